@@ -1,0 +1,59 @@
+#include "core/files/SettingsDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kPortableMarker = QStringLiteral("portable.ini");
+
+QString withSlash(const QString &dir)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+bool isPortableDir(const QString &exeDir)
+{
+    return QFileInfo::exists(withSlash(exeDir) + kPortableMarker);
+}
+
+QString perUserDir(const QString &xdgConfigHome, const QString &home)
+{
+    const QString base = xdgConfigHome.trimmed().isEmpty() ? withSlash(home.trimmed()) + QStringLiteral(".config")
+                                                            : xdgConfigHome.trimmed();
+    return withSlash(base) + QStringLiteral("Tesmora/");
+}
+
+QString executableDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace
+
+bool IsPortableApplication()
+{
+    return isPortableDir(executableDir());
+}
+
+QString settingsDirFor(const QString &exeDir, const QString &xdgConfigHome, const QString &home)
+{
+    if (isPortableDir(exeDir))
+        return withSlash(exeDir);
+    return perUserDir(xdgConfigHome, home);
+}
+
+QString GetProgramSettingsDir()
+{
+    if (IsPortableApplication())
+        return withSlash(executableDir());
+
+    static QString programSettingsDir;
+    if (programSettingsDir.isEmpty()) {
+        programSettingsDir = perUserDir(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+        // A failure to create it is not reported here: the first write into it fails instead.
+        QDir().mkpath(programSettingsDir);
+    }
+    return programSettingsDir;
+}

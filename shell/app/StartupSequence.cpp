@@ -1,0 +1,23 @@
+#include "shell/app/StartupSequence.h"
+
+#include "shell/mainwindow/TFrmMain.h"
+
+StartupSequence::StartupSequence(AppGlobals &globals)
+    : m_globals(globals)
+{
+}
+
+void StartupSequence::registerShellGlobals(AppGlobals &globals)
+{
+    globals.setFactory(GlobalForm::FrmMain, [] { return std::make_unique<TFrmMain>(); });
+}
+
+void StartupSequence::run(const QStringList &arguments, const ErrorBox &errorBox)
+{
+    InitCommandLineParameters(arguments, errorBox);
+    m_globals.createAll();
+    auto *mainWindow = qobject_cast<TFrmMain *>(m_globals.object(GlobalForm::FrmMain));
+    Q_ASSERT(mainWindow);
+    mainWindow->LoadUISetup();
+    mainWindow->show();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <functional>
+
+namespace GuiTest {
+
+// Runs the event loop until the condition holds or the time is up; returns the condition.
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The visible top-level widget of the given class, or null; modal dialogs appear here.
+template<class Widget>
+Widget *findTopLevel()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *match = qobject_cast<Widget *>(widget); match && match->isVisible())
+            return match;
+    }
+    return nullptr;
+}
+
+} // namespace GuiTest

@@ -1,0 +1,18 @@
+// Every test executable starts here: a QApplication on the offscreen platform, and a private,
+// empty configuration folder so that no test reads or writes the user's settings.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+
+    ::testing::InitGoogleMock(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
