@@ -1,0 +1,105 @@
+#include "core/sqltext/DdlText.h"
+
+#include "core/names/ObjectNames.h"
+#include "core/services/HelperPreferences.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace {
+
+bool isZeroOrEmpty(const QString &number) { return number.isEmpty() || number == u"0"; }
+
+QString charQualifier(const QString &char_used)
+{
+    const ByteCharPrecision mode = HelperPrefs::get().ByteCharPrecisionMode();
+    if (char_used == u"C" && mode != ByteCharPrecision::Never)
+        return QStringLiteral(" char");
+    if (char_used == u"B" && mode == ByteCharPrecision::Always)
+        return QStringLiteral(" byte");
+    return {};
+}
+
+} // namespace
+
+QString GetReCompileObjectScript(const QString &ObjectType, const QString &ObjectOwner, const QString &ObjectName,
+                                 bool bDebug)
+{
+    static const QStringList debuggable = {QStringLiteral("PACKAGE"), QStringLiteral("PACKAGE "),
+                                           QStringLiteral("PACKAGE BODY"), QStringLiteral("PROCEDURE"),
+                                           QStringLiteral("FUNCTION")};
+    QString type = ObjectType;
+    type.remove(QStringLiteral(" BODY"));
+    QString script = QStringLiteral("ALTER ") + type + u' ' + AnsiUpperCaseForObjOwnName(ObjectOwner, ObjectName)
+                     + QStringLiteral(" COMPILE");
+    if (bDebug && debuggable.contains(ObjectType))
+        script += QStringLiteral(" DEBUG");
+    if (ObjectType == u"PACKAGE")
+        script += QStringLiteral(" SPECIFICATION");
+    if (ObjectType.contains(QStringLiteral("BODY")))
+        script += QStringLiteral(" BODY");
+    return script;
+}
+
+QString GetFieldTypeLabel(const QString &data_type, const QString &data_precision, const QString &data_scale,
+                          const QString &char_col_decl_length, const QString &data_length, const QString &char_used,
+                          const QString &char_length)
+{
+    const QString type = data_type.toUpper();
+    if (type == u"NUMBER" && data_length == u"22"
+        && ((data_precision.isEmpty() && data_scale == u"0") || (data_precision == u"38" && data_scale.isEmpty())))
+        return QStringLiteral("INTEGER");
+    if (type == u"FLOAT" && data_precision == u"126")
+        return type;
+    if (type == u"LONG" || type == u"CLOB" || type == u"NCLOB" || type.startsWith(QStringLiteral("INTERVAL")))
+        return type;
+
+    QString label = type;
+    if (type != u"NUMBER" && (!isZeroOrEmpty(char_col_decl_length) || !isZeroOrEmpty(char_length))) {
+        static const QStringList charLengthTypes = {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"),
+                                                    QStringLiteral("CHAR"), QStringLiteral("NCHAR"),
+                                                    QStringLiteral("NVARCHAR2")};
+        static const QStringList qualifiedTypes = {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"),
+                                                   QStringLiteral("CHAR")};
+        const bool useCharLength = charLengthTypes.contains(type) && !isZeroOrEmpty(char_length);
+        label += u'(' + (useCharLength ? char_length : char_col_decl_length)
+                 + (qualifiedTypes.contains(type) ? charQualifier(char_used) : QString()) + u')';
+    }
+    if (type == u"RAW")
+        label += u'(' + data_length + u')';
+    if (!data_precision.isEmpty())
+        label += u'(' + data_precision + (isZeroOrEmpty(data_scale) ? QString() : u',' + data_scale) + u')';
+    return label;
+}
+
+QString GetOracleDateFormat(const QString &d)
+{
+    QString mask = d.toUpper();
+    mask.replace(QStringLiteral("MMMM"), QStringLiteral("MONTH"));
+    mask.replace(QStringLiteral("MMM"), QStringLiteral("MON"));
+    return mask;
+}
+
+QString GetOracleTimeFormat(const QString &t)
+{
+    QString mask = t.toUpper();
+    mask.replace(QStringLiteral("NN"), QStringLiteral("MI"));
+    mask.replace(QStringLiteral("HH"), QStringLiteral("HH24"));
+    // A lone N (minutes without a leading zero) has no Oracle element of its own; MI is the nearest.
+    mask.replace(QStringLiteral("N"), QStringLiteral("MI"));
+    if (!mask.contains(QStringLiteral("HH24")) && mask.contains(u'H'))
+        mask.replace(QStringLiteral("H"), QStringLiteral("HH24"));
+    return mask;
+}
+
+QString NewExpPlnStatementID(const QString &AUser)
+{
+    static const QString dropped = QStringLiteral(" \t.'\"-[]");
+    QString user;
+    for (const QChar c : AUser)
+        if (!dropped.contains(c))
+            user += c;
+    const quint32 number = QRandomGenerator::global()->bounded(2147483647u);
+    const QString id = QStringLiteral("tesmora_") + user.left(9) + u'_' + QString::number(number);
+    return id.left(30);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Small pieces of generated DDL and Oracle format masks.
+
+// "ALTER <type> <owner.name> COMPILE [DEBUG] [SPECIFICATION|BODY]"; the owner only when NeedAddOwner says so.
+QString GetReCompileObjectScript(const QString &ObjectType, const QString &ObjectOwner, const QString &ObjectName,
+                                 bool bDebug);
+
+// A column's type as DDL writes it ("VARCHAR2(100 char)", "NUMBER(10,2)", "INTEGER"), from the dictionary's
+// column values as text; the byte/char qualifier follows the preference.
+QString GetFieldTypeLabel(const QString &data_type, const QString &data_precision, const QString &data_scale,
+                          const QString &char_col_decl_length, const QString &data_length, const QString &char_used,
+                          const QString &char_length);
+
+// A display date mask as an Oracle mask: "dd mmmm yyyy" gives "DD MONTH YYYY".
+QString GetOracleDateFormat(const QString &d);
+
+// A display time mask as an Oracle mask: "hh:nn:ss" gives "HH24:MI:SS".
+QString GetOracleTimeFormat(const QString &t);
+
+// A fresh statement id for PLAN_TABLE: "tesmora_", the user name's first nine name characters, "_" and a
+// random number; 30 characters at most.
+QString NewExpPlnStatementID(const QString &AUser);

@@ -1,0 +1,193 @@
+#include "core/sqltext/StatementText.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+bool isLineBreakOrBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+QString trimmedLeft(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    return s.mid(i);
+}
+
+QString trimmedRight(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1].isSpace())
+        --n;
+    return s.left(n);
+}
+
+QString withoutPrefix(const QString &s, QStringView prefix) { return s.startsWith(prefix) ? s.mid(prefix.size()) : s; }
+
+bool isStatementSeparator(QChar c)
+{
+    static const QString separators = QStringLiteral("\t\n\r \"&'(*+,-./:");
+    return separators.contains(c);
+}
+
+bool startsWithAnyWord(const QString &cmd, std::initializer_list<const char *> words)
+{
+    const QString cleared = GetClearCmd(cmd);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char *word) { return IsFirstWord(cleared, QString::fromLatin1(word)); });
+}
+
+qsizetype firstPositive(std::initializer_list<qsizetype> positions)
+{
+    qsizetype best = -1;
+    for (const qsizetype position : positions)
+        if (position >= 0 && (best < 0 || position < best))
+            best = position;
+    return best;
+}
+
+// Position of the keyword in the first of the forms " word ", ")word ", "*/word ", tried in that order.
+qsizetype keywordPosition(const QString &text, const QString &word)
+{
+    if (const qsizetype blank = text.indexOf(u' ' + word + u' '); blank >= 0)
+        return blank;
+    if (const qsizetype paren = text.indexOf(u')' + word + u' '); paren >= 0)
+        return paren + 1;
+    if (const qsizetype comment = text.indexOf(QStringLiteral("*/") + word + u' '); comment >= 0)
+        return comment + 2;
+    return -1;
+}
+
+} // namespace
+
+QString Delete__Comments(const QString &sql)
+{
+    QString result;
+    result.reserve(sql.size());
+    bool inSingle = false;
+    bool inDouble = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' && !inDouble)
+            inSingle = !inSingle;
+        else if (c == u'"' && !inSingle)
+            inDouble = !inDouble;
+        else if (c == u'-' && !inSingle && !inDouble && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            while (i < sql.size() && sql[i] != u'\n' && sql[i] != u'\r')
+                ++i;
+            if (i < sql.size())
+                result += sql[i];
+            continue;
+        }
+        result += c;
+    }
+    return result;
+}
+
+QString DeleteCommentsLeft(const QString &sql)
+{
+    QString text = sql;
+    for (;;) {
+        qsizetype i = 0;
+        while (i < text.size() && isLineBreakOrBlank(text[i]))
+            ++i;
+        text.remove(0, i);
+        if (text.startsWith(QStringLiteral("--"))) {
+            const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+            text = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);
+        } else if (text.startsWith(QStringLiteral("/*"))) {
+            const qsizetype commentEnd = text.indexOf(QStringLiteral("*/"), 2);
+            text = commentEnd < 0 ? QString() : text.mid(commentEnd + 2);
+        } else {
+            return text;
+        }
+    }
+}
+
+QString GetClearCmd(const QString &cmd)
+{
+    const QString text = DeleteCommentsLeft(cmd);
+    qsizetype i = 0;
+    while (i < text.size() && (isLineBreakOrBlank(text[i]) || text[i] == u'('))
+        ++i;
+    return text.mid(i, 10).toLower();
+}
+
+bool IsFirstWord(const QString &AText, const QString &AWord)
+{
+    return AText.size() > AWord.size() && AText.startsWith(AWord) && isStatementSeparator(AText[AWord.size()]);
+}
+
+bool cmdIsSelect(const QString &cmd) { return startsWithAnyWord(cmd, {"select", "with"}); }
+
+bool cmdForInitTransaction(const QString &cmd)
+{
+    return startsWithAnyWord(cmd, {"begin", "declare", "exec", "execute", "call"});
+}
+
+bool cmdIsCreateOrDrop(const QString &cmd) { return startsWithAnyWord(cmd, {"create", "drop"}); }
+
+QString GetFirstWordWithDots(const QString &AText)
+{
+    static const QString ends = QStringLiteral("\t\n\r %'(*+,-/:");
+    const QString text = trimmedLeft(AText);
+    qsizetype i = 0;
+    while (i < text.size() && !ends.contains(text[i]))
+        ++i;
+    return text.left(i);
+}
+
+QString EndCommand(const QString &s)
+{
+    if (s.isEmpty() || s.endsWith(u';') || s.endsWith(u'/'))
+        return s;
+    return s + u';';
+}
+
+QString FixSelectEnd(const QString &cmd)
+{
+    const QString trimmed = trimmedRight(cmd);
+    if (trimmed.endsWith(u';') || trimmed.endsWith(u'/'))
+        return trimmed.chopped(1);
+    return cmd;
+}
+
+QString CommentInto(const QString &SQL)
+{
+    QString lower = SQL.toLower();
+    for (QChar &c : lower)
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+
+    const qsizetype posSelect = lower.indexOf(QStringLiteral("select"));
+    qsizetype posInto = keywordPosition(lower, QStringLiteral("into"));
+    if (const qsizetype posBulk = keywordPosition(lower, QStringLiteral("bulk")); posBulk >= 0)
+        posInto = posBulk;
+    qsizetype posFrom = firstPositive({lower.indexOf(QStringLiteral(" from ")), lower.indexOf(QStringLiteral(" from(")),
+                                       lower.indexOf(QStringLiteral(" from/*")), lower.indexOf(QStringLiteral(" from--"))});
+    while (posFrom > 0 && lower[posFrom - 1] == u' ')
+        --posFrom;
+
+    if (posSelect < 0 || posInto < 0 || !(posSelect < posInto && posInto < posFrom))
+        return SQL;
+    QString clause = SQL.mid(posInto, posFrom - posInto);
+    clause.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+    return SQL.left(posInto) + QStringLiteral(" /* ") + clause + QStringLiteral(" */ ") + SQL.mid(posFrom);
+}
+
+QString GetHintsStr(const QString &s)
+{
+    QString hints = s.trimmed();
+    hints = trimmedLeft(withoutPrefix(hints, u"--"));
+    hints = trimmedLeft(withoutPrefix(hints, u"/*"));
+    if (hints.endsWith(QStringLiteral("*/")))
+        hints.chop(2);
+    hints = trimmedRight(hints);
+    hints = trimmedLeft(withoutPrefix(hints, u"+"));
+    if (hints.isEmpty())
+        return hints;
+    return QStringLiteral("/*+ ") + hints + QStringLiteral(" */ ");
+}

@@ -1,0 +1,100 @@
+#include "core/crypto/PasswordCipher.h"
+#include "core/crypto/PasswordKey.h"
+#include "core/errors/Error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const QByteArray key = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+
+QByteArray binary(const StoredPassword &stored) { return QByteArray::fromBase64(stored.text().toLatin1()); }
+
+TEST(PasswordCipherTest, StoredFormSizesAndRoundTrips)
+{
+    const std::pair<QString, int> cases[] = {
+        {"", 32}, {"tiger", 32}, {QString(15, u'x'), 32}, {QString(16, u'x'), 48}, {QString(33, u'y'), 64},
+        {QString::fromUtf8("pässwörd ✓"), 32},
+    };
+    for (const auto &[password, bytes] : cases) {
+        const StoredPassword stored = CodePassw(password, key);
+        EXPECT_EQ(binary(stored).size(), bytes) << password.toStdString();
+        EXPECT_EQ(DecodePassw(stored, key), password);
+    }
+    EXPECT_EQ(CodePassw("", key).text().size(), 44);
+}
+
+TEST(PasswordCipherTest, EachEncipheringDiffers)
+{
+    const StoredPassword first = CodePassw("tiger", key);
+    const StoredPassword second = CodePassw("tiger", key);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(DecodePassw(second, key), "tiger");
+}
+
+TEST(PasswordCipherTest, TextThatIsNoStoredPasswordComesBackUnchanged)
+{
+    const StoredPassword genuine = CodePassw("tiger", key);
+    QByteArray lastBlockBroken = binary(genuine);
+    lastBlockBroken[lastBlockBroken.size() - 1] = char(lastBlockBroken.back() ^ 0x40);
+    const QString otherKey = DecodePassw(genuine, QByteArray(16, 'k'));
+
+    const QString cases[] = {
+        "my secret!",
+        "tiger",
+        QString::fromLatin1(QByteArray(16, 'a').toBase64()),
+        QString::fromLatin1(lastBlockBroken.toBase64()),
+        genuine.text().left(20),
+        genuine.text() + "#",
+    };
+    for (const QString &text : cases)
+        EXPECT_EQ(DecodePassw(StoredPassword(text), key), text) << text.toStdString();
+    EXPECT_EQ(otherKey, genuine.text());
+}
+
+TEST(PasswordCipherTest, TrailingPartialBlockIsIgnored)
+{
+    QByteArray bytes = binary(CodePassw("scott", key));
+    bytes.append("xyz");
+    EXPECT_EQ(DecodePassw(StoredPassword(QString::fromLatin1(bytes.toBase64())), key), "scott");
+}
+
+TEST(PasswordKeyTest, KeyIsMadeOnceAndReadableByItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("password.key");
+
+    const QByteArray made = InstallationPasswordKey(path).PasswordKey();
+    EXPECT_EQ(made.size(), InstallationPasswordKey::KeySize);
+    EXPECT_EQ(std::filesystem::status(path.toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(InstallationPasswordKey(path).PasswordKey(), made);
+    EXPECT_NE(InstallationPasswordKey(dir.filePath("other.key")).PasswordKey(), made);
+}
+
+TEST(PasswordKeyTest, DamagedKeyFileIsReportedAndKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("password.key");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0011zz\n");
+    file.close();
+
+    EXPECT_THROW(InstallationPasswordKey(path).PasswordKey(), Error);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "0011zz\n");
+}
+
+TEST(PasswordKeyTest, DefaultKeyLivesInTheSettingsFolder)
+{
+    const StoredPassword stored = CodePassw("tiger");
+    EXPECT_EQ(DecodePassw(stored), "tiger");
+    EXPECT_EQ(PasswordKeys::get().PasswordKey().size(), 16);
+}
+
+} // namespace
