@@ -9,8 +9,12 @@ target_compile_definitions(tesmora_common INTERFACE
   QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 target_compile_options(tesmora_common INTERFACE -Wall -Wextra -Wpedantic -Werror -Wno-error=deprecated-declarations)
 
+# The headers nearly every source includes; the module umbrella headers would make the header larger
+# than the time it saves.
 set(TESMORA_PCH_HEADERS
-  <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <memory> <vector> <functional> <optional>)
+  <QObject> <QString> <QStringList> <QVariant> <QDateTime> <QList> <QHash> <QMap> <QFile> <QDir>
+  <QWidget> <QDialog> <QAction> <QLabel> <QLineEdit> <QPushButton> <QLayout> <QMainWindow>
+  <memory> <vector> <functional> <optional>)
 
 add_library(tesmora_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(tesmora_pch PUBLIC tesmora_common)
