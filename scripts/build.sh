@@ -11,4 +11,5 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" --parallel "$(nproc)"
+# The load limit keeps several builds on one machine from starving each other.
+cmake --build "$root/build" --parallel "$(nproc)" -- -l "$(( $(nproc) + 2 ))"
