@@ -133,6 +133,19 @@ QString convertDelimited(const QString &names, QChar delimiter, QString (*conver
     return joinDelimited(items, delimiter);
 }
 
+// A dot inside a quoted name ("My.Schema".T) does not split owner and name.
+qsizetype firstDotOutsideQuotes(const QString &text)
+{
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'"')
+            inQuotes = !inQuotes;
+        else if (text[i] == u'.' && !inQuotes)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool CheckNameForEngValid(const QString &AName) { return isPlainName(AName, false); }
@@ -213,7 +226,7 @@ void GetObjOwnAndName(const QString &AOwnAndName, QString &AOwn, QString &AName)
 {
     if (AOwnAndName.isEmpty())
         return;
-    const qsizetype dot = AOwnAndName.indexOf(u'.');
+    const qsizetype dot = firstDotOutsideQuotes(AOwnAndName);
     if (dot < 0) {
         AOwn = MainSession::get().User();
         AName = AOwnAndName;

@@ -47,7 +47,7 @@ QString AnsiLowerCaseForObjNameWithDelimiter(const QString &AName, QChar ADelimi
 // Removes one leading and then one trailing double quote.
 QString DeleteKavichki(const QString &s);
 
-// Splits OWNER.NAME at the first dot; without a dot the owner is the connected user. Both parts come back
+// Splits OWNER.NAME at the first dot outside double quotes; without a dot the owner is the connected user. Both parts come back
 // through AnsiUpperCaseForObjNameIgnoreCase. An empty input leaves both outputs untouched.
 void GetObjOwnAndName(const QString &AOwnAndName, QString &AOwn, QString &AName);
 

@@ -108,6 +108,10 @@ TEST(ObjectNamesTest, OwnerAndNameSplit)
     GetObjOwnAndName("hr.My Tab", owner, name);
     EXPECT_EQ(owner, "HR");
     EXPECT_EQ(name, "\"My Tab\"");
+
+    GetObjOwnAndName("\"My.Schema\".t", owner, name);
+    EXPECT_EQ(owner, "\"My.Schema\"");
+    EXPECT_EQ(name, "T");
 }
 
 TEST(ObjectNamesTest, IdentifierCharacters)
