@@ -1,5 +1,7 @@
 #include "shell/app/StartupSequence.h"
 
+#include "core/preferences/TFrmPreferences.h"
+#include "core/settings/SettingsStore.h"
 #include "shell/mainwindow/TFrmMain.h"
 
 StartupSequence::StartupSequence(AppGlobals &globals)
@@ -10,6 +12,10 @@ StartupSequence::StartupSequence(AppGlobals &globals)
 void StartupSequence::registerShellGlobals(AppGlobals &globals)
 {
     globals.setFactory(GlobalForm::FrmMain, [] { return std::make_unique<TFrmMain>(); });
+    globals.setFactory(GlobalForm::FrmPreferences, [] {
+        SetPreferencesFileOverride(CmdLineParams.PrefFile);
+        return std::make_unique<TFrmPreferences>(Preferences());
+    });
 }
 
 void StartupSequence::run(const QStringList &arguments, const ErrorBox &errorBox)

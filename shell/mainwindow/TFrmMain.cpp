@@ -1,5 +1,6 @@
 #include "shell/mainwindow/TFrmMain.h"
 
+#include "core/settings/SettingsStore.h"
 #include "shell/app/ProgramVersion.h"
 #include "shell/app/TesmoraApplication.h"
 
@@ -61,8 +62,19 @@ void TFrmMain::TimerStartupTimer()
     CmdLineParams.ExecuteParams2(*this);
 }
 
-void TFrmMain::setSessionMode(int) {}
-void TFrmMain::setOracleHome(const QString &) {}
+void TFrmMain::setSessionMode(int mode)
+{
+    static const QString buttons[] = {QStringLiteral("RBSingleSession"), QStringLiteral("RBDualSession"),
+                                      QStringLiteral("RBMultiSession")};
+    if (mode >= 1 && mode <= 3)
+        Preferences().setBoolean(buttons[mode - 1], true);
+}
+
+void TFrmMain::setOracleHome(const QString &oracleHome)
+{
+    Preferences().setText(QStringLiteral("CBOracleHome"), oracleHome);
+}
+
 void TFrmMain::connectWithString(const QString &) {}
 void TFrmMain::openFile(const QString &) {}
 void TFrmMain::showInvalidObjects() {}

@@ -3,23 +3,14 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
 
+#include "tests/core/settings/FolderLocations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-class FolderLocations : public PreferenceLocations
-{
-public:
-    explicit FolderLocations(const QString &dir) : m_dir(dir + u'/') {}
-    QString settingsDir() const override { return m_dir; }
-    QString portableMarkerFile() const override { return m_dir + QStringLiteral("exe/portable.ini"); }
-
-private:
-    QString m_dir;
-};
 
 class Store : public ::testing::Test
 {
