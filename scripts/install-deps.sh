@@ -10,6 +10,7 @@ packages=(
   libxlsxwriter-dev mdbtools-dev nlohmann-json3-dev libshp-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  unzip
 )
 
 missing=()

@@ -44,16 +44,20 @@ QString settingsDirFor(const QString &exeDir, const QString &xdgConfigHome, cons
     return perUserDir(xdgConfigHome, home);
 }
 
+QString GetProgramSettingsDir_USERPROFILE()
+{
+    static QString userSettingsDir;
+    if (userSettingsDir.isEmpty()) {
+        userSettingsDir = perUserDir(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+        // A failure to create it is not reported here: the first write into it fails instead.
+        QDir().mkpath(userSettingsDir);
+    }
+    return userSettingsDir;
+}
+
 QString GetProgramSettingsDir()
 {
     if (IsPortableApplication())
         return withSlash(executableDir());
-
-    static QString programSettingsDir;
-    if (programSettingsDir.isEmpty()) {
-        programSettingsDir = perUserDir(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
-        // A failure to create it is not reported here: the first write into it fails instead.
-        QDir().mkpath(programSettingsDir);
-    }
-    return programSettingsDir;
+    return GetProgramSettingsDir_USERPROFILE();
 }

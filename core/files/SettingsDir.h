@@ -8,6 +8,9 @@
 // True when "portable.ini" lies beside the executable; tested anew on every call.
 bool IsPortableApplication();
 
+// The per-user folder "<$XDG_CONFIG_HOME or ~/.config>/Tesmora/", built and created on first use.
+QString GetProgramSettingsDir_USERPROFILE();
+
 // The executable's folder in portable mode, else the per-user folder (created when missing).
 QString GetProgramSettingsDir();
 

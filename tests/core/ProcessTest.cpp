@@ -1,0 +1,94 @@
+#include "core/errors/Error.h"
+#include "core/process/Processes.h"
+#include "tests/support/GuiTest.h"
+
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+const QString kShell = QStringLiteral("/bin/sh");
+
+TEST(RunCMD, CharacterSplitBetweenPiecesArrivesWhole)
+{
+    // "ä" is C3 A4; the pause makes the program's output arrive in two reads split inside it.
+    QStringList st;
+    EXPECT_EQ(RunCMD(kShell, {QStringLiteral("-c"), QStringLiteral("printf 'a\\303'; sleep 0.5; printf '\\244b\\n'")},
+                     &st),
+              0);
+    EXPECT_EQ(st, (QStringList {QStringLiteral("a"), QStringLiteral("äb\n")}));
+}
+
+TEST(RunCMD, CollectsLargeOutputWithoutHanging)
+{
+    QStringList st;
+    EXPECT_EQ(RunCMD(kShell, {QStringLiteral("-c"), QStringLiteral("head -c 102400 /dev/zero | tr '\\0' x")}, &st),
+              0);
+    EXPECT_EQ(st.join(QString()), QString(102400, u'x'));
+}
+
+TEST(RunCMD, ArgumentsReachTheProgramVerbatimAndStdinIsEmpty)
+{
+    QTemporaryDir dir;
+    QStringList st;
+    EXPECT_EQ(RunCMD(QStringLiteral("printf"), {QStringLiteral("%s|"), QStringLiteral("a b"), QStringLiteral("$HOME;`id`")},
+                     &st),
+              0);
+    EXPECT_EQ(st.join(QString()), QStringLiteral("a b|$HOME;`id`|"));
+
+    // cat would wait forever on an open input.
+    st.clear();
+    EXPECT_EQ(RunCMD(QStringLiteral("cat"), {}, &st), 0);
+    EXPECT_TRUE(st.isEmpty());
+
+    EXPECT_EQ(RunCMD(QStringLiteral("pwd"), {}, &st, dir.path()), 0);
+    EXPECT_EQ(st.join(QString()).trimmed(), dir.path());
+}
+
+TEST(RunCMD, MissingProgramGivesFileNotFound)
+{
+    QStringList st;
+    EXPECT_EQ(RunCMD(QStringLiteral("tesmora-no-such-program"), {}, &st), ENOENT);
+    EXPECT_EQ(RunCMD(QStringLiteral("/no/such/folder/tool"), {}, &st), ENOENT);
+    EXPECT_TRUE(st.isEmpty());
+}
+
+TEST(RunCMD, SecondRunWhileOneIsGoingIsRefused)
+{
+    bool refused = false;
+    QTimer::singleShot(100, [&] {
+        try {
+            RunCMD(QStringLiteral("true"), {});
+        } catch (const Error &) {
+            refused = true;
+        }
+    });
+    EXPECT_EQ(RunCMD(QStringLiteral("sleep"), {QStringLiteral("0.5")}), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(RunCMD(QStringLiteral("true"), {}), 0);
+}
+
+TEST(ExecuteWait, WaitsForTheProgramAndReportsAFailedStart)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("done"));
+    EXPECT_TRUE(ExecuteWait(kShell, {QStringLiteral("-c"), QStringLiteral("sleep 0.2; touch \"$0\""), marker}));
+    EXPECT_TRUE(QFileInfo::exists(marker));
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        GuiTest::waitFor([] { return GuiTest::findTopLevel<QMessageBox>() != nullptr; });
+        if (auto *box = GuiTest::findTopLevel<QMessageBox>()) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    EXPECT_FALSE(ExecuteWait(QStringLiteral("tesmora-no-such-program"), {QStringLiteral("a b")}));
+    EXPECT_EQ(shown, QStringLiteral("Ошибка: \"tesmora-no-such-program \"a b\"\""));
+}
+
+} // namespace
