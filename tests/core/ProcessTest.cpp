@@ -2,6 +2,7 @@
 #include "core/process/Processes.h"
 #include "tests/support/GuiTest.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,11 +16,20 @@ const QString kShell = QStringLiteral("/bin/sh");
 
 TEST(RunCMD, CharacterSplitBetweenPiecesArrivesWhole)
 {
-    // "ä" is C3 A4; the pause makes the program's output arrive in two reads split inside it.
+    // "ä" is C3 A4. The program prints its first byte, then waits until the test has seen that piece
+    // before it prints the second, so the two always arrive in separate reads.
+    QTemporaryDir dir;
+    const QString go = dir.filePath(QStringLiteral("go"));
     QStringList st;
-    EXPECT_EQ(RunCMD(kShell, {QStringLiteral("-c"), QStringLiteral("printf 'a\\303'; sleep 0.5; printf '\\244b\\n'")},
-                     &st),
-              0);
+    QTimer releaser;
+    QObject::connect(&releaser, &QTimer::timeout, [&] {
+        if (!st.isEmpty())
+            QFile(go).open(QIODevice::WriteOnly);
+    });
+    releaser.start(20);
+    const QString script = QStringLiteral("printf 'a\\303'; i=0; while [ ! -e \"$0\" ] && [ $i -lt 500 ]; do "
+                                          "sleep 0.02; i=$((i+1)); done; printf '\\244b\\n'");
+    EXPECT_EQ(RunCMD(kShell, {QStringLiteral("-c"), script, go}, &st), 0);
     EXPECT_EQ(st, (QStringList {QStringLiteral("a"), QStringLiteral("äb\n")}));
 }
 
