@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/oracle/driver/OracleType.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class DriverCursor;
+
+enum class BindDirection { In, Out, InOut };
+
+// One `:name` placeholder's value, bound by name. After an execute the backend writes every
+// Out/InOut value back into `value` (LOBs read in full) and, for a Cursor bind, an executed cursor
+// into `cursor`, ready to describe and fetch.
+struct BindValue
+{
+    QString name; // without the ":", compared case-insensitively
+    OracleType type = OracleType::String;
+    BindDirection direction = BindDirection::In;
+    // Largest out value in characters (bytes for RAW); 0 lets the backend choose (32767 for text).
+    int size = 0;
+    QVariant value;
+    std::unique_ptr<DriverCursor> cursor;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+// Data types of columns and bind values as the backends report and accept them.
+// The QVariant type that carries a value of each kind; NULL is always an invalid QVariant():
+//   String, FixedChar, Long, RowId, Interval, Object  QString (Object: the value's text, e.g. XMLType)
+//   Integer                                           int     (NUMBER with scale 0, precision <= 9)
+//   Int64                                             qint64  (NUMBER with scale 0, precision <= 18)
+//   Number, Float                                     double  (other NUMBER; BINARY_FLOAT/DOUBLE)
+//   Date, Timestamp                                   QDateTime (local time; time-zone types converted)
+//   Raw, LongRaw                                      QByteArray
+//   Clob, NClob, Blob, BFile                          a fetched column: LobRef, read on demand;
+//                                                     a bind: QString (Clob, NClob) or QByteArray (Blob)
+//   Cursor                                            a bind only: BindValue::cursor
+enum class OracleType {
+    Unknown,
+    String,
+    FixedChar,
+    Long,
+    Integer,
+    Int64,
+    Number,
+    Float,
+    Date,
+    Timestamp,
+    Interval,
+    Raw,
+    LongRaw,
+    Clob,
+    NClob,
+    Blob,
+    BFile,
+    RowId,
+    Cursor,
+    Object,
+};
+
+inline bool isLobType(OracleType type)
+{
+    return type == OracleType::Clob || type == OracleType::NClob || type == OracleType::Blob
+        || type == OracleType::BFile;
+}
