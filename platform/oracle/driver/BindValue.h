@@ -21,5 +21,5 @@ struct BindValue
     // Largest out value in characters (bytes for RAW); 0 lets the backend choose (32767 for text).
     int size = 0;
     QVariant value;
-    std::unique_ptr<DriverCursor> cursor;
+    std::shared_ptr<DriverCursor> cursor; // shared: a cursor bind may be copied into a query that reads it
 };

@@ -1,0 +1,187 @@
+#include "platform/oracle/script/ScriptSplitter.h"
+
+#include "platform/oracle/sql/SqlLexer.h"
+
+#include <algorithm>
+#include <array>
+
+using namespace SqlLexer;
+
+namespace {
+
+using StatementKind = ScriptStatementKind;
+
+// Line numbers of ascending positions, counted on as the positions grow.
+class LineCounter
+{
+public:
+    explicit LineCounter(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    int lineAt(qsizetype pos)
+    {
+        for (; m_pos < pos; ++m_pos) {
+            const QChar c = m_text[m_pos];
+            if (c == u'\n' || (c == u'\r' && (m_pos + 1 >= m_text.size() || m_text[m_pos + 1] != u'\n')))
+                ++m_line;
+        }
+        return m_line;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    int m_line = 0;
+};
+
+class Splitter
+{
+public:
+    explicit Splitter(QStringView text)
+        : m_text(text)
+        , m_lines(text)
+    {
+    }
+
+    QList<ScriptStatement> run()
+    {
+        qsizetype pos = 0;
+        while ((pos = skipSpace(pos)) < m_text.size()) {
+            if (m_text[pos] == u';') {
+                ++pos;
+                continue;
+            }
+            if (const qsizetype afterSlash = slashLineEnd(pos); afterSlash >= 0) {
+                pos = afterSlash;
+                continue;
+            }
+            pos = scanStatement(pos);
+        }
+        return std::move(m_statements);
+    }
+
+private:
+    qsizetype skipSpace(qsizetype pos) const
+    {
+        while (pos < m_text.size() && m_text[pos].isSpace())
+            ++pos;
+        return pos;
+    }
+
+    // When the line from `pos` holds only "/" (and blanks): the position after that line's text;
+    // otherwise -1. `pos` must be at the line's first non-blank character.
+    qsizetype slashLineEnd(qsizetype pos) const
+    {
+        if (m_text[pos] != u'/')
+            return -1;
+        qsizetype i = pos + 1;
+        while (i < m_text.size() && isBlank(m_text[i]))
+            ++i;
+        return i >= m_text.size() || isLineBreak(m_text[i]) ? i : -1;
+    }
+
+    bool wordIs(qsizetype pos, qsizetype end, QLatin1StringView word) const
+    {
+        return m_text.sliced(pos, end - pos).compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    // Reads the statement's leading words to tell how it ends; `firstWord` gets the first word's start.
+    StatementKind classify(qsizetype pos, qsizetype &firstWord) const
+    {
+        pos = firstWord = skipSpaceAndComments(m_text, pos);
+        qsizetype end = skipWord(m_text, pos);
+        for (const char *word : {"begin", "declare"})
+            if (wordIs(pos, end, QLatin1StringView(word)))
+                return StatementKind::PlSql;
+        for (const char *word : {"rem", "remark", "prompt"})
+            if (wordIs(pos, end, QLatin1StringView(word)))
+                return StatementKind::LineCommand;
+        if (!wordIs(pos, end, QLatin1StringView("create")))
+            return StatementKind::Sql;
+
+        static constexpr std::array<const char *, 4> modifiers = {"or", "replace", "editionable", "noneditionable"};
+        static constexpr std::array<const char *, 7> units = {
+            "procedure", "function", "package", "trigger", "type", "library", "java"};
+        for (;;) {
+            pos = skipSpaceAndComments(m_text, end);
+            end = skipWord(m_text, pos);
+            if (pos == end)
+                return StatementKind::Sql;
+            auto is = [&](const char *word) { return wordIs(pos, end, QLatin1StringView(word)); };
+            if (std::any_of(units.begin(), units.end(), is))
+                return StatementKind::PlSql;
+            if (std::none_of(modifiers.begin(), modifiers.end(), is))
+                return StatementKind::Sql;
+        }
+    }
+
+    // Scans one statement from `start`; returns where the next one may begin.
+    qsizetype scanStatement(qsizetype start)
+    {
+        qsizetype firstWord = start;
+        const StatementKind kind = classify(start, firstWord);
+        const qsizetype n = m_text.size();
+
+        if (kind == StatementKind::LineCommand) {
+            qsizetype eol = firstWord;
+            while (eol < n && !isLineBreak(m_text[eol]))
+                ++eol;
+            add(start, eol, kind);
+            return eol;
+        }
+
+        qsizetype i = start;
+        while (i < n) {
+            const QChar c = m_text[i];
+            if (c == u';' && kind == StatementKind::Sql) {
+                add(start, i, kind);
+                return i + 1;
+            }
+            if (isLineBreak(c)) {
+                qsizetype lineStart = i + 1;
+                while (lineStart < n && (isBlank(m_text[lineStart]) || isLineBreak(m_text[lineStart])))
+                    ++lineStart;
+                // Everything skipped was blank, so a "/" here is its line's first character.
+                if (const qsizetype after = lineStart < n ? slashLineEnd(lineStart) : -1; after >= 0) {
+                    add(start, i, kind);
+                    return after;
+                }
+                i = lineStart;
+                continue;
+            }
+            const qsizetype after = skipLiteralOrComment(m_text, i);
+            i = after > i ? after : i + 1;
+        }
+        add(start, n, kind);
+        return n;
+    }
+
+    void add(qsizetype start, qsizetype end, StatementKind kind)
+    {
+        while (end > start && m_text[end - 1].isSpace())
+            --end;
+        if (end == start)
+            return;
+        ScriptStatement statement;
+        statement.text = m_text.sliced(start, end - start).toString();
+        statement.startOffset = start;
+        statement.endOffset = end;
+        statement.startLine = m_lines.lineAt(start);
+        statement.endLine = m_lines.lineAt(end - 1);
+        statement.kind = kind;
+        m_statements.append(std::move(statement));
+    }
+
+    QStringView m_text;
+    LineCounter m_lines;
+    QList<ScriptStatement> m_statements;
+};
+
+} // namespace
+
+QList<ScriptStatement> ScriptSplitter::split(QStringView script)
+{
+    return Splitter(script).run();
+}

@@ -1,0 +1,227 @@
+#include "platform/oracle/session/OracleSession.h"
+
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/driver/OracleDriver.h"
+#include "platform/oracle/sql/SqlLexer.h"
+
+#include <algorithm>
+
+namespace {
+
+void executeStatement(DriverConnection &connection, const QString &sql)
+{
+    std::unique_ptr<DriverCursor> cursor = connection.createCursor();
+    cursor->prepare(sql);
+    std::vector<BindValue> noBinds;
+    cursor->execute(noBinds);
+}
+
+QString quotedLiteral(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// Savepoint names reach the SQL text, so only plain identifiers pass.
+const QString &checkedSavepointName(const QString &name)
+{
+    const bool plain = !name.isEmpty() && name.front().isLetter()
+        && std::all_of(name.begin(), name.end(), [](QChar c) { return SqlLexer::isIdentifierChar(c); });
+    if (!plain)
+        throw OracleError(0, QStringLiteral("Invalid savepoint name: %1").arg(name));
+    return name;
+}
+
+} // namespace
+
+OracleSession::OracleSession(QObject *parent)
+    : QObject(parent)
+{
+}
+
+OracleSession::~OracleSession()
+{
+    disconnect();
+}
+
+void OracleSession::setAutoCommit(bool on)
+{
+    m_autoCommit = on;
+    if (isConnected())
+        call(clServiceQuery, [on](DriverConnection &connection) { connection.setAutoCommit(on); });
+}
+
+void OracleSession::setDateFormat(const QString &format)
+{
+    m_dateFormat = format;
+    if (!isConnected())
+        return;
+    try {
+        call(clServiceQuery, [this](DriverConnection &connection) { applySessionOptions(connection); });
+    } catch (const OracleError &) {
+        // A format the server refuses leaves the session's format as it was.
+    }
+}
+
+void OracleSession::connect()
+{
+    {
+        const QMutexLocker lock(&m_callMutex);
+        if (isConnected())
+            return;
+        std::unique_ptr<DriverConnection> connection;
+        try {
+            connection = logOn();
+        } catch (const OracleError &error) {
+            if (!error.isConnectionLoss() || retryModeFor(clConnect) == rmRaise)
+                throw;
+            connection = logOn();
+        }
+        replaceConnection(std::move(connection));
+    }
+    Q_EMIT afterConnect();
+}
+
+void OracleSession::disconnect()
+{
+    if (!isConnected())
+        return;
+    breakExec();
+    {
+        const QMutexLocker lock(&m_callMutex);
+        replaceConnection(nullptr);
+    }
+    Q_EMIT afterDisconnect();
+}
+
+bool OracleSession::isConnected() const
+{
+    const QMutexLocker lock(&m_connectionMutex);
+    return m_connection != nullptr;
+}
+
+void OracleSession::ping()
+{
+    call(clServiceQuery, [](DriverConnection &connection) { connection.ping(); });
+}
+
+void OracleSession::commit()
+{
+    call(clConnectionApply, [](DriverConnection &connection) { connection.commit(); });
+}
+
+void OracleSession::rollback()
+{
+    call(clConnectionApply, [](DriverConnection &connection) { connection.rollback(); });
+}
+
+void OracleSession::savepoint(const QString &name)
+{
+    const QString sql = QStringLiteral("savepoint ") + checkedSavepointName(name);
+    call(clExecute, [&sql](DriverConnection &connection) { executeStatement(connection, sql); });
+}
+
+void OracleSession::rollbackToSavepoint(const QString &name)
+{
+    const QString sql = QStringLiteral("rollback to savepoint ") + checkedSavepointName(name);
+    call(clConnectionApply, [&sql](DriverConnection &connection) { executeStatement(connection, sql); });
+}
+
+void OracleSession::changePassword(const QString &newPassword)
+{
+    call(clExecute, [this, &newPassword](DriverConnection &connection) {
+        connection.changePassword(m_params.userName, m_params.password, newPassword);
+    });
+    m_params.password = newPassword;
+}
+
+QString OracleSession::serverVersion() const
+{
+    return isConnected() ? m_serverVersion : QString();
+}
+
+bool OracleSession::inTransaction() const
+{
+    return isConnected() && m_inTransaction;
+}
+
+void OracleSession::breakExec()
+{
+    const QMutexLocker lock(&m_connectionMutex);
+    if (m_connection)
+        m_connection->breakCall();
+}
+
+DriverConnection &OracleSession::requireConnection()
+{
+    const QMutexLocker lock(&m_connectionMutex);
+    if (!m_connection)
+        throw OracleError::fromCode(1012, QStringLiteral("not logged on"));
+    return *m_connection;
+}
+
+std::unique_ptr<DriverConnection> OracleSession::logOn()
+{
+    const std::shared_ptr<OracleDriver> driver = DriverRegistry::driver(m_params.driver);
+    if (!driver)
+        throw OracleError(0, QStringLiteral("No Oracle access is available (driver \"%1\").").arg(m_params.driver));
+    std::unique_ptr<DriverConnection> connection = driver->connect(m_params);
+    if (!m_params.newPassword.isEmpty()) {
+        // Later logons, the reconnects included, use the password that is now in force.
+        m_params.password = m_params.newPassword;
+        m_params.newPassword.clear();
+    }
+    m_serverVersion = connection->serverVersion();
+    applySessionOptions(*connection);
+    return connection;
+}
+
+void OracleSession::applySessionOptions(DriverConnection &connection)
+{
+    connection.setAutoCommit(m_autoCommit);
+    if (m_dateFormat.isEmpty())
+        return;
+    try {
+        executeStatement(connection, QStringLiteral("alter session set nls_date_format = ") + quotedLiteral(m_dateFormat));
+    } catch (const OracleError &error) {
+        if (error.isConnectionLoss())
+            throw;
+    }
+}
+
+void OracleSession::replaceConnection(std::unique_ptr<DriverConnection> connection)
+{
+    std::unique_ptr<DriverConnection> previous;
+    {
+        const QMutexLocker lock(&m_connectionMutex);
+        previous = std::exchange(m_connection, std::move(connection));
+    }
+    m_inTransaction = false;
+    // Logging off may take a round trip; breakExec() must not wait for it.
+    previous.reset();
+}
+
+void OracleSession::recoverFromLoss(ConnectionLostCause cause, bool wasInTransaction, bool repeated,
+                                    const OracleError &loss)
+{
+    replaceConnection(nullptr);
+    const RetryMode mode = retryModeFor(cause);
+    if (mode != rmRaise) {
+        try {
+            replaceConnection(logOn());
+        } catch (const OracleError &) {
+            Q_EMIT afterDisconnect();
+            throw loss;
+        }
+        if (mode == rmReconnectExecute && !repeated && isSafeToRepeat(cause, wasInTransaction))
+            return;
+        throw loss;
+    }
+    Q_EMIT afterDisconnect();
+    throw loss;
+}
+
+RetryMode OracleSession::retryModeFor(ConnectionLostCause cause) const
+{
+    return m_lostHandler ? m_lostHandler(cause) : rmRaise;
+}

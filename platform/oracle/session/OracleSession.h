@@ -1,0 +1,129 @@
+#pragma once
+
+#include "platform/oracle/driver/ConnectParams.h"
+#include "platform/oracle/driver/DriverConnection.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/ConnectionLoss.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// One Oracle session: logon parameters, the connection of the chosen backend and its state.
+//
+// Threading: every call on the connection goes through call(), which serialises the calls of all
+// threads; the session object itself belongs to the thread that created it, but connect, call and
+// the transaction operations may run on a worker thread while no other thread uses them.
+// breakExec() is callable from any thread at any time.
+//
+// Connection loss: when a call finds the connection gone, the connection-loss handler chooses the
+// retry mode for the call's cause; the session logs on again when asked and repeats the call only
+// when that cannot do work twice (isSafeToRepeat), else raises the loss error.
+class OracleSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ConnectionLostHandler = std::function<RetryMode(ConnectionLostCause cause)>;
+
+    explicit OracleSession(QObject *parent = nullptr);
+    ~OracleSession() override;
+
+    const ConnectParams &connectParams() const { return m_params; }
+    void setConnectParams(const ConnectParams &params) { m_params = params; }
+    void setUserName(const QString &userName) { m_params.userName = userName; }
+    void setPassword(const QString &password) { m_params.password = password; }
+    void setServer(const QString &server) { m_params.server = server; }
+    void setHomeName(const QString &homeName) { m_params.oracleHome = homeName; }
+    void setDirect(bool direct) { m_params.direct = direct; }
+    void setConnectMode(ConnectMode mode) { m_params.connectMode = mode; }
+
+    bool autoCommit() const { return m_autoCommit; }
+    void setAutoCommit(bool on);
+
+    // NLS_DATE_FORMAT set after every logon; empty keeps the server's default.
+    QString dateFormat() const { return m_dateFormat; }
+    void setDateFormat(const QString &format);
+
+    void setConnectionLostHandler(ConnectionLostHandler handler) { m_lostHandler = std::move(handler); }
+
+    void connect();
+    // Logs off; does nothing when not connected. Errors of the logoff itself are swallowed: the
+    // connection is gone either way.
+    void disconnect();
+    bool isConnected() const;
+
+    void ping();
+    void commit();
+    void rollback();
+    void savepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+    // Changes the password of the logged-on user and remembers the new one for later logons.
+    void changePassword(const QString &newPassword);
+
+    // The server's version numbers, e.g. "19.0.0.0.0"; empty when not connected.
+    QString serverVersion() const;
+    // Whether uncommitted work may exist.
+    bool inTransaction() const;
+
+    // Ends the call running on this session with ORA-01013; callable from any thread.
+    void breakExec();
+
+    // Runs `operation` on the connection with the calls of other threads held off, under the
+    // reconnect rule for `cause`. Raises "not logged on" (ORA-01012) when not connected.
+    template<class Operation>
+    auto call(ConnectionLostCause cause, Operation &&operation) -> decltype(operation(std::declval<DriverConnection &>()))
+    {
+        const QMutexLocker lock(&m_callMutex);
+        for (bool repeated = false;; repeated = true) {
+            DriverConnection &connection = requireConnection();
+            const bool wasInTransaction = connection.inTransaction();
+            try {
+                if constexpr (std::is_void_v<decltype(operation(connection))>) {
+                    operation(connection);
+                    m_inTransaction = connection.inTransaction();
+                    return;
+                } else {
+                    auto result = operation(connection);
+                    m_inTransaction = connection.inTransaction();
+                    return result;
+                }
+            } catch (const OracleError &error) {
+                if (!error.isConnectionLoss()) {
+                    m_inTransaction = connection.inTransaction();
+                    throw;
+                }
+                recoverFromLoss(cause, wasInTransaction, repeated, error);
+            }
+        }
+    }
+
+Q_SIGNALS:
+    void afterConnect();
+    void afterDisconnect();
+
+private:
+    DriverConnection &requireConnection();
+    std::unique_ptr<DriverConnection> logOn();
+    void applySessionOptions(DriverConnection &connection);
+    void replaceConnection(std::unique_ptr<DriverConnection> connection);
+    // Returns when the failed call is to be repeated; raises otherwise.
+    void recoverFromLoss(ConnectionLostCause cause, bool wasInTransaction, bool repeated, const OracleError &loss);
+    RetryMode retryModeFor(ConnectionLostCause cause) const;
+
+    ConnectParams m_params;
+    bool m_autoCommit = false;
+    QString m_dateFormat;
+    QString m_serverVersion;
+    std::atomic<bool> m_inTransaction = false;
+    ConnectionLostHandler m_lostHandler;
+
+    // Held for the whole of a call; recursive so that a call may nest a service query.
+    QRecursiveMutex m_callMutex;
+    // Guards only the connection pointer, so that breakExec() reaches a running call.
+    mutable QMutex m_connectionMutex;
+    std::unique_ptr<DriverConnection> m_connection;
+};

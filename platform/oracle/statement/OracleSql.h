@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/oracle/sql/SqlCommand.h"
+
+class OracleSession;
+
+// An SQL or PL/SQL statement run for its effect and its out parameters.
+class OracleSql
+{
+public:
+    explicit OracleSql(OracleSession *session = nullptr)
+        : m_session(session)
+    {
+    }
+
+    OracleSession *session() const { return m_session; }
+    void setSession(OracleSession *session) { m_session = session; }
+
+    SqlCommand &command() { return m_command; }
+    const SqlCommand &command() const { return m_command; }
+    void setSql(const QString &sql) { m_command.setSql(sql); }
+    BindValue &paramByName(const QString &name) { return m_command.paramByName(name); }
+
+    // Runs the statement on the session; out parameters then hold their values. Raises OracleError,
+    // its offset within this statement's own text.
+    void execute();
+
+    // Of the last successful execute: its SQL function code and the rows it processed.
+    int sqlFunctionCode() const { return m_sqlFunctionCode; }
+    qint64 rowsProcessed() const { return m_rowsProcessed; }
+
+    // Ends the running execute with ORA-01013; callable from any thread.
+    void breakExec();
+
+private:
+    OracleSession *m_session;
+    SqlCommand m_command;
+    int m_sqlFunctionCode = 0;
+    qint64 m_rowsProcessed = 0;
+};

@@ -1,0 +1,22 @@
+#include "platform/oracle/statement/StatementRun.h"
+
+#include "platform/oracle/SqlMonitor.h"
+#include "platform/oracle/driver/DriverConnection.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/sql/SqlCommand.h"
+
+std::unique_ptr<DriverCursor> runCommand(DriverConnection &connection, SqlCommand &command, ExecuteMode mode)
+{
+    const MacroExpansion expansion = command.expanded();
+    SqlMonitor::instance().report(expansion.sql(), command.params());
+    std::unique_ptr<DriverCursor> cursor = connection.createCursor();
+    try {
+        cursor->prepare(expansion.sql());
+        cursor->execute(command.params(), mode);
+    } catch (const OracleError &error) {
+        if (error.offset() < 0)
+            throw;
+        throw OracleError(error.code(), error.message(), int(expansion.originalOffset(error.offset())));
+    }
+    return cursor;
+}
