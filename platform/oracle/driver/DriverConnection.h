@@ -8,13 +8,14 @@ class DriverCursor;
 // One logged-on server session. Every call except breakCall() comes from one thread at a time
 // (the owning session serialises them) and may raise OracleError; a connection that raised a
 // connection-loss error (OracleError::isConnectionLoss) is dead and is only destroyed.
-// Destroying it logs off, rolling back what was not committed.
+// Destroying it logs off, rolling back what was not committed, and never throws.
 class DriverConnection
 {
 public:
     virtual ~DriverConnection() = default;
 
-    // A new statement handle on this connection; it must not outlive the connection.
+    // A new statement handle on this connection. It may outlive the connection: its calls then
+    // raise ORA-03114 (not connected), and destroying it is always safe.
     virtual std::unique_ptr<DriverCursor> createCursor() = 0;
 
     // The server version as numbers only, e.g. "19.0.0.0.0".
