@@ -1,0 +1,65 @@
+#include "core/editor/EditorHelpers.h"
+
+#include "core/text/EditorTexts.h"
+
+#include "platform/editor/Scintilla.h"
+
+namespace {
+
+std::pair<int, int> caret(const QsciScintilla &editor)
+{
+    int line = 0;
+    int index = 0;
+    editor.getCursorPosition(&line, &index);
+    return {line, index};
+}
+
+} // namespace
+
+int GetCaretY(const QsciScintilla &editor)
+{
+    return caret(editor).first + 1;
+}
+
+int GetCaretX(const QsciScintilla &editor)
+{
+    return caret(editor).second + 1;
+}
+
+void SetCaretY(QsciScintilla &editor, int line)
+{
+    editor.setCursorPosition(line - 1, caret(editor).second);
+}
+
+void SetCaretX(QsciScintilla &editor, int column)
+{
+    editor.setCursorPosition(caret(editor).first, column - 1);
+}
+
+void GotoEnd(QsciScintilla &editor)
+{
+    const int last = std::max(0, editor.lines() - 1);
+    editor.setCursorPosition(last, editor.text(last).size());
+}
+
+QString GetUsefulTextInfo(const QsciScintilla &editor)
+{
+    EditorPosition position;
+    position.caretLine = GetCaretY(editor);
+    position.caretColumn = GetCaretX(editor);
+    position.lineCount = editor.lines();
+    position.selectionLength = int(editor.selectedText().size());
+    if (editor.hasSelectedText()) {
+        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+        editor.getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        position.selectedLines = lineTo - lineFrom + 1;
+    }
+    return GetUsefulTextInfo(position);
+}
+
+bool IsCodeLine(int line, const QsciScintilla &editor)
+{
+    if (line < 0 || line >= editor.lines())
+        return false;
+    return isCodeLineText(editor.text(line));
+}

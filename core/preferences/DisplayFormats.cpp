@@ -1,0 +1,93 @@
+#include "core/preferences/DisplayFormats.h"
+
+#include "core/settings/SettingsStore.h"
+
+#include <QLocale>
+
+namespace {
+
+// Qt's locale formats use M for months, m for minutes and AP for the 12-hour marker; the masks
+// use the other convention.
+QString maskFromQtFormat(const QString &qtFormat)
+{
+    QString mask;
+    for (qsizetype i = 0; i < qtFormat.size(); ++i) {
+        const QChar c = qtFormat.at(i);
+        if (c == u'\'') {
+            const qsizetype close = qtFormat.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? qtFormat.size() : close;
+            mask += u'"' + qtFormat.mid(i + 1, end - i - 1) + u'"';
+            i = end;
+        } else if (c == u'M') {
+            mask += u'm';
+        } else if (c == u'm') {
+            mask += u'n';
+        } else if (c == u'A' || c == u'a') {
+            const bool two = qtFormat.mid(i, 2).compare(QLatin1String("ap"), Qt::CaseInsensitive) == 0;
+            mask += c == u'A' ? QStringLiteral("AM/PM") : QStringLiteral("am/pm");
+            if (two)
+                ++i;
+        } else if (c == u't') {
+            // time zone names have no place in the masks
+        } else {
+            mask += c;
+        }
+    }
+    return mask.trimmed();
+}
+
+QString terminator(const SettingsStore &settings, const QString &choice)
+{
+    return settings.integer(choice) == 1 ? QStringLiteral("\r\n/") : QStringLiteral(";");
+}
+
+} // namespace
+
+DisplayMasks nlsDisplayMasks(const QString &nlsDate, const QString &nlsTime)
+{
+    QString date = nlsDate;
+    date.replace(QLatin1String("MONTH"), QLatin1String("mmmm")).replace(QLatin1String("MON"), QLatin1String("mmm"));
+    QString time = nlsTime;
+    time.replace(QLatin1String("mi"), QLatin1String("NN"))
+        .replace(QLatin1String("HH24"), QLatin1String("HH"))
+        .replace(u'm', u'N');
+    time = time.toUpper();
+    return {date, time, date.isEmpty() ? QString() : date + u' ' + time};
+}
+
+DisplayFormats &DisplayFormats::instance()
+{
+    static DisplayFormats formats;
+    return formats;
+}
+
+DisplayFormats::DisplayFormats()
+    : m_originalShortDate(maskFromQtFormat(QLocale::system().dateFormat(QLocale::ShortFormat)))
+    , m_originalLongTime(maskFromQtFormat(QLocale::system().timeFormat(QLocale::LongFormat)))
+    , m_shortDate(m_originalShortDate)
+    , m_longTime(m_originalLongTime)
+{
+}
+
+void DisplayFormats::apply(const DisplayMasks &masks)
+{
+    m_masks = masks;
+    m_shortDate = masks.date;
+    m_longTime = masks.time;
+}
+
+void UpdateNLSParams(const SettingsStore &settings)
+{
+    DisplayFormats::instance().apply(
+        nlsDisplayMasks(settings.text(QStringLiteral("ENLSDate")), settings.text(QStringLiteral("ENLSTime"))));
+}
+
+QString EndDMLChar(const SettingsStore &settings)
+{
+    return terminator(settings, QStringLiteral("CBSeparatorCharacterForDMLStatements"));
+}
+
+QString EndDDLChar(const SettingsStore &settings)
+{
+    return terminator(settings, QStringLiteral("CBSeparatorCharacterForDDLStatements"));
+}

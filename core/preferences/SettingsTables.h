@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The settings kept as tables: hot keys, object-browser folders, file kinds and DBA scripts, with
+// the rows built into the program. Stored tables are completed from the built-in rows on loading.
+
+struct HotKeyRow
+{
+    int id = 0;
+    QString name;
+    quint16 keys = 0;     // stored shortcut word (see HotKeyCodes)
+    QString visibleKeys;  // the shortcut as shown
+    int npp = 0;          // display order
+};
+
+struct FolderRow
+{
+    int id = 0;             // positive: built-in folder; negative: the user's own
+    QString name;           // caption shown
+    QString originalName;   // the folder's kind; fixed for built-in folders
+    bool visible = true;
+    int npp = 0;
+    std::optional<int> imgInd;
+    std::optional<int> parentId;
+    QString where;          // user folders: restriction on sys.all_objects
+    QString orderBy;
+};
+
+struct FileKindRow
+{
+    int id = 0;
+    QString name;
+    QString ext;  // without the dot
+    QString path; // default folder, empty for none
+};
+
+struct ScriptRow
+{
+    std::optional<int> id;
+    QString name = QStringLiteral("New script");
+    QString script = QStringLiteral("select * from ");
+    int npp = 0;
+    bool visible = true;
+};
+
+namespace SettingsTables {
+
+inline constexpr int kDbfKind = 99;
+inline constexpr int kSqlScriptKind = 1;
+
+const QList<HotKeyRow> &builtInHotKeys();
+const QList<FolderRow> &builtInFolders();
+const QList<FileKindRow> &builtInFileKinds();
+
+// Appends every built-in hot key whose ID the stored table lacks; stored rows, unknown IDs
+// included, stay as they are.
+void addMissingHotKeys(QList<HotKeyRow> &stored);
+
+// Built-in folders the stored table lacks are appended; stored ones keep the user's caption,
+// visibility and order. An empty image index takes the built-in one.
+void mergeBuiltInFolders(QList<FolderRow> &stored);
+
+// The ID of a new user folder: one below the smallest ID, or -1 while all are built-in.
+int nextUserFolderId(const QList<FolderRow> &folders);
+
+// A new user folder, ready to be inserted at the top.
+FolderRow newUserFolder(const QList<FolderRow> &folders);
+
+// Swaps the display order of the folder at index with its neighbour in display order
+// (rows sorted by npp). Returns false at the edge.
+bool moveFolderUp(QList<FolderRow> &foldersByNpp, qsizetype index);
+bool moveFolderDown(QList<FolderRow> &foldersByNpp, qsizetype index);
+
+// Built-in folders cannot be deleted; throws Error with the user's message.
+void checkFolderDeletable(const FolderRow &folder);
+
+// The file kind of a file name by its extension, case-insensitively; 99 for "dbf" without a row
+// of its own, else 1 (SQL script).
+int GetExtensionID(const QList<FileKindRow> &kinds, const QString &fileName);
+
+// A posted script without an ID gets the largest ID plus 1 (1 when none has one).
+void assignScriptIds(QList<ScriptRow> &scripts);
+
+} // namespace SettingsTables

@@ -1,0 +1,8 @@
+#pragma once
+
+// QScintilla's headers use the Qt keywords the project switches off; include them through here.
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
