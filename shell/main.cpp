@@ -1,11 +1,18 @@
 // The composition root: the one place that knows every subsystem and registers it.
+#include "core/errors/ErrorPresenter.h"
+#include "core/messages/Messages.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/app/StartupSequence.h"
 #include "shell/app/TesmoraApplication.h"
+#include "shell/dialogs/TFrmMsg.h"
 
 int main(int argc, char *argv[])
 {
     TesmoraApplication app(argc, argv);
+
+    // Errors, also those reaching the event loop, show in the program's error dialog.
+    Messages::install(presentWithErrorDialog);
+    ErrorPresenter::install([](const QString &message) { ShowErrorMsg(message); });
 
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);

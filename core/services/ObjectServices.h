@@ -21,6 +21,12 @@ public:
 
     // A command window on the file, run at once.
     virtual void NewCmdWindowWithFileAndExecute(const QString &fileName) = 0;
+
+    // Opens the stored unit in its program-unit window (or brings forward the one already open);
+    // a line other than -1 puts the caret at the start of that 1-based line.
+    virtual void OpenScriptEditor(TObjectTypeWj type, const QString &owner, const QString &name,
+                                  const QString &procFunc, const QString &dbLink, bool isNew, bool readOnly, int line,
+                                  bool fullObject) = 0;
 };
 
 class NullObjectServices : public ObjectServices
@@ -36,6 +42,10 @@ public:
         return false;
     }
     void NewCmdWindowWithFileAndExecute(const QString &) override {}
+    void OpenScriptEditor(TObjectTypeWj, const QString &, const QString &, const QString &, const QString &, bool, bool,
+                          int, bool) override
+    {
+    }
 };
 
 using ObjectOps = ServiceSlot<ObjectServices, NullObjectServices>;

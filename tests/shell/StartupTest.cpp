@@ -33,6 +33,10 @@ public:
         return true;
     }
     void NewCmdWindowWithFileAndExecute(const QString &fileName) override { m_log << QStringLiteral("cmd ") + fileName; }
+    void OpenScriptEditor(TObjectTypeWj, const QString &, const QString &, const QString &, const QString &, bool, bool,
+                          int, bool) override
+    {
+    }
 
 private:
     QStringList &m_log;

@@ -1,0 +1,150 @@
+#include "core/errors/SilentAbort.h"
+#include "core/messages/Messages.h"
+#include "shell/dialogs/TFrmMsg.h"
+#include "tests/support/GuiTest.h"
+
+#include <QClipboard>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ErrorDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override { Messages::install(presentWithErrorDialog); }
+    void TearDown() override { Messages::install({}); }
+
+    // Runs the action on the dialog once it is on screen.
+    static void whenShown(std::function<void(TFrmMsg *)> act)
+    {
+        QTimer::singleShot(0, [act = std::move(act)] {
+            TFrmMsg *dialog = nullptr;
+            ASSERT_TRUE(GuiTest::waitFor([&] { return (dialog = GuiTest::findTopLevel<TFrmMsg>()) != nullptr; }));
+            act(dialog);
+        });
+    }
+
+    static QPushButton *button(TFrmMsg *dialog, const char *name)
+    {
+        return dialog->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    static QStringList visibleButtons(TFrmMsg *dialog)
+    {
+        QStringList names;
+        for (const char *name : {"btnGoToErrLine", "btnOk2", "btnCancel2", "btnOk"}) {
+            if (button(dialog, name)->isVisible())
+                names << QString::fromLatin1(name);
+        }
+        return names;
+    }
+};
+
+TEST_F(ErrorDialog, WithCancelOkGivesOneAndEveryOtherWayOutGivesTwo)
+{
+    const std::vector<std::pair<std::function<void(TFrmMsg *)>, int>> cases = {
+        {[](TFrmMsg *d) { button(d, "btnOk2")->click(); }, mrOk},
+        {[](TFrmMsg *d) { button(d, "btnCancel2")->click(); }, mrCancel},
+        {[](TFrmMsg *d) { QTest::keyClick(d, Qt::Key_Escape); }, mrCancel},
+        // The form sees Enter first, even when the OK button has the focus.
+        {[](TFrmMsg *d) {
+             button(d, "btnOk2")->setFocus();
+             QTest::keyClick(button(d, "btnOk2"), Qt::Key_Return);
+         },
+         mrCancel},
+    };
+    for (const auto &[act, expected] : cases) {
+        QStringList shownButtons;
+        whenShown([&shownButtons, &act](TFrmMsg *dialog) {
+            shownButtons = visibleButtons(dialog);
+            act(dialog);
+        });
+        EXPECT_EQ(ShowErrorDlg(QStringLiteral("ORA-01013: user requested cancel of current operation")), expected);
+        EXPECT_EQ(shownButtons, QStringList({QStringLiteral("btnOk2"), QStringLiteral("btnCancel2")}));
+    }
+}
+
+TEST_F(ErrorDialog, PlainErrorShowsOkAloneWithTheCallersCaption)
+{
+    QString caption;
+    QStringList shownButtons;
+    whenShown([&](TFrmMsg *dialog) {
+        caption = dialog->windowTitle();
+        shownButtons = visibleButtons(dialog);
+        button(dialog, "btnOk")->click();
+    });
+    ShowErrorMsg(QStringLiteral("File not found."), QStringLiteral("Open file"));
+    EXPECT_EQ(caption, QStringLiteral("Open file"));
+    EXPECT_EQ(shownButtons, QStringList{QStringLiteral("btnOk")});
+}
+
+TEST_F(ErrorDialog, StackOffersTheJumpAndShowErrorAbortsWhateverIsPressed)
+{
+    const QString stack = QStringLiteral("ORA-01403: no data found\nORA-06512: at \"HR.EMP_API\", line 12");
+    for (const char *pressed : {"btnOk2", "btnCancel2", "btnGoToErrLine"}) {
+        SCOPED_TRACE(pressed);
+        QStringList shownButtons;
+        int width = 0;
+        whenShown([&](TFrmMsg *dialog) {
+            shownButtons = visibleButtons(dialog);
+            width = dialog->width();
+            button(dialog, pressed)->click();
+        });
+        EXPECT_THROW(ShowError(stack), SilentAbort);
+        EXPECT_EQ(shownButtons, QStringList({QStringLiteral("btnGoToErrLine"), QStringLiteral("btnOk2"),
+                                             QStringLiteral("btnCancel2")}));
+        EXPECT_GE(width, 333);
+    }
+}
+
+TEST_F(ErrorDialog, LongTextsAreBoundedAndScroll)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int width, height;
+        Qt::Orientation scrolls;
+    };
+    QString words;
+    for (int i = 0; i < 800; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    const std::vector<Case> cases = {
+        {"one unbroken line", QStringLiteral("ORA-20001: ") + QString(2000, u'x'), 800, 150, Qt::Horizontal},
+        {"one line of words", QStringLiteral("ORA-20001: ") + words, 800, 500, Qt::Vertical},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrmMsg dialog;
+        dialog.prepare(c.text);
+        dialog.show();
+        EXPECT_EQ(dialog.width(), c.width);
+        EXPECT_EQ(dialog.height(), c.height);
+        auto *scrollBox = dialog.findChild<QScrollArea *>(QStringLiteral("sbMain"));
+        QScrollBar *bar = c.scrolls == Qt::Horizontal ? scrollBox->horizontalScrollBar() : scrollBox->verticalScrollBar();
+        EXPECT_TRUE(GuiTest::waitFor([&] { return bar->maximum() > 0; }));
+    }
+
+    TFrmMsg shortDialog;
+    shortDialog.prepare(QStringLiteral("x"));
+    EXPECT_EQ(shortDialog.width(), 250);
+    EXPECT_EQ(shortDialog.height(), 150);
+}
+
+TEST_F(ErrorDialog, CtrlCCopiesTheTrimmedText)
+{
+    TFrmMsg dialog;
+    dialog.prepare(QStringLiteral("  ORA-00942: table or view does not exist\n"));
+    dialog.show();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&dialog, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ORA-00942: table or view does not exist"));
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+} // namespace
