@@ -1,0 +1,150 @@
+#include "shell/dialogs/TFrmSQLMonitor.h"
+
+#include "core/errors/Error.h"
+#include "core/security/PasswordMask.h"
+#include "platform/sqlmonitor/SqlMonitor.h"
+#include "shell/dialogs/TDM_Dlg.h"
+
+// QScintilla's headers use the plain signal and slot keywords, which this project switches off.
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qscilexersql.h>
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QSaveFile>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TFrmSQLMonitor *FrmSQLMonitor = nullptr;
+
+namespace {
+
+const QString kSeparator = QString(53, u'-');
+
+QCheckBox *checkBox(const QString &name, const QString &caption, bool checked, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    return box;
+}
+
+} // namespace
+
+TFrmSQLMonitor::TFrmSQLMonitor(SqlMonitor &monitor, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_monitor(monitor)
+    , SMSQLWin(new QsciScintilla(this))
+    , m_sqlLexer(new QsciLexerSQL(SMSQLWin))
+{
+    setObjectName(QStringLiteral("FrmSQLMonitor"));
+    setWindowTitle(QStringLiteral("SQL Monitor"));
+    resize(700, 500);
+
+    auto *topPanel = new QWidget(this);
+    CBSQLMonitorActive = checkBox(QStringLiteral("CBSQLMonitorActive"), QStringLiteral("Active"), true, topPanel);
+    CBSQLMpnitorShowParameters =
+        checkBox(QStringLiteral("CBSQLMpnitorShowParameters"), QStringLiteral("Show parameters"), true, topPanel);
+    CBSQLMonitorSQLHighlight =
+        checkBox(QStringLiteral("CBSQLMonitorSQLHighlight"), QStringLiteral("Highlight SQL"), false, topPanel);
+    CBSQLMonitorAutoScroll = checkBox(QStringLiteral("CBSQLMonitorAutoScroll"), QStringLiteral("Auto scroll"), true, topPanel);
+    auto *toolBar = new QToolBar(topPanel);
+    QAction *TBClear = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("Clear"));
+    TBClear->setObjectName(QStringLiteral("TBClear"));
+    QAction *TBSave = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
+    TBSave->setObjectName(QStringLiteral("TBSave"));
+
+    auto *topLayout = new QHBoxLayout(topPanel);
+    topLayout->setContentsMargins(4, 2, 4, 2);
+    for (QCheckBox *box : {CBSQLMonitorActive, CBSQLMpnitorShowParameters, CBSQLMonitorSQLHighlight, CBSQLMonitorAutoScroll})
+        topLayout->addWidget(box);
+    topLayout->addWidget(toolBar);
+    topLayout->addStretch();
+
+    SMSQLWin->setObjectName(QStringLiteral("SMSQLWin"));
+    SMSQLWin->setReadOnly(true);
+    SMSQLWin->setPaper(Qt::white);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topPanel);
+    layout->addWidget(SMSQLWin, 1);
+
+    connect(CBSQLMonitorActive, &QCheckBox::toggled, this, [this](bool on) { m_monitor.setActive(on); });
+    connect(CBSQLMonitorSQLHighlight, &QCheckBox::toggled, this, &TFrmSQLMonitor::applyHighlighting);
+    connect(TBClear, &QAction::triggered, this, &TFrmSQLMonitor::TBClearClick);
+    connect(TBSave, &QAction::triggered, this, &TFrmSQLMonitor::TBSaveClick);
+    connect(&m_monitor, &SqlMonitor::statementReported, this, &TFrmSQLMonitor::AddStatement);
+}
+
+QString TFrmSQLMonitor::text() const
+{
+    return SMSQLWin->text();
+}
+
+void TFrmSQLMonitor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_monitor.setActive(CBSQLMonitorActive->isChecked());
+    applyHighlighting();
+}
+
+void TFrmSQLMonitor::closeEvent(QCloseEvent *event)
+{
+    m_monitor.setActive(false);
+    QWidget::closeEvent(event);
+}
+
+void TFrmSQLMonitor::AddStatement(const QString &sql, const QString &parameters)
+{
+    QString entry = QStringLiteral("\n") + kSeparator + QStringLiteral("\n") + MaskPasswords(sql);
+    if (CBSQLMpnitorShowParameters->isChecked() && !parameters.isEmpty())
+        entry += QStringLiteral("\n") + MaskPasswords(parameters);
+    SMSQLWin->append(entry);
+    if (CBSQLMonitorAutoScroll->isChecked())
+        SMSQLWin->setFirstVisibleLine(SMSQLWin->lines());
+}
+
+void TFrmSQLMonitor::applyHighlighting()
+{
+    SMSQLWin->setLexer(CBSQLMonitorSQLHighlight->isChecked() ? m_sqlLexer : nullptr);
+}
+
+void TFrmSQLMonitor::TBClearClick()
+{
+    SMSQLWin->clear();
+}
+
+void TFrmSQLMonitor::TBSaveClick()
+{
+    SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
+    dialog.Filter.clear();
+    dialog.DefaultExt.clear();
+    dialog.FileName.clear();
+    if (!dialog.Execute(this))
+        return;
+    QSaveFile file(dialog.FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(SMSQLWin->text().toUtf8()) < 0 || !file.commit())
+        throw Error(QStringLiteral("Cannot save the file %1:\n%2").arg(dialog.FileName, file.errorString()));
+}
+
+void ShowSQLMonitor()
+{
+    if (!FrmSQLMonitor) {
+        FrmSQLMonitor = new TFrmSQLMonitor(SqlMonitor::instance());
+        // Lives until the event loop ends, like the application that owns it.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+            delete FrmSQLMonitor;
+            FrmSQLMonitor = nullptr;
+        });
+    }
+    FrmSQLMonitor->show();
+    FrmSQLMonitor->raise();
+    FrmSQLMonitor->activateWindow();
+}

@@ -1,0 +1,192 @@
+#include "core/errors/SilentAbort.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/sqlmonitor/SqlMonitor.h"
+#include "shell/commandline/CommandLine.h"
+#include "shell/dialogs/TDM_Dlg.h"
+#include "shell/dialogs/TFrmNotification.h"
+#include "shell/dialogs/TFrmSQLMonitor.h"
+#include "shell/dialogs/TFrmSplash.h"
+#include "tests/support/GuiTest.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+template<class Dialog>
+void whenShown(std::function<void(Dialog *)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        Dialog *dialog = nullptr;
+        ASSERT_TRUE(GuiTest::waitFor([&] { return (dialog = GuiTest::findTopLevel<Dialog>()) != nullptr; }));
+        act(dialog);
+    });
+}
+
+TEST(Splash, StartupSplashIgnoresClicksClosesOnEscapeAndIsSkippedByNosplash)
+{
+    CmdLineParams.Init();
+    TFrmSplash splash;
+    EXPECT_TRUE(splash.findChild<QLabel *>(QStringLiteral("Label_Version"))->text().startsWith(QStringLiteral("Version: ")));
+
+    splash.ShowIfNecessary();
+    ASSERT_TRUE(splash.isVisible());
+    QTest::mouseClick(&splash, Qt::LeftButton);
+    EXPECT_TRUE(splash.isVisible());
+    QTest::keyClick(&splash, Qt::Key_Escape);
+    EXPECT_FALSE(splash.isVisible());
+
+    CmdLineParams.NoSplash = true;
+    splash.ShowIfNecessary();
+    EXPECT_FALSE(splash.isVisible());
+
+    // "About" still shows it, and there a click closes it.
+    whenShown<TFrmSplash>([](TFrmSplash *about) {
+        EXPECT_TRUE(about->isModal());
+        QTest::mouseClick(about->findChild<QLabel *>(QStringLiteral("Label_Version")), Qt::LeftButton);
+    });
+    splash.ShowAbout();
+    EXPECT_FALSE(splash.isVisible());
+    CmdLineParams.Init();
+}
+
+class SqlMonitorWindow : public ::testing::Test
+{
+protected:
+    void TearDown() override { SqlMonitor::instance().setActive(false); }
+
+    static QCheckBox *box(TFrmSQLMonitor &window, const char *name)
+    {
+        return window.findChild<QCheckBox *>(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(SqlMonitorWindow, ShowsStatementsWithPasswordsMasked)
+{
+    SqlMonitor &monitor = SqlMonitor::instance();
+    TFrmSQLMonitor window(monitor);
+    window.show();
+    ASSERT_TRUE(monitor.isActive());
+
+    monitor.report(QStringLiteral("alter user scott identified by tiger"), QString());
+    monitor.report(QStringLiteral("select * from emp where deptno = :d"), QStringLiteral(":D = 10"));
+    const QString text = window.text();
+    EXPECT_FALSE(text.contains(QStringLiteral("tiger")));
+    EXPECT_TRUE(text.contains(QStringLiteral("alter user scott identified by ********")));
+    EXPECT_TRUE(text.contains(QString(53, u'-') + QStringLiteral("\nselect * from emp where deptno = :d\n:D = 10")));
+
+    box(window, "CBSQLMpnitorShowParameters")->setChecked(false);
+    monitor.report(QStringLiteral("select 1 from dual where 1 = :one"), QStringLiteral(":ONE = 1"));
+    EXPECT_FALSE(window.text().contains(QStringLiteral(":ONE = 1")));
+
+    box(window, "CBSQLMonitorActive")->setChecked(false);
+    EXPECT_FALSE(monitor.isActive());
+    monitor.report(QStringLiteral("select 'unseen' from dual"), QString());
+    EXPECT_FALSE(window.text().contains(QStringLiteral("unseen")));
+}
+
+TEST_F(SqlMonitorWindow, ClosingStopsTheMonitorAndReopeningKeepsTextAndChoices)
+{
+    SqlMonitor &monitor = SqlMonitor::instance();
+    TFrmSQLMonitor window(monitor);
+    window.show();
+    box(window, "CBSQLMonitorSQLHighlight")->setChecked(true);
+    box(window, "CBSQLMonitorAutoScroll")->setChecked(false);
+    monitor.report(QStringLiteral("select sysdate from dual"), QString());
+
+    window.close();
+    EXPECT_FALSE(monitor.isActive());
+    window.show();
+    EXPECT_TRUE(monitor.isActive());
+    EXPECT_TRUE(window.text().contains(QStringLiteral("select sysdate from dual")));
+    EXPECT_TRUE(box(window, "CBSQLMonitorSQLHighlight")->isChecked());
+    EXPECT_FALSE(box(window, "CBSQLMonitorAutoScroll")->isChecked());
+}
+
+TEST(Notification, ShowsAtTheBottomRightAndShowBringsTheMainWindowBack)
+{
+    QMainWindow mainWindow;
+    mainWindow.show();
+    mainWindow.showMinimized();
+    TFrmNotification notification(&mainWindow);
+    notification.showFinished(QStringLiteral("SQL Window 1"));
+    ASSERT_TRUE(notification.isVisible());
+    EXPECT_EQ(notification.windowTitle(), QStringLiteral("SQL Window 1"));
+    const QRect workArea = mainWindow.screen()->availableGeometry();
+    EXPECT_EQ(notification.frameGeometry().bottomRight(), workArea.bottomRight());
+
+    Q_EMIT notification.findChild<QLabel *>(QStringLiteral("LShow"))->linkActivated(QStringLiteral("#"));
+    EXPECT_FALSE(notification.isVisible());
+    EXPECT_FALSE(mainWindow.isMinimized());
+
+    notification.showFinished(QStringLiteral("SQL Window 2"));
+    Q_EMIT notification.findChild<QLabel *>(QStringLiteral("LClose"))->linkActivated(QStringLiteral("#"));
+    EXPECT_FALSE(notification.isVisible());
+}
+
+class SharedDialogs : public ::testing::Test
+{
+protected:
+    void TearDown() override { Preferences().resetToDefaults(); }
+
+    TDM_Dlg dialogs;
+};
+
+TEST_F(SharedDialogs, EditorPrinterTakesThePreferencesAndACancelledPrintDialogAborts)
+{
+    dialogs.InitSyntPrinterPreference();
+    EXPECT_EQ(dialogs.ecSyntPrinter1.colorMode, PrintColorMode::Color);
+    EXPECT_FALSE(dialogs.ecSyntPrinter1.lineNumbers);
+    EXPECT_FALSE(dialogs.ecSyntPrinter1.wordWrap);
+
+    SettingsStore &preferences = Preferences();
+    preferences.setInteger(QStringLiteral("CBColorMode"), 2);
+    preferences.setBoolean(QStringLiteral("CBPrintLineNumbers"), true);
+    preferences.setBoolean(QStringLiteral("CBWrapLinesWhilePrinting"), true);
+    preferences.setBoolean(QStringLiteral("CBShowPrintDialog"), true);
+    whenShown<QPrintDialog>([](QPrintDialog *dialog) { dialog->reject(); });
+    EXPECT_THROW(dialogs.InitSyntPrinterPreference(), SilentAbort);
+    EXPECT_EQ(dialogs.ecSyntPrinter1.colorMode, PrintColorMode::Grayscale);
+    EXPECT_TRUE(dialogs.ecSyntPrinter1.lineNumbers);
+    EXPECT_TRUE(dialogs.ecSyntPrinter1.wordWrap);
+}
+
+TEST_F(SharedDialogs, SaveDialogFlagsItsShowingAndReturnsTheChosenFileWithTheDefaultExtension)
+{
+    QTemporaryDir folder;
+    SharedFileDialog &save = dialogs.SaveDialog1;
+    save.Filter = QStringLiteral("PKB|*.pkb");
+    AddStandardFilters(save);
+    save.DefaultExt = QStringLiteral("pkb");
+    save.InitialDir = folder.path();
+
+    bool flaggedWhileShown = false;
+    QStringList offeredFilters;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        flaggedWhileShown = vFilesDialogShowing;
+        offeredFilters = dialog->nameFilters();
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("emp_api"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    ASSERT_TRUE(save.Execute());
+    EXPECT_TRUE(flaggedWhileShown);
+    EXPECT_FALSE(vFilesDialogShowing);
+    EXPECT_EQ(save.FileName, folder.filePath(QStringLiteral("emp_api.pkb")));
+    EXPECT_EQ(offeredFilters, QStringList({QStringLiteral("pkb (*.pkb)"), QStringLiteral("sql (*.sql)"),
+                                           QStringLiteral("txt (*.txt)"), QStringLiteral("any (*.*)")}));
+
+    whenShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    EXPECT_FALSE(save.Execute());
+    EXPECT_FALSE(vFilesDialogShowing);
+}
+
+} // namespace
