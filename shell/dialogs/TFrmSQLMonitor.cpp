@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QSaveFile>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 

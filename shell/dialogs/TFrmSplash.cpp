@@ -4,6 +4,7 @@
 #include "shell/commandline/CommandLine.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
