@@ -14,7 +14,7 @@ void SqlMonitor::report(const QString &sql, const std::vector<BindValue> &params
     if (m_showParameters) {
         for (const BindValue &param : params) {
             const QString value = param.value.isNull() ? QStringLiteral("NULL") : param.value.toString();
-            text += QStringLiteral("\r\n:%1 = %2").arg(param.name, value);
+            text += QStringLiteral("\n:%1 = %2").arg(param.name, value);
         }
     }
     Q_EMIT statementExecuted(text);

@@ -1,7 +1,11 @@
 #include "shell/dialogs/TFrmMsg.h"
 
 #include "core/errors/Error.h"
+#include "core/messages/ErrorLocation.h"
 #include "core/messages/ErrorTextFormat.h"
+#include "core/objects/ObjectKinds.h"
+#include "core/services/CodeAssistServices.h"
+#include "core/services/ObjectServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +61,26 @@ QString longestLine(const QString &text)
             longest = line;
     }
     return longest.isEmpty() ? QStringLiteral(" ") : longest;
+}
+
+StoredUnit resolveUnit(const QString &quotedName)
+{
+    const ResolvedObject object =
+        CodeAssist::get().GetObjectTypeFromInputWord(quotedName, quotedName, 1, false, nullptr);
+    if (object.type == wjUnknown)
+        return {};
+    return {GetObjectTypeAsTextUpper(object.type), object.owner, object.name, object.dbLink};
+}
+
+// Opens the failing unit of an error stack at the failing line; nothing when the stack names none.
+void openErrorLocation(const QString &message)
+{
+    const ErrorLocation location = FindErrorLocation(message, resolveUnit);
+    if (!location.isComplete())
+        return;
+    const StoredUnit &unit = location.unit;
+    ObjectOps::get().OpenScriptEditor(GetObjectTypeFromText(unit.kind), unit.owner, unit.name, {}, unit.dbLink, false,
+                                      false, location.line, false);
 }
 
 } // namespace
@@ -272,6 +296,7 @@ void TFrmMsg::LabelMsgLinkClick(const QString &link)
 void TFrmMsg::btnGoToErrLineClick()
 {
     hide();
+    openErrorLocation(FOriginalText);
     done(mrCancel);
 }
 

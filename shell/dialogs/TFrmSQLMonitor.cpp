@@ -2,7 +2,7 @@
 
 #include "core/errors/Error.h"
 #include "core/security/PasswordMask.h"
-#include "platform/sqlmonitor/SqlMonitor.h"
+#include "platform/oracle/SqlMonitor.h"
 #include "shell/dialogs/TDM_Dlg.h"
 
 // QScintilla's headers use the plain signal and slot keywords, which this project switches off.
@@ -78,10 +78,11 @@ TFrmSQLMonitor::TFrmSQLMonitor(SqlMonitor &monitor, QWidget *parent)
     layout->addWidget(SMSQLWin, 1);
 
     connect(CBSQLMonitorActive, &QCheckBox::toggled, this, [this](bool on) { m_monitor.setActive(on); });
+    connect(CBSQLMpnitorShowParameters, &QCheckBox::toggled, this, [this](bool on) { m_monitor.setShowParameters(on); });
     connect(CBSQLMonitorSQLHighlight, &QCheckBox::toggled, this, &TFrmSQLMonitor::applyHighlighting);
     connect(TBClear, &QAction::triggered, this, &TFrmSQLMonitor::TBClearClick);
     connect(TBSave, &QAction::triggered, this, &TFrmSQLMonitor::TBSaveClick);
-    connect(&m_monitor, &SqlMonitor::statementReported, this, &TFrmSQLMonitor::AddStatement);
+    connect(&m_monitor, &SqlMonitor::statementExecuted, this, &TFrmSQLMonitor::AddStatement);
 }
 
 QString TFrmSQLMonitor::text() const
@@ -92,6 +93,7 @@ QString TFrmSQLMonitor::text() const
 void TFrmSQLMonitor::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_monitor.setShowParameters(CBSQLMpnitorShowParameters->isChecked());
     m_monitor.setActive(CBSQLMonitorActive->isChecked());
     applyHighlighting();
 }
@@ -102,12 +104,9 @@ void TFrmSQLMonitor::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void TFrmSQLMonitor::AddStatement(const QString &sql, const QString &parameters)
+void TFrmSQLMonitor::AddStatement(const QString &statement)
 {
-    QString entry = QStringLiteral("\n") + kSeparator + QStringLiteral("\n") + MaskPasswords(sql);
-    if (CBSQLMpnitorShowParameters->isChecked() && !parameters.isEmpty())
-        entry += QStringLiteral("\n") + MaskPasswords(parameters);
-    SMSQLWin->append(entry);
+    SMSQLWin->append(QStringLiteral("\n") + kSeparator + QStringLiteral("\n") + MaskPasswords(statement));
     if (CBSQLMonitorAutoScroll->isChecked())
         SMSQLWin->setFirstVisibleLine(SMSQLWin->lines());
 }

@@ -23,7 +23,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void AddStatement(const QString &sql, const QString &parameters);
+    // The statement as the layer reports it, its parameter lines included when shown.
+    void AddStatement(const QString &statement);
     void applyHighlighting();
     void TBClearClick();
     void TBSaveClick();

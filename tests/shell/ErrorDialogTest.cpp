@@ -1,5 +1,8 @@
 #include "core/errors/SilentAbort.h"
 #include "core/messages/Messages.h"
+#include "core/objects/ObjectKinds.h"
+#include "core/services/CodeAssistServices.h"
+#include "core/services/ObjectServices.h"
 #include "shell/dialogs/TFrmMsg.h"
 #include "tests/support/GuiTest.h"
 
@@ -100,6 +103,51 @@ TEST_F(ErrorDialog, StackOffersTheJumpAndShowErrorAbortsWhateverIsPressed)
                                              QStringLiteral("btnCancel2")}));
         EXPECT_GE(width, 333);
     }
+}
+
+class PackageResolver : public CodeAssistServices
+{
+public:
+    ResolvedObject GetObjectTypeFromInputWord(const QString &word, const QString &, int, bool, QsciScintilla *) override
+    {
+        const QStringList parts = word.split(u'.');
+        return {wjPackage, parts.value(0), parts.value(1), {}, {}};
+    }
+};
+
+class OpenedUnits : public NullObjectServices
+{
+public:
+    explicit OpenedUnits(QStringList &log) : m_log(log) {}
+    void OpenScriptEditor(TObjectTypeWj type, const QString &owner, const QString &name, const QString &, const QString &,
+                          bool, bool readOnly, int line, bool) override
+    {
+        m_log << QStringLiteral("%1 %2.%3:%4 %5")
+                     .arg(GetObjectTypeAsTextUpper(type), owner, name)
+                     .arg(line)
+                     .arg(readOnly ? u"ro" : u"rw");
+    }
+
+private:
+    QStringList &m_log;
+};
+
+TEST_F(ErrorDialog, GoToErrorLineOpensTheFailingPackageBodyAtItsLine)
+{
+    QStringList opened;
+    CodeAssist::install(std::make_unique<PackageResolver>());
+    ObjectOps::install(std::make_unique<OpenedUnits>(opened));
+    whenShown([](TFrmMsg *dialog) { button(dialog, "btnGoToErrLine")->click(); });
+    EXPECT_EQ(ShowErrorDlg(QStringLiteral("ORA-01403: no data found\nORA-06512: at \"HR.EMP_API\", line 12")), mrCancel);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("PACKAGE BODY HR.EMP_API:12 rw")});
+
+    // A stack of an anonymous block names no unit: the dialog only closes.
+    opened.clear();
+    whenShown([](TFrmMsg *dialog) { button(dialog, "btnGoToErrLine")->click(); });
+    EXPECT_EQ(ShowErrorDlg(QStringLiteral("ORA-01403: no data found\nORA-06512: at line 1")), mrCancel);
+    EXPECT_TRUE(opened.isEmpty());
+    CodeAssist::install(nullptr);
+    ObjectOps::install(nullptr);
 }
 
 TEST_F(ErrorDialog, LongTextsAreBoundedAndScroll)

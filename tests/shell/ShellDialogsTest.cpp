@@ -1,6 +1,6 @@
 #include "core/errors/SilentAbort.h"
 #include "core/settings/SettingsStore.h"
-#include "platform/sqlmonitor/SqlMonitor.h"
+#include "platform/oracle/SqlMonitor.h"
 #include "shell/commandline/CommandLine.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/dialogs/TFrmNotification.h"
@@ -77,20 +77,20 @@ TEST_F(SqlMonitorWindow, ShowsStatementsWithPasswordsMasked)
     window.show();
     ASSERT_TRUE(monitor.isActive());
 
-    monitor.report(QStringLiteral("alter user scott identified by tiger"), QString());
-    monitor.report(QStringLiteral("select * from emp where deptno = :d"), QStringLiteral(":D = 10"));
+    monitor.report(QStringLiteral("alter user scott identified by tiger"), {});
+    monitor.report(QStringLiteral("select * from emp where deptno = :d"), {BindValue{QStringLiteral("D"), OracleType::Integer, BindDirection::In, 0, 10, {}}});
     const QString text = window.text();
     EXPECT_FALSE(text.contains(QStringLiteral("tiger")));
     EXPECT_TRUE(text.contains(QStringLiteral("alter user scott identified by ********")));
     EXPECT_TRUE(text.contains(QString(53, u'-') + QStringLiteral("\nselect * from emp where deptno = :d\n:D = 10")));
 
     box(window, "CBSQLMpnitorShowParameters")->setChecked(false);
-    monitor.report(QStringLiteral("select 1 from dual where 1 = :one"), QStringLiteral(":ONE = 1"));
+    monitor.report(QStringLiteral("select 1 from dual where 1 = :one"), {BindValue{QStringLiteral("ONE"), OracleType::Integer, BindDirection::In, 0, 1, {}}});
     EXPECT_FALSE(window.text().contains(QStringLiteral(":ONE = 1")));
 
     box(window, "CBSQLMonitorActive")->setChecked(false);
     EXPECT_FALSE(monitor.isActive());
-    monitor.report(QStringLiteral("select 'unseen' from dual"), QString());
+    monitor.report(QStringLiteral("select 'unseen' from dual"), {});
     EXPECT_FALSE(window.text().contains(QStringLiteral("unseen")));
 }
 
@@ -101,7 +101,7 @@ TEST_F(SqlMonitorWindow, ClosingStopsTheMonitorAndReopeningKeepsTextAndChoices)
     window.show();
     box(window, "CBSQLMonitorSQLHighlight")->setChecked(true);
     box(window, "CBSQLMonitorAutoScroll")->setChecked(false);
-    monitor.report(QStringLiteral("select sysdate from dual"), QString());
+    monitor.report(QStringLiteral("select sysdate from dual"), {});
 
     window.close();
     EXPECT_FALSE(monitor.isActive());

@@ -90,7 +90,7 @@ TEST_F(OracleSqlTest, MonitorReportsStatementsOnlyWhileActive)
     monitor.setShowParameters(true);
 
     ASSERT_EQ(reports.count(), 2);
-    EXPECT_EQ(reports[0][0].toString(), QStringLiteral("update t set a = :a\r\n:a = x"));
+    EXPECT_EQ(reports[0][0].toString(), QStringLiteral("update t set a = :a\n:a = x"));
     EXPECT_EQ(reports[1][0].toString(), QStringLiteral("update t set a = :a"));
 }
 
