@@ -1,0 +1,37 @@
+#include "core/preferences/ViewPreferences.h"
+
+#include "core/settings/SettingsStore.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTableView>
+
+namespace {
+
+void setBackground(QAbstractItemView &view, const QColor &color)
+{
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, color);
+    view.setPalette(palette);
+}
+
+} // namespace
+
+void LoadGridPreferences(QTableView &grid, const SettingsStore &settings)
+{
+    grid.setFont(settings.font(QStringLiteral("DBGridDemoFont")));
+    const QFont titleFont = settings.font(QStringLiteral("DBGridDemoTitleFont"));
+    grid.horizontalHeader()->setFont(titleFont);
+    grid.verticalHeader()->setFont(titleFont);
+    setBackground(grid, settings.color(QStringLiteral("PanelGridBackgroundColor")));
+    const bool threeD = settings.boolean(QStringLiteral("RBGrid3DStyle"));
+    grid.setFrameShape(threeD ? QFrame::StyledPanel : QFrame::NoFrame);
+    grid.setFrameShadow(threeD ? QFrame::Sunken : QFrame::Plain);
+}
+
+void LoadTreeViewPreferences(QAbstractItemView &tree, const SettingsStore &settings)
+{
+    tree.setFont(settings.font(QStringLiteral("TreeViewDemoFont")));
+    setBackground(tree, settings.color(QStringLiteral("PanelBrowserBackgroundColor")));
+    tree.viewport()->update();
+}
