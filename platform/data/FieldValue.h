@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/data/FieldKind.h"
+
+#include <QLocale>
+#include <QVariant>
+#include <optional>
+
+// Conversions of field values. A null value is an invalid QVariant; for every kind but the text
+// kinds an empty text is null as well.
+//
+// Two text forms exist: the display form follows a locale (what a user reads and types), the
+// storage form does not (what files keep, so that a file reads back the same under any locale):
+// integers in decimal, numbers with "." and no grouping, dates as "yyyy-MM-dd", times as
+// "HH:mm:ss" (".zzz" when there are milliseconds), date-times as the date, then the time after a
+// blank unless it is midnight, Booleans as "True"/"False".
+
+// The value in the in-memory form of `kind` (see ValueClass). Text is read in the storage form,
+// then in the display form of the default locale. Throws Error naming the value when it does not
+// convert.
+QVariant coerceFieldValue(FieldKind kind, const QVariant &value);
+
+QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale = QLocale());
+QString storageText(FieldKind kind, const QVariant &value);
+
+// std::nullopt when the text does not convert; a null QVariant for an empty text.
+std::optional<QVariant> parseStorageText(FieldKind kind, QStringView text);
+std::optional<QVariant> parseDisplayText(FieldKind kind, QStringView text, const QLocale &locale = QLocale());
+
+// Orders two values of one kind: nulls first, then by value. Opaque values compare by their text.
+int compareFieldValues(FieldKind kind, const QVariant &a, const QVariant &b);

@@ -1,0 +1,215 @@
+#include "platform/data/MemTable.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/MemTableColumn.h"
+
+MemTable::MemTable(QObject *parent)
+    : DataSet(parent)
+{
+}
+
+MemTable::~MemTable() = default;
+
+void MemTable::internalOpen()
+{
+    if (DataSet *source = provider()) {
+        source->open();
+        if (fieldCount() == 0)
+            for (const FieldDef &def : source->fieldDefs())
+                addField(def);
+    }
+    if (fieldCount() == 0)
+        throw DataError(QStringLiteral("The memory table has no fields"));
+    m_columns.clear();
+    for (int i = 0; i < fieldCount(); ++i)
+        m_columns.push_back(MemTableColumn::create(field(i).kind()));
+    m_rowCount = 0;
+    if (m_driver)
+        m_driver->m_rowsRead = 0;
+    if (provider())
+        readProviderRows(m_fetchAllOnOpen ? std::numeric_limits<int>::max() : m_fetchSize);
+}
+
+DataSet *MemTable::provider() const
+{
+    return m_driver ? m_driver->providerDataSet() : nullptr;
+}
+
+void MemTable::setDataDriver(std::unique_ptr<DataSetDriver> driver)
+{
+    if (isActive())
+        throw DataError(QStringLiteral("Cannot change the data driver of an open memory table"));
+    m_driver = std::move(driver);
+}
+
+bool MemTable::canFetchMore() const
+{
+    const DataSet *source = provider();
+    return isActive() && source && source->isActive()
+           && (m_driver->m_rowsRead < source->recordCount() || source->canFetchMore());
+}
+
+int MemTable::fetchMore(int maxRows)
+{
+    if (!canFetchMore())
+        return 0;
+    // A pending edit stays pending: rows read now only go after the stored ones.
+    const int first = m_rowCount;
+    const int read = readProviderRows(maxRows);
+    storageRowsAppended(first, read);
+    return read;
+}
+
+int MemTable::readProviderRows(int maxRows)
+{
+    DataSet &source = *provider();
+    std::vector<std::pair<const Field *, int>> mapping; // provider field, own field
+    for (int i = 0; i < fieldCount(); ++i)
+        if (const Field *from = source.findField(field(i).name()))
+            mapping.emplace_back(from, i);
+    QVariantList values(fieldCount());
+    int read = 0;
+    while (read < maxRows) {
+        int &row = m_driver->m_rowsRead;
+        if (row >= source.recordCount() && source.canFetchMore())
+            source.fetchMore(std::min(maxRows - read, std::max(m_fetchSize, 1)));
+        if (row >= source.recordCount())
+            break;
+        for (const auto &[from, to] : mapping) {
+            const QVariant value = m_driver->assignFieldValue ? m_driver->assignFieldValue(*from, row)
+                                                              : m_driver->defaultAssignFieldValue(*from, row);
+            values[to] = coerceFieldValue(field(to).kind(), value);
+        }
+        appendToColumns(values);
+        ++row;
+        ++read;
+    }
+    return read;
+}
+
+void MemTable::writeToProvider(RecordUpdate &update)
+{
+    if (!provider())
+        return;
+    if (m_driver->updateRecord)
+        m_driver->updateRecord(*this, update);
+    else
+        m_driver->defaultUpdateRecord(*this, update);
+    for (int i = 0; i < fieldCount(); ++i)
+        update.values[i] = coerceFieldValue(field(i).kind(), update.values.value(i));
+}
+
+void MemTable::internalClose()
+{
+    m_columns.clear();
+    m_rowCount = 0;
+}
+
+QVariant MemTable::storageValue(int storageRow, int fieldIndex) const
+{
+    return m_columns[size_t(fieldIndex)]->get(storageRow);
+}
+
+int MemTable::storageCompare(int storageRowA, int storageRowB, int fieldIndex) const
+{
+    return m_columns[size_t(fieldIndex)]->compare(storageRowA, storageRowB);
+}
+
+int MemTable::storageAppend(const QVariantList &values)
+{
+    RecordUpdate update{RecordUpdateKind::Insert, values, {}};
+    writeToProvider(update);
+    return appendToColumns(update.values);
+}
+
+int MemTable::appendToColumns(const QVariantList &values)
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->append(values.value(qsizetype(i)));
+    return m_rowCount++;
+}
+
+void MemTable::storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues)
+{
+    RecordUpdate update{RecordUpdateKind::Modify, values, oldValues};
+    writeToProvider(update);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->set(storageRow, update.values.value(qsizetype(i)));
+}
+
+void MemTable::prepareStorageRemove(int storageRow)
+{
+    if (provider()) {
+        QVariantList values;
+        for (int i = 0; i < fieldCount(); ++i)
+            values.append(storageValue(storageRow, i));
+        RecordUpdate update{RecordUpdateKind::Delete, values, values};
+        writeToProvider(update);
+    }
+}
+
+void MemTable::storageRemove(int storageRow)
+{
+    for (auto &column : m_columns)
+        column->remove(storageRow);
+    --m_rowCount;
+}
+
+void MemTable::emptyTable()
+{
+    if (!isActive())
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
+    cancel();
+    for (auto &column : m_columns)
+        column->clear();
+    m_rowCount = 0;
+    storageReset();
+}
+
+void MemTable::appendRow(const QVariantList &values)
+{
+    if (!isActive())
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
+    checkBrowseMode();
+    QVariantList converted;
+    converted.reserve(fieldCount());
+    for (int i = 0; i < fieldCount(); ++i)
+        converted.append(coerceFieldValue(field(i).kind(), values.value(i)));
+    const int storageRow = appendToColumns(converted);
+    storageRowsAppended(storageRow, 1);
+}
+
+void MemTable::loadFromDataSet(DataSet &source)
+{
+    if (!isActive())
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
+    checkBrowseMode();
+    if (!source.isActive())
+        return;
+    while (source.canFetchMore())
+        source.fetchMore(std::numeric_limits<int>::max());
+    std::vector<std::pair<int, int>> mapping; // (source field, own field)
+    for (int i = 0; i < fieldCount(); ++i)
+        if (const Field *from = source.findField(field(i).name()))
+            mapping.emplace_back(from->index(), i);
+    const int firstStorageRow = m_rowCount;
+    const int count = source.recordCount();
+    for (auto &column : m_columns)
+        column->reserve(m_rowCount + count);
+    QVariantList values(fieldCount());
+    for (int row = 0; row < count; ++row) {
+        for (const auto &[from, to] : mapping)
+            values[to] = coerceFieldValue(field(to).kind(), source.valueAt(row, from));
+        appendToColumns(values);
+    }
+    storageRowsAppended(firstStorageRow, count);
+}
+
+size_t MemTable::memoryUsage() const
+{
+    size_t bytes = 0;
+    for (const auto &column : m_columns)
+        bytes += column->memoryUsage();
+    return bytes;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetDriver.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+class MemTableColumn;
+
+// A data set that keeps its rows in memory, field by field. Fields are added while it is closed;
+// opening creates it empty and closing drops its rows (the fields stay).
+class MemTable : public DataSet
+{
+    Q_OBJECT
+
+public:
+    explicit MemTable(QObject *parent = nullptr);
+    ~MemTable() override;
+
+    // Removes every row; the table stays open in browse state.
+    void emptyTable();
+
+    // Appends every row of `source` (all of it, fetching what it has not read yet), copying the
+    // fields that both have, matched by name. The source's current record does not move.
+    void loadFromDataSet(DataSet &source);
+
+    // Appends a whole row at once, values in field order, without the edit state or its events.
+    // Like loadFromDataSet, a load into the table only: nothing is written to a data driver.
+    void appendRow(const QVariantList &values);
+
+    // Bytes held by the stored values, for measurements.
+    size_t memoryUsage() const;
+
+    // With a data driver whose provider is set, opening opens the provider, takes its fields when
+    // the table has none, and reads the first page (every row with fetch-all); more rows are read
+    // on demand. Posted and deleted rows are written to the provider first; when that fails the
+    // table stays unchanged (and in edit state).
+    void setDataDriver(std::unique_ptr<DataSetDriver> driver);
+    DataSetDriver *dataDriver() const { return m_driver.get(); }
+    void setFetchSize(int rows) { m_fetchSize = std::max(rows, 1); }
+    int fetchSize() const { return m_fetchSize; }
+    void setFetchAllOnOpen(bool fetchAll) { m_fetchAllOnOpen = fetchAll; }
+    bool canFetchMore() const override;
+    int fetchMore(int maxRows) override;
+
+protected:
+    void internalOpen() override;
+    void internalClose() override;
+    int storageRowCount() const override { return m_rowCount; }
+    QVariant storageValue(int storageRow, int fieldIndex) const override;
+    int storageCompare(int storageRowA, int storageRowB, int fieldIndex) const override;
+    int storageAppend(const QVariantList &values) override;
+    void storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues) override;
+    void prepareStorageRemove(int storageRow) override;
+    void storageRemove(int storageRow) override;
+
+private:
+    DataSet *provider() const;
+    int appendToColumns(const QVariantList &values);
+    int readProviderRows(int maxRows);
+    void writeToProvider(RecordUpdate &update);
+
+    std::vector<std::unique_ptr<MemTableColumn>> m_columns;
+    int m_rowCount = 0;
+    std::unique_ptr<DataSetDriver> m_driver;
+    int m_fetchSize = 25;
+    bool m_fetchAllOnOpen = false;
+};

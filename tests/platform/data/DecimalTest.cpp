@@ -1,0 +1,48 @@
+#include "platform/data/Decimal.h"
+
+#include <gtest/gtest.h>
+
+TEST(Decimal, ParsesAndPrintsExactly)
+{
+    const struct
+    {
+        const char16_t *text;
+        const char16_t *canonical;
+    } cases[] = {
+        {u"0", u"0"},
+        {u"-0.000", u"0"},
+        {u"007.500", u"7.5"},
+        {u"0.05", u"0.05"},
+        {u"5E-2", u"0.05"},
+        {u"-1.25e3", u"-1250"},
+        {u" 12345678901234567890.123456789012345 ", u"12345678901234567890.123456789012345"},
+        {u"+.5", u"0.5"},
+    };
+    for (const auto &c : cases) {
+        const auto value = Decimal::parse(QStringView(c.text));
+        ASSERT_TRUE(value) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(value->toString(), QString::fromUtf16(c.canonical));
+    }
+    EXPECT_EQ(Decimal::parse(u"1.5")->toString(u','), "1,5");
+    EXPECT_EQ(Decimal::parse(u"1,5", u',')->toString(), "1.5");
+    EXPECT_EQ(Decimal::fromInt64(std::numeric_limits<qint64>::min()).toString(), "-9223372036854775808");
+}
+
+TEST(Decimal, RejectsWhatIsNotANumber)
+{
+    for (const char16_t *text : {u"", u"-", u".", u"1.2.3", u"12a", u"1e", u"1,5", u"1 000"})
+        EXPECT_FALSE(Decimal::parse(QStringView(text))) << QString::fromUtf16(text).toStdString();
+}
+
+TEST(Decimal, OrdersLikeTheNumbers)
+{
+    const char16_t *ascending[] = {u"-100", u"-99.99", u"-0.5", u"-0.05", u"0", u"0.000001", u"0.05", u"0.5",
+                                   u"0.51", u"1", u"9.999", u"10", u"12345678901234567890.1"};
+    for (size_t i = 0; i + 1 < std::size(ascending); ++i) {
+        const Decimal a = *Decimal::parse(QStringView(ascending[i]));
+        const Decimal b = *Decimal::parse(QStringView(ascending[i + 1]));
+        EXPECT_TRUE(a < b) << a.toString().toStdString() << " < " << b.toString().toStdString();
+        EXPECT_TRUE(b > a);
+    }
+    EXPECT_EQ(*Decimal::parse(u"1.50"), *Decimal::parse(u"15e-1"));
+}
