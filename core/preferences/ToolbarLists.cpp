@@ -1,0 +1,91 @@
+#include "core/preferences/ToolbarLists.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kSeparatorCaption = QStringLiteral("Separator");
+
+QList<qsizetype> descending(QList<qsizetype> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+} // namespace
+
+ToolbarLists::ToolbarLists(QStringList available, QStringList selected)
+    : m_available(std::move(available)), m_selected(std::move(selected))
+{
+}
+
+void ToolbarLists::makeAvailable(const QString &caption)
+{
+    if (caption != kSeparatorCaption)
+        m_available.append(caption);
+}
+
+void ToolbarLists::add(const QList<qsizetype> &availableRows)
+{
+    QList<qsizetype> rows = availableRows;
+    std::sort(rows.begin(), rows.end());
+    for (qsizetype row : rows)
+        m_selected.append(m_available.at(row));
+    for (qsizetype row : descending(availableRows))
+        m_available.removeAt(row);
+    m_changed = true;
+}
+
+void ToolbarLists::remove(const QList<qsizetype> &selectedRows)
+{
+    QList<qsizetype> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    for (qsizetype row : rows)
+        makeAvailable(m_selected.at(row));
+    for (qsizetype row : descending(selectedRows))
+        m_selected.removeAt(row);
+    m_changed = true;
+}
+
+void ToolbarLists::addAll()
+{
+    m_selected += m_available;
+    m_available.clear();
+    m_changed = true;
+}
+
+void ToolbarLists::removeAll()
+{
+    for (const QString &caption : std::as_const(m_selected))
+        makeAvailable(caption);
+    m_selected.clear();
+    m_changed = true;
+}
+
+void ToolbarLists::addSeparator()
+{
+    m_selected.append(kSeparatorCaption);
+    m_changed = true;
+}
+
+bool ToolbarLists::drop(List source, qsizetype sourceRow, List target, qsizetype dropRow)
+{
+    if (source == List::Available && target == List::Available)
+        return false;
+    QStringList &from = list(source);
+    QStringList &to = list(target);
+    if (sourceRow < 0 || sourceRow >= from.size())
+        return false;
+    if (dropRow < 0 || dropRow >= to.size())
+        dropRow = std::max<qsizetype>(0, to.size() - 1);
+    if (source == target) {
+        from.move(sourceRow, dropRow);
+    } else {
+        const QString caption = from.takeAt(sourceRow);
+        if (caption != kSeparatorCaption)
+            to.insert(dropRow, caption);
+    }
+    m_changed = true;
+    return true;
+}
