@@ -1,0 +1,97 @@
+#include "platform/oracle/emulator/BuiltinRoutines.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/RoutineContext.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
+
+namespace {
+
+EmulatedRoutine procedure(QStringList parameters, QList<bool> outputs, std::function<void(RoutineContext &)> body)
+{
+    return {std::move(parameters), std::move(outputs), false, [body = std::move(body)](RoutineContext &context) {
+                body(context);
+                return QVariant();
+            }};
+}
+
+void setSessionColumn(RoutineContext &context, const char *column)
+{
+    execSqlite(context.session().database().handle(), QStringLiteral("UPDATE emu_sessions SET %1 = ? WHERE SID = ?").arg(QLatin1StringView(column)),
+               {context.argument(0), context.session().id()});
+}
+
+QVariant storedSource(RoutineContext &context)
+{
+    const QString type = context.argument(0).toString().toUpper().replace(u'_', u' ');
+    const QString name = context.argument(1).toString().toUpper();
+    const QString owner = context.argument(2).isNull() ? context.session().schema() : context.argument(2).toString().toUpper();
+    const QVariant text = selectSqliteValue(context.session().database().handle(),
+                                            QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? "
+                                                           "AND NAME = ? AND TYPE = ? ORDER BY LINE)"),
+                                            {owner, name, type});
+    if (!text.isNull())
+        return QString(QStringLiteral("\n  CREATE OR REPLACE EDITIONABLE ") + text.toString());
+    const QVariant view = selectSqliteValue(context.session().database().handle(),
+                                            QStringLiteral("SELECT TEXT FROM emu_views WHERE OWNER = ? AND VIEW_NAME = ?"), {owner, name});
+    if (type == u"VIEW" && !view.isNull())
+        return QStringLiteral("\n  CREATE OR REPLACE FORCE EDITIONABLE VIEW \"%1\".\"%2\" AS \n  %3").arg(owner, name, view.toString());
+    const QVariant table = selectSqliteValue(context.session().database().handle(),
+                                             QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = ? AND type = 'table'"),
+                                             {QString(owner + u'.' + name)});
+    if (type == u"TABLE" && !table.isNull())
+        return QString(QStringLiteral("\n  ") + table.toString().replace(u'"' + owner + u'.' + name + u'"', u'"' + owner + QStringLiteral("\".\"") + name + u'"'));
+    throw OracleError::fromCode(31603, QStringLiteral("object \"%1\" of type %2 not found in schema \"%3\"").arg(name, type, owner));
+}
+
+} // namespace
+
+void registerBuiltinRoutines(EmulatorDatabase &database)
+{
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.ENABLE"), procedure({QStringLiteral("BUFFER_SIZE")}, {false},
+                                                                             [](RoutineContext &c) { c.session().enableOutput(true); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.DISABLE"), procedure({}, {},
+                                                                              [](RoutineContext &c) { c.session().enableOutput(false); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT_LINE"), procedure({QStringLiteral("A")}, {false},
+                                                                               [](RoutineContext &c) { c.putLine(c.argument(0).toString()); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT"), procedure({QStringLiteral("A")}, {false},
+                                                                          [](RoutineContext &c) { c.session().put(c.argument(0).toString()); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.NEW_LINE"), procedure({}, {}, [](RoutineContext &c) { c.session().newLine(); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.GET_LINE"),
+                             procedure({QStringLiteral("LINE"), QStringLiteral("STATUS")}, {true, true}, [](RoutineContext &c) {
+                                 const auto line = c.session().takeLine();
+                                 c.setArgument(0, line ? QVariant(*line) : QVariant());
+                                 c.setArgument(1, line ? 0 : 1);
+                             }));
+    // The lines come back joined by line feeds, as the emulator has no array binds.
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.GET_LINES"),
+                             procedure({QStringLiteral("LINES"), QStringLiteral("NUMLINES")}, {true, true}, [](RoutineContext &c) {
+                                 const int wanted = c.argument(1).isNull() ? INT_MAX : c.argument(1).toInt();
+                                 QStringList lines;
+                                 while (lines.size() < wanted) {
+                                     const auto line = c.session().takeLine();
+                                     if (!line)
+                                         break;
+                                     lines.append(*line);
+                                 }
+                                 c.setArgument(0, lines.join(u'\n'));
+                                 c.setArgument(1, int(lines.size()));
+                             }));
+    database.registerRoutine(QStringLiteral("DBMS_LOCK.SLEEP"), procedure({QStringLiteral("SECONDS")}, {false}, [](RoutineContext &c) {
+                                 c.session().sleep(int(c.argument(0).toDouble() * 1000));
+                             }));
+    database.registerRoutine(QStringLiteral("DBMS_SESSION.SLEEP"), *database.routine(QStringLiteral("DBMS_LOCK__SLEEP")));
+    database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_MODULE"),
+                             procedure({QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")}, {false, false}, [](RoutineContext &c) {
+                                 setSessionColumn(c, "MODULE");
+                             }));
+    database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_ACTION"),
+                             procedure({QStringLiteral("ACTION_NAME")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "ACTION"); }));
+    database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_CLIENT_INFO"),
+                             procedure({QStringLiteral("CLIENT_INFO")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "CLIENT_INFO"); }));
+    database.registerRoutine(QStringLiteral("DBMS_SESSION.SET_IDENTIFIER"), procedure({QStringLiteral("CLIENT_ID")}, {false}, [](RoutineContext &) {}));
+    database.registerRoutine(QStringLiteral("DBMS_METADATA.GET_DDL"),
+                             {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("NAME"), QStringLiteral("SCHEMA")}, {false, false, false}, true,
+                              storedSource});
+}

@@ -1,0 +1,475 @@
+#include "platform/oracle/emulator/DdlExecutor.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/CatalogSync.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/OracleDateFormat.h"
+#include "platform/oracle/emulator/ProgramUnitCheck.h"
+#include "platform/oracle/emulator/SqlRewriter.h"
+#include "platform/oracle/emulator/SqliteErrors.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
+
+#include <QDateTime>
+#include <sqlite3.h>
+
+namespace {
+
+QString now()
+{
+    return storedDateText(QDateTime::currentDateTime());
+}
+
+[[noreturn]] void raise(int code, const QString &text, int offset = -1)
+{
+    throw OracleError::fromCode(code, text, offset);
+}
+
+// Reads "[schema.]name" at `pos` and moves past it.
+QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, int &pos)
+{
+    if (pos >= tokens.size() || (tokens.at(pos).kind != SqlToken::Word && tokens.at(pos).kind != SqlToken::QuotedName))
+        raise(903, QStringLiteral("invalid table name"), pos < tokens.size() ? tokens.at(pos).offset : -1);
+    QualifiedName name{session.schema(), tokens.at(pos).name()};
+    if (pos + 2 < tokens.size() && tokens.at(pos + 1).isOperator(QLatin1StringView("."))) {
+        name = {name.name, tokens.at(pos + 2).name()};
+        pos += 2;
+    }
+    ++pos;
+    return name;
+}
+
+bool wordAt(const SqlTokens &tokens, int pos, const char *word)
+{
+    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(word));
+}
+
+void saveObject(sqlite3 *db, const QualifiedName &name, const QString &type, const QString &status = QStringLiteral("VALID"))
+{
+    const QString time = now();
+    execSqlite(db, QStringLiteral("INSERT INTO emu_objects (OWNER, OBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME, STATUS) "
+                                  "VALUES (?1, ?2, ?3, ?4, ?4, ?5) ON CONFLICT (OWNER, OBJECT_NAME, OBJECT_TYPE) "
+                                  "DO UPDATE SET LAST_DDL_TIME = ?4, STATUS = ?5"),
+               {name.owner, name.name, type, time, status});
+}
+
+bool objectExists(sqlite3 *db, const QualifiedName &name, const QString &type)
+{
+    return selectSqliteValue(db, QStringLiteral("SELECT 1 FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"),
+                             {name.owner, name.name, type})
+        .isValid();
+}
+
+void dropStoredUnit(sqlite3 *db, const QualifiedName &name, const QString &type)
+{
+    const QList<QVariant> key = {name.owner, name.name, type};
+    execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"), key);
+    execSqlite(db, QStringLiteral("DELETE FROM emu_source WHERE OWNER = ? AND NAME = ? AND TYPE = ?"), key);
+    execSqlite(db, QStringLiteral("DELETE FROM emu_errors WHERE OWNER = ? AND NAME = ? AND TYPE = ?"), key);
+    if (type == u"TRIGGER")
+        execSqlite(db, QStringLiteral("DELETE FROM emu_triggers WHERE OWNER = ? AND TRIGGER_NAME = ?"), {name.owner, name.name});
+    if (type != u"PACKAGE BODY" && type != u"TYPE BODY") {
+        execSqlite(db, QStringLiteral("DELETE FROM emu_arguments WHERE OWNER = ? AND COALESCE(PACKAGE_NAME, OBJECT_NAME) = ?"),
+                   {name.owner, name.name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_dependencies WHERE OWNER = ? AND NAME = ? AND TYPE = ?"), key);
+    }
+}
+
+// The text up to the parenthesis that closes the first one opened, when something follows it
+// that SQLite does not take (TABLESPACE, STORAGE, ...).
+QString withoutPhysicalClauses(const QString &sql, const SqlTokens &tokens)
+{
+    int depth = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (tokens.at(i).isWord(QLatin1StringView("AS")) && depth == 0)
+            return sql;
+        if (tokens.at(i).isOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens.at(i).isOperator(QLatin1StringView(")")) && --depth == 0)
+            return sql.left(tokens.at(i).offset + 1);
+    }
+    return sql;
+}
+
+// The statement without the words between CREATE and VIEW that SQLite does not know.
+QString plainCreateView(const QString &sql, const SqlTokens &tokens, int typeIndex)
+{
+    return QStringLiteral("CREATE ") + sql.mid(tokens.at(typeIndex).offset);
+}
+
+void runSqlite(EmulatorSession &session, const QString &sql)
+{
+    EmulatorDatabase &database = session.database();
+    const RewrittenSql rewritten = rewriteOracleSql(sql, database.rewriteContext(session.schema()));
+    const QByteArray text = rewritten.text.toUtf8();
+    if (sqlite3_exec(database.handle(), text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw oracleErrorFromSqlite(database.handle(), rewritten);
+}
+
+void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
+{
+    sqlite3 *db = session.database().handle();
+    const QString verb = tokens.first().name();
+    int pos = kind.nameIndex;
+    const QualifiedName name = readName(session, tokens, pos);
+    const int typeIndex = kind.nameIndex - 1;
+    if (kind.sqlFunctionCode == 85) {
+        if (!session.database().resolveTable(session.schema(), name.owner, name.name))
+            raise(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
+        execSqlite(db, QStringLiteral("DELETE FROM \"%1\"").arg(name.physical()));
+        return;
+    }
+    QString text = sql;
+    if (verb == u"CREATE" && kind.objectType == u"VIEW") {
+        text = plainCreateView(sql, tokens, typeIndex);
+        int asIndex = pos;
+        while (asIndex < tokens.size() && !tokens.at(asIndex).isWord(QLatin1StringView("AS")))
+            ++asIndex;
+        if (asIndex + 1 >= tokens.size())
+            raise(905, QStringLiteral("missing keyword"));
+        if (session.database().resolveTable(name.owner, name.owner, name.name)) {
+            if (!kind.orReplace)
+                raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+            execSqlite(db, QStringLiteral("DROP VIEW IF EXISTS \"%1\"").arg(name.physical()));
+        }
+        runSqlite(session, text);
+        execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_views VALUES (?, ?, ?)"),
+                   {name.owner, name.name, sql.mid(tokens.at(asIndex + 1).offset).trimmed()});
+    } else if (verb == u"CREATE") {
+        runSqlite(session, withoutPhysicalClauses(sql, tokens));
+    } else if (verb == u"DROP") {
+        int end = pos;
+        text = sql.left(end < tokens.size() ? tokens.at(end).offset : sql.size());
+        if (kind.objectType == u"TABLE")
+            execSqlite(db, QStringLiteral("DELETE FROM emu_col_comments WHERE OWNER = ? AND TABLE_NAME = ?"), {name.owner, name.name});
+        runSqlite(session, text);
+    } else {
+        // ALTER TABLE t ADD (column type) -> ADD column type, as SQLite takes one column at a time.
+        if (wordAt(tokens, pos, "ADD") && pos + 1 < tokens.size() && tokens.at(pos + 1).isOperator(QLatin1StringView("("))
+            && tokens.last().isOperator(QLatin1StringView(")"))) {
+            text = sql.left(tokens.at(pos + 1).offset) + QStringLiteral("COLUMN ") +
+                   sql.mid(tokens.at(pos + 1).offset + 1, tokens.last().offset - tokens.at(pos + 1).offset - 1);
+        } else if (wordAt(tokens, pos, "MODIFY") || (wordAt(tokens, pos, "ADD") && wordAt(tokens, pos + 1, "CONSTRAINT"))) {
+            raise(3001, QStringLiteral("unimplemented feature"), tokens.at(pos).offset);
+        }
+        runSqlite(session, text);
+    }
+    syncCatalog(db);
+    if (verb == u"ALTER")
+        saveObject(db, name, kind.objectType);
+}
+
+struct SequenceOptions
+{
+    QVariant start = 1;
+    QVariant increment = 1;
+    QVariant minValue = 1;
+    QVariant maxValue = QStringLiteral("9999999999999999999999999999");
+    QString cycle = QStringLiteral("N");
+    QString order = QStringLiteral("N");
+    QVariant cache = 20;
+};
+
+void readSequenceOptions(const SqlTokens &tokens, int pos, SequenceOptions &options)
+{
+    auto number = [&](int at) {
+        QString text;
+        if (at < tokens.size() && tokens.at(at).isOperator(QLatin1StringView("-")))
+            text = QStringLiteral("-"), ++at;
+        if (at >= tokens.size() || tokens.at(at).kind != SqlToken::Number)
+            raise(1722, QStringLiteral("invalid number"), at < tokens.size() ? tokens.at(at).offset : -1);
+        return QVariant(QString(text + tokens.at(at).text).toLongLong());
+    };
+    while (pos < tokens.size()) {
+        const QString word = tokens.at(pos).name();
+        const int valueAt = pos + ((word == u"START" || word == u"INCREMENT") ? 2 : 1);
+        const int skip = (valueAt < tokens.size() && tokens.at(valueAt).isOperator(QLatin1StringView("-"))) ? 1 : 0;
+        if (word == u"START") {
+            options.start = number(valueAt);
+            pos = valueAt + 1 + skip;
+        } else if (word == u"INCREMENT") {
+            options.increment = number(valueAt);
+            pos = valueAt + 1 + skip;
+        } else if (word == u"MINVALUE" || word == u"MAXVALUE" || word == u"CACHE") {
+            (word == u"MINVALUE" ? options.minValue : word == u"MAXVALUE" ? options.maxValue : options.cache) = number(valueAt);
+            pos = valueAt + 1 + skip;
+        } else {
+            if (word == u"CYCLE" || word == u"NOCYCLE")
+                options.cycle = word == u"CYCLE" ? QStringLiteral("Y") : QStringLiteral("N");
+            else if (word == u"ORDER" || word == u"NOORDER")
+                options.order = word == u"ORDER" ? QStringLiteral("Y") : QStringLiteral("N");
+            else if (word == u"NOCACHE")
+                options.cache = 0;
+            ++pos;
+        }
+    }
+    if (options.increment.toLongLong() < 0 && !options.start.isValid())
+        options.start = options.maxValue;
+}
+
+void sequence(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    sqlite3 *db = session.database().handle();
+    int pos = kind.nameIndex;
+    const QualifiedName name = readName(session, tokens, pos);
+    const QString verb = tokens.first().name();
+    const bool exists = objectExists(db, name, QStringLiteral("SEQUENCE"));
+    if (verb != u"CREATE" && !exists)
+        raise(2289, QStringLiteral("sequence does not exist"), tokens.at(kind.nameIndex).offset);
+    if (verb == u"DROP") {
+        execSqlite(db, QStringLiteral("DELETE FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"), {name.owner, name.name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'SEQUENCE'"),
+                   {name.owner, name.name});
+        return;
+    }
+    if (verb == u"CREATE") {
+        if (exists)
+            raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+        SequenceOptions options;
+        readSequenceOptions(tokens, pos, options);
+        execSqlite(db, QStringLiteral("INSERT INTO emu_sequences VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {name.owner, name.name, options.minValue, options.maxValue, options.increment, options.cycle, options.order,
+                    options.cache, options.start});
+    } else {
+        SequenceOptions options;
+        SqliteStatement current(db, QStringLiteral("SELECT LAST_NUMBER, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG, ORDER_FLAG, "
+                                                   "CACHE_SIZE FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"));
+        current.bind(1, name.owner).bind(2, name.name);
+        current.next();
+        options = {current.value(0), current.value(1), current.value(2), current.value(3), current.value(4).toString(),
+                   current.value(5).toString(), current.value(6)};
+        readSequenceOptions(tokens, pos, options);
+        execSqlite(db, QStringLiteral("UPDATE emu_sequences SET MIN_VALUE = ?, MAX_VALUE = ?, INCREMENT_BY = ?, CYCLE_FLAG = ?, "
+                                      "ORDER_FLAG = ?, CACHE_SIZE = ? WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"),
+                   {options.minValue, options.maxValue, options.increment, options.cycle, options.order, options.cache, name.owner,
+                    name.name});
+    }
+    saveObject(db, name, QStringLiteral("SEQUENCE"));
+}
+
+void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    sqlite3 *db = session.database().handle();
+    int pos = kind.nameIndex;
+    QualifiedName name = readName(session, tokens, pos);
+    if (kind.isPublic)
+        name.owner = QStringLiteral("PUBLIC");
+    const bool exists = objectExists(db, name, QStringLiteral("SYNONYM"));
+    if (tokens.first().isWord(QLatin1StringView("DROP"))) {
+        if (!exists)
+            raise(kind.isPublic ? 1432 : 1434, kind.isPublic ? QStringLiteral("public synonym to be dropped does not exist")
+                                                               : QStringLiteral("private synonym to be dropped does not exist"));
+        execSqlite(db, QStringLiteral("DELETE FROM emu_synonyms WHERE OWNER = ? AND SYNONYM_NAME = ?"), {name.owner, name.name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'SYNONYM'"),
+                   {name.owner, name.name});
+        return;
+    }
+    if (exists && !kind.orReplace)
+        raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+    if (!wordAt(tokens, pos, "FOR"))
+        raise(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : -1);
+    ++pos;
+    const QualifiedName target = readName(session, tokens, pos);
+    QVariant link;
+    if (pos + 1 < tokens.size() && tokens.at(pos).isOperator(QLatin1StringView("@")))
+        link = tokens.at(pos + 1).name();
+    execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_synonyms VALUES (?, ?, ?, ?, ?)"),
+               {name.owner, name.name, target.owner, target.name, link});
+    saveObject(db, name, QStringLiteral("SYNONYM"));
+}
+
+void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
+{
+    sqlite3 *db = session.database().handle();
+    int pos = kind.nameIndex;
+    const QualifiedName name = readName(session, tokens, pos);
+    const QString verb = tokens.first().name();
+    const QString type = kind.objectType;
+    if (verb == u"CREATE") {
+        if (objectExists(db, name, type) && !kind.orReplace)
+            raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+        const int typeIndex = kind.nameIndex - (type.contains(u' ') ? 2 : 1);
+        storeProgramUnit(session, name.owner, name.name, type, sql.mid(tokens.at(typeIndex).offset).trimmed());
+        return;
+    }
+    if (!objectExists(db, name, type))
+        raise(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
+    if (verb == u"DROP") {
+        dropStoredUnit(db, name, type);
+        if (type == u"PACKAGE" || type == u"TYPE")
+            dropStoredUnit(db, name, type + QStringLiteral(" BODY"));
+        return;
+    }
+    // ALTER ... COMPILE [BODY] | ENABLE | DISABLE
+    if (type == u"TRIGGER" && (wordAt(tokens, pos, "ENABLE") || wordAt(tokens, pos, "DISABLE"))) {
+        execSqlite(db, QStringLiteral("UPDATE emu_triggers SET STATUS = ? WHERE OWNER = ? AND TRIGGER_NAME = ?"),
+                   {wordAt(tokens, pos, "ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"), name.owner, name.name});
+        saveObject(db, name, type, selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND "
+                                                                        "OBJECT_NAME = ? AND OBJECT_TYPE = ?"), {name.owner, name.name, type}).toString());
+        return;
+    }
+    QStringList types{type};
+    if (wordAt(tokens, pos + 1, "BODY"))
+        types = {type + QStringLiteral(" BODY")};
+    else if (type == u"PACKAGE" || type == u"TYPE")
+        types.append(type + QStringLiteral(" BODY"));
+    for (const QString &unitType : types) {
+        SqliteStatement source(db, QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? "
+                                                  "AND NAME = ? AND TYPE = ? ORDER BY LINE)"));
+        source.bind(1, name.owner).bind(2, name.name).bind(3, unitType);
+        if (source.next() && !source.value(0).isNull())
+            storeProgramUnit(session, name.owner, name.name, unitType, source.value(0).toString());
+    }
+}
+
+void comment(EmulatorSession &session, const SqlTokens &tokens)
+{
+    // COMMENT ON TABLE|COLUMN name IS 'text'
+    sqlite3 *db = session.database().handle();
+    const bool column = wordAt(tokens, 2, "COLUMN");
+    if (!wordAt(tokens, 1, "ON") || (!column && !wordAt(tokens, 2, "TABLE") && !wordAt(tokens, 2, "MATERIALIZED")))
+        raise(905, QStringLiteral("missing keyword"));
+    int pos = wordAt(tokens, 2, "MATERIALIZED") ? 4 : 3;
+    QStringList parts;
+    while (pos < tokens.size() && !tokens.at(pos).isWord(QLatin1StringView("IS"))) {
+        if (!tokens.at(pos).isOperator(QLatin1StringView(".")))
+            parts.append(tokens.at(pos).name());
+        ++pos;
+    }
+    if (pos + 1 >= tokens.size() || tokens.at(pos + 1).kind != SqlToken::String || parts.isEmpty())
+        raise(905, QStringLiteral("missing keyword"));
+    const QString text = tokens.at(pos + 1).stringValue();
+    const QString columnName = column ? parts.takeLast() : QString();
+    const QString schema = parts.size() > 1 ? parts.first() : QString();
+    const auto table = session.database().resolveTable(session.schema(), schema, parts.value(parts.size() - 1));
+    if (!table)
+        raise(942, QStringLiteral("table or view does not exist"), tokens.at(3).offset);
+    const QVariant value = text.isEmpty() ? QVariant() : QVariant(text);
+    if (column) {
+        if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM emu_tab_columns WHERE OWNER = ? AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                               {table->owner, table->name, columnName}).isValid())
+            raise(904, QStringLiteral("\"%1\": invalid identifier").arg(columnName));
+        execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_col_comments VALUES (?, ?, ?, ?)"),
+                   {table->owner, table->name, columnName, value});
+    } else {
+        execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_tab_comments VALUES (?, ?, ?)"), {table->owner, table->name, value});
+    }
+}
+
+void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    EmulatorDatabase &database = session.database();
+    sqlite3 *db = database.handle();
+    const QString verb = tokens.first().name();
+    if (kind.nameIndex >= tokens.size())
+        raise(1935, QStringLiteral("missing user or role name"));
+    const QString name = tokens.at(kind.nameIndex).name();
+    const int pos = kind.nameIndex + 1;
+    const auto password = [&]() -> QString {
+        if (!wordAt(tokens, pos, "IDENTIFIED") || !wordAt(tokens, pos + 1, "BY") || pos + 2 >= tokens.size())
+            raise(988, QStringLiteral("missing or invalid password(s)"));
+        return tokens.at(pos + 2).kind == SqlToken::QuotedName ? tokens.at(pos + 2).name() : tokens.at(pos + 2).text;
+    };
+    if (verb == u"CREATE") {
+        database.createUser(name, password());
+        return;
+    }
+    if (!database.userExists(name))
+        raise(1918, QStringLiteral("user '%1' does not exist").arg(name));
+    if (verb == u"DROP") {
+        SqliteStatement tables(db, QStringLiteral("SELECT type, name FROM sqlite_schema WHERE name LIKE ? ESCAPE '\\' "
+                                                  "AND type IN ('table', 'view')"));
+        tables.bind(1, QString(QString(name).replace(u'_', QLatin1StringView("\\_")) + QStringLiteral(".%")));
+        QStringList drops;
+        while (tables.next())
+            drops.append(QStringLiteral("DROP %1 \"%2\"").arg(tables.value(0).toString().toUpper(), tables.value(1).toString()));
+        if (!drops.isEmpty() && !wordAt(tokens, pos, "CASCADE"))
+            raise(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(name));
+        execSqlite(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        for (const QString &drop : std::as_const(drops))
+            execSqlite(db, drop);
+        execSqlite(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        for (const char *table : {"emu_objects", "emu_source", "emu_errors", "emu_synonyms", "emu_triggers", "emu_arguments",
+                                  "emu_tab_comments", "emu_col_comments", "emu_views", "emu_dependencies"})
+            execSqlite(db, QStringLiteral("DELETE FROM %1 WHERE OWNER = ?").arg(QLatin1StringView(table)), {name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_sequences WHERE SEQUENCE_OWNER = ?"), {name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_users WHERE USERNAME = ?"), {name});
+        syncCatalog(db);
+        return;
+    }
+    if (wordAt(tokens, pos, "IDENTIFIED"))
+        database.setPassword(name, password());
+    else if (wordAt(tokens, pos, "ACCOUNT"))
+        execSqlite(db, QStringLiteral("UPDATE emu_users SET ACCOUNT_STATUS = ?, LOCK_DATE = ? WHERE USERNAME = ?"),
+                   {wordAt(tokens, pos + 1, "LOCK") ? QStringLiteral("LOCKED") : QStringLiteral("OPEN"),
+                    wordAt(tokens, pos + 1, "LOCK") ? QVariant(now()) : QVariant(), name});
+}
+
+void renameTable(EmulatorSession &session, const SqlTokens &tokens)
+{
+    // RENAME old TO new
+    if (tokens.size() != 4 || !tokens.at(2).isWord(QLatin1StringView("TO")))
+        raise(905, QStringLiteral("missing keyword"));
+    const QualifiedName from{session.schema(), tokens.at(1).name()};
+    const QualifiedName to{session.schema(), tokens.at(3).name()};
+    sqlite3 *db = session.database().handle();
+    if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = ? AND type = 'table'"), {from.physical()}).isValid())
+        raise(942, QStringLiteral("table or view does not exist"), tokens.at(1).offset);
+    execSqlite(db, QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(from.physical(), to.physical()));
+    for (const char *table : {"emu_tab_comments", "emu_col_comments"})
+        execSqlite(db, QStringLiteral("UPDATE %1 SET TABLE_NAME = ? WHERE OWNER = ? AND TABLE_NAME = ?").arg(QLatin1StringView(table)),
+                   {to.name, from.owner, from.name});
+    syncCatalog(db);
+}
+
+} // namespace
+
+void storeProgramUnit(EmulatorSession &session, const QString &owner, const QString &name, const QString &type, const QString &text)
+{
+    sqlite3 *db = session.database().handle();
+    const QualifiedName unit{owner, name};
+    dropStoredUnit(db, unit, type);
+    const QStringList lines = text.split(u'\n');
+    SqliteStatement insert(db, QStringLiteral("INSERT INTO emu_source VALUES (?, ?, ?, ?, ?)"));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        line.remove(u'\r');
+        insert.bindAll({owner, name, type, i + 1, i + 1 < lines.size() ? line + u'\n' : line}).run();
+        insert.reset();
+    }
+    const QList<CompileMessage> errors = checkProgramUnit(session, unit, type, text);
+    for (int i = 0; i < errors.size(); ++i) {
+        execSqlite(db, QStringLiteral("INSERT INTO emu_errors VALUES (?, ?, ?, ?, ?, ?, ?, 'ERROR', ?)"),
+                   {owner, name, type, i + 1, errors.at(i).line, errors.at(i).position, errors.at(i).text, errors.at(i).number});
+    }
+    saveObject(db, unit, type, errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    if (errors.isEmpty())
+        recordProgramUnitDetails(session, unit, type, text);
+}
+
+void runDdl(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
+{
+    EmulatorDatabase &database = session.database();
+    database.commit();
+    const QString &type = kind.objectType;
+    switch (kind.sqlFunctionCode) {
+    case 28:
+    case 29: return; // privileges are not modelled: every user may do everything
+    case 37: renameTable(session, tokens); return;
+    case 38: comment(session, tokens); return;
+    default: break;
+    }
+    if (type == u"TABLE" || type == u"VIEW" || type == u"INDEX")
+        tableViewIndex(session, sql, tokens, kind);
+    else if (type == u"SEQUENCE")
+        sequence(session, tokens, kind);
+    else if (type == u"SYNONYM")
+        synonym(session, tokens, kind);
+    else if (type == u"USER")
+        user(session, tokens, kind);
+    else if (type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY" || type == u"TRIGGER"
+             || type == u"TYPE" || type == u"TYPE BODY")
+        programUnit(session, sql, tokens, kind);
+    else
+        raise(3001, QStringLiteral("unimplemented feature"), tokens.first().offset);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/oracle/emulator/SqlToken.h"
+#include "platform/oracle/emulator/StatementKind.h"
+
+class EmulatorSession;
+
+// Runs a DDL statement: commits first, as Oracle does; tables, views and indexes go to SQLite,
+// the rest (sequences, synonyms, stored source, comments, users) to the emulator's catalog.
+void runDdl(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind);
+
+// Stores the source of a stored unit, checks it lightly and records its status and errors; `text`
+// starts at the unit's type word ("PROCEDURE x ...").
+void storeProgramUnit(EmulatorSession &session, const QString &owner, const QString &name, const QString &type, const QString &text);

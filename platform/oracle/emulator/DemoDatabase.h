@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class EmulatorDatabase;
+
+// The built-in "Demo" database: a small company schema (locations, departments, jobs, about
+// 10,000 employees made deterministically) with views, a sequence, a package, stand-alone
+// routines, a trigger, a synonym, comments and one invalid procedure, so that every window can be
+// tried without an Oracle server.
+namespace DemoDatabase {
+
+// The server name a logon uses to reach it, and its schema.
+inline constexpr auto ServerName = "Demo";
+inline constexpr auto UserName = "DEMO";
+// The file it is kept in, in the program's settings folder.
+inline constexpr auto FileName = "Demo.sqlite";
+inline constexpr int EmployeeCount = 10000;
+
+// The database kept in `path`, filled on first use so that changes persist between runs; the
+// demo user gets `password` when the file is made. Raises OracleError when the file is damaged
+// (it is then left as it is).
+std::shared_ptr<EmulatorDatabase> open(const QString &path, const QString &password);
+
+// A fresh demo database in memory, for tests.
+std::shared_ptr<EmulatorDatabase> createInMemory(const QString &password);
+
+} // namespace DemoDatabase

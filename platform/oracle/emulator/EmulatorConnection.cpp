@@ -1,0 +1,72 @@
+#include "platform/oracle/emulator/EmulatorConnection.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/CallScope.h"
+#include "platform/oracle/emulator/EmulatorCursor.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+
+EmulatorConnection::EmulatorConnection(std::shared_ptr<EmulatorSession> session)
+    : m_session(std::move(session))
+{
+}
+
+EmulatorConnection::~EmulatorConnection()
+{
+    if (m_session->isLost())
+        return;
+    const EmulatorDatabase::Lock lock(m_session->database(), m_session.get());
+    if (m_session->database().transactionOwner() == m_session->id())
+        m_session->database().rollback();
+}
+
+std::unique_ptr<DriverCursor> EmulatorConnection::createCursor()
+{
+    return std::make_unique<EmulatorCursor>(*m_session);
+}
+
+QString EmulatorConnection::serverVersion()
+{
+    return emulatedServerVersion();
+}
+
+void EmulatorConnection::ping()
+{
+    const CallScope call(*m_session);
+}
+
+void EmulatorConnection::setAutoCommit(bool on)
+{
+    m_session->setAutoCommit(on);
+}
+
+void EmulatorConnection::commit()
+{
+    const CallScope call(*m_session);
+    m_session->database().commit();
+    call.record(QStringLiteral("COMMIT"), 54);
+}
+
+void EmulatorConnection::rollback()
+{
+    const CallScope call(*m_session);
+    m_session->database().rollback();
+    call.record(QStringLiteral("ROLLBACK"), 55);
+}
+
+bool EmulatorConnection::inTransaction() const
+{
+    return !m_session->isLost() && m_session->database().inTransaction();
+}
+
+void EmulatorConnection::changePassword(const QString &userName, const QString &oldPassword, const QString &newPassword)
+{
+    const CallScope call(*m_session);
+    m_session->database().checkLogon(userName, oldPassword);
+    m_session->database().setPassword(userName, newPassword);
+}
+
+void EmulatorConnection::breakCall()
+{
+    m_session->requestBreak();
+}

@@ -1,0 +1,42 @@
+#include "platform/oracle/emulator/EmulatorDriver.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/EmulatorConnection.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+
+QString EmulatorDriver::name() const
+{
+    return QString::fromLatin1(Name);
+}
+
+std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &params)
+{
+    const std::shared_ptr<EmulatorDatabase> target = database(params.server);
+    if (!target)
+        throw OracleError::fromCode(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    if (params.connectMode != cmNormal)
+        throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
+    target->checkLogon(params.userName, params.password);
+    if (!params.newPassword.isEmpty())
+        target->setPassword(params.userName, params.newPassword);
+    return std::make_unique<EmulatorConnection>(std::make_shared<EmulatorSession>(target, params.userName, QStringLiteral("Tesmora")));
+}
+
+void EmulatorDriver::addDatabase(const QString &server, std::shared_ptr<EmulatorDatabase> database)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_databases.insert(server.toUpper(), std::move(database));
+}
+
+void EmulatorDriver::removeDatabase(const QString &server)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_databases.remove(server.toUpper());
+}
+
+std::shared_ptr<EmulatorDatabase> EmulatorDriver::database(const QString &server) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_databases.value(server.trimmed().toUpper());
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/oracle/driver/OracleDriver.h"
+
+#include <QHash>
+#include <QMutex>
+#include <memory>
+
+class EmulatorDatabase;
+
+// The "emulator" backend: a logon's server names one of the databases added here (case-insensitive),
+// e.g. "Demo". Thread-safe.
+class EmulatorDriver : public OracleDriver
+{
+public:
+    static constexpr auto Name = "emulator";
+
+    QString name() const override;
+    std::unique_ptr<DriverConnection> connect(const ConnectParams &params) override;
+
+    void addDatabase(const QString &server, std::shared_ptr<EmulatorDatabase> database);
+    void removeDatabase(const QString &server);
+    std::shared_ptr<EmulatorDatabase> database(const QString &server) const;
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, std::shared_ptr<EmulatorDatabase>> m_databases;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/oracle/driver/DriverCursor.h"
+
+#include <QHash>
+#include <QVariantMap>
+#include <QMutex>
+#include <QStringList>
+#include <QWaitCondition>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class EmulatorDatabase;
+
+// In binds by name, for SQL the emulator runs itself.
+std::vector<BindValue> inBinds(const QVariantMap &values);
+
+// One logon to an emulated database: its user, schema and NLS date format, its DBMS_OUTPUT
+// buffer, the sequences it has drawn from, and the flags that end a call early (break, lost
+// connection). Calls come from one thread at a time; requestBreak() from any.
+class EmulatorSession
+{
+public:
+    EmulatorSession(std::shared_ptr<EmulatorDatabase> database, const QString &user, const QString &program);
+    ~EmulatorSession();
+    EmulatorSession(const EmulatorSession &) = delete;
+    EmulatorSession &operator=(const EmulatorSession &) = delete;
+
+    EmulatorDatabase &database() const { return *m_database; }
+    int id() const { return m_id; }
+    const QString &user() const { return m_user; }
+    const QString &schema() const { return m_schema; }
+    void setSchema(const QString &schema) { m_schema = schema; }
+    const QString &nlsDateFormat() const { return m_nlsDateFormat; }
+    void setNlsDateFormat(const QString &format) { m_nlsDateFormat = format; }
+
+    bool autoCommit() const { return m_autoCommit; }
+    void setAutoCommit(bool on) { m_autoCommit = on; }
+
+    // Runs one statement to its end as this session; a query's rows are dropped. Used by routines
+    // and PL/SQL blocks. Returns the rows processed.
+    qint64 execute(const QString &sql, std::vector<BindValue> &binds);
+    // The first column of the first row of a query, NULL when there is none.
+    QVariant selectValue(const QString &sql, std::vector<BindValue> &binds);
+
+    // DBMS_OUTPUT
+    void enableOutput(bool on) { m_outputEnabled = on; }
+    void put(const QString &text);
+    void newLine();
+    // The next complete line, or nothing.
+    std::optional<QString> takeLine();
+
+    // The sequence values this session drew, for CURRVAL.
+    QHash<QString, qint64> &sequenceValues() { return m_sequenceValues; }
+
+    // --- call control ---
+    // Marks a call as running; a break then ends it. Raises ORA-03114 when the session is dead.
+    void beginCall();
+    void endCall();
+    void requestBreak();
+    bool breakRequested() const { return m_breakRequested; }
+    // Raises ORA-01013 when a break came in.
+    void checkBreak() const;
+    // Waits `ms`, or until a break (then raises ORA-01013).
+    void sleep(int ms);
+    // The connection is gone: the work of the transaction is lost, every later call fails.
+    void loseConnection();
+    bool isLost() const { return m_lost; }
+
+private:
+    std::shared_ptr<EmulatorDatabase> m_database;
+    int m_id;
+    QString m_user;
+    QString m_schema;
+    QString m_nlsDateFormat = QStringLiteral("DD-MON-RR");
+    bool m_autoCommit = false;
+    bool m_outputEnabled = false;
+    QStringList m_outputLines;
+    QString m_outputPartial;
+    QHash<QString, qint64> m_sequenceValues;
+
+    std::atomic<bool> m_callRunning{false};
+    std::atomic<bool> m_breakRequested{false};
+    std::atomic<bool> m_lost{false};
+    QMutex m_sleepMutex;
+    QWaitCondition m_wake;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Dates live in the emulator's tables as text "YYYY-MM-DD HH24:MI:SS", which sorts and compares
+// like the dates themselves; text of any other form is not taken for a date.
+QString storedDateText(const QDateTime &value);
+std::optional<QDateTime> parseStoredDate(const QString &text);
+
+// TO_CHAR and TO_DATE with an Oracle format model (YYYY, RR, MM, MON, MONTH, DD, DY, DAY, D, DDD,
+// HH24, HH12, HH, MI, SS, FF, AM/PM, quoted literals and punctuation; FM is accepted and ignored).
+QString formatOracleDate(const QDateTime &value, const QString &format);
+// Empty when the text does not match the format (ORA-01861 for the caller).
+std::optional<QDateTime> parseOracleDate(const QString &text, const QString &format);
+
+// TO_CHAR of a number with a format model of 9, 0, ".", "D", ",", "G", "$" and a leading "FM".
+QString formatOracleNumber(double value, const QString &format);
+
+// The text Oracle shows for a number without a format.
+QString oracleNumberText(double value);

@@ -1,0 +1,404 @@
+#include "platform/oracle/emulator/PlsqlBlock.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/OracleValue.h"
+#include "platform/oracle/emulator/PreparedStatement.h"
+#include "platform/oracle/emulator/ResultCursor.h"
+#include "platform/oracle/emulator/RoutineContext.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kLocalPrefix = QStringLiteral("L__");
+
+struct Range
+{
+    int first; // token indexes, end exclusive
+    int end;
+};
+
+class BlockRunner
+{
+public:
+    BlockRunner(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, std::vector<BindValue> &binds)
+        : m_session(session)
+        , m_sql(sql)
+        , m_tokens(tokens)
+        , m_binds(binds)
+    {
+    }
+
+    void run()
+    {
+        int pos = 0;
+        if (word(0, "CALL")) {
+            int end = int(m_tokens.size());
+            if (m_tokens.last().isOperator(QLatin1StringView(";")))
+                --end;
+            statement({1, end});
+            return;
+        }
+        if (word(0, "DECLARE"))
+            pos = declarations(1);
+        if (!word(pos, "BEGIN"))
+            compileError(pos, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following: begin")
+                                  .arg(tokenText(pos)));
+        const int end = blockEnd(pos + 1);
+        for (const Range &range : statements(pos + 1, end))
+            statement(range);
+    }
+
+private:
+    bool word(int pos, const char *text) const
+    {
+        return pos >= 0 && pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView(text));
+    }
+    bool op(int pos, const char *text) const
+    {
+        return pos >= 0 && pos < m_tokens.size() && m_tokens.at(pos).isOperator(QLatin1StringView(text));
+    }
+    QString tokenText(int pos) const { return pos < m_tokens.size() ? m_tokens.at(pos).text : QStringLiteral("end-of-file"); }
+    int offsetOf(int pos) const { return pos < m_tokens.size() ? m_tokens.at(pos).offset : int(m_sql.size()); }
+    QString textOf(const Range &range) const
+    {
+        if (range.first >= range.end)
+            return {};
+        const SqlToken &last = m_tokens.at(range.end - 1);
+        return m_sql.mid(m_tokens.at(range.first).offset, last.offset + last.text.size() - m_tokens.at(range.first).offset);
+    }
+
+    QPair<int, int> lineAndColumn(int offset) const
+    {
+        const QString before = m_sql.left(offset);
+        return {int(before.count(u'\n')) + 1, offset - int(before.lastIndexOf(u'\n'))};
+    }
+
+    [[noreturn]] void compileError(int pos, const QString &text) const
+    {
+        const auto [line, column] = lineAndColumn(offsetOf(pos));
+        const QString where = QStringLiteral("ORA-06550: line %1, column %2:\n").arg(line).arg(column);
+        throw OracleError(6550, where + text + u'\n' + where + QStringLiteral("PL/SQL: Statement ignored"), offsetOf(pos));
+    }
+
+    [[noreturn]] void unsupported(int pos) const
+    {
+        compileError(pos, QStringLiteral("PLS-00999: implementation restriction (may be temporary) \"%1\" is not supported "
+                                         "by this database").arg(tokenText(pos)));
+    }
+
+    // DECLARE name [CONSTANT] type [:= expr | DEFAULT expr]; ... up to BEGIN
+    int declarations(int pos)
+    {
+        while (pos < m_tokens.size() && !word(pos, "BEGIN")) {
+            int end = pos;
+            while (end < m_tokens.size() && !op(end, ";"))
+                ++end;
+            if (word(pos, "CURSOR") || word(pos, "TYPE") || word(pos, "PROCEDURE") || word(pos, "FUNCTION") || word(pos, "PRAGMA"))
+                unsupported(pos);
+            const QString name = m_tokens.at(pos).name();
+            QVariant value;
+            for (int i = pos + 1; i < end; ++i) {
+                if (op(i, ":=") || word(i, "DEFAULT")) {
+                    value = evaluate(textOf({i + 1, end}));
+                    break;
+                }
+            }
+            m_locals.insert(name, value);
+            pos = end + 1;
+        }
+        return pos;
+    }
+
+    // The END that closes the block opened before `pos`.
+    int blockEnd(int pos) const
+    {
+        int depth = 1;
+        for (int i = pos; i < m_tokens.size(); ++i) {
+            const bool afterEnd = word(i - 1, "END");
+            if (!afterEnd && (word(i, "BEGIN") || word(i, "IF") || word(i, "LOOP") || word(i, "CASE")))
+                ++depth;
+            else if (word(i, "END") && --depth == 0)
+                return i;
+            else if (word(i, "EXCEPTION") && depth == 1)
+                return i; // handlers are not run: errors reach the caller
+        }
+        compileError(int(m_tokens.size()), QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\" when expecting "
+                                                          "one of the following: end"));
+    }
+
+    QList<Range> statements(int pos, int end) const
+    {
+        QList<Range> ranges;
+        int depth = 0;
+        int start = pos;
+        for (int i = pos; i < end; ++i) {
+            if (op(i, "("))
+                ++depth;
+            else if (op(i, ")"))
+                --depth;
+            else if (depth == 0 && op(i, ";")) {
+                if (i > start)
+                    ranges.append({start, i});
+                start = i + 1;
+            }
+        }
+        if (start < end)
+            compileError(end, QStringLiteral("PLS-00103: Encountered the symbol \"END\" when expecting one of the following: ;"));
+        return ranges;
+    }
+
+    // The expression text with locals turned into binds, and the binds that go with it.
+    QString withLocals(const QString &text, std::vector<BindValue> &binds) const
+    {
+        QString out;
+        for (const SqlToken &token : tokenizeSql(text)) {
+            if (token.kind == SqlToken::Word && m_locals.contains(token.name()) && !out.trimmed().endsWith(u'.'))
+                out += u':' + kLocalPrefix + token.name();
+            else
+                out += token.text;
+        }
+        for (const BindValue &bind : m_binds) {
+            BindValue copy;
+            copy.name = bind.name;
+            copy.type = bind.type;
+            copy.value = bind.value;
+            binds.push_back(std::move(copy));
+        }
+        for (auto it = m_locals.cbegin(); it != m_locals.cend(); ++it) {
+            BindValue local;
+            local.name = kLocalPrefix + it.key();
+            local.value = it.value();
+            binds.push_back(std::move(local));
+        }
+        return out;
+    }
+
+    QVariant evaluate(const QString &expression)
+    {
+        std::vector<BindValue> binds;
+        const QString text = withLocals(expression, binds);
+        return m_session.selectValue(QStringLiteral("SELECT ") + text, binds);
+    }
+
+    qint64 runSql(const QString &statementText)
+    {
+        std::vector<BindValue> binds;
+        const QString text = withLocals(statementText, binds);
+        return m_session.execute(text, binds);
+    }
+
+    BindValue *findBind(const QString &name)
+    {
+        for (BindValue &bind : m_binds) {
+            if (bind.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &bind;
+        }
+        return nullptr;
+    }
+
+    // Stores into a ":bind" or a local variable.
+    void assign(int pos, const QVariant &value)
+    {
+        const SqlToken &target = m_tokens.at(pos);
+        if (target.kind == SqlToken::Bind) {
+            BindValue *bind = findBind(target.text.mid(1));
+            if (!bind)
+                throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"), target.offset);
+            bind->value = oracleValue(value, bind->type, LobForm::Content);
+            return;
+        }
+        if (!m_locals.contains(target.name()))
+            compileError(pos, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(target.name()));
+        m_locals.insert(target.name(), value);
+    }
+
+    void statement(const Range &range)
+    {
+        m_session.checkBreak();
+        const int pos = range.first;
+        try {
+            if (word(pos, "NULL") && range.end == pos + 1)
+                return;
+            if (op(pos + 1, ":=") && (m_tokens.at(pos).kind == SqlToken::Bind || m_tokens.at(pos).kind == SqlToken::Word)) {
+                assign(pos, evaluate(textOf({pos + 2, range.end})));
+                return;
+            }
+            if (word(pos, "SELECT")) {
+                selectInto(range);
+                return;
+            }
+            for (const char *sqlWord : {"INSERT", "UPDATE", "DELETE", "MERGE", "COMMIT", "ROLLBACK", "SAVEPOINT"}) {
+                if (word(pos, sqlWord)) {
+                    runSql(textOf(range));
+                    return;
+                }
+            }
+            if (word(pos, "EXECUTE") && word(pos + 1, "IMMEDIATE")) {
+                runSql(evaluate(textOf({pos + 2, range.end})).toString());
+                return;
+            }
+            if (word(pos, "OPEN") && word(pos + 2, "FOR")) {
+                openFor(range);
+                return;
+            }
+            if (word(pos, "IF") || word(pos, "LOOP") || word(pos, "FOR") || word(pos, "WHILE") || word(pos, "BEGIN")
+                || word(pos, "DECLARE") || word(pos, "CASE") || word(pos, "RETURN") || word(pos, "RAISE"))
+                unsupported(pos);
+            call(range);
+        } catch (const OracleError &error) {
+            if (error.code() == 6550 || error.code() == OracleError::CancelledCode || error.isConnectionLoss()
+                || error.message().contains(QLatin1StringView("ORA-06512")))
+                throw;
+            const int line = lineAndColumn(offsetOf(pos)).first;
+            throw OracleError(error.code(), error.message() + QStringLiteral("\nORA-06512: at line %1").arg(line), error.offset());
+        }
+    }
+
+    void selectInto(const Range &range)
+    {
+        int into = -1;
+        int from = -1;
+        int depth = 0;
+        for (int i = range.first; i < range.end; ++i) {
+            depth += op(i, "(") ? 1 : (op(i, ")") ? -1 : 0);
+            if (depth == 0 && into < 0 && word(i, "INTO"))
+                into = i;
+            if (depth == 0 && into >= 0 && word(i, "FROM")) {
+                from = i;
+                break;
+            }
+        }
+        if (into < 0)
+            compileError(range.first, QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
+        QList<int> targets;
+        for (int i = into + 1; i < (from < 0 ? range.end : from); ++i) {
+            if (!op(i, ","))
+                targets.append(i);
+        }
+        const QString query = textOf({range.first, into}) + u' ' + (from < 0 ? QString() : textOf({from, range.end}));
+        std::vector<BindValue> binds;
+        const QString text = withLocals(query, binds);
+        PreparedStatement statement(m_session, text);
+        const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
+        QList<DriverRow> fetched;
+        rows->fetch(2, fetched);
+        if (fetched.isEmpty())
+            throw OracleError::fromCode(1403, QStringLiteral("no data found"));
+        if (fetched.size() > 1)
+            throw OracleError::fromCode(1422, QStringLiteral("exact fetch returns more than requested number of rows"));
+        for (int i = 0; i < targets.size(); ++i)
+            assign(targets.at(i), fetched.first().value(i));
+    }
+
+    void openFor(const Range &range)
+    {
+        const SqlToken &target = m_tokens.at(range.first + 1);
+        BindValue *bind = target.kind == SqlToken::Bind ? findBind(target.text.mid(1)) : nullptr;
+        if (!bind)
+            compileError(range.first + 1, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(target.name()));
+        std::vector<BindValue> binds;
+        const QString text = withLocals(textOf({range.first + 3, range.end}), binds);
+        auto statement = std::make_unique<PreparedStatement>(m_session, text);
+        std::unique_ptr<RowSource> rows = statement->execute(binds, ExecuteMode::Normal);
+        bind->cursor = makeOpenCursor(m_session, std::move(statement), std::move(rows));
+    }
+
+    // name[.name...][(arguments)]
+    void call(const Range &range)
+    {
+        QStringList parts;
+        int pos = range.first;
+        while (pos < range.end && (m_tokens.at(pos).kind == SqlToken::Word || m_tokens.at(pos).kind == SqlToken::QuotedName)) {
+            parts.append(m_tokens.at(pos).name());
+            if (!op(pos + 1, "."))
+                break;
+            pos += 2;
+        }
+        if (parts.isEmpty())
+            unsupported(range.first);
+        ++pos;
+        QList<Range> arguments;
+        if (op(pos, "(")) {
+            int depth = 0;
+            int start = pos + 1;
+            for (int i = pos; i < range.end; ++i) {
+                if (op(i, "("))
+                    ++depth;
+                else if (op(i, ")") && --depth == 0) {
+                    if (i > start)
+                        arguments.append({start, i});
+                    break;
+                } else if (depth == 1 && op(i, ",")) {
+                    arguments.append({start, i});
+                    start = i + 1;
+                }
+            }
+        }
+        const QString name = mangledRoutineName(parts);
+        if (name == u"RAISE_APPLICATION_ERROR") {
+            const int number = -evaluate(textOf(arguments.value(0))).toInt();
+            const QString message = evaluate(textOf(arguments.value(1))).toString();
+            throw OracleError::fromCode(number, message);
+        }
+        const EmulatedRoutine *routine = m_session.database().routine(name);
+        if (!routine)
+            missingRoutine(range.first, parts);
+        QList<int> targets(routine->parameters.size(), -1);
+        QList<QVariant> values(routine->parameters.size());
+        for (int i = 0; i < arguments.size(); ++i) {
+            Range argument = arguments.at(i);
+            int index = i;
+            if (op(argument.first + 1, "=>")) {
+                index = int(routine->parameters.indexOf(m_tokens.at(argument.first).name()));
+                if (index < 0)
+                    compileError(argument.first, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(parts.last()));
+                argument.first += 2;
+            }
+            if (index >= values.size())
+                compileError(argument.first, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(parts.last()));
+            if (routine->outputs.value(index) && argument.end == argument.first + 1)
+                targets[index] = argument.first;
+            values[index] = evaluate(textOf(argument));
+        }
+        RoutineContext context(m_session, values);
+        routine->body(context);
+        for (int i = 0; i < targets.size(); ++i) {
+            if (targets.at(i) >= 0)
+                assign(targets.at(i), values.value(i));
+        }
+    }
+
+    [[noreturn]] void missingRoutine(int pos, const QStringList &parts) const
+    {
+        const QString owner = parts.size() > 2 ? parts.first() : (parts.size() == 2 ? parts.first() : QString());
+        const QString object = parts.size() > 2 ? parts.at(1) : parts.first();
+        const auto unit = m_session.database().resolveObject(m_session.schema(), parts.size() == 2 ? QString() : owner, object,
+                                                             {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")});
+        if (!unit)
+            compileError(pos, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(parts.join(u'.')));
+        const QVariant status = selectSqliteValue(m_session.database().handle(),
+                                                  QStringLiteral("SELECT MIN(STATUS) FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ?"),
+                                                  {unit->owner, unit->name});
+        if (status.toString() == u"INVALID")
+            compileError(pos, QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(unit->owner, unit->name));
+        compileError(pos, QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1 has no handler in this database")
+                              .arg(parts.join(u'.')));
+    }
+
+    EmulatorSession &m_session;
+    const QString &m_sql;
+    const SqlTokens &m_tokens;
+    std::vector<BindValue> &m_binds;
+    QHash<QString, QVariant> m_locals;
+};
+
+} // namespace
+
+void runPlsqlBlock(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, std::vector<BindValue> &binds)
+{
+    BlockRunner(session, sql, tokens, binds).run();
+}

@@ -1,0 +1,177 @@
+#include "platform/oracle/emulator/PreparedStatement.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/DdlExecutor.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/PlsqlBlock.h"
+#include "platform/oracle/emulator/SqliteErrors.h"
+#include "platform/oracle/emulator/SqliteRows.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/SqliteValue.h"
+
+#include <sqlite3.h>
+
+PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sql)
+    : m_session(session)
+    , m_sql(sql)
+    , m_tokens(significantTokens(tokenizeSql(sql)))
+    , m_kind(classifyStatement(m_tokens))
+{
+    if (m_tokens.isEmpty())
+        throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
+    if (m_kind.family == StatementKind::Other && m_kind.sqlFunctionCode == 0)
+        throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), m_tokens.first().offset);
+    if (m_kind.family == StatementKind::Query || (m_kind.family == StatementKind::Dml && m_kind.sqlFunctionCode != 35))
+        compile();
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void PreparedStatement::compile()
+{
+    EmulatorDatabase &database = m_session.database();
+    m_rewritten = rewriteOracleSql(m_sql, database.rewriteContext(m_session.schema()));
+    const QByteArray text = m_rewritten.text.toUtf8();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(database.handle(), text.constData(), int(text.size()), &m_statement, &tail) != SQLITE_OK)
+        throw oracleErrorFromSqlite(database.handle(), m_rewritten);
+    if (!m_statement)
+        throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        const int rest = int(QString::fromUtf8(text.left(tail - text.constData())).size());
+        throw OracleError::fromCode(911, QStringLiteral("invalid character"), m_rewritten.originalOffset(rest));
+    }
+}
+
+void PreparedStatement::bind(const std::vector<BindValue> &binds)
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    for (int index = 1; index <= sqlite3_bind_parameter_count(m_statement); ++index) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(m_statement, index)).mid(1);
+        const auto found = std::find_if(binds.cbegin(), binds.cend(), [&name](const BindValue &bind) {
+            return bind.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (found == binds.cend())
+            throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
+        bindVariant(m_statement, index, found->value);
+    }
+}
+
+std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &binds, ExecuteMode mode)
+{
+    m_rowsProcessed = 0;
+    sqlite3 *db = m_session.database().handle();
+    const bool describeOnly = mode == ExecuteMode::DescribeOnly;
+    switch (m_kind.family) {
+    case StatementKind::Query:
+        bind(binds);
+        return std::make_unique<SqliteRows>(m_statement, describeOnly, [this, db] { return oracleErrorFromSqlite(db, m_rewritten); });
+    case StatementKind::Dml:
+        if (describeOnly)
+            return nullptr;
+        if (m_statement) {
+            bind(binds);
+            runDml();
+        }
+        break;
+    case StatementKind::Plsql:
+        if (!describeOnly)
+            runPlsqlBlock(m_session, m_sql, m_tokens, binds);
+        break;
+    case StatementKind::Transaction:
+        if (!describeOnly)
+            runTransactionStatement();
+        break;
+    case StatementKind::Session:
+        if (!describeOnly)
+            runSessionStatement();
+        break;
+    case StatementKind::Ddl:
+        if (!describeOnly)
+            runDdl(m_session, m_sql, m_tokens, m_kind);
+        break;
+    case StatementKind::Other:
+        throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), m_tokens.first().offset);
+    }
+    return nullptr;
+}
+
+void PreparedStatement::finish()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
+}
+
+void PreparedStatement::runDml()
+{
+    EmulatorDatabase &database = m_session.database();
+    database.beginTransaction(m_session.id());
+    const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const OracleError error = oracleErrorFromSqlite(database.handle(), m_rewritten);
+        sqlite3_reset(m_statement);
+        throw error;
+    }
+    m_rowsProcessed = sqlite3_changes64(database.handle());
+    sqlite3_reset(m_statement);
+}
+
+void PreparedStatement::runTransactionStatement()
+{
+    EmulatorDatabase &database = m_session.database();
+    switch (m_kind.sqlFunctionCode) {
+    case 54: database.commit(); return;
+    case 56:
+        if (m_tokens.size() < 2)
+            throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+        database.beginTransaction(m_session.id());
+        execSqlite(database.handle(), QStringLiteral("SAVEPOINT \"%1\"").arg(m_tokens.at(1).name()));
+        return;
+    case 55: {
+        // ROLLBACK [WORK] [TO [SAVEPOINT] name]
+        int pos = 1;
+        if (pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView("WORK")))
+            ++pos;
+        if (pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView("TO"))) {
+            ++pos;
+            if (pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView("SAVEPOINT")))
+                ++pos;
+            if (pos >= m_tokens.size())
+                throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+            const QString name = m_tokens.at(pos).name();
+            try {
+                execSqlite(database.handle(), QStringLiteral("ROLLBACK TO \"%1\"").arg(name));
+            } catch (const OracleError &) {
+                throw OracleError::fromCode(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
+            }
+            return;
+        }
+        database.rollback();
+        return;
+    }
+    default: return; // SET TRANSACTION: one isolation level here
+    }
+}
+
+void PreparedStatement::runSessionStatement()
+{
+    // ALTER SESSION SET name = value
+    if (m_tokens.size() < 6 || !m_tokens.at(2).isWord(QLatin1StringView("SET")))
+        throw OracleError::fromCode(922, QStringLiteral("missing or invalid option"), m_tokens.value(2).offset);
+    const QString parameter = m_tokens.at(3).name();
+    const SqlToken &value = m_tokens.at(5);
+    if (parameter == u"NLS_DATE_FORMAT") {
+        m_session.setNlsDateFormat(value.kind == SqlToken::String ? value.stringValue() : value.text);
+    } else if (parameter == u"CURRENT_SCHEMA") {
+        const QString schema = value.name();
+        if (!m_session.database().userExists(schema))
+            throw OracleError::fromCode(1435, QStringLiteral("user does not exist"), value.offset);
+        m_session.setSchema(schema);
+    }
+    // Other parameters (NLS_*, EDITION, optimizer settings) change nothing the emulator shows.
+}

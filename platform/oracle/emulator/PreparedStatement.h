@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/emulator/RowSource.h"
+#include "platform/oracle/emulator/SqlRewriter.h"
+#include "platform/oracle/emulator/StatementKind.h"
+
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+class EmulatorSession;
+
+// One statement of a session, parsed and ready to run: queries and DML go to SQLite through the
+// rewriter; DDL, PL/SQL blocks, transaction and session statements to their handlers.
+// Every call expects the database lock to be held by the caller.
+class PreparedStatement
+{
+public:
+    // Raises the parse errors of queries and DML with their offsets.
+    PreparedStatement(EmulatorSession &session, const QString &sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    bool isQuery() const { return m_kind.family == StatementKind::Query; }
+    int sqlFunctionCode() const { return m_kind.sqlFunctionCode; }
+    qint64 rowsProcessed() const { return m_rowsProcessed; }
+
+    // Runs it; a query returns its rows (valid while this statement lives and is not run again).
+    std::unique_ptr<RowSource> execute(std::vector<BindValue> &binds, ExecuteMode mode);
+    // Ends a query early, so that SQLite holds nothing open for it.
+    void finish();
+
+private:
+    void compile();
+    void bind(const std::vector<BindValue> &binds);
+    void runDml();
+    void runTransactionStatement();
+    void runSessionStatement();
+
+    EmulatorSession &m_session;
+    QString m_sql;
+    SqlTokens m_tokens;
+    StatementKind m_kind;
+    RewrittenSql m_rewritten;
+    sqlite3_stmt *m_statement = nullptr;
+    qint64 m_rowsProcessed = 0;
+};

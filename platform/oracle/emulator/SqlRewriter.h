@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/oracle/emulator/SqlToken.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// An Oracle object as the emulator stores it: owner and name, upper case unless quoted.
+struct QualifiedName
+{
+    QString owner;
+    QString name;
+
+    // The SQLite table, view or index that holds it.
+    QString physical() const { return owner + u'.' + name; }
+    bool operator==(const QualifiedName &) const = default;
+};
+
+// What the rewriter needs to know about the database it writes for.
+struct RewriteContext
+{
+    QString currentSchema;
+    // Resolves a referenced table or view (schema empty when not written), following synonyms.
+    std::function<std::optional<QualifiedName>(const QString &schema, const QString &name)> resolveTable;
+    // Whether SQLite knows a function of that (mangled) name.
+    std::function<bool(const QString &name)> isFunction;
+};
+
+// SQLite text for one Oracle statement, with the way back to the original offsets.
+class RewrittenSql
+{
+public:
+    QString text;
+
+    // The original offset of a character of `text`.
+    int originalOffset(int rewrittenOffset) const;
+    // The original offset of the first place `text` names `name` (case-insensitive), -1 if none.
+    int originalOffsetOfName(const QString &name) const;
+
+    void append(const QString &piece, int originalOffset);
+
+private:
+    struct Mark
+    {
+        int rewritten;
+        int original;
+    };
+    QList<Mark> m_marks;
+};
+
+// Turns the Oracle dialect that the program and simple user SQL use into SQLite's: object names to
+// their physical tables, pseudo-columns and packaged calls to registered functions, ROWNUM limits to
+// LIMIT, q-quotes to plain literals, "/" to real division, MINUS to EXCEPT.
+RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context);
+
+// The SQLite name under which an Oracle routine `part1.part2...` is registered: the last two parts
+// joined by "__" (a packaged routine) or the one part.
+QString mangledRoutineName(const QStringList &parts);

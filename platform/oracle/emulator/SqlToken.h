@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One lexical token of an Oracle SQL or PL/SQL text.
+struct SqlToken
+{
+    enum Kind {
+        Word,         // identifier or keyword, unquoted
+        QuotedName,   // "Identifier"
+        String,       // 'text', N'text' or q'[text]'
+        Number,
+        Bind,         // :name or :1
+        Operator,     // punctuation and operators, incl. || := => (+)
+        Space,        // blanks and comments, kept so that the text can be rebuilt
+    };
+
+    Kind kind = Space;
+    QString text;   // exactly as written
+    int offset = 0; // 0-based character offset in the source text
+
+    bool isWord(QLatin1StringView word) const
+    {
+        return kind == Word && text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isOperator(QLatin1StringView op) const { return kind == Operator && text == op; }
+    // Upper-cased for words, the name without quotes for quoted names.
+    QString name() const;
+    // The value of a string literal, quotes removed and doubled quotes undone.
+    QString stringValue() const;
+};
+
+using SqlTokens = QList<SqlToken>;
+
+// Splits text into tokens; an unterminated string, name or comment runs to the end of the text.
+SqlTokens tokenizeSql(const QString &text);
+
+// The tokens without blanks and comments.
+SqlTokens significantTokens(const SqlTokens &tokens);

@@ -1,0 +1,84 @@
+#include "platform/oracle/emulator/SqliteStatement.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/SqliteValue.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+[[noreturn]] void raiseInternal(sqlite3 *db, const QString &sql)
+{
+    throw OracleError::fromCode(600, QStringLiteral("internal error code, arguments: [emulator], [%1], [%2]")
+                                         .arg(QString::fromUtf8(sqlite3_errmsg(db)), sql.left(200)));
+}
+
+} // namespace
+
+SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql)
+    : m_db(db)
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+        raiseInternal(db, sql);
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+SqliteStatement &SqliteStatement::bind(int index, const QVariant &value)
+{
+    if (bindVariant(m_statement, index, value) != SQLITE_OK)
+        raiseInternal(m_db, QString::fromUtf8(sqlite3_sql(m_statement)));
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bindAll(const QList<QVariant> &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    return *this;
+}
+
+bool SqliteStatement::next()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (message.startsWith(QLatin1StringView("ORA-")))
+        throw OracleError(message.mid(4, 5).toInt(), message);
+    raiseInternal(m_db, QString::fromUtf8(sqlite3_sql(m_statement)));
+}
+
+void SqliteStatement::run()
+{
+    while (next()) {
+    }
+}
+
+QVariant SqliteStatement::value(int column) const
+{
+    return variantFromColumn(m_statement, column);
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_statement);
+}
+
+void execSqlite(sqlite3 *db, const QString &sql, const QList<QVariant> &values)
+{
+    SqliteStatement(db, sql).bindAll(values).run();
+}
+
+QVariant selectSqliteValue(sqlite3 *db, const QString &sql, const QList<QVariant> &values)
+{
+    SqliteStatement statement(db, sql);
+    statement.bindAll(values);
+    return statement.next() ? statement.value(0) : QVariant();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared SQLite statement over the emulator's own tables; finalized on destruction.
+// Failures raise OracleError with code 600 (an internal error of the emulator).
+class SqliteStatement
+{
+public:
+    SqliteStatement(sqlite3 *db, const QString &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    SqliteStatement &bind(int index, const QVariant &value); // 1-based
+    SqliteStatement &bindAll(const QList<QVariant> &values);
+    // Steps once; true when a row is there.
+    bool next();
+    void run(); // steps to the end
+    QVariant value(int column) const;
+    void reset();
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// Runs statements that return nothing; raises like SqliteStatement.
+void execSqlite(sqlite3 *db, const QString &sql, const QList<QVariant> &values = {});
+// The first column of the first row, or an invalid QVariant.
+QVariant selectSqliteValue(sqlite3 *db, const QString &sql, const QList<QVariant> &values = {});

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QVariant>
+
+// One statement a session sent to the emulator.
+struct JournalEntry
+{
+    int sessionId = 0;
+    QString userName;
+    QString sql;                  // as the session sent it
+    QMap<QString, QVariant> binds; // in values by upper-case name
+    int sqlFunctionCode = 0;
+    int errorCode = 0;            // 0 when it succeeded
+    QDateTime time;
+};
+
+// The statements executed on one emulated database, in order; for tests that check what the
+// program sent. Thread-safe.
+class StatementJournal
+{
+public:
+    void record(const JournalEntry &entry);
+    QList<JournalEntry> entries() const;
+    // The texts alone, oldest first.
+    QStringList statements() const;
+    void clear();
+
+private:
+    mutable QMutex m_mutex;
+    QList<JournalEntry> m_entries;
+};

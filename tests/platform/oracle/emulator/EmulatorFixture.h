@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/oracle/driver/DriverConnection.h"
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
+
+#include <gtest/gtest.h>
+
+// A fresh in-memory database with the user SCOTT logged on, and short ways to run statements.
+class EmulatorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database = EmulatorDatabase::createInMemory();
+        database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        driver.addDatabase(QStringLiteral("TEST"), database);
+        connection = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    }
+
+    std::unique_ptr<DriverConnection> logon(const QString &user, const QString &password)
+    {
+        ConnectParams params;
+        params.userName = user;
+        params.password = password;
+        params.server = QStringLiteral("test");
+        return driver.connect(params);
+    }
+
+    static std::vector<BindValue> binds(const QVariantMap &values)
+    {
+        std::vector<BindValue> result;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            BindValue bind;
+            bind.name = it.key();
+            bind.value = it.value();
+            result.push_back(std::move(bind));
+        }
+        return result;
+    }
+
+    // Runs a statement to its end; returns the rows processed.
+    qint64 exec(const QString &sql, const QVariantMap &values = {}, DriverConnection *on = nullptr)
+    {
+        auto cursor = (on ? on : connection.get())->createCursor();
+        cursor->prepare(sql);
+        std::vector<BindValue> list = binds(values);
+        cursor->execute(list);
+        return cursor->rowsProcessed();
+    }
+
+    QList<DriverRow> query(const QString &sql, const QVariantMap &values = {}, DriverConnection *on = nullptr)
+    {
+        auto cursor = (on ? on : connection.get())->createCursor();
+        cursor->prepare(sql);
+        std::vector<BindValue> list = binds(values);
+        cursor->execute(list);
+        QList<DriverRow> rows;
+        while (cursor->fetch(100, rows) == 100) {
+        }
+        return rows;
+    }
+
+    QVariant value(const QString &sql, const QVariantMap &values = {})
+    {
+        const QList<DriverRow> rows = query(sql, values);
+        return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    }
+
+    // The error a statement raises; fails the test when it raises none.
+    OracleError errorOf(const QString &sql, const QVariantMap &values = {})
+    {
+        try {
+            exec(sql, values);
+        } catch (const OracleError &error) {
+            return error;
+        }
+        ADD_FAILURE() << "no error from " << sql.toStdString();
+        return OracleError(0, QString());
+    }
+
+    EmulatorDriver driver;
+    std::shared_ptr<EmulatorDatabase> database;
+    std::unique_ptr<DriverConnection> connection;
+};
