@@ -18,11 +18,12 @@ EmulatorConnection::~EmulatorConnection()
     const EmulatorDatabase::Lock lock(m_session->database(), m_session.get());
     if (m_session->database().transactionOwner() == m_session->id())
         m_session->database().rollback();
+    m_session->endSession();
 }
 
 std::unique_ptr<DriverCursor> EmulatorConnection::createCursor()
 {
-    return std::make_unique<EmulatorCursor>(*m_session);
+    return std::make_unique<EmulatorCursor>(m_session);
 }
 
 QString EmulatorConnection::serverVersion()

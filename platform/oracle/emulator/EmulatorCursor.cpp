@@ -27,13 +27,15 @@ bool changesData(const StatementKind &kind)
 
 } // namespace
 
-EmulatorCursor::EmulatorCursor(EmulatorSession &session)
-    : m_session(session)
+EmulatorCursor::EmulatorCursor(std::shared_ptr<EmulatorSession> session)
+    : m_sessionOwner(std::move(session))
+    , m_session(*m_sessionOwner)
 {
 }
 
-EmulatorCursor::EmulatorCursor(EmulatorSession &session, std::unique_ptr<PreparedStatement> statement, std::unique_ptr<RowSource> rows)
-    : m_session(session)
+EmulatorCursor::EmulatorCursor(std::shared_ptr<EmulatorSession> session, std::unique_ptr<PreparedStatement> statement, std::unique_ptr<RowSource> rows)
+    : m_sessionOwner(std::move(session))
+    , m_session(*m_sessionOwner)
     , m_statement(std::move(statement))
     , m_rows(std::move(rows))
 {
@@ -162,5 +164,5 @@ void EmulatorCursor::close()
 std::unique_ptr<DriverCursor> makeOpenCursor(EmulatorSession &session, std::unique_ptr<PreparedStatement> statement,
                                              std::unique_ptr<RowSource> rows)
 {
-    return std::make_unique<EmulatorCursor>(session, std::move(statement), std::move(rows));
+    return std::make_unique<EmulatorCursor>(session.shared_from_this(), std::move(statement), std::move(rows));
 }

@@ -15,9 +15,9 @@ struct ScriptedResponse;
 class EmulatorCursor : public DriverCursor
 {
 public:
-    explicit EmulatorCursor(EmulatorSession &session);
+    explicit EmulatorCursor(std::shared_ptr<EmulatorSession> session);
     // Already open on `rows` (a REF CURSOR).
-    EmulatorCursor(EmulatorSession &session, std::unique_ptr<PreparedStatement> statement, std::unique_ptr<RowSource> rows);
+    EmulatorCursor(std::shared_ptr<EmulatorSession> session, std::unique_ptr<PreparedStatement> statement, std::unique_ptr<RowSource> rows);
     ~EmulatorCursor() override;
 
     void prepare(const QString &sql) override;
@@ -32,6 +32,8 @@ public:
 private:
     void answer(const ScriptedResponse &response, std::vector<BindValue> &binds);
 
+    // Shared: a cursor may outlive its connection.
+    std::shared_ptr<EmulatorSession> m_sessionOwner;
     EmulatorSession &m_session;
     QString m_sql;
     StatementKind m_kind;

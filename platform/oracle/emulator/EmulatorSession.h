@@ -19,7 +19,7 @@ std::vector<BindValue> inBinds(const QVariantMap &values);
 // One logon to an emulated database: its user, schema and NLS date format, its DBMS_OUTPUT
 // buffer, the sequences it has drawn from, and the flags that end a call early (break, lost
 // connection). Calls come from one thread at a time; requestBreak() from any.
-class EmulatorSession
+class EmulatorSession : public std::enable_shared_from_this<EmulatorSession>
 {
 public:
     EmulatorSession(std::shared_ptr<EmulatorDatabase> database, const QString &user, const QString &program);
@@ -67,6 +67,8 @@ public:
     // The connection is gone: the work of the transaction is lost, every later call fails.
     void loseConnection();
     bool isLost() const { return m_lost; }
+    // The connection logged off: cursors that outlive it fail their calls with ORA-03114.
+    void endSession() { m_lost = true; }
 
 private:
     std::shared_ptr<EmulatorDatabase> m_database;

@@ -53,3 +53,27 @@ TEST_F(EmulatorTransactionTest, AutoCommitAndLogoffRollback)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EmulatorTransactionTest, ACursorThatOutlivesItsConnectionFailsItsCallsSafely)
+{
+    exec(QStringLiteral("insert into t values (1)"));
+    auto cursor = connection->createCursor();
+    cursor->prepare(QStringLiteral("select n from t"));
+    connection.reset();
+
+    std::vector<BindValue> none;
+    try {
+        cursor->execute(none);
+        FAIL() << "a call after logoff must fail";
+    } catch (const OracleError &error) {
+        EXPECT_EQ(error.code(), OracleError::NotConnectedCode);
+    }
+    cursor.reset();
+
+    connection = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    EXPECT_EQ(count(), 0.0) << "logoff rolled the open transaction back";
+}
+
+} // namespace
