@@ -2,6 +2,7 @@
 #include "core/errors/ErrorPresenter.h"
 #include "core/messages/Messages.h"
 #include "shell/app/AppGlobals.h"
+#include "shell/app/OciBackend.h"
 #include "shell/app/StartupSequence.h"
 #include "shell/app/TesmoraApplication.h"
 #include "shell/dialogs/TFrmMsg.h"
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     TesmoraApplication app(argc, argv);
+    registerOciBackend();
 
     // Errors, also those reaching the event loop, show in the program's error dialog.
     Messages::install(presentWithErrorDialog);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/oracle/driver/OracleType.h"
+#include "platform/oracle/oci/OciApi.h"
+
+#include <QString>
+#include <QVariant>
+
+// How a value of a column travels from the client library into a row.
+enum class OciStorage {
+    Text,       // SQLT_CHR, UTF-8
+    Number,     // SQLT_VNU, converted exactly through OracleNumber
+    Date,       // SQLT_DAT
+    Double,     // SQLT_BDOUBLE
+    Binary,     // SQLT_BIN
+    LongText,   // SQLT_LVC: a 4-byte length, then the text
+    LongBinary, // SQLT_LVB
+    Lob,        // a LOB or BFILE locator, read on demand
+    Timestamp,  // an OCIDateTime descriptor
+    Interval,   // an OCIInterval descriptor, shown as text
+    None,       // not fetched (nested cursors, object types other than XMLType)
+};
+
+struct OciColumnType
+{
+    OracleType type = OracleType::Unknown;
+    QString typeName;
+    OciStorage storage = OciStorage::None;
+    oci::ub2 defineType = 0;     // the SQLT_ code to define or bind with
+    oci::ub4 descriptorType = 0; // for Lob, Timestamp and Interval storage
+};
+
+// The kind of a column from what a describe reports: its data type code, character set form
+// (SQLCS_NCHAR for the N types), NUMBER precision and scale, and the object type's name.
+OciColumnType classifyColumn(oci::ub2 dataType, oci::ub1 charsetForm, int precision, int scale,
+                             const QString &objectTypeName);
+
+// The value of a NUMBER's exact text in the form its type is carried in (int, qint64 or double).
+QVariant numberVariant(const QString &text, OracleType type);

@@ -1,0 +1,244 @@
+#include "platform/oracle/oci/OciCursor.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/oci/OciBind.h"
+#include "platform/oracle/oci/OciDefine.h"
+
+using namespace oci;
+
+namespace {
+
+constexpr int MaxBatchRows = 200;
+// Fetch buffers of one batch stay below this size.
+constexpr qsizetype MaxBatchBytes = 8 * 1024 * 1024;
+
+} // namespace
+
+OciCursor::OciCursor(std::shared_ptr<OciSession> session)
+    : m_session(std::move(session))
+{
+}
+
+OciCursor::OciCursor(std::shared_ptr<OciSession> session, OciHandle executedStatement)
+    : m_session(std::move(session))
+    , m_refCursor(std::move(executedStatement))
+{
+    describe();
+    m_open = true;
+}
+
+OciCursor::~OciCursor()
+{
+    releasePrepared();
+}
+
+OCIStmt *OciCursor::statement() const
+{
+    return m_prepared ? m_prepared : m_refCursor.as<OCIStmt>();
+}
+
+void OciCursor::releasePrepared()
+{
+    m_defines.clear();
+    if (m_prepared && m_session->loggedOn)
+        m_session->api().OCIStmtRelease(m_prepared, m_session->err(), nullptr, 0, OCI_DEFAULT);
+    m_prepared = nullptr;
+}
+
+template<class T>
+T OciCursor::attribute(ub4 attribute) const
+{
+    T value{};
+    m_session->check(m_session->api().OCIAttrGet(statement(), OCI_HTYPE_STMT, &value, nullptr, attribute, m_session->err()));
+    return value;
+}
+
+void OciCursor::checkStatement(sword status) const
+{
+    if (status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO || status == OCI_NO_DATA)
+        return;
+    try {
+        m_session->check(status);
+    } catch (const OracleError &error) {
+        ub2 byteOffset = 0;
+        m_session->api().OCIAttrGet(statement(), OCI_HTYPE_STMT, &byteOffset, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET,
+                                    m_session->err());
+        if (byteOffset == 0)
+            throw;
+        const int offset = int(QString::fromUtf8(m_sql.left(byteOffset)).size());
+        throw OracleError(error.code(), error.message(), offset);
+    }
+}
+
+void OciCursor::prepare(const QString &sql)
+{
+    m_session->requireLoggedOn();
+    close();
+    releasePrepared();
+    m_refCursor = OciHandle();
+    m_columns.clear();
+    m_sql = toOci(sql);
+    m_session->check(m_session->api().OCIStmtPrepare2(m_session->svc(), &m_prepared, m_session->err(),
+                                                      reinterpret_cast<const OraText *>(m_sql.constData()),
+                                                      ub4(m_sql.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
+}
+
+bool OciCursor::isQuery() const
+{
+    return statement() && attribute<ub2>(OCI_ATTR_STMT_TYPE) == OCI_STMT_SELECT;
+}
+
+void OciCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
+{
+    if (!m_prepared)
+        throw OracleError(0, QStringLiteral("No statement has been prepared."));
+    close();
+    std::vector<std::unique_ptr<OciBind>> buffers;
+    for (const BindValue &value : binds) {
+        buffers.push_back(std::make_unique<OciBind>(m_session, value));
+        buffers.back()->bind(m_prepared);
+    }
+
+    const bool query = isQuery();
+    const bool describeOnly = mode == ExecuteMode::DescribeOnly;
+    const ub4 executeMode = describeOnly ? OCI_DESCRIBE_ONLY : m_session->autoCommit ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
+    sword status = OCI_SUCCESS;
+    {
+        const RunningCall call(*m_session);
+        status = m_session->api().OCIStmtExecute(m_session->svc(), m_prepared, m_session->err(),
+                                                 query || describeOnly ? 0 : 1, 0, nullptr, nullptr, executeMode);
+    }
+    checkStatement(status);
+
+    if (!query && !describeOnly && !m_session->autoCommit)
+        m_session->inTransaction = true;
+    if (query)
+        describe();
+    m_open = query && !describeOnly;
+    for (size_t i = 0; i < binds.size(); ++i)
+        buffers[i]->writeBack(binds[i]);
+}
+
+void OciCursor::describe()
+{
+    OciSession &s = *m_session;
+    m_columns.clear();
+    m_defines.clear();
+    const auto count = attribute<ub4>(OCI_ATTR_PARAM_COUNT);
+    for (ub4 position = 1; position <= count; ++position) {
+        void *param = nullptr;
+        s.check(s.api().OCIParamGet(statement(), OCI_HTYPE_STMT, s.err(), &param, position));
+        const auto get = [&](auto &value, ub4 attribute) {
+            s.check(s.api().OCIAttrGet(param, OCI_DTYPE_PARAM, &value, nullptr, attribute, s.err()));
+        };
+        const auto getText = [&](ub4 attribute) {
+            OraText *text = nullptr;
+            ub4 size = 0;
+            s.check(s.api().OCIAttrGet(param, OCI_DTYPE_PARAM, &text, &size, attribute, s.err()));
+            return fromOci(reinterpret_cast<const char *>(text), qsizetype(size));
+        };
+        ub2 dataType = 0, dataSize = 0, charSize = 0;
+        sb2 precision = 0;
+        sb1 scale = 0;
+        ub1 nullable = 1, charsetForm = 0;
+        get(dataType, OCI_ATTR_DATA_TYPE);
+        get(dataSize, OCI_ATTR_DATA_SIZE);
+        get(precision, OCI_ATTR_PRECISION);
+        get(scale, OCI_ATTR_SCALE);
+        get(nullable, OCI_ATTR_IS_NULL);
+        get(charsetForm, OCI_ATTR_CHARSET_FORM);
+        get(charSize, OCI_ATTR_CHAR_SIZE);
+        const QString objectType = dataType == SQLT_NTY ? getText(OCI_ATTR_SCHEMA_NAME) + u'.' + getText(OCI_ATTR_TYPE_NAME)
+                                                        : QString();
+
+        const OciColumnType kind = classifyColumn(dataType, charsetForm, precision, scale, objectType);
+        ColumnInfo column;
+        column.name = getText(OCI_ATTR_NAME);
+        column.type = kind.type;
+        column.typeName = kind.typeName;
+        column.size = kind.storage == OciStorage::Text ? (charSize ? charSize : dataSize)
+                    : kind.storage == OciStorage::Binary ? dataSize
+                                                         : 0;
+        column.precision = kind.storage == OciStorage::Number ? precision : 0;
+        column.scale = kind.storage == OciStorage::Number ? scale : 0;
+        column.nullable = nullable != 0;
+        s.api().OCIDescriptorFree(param, OCI_DTYPE_PARAM);
+
+        m_columns.append(column);
+        // An interval's text needs its leading and fraction precisions, which a describe gives as
+        // precision and scale.
+        m_defines.push_back(std::make_unique<OciDefine>(m_session, kind, column, precision > 0 ? precision : 9,
+                                                        scale > 0 ? scale : 6));
+    }
+    m_batchRows = 0;
+}
+
+void OciCursor::defineBatch()
+{
+    qsizetype rowWidth = 1;
+    bool hasLong = false;
+    for (const auto &define : m_defines) {
+        rowWidth += define->rowWidth();
+        hasLong = hasLong || define->isLong();
+    }
+    // LONG columns are fetched a row at a time, as the server requires.
+    m_batchRows = hasLong ? 1 : int(std::clamp<qsizetype>(MaxBatchBytes / rowWidth, 1, MaxBatchRows));
+    for (size_t i = 0; i < m_defines.size(); ++i)
+        m_defines[i]->define(statement(), ub4(i + 1), m_batchRows);
+}
+
+int OciCursor::fetch(int maxRows, QList<DriverRow> &rows)
+{
+    if (!m_open || m_exhausted)
+        return 0;
+    if (m_batchRows == 0)
+        defineBatch();
+    int appended = 0;
+    while (appended < maxRows && !m_exhausted) {
+        const int wanted = std::min(m_batchRows, maxRows - appended);
+        sword status = OCI_SUCCESS;
+        {
+            const RunningCall call(*m_session);
+            status = m_session->api().OCIStmtFetch2(statement(), m_session->err(), ub4(wanted), OCI_FETCH_NEXT, 0,
+                                                    OCI_DEFAULT);
+        }
+        checkStatement(status);
+        const auto fetched = int(attribute<ub4>(OCI_ATTR_ROWS_FETCHED));
+        m_exhausted = status == OCI_NO_DATA || fetched < wanted;
+        for (int row = 0; row < fetched; ++row) {
+            DriverRow values;
+            values.reserve(qsizetype(m_defines.size()));
+            for (const auto &define : m_defines)
+                values.append(define->value(row));
+            rows.append(values);
+        }
+        appended += fetched;
+    }
+    return appended;
+}
+
+QList<ColumnInfo> OciCursor::columns() const
+{
+    return m_columns;
+}
+
+int OciCursor::sqlFunctionCode() const
+{
+    return statement() ? attribute<ub2>(OCI_ATTR_SQLFNCODE) : 0;
+}
+
+qint64 OciCursor::rowsProcessed() const
+{
+    return statement() ? qint64(attribute<ub4>(OCI_ATTR_ROW_COUNT)) : 0;
+}
+
+void OciCursor::close()
+{
+    if (m_open && m_session->loggedOn) {
+        // Fetching no rows ends the open query and frees its server cursor.
+        m_session->api().OCIStmtFetch2(statement(), m_session->err(), 0, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
+    }
+    m_open = false;
+    m_exhausted = false;
+    m_batchRows = 0;
+}

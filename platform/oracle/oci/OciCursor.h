@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/oci/OciSession.h"
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+class OciDefine;
+
+// A statement of a connection through the client library.
+class OciCursor : public DriverCursor
+{
+public:
+    explicit OciCursor(std::shared_ptr<OciSession> session);
+    // The cursor a REF CURSOR bind returned: already executed, described here.
+    OciCursor(std::shared_ptr<OciSession> session, OciHandle executedStatement);
+    ~OciCursor() override;
+
+    void prepare(const QString &sql) override;
+    bool isQuery() const override;
+    void execute(std::vector<BindValue> &binds, ExecuteMode mode = ExecuteMode::Normal) override;
+    QList<ColumnInfo> columns() const override;
+    int fetch(int maxRows, QList<DriverRow> &rows) override;
+    int sqlFunctionCode() const override;
+    qint64 rowsProcessed() const override;
+    void close() override;
+
+private:
+    oci::OCIStmt *statement() const;
+    void releasePrepared();
+    void describe();
+    void defineBatch();
+    // Throws the error of a failed statement call, with its offset in characters of the text.
+    void checkStatement(oci::sword status) const;
+    template<class T>
+    T attribute(oci::ub4 attribute) const;
+
+    std::shared_ptr<OciSession> m_session;
+    oci::OCIStmt *m_prepared = nullptr; // from OCIStmtPrepare2, given back with OCIStmtRelease
+    OciHandle m_refCursor;              // a REF CURSOR's statement
+    QByteArray m_sql;
+    QList<ColumnInfo> m_columns;
+    std::vector<std::unique_ptr<OciDefine>> m_defines;
+    int m_batchRows = 0;
+    bool m_open = false;
+    bool m_exhausted = false;
+};

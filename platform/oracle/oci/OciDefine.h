@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/oracle/driver/ColumnInfo.h"
+#include "platform/oracle/oci/OciColumnType.h"
+#include "platform/oracle/oci/OciSession.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <vector>
+
+// The fetch buffer of one select-list column for a batch of rows.
+class OciDefine
+{
+public:
+    OciDefine(std::shared_ptr<OciSession> session, const OciColumnType &kind, const ColumnInfo &column, int leadingPrecision,
+              int fractionPrecision);
+
+    // Bytes one row takes, for choosing the batch size.
+    qsizetype rowWidth() const { return m_width; }
+    bool isLong() const;
+
+    // Allocates room for `rows` rows and defines the column at its 1-based position.
+    void define(oci::OCIStmt *stmt, oci::ub4 position, int rows);
+
+    // The value of a fetched row of the batch, in the form OracleType.h gives.
+    QVariant value(int row);
+
+private:
+    QVariant number(int row) const;
+    QVariant timestamp(int row) const;
+    QVariant interval(int row) const;
+    QVariant lob(int row);
+    const char *slot(int row) const { return m_data.constData() + row * m_width; }
+
+    std::shared_ptr<OciSession> m_session;
+    OciColumnType m_kind;
+    OracleType m_type;
+    int m_leadingPrecision;
+    int m_fractionPrecision;
+    qsizetype m_width = 0;
+    QByteArray m_data;
+    std::vector<oci::sb2> m_indicators;
+    std::vector<oci::ub2> m_lengths;
+    std::vector<OciHandle> m_descriptors;
+    std::vector<void *> m_pointers;
+};
