@@ -1,6 +1,7 @@
 #include "core/data/MemTableXml.h"
 
 #include "core/errors/Error.h"
+#include "core/text/OneLineText.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/MemTable.h"
 
@@ -10,17 +11,6 @@ namespace {
 
 const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 const QString lineBreak = QStringLiteral("\r\n");
-
-QString escaped(QString text)
-{
-    // "&" first, so that the entities written after it stay intact.
-    text.replace(u'&', QStringLiteral("&amp;"));
-    text.replace(u'"', QStringLiteral("&quot;"));
-    text.replace(u'\'', QStringLiteral("&apos;"));
-    text.replace(u'<', QStringLiteral("&lt;"));
-    text.replace(u'>', QStringLiteral("&gt;"));
-    return text;
-}
 
 QString unescaped(QString text)
 {
@@ -107,7 +97,7 @@ QString MemTableXmlText(const DataSet &table)
     for (int i = 0; i < table.fieldCount(); ++i) {
         const Field &field = table.field(i);
         xml += QStringLiteral("<field>");
-        appendElement(xml, QStringLiteral("fieldname"), escaped(field.name()));
+        appendElement(xml, QStringLiteral("fieldname"), GetXMLValidString(field.name()));
         appendElement(xml, QStringLiteral("datatype"), fieldKindTypeName(field.kind()));
         appendElement(xml, QStringLiteral("size"), QString::number(field.size()));
         xml += QStringLiteral("</field>");
@@ -119,7 +109,7 @@ QString MemTableXmlText(const DataSet &table)
         for (int i = 0; i < table.fieldCount(); ++i) {
             const QString value = storageText(table.field(i).kind(), table.valueAt(row, i));
             if (!value.isEmpty())
-                appendElement(xml, table.field(i).name(), escaped(withCrLf(value)));
+                appendElement(xml, table.field(i).name(), GetXMLValidString(withCrLf(value)));
         }
         xml += QStringLiteral("</record>");
     }
