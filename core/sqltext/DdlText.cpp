@@ -103,3 +103,8 @@ QString NewExpPlnStatementID(const QString &AUser)
     const QString id = QStringLiteral("tesmora_") + user.left(9) + u'_' + QString::number(number);
     return id.left(30);
 }
+
+QString QuotedStrTableDefault(const QString &s, const QString & /*column_type*/)
+{
+    return s;
+}

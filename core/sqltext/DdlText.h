@@ -14,6 +14,11 @@ QString GetFieldTypeLabel(const QString &data_type, const QString &data_precisio
                           const QString &char_col_decl_length, const QString &data_length, const QString &char_used,
                           const QString &char_length);
 
+// The text written after DEFAULT for a column of type column_type. Defaults come from the dictionary
+// as SQL expressions (a quoted literal, a number, SYSDATE, a call such as USER), so every one is
+// returned as it stands: quoting one again would change the column's default.
+QString QuotedStrTableDefault(const QString &s, const QString &column_type);
+
 // A display date mask as an Oracle mask: "dd mmmm yyyy" gives "DD MONTH YYYY".
 QString GetOracleDateFormat(const QString &d);
 

@@ -1,10 +1,12 @@
 #include "core/text/ValueTests.h"
 
 #include "core/errors/Error.h"
+#include "platform/data/DataSet.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +61,15 @@ int GetOnlyNumbers(const QString &s)
     if (!ok)
         throw Error(QStringLiteral("'%1' is not a valid integer value").arg(digits));
     return number;
+}
+
+int MaxLenStrFromDS(DataSet &DS, const QString &FieldName)
+{
+    const Field &field = DS.fieldByName(FieldName);
+    qsizetype longest = 0;
+    for (DS.first(); !DS.eof(); DS.next())
+        longest = std::max(longest, field.asString().size());
+    return int(longest);
 }
 
 int SymbolEntersCount(const QString &s, QChar ch) { return int(s.count(ch)); }

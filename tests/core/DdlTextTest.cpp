@@ -57,6 +57,16 @@ TEST(DdlTextTest, ColumnTypeLabels)
     }
 }
 
+TEST(DdlTextTest, DictionaryDefaultsComeBackUnchanged)
+{
+    const std::pair<const char *, const char *> defaults[] = {
+        {"", "VARCHAR2"}, {"'N'", "CHAR"}, {"42", "NUMBER"}, {"SysDate", "DATE"},
+        {"USER", "VARCHAR2"}, {"sys_guid()", "RAW"}, {"'it''s'", "VARCHAR2"},
+    };
+    for (const auto &[text, type] : defaults)
+        EXPECT_EQ(QuotedStrTableDefault(text, type), text) << text;
+}
+
 TEST(DdlTextTest, OracleMasks)
 {
     EXPECT_EQ(GetOracleDateFormat("dd mmmm yyyy"), "DD MONTH YYYY");

@@ -5,6 +5,8 @@
 #include "core/text/StringHelpers.h"
 #include "core/text/StringLists.h"
 #include "core/text/ValueTests.h"
+#include "platform/data/DataError.h"
+#include "platform/data/MemTable.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -109,6 +111,21 @@ TEST(TextHelpersTest, ValueTests)
     EXPECT_EQ(GetOnlyNumbers("none"), 0);
     EXPECT_THROW(GetOnlyNumbers("99999999999"), Error);
     EXPECT_EQ(SymbolEntersCount("a.b.c", u'.'), 2);
+}
+
+TEST(TextHelpersTest, MaxLenStrFromDSWalksEveryRecord)
+{
+    MemTable table;
+    table.addField({"NAME", FieldKind::String, 20});
+    table.open();
+    for (const char *name : {"ab", "abcde", "", "abc"})
+        table.appendRow({QString::fromLatin1(name)});
+    table.appendRow({QVariant()});
+    table.setRecNo(2);
+
+    EXPECT_EQ(MaxLenStrFromDS(table, "name"), 5);
+    EXPECT_TRUE(table.eof());
+    EXPECT_THROW(MaxLenStrFromDS(table, "MISSING"), DataError);
 }
 
 TEST(TextHelpersTest, StringArraysAndLists)
