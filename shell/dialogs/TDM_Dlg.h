@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/grid/GridPrinter.h"
 #include "shell/dialogs/SharedFileDialog.h"
 
 #include <QObject>
@@ -43,6 +44,7 @@ public:
 
     SharedFileDialog OpenDialog1{SharedFileDialog::Kind::Open};
     SharedFileDialog SaveDialog1{SharedFileDialog::Kind::Save};
+    GridPrinter PrintDBGridEh1;
     EditorPrintSettings ecSyntPrinter1;
 
 private:

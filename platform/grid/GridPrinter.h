@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class QPagedPaintDevice;
+class QTableView;
+
+// The shared grid printer: a caller sets the grid and prints it; the rows and columns the grid
+// shows are printed as a table with the column captions repeated on every page.
+class GridPrinter
+{
+public:
+    void setGrid(QTableView *grid) { m_grid = grid; }
+    QTableView *grid() const { return m_grid; }
+
+    // Prints on `device` (a QPrinter or a PDF writer); returns the number of pages printed.
+    int print(QPagedPaintDevice &device) const;
+
+private:
+    QPointer<QTableView> m_grid;
+};
