@@ -2,9 +2,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTableView>
 
 class QPagedPaintDevice;
-class QTableView;
 
 // The shared grid printer: a caller sets the grid and prints it; the rows and columns the grid
 // shows are printed as a table with the column captions repeated on every page.
