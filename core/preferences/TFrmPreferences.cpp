@@ -3,7 +3,9 @@
 #include "core/errors/Error.h"
 #include "core/preferences/SettingWidgets.h"
 #include "core/preferences/TnsFileLookup.h"
+#include "core/messages/Messages.h"
 #include "core/services/OracleHomeServices.h"
+#include "core/services/SessionServices.h"
 #include "core/settings/ColorValue.h"
 #include "core/settings/SettingsStore.h"
 
@@ -47,6 +49,8 @@ struct TFrmPreferences::Page
 namespace {
 
 const QString kTitle = QStringLiteral("Preferences");
+const QStringList kSessionModeButtons = {QStringLiteral("RBMultiSession"), QStringLiteral("RBDualSession"),
+                                         QStringLiteral("RBSingleSession")};
 
 QWidget *scrolled(QWidget *content)
 {
@@ -171,6 +175,7 @@ TFrmPreferences::TFrmPreferences(SettingsStore &store, QWidget *parent)
 
     buildPages();
     linkDependentControls();
+    guardSessionMode();
     LoadPreferences();
 }
 
@@ -435,6 +440,25 @@ void TFrmPreferences::linkDependentControls()
         auto *dependent = control<QWidget>(QString::fromLatin1(dependency.dependentName));
         connect(control<QAbstractButton>(QString::fromLatin1(dependency.switchName)), &QAbstractButton::toggled,
                 dependent, [dependent, follow = dependency.follow](bool on) { (dependent->*follow)(on); });
+    }
+}
+
+// Windows keep the session mode they were created with, so it changes only while logged off. Only a
+// user's click is refused: loading the controls checks the buttons without clicking them.
+void TFrmPreferences::guardSessionMode()
+{
+    for (const QString &name : kSessionModeButtons)
+        connect(control<QRadioButton>(name), &QRadioButton::clicked, this, &TFrmPreferences::refuseSessionModeChange);
+}
+
+void TFrmPreferences::refuseSessionModeChange()
+{
+    if (!isVisible() || !MainSession::get().Connected())
+        return;
+    ShowInfoMsg(QStringLiteral("Please before change Session Mode logoff sessions and close all windows"));
+    for (const QString &name : kSessionModeButtons) {
+        if (m_store.boolean(name))
+            control<QRadioButton>(name)->setChecked(true);
     }
 }
 

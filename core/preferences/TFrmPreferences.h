@@ -62,6 +62,8 @@ private:
     void addPortableNotes(QWidget *content);
     void linkDependentControls();
     void syncDependentControls();
+    void guardSessionMode();
+    void refuseSessionModeChange();
     void openTnsFile();
     void resetLineColors();
     void loadAutoReplace();

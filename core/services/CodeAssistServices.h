@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class MemTable;
 class QsciScintilla;
 
 // An object named in text, as the identifier resolver reports it.
@@ -27,6 +28,14 @@ public:
     // nothing matches or the main session is not connected.
     virtual ResolvedObject GetObjectTypeFromInputWord(const QString &AWord, const QString &ASQL, int iSelStart,
                                                       bool bTrimRight, QsciScintilla *pSynMemo) = 0;
+
+    // Keeps the rows of SourceDataSet as one cached list under the key of the other arguments, when
+    // the code-assistant cache is on.
+    virtual void SaveCodeAssistentDataToCache(const QString & /*AWord*/, const QString & /*UserName*/,
+                                              const QString & /*ObjName*/, const QString & /*ProcName*/,
+                                              int /*FieldCode*/, MemTable & /*SourceDataSet*/)
+    {
+    }
 };
 
 class NullCodeAssistServices : public CodeAssistServices

@@ -2,6 +2,9 @@
 
 #include "core/preferences/TFrmPreferences.h"
 #include "core/settings/SettingsStore.h"
+#include "shell/datamodules/DMSessionServices.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/dialogs/TFrmSplash.h"
 #include "shell/mainwindow/TFrmMain.h"
@@ -20,6 +23,11 @@ void StartupSequence::registerShellGlobals(AppGlobals &globals)
         return splash;
     });
     globals.setFactory(GlobalForm::DM_Dlg, [] { return std::make_unique<TDM_Dlg>(); });
+    globals.setFactory(GlobalForm::DM, [] {
+        MainSession::install(std::make_unique<DMSessionServices>());
+        return std::make_unique<TDM>();
+    });
+    globals.setFactory(GlobalForm::DM_SPR, [] { return std::make_unique<TDM_SPR>(); });
     globals.setFactory(GlobalForm::FrmPreferences, [] {
         SetPreferencesFileOverride(CmdLineParams.PrefFile);
         return std::make_unique<TFrmPreferences>(Preferences());

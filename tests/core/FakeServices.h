@@ -10,9 +10,11 @@ class FakeSession : public SessionServices
 {
 public:
     QString user;
+    bool connected = false;
     int cacheClears = 0;
 
     QString User() const override { return user; }
+    bool Connected() const override { return connected; }
     void ClearCasheUserObjects() override { ++cacheClears; }
 };
 

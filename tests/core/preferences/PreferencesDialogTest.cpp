@@ -1,4 +1,5 @@
 #include "core/errors/Error.h"
+#include "core/messages/Messages.h"
 #include "core/preferences/SettingWidgets.h"
 #include "core/preferences/TFrmPreferences.h"
 #include "core/preferences/TnsFileLookup.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include "tests/core/FakeServices.h"
 #include "tests/core/settings/FolderLocations.h"
 
 #include <QDir>
@@ -199,3 +201,31 @@ TEST(TnsFile, IsFoundForTheChosenHomeOrTheCurrentOne)
 }
 
 } // namespace
+
+TEST_F(Dialog, SessionModeStaysWhileConnectedAndClosingReloadsItWithoutTheGuard)
+{
+    InstalledFakes fakes;
+    QStringList shown;
+    Messages::install([&shown](const MessageRequest &request) {
+        shown.append(request.text);
+        return int(mrOk);
+    });
+    dialog->show();
+
+    // Logged off the mode may change; logged on a click is refused and the stored mode stays.
+    control<QRadioButton>("RBDualSession")->click();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(control<QRadioButton>("RBDualSession")->isChecked());
+    fakes.session->connected = true;
+    control<QRadioButton>("RBSingleSession")->click();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Please before change Session Mode logoff sessions and close all windows")});
+    EXPECT_TRUE(control<QRadioButton>("RBMultiSession")->isChecked());
+
+    // Closing without Apply puts the stored mode back without a message.
+    control<QRadioButton>("RBDualSession")->setChecked(true);
+    dialog->reject();
+    Messages::install({});
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(control<QRadioButton>("RBMultiSession")->isChecked());
+    EXPECT_FALSE(dialog->isVisible());
+}

@@ -1,0 +1,42 @@
+#include "shell/datamodules/QueryParams.h"
+
+#include "core/messages/Messages.h"
+#include "platform/oracle/sql/SqlCommand.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isNameParameter(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("owner"), QStringLiteral("object_name"), QStringLiteral("o"),
+                                      QStringLiteral("t"),     QStringLiteral("c"),           QStringLiteral("n")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+constexpr int kNameParameterSize = 30;
+
+} // namespace
+
+void SetQueryParams(SqlCommand &command, const QStringList &ParamsNames, const QVariantList &ParamsValues)
+{
+    for (qsizetype i = 0; i < ParamsNames.size(); ++i) {
+        const QString &name = ParamsNames.at(i);
+        const QVariant value = ParamsValues.value(i);
+        if (BindValue *param = command.findParam(name)) {
+            if (isNameParameter(name)) {
+                const QString text = value.toString();
+                param->type = OracleType::String;
+                param->direction = BindDirection::In;
+                param->size = std::max(kNameParameterSize, int(text.size()));
+                param->value = text;
+            } else {
+                param->value = value;
+            }
+        } else if (command.hasMacro(name)) {
+            command.setMacro(name, value.toString());
+        } else {
+            ShowError(QStringLiteral("INTERNAL Tesmora ERROR: UNDEFINED PARAMETER: ") + name);
+        }
+    }
+}

@@ -1,0 +1,127 @@
+#include "shell/datamodules/SessionRoutines.h"
+
+#include "core/messages/Messages.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/statement/OracleSql.h"
+#include "shell/datamodules/QueryParams.h"
+#include "shell/datamodules/SelectedRows.h"
+#include "shell/datamodules/TDM.h"
+
+namespace {
+
+OracleSession &sessionOrMain(OracleSession *ses)
+{
+    return ses ? *ses : DM->OraSessionMain;
+}
+
+[[noreturn]] void showStatementError(const QString &cmd, const OracleError &error)
+{
+    ShowError(cmd + QStringLiteral("\n\n") + error.message());
+}
+
+} // namespace
+
+void CheckMainSessionConn_Abort()
+{
+    if (!DM || !DM->OraSessionMain.isConnected())
+        ShowError(QStringLiteral("You haven't connected to database"));
+}
+
+void CopySessionParams(const OracleSession &Source, OracleSession &ToSes)
+{
+    const ConnectParams &from = Source.connectParams();
+    ToSes.setUserName(from.userName);
+    ToSes.setPassword(from.password);
+    ToSes.setServer(from.server);
+    ToSes.setHomeName(from.oracleHome);
+    if (ToSes.connectParams().direct != from.direct)
+        ToSes.setDirect(from.direct);
+    ToSes.setConnectMode(from.connectMode);
+    // The backend is part of the logon here, so the copy reaches the same database.
+    ConnectParams params = ToSes.connectParams();
+    params.driver = from.driver;
+    ToSes.setConnectParams(params);
+}
+
+void UpdateSessionNLSOptions(OracleSession &Ses)
+{
+    Ses.setDateFormat(Preferences().text(QStringLiteral("ENLS_DATE_FORMAT")));
+}
+
+void ExecuteSQLCommandDM(const QString &cmd, OracleSession *ses)
+{
+    OracleSql statement(&sessionOrMain(ses));
+    statement.setSql(cmd);
+    statement.execute();
+}
+
+void ExecuteSQLCommandDM_Safe(const QString &cmd, OracleSession *ses)
+{
+    try {
+        ExecuteSQLCommandDM(cmd, ses);
+    } catch (const OracleError &error) {
+        showStatementError(cmd, error);
+    }
+}
+
+QString SelectSQLCommandDM(const QString &cmd, const QStringList &ParamsNames, const QVariantList &ParamsValues,
+                           OracleSession *ses)
+{
+    SqlCommand command;
+    command.setSql(cmd);
+    SetQueryParams(command, ParamsNames, ParamsValues);
+    const SelectedRows selected = SelectAllRows(sessionOrMain(ses), command);
+    return selected.rows.isEmpty() ? QString() : selected.rows.first().value(0).toString();
+}
+
+QString SelectSQLCommandDM_Safe(const QString &cmd, const QStringList &ParamsNames, const QVariantList &ParamsValues,
+                                OracleSession *ses)
+{
+    try {
+        return SelectSQLCommandDM(cmd, ParamsNames, ParamsValues, ses);
+    } catch (const OracleError &error) {
+        showStatementError(cmd, error);
+    }
+}
+
+int OracleMajorVersion(const QString &versionText)
+{
+    const QString trimmed = versionText.trimmed();
+    if (trimmed.isEmpty())
+        return 100;
+    return trimmed.section(QLatin1Char('.'), 0, 0).toInt();
+}
+
+int GetOracleVersion()
+{
+    if (!DM || !DM->OraSessionMain.isConnected())
+        return 100;
+    return OracleMajorVersion(DM->OraSessionMain.serverVersion());
+}
+
+QString ClearUserName(const QString &userName)
+{
+    const QString upper = userName.toUpper();
+    const qsizetype open = upper.indexOf(QLatin1Char('['));
+    const bool proxyForm = open > 0 && upper.endsWith(QLatin1Char(']')) && open < upper.size() - 1;
+    return proxyForm ? upper.mid(open + 1, upper.size() - open - 2) : upper;
+}
+
+RetryMode OraSessionMainConnectionLost(ConnectionLostCause cause)
+{
+    switch (cause) {
+    case clUnknown:
+    case clConnect:
+        return rmReconnect;
+    case clExecute:
+    case clOpen:
+    case clRefresh:
+    case clApply:
+    case clServiceQuery:
+    case clTransStart:
+    case clConnectionApply:
+        return rmReconnectExecute;
+    }
+    return rmReconnect;
+}

@@ -1,0 +1,168 @@
+#include "shell/datamodules/TDM.h"
+
+#include "core/files/SettingsDir.h"
+#include "core/messages/Messages.h"
+#include "core/preferences/DisplayFormats.h"
+#include "core/services/CodeAssistServices.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/oracle/sql/SqlCommand.h"
+#include "shell/datamodules/AfterConnectScript.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/TDM_SPR.h"
+#include "shell/datamodules/UserObjectsLoader.h"
+
+TDM *DM = nullptr;
+
+namespace {
+
+void defineFields(MemTable &table, const QList<FieldDef> &fields)
+{
+    for (const FieldDef &field : fields)
+        table.addField(field);
+    table.open();
+}
+
+void refill(MemTable &table, const QList<DriverRow> &rows)
+{
+    table.emptyTable();
+    for (const DriverRow &row : rows)
+        table.appendRow(row);
+}
+
+// The object types the code-assistant preferences ask for, quoted and comma-separated.
+QString describedObjectTypes()
+{
+    static const std::pair<const char16_t *, const char16_t *> kinds[] = {
+        {u"Tables", u"TABLE"},       {u"Views", u"VIEW"},         {u"MaterializedViews", u"MATERIALIZED VIEW"},
+        {u"Sequences", u"SEQUENCE"}, {u"Functions", u"FUNCTION"}, {u"Procedures", u"PROCEDURE"},
+        {u"Packages", u"PACKAGE"},   {u"Synonyms", u"SYNONYM"},   {u"Types", u"TYPE"},
+    };
+    QStringList types;
+    for (const auto &[suffix, type] : kinds) {
+        if (Preferences().boolean(QStringLiteral("CBCodeAssistantDescribeUsers") + QString::fromUtf16(suffix)))
+            types.append(QLatin1Char('\'') + QString::fromUtf16(type) + QLatin1Char('\''));
+    }
+    return types.join(QLatin1Char(','));
+}
+
+// The user's objects with their comments; &uo is the list of object types.
+const char16_t kObjectsForCurrentUser[] =
+    u"select o.object_name, o.object_type, c.comments from sys.user_objects o "
+    u"left join user_tab_comments c on c.table_name = o.object_name and c.table_type = o.object_type "
+    u"where o.object_type in (&uo) and o.object_name not like 'BIN$%' "
+    u"and (o.object_name not like 'SYS\\_%' escape '\\') order by 1";
+
+} // namespace
+
+TDM::TDM(QObject *parent)
+    : QObject(parent)
+    , m_loader(new UserObjectsLoader(OraSessionMainDop, this))
+{
+    setObjectName(QStringLiteral("DM"));
+    for (OracleSession *session : {&OraSessionMain, &OraSessionMainDop, &OraSessionDual})
+        session->setConnectionLostHandler(OraSessionMainConnectionLost);
+    connect(&OraSessionMain, &OracleSession::afterConnect, this, &TDM::OraSessionMainAfterConnect);
+    connect(&OraSessionMain, &OracleSession::afterDisconnect, this, &TDM::OraSessionMainAfterDisconnect);
+    connect(m_loader, &UserObjectsLoader::finished, this, &TDM::takeUserObjects);
+
+    defineFields(MT_CurrentUserObjects, {{QStringLiteral("Name"), FieldKind::String, 100},
+                                         {QStringLiteral("Type"), FieldKind::String, 100},
+                                         {QStringLiteral("Comment"), FieldKind::String, 1000},
+                                         {QStringLiteral("ImgInd"), FieldKind::Integer, 0}});
+    defineFields(MT_CurrentUserSynonyms, {{QStringLiteral("SYNONYM_NAME"), FieldKind::String, 30},
+                                          {QStringLiteral("TABLE_OWNER"), FieldKind::String, 30},
+                                          {QStringLiteral("TABLE_NAME"), FieldKind::String, 30},
+                                          {QStringLiteral("DB_LINK"), FieldKind::String, 30}});
+    DM = this;
+}
+
+TDM::~TDM()
+{
+    m_loader->cancel();
+    if (DM == this)
+        DM = nullptr;
+}
+
+QString TDM::GetClearUsername() const
+{
+    return ClearUserName(OraSessionMain.connectParams().userName);
+}
+
+void TDM::AfterConnectDM()
+{
+    RunAfterConnectScript(OraSessionMain, GetProgramSettingsDir() + QLatin1String(kAfterConnectFileName));
+}
+
+void TDM::InitCurrentUserObjects()
+{
+    m_loader->cancel();
+    MT_CurrentUserObjects.emptyTable();
+    MT_CurrentUserSynonyms.emptyTable();
+    const QString types = describedObjectTypes();
+    if (types.isEmpty())
+        return;
+    SqlCommand objects;
+    objects.setSql(QString::fromUtf16(kObjectsForCurrentUser));
+    objects.setMacro(QStringLiteral("uo"), types);
+    m_loader->start(objects.expanded().sql());
+}
+
+void TDM::ClearCasheUserObjects()
+{
+    for (MemTable *cache : {&MT_Cache_Spr, &MT_Cache_Data, &MT_Cache_SimpleQuery}) {
+        if (cache->isActive())
+            cache->emptyTable();
+    }
+}
+
+void TDM::OraSessionMainAfterConnect()
+{
+    User = GetClearUsername();
+    UpdateSessionNLSOptions(OraSessionMain);
+    AfterConnectDM();
+    // A load of the previous logon must be off the second session before it takes the new logon.
+    m_loader->cancel();
+    CopySessionParams(OraSessionMain, OraSessionMainDop);
+    InitCurrentUserObjects();
+    fillDateMaskFromServer();
+    UpdateNLSParams(Preferences());
+    ClearCasheUserObjects();
+}
+
+void TDM::OraSessionMainAfterDisconnect()
+{
+    User.clear();
+    SessionEdition.clear();
+    if (DM_SPR)
+        DM_SPR->EditionsList.clear();
+}
+
+// With "Oracle format" chosen and no mask yet, the server's date format becomes the display mask.
+void TDM::fillDateMaskFromServer()
+{
+    SettingsStore &settings = Preferences();
+    if (!settings.boolean(QStringLiteral("RBNLSDateOracleFormat"))
+        || !settings.text(QStringLiteral("ENLSDate")).isEmpty())
+        return;
+    try {
+        const QString format = SelectSQLCommandDM(
+            QStringLiteral("select value from v$nls_parameters where parameter='NLS_DATE_FORMAT'"));
+        settings.setText(QStringLiteral("ENLSDate"), QString(format).replace(QLatin1Char('R'), QLatin1Char('Y')));
+    } catch (const OracleError &error) {
+        ShowErrorMsg(error.message());
+    }
+}
+
+void TDM::takeUserObjects(const UserObjectsRows &rows)
+{
+    refill(MT_CurrentUserObjects, rows.objects);
+    refill(MT_CurrentUserSynonyms, rows.synonyms);
+    Q_EMIT userObjectsLoaded();
+    if (!rows.failure.isEmpty()) {
+        ShowErrorMsg(rows.failure);
+        return;
+    }
+    const QString userName = OraSessionMain.connectParams().userName;
+    CodeAssist::get().SaveCodeAssistentDataToCache(userName, userName, userName, QString(), 99,
+                                                    MT_CurrentUserObjects);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/data/MemTable.h"
+#include "platform/oracle/session/OracleSession.h"
+
+#include <QObject>
+#include <QString>
+
+class UserObjectsLoader;
+struct UserObjectsRows;
+
+// The session data module: the program's three Oracle sessions, the after-connect chain of the main
+// session and the tables of the current user's objects that code assistance reads. Lives on the
+// GUI thread for the whole run; the one routine that works elsewhere is the background load, whose
+// worker fills rows of its own that the GUI thread moves into the tables when it ends.
+class TDM : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    // The user's connection: browser, dialogs, editors, and every window in single-session mode.
+    OracleSession OraSessionMain;
+    // A second logon of the main user, connected only while the background load or a connection
+    // test runs.
+    OracleSession OraSessionMainDop;
+    // The window session all windows share in dual-session mode.
+    OracleSession OraSessionDual;
+
+    // The user's objects for code assistance: Name, Type (both lower case), Comment, ImgInd.
+    MemTable MT_CurrentUserObjects;
+    // The user's private synonyms: SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK.
+    MemTable MT_CurrentUserSynonyms;
+    // The code assistant's cache; code assistance gives them their fields.
+    MemTable MT_Cache_Spr;
+    MemTable MT_Cache_Data;
+    MemTable MT_Cache_SimpleQuery;
+
+    // The main session's user in upper case; empty while disconnected.
+    QString User;
+    // The edition the main session was switched to; empty after a disconnect.
+    QString SessionEdition;
+
+    QString GetClearUsername() const;
+    // Runs "AfterConnect.sql" of the settings folder on the main session.
+    void AfterConnectDM();
+    // Starts the background load of the user's objects (a running one is cancelled first).
+    void InitCurrentUserObjects();
+    void ClearCasheUserObjects();
+
+    UserObjectsLoader &userObjectsLoader() const { return *m_loader; }
+
+Q_SIGNALS:
+    // The background load has moved its rows into the tables (also after a failure).
+    void userObjectsLoaded();
+
+private:
+    void OraSessionMainAfterConnect();
+    void OraSessionMainAfterDisconnect();
+    void fillDateMaskFromServer();
+    void takeUserObjects(const UserObjectsRows &rows);
+
+    UserObjectsLoader *m_loader;
+};
+
+// The one data module, alive from start-up to shutdown.
+extern TDM *DM;

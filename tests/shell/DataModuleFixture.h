@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/messages/Messages.h"
+#include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "shell/datamodules/TDM.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+
+// A data module over an emulated database "TEST" with the user SCOTT; messages are collected
+// instead of shown.
+class DataModuleFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        database = EmulatorDatabase::createInMemory();
+        database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        auto driver = std::make_shared<EmulatorDriver>();
+        driver->addDatabase(QStringLiteral("TEST"), database);
+        DriverRegistry::registerDriver(driver);
+        Messages::install([this](const MessageRequest &request) {
+            messages.append(request.text);
+            return int(mrOk);
+        });
+        dm = std::make_unique<TDM>();
+    }
+
+    void TearDown() override
+    {
+        dm.reset();
+        Messages::install({});
+        DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
+    }
+
+    void logOnMain(const QString &userName = QStringLiteral("SCOTT"))
+    {
+        ConnectParams params;
+        params.driver = QString::fromLatin1(EmulatorDriver::Name);
+        params.userName = userName;
+        params.password = QStringLiteral("tiger");
+        params.server = QStringLiteral("test");
+        dm->OraSessionMain.setConnectParams(params);
+        dm->OraSessionMain.connect();
+    }
+
+    std::shared_ptr<EmulatorDatabase> database;
+    std::unique_ptr<TDM> dm;
+    QStringList messages;
+};
