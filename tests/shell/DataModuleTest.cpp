@@ -6,6 +6,7 @@
 #include "platform/oracle/sql/SqlCommand.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/TDM_SPR.h"
 #include "shell/datamodules/TUseDBAViews.h"
 #include "shell/datamodules/UserObjectsLoader.h"
 
@@ -294,4 +295,30 @@ TEST_F(DataModuleFixture, DBAViewErrorsOtherThanNoAccessKeepTheFlag)
     EXPECT_FALSE(UseDBAViews.GetDBA_Objects_available());
     EXPECT_FALSE(UseDBAViews.GetDBA_Source_available());
     EXPECT_FALSE(UseDBAViews.GetDBA_Dependencies_available());
+}
+
+TEST_F(DataModuleFixture, ReferenceListsOfUsersAndRoles)
+{
+    TDM_SPR lists;
+    EXPECT_EQ(lists.UsersListWithPublic(), QStringLiteral("PUBLIC"));
+    EXPECT_EQ(lists.GetUsersAndRoles(), QString());
+    EXPECT_FALSE(lists.usersOpen());
+
+    describeUserObjects(false);
+    logOnMain();
+    database->responses().add(answer(QStringLiteral("dba_roles"), 942, QStringLiteral("table or view does not exist")));
+    ScriptedResponse granted = answer(QStringLiteral("user_role_privs"));
+    granted.columns = QStringList{QStringLiteral("ROLE")};
+    granted.rows = {{QStringLiteral("DBA")}, {QStringLiteral("A.B")}};
+    database->responses().add(granted);
+
+    const QStringList usersAndRoles = lists.GetUsersAndRoles().split(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(usersAndRoles.contains(QStringLiteral("SCOTT")));
+    EXPECT_TRUE(usersAndRoles.contains(QStringLiteral("DBA")));
+    EXPECT_TRUE(std::is_sorted(usersAndRoles.cbegin(), usersAndRoles.cend()));
+    EXPECT_TRUE(lists.IsRole(QStringLiteral("dba")));
+    EXPECT_FALSE(lists.IsRole(QStringLiteral("A.B")));
+    EXPECT_TRUE(lists.UsersList.contains(QStringLiteral("SCOTT")));
+    EXPECT_TRUE(lists.UsersListWithPublic().endsWith(QStringLiteral("\nPUBLIC")));
 }
