@@ -1,0 +1,5 @@
+select schema_user, job, what
+  from sys.all_jobs
+ where 1 = 1
+   &o
+ order by schema_user

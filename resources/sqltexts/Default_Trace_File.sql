@@ -1,0 +1,1 @@
+select value from v$diag_info where name = 'Default Trace File'

@@ -1,0 +1,3 @@
+select *
+  from sys.all_directories&DBLink
+ order by directory_name

@@ -1,0 +1,7 @@
+select object_name, in_out, data_type, data_length, data_precision, data_scale, char_used, char_length
+  from sys.all_arguments
+ where owner = :o
+   and package_name = :n
+   and data_level = 0
+   and position = 1
+ order by object_name

@@ -1,0 +1,3 @@
+select distinct profile
+  from sys.dba_profiles&DBLink
+ order by 1

@@ -1,0 +1,1 @@
+select role from sys.dba_roles order by 1

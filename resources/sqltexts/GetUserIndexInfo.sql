@@ -1,0 +1,3 @@
+select *
+  from sys.user_indexes
+ where index_name = :n

@@ -1,0 +1,3 @@
+begin
+  :x := sys.dbms_metadata.get_xml(object_type => :t, schema => :o, name => :n);
+end;

@@ -1,0 +1,4 @@
+select *
+  from v$session_longops
+ where sid = &sid
+   and time_remaining > 0

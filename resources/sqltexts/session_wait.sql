@@ -1,0 +1,3 @@
+select *
+  from v$session_wait
+ where sid = &sid
