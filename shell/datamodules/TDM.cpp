@@ -131,6 +131,8 @@ void TDM::OraSessionMainAfterConnect()
 
 void TDM::OraSessionMainAfterDisconnect()
 {
+    // The objects of a logon that ended are of no use, and its failure is no news.
+    m_loader->cancel();
     User.clear();
     SessionEdition.clear();
     if (DM_SPR)
