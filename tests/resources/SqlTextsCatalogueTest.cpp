@@ -121,10 +121,10 @@ TEST(SqlTextsCatalogueTest, QuotedTextsCompactAsCallersExpect)
     EXPECT_EQ(store.GetMinSQL(QStringLiteral("getsourcetext")),
               QStringLiteral("select text from sys.all_source&DBLink where type=:t and owner=:o and name=:n order by line"));
     EXPECT_EQ(store.GetMinSQL(QStringLiteral("GetObjectForCurrentUser")),
-              QStringLiteral("select o.object_name,o.object_type,c.comments from sys.user_objects o,user_tab_comments c "
-                             "where o.object_type in(&uo)and o.object_name not like'BIN$%'and(o.object_name not "
-                             "like'SYS\\_%'escape'\\')and o.object_name=c.table_name(+)and o.object_type=c.table_type(+)"
-                             "order by 1"));
+              QStringLiteral("select o.object_name,o.object_type,c.comments from sys.user_objects o left join "
+                             "user_tab_comments c on c.table_name=o.object_name and c.table_type=o.object_type where "
+                             "o.object_type in(&uo)and o.object_name not like'BIN$%'and(o.object_name not "
+                             "like'SYS\\_%'escape'\\')order by 1"));
     // Read raw by the users filter, which shows its comment lines.
     EXPECT_TRUE(store.GetText(QStringLiteral("UsersFilterWhere")).contains(QStringLiteral("\n-- ")));
     EXPECT_EQ(store.GetText(QStringLiteral("UsersFilterOrderBy")).trimmed(), QStringLiteral("username"));
@@ -203,9 +203,9 @@ const QStringList &notOnEmulator()
         u"ddl_history_trigger_except_actions"_s, u"GetConstraintsForChangeTableType"_s, u"DBA_Jobs"_s, u"ALL_Jobs"_s,
         u"ALL_Chains"_s, u"ALL_Schedule_Jobs"_s, u"ALL_Schedule_job_classes"_s, u"ALL_Schedule_programs"_s,
         u"ALL_Schedule_schedules"_s, u"ALL_Scheduler_windows"_s, u"ALL_Scheduler_groups"_s, u"Trace_File_Path"_s,
-        u"Create Plan_Table"_s, u"GetMatViewTableInfo"_s, u"GetColumnsForTablesList"_s, u"DescTable"_s,
+        u"Create Plan_Table"_s, u"GetMatViewTableInfo"_s, u"GetColumnsForTablesList"_s,
         u"QRefToObjExt"_s, u"QRefToObj"_s, u"dbms_metadata_DDL"_s, u"dbms_metadata_XML"_s,
-        u"GetColumnsForTablesListUser"_s, u"FindScheduler"_s, u"GetObjectForCurrentUser"_s,
+        u"GetColumnsForTablesListUser"_s, u"FindScheduler"_s,
         u"GetColumnsForAutoSubstitutionCurrentUser"_s, u"dba_hist_active_sess_history"_s, u"Trace_file_11"_s,
         u"GetMVLogsList"_s, u"GetRoleListOfPrivs"_s
     };
