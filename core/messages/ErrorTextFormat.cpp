@@ -15,6 +15,8 @@ constexpr char16_t kCodePattern[] =
     u"LSX-|NCR-|NID-|NMP-|NNC-|NNF-|NNL-|NNO-|NPL-|NZE-|O2F-|O2I-|O2U-|PCB-|PCC-|PLW-|PRO-|QSM-|RMA-|UDE-|UDI-|"
     u"VID-)(\\d+)(\\:)";
 constexpr char16_t kLinkReplacement[] = u"<a href=\"$1$2\" style=\"color:black; text-decoration:none\">$1$2</a>$3";
+// The start of a code link as the replacement writes it; escaped server text cannot contain it.
+const QString kLinkStart = QStringLiteral("<a href=\"%1\" style=\"color:%2;");
 
 struct CodeDeleter
 {
@@ -63,11 +65,20 @@ QString linkMessageCodes(const QString &text)
     return result;
 }
 
+void colourLink(QString &html, const QString &code, const QString &colour)
+{
+    html.replace(kLinkStart.arg(code, QStringLiteral("black")), kLinkStart.arg(code, colour));
+}
+
 } // namespace
 
-QString FormatErrorTextHtml(const QString &text)
+QString FormatErrorTextHtml(const QString &text, const ErrorLinkStates &links)
 {
     QString html = linkMessageCodes(text.trimmed().toHtmlEscaped());
+    if (!links.hovered.isEmpty())
+        colourLink(html, links.hovered, QStringLiteral("blue"));
+    for (const QString &code : links.opened)
+        colourLink(html, code, QStringLiteral("gray"));
     html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     html.replace(u'\r', QStringLiteral("<br>"));
     html.replace(u'\n', QStringLiteral("<br>"));

@@ -2,7 +2,6 @@
 
 #include "core/errors/Error.h"
 #include "core/messages/ErrorLocation.h"
-#include "core/messages/ErrorTextFormat.h"
 #include "core/objects/ObjectKinds.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectServices.h"
@@ -116,6 +115,7 @@ TFrmMsg::TFrmMsg(QWidget *parent)
     LabelMsg->setContentsMargins(4, 0, 0, 0);
     LabelMsg->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(LabelMsg, &QLabel::linkActivated, this, &TFrmMsg::LabelMsgLinkClick);
+    connect(LabelMsg, &QLabel::linkHovered, this, &TFrmMsg::LabelMsgLinkHovered);
 
     // The label sits vertically centred while it fits and scrolls when it is taller.
     auto *labelHolder = new QWidget;
@@ -231,9 +231,16 @@ void TFrmMsg::SetErrorText(const QString &AValue)
     const QString trimmed = AValue.trimmed();
     if (trimmed != FErrorText) {
         FErrorText = trimmed;
-        LabelMsg->setText(QStringLiteral("<div style=\"white-space:pre-wrap\">%1</div>").arg(FormatErrorTextHtml(trimmed)));
+        m_links = {};
+        showErrorText();
     }
     RefreshControlsSize();
+}
+
+void TFrmMsg::showErrorText()
+{
+    LabelMsg->setText(
+        QStringLiteral("<div style=\"white-space:pre-wrap\">%1</div>").arg(FormatErrorTextHtml(FErrorText, m_links)));
 }
 
 QString TFrmMsg::labelHtml() const
@@ -290,7 +297,19 @@ bool TFrmMsg::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmMsg::LabelMsgLinkClick(const QString &link)
 {
+    m_links.opened.insert(link);
+    showErrorText();
     QDesktopServices::openUrl(ErrorCodeSearchUrl(link));
+}
+
+// Leaving a link reports an empty one. New text makes the label forget the hovered link, so the next
+// move reports it again: only a change re-renders.
+void TFrmMsg::LabelMsgLinkHovered(const QString &link)
+{
+    if (link == m_links.hovered)
+        return;
+    m_links.hovered = link;
+    showErrorText();
 }
 
 void TFrmMsg::btnGoToErrLineClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/ErrorTextFormat.h"
 #include "core/messages/Messages.h"
 #include "shell/dialogs/TBaseForm.h"
 
@@ -37,6 +38,8 @@ private:
     void CheckForShowGoToErrLineBtn();
     void RefreshControlsSize();
     void LabelMsgLinkClick(const QString &link);
+    void LabelMsgLinkHovered(const QString &link);
+    void showErrorText();
     void btnGoToErrLineClick();
     void CopyAsText1Click() const;
     void CopyAsImage1Click();
@@ -47,6 +50,7 @@ private:
 
     QString FErrorText;
     QString FOriginalText;
+    ErrorLinkStates m_links;
 
     QLabel *ImgMsg;
     QScrollArea *sbMain;

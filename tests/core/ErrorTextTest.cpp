@@ -37,6 +37,30 @@ TEST(ErrorTextFormat, LinksCodesThatOpenALineAndEscapesTheRest)
     }
 }
 
+TEST(ErrorTextFormat, LinkUnderThePointerIsBlueAndOpenedLinksAreGrey)
+{
+    const QString text = QStringLiteral("ORA-06550: line 1\nORA-06512: at line 2\nORA-00942: no table");
+    const auto colours = [&](const ErrorLinkStates &links) {
+        const QString html = FormatErrorTextHtml(text, links);
+        QStringList result;
+        for (const char *code : {"ORA-06550", "ORA-06512", "ORA-00942"}) {
+            const QString style = QStringLiteral("href=\"%1\" style=\"color:").arg(QLatin1String(code));
+            const qsizetype start = html.indexOf(style) + style.size();
+            result << html.mid(start, html.indexOf(u';', start) - start);
+        }
+        return result;
+    };
+    EXPECT_EQ(colours({}), (QStringList{"black", "black", "black"}));
+    EXPECT_EQ(colours({QStringLiteral("ORA-06512"), {}}), (QStringList{"black", "blue", "black"}));
+    // The pointer wins over an opened link.
+    EXPECT_EQ(colours({QStringLiteral("ORA-06512"), {QStringLiteral("ORA-06512"), QStringLiteral("ORA-00942")}}),
+              (QStringList{"black", "blue", "gray"}));
+    // Server text that names a link state is no link.
+    EXPECT_EQ(FormatErrorTextHtml(QStringLiteral("x <a href=\"ORA-1\" style=\"color:black;"),
+                                  {QStringLiteral("ORA-1"), {}}),
+              QStringLiteral("x &lt;a href=&quot;ORA-1&quot; style=&quot;color:black;"));
+}
+
 TEST(ErrorTextFormat, SearchQueryIsEncoded)
 {
     EXPECT_EQ(ErrorCodeSearchUrl(QStringLiteral("ORA-00942")).query(QUrl::FullyEncoded), QStringLiteral("q=ORA-00942"));

@@ -7,6 +7,8 @@
 #include "tests/support/GuiTest.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -195,4 +197,50 @@ TEST_F(ErrorDialog, CtrlCCopiesTheTrimmedText)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+// Takes the addresses the dialog opens instead of a browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST_F(ErrorDialog, CodeLinkTurnsBlueUnderThePointerAndGreyOnceOpened)
+{
+    TFrmMsg dialog;
+    dialog.prepare(QStringLiteral("ORA-06550: line 1\nORA-00942: table or view does not exist"));
+    auto *label = dialog.findChild<QLabel *>(QStringLiteral("LabelMsg"));
+    const auto colourOf = [&](const QString &code) {
+        const QString style = QStringLiteral("href=\"%1\" style=\"color:").arg(code);
+        const qsizetype start = dialog.labelHtml().indexOf(style) + style.size();
+        return dialog.labelHtml().mid(start, dialog.labelHtml().indexOf(u';', start) - start);
+    };
+    const QString code = QStringLiteral("ORA-00942");
+
+    Q_EMIT label->linkHovered(code);
+    EXPECT_EQ(colourOf(code), QStringLiteral("blue"));
+    EXPECT_EQ(colourOf(QStringLiteral("ORA-06550")), QStringLiteral("black"));
+    Q_EMIT label->linkHovered(QString());
+    EXPECT_EQ(colourOf(code), QStringLiteral("black"));
+
+    UrlCatcher browser;
+    Q_EMIT label->linkActivated(code);
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened.constFirst(), ErrorCodeSearchUrl(code));
+    EXPECT_EQ(colourOf(code), QStringLiteral("gray"));
+
+    // A new message starts with every link black again.
+    dialog.SetErrorText(QStringLiteral("ORA-00942: again"));
+    EXPECT_EQ(colourOf(code), QStringLiteral("black"));
+}
+
 } // namespace
+
+#include "ErrorDialogTest.moc"
