@@ -8,6 +8,7 @@
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/dialogs/TFrmSplash.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "shell/windowlist/TFrmWindowList.h"
 
 StartupSequence::StartupSequence(AppGlobals &globals)
     : m_globals(globals)
@@ -32,6 +33,7 @@ void StartupSequence::registerShellGlobals(AppGlobals &globals)
         SetPreferencesFileOverride(CmdLineParams.PrefFile);
         return std::make_unique<TFrmPreferences>(Preferences());
     });
+    globals.setFactory(GlobalForm::FrmWindowList, [] { return std::make_unique<TFrmWindowList>(); });
 }
 
 void StartupSequence::run(const QStringList &arguments, const ErrorBox &errorBox)

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsStore.h"
 #include "shell/app/ProgramVersion.h"
 #include "shell/app/TesmoraApplication.h"
+#include "shell/windowlist/TFrmWindowList.h"
 
 #include <QMdiArea>
 #include <QShowEvent>
@@ -38,6 +39,10 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::LoadUISetup()
 {
+    if (FrmWindowList) {
+        addDockWidget(Qt::LeftDockWidgetArea, FrmWindowList);
+        FrmWindowList->setMdiArea(m_mdiArea);
+    }
     CmdLineParams.ExecuteParams(*this);
 }
 
