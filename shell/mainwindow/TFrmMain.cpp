@@ -5,6 +5,7 @@
 #include "shell/app/TesmoraApplication.h"
 #include "shell/windowlist/TFrmWindowList.h"
 
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QShowEvent>
 #include <QTimer>
@@ -40,7 +41,10 @@ TFrmMain::~TFrmMain()
 void TFrmMain::LoadUISetup()
 {
     if (FrmWindowList) {
-        addDockWidget(Qt::LeftDockWidgetArea, FrmWindowList);
+        auto *dock = new QDockWidget(FrmWindowList->windowTitle(), this);
+        dock->setObjectName(QStringLiteral("FrmWindowListDock"));
+        dock->setWidget(FrmWindowList);
+        addDockWidget(Qt::LeftDockWidgetArea, dock);
         FrmWindowList->setMdiArea(m_mdiArea);
     }
     CmdLineParams.ExecuteParams(*this);

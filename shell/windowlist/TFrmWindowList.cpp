@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <algorithm>
 
 TFrmWindowList *FrmWindowList = nullptr;
@@ -43,14 +44,17 @@ ListedWindowState *titleStateOf(QMdiSubWindow &window)
 } // namespace
 
 TFrmWindowList::TFrmWindowList(QWidget *parent)
-    : QDockWidget(QStringLiteral("Window List"), parent)
+    : QWidget(parent)
     , m_model(new WindowListModel(this))
     , m_view(new WindowListView(m_model, this))
     , m_entryMenu(new QMenu(this))
     , m_listMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("FrmWindowList"));
-    setWidget(m_view);
+    setWindowTitle(QStringLiteral("Window List"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { PanelWindowClick(index.row()); });
     connect(m_view, &QWidget::customContextMenuRequested, this, &TFrmWindowList::showContextMenu);
     createEntryMenu();
@@ -89,7 +93,7 @@ bool TFrmWindowList::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_mdiArea && watched == m_mdiArea->viewport() && event->type() == QEvent::ChildAdded)
         QMetaObject::invokeMethod(this, &TFrmWindowList::syncWithMdiArea, Qt::QueuedConnection);
-    return QDockWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmWindowList::syncWithMdiArea()

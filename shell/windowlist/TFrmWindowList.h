@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDockWidget>
 #include <QPointer>
+#include <QWidget>
 
 class ListedWindowState;
 class QActionGroup;
@@ -11,10 +11,10 @@ class QMenu;
 class WindowListModel;
 class WindowListView;
 
-// The docked window list: one entry per MDI child of the main window, in the user's order. It
-// follows the MDI area (windows opening, closing, activated) and each window's reported state;
-// its menus activate, minimise, close, rename and colour a window and reach its session.
-class TFrmWindowList : public QDockWidget
+// The window list, the content of a tool-window dock: one entry per MDI child of the main window, in
+// the user's order. It follows the MDI area (windows opening, closing, activated) and each window's
+// reported state; its menus activate, minimise, close, rename and colour a window and reach its session.
+class TFrmWindowList : public QWidget
 {
     Q_OBJECT
 
