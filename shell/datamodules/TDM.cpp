@@ -45,7 +45,8 @@ QString describedObjectTypes()
     return types.join(QLatin1Char(','));
 }
 
-// The user's objects with their comments; &uo is the list of object types.
+// The user's objects with their comments; &uo is the list of object types. The stored text of the same
+// name joins with "(+)", which the built-in demo database does not read; the ANSI join means the same.
 const char16_t kObjectsForCurrentUser[] =
     u"select o.object_name, o.object_type, c.comments from sys.user_objects o "
     u"left join user_tab_comments c on c.table_name = o.object_name and c.table_type = o.object_type "
@@ -59,6 +60,7 @@ TDM::TDM(QObject *parent)
     , m_loader(new UserObjectsLoader(OraSessionMainDop, this))
 {
     setObjectName(QStringLiteral("DM"));
+    TS.LoadFromFolder(TTextsStoreEh::BuiltInTextsFolder());
     for (OracleSession *session : {&OraSessionMain, &OraSessionMainDop, &OraSessionDual})
         session->setConnectionLostHandler(OraSessionMainConnectionLost);
     connect(&OraSessionMain, &OracleSession::afterConnect, this, &TDM::OraSessionMainAfterConnect);

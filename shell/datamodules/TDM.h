@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/texts/TextsStore.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/session/OracleSession.h"
 
@@ -37,6 +38,9 @@ public:
     MemTable MT_Cache_Spr;
     MemTable MT_Cache_Data;
     MemTable MT_Cache_SimpleQuery;
+
+    // The program's named SQL texts.
+    TTextsStoreEh TS;
 
     // The main session's user in upper case; empty while disconnected.
     QString User;

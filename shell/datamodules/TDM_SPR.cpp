@@ -36,7 +36,6 @@ QStringList firstColumn(const SelectedRows &selected)
     return values;
 }
 
-const QString kDbaRoles = QStringLiteral("select role from sys.dba_roles order by 1");
 const QString kGrantedRoles = QStringLiteral("select granted_role role from sys.user_role_privs order by 1");
 
 } // namespace
@@ -101,8 +100,10 @@ void TDM_SPR::LoadDBLinksList()
 void TDM_SPR::LoadRolesList()
 {
     m_roles.reset();
+    if (!DM)
+        return;
     try {
-        m_roles = select(kDbaRoles);
+        m_roles = select(DM->TS.GetMinSQL(QStringLiteral("GetRoles")));
     } catch (const OracleError &error) {
         if (!error.message().startsWith(QLatin1String("ORA-00942")))
             ShowError(error.message());
