@@ -45,14 +45,6 @@ QString describedObjectTypes()
     return types.join(QLatin1Char(','));
 }
 
-// The user's objects with their comments; &uo is the list of object types. The stored text of the same
-// name joins with "(+)", which the built-in demo database does not read; the ANSI join means the same.
-const char16_t kObjectsForCurrentUser[] =
-    u"select o.object_name, o.object_type, c.comments from sys.user_objects o "
-    u"left join user_tab_comments c on c.table_name = o.object_name and c.table_type = o.object_type "
-    u"where o.object_type in (&uo) and o.object_name not like 'BIN$%' "
-    u"and (o.object_name not like 'SYS\\_%' escape '\\') order by 1";
-
 } // namespace
 
 TDM::TDM(QObject *parent)
@@ -104,7 +96,7 @@ void TDM::InitCurrentUserObjects()
     if (types.isEmpty())
         return;
     SqlCommand objects;
-    objects.setSql(QString::fromUtf16(kObjectsForCurrentUser));
+    objects.setSql(TS.GetMinSQL(QStringLiteral("GetObjectForCurrentUser")));
     objects.setMacro(QStringLiteral("uo"), types);
     m_loader->start(objects.expanded().sql());
 }
