@@ -1,6 +1,9 @@
 #include "shell/windowlist/TFrmWindowList.h"
 
 #include "core/desktop/DesktopShell.h"
+#include "core/services/ObjectServices.h"
+#include "core/texts/BuiltInTexts.h"
+#include "core/texts/TextsStore.h"
 #include "shell/windowlist/CopyNewMenuItems.h"
 #include "shell/windowlist/EntryColors.h"
 #include "shell/windowlist/ListedWindow.h"
@@ -255,6 +258,15 @@ void TFrmWindowList::createSessionMenu(QMenu &parent)
         if (ListedWindow *window = listedWindowOf(menuSubWindow()))
             window->BreakSQL();
     });
+    const std::pair<const char *, const char *> queries[] = {
+        {"LongOps", "session_longops"},
+        {"Waits (ASH)", "dba_hist_active_sess_history"},
+        {"Waits (session_wait)", "session_wait"},
+    };
+    for (const auto &[caption, textName] : queries) {
+        m_sessionMenu->addAction(QString::fromLatin1(caption), this,
+                                 [this, name = QString::fromLatin1(textName)] { runSessionQuery(name); });
+    }
     connect(m_sessionMenu, &QMenu::aboutToShow, this, [this] {
         m_sid->setText(QStringLiteral("SID: %1").arg(m_menuWindow ? m_menuWindow->sid() : 0));
     });
@@ -299,6 +311,15 @@ void TFrmWindowList::chooseCustomColor()
     const QColor color = QColorDialog::getColor(m_menuWindow->panelColor(), this);
     if (color.isValid())
         chooseColor(color);
+}
+
+void TFrmWindowList::runSessionQuery(const QString &textName)
+{
+    if (!m_menuWindow)
+        return;
+    QString text = BuiltInTexts().GetText(textName);
+    text.replace(QStringLiteral("&sid"), QString::number(m_menuWindow->sid()));
+    ObjectOps::get().NewSQLWindowWithTextAndExecute(text, {});
 }
 
 void TFrmWindowList::renameMenuWindow()

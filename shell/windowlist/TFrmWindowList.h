@@ -59,6 +59,8 @@ private:
     void chooseColor(const QColor &color);
     void chooseCustomColor();
     void renameMenuWindow();
+    // A new SQL window running the named text on the menu window's session.
+    void runSessionQuery(const QString &textName);
 
     WindowListModel *m_model;
     WindowListView *m_view;

@@ -1,3 +1,4 @@
+#include "core/services/ObjectServices.h"
 #include "shell/windowlist/CopyNewMenuItems.h"
 #include "shell/windowlist/ListedWindow.h"
 #include "shell/windowlist/ListedWindowState.h"
@@ -397,6 +398,40 @@ TEST_F(WindowList, MenusShowWhatTheWindowAndTheListAllow)
     EXPECT_FALSE(menuItem(entryMenu, QStringLiteral("Active"))->isVisible());
     EXPECT_FALSE(menuItem(entryMenu, QStringLiteral("Show file in Explorer"))->isVisible());
     EXPECT_FALSE(menuItem(entryMenu, QStringLiteral("Break"))->isVisible());
+}
+
+class OpenedSqlWindows : public NullObjectServices
+{
+public:
+    explicit OpenedSqlWindows(QStringList &texts) : m_texts(texts) {}
+    void NewSQLWindowWithTextAndExecute(const QString &text, const QString &caption) override
+    {
+        EXPECT_TRUE(caption.isEmpty());
+        m_texts << text.simplified();
+    }
+
+private:
+    QStringList &m_texts;
+};
+
+TEST_F(WindowList, SessionQueriesRunInANewSqlWindowForTheWindowsSid)
+{
+    QStringList texts;
+    ObjectOps::install(std::make_unique<OpenedSqlWindows>(texts));
+    FakeTaskWindow *window = open(QStringLiteral("one"));
+    window->state->setSid(417);
+    list.prepareMenuFor(0);
+    for (const char *item : {"LongOps", "Waits (ASH)", "Waits (session_wait)"})
+        menuItem(list.PopupMenuPanelWindow(), QString::fromLatin1(item))->trigger();
+    ObjectOps::install(nullptr);
+
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts.at(0).contains(QStringLiteral("from v$session_longops where sid = 417 ")));
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("dba_hist_active_sess_history")));
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("h.session_id = 417 ")));
+    EXPECT_TRUE(texts.at(2).endsWith(QStringLiteral("from v$session_wait where sid = 417")));
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(u'&')) << text.toStdString();
 }
 
 } // namespace
