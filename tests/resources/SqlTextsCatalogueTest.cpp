@@ -1,3 +1,4 @@
+#include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
@@ -10,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const TTextsStoreEh &builtInStore()
-{
-    static const std::unique_ptr<TTextsStoreEh> store = [] {
-        auto loaded = std::make_unique<TTextsStoreEh>();
-        loaded->LoadFromFolder(TTextsStoreEh::BuiltInTextsFolder());
-        return loaded;
-    }();
-    return *store;
-}
 
 QString joined(const QStringList &names) { return names.join(u' '); }
 
@@ -50,7 +41,7 @@ const QStringList &catalogue()
 
 TEST(SqlTextsCatalogueTest, EveryNameLoadsAndNoOtherTextExists)
 {
-    const TTextsStoreEh &store = builtInStore();
+    const TTextsStoreEh &store = BuiltInTexts();
     ASSERT_EQ(catalogue().size(), 95);
     EXPECT_EQ(store.TextsCollection.Count(), catalogue().size());
     for (const QString &name : catalogue()) {
@@ -107,7 +98,7 @@ TEST(SqlTextsCatalogueTest, ParametersAndMacrosKeepTheirNames)
          "trigger_owner before_after_name before_after_ddl on_database_schema schemas_for_monitoring except_actions "
          "exceptions"},
     };
-    const TTextsStoreEh &store = builtInStore();
+    const TTextsStoreEh &store = BuiltInTexts();
     for (const auto &[name, binds, macros] : cases) {
         const QString text = store.GetText(QString::fromLatin1(name));
         EXPECT_EQ(joined(SqlPlaceholders::names(SqlPlaceholders::binds(text))), QString::fromLatin1(binds)) << name;
@@ -117,7 +108,7 @@ TEST(SqlTextsCatalogueTest, ParametersAndMacrosKeepTheirNames)
 
 TEST(SqlTextsCatalogueTest, QuotedTextsCompactAsCallersExpect)
 {
-    const TTextsStoreEh &store = builtInStore();
+    const TTextsStoreEh &store = BuiltInTexts();
     EXPECT_EQ(store.GetMinSQL(QStringLiteral("getsourcetext")),
               QStringLiteral("select text from sys.all_source&DBLink where type=:t and owner=:o and name=:n order by line"));
     EXPECT_EQ(store.GetMinSQL(QStringLiteral("GetObjectForCurrentUser")),
@@ -224,7 +215,7 @@ TEST(SqlTextsCatalogueTest, TextsRunOnTheDemoDatabase)
 
     QStringList failing;
     for (const QString &name : catalogue()) {
-        const QString sql = MacroExpansion(runnableText(name, builtInStore().GetMinSQL(name)), macroValues(name)).sql();
+        const QString sql = MacroExpansion(runnableText(name, BuiltInTexts().GetMinSQL(name)), macroValues(name)).sql();
         try {
             auto cursor = connection->createCursor();
             cursor->prepare(sql);
