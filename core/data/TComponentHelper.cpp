@@ -1,6 +1,20 @@
 #include "core/data/TComponentHelper.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/script/OracleScript.h"
+#include "platform/oracle/statement/OracleSql.h"
+
+void TComponentHelper::SetSession(QObject &owner, OracleSession *session, const QList<OracleQuery *> &ignored)
+{
+    for (OracleQuery *query : owner.findChildren<OracleQuery *>(Qt::FindDirectChildrenOnly))
+        if (!ignored.contains(query))
+            query->setSession(session);
+    for (OracleSql *sql : owner.findChildren<OracleSql *>(Qt::FindDirectChildrenOnly))
+        sql->setSession(session);
+    for (OracleScript *script : owner.findChildren<OracleScript *>(Qt::FindDirectChildrenOnly))
+        script->setSession(session);
+}
 
 void TComponentHelper::CloseDataSets(QObject &owner)
 {

@@ -1,6 +1,7 @@
 #include "core/data/TMemTableEhHelper.h"
 
 #include "core/data/MemTableXml.h"
+#include "core/data/ShowingErrors.h"
 #include "core/errors/Error.h"
 #include "platform/data/MemTable.h"
 
@@ -70,6 +71,11 @@ void TMemTableEhHelper::LoadFromXMLFile(MemTable &table, const QString &fileName
             throw;
         throw Error(error.message() + QStringLiteral(" A copy was kept as \"%1\".").arg(copy));
     }
+}
+
+void TMemTableEhHelper::OpenSafe(DataSet &dataSet)
+{
+    RunShowingErrors([&dataSet] { dataSet.open(); });
 }
 
 void TMemTableEhHelper::OpenIfClose(DataSet &dataSet)

@@ -18,6 +18,8 @@ struct TMemTableEhHelper
     // damaged file is copied beside itself (".damaged") before anything can overwrite it.
     static void LoadFromXMLFile(MemTable &table, const QString &fileName);
 
+    // Opens the table; an error's message is shown and ends the action (ShowError).
+    static void OpenSafe(DataSet &dataSet);
     static void OpenIfClose(DataSet &dataSet);
     static void PostIfEdit(DataSet &dataSet);
     static void CancelIfEdit(DataSet &dataSet);

@@ -4,18 +4,11 @@
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/driver/OracleDriver.h"
 #include "platform/oracle/sql/SqlLexer.h"
+#include "platform/oracle/statement/StatementRun.h"
 
 #include <algorithm>
 
 namespace {
-
-void executeStatement(DriverConnection &connection, const QString &sql)
-{
-    std::unique_ptr<DriverCursor> cursor = connection.createCursor();
-    cursor->prepare(sql);
-    std::vector<BindValue> noBinds;
-    cursor->execute(noBinds);
-}
 
 QString quotedLiteral(QString text)
 {
@@ -118,13 +111,13 @@ void OracleSession::rollback()
 void OracleSession::savepoint(const QString &name)
 {
     const QString sql = QStringLiteral("savepoint ") + checkedSavepointName(name);
-    call(clExecute, [&sql](DriverConnection &connection) { executeStatement(connection, sql); });
+    call(clExecute, [&sql](DriverConnection &connection) { runPlainStatement(connection, sql); });
 }
 
 void OracleSession::rollbackToSavepoint(const QString &name)
 {
     const QString sql = QStringLiteral("rollback to savepoint ") + checkedSavepointName(name);
-    call(clConnectionApply, [&sql](DriverConnection &connection) { executeStatement(connection, sql); });
+    call(clConnectionApply, [&sql](DriverConnection &connection) { runPlainStatement(connection, sql); });
 }
 
 void OracleSession::changePassword(const QString &newPassword)
@@ -182,7 +175,7 @@ void OracleSession::applySessionOptions(DriverConnection &connection)
     if (m_dateFormat.isEmpty())
         return;
     try {
-        executeStatement(connection, QStringLiteral("alter session set nls_date_format = ") + quotedLiteral(m_dateFormat));
+        runPlainStatement(connection, QStringLiteral("alter session set nls_date_format = ") + quotedLiteral(m_dateFormat));
     } catch (const OracleError &error) {
         if (error.isConnectionLoss())
             throw;

@@ -2,14 +2,19 @@
 
 #include "platform/oracle/sql/SqlCommand.h"
 
+#include <QObject>
+
 class OracleSession;
 
 // An SQL or PL/SQL statement run for its effect and its out parameters.
-class OracleSql
+class OracleSql : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit OracleSql(OracleSession *session = nullptr)
-        : m_session(session)
+    explicit OracleSql(OracleSession *session = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_session(session)
     {
     }
 

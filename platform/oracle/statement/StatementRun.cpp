@@ -5,13 +5,16 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/sql/SqlCommand.h"
 
-std::unique_ptr<DriverCursor> runCommand(DriverConnection &connection, SqlCommand &command, ExecuteMode mode)
+std::unique_ptr<DriverCursor> runCommand(DriverConnection &connection, SqlCommand &command, ExecuteMode mode,
+                                         const std::function<void(const DriverCursor &)> &checkPrepared)
 {
     const MacroExpansion expansion = command.expanded();
     SqlMonitor::instance().report(expansion.sql(), command.params());
     std::unique_ptr<DriverCursor> cursor = connection.createCursor();
     try {
         cursor->prepare(expansion.sql());
+        if (checkPrepared)
+            checkPrepared(*cursor);
         cursor->execute(command.params(), mode);
     } catch (const OracleError &error) {
         if (error.offset() < 0)
@@ -19,4 +22,12 @@ std::unique_ptr<DriverCursor> runCommand(DriverConnection &connection, SqlComman
         throw OracleError(error.code(), error.message(), int(expansion.originalOffset(error.offset())));
     }
     return cursor;
+}
+
+void runPlainStatement(DriverConnection &connection, const QString &sql)
+{
+    const std::unique_ptr<DriverCursor> cursor = connection.createCursor();
+    cursor->prepare(sql);
+    std::vector<BindValue> noBinds;
+    cursor->execute(noBinds);
 }

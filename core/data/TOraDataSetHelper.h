@@ -1,0 +1,21 @@
+#pragma once
+
+class OracleQuery;
+class OracleSql;
+
+// Operations on Oracle queries. The Safe ones show an error's message and end the action
+// (ShowError); an error without a message passes on.
+struct TOraDataSetHelper
+{
+    static void OpenSafe(OracleQuery &query);
+    static void ExecuteSafe(OracleQuery &query);
+    // Runs the query again when it is open, else opens it.
+    static void OpenRefresh(OracleQuery &query);
+    static void OpenIfClose(OracleQuery &query);
+};
+
+// Operations on Oracle SQL statements.
+struct TOraSQLHelper
+{
+    static void ExecuteSafe(OracleSql &sql);
+};

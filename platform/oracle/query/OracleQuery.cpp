@@ -1,0 +1,392 @@
+#include "platform/oracle/query/OracleQuery.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Decimal.h"
+#include "platform/data/FieldValue.h"
+#include "platform/oracle/driver/DriverLob.h"
+#include "platform/oracle/query/QueryFields.h"
+#include "platform/oracle/query/RowWriteBack.h"
+#include "platform/oracle/query/SingleTableSelect.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/statement/StatementRun.h"
+
+#include <QScopeGuard>
+#include <limits>
+
+namespace {
+
+constexpr int fetchAllPage = 1000;
+const QString rowWriteSavepoint = QStringLiteral("TESMORA_ROW_WRITE");
+
+bool sameFields(const QList<FieldDef> &a, const QList<FieldDef> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FieldDef &x, const FieldDef &y) {
+        return x.name == y.name && x.kind == y.kind && x.size == y.size;
+    });
+}
+
+bool sameTable(const QString &a, const QString &b)
+{
+    const auto plain = [](QString name) { return name.remove(QLatin1Char('"')).toUpper(); };
+    return plain(a) == plain(b);
+}
+
+void refuseNonQuery(const DriverCursor &cursor)
+{
+    // Opening may be repeated after a lost connection; a statement that changes data must not be.
+    if (!cursor.isQuery())
+        throw OracleError(0, QStringLiteral("The statement does not return rows; execute it instead of opening it"));
+}
+
+} // namespace
+
+OracleQuery::OracleQuery(OracleSession *session, QObject *parent)
+    : DataSet(parent)
+    , m_session(session)
+{
+}
+
+OracleQuery::~OracleQuery()
+{
+    // The base class cannot reach internalClose() any more.
+    m_cursor.reset();
+}
+
+void OracleQuery::setSession(OracleSession *session)
+{
+    if (session == m_session)
+        return;
+    close();
+    m_session = session;
+}
+
+void OracleQuery::setSql(const QString &sql)
+{
+    if (sql != m_command.sql())
+        close();
+    m_command.setSql(sql);
+}
+
+void OracleQuery::setUpdatingTable(const QString &table)
+{
+    const QString trimmed = table.trimmed();
+    if (!trimmed.isEmpty()) {
+        const auto parsed = SingleTableSelect::parse(QString(QStringLiteral("select * from ") + trimmed));
+        if (!parsed || parsed->table != trimmed || parsed->qualifier != trimmed)
+            throw OracleError(0, QStringLiteral("'%1' is not a table name").arg(table));
+    }
+    m_updatingTable = trimmed;
+}
+
+OracleSession &OracleQuery::requireSession() const
+{
+    if (!m_session)
+        throw OracleError(0, QStringLiteral("The query has no session"));
+    return *m_session;
+}
+
+qint64 OracleQuery::rowsProcessed() const
+{
+    return m_rowsProcessed;
+}
+
+void OracleQuery::breakExec()
+{
+    requireSession().breakExec();
+}
+
+bool OracleQuery::isQueryText()
+{
+    try {
+        return requireSession().call(clServiceQuery, [this](DriverConnection &connection) {
+            const std::unique_ptr<DriverCursor> cursor = connection.createCursor();
+            cursor->prepare(m_command.expanded().sql());
+            return cursor->isQuery();
+        });
+    } catch (const OracleError &error) {
+        if (error.isConnectionLoss() || error.isCancelled())
+            throw;
+        return false; // running it reports the error at its place in the text
+    }
+}
+
+void OracleQuery::execute()
+{
+    close();
+    if (isQueryText()) {
+        open();
+        return;
+    }
+    const std::unique_ptr<DriverCursor> cursor = requireSession().call(clExecute, [this](DriverConnection &connection) {
+        return runCommand(connection, m_command);
+    });
+    m_sqlFunctionCode = cursor->sqlFunctionCode();
+    m_rowsProcessed = cursor->rowsProcessed();
+}
+
+void OracleQuery::refresh()
+{
+    if (!isActive()) {
+        open();
+        return;
+    }
+    checkBrowseMode();
+    const int current = recNo();
+    m_openCause = clRefresh;
+    const auto restoreCause = qScopeGuard([this] { m_openCause = clOpen; });
+    close();
+    open();
+    while (current > recordCount() && canFetchMore())
+        fetchMore(m_fetchRows);
+    if (current > 1 && !isEmpty())
+        setRecNo(std::min(current, recordCount()));
+}
+
+void OracleQuery::internalOpen()
+{
+    OracleSession &session = requireSession();
+    const std::optional<SingleTableSelect> source = SingleTableSelect::parse(m_command.sql());
+    const bool addRowId = source && isUpdatable() && !m_describeOnly
+        && (m_updatingTable.isEmpty() || sameTable(source->table, m_updatingTable));
+    const ExecuteMode mode = m_describeOnly ? ExecuteMode::DescribeOnly : ExecuteMode::Normal;
+    const int firstPage = m_describeOnly ? 0 : (m_fetchAll ? std::numeric_limits<int>::max() : m_fetchRows);
+
+    QList<DriverRow> rows;
+    bool exhausted = true;
+    const auto run = [&](SqlCommand &command) {
+        return session.call(m_openCause, [&](DriverConnection &connection) {
+            std::unique_ptr<DriverCursor> cursor = runCommand(connection, command, mode, refuseNonQuery);
+            rows.clear();
+            exhausted = true;
+            for (int wanted = firstPage; wanted > 0;) {
+                const int page = std::min(wanted, m_fetchAll ? fetchAllPage : m_fetchRows);
+                const int read = cursor->fetch(page, rows);
+                wanted -= read;
+                if (read < page)
+                    break;
+                if (wanted == 0)
+                    exhausted = false;
+            }
+            return cursor;
+        });
+    };
+
+    std::unique_ptr<DriverCursor> cursor;
+    bool hasRowId = false;
+    if (addRowId) {
+        SqlCommand withRowIdCommand = m_command;
+        withRowIdCommand.setSql(withRowId(m_command.sql(), *source));
+        try {
+            cursor = run(withRowIdCommand);
+            hasRowId = true;
+        } catch (const OracleError &error) {
+            // A view without ROWIDs, say: the rows are then found by the key fields.
+            if (error.isConnectionLoss() || error.isCancelled())
+                throw;
+        }
+    }
+    if (!cursor)
+        cursor = run(m_command);
+
+    takeColumns(cursor->columns());
+    m_rowIdField = hasRowId ? fieldCount() - 1 : -1;
+    if (hasRowId) {
+        field(m_rowIdField).setVisible(false);
+        field(m_rowIdField).setReadOnly(true);
+    }
+    m_rowSourceTable = source ? source->table : QString();
+    m_sqlFunctionCode = cursor->sqlFunctionCode();
+    m_rowsProcessed = cursor->rowsProcessed();
+    m_rows.clear();
+    m_rows.reserve(size_t(rows.size()));
+    for (DriverRow &row : rows)
+        m_rows.push_back(storedRow(std::move(row)));
+    m_exhausted = exhausted;
+    m_cursor = std::move(cursor);
+}
+
+void OracleQuery::takeColumns(const QList<ColumnInfo> &columns)
+{
+    m_columns = columns;
+    const QList<FieldDef> defs = fieldDefsOf(columns);
+    if (sameFields(defs, fieldDefs()))
+        return;
+    // A sort order that still names existing fields survives the new select list.
+    const QString sortOrder = indexFieldNames();
+    clearFields();
+    for (const FieldDef &def : defs)
+        addField(def);
+    const QStringList sortFields = sortOrder.split(u';', Qt::SkipEmptyParts);
+    const bool sortStillFits = std::all_of(sortFields.begin(), sortFields.end(), [this](const QString &part) {
+        return findField(part.simplified().section(u' ', 0, 0)) != nullptr;
+    });
+    if (sortStillFits)
+        setIndexFieldNames(sortOrder);
+}
+
+QVariantList OracleQuery::storedRow(DriverRow &&row) const
+{
+    for (int i = 0; i < row.size(); ++i) {
+        QVariant &value = row[i];
+        const ValueClass valueClass = valueClassOf(field(i).kind());
+        const bool converts = (valueClass == ValueClass::Decimal && value.userType() != qMetaTypeId<Decimal>())
+            || (valueClass == ValueClass::Integer && value.typeId() != QMetaType::LongLong);
+        if (converts && !value.isNull())
+            value = coerceFieldValue(field(i).kind(), value);
+    }
+    return std::move(row);
+}
+
+void OracleQuery::internalClose()
+{
+    if (m_cursor && m_session && m_session->isConnected()) {
+        try {
+            // Freeing the server cursor is a call like any other.
+            m_session->call(clUnknown, [this](DriverConnection &) { m_cursor.reset(); });
+        } catch (const OracleError &) {
+            // The connection went meanwhile; the cursor is released below.
+        }
+    }
+    m_cursor.reset();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_exhausted = true;
+}
+
+bool OracleQuery::canFetchMore() const
+{
+    return isActive() && m_cursor && !m_exhausted;
+}
+
+int OracleQuery::fetchMore(int maxRows)
+{
+    if (!canFetchMore())
+        return 0;
+    return readRows(std::max(maxRows, m_fetchRows));
+}
+
+void OracleQuery::fetchAll()
+{
+    while (canFetchMore())
+        readRows(std::max(m_fetchRows, fetchAllPage));
+}
+
+int OracleQuery::readRows(int maxRows)
+{
+    QList<DriverRow> rows;
+    const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetch(maxRows, rows); });
+    m_exhausted = read < maxRows;
+    m_rowsProcessed = m_cursor->rowsProcessed();
+    if (read == 0)
+        return 0;
+
+    // One-directional: the rows before the current one are dropped, the current one stays first.
+    const size_t dropped = m_uniDirectional ? size_t(std::max(recNo() - 1, 0)) : 0;
+    if (dropped > 0)
+        m_rows.erase(m_rows.begin(), m_rows.begin() + qsizetype(std::min(dropped, m_rows.size())));
+    const int first = storageRowCount();
+    for (DriverRow &row : rows)
+        m_rows.push_back(storedRow(std::move(row)));
+    if (dropped > 0)
+        storageReset();
+    else
+        storageRowsAppended(first, read);
+    return read;
+}
+
+QVariant OracleQuery::storageValue(int storageRow, int fieldIndex) const
+{
+    QVariant &value = m_rows[size_t(storageRow)][fieldIndex];
+    if (value.userType() == qMetaTypeId<LobRef>()) {
+        const LobRef lob = value.value<LobRef>();
+        const bool text = valueClassOf(field(fieldIndex).kind()) == ValueClass::Text;
+        value = requireSession().call(clUnknown, [&](DriverConnection &) {
+            return text ? QVariant(lob->readText()) : QVariant(lob->readBytes());
+        });
+    }
+    return value;
+}
+
+void OracleQuery::requireUpdatable() const
+{
+    if (!isUpdatable())
+        throw DataError(QStringLiteral("The data set is read-only"));
+}
+
+RowWriteBack OracleQuery::writeBack() const
+{
+    const QString table = m_updatingTable.isEmpty() ? m_rowSourceTable : m_updatingTable;
+    if (table.isEmpty())
+        throw OracleError(0, QStringLiteral("The query reads more than one table; name the table to write to"));
+    QList<int> keys;
+    for (const QString &name : m_keyFields.split(u';', Qt::SkipEmptyParts))
+        keys.append(fieldByName(name.trimmed()).index());
+    return RowWriteBack(table, m_columns, m_rowIdField, keys);
+}
+
+void OracleQuery::writeRow(SqlCommand &statement)
+{
+    OracleSession &session = requireSession();
+    const bool autoCommit = session.autoCommit();
+    session.call(clApply, [&](DriverConnection &connection) {
+        // The change must be undone when it does not hit exactly one row, so it runs in a
+        // transaction of its own even under auto-commit.
+        if (autoCommit)
+            connection.setAutoCommit(false);
+        const auto restoreAutoCommit = qScopeGuard([&] {
+            if (autoCommit) {
+                try {
+                    connection.setAutoCommit(true);
+                } catch (const OracleError &) {
+                    // A lost connection: the next logon sets it again.
+                }
+            }
+        });
+        if (!autoCommit)
+            runPlainStatement(connection, QStringLiteral("savepoint ") + rowWriteSavepoint);
+        const qint64 affected = runCommand(connection, statement)->rowsProcessed();
+        if (affected != 1) {
+            if (autoCommit)
+                connection.rollback();
+            else
+                runPlainStatement(connection, QStringLiteral("rollback to savepoint ") + rowWriteSavepoint);
+            const QString table = writeBack().table();
+            throw OracleError(0, affected == 0
+                                     ? QStringLiteral("The row was not found in %1; another session may have changed or "
+                                                      "deleted it. Nothing was written.").arg(table)
+                                     : QStringLiteral("The change would affect %1 rows of %2 instead of one. Nothing was "
+                                                      "written.").arg(affected).arg(table));
+        }
+        if (autoCommit)
+            connection.commit();
+    });
+}
+
+int OracleQuery::storageAppend(const QVariantList &values)
+{
+    requireUpdatable();
+    SqlCommand statement = writeBack().insert(values);
+    writeRow(statement);
+    m_rows.push_back(values);
+    return storageRowCount() - 1;
+}
+
+void OracleQuery::storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues)
+{
+    requireUpdatable();
+    if (std::optional<SqlCommand> statement = writeBack().update(values, oldValues))
+        writeRow(*statement);
+    m_rows[size_t(storageRow)] = values;
+}
+
+void OracleQuery::prepareStorageRemove(int storageRow)
+{
+    requireUpdatable();
+    SqlCommand statement = writeBack().remove(m_rows[size_t(storageRow)]);
+    writeRow(statement);
+}
+
+void OracleQuery::storageRemove(int storageRow)
+{
+    m_rows.erase(m_rows.begin() + storageRow);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/data/DataSet.h"
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/session/ConnectionLoss.h"
+#include "platform/oracle/sql/SqlCommand.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class OracleSession;
+class RowWriteBack;
+
+// A query or statement on a session whose result rows form a data set.
+//
+// open() runs a query and reads its first page of `fetchRows` rows (every row with fetchAll); the
+// data set reads further pages as the cursor or a view moves past the last row read. In
+// one-directional mode only the rows from the current one on are kept, so memory stays flat
+// however many rows pass. Fields are made from the select list on each open (kept when it did not
+// change); LOB fields read their content when a value is first asked for.
+//
+// Writing back: an updatable query (setUpdatable, or an updating table) writes posted and deleted
+// rows to its table: found by the hidden ROWID field, which it adds when the query selects from one
+// table, else by the key fields. Exactly one row must be affected; otherwise the change is undone
+// in the database, an OracleError is raised and the data set keeps the row as it was.
+//
+// Calls go through OracleSession::call with the cause that tells whether a lost connection may
+// repeat them: opening (clOpen) and refresh (clRefresh) may, executing and writing back may not.
+// Errors are OracleError, their offset within the text as written.
+class OracleQuery : public DataSet
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto RowIdField = "ROWID";
+
+    explicit OracleQuery(OracleSession *session = nullptr, QObject *parent = nullptr);
+    ~OracleQuery() override;
+
+    OracleSession *session() const { return m_session; }
+    void setSession(OracleSession *session); // closes the query when it changes
+
+    // Closes the query when the text changes; parameters and macros whose names stay keep their values.
+    void setSql(const QString &sql);
+    const QString &sql() const { return m_command.sql(); }
+    SqlCommand &command() { return m_command; }
+    const SqlCommand &command() const { return m_command; }
+    BindValue &paramByName(const QString &name) { return m_command.paramByName(name); }
+    void setMacro(const QString &name, const QString &value) { m_command.setMacro(name, value); }
+
+    int fetchRows() const { return m_fetchRows; }
+    void setFetchRows(int rows) { m_fetchRows = std::max(rows, 1); }
+    bool isFetchAll() const { return m_fetchAll; }
+    void setFetchAll(bool fetchAll) { m_fetchAll = fetchAll; }
+    bool isUniDirectional() const { return m_uniDirectional; }
+    void setUniDirectional(bool on) { m_uniDirectional = on; }
+    bool isDescribeOnly() const { return m_describeOnly; }
+    void setDescribeOnly(bool on) { m_describeOnly = on; }
+
+    // Runs any statement; a query is opened as by open().
+    void execute();
+    // Runs the open query again and returns to the same record number where it still exists;
+    // opens a closed one.
+    void refresh();
+
+    // Of the last statement run: its SQL function code and the rows it processed (for a query the
+    // rows fetched so far).
+    int sqlFunctionCode() const { return m_sqlFunctionCode; }
+    qint64 rowsProcessed() const;
+
+    // The select list of the open query, in field order: types, sizes, precision and scale.
+    const QList<ColumnInfo> &columns() const { return m_columns; }
+
+    void fetchAll();
+    bool canFetchMore() const override;
+    int fetchMore(int maxRows) override;
+
+    // Ends the running call on the session with ORA-01013; callable from any thread.
+    void breakExec();
+
+    // Writing back. The updating table defaults to the one table the query selects from; setting
+    // one makes the query updatable. Key fields are names separated by ";".
+    bool isUpdatable() const { return m_updatable || !m_updatingTable.isEmpty(); }
+    void setUpdatable(bool on) { m_updatable = on; }
+    const QString &updatingTable() const { return m_updatingTable; }
+    void setUpdatingTable(const QString &table);
+    const QString &keyFields() const { return m_keyFields; }
+    void setKeyFields(const QString &fields) { m_keyFields = fields; }
+
+protected:
+    void internalOpen() override;
+    void internalClose() override;
+    int storageRowCount() const override { return int(m_rows.size()); }
+    QVariant storageValue(int storageRow, int fieldIndex) const override;
+    int storageAppend(const QVariantList &values) override;
+    void storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues) override;
+    void prepareStorageRemove(int storageRow) override;
+    void storageRemove(int storageRow) override;
+
+private:
+    OracleSession &requireSession() const;
+    bool isQueryText();
+    void takeColumns(const QList<ColumnInfo> &columns);
+    QVariantList storedRow(DriverRow &&row) const;
+    int readRows(int maxRows);
+    RowWriteBack writeBack() const;
+    void writeRow(SqlCommand &statement);
+    void requireUpdatable() const;
+
+    OracleSession *m_session = nullptr;
+    SqlCommand m_command;
+    int m_fetchRows = 25;
+    bool m_fetchAll = false;
+    bool m_uniDirectional = false;
+    bool m_describeOnly = false;
+    bool m_updatable = false;
+    QString m_updatingTable;
+    QString m_keyFields;
+
+    // The open query.
+    std::unique_ptr<DriverCursor> m_cursor;
+    ConnectionLostCause m_openCause = clOpen;
+    bool m_exhausted = true;
+    QList<ColumnInfo> m_columns;
+    QString m_rowSourceTable; // the one table the rows come from, when known
+    int m_rowIdField = -1;
+    // Rows in storage order. Mutable: a LOB value is replaced by its content when first read.
+    mutable std::vector<QVariantList> m_rows;
+    qint64 m_rowsRead = 0;
+    int m_sqlFunctionCode = 0;
+    qint64 m_rowsProcessed = 0;
+};

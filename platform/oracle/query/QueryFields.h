@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/data/Field.h"
+#include "platform/oracle/driver/ColumnInfo.h"
+
+#include <QList>
+
+// The field a column of a query result becomes; LOB columns become fields whose values are read
+// when first asked for.
+FieldKind fieldKindOf(OracleType type);
+
+// Field declarations for a select list, with names made unique as a data set needs them ("X",
+// "X_1", ...) and sizes taken from the columns.
+QList<FieldDef> fieldDefsOf(const QList<ColumnInfo> &columns);

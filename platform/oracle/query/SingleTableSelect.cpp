@@ -1,0 +1,123 @@
+#include "platform/oracle/query/SingleTableSelect.h"
+
+#include "platform/oracle/sql/SqlLexer.h"
+
+#include <QList>
+
+namespace {
+
+struct Token
+{
+    qsizetype start;
+    qsizetype end;
+    int depth; // parentheses around the token
+
+    bool isWord(QStringView text, QLatin1StringView word) const
+    {
+        return text.sliced(start, end - start).compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isChar(QStringView text, char16_t c) const { return end - start == 1 && text[start] == c; }
+    bool isName(QStringView text) const
+    {
+        return text[start] == u'"' || SqlLexer::isIdentifierChar(text[start]);
+    }
+};
+
+QList<Token> tokenize(QStringView sql)
+{
+    QList<Token> tokens;
+    int depth = 0;
+    for (qsizetype pos = SqlLexer::skipSpaceAndComments(sql, 0); pos < sql.size();
+         pos = SqlLexer::skipSpaceAndComments(sql, pos)) {
+        qsizetype end = SqlLexer::skipLiteralOrComment(sql, pos);
+        if (end == pos)
+            end = SqlLexer::isIdentifierChar(sql[pos]) ? SqlLexer::skipWord(sql, pos) : pos + 1;
+        if (sql[pos] == u')')
+            --depth;
+        tokens.append({pos, end, depth});
+        if (sql[pos] == u'(')
+            ++depth;
+        pos = end;
+    }
+    return tokens;
+}
+
+bool isAnyWord(QStringView sql, const Token &token, std::initializer_list<const char *> words)
+{
+    for (const char *word : words)
+        if (token.isWord(sql, QLatin1StringView(word)))
+            return true;
+    return false;
+}
+
+// Words that, after the table, show that the rows are not plain rows of that one table.
+bool endsSingleTable(QStringView sql, const Token &token)
+{
+    return token.isChar(sql, u',')
+        || isAnyWord(sql, token, {"JOIN", "UNION", "INTERSECT", "MINUS", "EXCEPT", "GROUP", "HAVING", "CONNECT",
+                                  "MODEL", "PIVOT", "UNPIVOT", "NATURAL", "CROSS", "APPLY", "INNER", "LEFT",
+                                  "RIGHT", "FULL", "OUTER"});
+}
+
+// Words that may follow the table where an alias could stand.
+bool isClauseWord(QStringView sql, const Token &token)
+{
+    return isAnyWord(sql, token, {"WHERE", "ORDER", "FOR", "START", "SAMPLE", "PARTITION", "AS", "FETCH", "OFFSET"});
+}
+
+} // namespace
+
+std::optional<SingleTableSelect> SingleTableSelect::parse(QStringView sql)
+{
+    const QList<Token> tokens = tokenize(sql);
+    if (tokens.isEmpty() || !tokens[0].isWord(sql, QLatin1StringView("SELECT")))
+        return std::nullopt;
+    qsizetype at = 1;
+    if (at < tokens.size() && isAnyWord(sql, tokens[at], {"DISTINCT", "UNIQUE"}))
+        return std::nullopt;
+    const qsizetype listStart = at;
+    while (at < tokens.size() && !(tokens[at].depth == 0 && tokens[at].isWord(sql, QLatin1StringView("FROM"))))
+        ++at;
+    if (at >= tokens.size() || at == listStart)
+        return std::nullopt;
+
+    SingleTableSelect select;
+    select.fromOffset = tokens[at].start;
+    if (at == listStart + 1 && tokens[listStart].isChar(sql, u'*'))
+        select.starOffset = tokens[listStart].start;
+
+    // The table: names joined by dots.
+    ++at;
+    const qsizetype tableStart = at;
+    while (at < tokens.size() && tokens[at].isName(sql)) {
+        if (at + 1 < tokens.size() && tokens[at + 1].isChar(sql, u'.'))
+            at += 2;
+        else {
+            ++at;
+            break;
+        }
+    }
+    if (at == tableStart || !tokens[at - 1].isName(sql))
+        return std::nullopt;
+    select.table = sql.sliced(tokens[tableStart].start, tokens[at - 1].end - tokens[tableStart].start).toString();
+    select.qualifier = select.table;
+    if (at < tokens.size() && (tokens[at].isChar(sql, u'(') || tokens[at].isChar(sql, u'@')))
+        return std::nullopt; // a table function or a remote table
+    if (at < tokens.size() && tokens[at].isName(sql) && !isClauseWord(sql, tokens[at]) && !endsSingleTable(sql, tokens[at])) {
+        select.qualifier = sql.sliced(tokens[at].start, tokens[at].end - tokens[at].start).toString();
+        ++at;
+    }
+    for (; at < tokens.size(); ++at)
+        if (tokens[at].depth == 0 && endsSingleTable(sql, tokens[at]))
+            return std::nullopt;
+    return select;
+}
+
+QString withRowId(const QString &sql, const SingleTableSelect &select)
+{
+    const QString rowId = QStringLiteral(", ") + select.qualifier + QStringLiteral(".ROWID ");
+    if (select.starOffset < 0)
+        return sql.left(select.fromOffset) + rowId + sql.mid(select.fromOffset);
+    return sql.left(select.starOffset) + select.qualifier + QStringLiteral(".*")
+        + sql.mid(select.starOffset + 1, select.fromOffset - select.starOffset - 1) + rowId + sql.mid(select.fromOffset);
+}

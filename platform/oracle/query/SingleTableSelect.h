@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// A SELECT that reads one table (no join, set operator, grouping or DISTINCT), so that each of its
+// rows is one row of that table and can be found again by ROWID.
+struct SingleTableSelect
+{
+    QString table;              // as written, e.g. `scott.emp` or `"Emp"`
+    QString qualifier;          // the alias, else the table
+    qsizetype fromOffset = 0;   // where the FROM keyword begins
+    qsizetype starOffset = -1;  // the select list is a lone "*" there; else -1
+
+    static std::optional<SingleTableSelect> parse(QStringView sql);
+};
+
+// The statement with the table's ROWID added as the last column of its select list (a lone "*"
+// qualified, as Oracle needs it beside another column).
+QString withRowId(const QString &sql, const SingleTableSelect &select);
