@@ -1,0 +1,98 @@
+#include "platform/editor/EditorParameterHint.h"
+
+#include "platform/editor/EditorBytes.h"
+#include "platform/editor/Scintilla.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+bool isNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.';
+}
+
+} // namespace
+
+EditorParameterHint::EditorParameterHint(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void EditorParameterHint::attach(QsciScintilla &editor)
+{
+    detach(editor);
+    QPointer<QsciScintilla> target = &editor;
+    connect(target, &QsciScintillaBase::SCN_CHARADDED, this, [this, target](int character) {
+        if (!m_automatic || character != '(')
+            return;
+        const long parenthesis = target->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) - 1;
+        QTimer::singleShot(m_delay, this, [this, target, parenthesis] {
+            // Only while the caret is still right after the "(" that was typed.
+            if (target && target->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == parenthesis + 1)
+                showHintAt(*target, parenthesis);
+        });
+    });
+}
+
+void EditorParameterHint::detach(QsciScintilla &editor)
+{
+    disconnect(&editor, &QsciScintillaBase::SCN_CHARADDED, this, nullptr);
+}
+
+bool EditorParameterHint::showHint(QsciScintilla &editor)
+{
+    const long caret = editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long lineStart = lineStartPosition(editor, caret);
+    const QString before = editor.text(int(lineStart), int(caret));
+    int depth = 0;
+    for (qsizetype i = before.size() - 1; i >= 0; --i) {
+        if (before[i] == u')') {
+            ++depth;
+        } else if (before[i] == u'(' && depth-- == 0) {
+            return showHintAt(editor, lineStart + long(editorBytes(editor, before.left(i)).size()));
+        }
+    }
+    return false;
+}
+
+bool EditorParameterHint::showHintAt(QsciScintilla &editor, long parenthesis)
+{
+    if (!m_lookup)
+        return false;
+    const long lineStart = lineStartPosition(editor, parenthesis);
+    const QString name = nameBeforeParenthesis(editor.text(int(lineStart), int(parenthesis + 1)));
+    if (name.isEmpty())
+        return false;
+    const QStringList lists = m_lookup(editor, name, int(parenthesis));
+    if (lists.isEmpty())
+        return false;
+    const QByteArray tip = editorBytes(editor, lists.join(u'\n'));
+    editor.SendScintilla(QsciScintillaBase::SCI_CALLTIPSETBACK, m_background);
+    editor.SendScintilla(QsciScintillaBase::SCI_CALLTIPSHOW, uintptr_t(parenthesis + 1), tip.constData());
+    return true;
+}
+
+QString EditorParameterHint::nameBeforeParenthesis(QStringView textBefore)
+{
+    if (!textBefore.endsWith(u'('))
+        return {};
+    QStringView text = textBefore.chopped(1);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    qsizetype start = text.size();
+    while (start > 0) {
+        if (text[start - 1] == u'"') { // a quoted part may hold anything but quotes
+            const qsizetype open = start >= 2 ? text.lastIndexOf(u'"', start - 2) : -1;
+            if (open < 0)
+                break;
+            start = open;
+        } else if (isNamePart(text[start - 1])) {
+            --start;
+        } else {
+            break;
+        }
+    }
+    return text.mid(start).toString();
+}

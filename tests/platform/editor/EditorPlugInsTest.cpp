@@ -1,0 +1,188 @@
+#include "platform/editor/AutoReplaceList.h"
+#include "platform/editor/EditorAutoReplace.h"
+#include "platform/editor/EditorKeyMapping.h"
+#include "platform/editor/EditorMacroRecorder.h"
+#include "platform/editor/EditorParameterHint.h"
+#include "platform/editor/Scintilla.h"
+#include "tests/support/GuiTest.h"
+
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void type(QsciScintilla &editor, const QString &text)
+{
+    QTest::keyClicks(&editor, text);
+}
+
+TEST(AutoReplaceListTest, MatchesValuesEndingTheText)
+{
+    AutoReplaceList list;
+    list.setItems({QStringLiteral("s*f=select * from"), QStringLiteral("no separator"), QStringLiteral("=empty"),
+                   QStringLiteral("f=first"), QStringLiteral("sf=second"), QStringLiteral("sf=ignored duplicate")});
+    struct Case
+    {
+        const char *text;
+        const char *replacement; // null: no match
+        int length;
+    };
+    const Case cases[] = {
+        {"s*f", "select * from", 3},
+        {"  x := S*F", "SELECT * FROM", 3}, // typed in capitals
+        {"Sf", "Second", 2},               // capital first letter
+        {"sf", "second", 2},               // the longer value wins over "f"
+        {"(f", "first", 1},                // after punctuation
+        {"xf", nullptr, 0},                // inside a word
+        {"x_f", nullptr, 0},
+        {"", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto match = list.match(QString::fromLatin1(c.text));
+        ASSERT_EQ(match.has_value(), c.replacement != nullptr);
+        if (match) {
+            EXPECT_EQ(match->replacement, QString::fromLatin1(c.replacement));
+            EXPECT_EQ(match->length, c.length);
+        }
+    }
+
+    list.setMaintainCase(false);
+    EXPECT_EQ(list.match(u"S*F")->replacement, QStringLiteral("select * from"));
+    list.setIgnoreCase(false);
+    EXPECT_FALSE(list.match(u"S*F"));
+}
+
+class EditorPlugInTest : public ::testing::Test
+{
+protected:
+    QsciScintilla editor;
+};
+
+TEST_F(EditorPlugInTest, AutoReplaceReplacesWhenTheValueIsEnded)
+{
+    EditorAutoReplace autoReplace;
+    autoReplace.list().setItems({QStringLiteral("s*f=select * from"), QStringLiteral("ä=äöü")});
+    autoReplace.attach(editor);
+
+    type(editor, QStringLiteral("s*f dual;"));
+    EXPECT_EQ(editor.text(), QStringLiteral("select * from dual;"));
+
+    // Non-ASCII text before the value and in the replacement keeps positions right.
+    editor.setText(QStringLiteral("ü ä"));
+    editor.setCursorPosition(0, 3);
+    type(editor, QStringLiteral(" x"));
+    EXPECT_EQ(editor.text(), QStringLiteral("ü äöü x"));
+
+    autoReplace.setEnabled(false);
+    editor.clear();
+    type(editor, QStringLiteral("s*f "));
+    EXPECT_EQ(editor.text(), QStringLiteral("s*f "));
+
+    autoReplace.setEnabled(true);
+    autoReplace.detach(editor);
+    editor.clear();
+    type(editor, QStringLiteral("s*f "));
+    EXPECT_EQ(editor.text(), QStringLiteral("s*f "));
+}
+
+TEST_F(EditorPlugInTest, MacroRecordedInOneEditorPlaysInAnother)
+{
+    EditorMacroRecorder recorder;
+    recorder.play(editor); // nothing recorded: nothing happens
+    EXPECT_TRUE(editor.text().isEmpty());
+
+    recorder.startRecording(editor);
+    EXPECT_TRUE(recorder.isRecording());
+    type(editor, QStringLiteral("ab"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    recorder.stopRecording();
+    EXPECT_FALSE(recorder.isRecording());
+    ASSERT_TRUE(recorder.hasMacro());
+
+    // Typing after the recording is not part of it.
+    type(editor, QStringLiteral("zz"));
+
+    QsciScintilla other;
+    recorder.play(other, 3);
+    EXPECT_EQ(other.text(), QStringLiteral("ab\nab\nab\n").replace(u'\n', other.eolMode() == QsciScintilla::EolWindows ? QStringLiteral("\r\n") : QStringLiteral("\n")));
+    // The runs are one undo step.
+    other.undo();
+    EXPECT_TRUE(other.text().isEmpty());
+
+    // An empty recording keeps the macro.
+    recorder.startRecording(other);
+    recorder.stopRecording();
+    EXPECT_TRUE(recorder.hasMacro());
+}
+
+TEST_F(EditorPlugInTest, MacroRecordingEndsWithItsEditor)
+{
+    EditorMacroRecorder recorder;
+    {
+        QsciScintilla shortLived;
+        recorder.startRecording(shortLived);
+    }
+    EXPECT_FALSE(recorder.isRecording());
+    recorder.stopRecording();
+}
+
+TEST_F(EditorPlugInTest, ParameterHintAsksForTheNameBeforeTheParenthesis)
+{
+    struct Case
+    {
+        const char *text;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"x := nvl(", "nvl"},       {"sys.dbms_output.put_line (", "sys.dbms_output.put_line"},
+        {"\"My Pkg\".run(", "\"My Pkg\".run"}, {"(", ""}, {"nvl", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EditorParameterHint::nameBeforeParenthesis(QString::fromLatin1(c.text)), QString::fromLatin1(c.name)) << c.text;
+
+    EditorParameterHint hint;
+    QStringList asked;
+    hint.setLookup([&asked](QsciScintilla &, const QString &name, int) {
+        asked << name;
+        return name == QLatin1String("nvl") ? QStringList{QStringLiteral("expr1, expr2")} : QStringList{};
+    });
+    hint.setDelay(0);
+    hint.attach(editor);
+    type(editor, QStringLiteral("select nvl("));
+    ASSERT_TRUE(GuiTest::waitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("nvl")});
+    EXPECT_TRUE(editor.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
+
+    // Asked on demand inside the arguments, nested parentheses skipped.
+    editor.setText(QStringLiteral("x := nvl(upper(a), "));
+    editor.setCursorPosition(0, editor.text().size());
+    EXPECT_TRUE(hint.showHint(editor));
+    EXPECT_EQ(asked.last(), QStringLiteral("nvl"));
+    editor.setText(QStringLiteral("x := foo(1"));
+    editor.setCursorPosition(0, 10);
+    EXPECT_FALSE(hint.showHint(editor));
+}
+
+TEST_F(EditorPlugInTest, KeyMappingFreesTheKeysOfTheProgramsCommands)
+{
+    const auto boundCommand = [this](QKeyCombination key) {
+        return editor.standardCommands()->boundTo(key.toCombined());
+    };
+    const QKeyCombination ctrlU = Qt::CTRL | Qt::Key_U;
+    ASSERT_NE(boundCommand(ctrlU), nullptr); // lower-casing by default
+
+    EditorKeyMapping mapping;
+    mapping.setReservedKeys({QKeySequence(ctrlU)});
+    mapping.apply(editor);
+    EXPECT_EQ(boundCommand(ctrlU), nullptr);
+    EXPECT_NE(boundCommand(Qt::CTRL | Qt::Key_Z), nullptr);
+
+    // Keys freed earlier come back when they are no longer reserved.
+    mapping.setReservedKeys({});
+    mapping.apply(editor);
+    EXPECT_NE(boundCommand(ctrlU), nullptr);
+}
+
+} // namespace
