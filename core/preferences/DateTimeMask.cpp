@@ -108,6 +108,11 @@ QStringList dayNames(const QLocale &locale, QLocale::FormatType type)
 
 } // namespace
 
+QString DateTimeMask::dateSeparator(const QLocale &locale)
+{
+    return separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+}
+
 DateTimeMask::DateTimeMask(QString mask, QLocale locale)
     : m_mask(std::move(mask)), m_locale(std::move(locale)), m_tokens(tokenize(m_mask, m_locale))
 {
@@ -115,7 +120,7 @@ DateTimeMask::DateTimeMask(QString mask, QLocale locale)
 
 std::vector<DateTimeMask::Token> DateTimeMask::tokenize(const QString &mask, const QLocale &locale)
 {
-    const QString dateSeparator = separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+    const QString dateSeparator = DateTimeMask::dateSeparator(locale);
     const QString timeSeparator = separatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
     std::vector<Token> tokens;
     bool afterHour = false;

@@ -16,6 +16,8 @@ public:
     explicit DateTimeMask(QString mask, QLocale locale = QLocale());
 
     const QString &mask() const { return m_mask; }
+    // The date separator that "/" stands for in the locale.
+    static QString dateSeparator(const QLocale &locale = QLocale());
 
     QString format(const QDateTime &value) const;
     QString format(const QDate &value) const { return format(QDateTime(value, QTime(0, 0))); }

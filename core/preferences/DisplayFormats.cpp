@@ -1,5 +1,8 @@
 #include "core/preferences/DisplayFormats.h"
 
+#include "core/messages/Messages.h"
+#include "core/preferences/DateTimeMask.h"
+#include "core/services/SessionNlsServices.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QLocale>
@@ -90,4 +93,36 @@ QString EndDMLChar(const SettingsStore &settings)
 QString EndDDLChar(const SettingsStore &settings)
 {
     return terminator(settings, QStringLiteral("CBSeparatorCharacterForDDLStatements"));
+}
+
+namespace {
+
+QString withDateSeparator(QString mask)
+{
+    return mask.replace(QLatin1Char('/'), DateTimeMask::dateSeparator());
+}
+
+} // namespace
+
+QString NlsDateMaskUserDefined()
+{
+    return withDateSeparator(DisplayFormats::instance().shortDateFormat());
+}
+
+QString NlsDateMaskWindowsFormat()
+{
+    return withDateSeparator(DisplayFormats::instance().originalShortDateFormat());
+}
+
+QString NlsDateMaskOracleFormat()
+{
+    const std::optional<QString> format = SessionNls::get().NlsDateFormat();
+    if (!format)
+        ShowError(QStringLiteral("You haven't connected to database"));
+    return QString(*format).replace(QLatin1Char('R'), QLatin1Char('Y'));
+}
+
+QString NlsTimeMaskWindowsFormat()
+{
+    return DisplayFormats::instance().originalLongTimeFormat();
 }

@@ -48,6 +48,15 @@ private:
 // Reads ENLSDate and ENLSTime and makes them the process's formats; on Apply and after each connect.
 void UpdateNLSParams(const SettingsStore &settings);
 
+// The masks the NLS choices of the preferences put into their edits ("/" written as the locale's
+// date separator): "User defined" starts from the process's short date format, "Windows format"
+// is the locale's own, "Oracle format" is the main session's date format with its RR/RRRR years as
+// YY/YYYY (not connected: the error dialog, then the silent abort).
+QString NlsDateMaskUserDefined();
+QString NlsDateMaskWindowsFormat();
+QString NlsDateMaskOracleFormat();
+QString NlsTimeMaskWindowsFormat();
+
 // The terminator appended to each generated DML or DDL statement: CR LF "/" for "Slash", else ";".
 QString EndDMLChar(const SettingsStore &settings);
 QString EndDDLChar(const SettingsStore &settings);

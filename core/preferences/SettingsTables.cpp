@@ -199,15 +199,20 @@ int GetExtensionID(const QList<FileKindRow> &kinds, const QString &fileName)
     return ext == QLatin1String("dbf") ? kDbfKind : kSqlScriptKind;
 }
 
-void assignScriptIds(QList<ScriptRow> &scripts)
+int nextScriptId(const QList<ScriptRow> &scripts)
 {
     int largest = 0;
     for (const ScriptRow &script : scripts)
         if (script.id)
             largest = std::max(largest, *script.id);
+    return largest + 1;
+}
+
+void assignScriptIds(QList<ScriptRow> &scripts)
+{
     for (ScriptRow &script : scripts)
         if (!script.id)
-            script.id = ++largest;
+            script.id = nextScriptId(scripts);
 }
 
 } // namespace SettingsTables

@@ -81,7 +81,9 @@ void checkFolderDeletable(const FolderRow &folder);
 // of its own, else 1 (SQL script).
 int GetExtensionID(const QList<FileKindRow> &kinds, const QString &fileName);
 
-// A posted script without an ID gets the largest ID plus 1 (1 when none has one).
+// The ID a script without one gets: the largest ID plus 1 (1 when none has one).
+int nextScriptId(const QList<ScriptRow> &scripts);
+// Every script without an ID gets one, in order.
 void assignScriptIds(QList<ScriptRow> &scripts);
 
 } // namespace SettingsTables

@@ -1,7 +1,11 @@
 #include "core/preferences/TFrmPreferences.h"
 
 #include "core/errors/Error.h"
+#include "core/preferences/ApplyPreferences.h"
+#include "core/preferences/DisplayFormats.h"
 #include "core/preferences/SettingWidgets.h"
+#include "core/preferences/SettingsTablePages.h"
+#include "core/preferences/TDM_Pref.h"
 #include "core/preferences/TnsFileLookup.h"
 #include "core/messages/Messages.h"
 #include "core/services/OracleHomeServices.h"
@@ -71,6 +75,13 @@ void addToPage(QWidget *content, QWidget *widget)
 {
     QVBoxLayout *layout = pageLayout(content);
     layout->insertWidget(layout->count() - 1, widget);
+}
+
+// A widget that takes the page's free height, above the stretch that ends a page.
+void addGrowingToPage(QWidget *content, QWidget *widget)
+{
+    QVBoxLayout *layout = pageLayout(content);
+    layout->insertWidget(layout->count() - 1, widget, 1);
 }
 
 // A row of controls side by side inside a page.
@@ -176,6 +187,7 @@ TFrmPreferences::TFrmPreferences(SettingsStore &store, QWidget *parent)
     buildPages();
     linkDependentControls();
     guardSessionMode();
+    linkNlsChoices();
     LoadPreferences();
 }
 
@@ -228,12 +240,24 @@ QWidget *TFrmPreferences::pageContent(const Page &page)
         addUpdatesExtras(content);
     else if (page.page == QLatin1String("TSOtherPortable"))
         addPortableNotes(content);
+    if (DM_Pref)
+        addSettingsTable(page.page, content);
     return content;
+}
+
+void TFrmPreferences::addSettingsTable(const QString &pageName, QWidget *content)
+{
+    if (pageName == QLatin1String("TSUIHotKeys"))
+        addGrowingToPage(content, new HotKeysPage(*DM_Pref, content));
+    else if (pageName == QLatin1String("TSWindowObjects"))
+        addGrowingToPage(content, new ObjectFoldersPanel(*DM_Pref, content));
+    else if (pageName == QLatin1String("TSFilesExtensionsAndPaths"))
+        addGrowingToPage(content, new FileKindsPage(*DM_Pref, content));
 }
 
 void TFrmPreferences::prepareConnectionPage(PreferencePageBuilder &builder)
 {
-    const QList<OracleHomeInfo> homes = OracleHomes::get().installedHomes();
+    const QList<OracleHomeInfo> homes = InstalledOracleHomes::get().installedHomes();
     QStringList homeNames;
     QStringList libraries;
     for (const OracleHomeInfo &home : homes) {
@@ -462,6 +486,26 @@ void TFrmPreferences::refuseSessionModeChange()
     }
 }
 
+void TFrmPreferences::linkNlsChoices()
+{
+    const struct
+    {
+        const char *button;
+        const char *edit;
+        QString (*mask)();
+    } choices[] = {
+        {"RBNLSDateUserDef", "ENLSDate", NlsDateMaskUserDefined},
+        {"RBNLSDateWindowsFormat", "ENLSDate", NlsDateMaskWindowsFormat},
+        {"RBNLSDateOracleFormat", "ENLSDate", NlsDateMaskOracleFormat},
+        {"RBNLSTimeWindowsFormat", "ENLSTime", NlsTimeMaskWindowsFormat},
+    };
+    for (const auto &choice : choices) {
+        auto *edit = control<QLineEdit>(QString::fromLatin1(choice.edit));
+        connect(control<QAbstractButton>(QString::fromLatin1(choice.button)), &QAbstractButton::clicked, edit,
+                [edit, mask = choice.mask] { edit->setText(mask()); });
+    }
+}
+
 void TFrmPreferences::syncDependentControls()
 {
     for (const Dependency &dependency : kDependencies)
@@ -472,7 +516,7 @@ void TFrmPreferences::syncDependentControls()
 void TFrmPreferences::openTnsFile()
 {
     const QString homeText = control<QComboBox>(QStringLiteral("CBOracleHome"))->currentText();
-    const OracleHomeServices &homes = OracleHomes::get();
+    const OracleHomeServices &homes = InstalledOracleHomes::get();
     const QString file = tnsFileForHome(homeText, homes.installedHomes(), homes.currentTnsFilePath());
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
@@ -557,12 +601,17 @@ void TFrmPreferences::Apply()
 {
     keepControls();
     m_store.save(GetPreferencesFileName());
+    if (DM_Pref)
+        DM_Pref->SaveTables();
+    ApplyPreferences(m_store, false);
     Q_EMIT preferencesApplied();
 }
 
 void TFrmPreferences::LoadPreferences()
 {
     m_store.load(GetPreferencesFileName());
+    if (DM_Pref)
+        DM_Pref->LoadTables();
     showControls();
 }
 

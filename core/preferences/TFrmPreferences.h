@@ -30,9 +30,11 @@ public:
     QWidget *currentPage() const;
     QStringList panelNames() const;
 
-    // Copies the controls into the store, saves the preferences file, then announces the change.
+    // Copies the controls into the store, saves the preferences file and the settings tables, then
+    // applies the preferences (ApplyPreferences) and announces the change.
     void Apply();
-    // Reloads the store from the preferences file and the controls from the store.
+    // Reloads the store from the preferences file, the settings tables from theirs, and the
+    // controls from the store.
     void LoadPreferences();
 
 Q_SIGNALS:
@@ -56,11 +58,14 @@ private:
     QWidget *pageContent(const Page &page);
     void prepareConnectionPage(PreferencePageBuilder &builder);
     void prepareBackupPage(PreferencePageBuilder &builder);
+    void addSettingsTable(const QString &pageName, QWidget *content);
     void addEditorExtras(QWidget *content);
     void addFontPreview(QWidget *content);
     void addUpdatesExtras(QWidget *content);
     void addPortableNotes(QWidget *content);
     void linkDependentControls();
+    // The NLS choices fill their mask edits when clicked; a mask typed by hand stays until then.
+    void linkNlsChoices();
     void syncDependentControls();
     void guardSessionMode();
     void refuseSessionModeChange();

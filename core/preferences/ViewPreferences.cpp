@@ -35,3 +35,9 @@ void LoadTreeViewPreferences(QAbstractItemView &tree, const SettingsStore &setti
     setBackground(tree, settings.color(QStringLiteral("PanelBrowserBackgroundColor")));
     tree.viewport()->update();
 }
+
+void LoadVertGridPreferences(QTableView &recordView, const SettingsStore &settings)
+{
+    // The field labels are the vertical header, which takes the title font like a grid's titles.
+    LoadGridPreferences(recordView, settings);
+}

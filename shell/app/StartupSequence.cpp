@@ -1,5 +1,6 @@
 #include "shell/app/StartupSequence.h"
 
+#include "core/preferences/TDM_Pref.h"
 #include "core/preferences/TFrmPreferences.h"
 #include "core/settings/SettingsStore.h"
 #include "shell/datamodules/DMSessionServices.h"
@@ -29,6 +30,7 @@ void StartupSequence::registerShellGlobals(AppGlobals &globals)
         return std::make_unique<TDM>();
     });
     globals.setFactory(GlobalForm::DM_SPR, [] { return std::make_unique<TDM_SPR>(); });
+    globals.setFactory(GlobalForm::DM_Pref, [] { return std::make_unique<TDM_Pref>(Preferences().locations()); });
     globals.setFactory(GlobalForm::FrmPreferences, [] {
         SetPreferencesFileOverride(CmdLineParams.PrefFile);
         return std::make_unique<TFrmPreferences>(Preferences());
