@@ -1,0 +1,105 @@
+#include "core/controls/GridHelpers.h"
+
+#include "core/errors/Error.h"
+#include "core/messages/Messages.h"
+#include "platform/data/DataSet.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <algorithm>
+
+namespace {
+
+const QString kLoadingCaption = QStringLiteral("LoadingCaption");
+constexpr int kFitRows = 300;
+
+// Fits the given columns to their content and widens each, with the grid repainting once.
+void fitColumns(QTableView &grid, DataSet &dataSet, const QList<int> &columns, int addWidth, int maxWidth)
+{
+    HandlersDetached noScroll(dataSet, {DataSetEvent::AfterScroll});
+    ControlsDisabled quiet(dataSet);
+    QHeaderView &header = *grid.horizontalHeader();
+    const int precision = header.resizeContentsPrecision();
+    header.setResizeContentsPrecision(kFitRows);
+    grid.setUpdatesEnabled(false);
+    for (int column : columns) {
+        grid.resizeColumnToContents(column);
+        grid.setColumnWidth(column, std::min(grid.columnWidth(column) + addWidth, maxWidth));
+    }
+    grid.setUpdatesEnabled(true);
+    header.setResizeContentsPrecision(precision);
+}
+
+} // namespace
+
+void StartLoadingEx(QTableView &grid, const QString &ALabel)
+{
+    auto *caption = grid.findChild<QLabel *>(kLoadingCaption, Qt::FindDirectChildrenOnly);
+    if (!caption) {
+        caption = new QLabel(&grid);
+        caption->setObjectName(kLoadingCaption);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setAutoFillBackground(true);
+    }
+    caption->setText(ALabel);
+    caption->setGeometry(grid.rect());
+    caption->show();
+    caption->raise();
+    grid.setEnabled(false);
+}
+
+void EndLoadingEx(QTableView &grid)
+{
+    grid.setEnabled(true);
+    delete grid.findChild<QLabel *>(kLoadingCaption, Qt::FindDirectChildrenOnly);
+}
+
+bool IsLoading(const QTableView &grid)
+{
+    return grid.findChild<QLabel *>(kLoadingCaption, Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+void DeleteSelectedRecords(QTableView &grid, DataSet &dataSet)
+{
+    if (dataSet.isEditing())
+        dataSet.cancel();
+    if (!dataSet.isActive() || dataSet.recNo() == 0)
+        return;
+    if (!UserQ(QStringLiteral("Do you really want to delete selected record(s)?")))
+        return;
+    QList<int> rows;
+    if (const QItemSelectionModel *selection = grid.selectionModel())
+        for (const QModelIndex &index : selection->selectedRows())
+            rows << index.row();
+    if (rows.isEmpty()) {
+        dataSet.deleteRecord();
+        return;
+    }
+    // From the bottom up, so that the rows still to delete keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (int row : rows) {
+        dataSet.setRecNo(row + 1);
+        dataSet.deleteRecord();
+    }
+}
+
+void OptimizeAllColsWidthPlus(QTableView &grid, DataSet &dataSet, int AMaxWidth)
+{
+    QList<int> columns;
+    for (int column = 0; column < grid.horizontalHeader()->count(); ++column)
+        columns << column;
+    fitColumns(grid, dataSet, columns, 20, AMaxWidth);
+}
+
+void OptimizeColsWidth(QTableView &grid, DataSet &dataSet, const QStringList &FieldNames, int AddWidth, int AMaxWidth)
+{
+    QList<int> columns;
+    for (const QString &name : FieldNames) {
+        const Field *field = dataSet.findField(name);
+        if (!field || field->index() >= grid.horizontalHeader()->count())
+            throw Error(QStringLiteral("The grid has no column for the field \"%1\"").arg(name));
+        columns << field->index();
+    }
+    fitColumns(grid, dataSet, columns, AddWidth, AMaxWidth);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+// Helpers windows apply to their widgets, forms and actions, so that every window behaves the same.
+
+// True when the widget exists, is shown and enabled, and so is every parent up the chain.
+bool ControlIsVisible(const QWidget *c);
+
+// Stops the widget's window from repainting while the outermost lock lasts; locks nest.
+void LockWindow(QWidget &Ctrl);
+// Ends one lock; the last one repaints.
+void UnLockWindow(QWidget &Ctrl);
+int WindowLockCount();
+
+// Switches off every enabled action (at most 32) and remembers which were on, bit i for action i.
+void ActionsStateSaveAndDisable(const QList<QAction *> &ActList, quint64 &ActListStates);
+// Switches on the actions whose bit is set; the others stay as they are.
+void ActionsStateLoadAndEnable(const QList<QAction *> &ActList, quint64 ActListStates);
+
+// Writes Top, Left, Width and Height of the form into its section (its object name) of the INI file.
+void SaveFormSizeAndPosition(const QWidget &AForm, const QString &AFileName);
+// Reads them back (each defaulting to the form's current value); a form never saved is centred on
+// `mainWindow`.
+void LoadFormSizeAndPosition(QWidget &AForm, const QString &AFileName, const QWidget &mainWindow);
+
+// Toggles full screen of the main window: entering remembers whether it was maximized; leaving
+// restores the normal or maximized window.
+void ChangeAppFullScreenMode(QWidget &mainWindow);
+bool IsAppFullScreen();
