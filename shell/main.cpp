@@ -4,6 +4,7 @@
 #include "shell/app/AppGlobals.h"
 #include "shell/app/OciBackend.h"
 #include "shell/app/StartupSequence.h"
+#include "shell/app/StoreServices.h"
 #include "shell/app/TesmoraApplication.h"
 #include "shell/dialogs/TFrmMsg.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
 {
     TesmoraApplication app(argc, argv);
     registerOciBackend();
+    registerStoreServices();
 
     // Errors, also those reaching the event loop, show in the program's error dialog.
     Messages::install(presentWithErrorDialog);

@@ -32,4 +32,4 @@ public:
     QString currentTnsFilePath() const override { return {}; }
 };
 
-using OracleHomes = ServiceSlot<OracleHomeServices, NullOracleHomeServices>;
+using InstalledOracleHomes = ServiceSlot<OracleHomeServices, NullOracleHomeServices>;

@@ -42,7 +42,7 @@ protected:
         SetPreferencesFileOverride(iniPath());
         QDir(dir.path()).mkpath(QStringLiteral("home19/lib"));
         QFile(dir.filePath(QStringLiteral("home19/lib/libclntsh.so"))).open(QIODevice::WriteOnly);
-        OracleHomes::install(std::make_unique<FakeHomes>(QList<OracleHomeInfo>{
+        InstalledOracleHomes::install(std::make_unique<FakeHomes>(QList<OracleHomeInfo>{
             {QStringLiteral("OraClient19"), dir.filePath(QStringLiteral("home19")),
              dir.filePath(QStringLiteral("home19/lib/libclntsh.so"))},
             {QStringLiteral("OraBroken"), dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("none/lib.so"))}}));
@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        OracleHomes::install(nullptr);
+        InstalledOracleHomes::install(nullptr);
         SetPreferencesFileOverride({});
     }
 

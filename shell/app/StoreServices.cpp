@@ -1,0 +1,51 @@
+#include "shell/app/StoreServices.h"
+
+#include "core/services/HelperPreferences.h"
+#include "core/services/OracleHomeServices.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/oracle/homes/OracleHomes.h"
+
+namespace {
+
+class StoredHelperPreferences : public HelperPreferences
+{
+public:
+    bool AlwaysAddOwner() const override { return Preferences().boolean(QStringLiteral("CBAlwaysAddOwner")); }
+
+    ByteCharPrecision ByteCharPrecisionMode() const override
+    {
+        if (Preferences().boolean(QStringLiteral("RBByteCharPrecisionAlways")))
+            return ByteCharPrecision::Always;
+        if (Preferences().boolean(QStringLiteral("RBByteCharPrecisionNever")))
+            return ByteCharPrecision::Never;
+        return ByteCharPrecision::OnlyChar;
+    }
+};
+
+// The homes are looked up anew on each call, so that a client installed while the program runs
+// shows up the next time the preferences list them.
+class EnvironmentOracleHomes : public OracleHomeServices
+{
+public:
+    QList<OracleHomeInfo> installedHomes() const override
+    {
+        const OracleHomes homes(OracleHomeSources::fromEnvironment());
+        QList<OracleHomeInfo> list;
+        for (const OracleHome &home : homes.homes())
+            list.append({home.name, home.path, clientLibraryFileIn(home.libraryDir())});
+        return list;
+    }
+
+    QString currentTnsFilePath() const override
+    {
+        return OracleHomes(OracleHomeSources::fromEnvironment()).tnsNamesPath({});
+    }
+};
+
+} // namespace
+
+void registerStoreServices()
+{
+    HelperPrefs::install(std::make_unique<StoredHelperPreferences>());
+    InstalledOracleHomes::install(std::make_unique<EnvironmentOracleHomes>());
+}
