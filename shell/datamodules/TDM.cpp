@@ -5,6 +5,7 @@
 #include "core/preferences/DisplayFormats.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/settings/SettingsStore.h"
+#include "core/texts/BuiltInTexts.h"
 #include "platform/oracle/sql/SqlCommand.h"
 #include "shell/datamodules/AfterConnectScript.h"
 #include "shell/datamodules/SessionRoutines.h"
@@ -49,10 +50,10 @@ QString describedObjectTypes()
 
 TDM::TDM(QObject *parent)
     : QObject(parent)
+    , TS(BuiltInTexts())
     , m_loader(new UserObjectsLoader(OraSessionMainDop, this))
 {
     setObjectName(QStringLiteral("DM"));
-    TS.LoadFromFolder(TTextsStoreEh::BuiltInTextsFolder());
     for (OracleSession *session : {&OraSessionMain, &OraSessionMainDop, &OraSessionDual})
         session->setConnectionLostHandler(OraSessionMainConnectionLost);
     connect(&OraSessionMain, &OracleSession::afterConnect, this, &TDM::OraSessionMainAfterConnect);

@@ -40,7 +40,7 @@ public:
     MemTable MT_Cache_SimpleQuery;
 
     // The program's named SQL texts.
-    TTextsStoreEh TS;
+    const TTextsStoreEh &TS;
 
     // The main session's user in upper case; empty while disconnected.
     QString User;
