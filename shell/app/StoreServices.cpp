@@ -2,8 +2,11 @@
 
 #include "core/services/HelperPreferences.h"
 #include "core/services/OracleHomeServices.h"
+#include "core/services/SessionNlsServices.h"
+#include "core/services/SessionServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/homes/OracleHomes.h"
+#include "shell/datamodules/SessionRoutines.h"
 
 namespace {
 
@@ -42,10 +45,22 @@ public:
     }
 };
 
+class MainSessionNls : public SessionNlsServices
+{
+public:
+    std::optional<QString> NlsDateFormat() override
+    {
+        if (!MainSession::get().Connected())
+            return std::nullopt;
+        return SelectSQLCommandDM(QStringLiteral("select value from v$nls_parameters where parameter='NLS_DATE_FORMAT'"));
+    }
+};
+
 } // namespace
 
 void registerStoreServices()
 {
     HelperPrefs::install(std::make_unique<StoredHelperPreferences>());
     InstalledOracleHomes::install(std::make_unique<EnvironmentOracleHomes>());
+    SessionNls::install(std::make_unique<MainSessionNls>());
 }
