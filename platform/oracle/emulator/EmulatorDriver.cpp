@@ -18,8 +18,13 @@ std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &p
     if (params.connectMode != cmNormal)
         throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
     target->checkLogon(params.userName, params.password);
-    if (!params.newPassword.isEmpty())
+    if (!params.newPassword.isEmpty()) {
         target->setPassword(params.userName, params.newPassword);
+    } else if (const auto response = target->responses().take(QStringLiteral("LOGON ") + params.userName.toUpper())) {
+        // Tests stage logon errors (an expired password, say) against the text "LOGON <USER>".
+        if (response->errorCode != 0)
+            throw OracleError::fromCode(response->errorCode, response->errorText);
+    }
     return std::make_unique<EmulatorConnection>(std::make_shared<EmulatorSession>(target, params.userName, QStringLiteral("Tesmora")));
 }
 

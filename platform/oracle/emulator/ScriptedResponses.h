@@ -29,7 +29,8 @@ struct ScriptedResponse
     int times = -1;              // how many statements it answers; -1 for all
 };
 
-// The responses staged on a database; the first matching one answers. Thread-safe.
+// The responses staged on a database; the first matching one answers. A logon without a password
+// change is offered to them as the text "LOGON <USER>". Thread-safe.
 class ScriptedResponses
 {
 public:
