@@ -6,7 +6,10 @@
 #include "shell/app/StartupSequence.h"
 #include "shell/app/StoreServices.h"
 #include "shell/app/TesmoraApplication.h"
+#include "shell/connections/ProgramConnections.h"
 #include "shell/dialogs/TFrmMsg.h"
+
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -18,9 +21,14 @@ int main(int argc, char *argv[])
     Messages::install(presentWithErrorDialog);
     ErrorPresenter::install([](const QString &message) { ShowErrorMsg(message); });
 
+    // Declared before the global forms, which use them until they are destroyed.
+    ProgramConnectionHost connectionHost;
+    ProgramConnections connections(connectionHost);
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);
+    connections.registerGlobals(globals);
 
     StartupSequence(globals).run(app.arguments().mid(1));
+    QTimer::singleShot(0, &ProgramConnections::showAtStart);
     return app.exec();
 }

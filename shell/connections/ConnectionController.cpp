@@ -1,0 +1,275 @@
+#include "shell/connections/ConnectionController.h"
+
+#include "core/crypto/PasswordCipher.h"
+#include "core/messages/Messages.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "shell/connections/ConnectModes.h"
+#include "shell/connections/ConnectionHost.h"
+#include "shell/connections/ConnectionsTable.h"
+#include "shell/connections/DemoBackend.h"
+#include "shell/connections/ErrorText.h"
+#include "shell/connections/WaitCursor.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+ConnectionController *s_instance = nullptr;
+
+
+QString connectionText(const QString &userName, const QString &server)
+{
+    return server.isEmpty() ? userName : userName + QLatin1Char('@') + server;
+}
+
+} // namespace
+
+LogonRequest LogonRequest::fromRecord(const ConnectionRecord &record, const QString &password)
+{
+    LogonRequest request;
+    request.id = record.id;
+    request.userName = record.userName;
+    request.password = password;
+    request.server = record.databaseString();
+    request.modeText = record.mode;
+    request.direct = record.connType != ckTns;
+    request.driver = record.driver();
+    request.protection = record.protection;
+    // The demo database is reached by name, not by a direct address.
+    if (record.connType == ckDemo)
+        request.direct = false;
+    return request;
+}
+
+ConnectionController::ConnectionController(ConnectionHost &host, ConnectionsTable &connections, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_connections(connections)
+{
+    s_instance = this;
+}
+
+ConnectionController::~ConnectionController()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+ConnectionController *ConnectionController::instance()
+{
+    return s_instance;
+}
+
+bool ConnectionController::isConnected() const
+{
+    return m_host.mainSession().isConnected();
+}
+
+bool ConnectionController::ReconnectDatabase(const LogonRequest &request)
+{
+    if (m_host.anyWindowExecuting())
+        ShowError(QStringLiteral("You cannot change connection while you have executing window"));
+    const WaitCursor waitCursor;
+    const ConnectParams params = paramsFor(request);
+    // A logon that cannot succeed must not cost the user the connection in use.
+    if (!probeLogon(params))
+        return false;
+
+    m_currentId = ConnectingId;
+    m_host.beforeConnect();
+    disconnectAll();
+    ActiveConnectionSettings().ClearSettings();
+    m_host.mainSession().setConnectParams(params);
+    SetMainCaption();
+    QCoreApplication::processEvents();
+
+    if (!connectMainSession(request))
+        return false;
+    const bool windowsConnected = reconnectWindowSessions();
+    connectionEstablished(request);
+    return windowsConnected;
+}
+
+bool ConnectionController::connectStored(int id)
+{
+    if (!m_connections.locateId(id))
+        return false;
+    const ConnectionRecord record = m_connections.current();
+    QString password;
+    if (record.savePassword()) {
+        password = DecodePassw(record.password);
+    } else {
+        const std::optional<QString> typed = m_passwordPrompt ? m_passwordPrompt(record) : std::nullopt;
+        if (!typed)
+            return false;
+        password = *typed;
+    }
+    return ReconnectDatabase(LogonRequest::fromRecord(record, password));
+}
+
+void ConnectionController::LogOff()
+{
+    if (m_host.anyWindowExecuting())
+        ShowError(QStringLiteral("You cannot disconnect while one or more windows are still executing"));
+    const WaitCursor waitCursor;
+    for (OracleSession *session : m_host.windowSessions())
+        session->disconnect();
+    const QList<OracleSession *> services = m_host.serviceSessions();
+    for (auto it = services.rbegin(); it != services.rend(); ++it)
+        (*it)->disconnect();
+    m_host.mainSession().disconnect();
+    m_host.connectionChanged();
+    SetMainCaption();
+    ActiveConnectionSettings().ClearSettings();
+    Q_EMIT connectionChanged();
+}
+
+void ConnectionController::TestConnect(const LogonRequest &request)
+{
+    const WaitCursor waitCursor;
+    const QString target = connectionText(request.userName, request.server);
+    OracleSession session;
+    try {
+        logOn(session, paramsFor(request));
+    } catch (const std::exception &error) {
+        ShowErrorMsg(target + QLatin1Char('\n') + errorMessage(error));
+        return;
+    }
+    session.disconnect();
+    ShowInfoMsg(target + QStringLiteral("\nSuccessfully connected!"));
+}
+
+void ConnectionController::adoptStoredConnection(const ConnectionRecord &record)
+{
+    m_currentId = record.id;
+    ActiveConnectionSettings() = record.protection;
+    Q_EMIT connectionChanged();
+}
+
+QString ConnectionController::GetTitleConnStr() const
+{
+    const OracleSession &main = m_host.mainSession();
+    if (!main.isConnected())
+        return QStringLiteral("Not logged on");
+    QString text = main.connectParams().userName + QLatin1Char('@') + main.connectParams().server;
+    if (const QString edition = m_host.sessionEdition(); !edition.isEmpty())
+        text += QStringLiteral(" (") + edition + QLatin1Char(')');
+    return text;
+}
+
+void ConnectionController::SetMainCaption()
+{
+    const QString connection = GetTitleConnStr();
+    m_host.showCaptions(QStringLiteral("Tesmora for Oracle - ") + connection, QStringLiteral("Tesmora - ") + connection);
+}
+
+QList<ConnectionController::MenuItem> ConnectionController::connectionMenuItems() const
+{
+    QList<MenuItem> items;
+    const bool connected = isConnected();
+    for (const ConnectionRecord &record : m_connections.records()) {
+        const QString server = record.isDirect() ? record.databaseString() : record.database;
+        items.append({record.id, connectionText(record.userName, server), connected && record.id == m_currentId});
+    }
+    return items;
+}
+
+ConnectParams ConnectionController::paramsFor(const LogonRequest &request) const
+{
+    ConnectParams params;
+    params.driver = request.driver;
+    params.userName = request.userName;
+    params.password = request.password;
+    params.server = request.server;
+    params.oracleHome = Preferences().text(QStringLiteral("CBOracleHome"));
+    params.direct = request.direct;
+    params.connectMode = ConnectModes::modeOfText(request.modeText);
+    return params;
+}
+
+void ConnectionController::logOn(OracleSession &session, const ConnectParams &params)
+{
+    if (params.driver == QLatin1String(EmulatorDriver::Name))
+        EnsureDemoDatabase();
+    session.setConnectParams(params);
+    session.connect();
+}
+
+bool ConnectionController::probeLogon(const ConnectParams &params)
+{
+    OracleSession probe;
+    try {
+        logOn(probe, params);
+    } catch (const std::exception &error) {
+        return reportFailure(errorMessage(error)) == Failure::PasswordExpired;
+    }
+    probe.disconnect();
+    return true;
+}
+
+bool ConnectionController::connectMainSession(const LogonRequest &request)
+{
+    OracleSession &main = m_host.mainSession();
+    try {
+        main.connect();
+        return true;
+    } catch (const std::exception &error) {
+        const QString message = errorMessage(error);
+        if (reportFailure(message) != Failure::PasswordExpired)
+            return false;
+        if (!m_expiredPasswordDialog) {
+            ShowErrorMsg(message);
+            return false;
+        }
+        return m_expiredPasswordDialog(main, connectionText(request.userName, request.server)) && main.isConnected();
+    }
+}
+
+bool ConnectionController::reconnectWindowSessions()
+{
+    const OracleSession &main = m_host.mainSession();
+    for (OracleSession *session : m_host.windowSessionsToReconnect()) {
+        if (session->isConnected())
+            continue;
+        session->setConnectParams(main.connectParams());
+        try {
+            session->connect();
+        } catch (const std::exception &error) {
+            ShowErrorMsg(errorMessage(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+void ConnectionController::disconnectAll()
+{
+    m_host.mainSession().disconnect();
+    for (OracleSession *session : m_host.serviceSessions())
+        session->disconnect();
+    for (OracleSession *session : m_host.windowSessions())
+        session->disconnect();
+}
+
+ConnectionController::Failure ConnectionController::reportFailure(const QString &message)
+{
+    if (message.startsWith(QLatin1String("ORA-01005")) && m_nullPasswordHandler)
+        m_nullPasswordHandler();
+    if (message.contains(QLatin1String("ORA-28001")) || message.contains(QLatin1String("ORA-28002")))
+        return Failure::PasswordExpired;
+    ShowErrorMsg(message);
+    return Failure::Reported;
+}
+
+void ConnectionController::connectionEstablished(const LogonRequest &request)
+{
+    m_currentId = request.id;
+    if (request.protection)
+        ActiveConnectionSettings() = *request.protection;
+    m_connections.addConnectionInfo(request.id);
+    SetMainCaption();
+    m_host.connectionChanged();
+    Q_EMIT connectionChanged();
+}

@@ -1,0 +1,693 @@
+#include "shell/connections/TFrmConnections.h"
+
+#include "core/crypto/PasswordCipher.h"
+#include "core/desktop/DesktopShell.h"
+#include "core/messages/Messages.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/data/MemTable.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "shell/connections/ConnectModes.h"
+#include "shell/connections/ConnectionController.h"
+#include "shell/connections/ConnectionHost.h"
+#include "shell/connections/ConnectionString.h"
+#include "shell/connections/ConnectionsGridModel.h"
+#include "shell/connections/ConnectionsTable.h"
+#include "shell/connections/TnsAliases.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TFrmConnections *FrmConnections = nullptr;
+
+namespace {
+
+constexpr int TnsPage = 0;
+constexpr int DirectPage = 1;
+
+const QStringList &protectionItems()
+{
+    static const QStringList items{QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("Show warning")};
+    return items;
+}
+
+QComboBox *protectionBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItems(protectionItems());
+    return box;
+}
+
+int toWindowsColor(const QColor &color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QColor fromWindowsColor(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void addColorItem(QComboBox *box, const QString &name, const QColor &color)
+{
+    QPixmap swatch(12, 12);
+    swatch.fill(color);
+    box->insertItem(box->count() - 1, QIcon(swatch), name, toWindowsColor(color));
+}
+
+QLabel *link(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color: navy\">") + text.toHtmlEscaped() + QStringLiteral("</a>"), parent);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    return label;
+}
+
+} // namespace
+
+TFrmConnections::TFrmConnections(ConnectionController &controller, QWidget *parent)
+    : TBaseForm(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("FrmConnections"));
+    setWindowTitle(QStringLiteral("Connection"));
+    setMinimumSize(560, 368);
+
+    createActions();
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(createGridPanel(), 3);
+    auto *right = new QVBoxLayout;
+    m_logonPanel = createLogonPanel();
+    right->addWidget(m_logonPanel);
+    SBConnAddProps = createEditPanel();
+    right->addWidget(SBConnAddProps);
+    right->addStretch();
+    layout->addLayout(right, 2);
+
+    CBDataBaseList->addItems(GetServerList());
+    loadTable();
+    setEditMode(false, false);
+
+    // A stored connection without a password that the server refuses for it: let the user type one.
+    m_controller.setNullPasswordHandler([this] {
+        if (!isVisible() || connections().isEmpty() || !EUsername->text().isEmpty() || !EPassword->text().isEmpty())
+            return;
+        EditConnection();
+        EPassword->setFocus();
+    });
+}
+
+TFrmConnections::~TFrmConnections()
+{
+    m_controller.setNullPasswordHandler({});
+    if (FrmConnections == this)
+        FrmConnections = nullptr;
+}
+
+ConnectionsTable &TFrmConnections::connections() const
+{
+    return m_controller.connections();
+}
+
+QWidget *TFrmConnections::createGridPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_toolBar);
+
+    ESearch = new QLineEdit(panel);
+    ESearch->setObjectName(QStringLiteral("ESearch"));
+    ESearch->setPlaceholderText(QStringLiteral("Search..."));
+    ESearch->setClearButtonEnabled(true);
+    layout->addWidget(ESearch);
+
+    MemTable &table = connections().MT_Connections();
+    const QList<std::pair<QString, QString>> columns{
+        {QStringLiteral("username"), QStringLiteral("Username")},     {QStringLiteral("DBAndDirect"), QStringLiteral("Database")},
+        {QStringLiteral("savepassword"), QStringLiteral("Password")}, {QStringLiteral("LastConnection"), QStringLiteral("Last Connection")},
+        {QStringLiteral("note"), QStringLiteral("Note")},
+    };
+    QStringList names;
+    for (const auto &[name, label] : columns) {
+        table.fieldByName(name).setDisplayLabel(label);
+        names.append(name);
+    }
+    m_gridModel = new ConnectionsGridModel(table, names, this);
+    connect(ESearch, &QLineEdit::textChanged, m_gridModel, &ConnectionsGridModel::setSearchText);
+
+    DBGridConnections = new QTableView(panel);
+    DBGridConnections->setObjectName(QStringLiteral("DBGridConnections"));
+    DBGridConnections->setModel(m_gridModel);
+    DBGridConnections->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridConnections->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridConnections->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridConnections->setSortingEnabled(true);
+    DBGridConnections->sortByColumn(-1, Qt::AscendingOrder);
+    DBGridConnections->verticalHeader()->hide();
+    DBGridConnections->horizontalHeader()->setStretchLastSection(true);
+    DBGridConnections->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The proxy keeps the table's field order; show the columns in the grid's own order.
+    QHeaderView *header = DBGridConnections->horizontalHeader();
+    for (int visual = 0; visual < names.size(); ++visual) {
+        for (int logical = 0; logical < m_gridModel->columnCount(); ++logical) {
+            if (m_gridModel->headerData(logical, Qt::Horizontal).toString() == columns[visual].second)
+                header->moveSection(header->visualIndex(logical), visual);
+        }
+    }
+    connect(DBGridConnections, &QTableView::doubleClicked, this, [this] { ConnectByGridRow(); });
+    connect(DBGridConnections->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { syncCurrentRowFromGrid(); });
+    layout->addWidget(DBGridConnections);
+
+    const auto addMenuAction = [this](const QString &text, auto slot) {
+        auto *action = new QAction(text, DBGridConnections);
+        connect(action, &QAction::triggered, this, slot);
+        DBGridConnections->addAction(action);
+        return action;
+    };
+    addMenuAction(QStringLiteral("Connect"), [this] { ConnectByGridRow(); });
+    addMenuAction(QStringLiteral("Test"), [this] { TestConnect(true); });
+    addMenuAction(QStringLiteral("New"), [this] { NewConnection(); });
+    DBGridConnections->addAction(m_editAction);
+    DBGridConnections->addAction(m_deleteAction);
+    addMenuAction(QStringLiteral("Clone"), [this] { CloneConnection(); });
+    return panel;
+}
+
+void TFrmConnections::createActions()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->addAction(QStringLiteral("New connection"), this, [this] { NewConnection(); });
+    m_editAction = m_toolBar->addAction(QStringLiteral("Edit connection"), this, [this] { EditConnection(); });
+    m_deleteAction = m_toolBar->addAction(QStringLiteral("Delete connection"), this, [this] { DeleteConnection(); });
+    m_toolBar->addAction(QStringLiteral("Edit New connection"), this, [this] { EditNewConnection(); });
+}
+
+QWidget *TFrmConnections::createLogonPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    EUsername = new QLineEdit(panel);
+    EUsername->setObjectName(QStringLiteral("EUsername"));
+    EPassword = new QLineEdit(panel);
+    EPassword->setObjectName(QStringLiteral("EPassword"));
+    EPassword->setEchoMode(QLineEdit::Password);
+    CBSavePassword = new QCheckBox(QStringLiteral("Save"), panel);
+    CBSavePassword->setToolTip(QStringLiteral("Save password"));
+    CBSavePassword->setChecked(true);
+    auto *passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(EPassword);
+    passwordRow->addWidget(CBSavePassword);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Username"), EUsername);
+    form->addRow(QStringLiteral("Password"), passwordRow);
+    layout->addLayout(form);
+
+    PageControl = new QTabWidget(panel);
+    PageControl->addTab(createTnsPage(), QStringLiteral("TNS"));
+    PageControl->addTab(createDirectPage(), QStringLiteral("Direct"));
+    layout->addWidget(PageControl);
+
+    CBDirectMode = new QCheckBox(QStringLiteral("Direct mode"), panel);
+    connect(CBDirectMode, &QCheckBox::toggled, this, [this](bool direct) { PageControl->setCurrentIndex(direct ? DirectPage : TnsPage); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) { CBDirectMode->setChecked(page == DirectPage); });
+    auto *testLink = link(QStringLiteral("Test"), panel);
+    connect(testLink, &QLabel::linkActivated, this, [this] { TestConnect(false); });
+    auto *options = new QHBoxLayout;
+    options->addWidget(CBDirectMode);
+    options->addStretch();
+    options->addWidget(testLink);
+    layout->addLayout(options);
+
+    CBSaveRec = new QCheckBox(QStringLiteral("Save"), panel);
+    CBSaveRec->setToolTip(QStringLiteral("Save connection string"));
+    CBSaveRec->setChecked(true);
+    connect(CBSaveRec, &QCheckBox::toggled, this, [this](bool checked) {
+        QFont font = CBSaveRec->font();
+        font.setBold(!checked);
+        CBSaveRec->setFont(font);
+    });
+    bConnect = new QPushButton(QStringLiteral("Connect"), panel);
+    bConnect->setObjectName(QStringLiteral("bConnect"));
+    bConnect->setDefault(true);
+    connect(bConnect, &QPushButton::clicked, this, [this] { bConnectClick(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(CBSaveRec);
+    buttons->addStretch();
+    buttons->addWidget(bConnect);
+    layout->addLayout(buttons);
+    return panel;
+}
+
+QWidget *TFrmConnections::createTnsPage()
+{
+    auto *page = new QWidget(this);
+    CBDataBaseList = new QComboBox(page);
+    CBDataBaseList->setObjectName(QStringLiteral("CBDataBaseList"));
+    CBDataBaseList->setEditable(true);
+    CBConnectMode = new QComboBox(page);
+    CBConnectMode->setObjectName(QStringLiteral("CBConnectMode"));
+    CBConnectMode->addItems(ConnectModes::managerTexts());
+    connect(CBConnectMode, &QComboBox::currentIndexChanged, this, [this](int index) {
+        CBConnectMode2->setCurrentIndex(index < CBConnectMode2->count() ? index : -1);
+    });
+    auto *openTns = link(QStringLiteral("Open TNS File"), page);
+    connect(openTns, &QLabel::linkActivated, this, [] {
+        const QString path = GetCurrentTNSFilePath();
+        if (path.isEmpty() || !QFile::exists(path))
+            ShowInfoMsg(QStringLiteral("TNS file not found."));
+        else
+            ShellOpen(path);
+    });
+    auto *form = new QFormLayout(page);
+    form->addRow(QStringLiteral("Database"), CBDataBaseList);
+    form->addRow(QStringLiteral("Connect"), CBConnectMode);
+    form->addRow(openTns);
+    return page;
+}
+
+QWidget *TFrmConnections::createDirectPage()
+{
+    auto *page = new QWidget(this);
+    EHost = new QLineEdit(page);
+    EHost->setObjectName(QStringLiteral("EHost"));
+    EPort = new QLineEdit(QStringLiteral("1521"), page);
+    EPort->setObjectName(QStringLiteral("EPort"));
+    RBServiceName = new QRadioButton(QStringLiteral("Service name:"), page);
+    RBServiceName->setChecked(true);
+    RBSID = new QRadioButton(QStringLiteral("SID:"), page);
+    EServiceName = new QLineEdit(page);
+    EServiceName->setObjectName(QStringLiteral("EServiceName"));
+    CBConnectMode2 = new QComboBox(page);
+    CBConnectMode2->setObjectName(QStringLiteral("CBConnectMode2"));
+    CBConnectMode2->addItems(ConnectModes::directTexts());
+    connect(CBConnectMode2, &QComboBox::activated, this, [this](int index) { CBConnectMode->setCurrentIndex(index); });
+    auto *nameKind = new QHBoxLayout;
+    nameKind->addWidget(RBServiceName);
+    nameKind->addWidget(RBSID);
+    auto *form = new QFormLayout(page);
+    form->addRow(QStringLiteral("Host"), EHost);
+    form->addRow(QStringLiteral("Port"), EPort);
+    form->addRow(nameKind);
+    form->addRow(QString(), EServiceName);
+    form->addRow(QStringLiteral("Connect"), CBConnectMode2);
+    return page;
+}
+
+QWidget *TFrmConnections::createEditPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("SBConnAddProps"));
+    EConnectionNote = new QLineEdit(panel);
+    EConnectionNote->setObjectName(QStringLiteral("EConnectionNote"));
+    EConnectionNote->setMaxLength(500);
+    CBType = new QComboBox(panel);
+    CBType->setObjectName(QStringLiteral("CBType"));
+    CBType->setEditable(true);
+    ColorBox1 = new QComboBox(panel);
+    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
+    ColorBox1->addItem(QStringLiteral("None"));
+    ColorBox1->addItem(QStringLiteral("Custom..."));
+    for (const auto &[name, color] : {std::pair{"Red", QColor(255, 204, 204)}, std::pair{"Green", QColor(204, 255, 204)},
+                                      std::pair{"Blue", QColor(204, 221, 255)}, std::pair{"Yellow", QColor(255, 255, 204)},
+                                      std::pair{"Orange", QColor(255, 229, 204)}, std::pair{"Purple", QColor(238, 214, 255)},
+                                      std::pair{"Gray", QColor(224, 224, 224)}})
+        addColorItem(ColorBox1, QString::fromLatin1(name), color);
+    connect(ColorBox1, &QComboBox::activated, this, [this](int index) {
+        if (index != ColorBox1->count() - 1)
+            return;
+        const QColor color = QColorDialog::getColor(Qt::white, this);
+        if (color.isValid()) {
+            addColorItem(ColorBox1, color.name(), color);
+            ColorBox1->setCurrentIndex(ColorBox1->count() - 2);
+        } else {
+            ColorBox1->setCurrentIndex(0);
+        }
+    });
+    CBProtectDrop = protectionBox(panel, QStringLiteral("CBProtectDrop"));
+    CBProtectExecProgWnd = protectionBox(panel, QStringLiteral("CBProtectExecProgWnd"));
+    CBProtectExecSQLTestWnd = protectionBox(panel, QStringLiteral("CBProtectExecSQLTestWnd"));
+
+    auto *save = new QPushButton(QStringLiteral("Save"), panel);
+    connect(save, &QPushButton::clicked, this, [this] { SaveEdit(); });
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelEdit(); });
+
+    auto *form = new QFormLayout(panel);
+    form->addRow(new QLabel(QStringLiteral("Additional property:"), panel));
+    form->addRow(QStringLiteral("Note"), EConnectionNote);
+    form->addRow(QStringLiteral("Type"), CBType);
+    form->addRow(QStringLiteral("Color"), ColorBox1);
+    form->addRow(QStringLiteral("Protect UI Drop command"), CBProtectDrop);
+    form->addRow(QStringLiteral("Protect Execute command in Program Window"), CBProtectExecProgWnd);
+    form->addRow(QStringLiteral("Protect Execute command in SQL and Test Window"), CBProtectExecSQLTestWnd);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    return panel;
+}
+
+void TFrmConnections::SetChooseType(TChooseType value)
+{
+    FChooseType = value;
+    bConnect->setText(value == ctChoose ? QStringLiteral("Choose") : QStringLiteral("Connect"));
+}
+
+void TFrmConnections::ClearEditFields()
+{
+    showRecord(ConnectionRecord{});
+    EPassword->clear();
+    CBSavePassword->setChecked(true);
+    CBSaveRec->setChecked(true);
+    CBDirectMode->setChecked(Preferences().boolean(QStringLiteral("CBDirectMode")));
+}
+
+void TFrmConnections::ShowLogOn()
+{
+    ClearEditFields();
+    exec();
+}
+
+void TFrmConnections::ConnectWithString(const QString &connectString)
+{
+    ClearEditFields();
+    EUsername->setText(QString(connectString).remove(QLatin1Char('"')));
+    bConnectClick();
+}
+
+bool TFrmConnections::isEditing() const
+{
+    return SBConnAddProps->isVisibleTo(this);
+}
+
+void TFrmConnections::showEvent(QShowEvent *event)
+{
+    try {
+        loadTable();
+    } catch (const std::exception &) {
+        // A damaged file was reported when it was first read; the rows in memory stay usable.
+    }
+    if (!isEditing())
+        CBDirectMode->setChecked(Preferences().boolean(QStringLiteral("CBDirectMode")) || CBDirectMode->isChecked());
+    if (connections().isEmpty())
+        EUsername->setFocus();
+    TBaseForm::showEvent(event);
+}
+
+void TFrmConnections::reject()
+{
+    if (isEditing())
+        CancelEdit();
+    TBaseForm::reject();
+}
+
+void TFrmConnections::loadTable()
+{
+    connections().load();
+    updateTypeList();
+    selectCurrentRow();
+}
+
+void TFrmConnections::updateTypeList()
+{
+    const QString typed = CBType->currentText();
+    CBType->clear();
+    CBType->addItems(connections().typeList());
+    CBType->setCurrentText(typed);
+}
+
+void TFrmConnections::selectCurrentRow()
+{
+    const int row = connections().MT_Connections().recNo() - 1;
+    const QModelIndex index = m_gridModel->mapFromSource(m_gridModel->sourceModel()->index(row, 0));
+    if (index.isValid())
+        DBGridConnections->setCurrentIndex(index);
+    m_editAction->setVisible(!connections().isEmpty());
+    m_deleteAction->setVisible(!connections().isEmpty());
+}
+
+void TFrmConnections::syncCurrentRowFromGrid()
+{
+    const QModelIndex index = DBGridConnections->currentIndex();
+    if (index.isValid())
+        connections().MT_Connections().setRecNo(m_gridModel->dataSetRow(index) + 1);
+}
+
+void TFrmConnections::setEditMode(bool editing, bool insert)
+{
+    FEditModeInsert = insert;
+    SBConnAddProps->setVisible(editing);
+    m_toolBar->setVisible(!editing);
+    DBGridConnections->setVisible(!editing);
+    ESearch->setVisible(!editing);
+    CBSaveRec->setVisible(!editing);
+    bConnect->setVisible(!editing);
+    if (editing)
+        EUsername->setFocus();
+}
+
+int TFrmConnections::modeIndex() const
+{
+    return CBConnectMode->currentIndex();
+}
+
+void TFrmConnections::setModeIndex(int index)
+{
+    CBConnectMode->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+bool TFrmConnections::logonFieldsEmpty() const
+{
+    const bool serverEmpty = CBDirectMode->isChecked() ? EHost->text().isEmpty() && EServiceName->text().isEmpty()
+                                                       : CBDataBaseList->currentText().isEmpty();
+    return EUsername->text().isEmpty() && EPassword->text().isEmpty() && serverEmpty;
+}
+
+LogonFields TFrmConnections::logonFields() const
+{
+    return {EUsername->text(), EPassword->text(), CBDataBaseList->currentText(), EHost->text(), EPort->text(),
+            EServiceName->text(), modeIndex()};
+}
+
+void TFrmConnections::showLogonFields(const LogonFields &fields)
+{
+    EUsername->setText(fields.userName);
+    EPassword->setText(fields.password);
+    CBDataBaseList->setCurrentText(fields.database);
+    EHost->setText(fields.host);
+    EPort->setText(fields.port);
+    EServiceName->setText(fields.serviceName);
+    setModeIndex(fields.modeIndex);
+}
+
+void TFrmConnections::parseUsername()
+{
+    LogonFields fields = logonFields();
+    UsernameIsConnectionString(fields, CBDirectMode->isChecked());
+    showLogonFields(fields);
+}
+
+ConnectionRecord TFrmConnections::recordFromControls() const
+{
+    ConnectionRecord record;
+    record.userName = EUsername->text();
+    if (CBSavePassword->isChecked() && !EPassword->text().isEmpty())
+        record.password = CodePassw(EPassword->text());
+    record.database = CBDataBaseList->currentText();
+    record.mode = CBConnectMode->currentText();
+    record.type = CBType->currentText().trimmed();
+    if (const QVariant color = ColorBox1->currentData(); color.isValid())
+        record.rowColor = color.toInt();
+    record.connType = CBDirectMode->isChecked() ? ckDirect : ckTns;
+    record.host = EHost->text();
+    record.port = EPort->text();
+    record.serviceName = EServiceName->text();
+    record.sid = RBSID->isChecked();
+    record.note = EConnectionNote->text();
+    record.protection = {CBProtectDrop->currentIndex(), CBProtectExecProgWnd->currentIndex(), CBProtectExecSQLTestWnd->currentIndex()};
+    return record;
+}
+
+void TFrmConnections::showRecord(const ConnectionRecord &record)
+{
+    EUsername->setText(record.userName);
+    EPassword->setText(record.savePassword() ? DecodePassw(record.password) : QString());
+    CBSavePassword->setChecked(record.savePassword() || record.id == 0);
+    CBDataBaseList->setCurrentText(record.database);
+    setModeIndex(ConnectModes::indexOfText(record.mode));
+    CBType->setCurrentText(record.type);
+    ColorBox1->setCurrentIndex(0);
+    if (record.rowColor) {
+        const int found = ColorBox1->findData(*record.rowColor);
+        if (found < 0)
+            addColorItem(ColorBox1, fromWindowsColor(*record.rowColor).name(), fromWindowsColor(*record.rowColor));
+        ColorBox1->setCurrentIndex(found < 0 ? ColorBox1->count() - 2 : found);
+    }
+    CBDirectMode->setChecked(record.connType == ckDirect);
+    EHost->setText(record.host);
+    EPort->setText(record.port);
+    EServiceName->setText(record.serviceName);
+    (record.sid ? RBSID : RBServiceName)->setChecked(true);
+    EConnectionNote->setText(record.note);
+    CBProtectDrop->setCurrentIndex(record.protection.ProtDropCmd);
+    CBProtectExecProgWnd->setCurrentIndex(record.protection.ProtExecProgWnd);
+    CBProtectExecSQLTestWnd->setCurrentIndex(record.protection.ProtExecSQLTestWnd);
+}
+
+void TFrmConnections::bConnectClick()
+{
+    if (!connections().isEmpty() && logonFieldsEmpty()) {
+        ConnectByGridRow();
+        return;
+    }
+    parseUsername();
+    if (FChooseType == ctChoose) {
+        CBSaveRec->setChecked(true);
+        if (EUsername->text().isEmpty()) {
+            ShowErrorMsg(QStringLiteral("Username is empty"));
+        } else if (EPassword->text().isEmpty()) {
+            ShowErrorMsg(QStringLiteral("Password is empty"));
+        } else {
+            connections().storeConnected(recordFromControls());
+            accept();
+        }
+        return;
+    }
+    const ConnectionRecord typed = recordFromControls();
+    LogonRequest request = LogonRequest::fromRecord(typed, EPassword->text());
+    request.id = 0;
+    request.protection.reset();
+    if (!m_controller.ReconnectDatabase(request) && !m_controller.isConnected())
+        return;
+    if (CBSaveRec->isChecked())
+        storeTypedConnection();
+    if (m_controller.isConnected())
+        accept();
+}
+
+void TFrmConnections::storeTypedConnection()
+{
+    const int id = connections().storeConnected(recordFromControls());
+    connections().addConnectionInfo(id);
+    m_controller.adoptStoredConnection(connections().current());
+    selectCurrentRow();
+}
+
+void TFrmConnections::ConnectByGridRow()
+{
+    if (connections().isEmpty())
+        return;
+    syncCurrentRowFromGrid();
+    if (FChooseType == ctChoose) {
+        accept();
+        return;
+    }
+    m_controller.connectStored(connections().current().id);
+    if (m_controller.isConnected())
+        accept();
+}
+
+void TFrmConnections::TestConnect(bool fromGrid)
+{
+    if (fromGrid || (!connections().isEmpty() && logonFieldsEmpty())) {
+        if (connections().isEmpty())
+            return;
+        syncCurrentRowFromGrid();
+        const ConnectionRecord record = connections().current();
+        m_controller.TestConnect(LogonRequest::fromRecord(record, DecodePassw(record.password)));
+        return;
+    }
+    parseUsername();
+    m_controller.TestConnect(LogonRequest::fromRecord(recordFromControls(), EPassword->text()));
+}
+
+void TFrmConnections::NewConnection()
+{
+    ClearEditFields();
+    CBDirectMode->setChecked(false);
+    setEditMode(true, true);
+}
+
+void TFrmConnections::EditNewConnection()
+{
+    setEditMode(true, true);
+}
+
+bool TFrmConnections::selectRowForCommand()
+{
+    if (connections().isEmpty()) {
+        ShowInfoMsg(QStringLiteral("Connection list is empty."));
+        return false;
+    }
+    syncCurrentRowFromGrid();
+    return true;
+}
+
+void TFrmConnections::EditConnection()
+{
+    if (!selectRowForCommand())
+        return;
+    showRecord(connections().current());
+    setEditMode(true, false);
+}
+
+void TFrmConnections::DeleteConnection()
+{
+    if (!selectRowForCommand() || !UserQ(QStringLiteral("Do you really want to delete selected record(s)?")))
+        return;
+    connections().deleteCurrent();
+    selectCurrentRow();
+}
+
+void TFrmConnections::CloneConnection()
+{
+    if (connections().isEmpty())
+        return;
+    syncCurrentRowFromGrid();
+    connections().cloneCurrent();
+    selectCurrentRow();
+    EditConnection();
+}
+
+void TFrmConnections::SaveEdit()
+{
+    ConnectionRecord record = recordFromControls();
+    if (!FEditModeInsert) {
+        const ConnectionRecord stored = connections().current();
+        record.id = stored.id;
+        record.favorit = stored.favorit;
+        record.lastConnection = stored.lastConnection;
+    }
+    connections().saveRecord(record, FEditModeInsert);
+    updateTypeList();
+    const ConnectionRecord saved = connections().current();
+    // The connection in use takes its new protection levels at once.
+    if (saved.id == m_controller.CurrentDBConnectionID() && m_controller.isConnected())
+        ActiveConnectionSettings() = saved.protection;
+    setEditMode(false, false);
+    selectCurrentRow();
+}
+
+void TFrmConnections::CancelEdit()
+{
+    setEditMode(false, false);
+}

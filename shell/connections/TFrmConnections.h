@@ -1,0 +1,120 @@
+#pragma once
+
+#include "shell/connections/ConnectionRecord.h"
+#include "shell/dialogs/TBaseForm.h"
+
+class ConnectionController;
+class ConnectionsGridModel;
+class ConnectionsTable;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QTabWidget;
+class QToolBar;
+class QWidget;
+struct LogonFields;
+
+enum TChooseType { ctConnect, ctChoose };
+
+// The connection manager: the stored connections, the logon panel (TNS and direct pages), testing,
+// connecting and the editing of stored connections. Shown modally; lives for the whole run.
+class TFrmConnections : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmConnections(ConnectionController &controller, QWidget *parent = nullptr);
+    ~TFrmConnections() override;
+
+    ConnectionsTable &connections() const;
+    void SetChooseType(TChooseType value);
+    // Empties the logon fields (Log On does this before showing the form).
+    void ClearEditFields();
+    // Log On: the form with empty logon fields, shown modally.
+    void ShowLogOn();
+    // The command line's connection string, double quotes removed, typed into the user field and connected.
+    void ConnectWithString(const QString &connectString);
+    // Fills the logon fields from the current stored connection and opens its edit panel.
+    void EditConnection();
+    bool isEditing() const;
+
+    void bConnectClick();
+    void ConnectByGridRow();
+    void TestConnect(bool fromGrid);
+    void NewConnection();
+    void EditNewConnection();
+    void DeleteConnection();
+    void CloneConnection();
+    void SaveEdit();
+    void CancelEdit();
+
+    // Controls other parts read or tests drive.
+    QTableView *DBGridConnections;
+    QLineEdit *ESearch;
+    QLineEdit *EUsername;
+    QLineEdit *EPassword;
+    QCheckBox *CBSavePassword;
+    QTabWidget *PageControl;
+    QComboBox *CBDataBaseList;
+    QComboBox *CBConnectMode;
+    QLineEdit *EHost;
+    QLineEdit *EPort;
+    QRadioButton *RBServiceName;
+    QRadioButton *RBSID;
+    QLineEdit *EServiceName;
+    QComboBox *CBConnectMode2;
+    QCheckBox *CBDirectMode;
+    QCheckBox *CBSaveRec;
+    QPushButton *bConnect;
+    QWidget *SBConnAddProps;
+    QLineEdit *EConnectionNote;
+    QComboBox *CBType;
+    QComboBox *ColorBox1;
+    QComboBox *CBProtectDrop;
+    QComboBox *CBProtectExecProgWnd;
+    QComboBox *CBProtectExecSQLTestWnd;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    QWidget *createGridPanel();
+    QWidget *createLogonPanel();
+    QWidget *createEditPanel();
+    QWidget *createTnsPage();
+    QWidget *createDirectPage();
+    void createActions();
+    void setEditMode(bool editing, bool insert);
+    void loadTable();
+    void updateTypeList();
+    void selectCurrentRow();
+    void syncCurrentRowFromGrid();
+    // The grid's row becomes current; false (with a message) when there are no rows.
+    bool selectRowForCommand();
+    int modeIndex() const;
+    void setModeIndex(int index);
+    bool logonFieldsEmpty() const;
+    void parseUsername();
+    LogonFields logonFields() const;
+    void showLogonFields(const LogonFields &fields);
+    ConnectionRecord recordFromControls() const;
+    void showRecord(const ConnectionRecord &record);
+    void storeTypedConnection();
+
+    ConnectionController &m_controller;
+    ConnectionsGridModel *m_gridModel;
+    QToolBar *m_toolBar;
+    QWidget *m_logonPanel;
+    QAction *m_editAction;
+    QAction *m_deleteAction;
+    TChooseType FChooseType = ctConnect;
+    bool FEditModeInsert = false;
+};
+
+extern TFrmConnections *FrmConnections;

@@ -1,0 +1,150 @@
+#include "core/crypto/PasswordCipher.h"
+#include "core/errors/Error.h"
+#include "platform/data/MemTable.h"
+#include "shell/connections/ConnectionsTable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConnectionsTableTest : public ::testing::Test
+{
+protected:
+    QString fileName() const { return m_dir.filePath(QStringLiteral("connections.xml")); }
+    QString fileText() const
+    {
+        QFile file(fileName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    static ConnectionRecord tns(const QString &user, const QString &alias, const QString &password)
+    {
+        ConnectionRecord record;
+        record.userName = user;
+        record.database = alias;
+        record.password = password.isEmpty() ? StoredPassword() : CodePassw(password);
+        return record;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ConnectionsTableTest, AFreshTableHoldsTheDemoConnectionWithItsPassword)
+{
+    ConnectionsTable table(fileName());
+    table.load();
+    ASSERT_EQ(table.count(), 1);
+    const ConnectionRecord demo = table.current();
+    EXPECT_EQ(demo.connType, ckDemo);
+    EXPECT_EQ(demo.listText(), QStringLiteral("DEMO@Demo"));
+    EXPECT_EQ(DecodePassw(demo.password), QString::fromLatin1(ConnectionsTable::DemoPassword));
+    EXPECT_EQ(demo.driver(), QStringLiteral("emulator"));
+}
+
+TEST_F(ConnectionsTableTest, RoundTripKeepsEveryFieldAndNeverThePasswordInClear)
+{
+    ConnectionsTable table(fileName());
+    table.load();
+    ConnectionRecord saved = tns(QStringLiteral("scott"), QStringLiteral("orcl"), QStringLiteral("Tiger<&>"));
+    saved.mode = QStringLiteral("as SysDBA");
+    saved.note = QStringLiteral("line one\r\nline two");
+    saved.type = QStringLiteral("Production");
+    saved.rowColor = 0x00FF8000;
+    saved.protection = {plRefuse, plAsk, plRefuse};
+    const int savedId = table.saveRecord(saved, true);
+
+    ConnectionRecord direct;
+    direct.userName = QStringLiteral("hr");
+    direct.connType = ckDirect;
+    direct.host = QStringLiteral("db1");
+    direct.port = QStringLiteral("1522");
+    direct.serviceName = QStringLiteral("ORCLSID");
+    direct.sid = true;
+    const int directId = table.saveRecord(direct, true);
+    EXPECT_NE(savedId, directId);
+
+    EXPECT_FALSE(fileText().contains(QStringLiteral("Tiger")));
+    // Without a saved password the row has no password element at all.
+    const QString text = fileText();
+    const qsizetype hrRecord = text.indexOf(QStringLiteral("<username>hr</username>"));
+    ASSERT_GE(hrRecord, 0);
+    EXPECT_EQ(text.indexOf(QStringLiteral("<password>"), hrRecord), -1);
+
+    ConnectionsTable reread(fileName());
+    reread.load();
+    ASSERT_EQ(reread.count(), 3);
+    ASSERT_TRUE(reread.locateId(savedId));
+    const ConnectionRecord back = reread.current();
+    EXPECT_EQ(DecodePassw(back.password), QStringLiteral("Tiger<&>"));
+    EXPECT_TRUE(back.savePassword());
+    EXPECT_EQ(back.mode, saved.mode);
+    EXPECT_EQ(back.note, saved.note);
+    EXPECT_EQ(back.type, saved.type);
+    EXPECT_EQ(back.rowColor, saved.rowColor);
+    EXPECT_EQ(back.protection, saved.protection);
+
+    ASSERT_TRUE(reread.locateId(directId));
+    EXPECT_FALSE(reread.current().savePassword());
+    EXPECT_EQ(reread.current().databaseString(), QStringLiteral("db1:1522:sid=ORCLSID"));
+    EXPECT_EQ(reread.MT_Connections().fieldByName(QStringLiteral("DBAndDirect")).asString(), QStringLiteral("db1:1522:sid=ORCLSID"));
+    EXPECT_FALSE(reread.current().rowColor.has_value());
+}
+
+TEST_F(ConnectionsTableTest, ADamagedFileIsReportedAndLosesNothing)
+{
+    ConnectionsTable table(fileName());
+    table.load();
+    table.saveRecord(tns(QStringLiteral("scott"), QStringLiteral("orcl"), QStringLiteral("tiger")), true);
+    {
+        QFile file(fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><memtableeh><fields><field>");
+    }
+    EXPECT_THROW(table.load(), Error);
+    EXPECT_EQ(table.count(), 2);
+    EXPECT_TRUE(QFile::exists(fileName() + QStringLiteral(".damaged")));
+}
+
+TEST_F(ConnectionsTableTest, ConnectingAgainUpdatesTheMatchingRowOnly)
+{
+    ConnectionsTable table(fileName());
+    table.load();
+    const int first = table.storeConnected(tns(QStringLiteral("scott"), QStringLiteral("orcl"), QStringLiteral("a")));
+    const int again = table.storeConnected(tns(QStringLiteral("SCOTT"), QStringLiteral("ORCL"), QStringLiteral("b")));
+    const int other = table.storeConnected(tns(QStringLiteral("scott"), QStringLiteral("test"), QStringLiteral("c")));
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(table.count(), 3);
+    ASSERT_TRUE(table.locateId(first));
+    EXPECT_EQ(DecodePassw(table.current().password), QStringLiteral("b"));
+}
+
+TEST_F(ConnectionsTableTest, CloneGetsItsOwnIdAndNoLastConnection)
+{
+    ConnectionsTable table(fileName());
+    table.load();
+    const int id = table.saveRecord(tns(QStringLiteral("scott"), QStringLiteral("orcl"), {}), true);
+    table.addConnectionInfo(id);
+    ASSERT_TRUE(table.current().lastConnection.isValid());
+    const int clone = table.cloneCurrent();
+    EXPECT_NE(clone, id);
+    EXPECT_EQ(table.current().userName, QStringLiteral("scott"));
+    EXPECT_FALSE(table.current().lastConnection.isValid());
+}
+
+TEST_F(ConnectionsTableTest, TypeListStartsWithTheBuiltInTypesWithoutRepeats)
+{
+    ConnectionsTable table(fileName());
+    table.load();
+    for (const char *type : {"test", "Staging", "STAGING", " "}) {
+        ConnectionRecord record = tns(QStringLiteral("u"), QStringLiteral("db"), {});
+        record.type = QString::fromLatin1(type);
+        table.saveRecord(record, true);
+    }
+    EXPECT_EQ(table.typeList(), (QStringList{QStringLiteral("Development"), QStringLiteral("Test"), QStringLiteral("Production"),
+                                             QStringLiteral("Demo"), QStringLiteral("Staging")}));
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#include "core/files/SettingsDir.h"
+#include "core/messages/Messages.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "shell/connections/ConnectionController.h"
+#include "shell/connections/ProgramConnections.h"
+#include "shell/connections/TFrmConnections.h"
+#include "shell/mainwindow/TFrmMain.h"
+
+#include <QFile>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A new user's first run: nothing in the settings folder, the manager shows the demo connection and a
+// double click on it connects the program to the demo database made on the spot.
+TEST(DemoStartTest, ADoubleClickOnDemoConnectsAFreshInstallation)
+{
+    QStringList messages;
+    Messages::install([&messages](const MessageRequest &request) {
+        messages.append(request.text);
+        return int(mrOk);
+    });
+    TFrmMain mainWindow;
+    ProgramConnectionHost host;
+    ProgramConnections connections(host);
+    TFrmConnections manager(connections.controller());
+    manager.show();
+
+    QAbstractItemModel *grid = manager.DBGridConnections->model();
+    ASSERT_EQ(grid->rowCount(), 1);
+    Q_EMIT manager.DBGridConnections->doubleClicked(grid->index(0, 0));
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(host.mainSession().isConnected());
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Tesmora for Oracle - DEMO@Demo"));
+    EXPECT_TRUE(QFile::exists(GetProgramSettingsDir() + QStringLiteral("Demo.sqlite")));
+    EXPECT_TRUE(QFile::exists(GetProgramSettingsDir() + QStringLiteral("connections.xml")));
+    Messages::install({});
+}
+
+} // namespace
