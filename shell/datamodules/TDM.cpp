@@ -73,6 +73,8 @@ TDM::TDM(QObject *parent)
 
 TDM::~TDM()
 {
+    // The sessions die after the members declared below them; a logoff then must not reach this.
+    QObject::disconnect(&OraSessionMain, nullptr, this, nullptr);
     m_loader->cancel();
     if (DM == this)
         DM = nullptr;
