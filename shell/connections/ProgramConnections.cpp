@@ -2,7 +2,6 @@
 
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
-#include "platform/oracle/session/OracleSession.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/commandline/CommandLine.h"
 #include "shell/connections/ConnectModes.h"
@@ -12,21 +11,32 @@
 #include "shell/connections/TFrmConnList.h"
 #include "shell/connections/TFrmConnPassword.h"
 #include "shell/connections/TFrmConnections.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TUseDBAViews.h"
 #include "shell/mainwindow/TFrmMain.h"
 
-ProgramConnectionHost::ProgramConnectionHost()
-    : m_main(std::make_unique<OracleSession>())
-    , m_mainDop(std::make_unique<OracleSession>())
-    , m_dual(std::make_unique<OracleSession>())
-{
-    m_main->setObjectName(QStringLiteral("OraSessionMain"));
-}
+#include <QComboBox>
+#include <QLineEdit>
 
-ProgramConnectionHost::~ProgramConnectionHost() = default;
+OracleSession &ProgramConnectionHost::mainSession()
+{
+    return DM->OraSessionMain;
+}
 
 QList<OracleSession *> ProgramConnectionHost::serviceSessions()
 {
-    return {m_mainDop.get(), m_dual.get()};
+    return {&DM->OraSessionMainDop, &DM->OraSessionDual};
+}
+
+void ProgramConnectionHost::beforeConnect()
+{
+    UseDBAViews.Reset();
+    DM->User.clear();
+}
+
+QString ProgramConnectionHost::sessionEdition() const
+{
+    return DM->SessionEdition;
 }
 
 void ProgramConnectionHost::showCaptions(const QString &windowCaption, const QString &)
@@ -78,4 +88,20 @@ void ProgramConnections::showAtStart()
         || !Preferences().boolean(QStringLiteral("CBShowTheConnectionWindowAtTheStartOfTheApplication")))
         return;
     FrmConnections->ShowLogOn();
+}
+
+void ProgramConnections::ShowOldConnDialog()
+{
+    TFrmConnPassword dialog;
+    dialog.SetPasswordOnly(false);
+    dialog.EUsername->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    LogonRequest request;
+    request.id = ConnectionController::TypedLogonId;
+    request.userName = dialog.EUsername->text();
+    request.password = dialog.EPassword->text();
+    request.server = dialog.CBDatabase->currentText();
+    request.modeText = ConnectModes::textAt(dialog.CBConnectMode->currentIndex());
+    m_controller->ReconnectDatabase(request);
 }

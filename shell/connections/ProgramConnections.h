@@ -9,25 +9,19 @@ class ConnectionController;
 class ConnectionsTable;
 class OracleSession;
 
-// The main window and its sessions as the connect routine sees them, until the session data module
-// and the task windows take their places.
+// The session data module's sessions and the main window, as the connect routine sees them. The data
+// module (`DM`) must exist before the first connect.
 class ProgramConnectionHost : public ConnectionHost
 {
 public:
-    ProgramConnectionHost();
-    ~ProgramConnectionHost() override;
-
-    OracleSession &mainSession() override { return *m_main; }
+    OracleSession &mainSession() override;
     QList<OracleSession *> serviceSessions() override;
     QList<OracleSession *> windowSessions() override { return {}; }
     QList<OracleSession *> windowSessionsToReconnect() override { return {}; }
     bool anyWindowExecuting() const override { return false; }
+    void beforeConnect() override;
+    QString sessionEdition() const override;
     void showCaptions(const QString &windowCaption, const QString &applicationTitle) override;
-
-private:
-    std::unique_ptr<OracleSession> m_main;
-    std::unique_ptr<OracleSession> m_mainDop;
-    std::unique_ptr<OracleSession> m_dual;
 };
 
 // The connection parts of the running program: the stored connections, the connect routine and the
@@ -44,6 +38,8 @@ public:
     // Shows the connection manager when the preferences ask for it and the command line does not
     // forbid a logon.
     static void showAtStart();
+    // The plain "Oracle Logon" dialog with every field editable; OK connects with what was typed.
+    void ShowOldConnDialog();
 
 private:
     std::unique_ptr<ConnectionsTable> m_table;

@@ -1,9 +1,11 @@
 #include "core/files/SettingsDir.h"
 #include "core/messages/Messages.h"
+#include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/connections/ConnectionController.h"
 #include "shell/connections/ProgramConnections.h"
 #include "shell/connections/TFrmConnections.h"
+#include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/TFrmMain.h"
 
 #include <QFile>
@@ -22,6 +24,7 @@ TEST(DemoStartTest, ADoubleClickOnDemoConnectsAFreshInstallation)
         return int(mrOk);
     });
     TFrmMain mainWindow;
+    TDM dataModule;
     ProgramConnectionHost host;
     ProgramConnections connections(host);
     TFrmConnections manager(connections.controller());
@@ -32,11 +35,13 @@ TEST(DemoStartTest, ADoubleClickOnDemoConnectsAFreshInstallation)
     Q_EMIT manager.DBGridConnections->doubleClicked(grid->index(0, 0));
 
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(host.mainSession().isConnected());
+    EXPECT_TRUE(dataModule.OraSessionMain.isConnected());
+    EXPECT_EQ(dataModule.User, QStringLiteral("DEMO"));
     EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Tesmora for Oracle - DEMO@Demo"));
     EXPECT_TRUE(QFile::exists(GetProgramSettingsDir() + QStringLiteral("Demo.sqlite")));
     EXPECT_TRUE(QFile::exists(GetProgramSettingsDir() + QStringLiteral("connections.xml")));
     Messages::install({});
+    DriverRegistry::unregisterDriver(QStringLiteral("emulator"));
 }
 
 } // namespace
