@@ -1,7 +1,21 @@
 #include "platform/data/Decimal.h"
 
+#include <QVariant>
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// QVariant's toDouble(), toLongLong(), toInt() and toString() read a Decimal as they read other numbers.
+const bool convertersRegistered = [] {
+    QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
+    QMetaType::registerConverter<Decimal, qlonglong>([](const Decimal &d) { return qRound64(d.toDouble()); });
+    QMetaType::registerConverter<Decimal, int>([](const Decimal &d) { return int(qRound64(d.toDouble())); });
+    QMetaType::registerConverter<Decimal, QString>([](const Decimal &d) { return d.toString(); });
+    return true;
+}();
+
+} // namespace
 
 Decimal Decimal::fromInt64(qint64 value)
 {

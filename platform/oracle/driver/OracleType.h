@@ -5,7 +5,9 @@
 //   String, FixedChar, Long, RowId, Interval, Object  QString (Object: the value's text, e.g. XMLType)
 //   Integer                                           int     (NUMBER with scale 0, precision <= 9)
 //   Int64                                             qint64  (NUMBER with scale 0, precision <= 18)
-//   Number, Float                                     double  (other NUMBER; BINARY_FLOAT/DOUBLE)
+//   Number                                            qlonglong when whole and within 64 bits, else
+//                                                     Decimal (platform/data), exact to the last digit
+//   Float                                             double  (BINARY_FLOAT/DOUBLE, FLOAT)
 //   Date, Timestamp                                   QDateTime (local time; time-zone types converted)
 //   Raw, LongRaw                                      QByteArray
 //   Clob, NClob, Blob, BFile                          a fetched column: LobRef, read on demand;

@@ -1,7 +1,10 @@
 #include "platform/oracle/emulator/OracleValue.h"
 
 #include "platform/oracle/driver/DriverLob.h"
+#include "platform/oracle/driver/NumberValue.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +31,22 @@ bool isNumeric(const QVariant &value)
 
 } // namespace
 
+QVariant oracleNumberValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return value.toLongLong();
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? numberValue(QString::number(number, 'g', 15)) : value;
+    }
+    default: {
+        const QVariant number = numberValue(value.toString());
+        return number.isValid() ? number : value;
+    }
+    }
+}
+
 QVariant oracleValue(const QVariant &value, OracleType type, LobForm lobs)
 {
     if (value.isNull())
@@ -35,7 +54,7 @@ QVariant oracleValue(const QVariant &value, OracleType type, LobForm lobs)
     switch (type) {
     case OracleType::Integer: return value.toInt();
     case OracleType::Int64: return value.toLongLong();
-    case OracleType::Number:
+    case OracleType::Number: return oracleNumberValue(value);
     case OracleType::Float: return value.toDouble();
     case OracleType::Date:
     case OracleType::Timestamp: {

@@ -8,3 +8,8 @@
 // become locators, out binds carry LOB content directly.
 enum class LobForm { Locator, Content };
 QVariant oracleValue(const QVariant &value, OracleType type, LobForm lobs);
+
+// A value SQLite computed for a NUMBER, in the driver's form (qlonglong or exact Decimal). SQLite
+// computes in binary floating point; 15 significant digits give back the decimal value a NUMBER
+// would hold (0.1 + 0.2 is 0.3). Text that is no number passes unchanged.
+QVariant oracleNumberValue(const QVariant &value);

@@ -1,5 +1,7 @@
 #include "platform/oracle/emulator/RowSource.h"
 
+#include "platform/oracle/emulator/OracleValue.h"
+
 #include <QDateTime>
 
 BufferedRows::BufferedRows(QList<ColumnInfo> columns, QList<DriverRow> rows)
@@ -39,7 +41,7 @@ std::unique_ptr<BufferedRows> BufferedRows::fromValues(const QStringList &names,
         DriverRow converted;
         for (int i = 0; i < columns.size(); ++i) {
             const QVariant value = row.value(i);
-            converted.append(value.isNull() || columns.at(i).type != OracleType::Number ? value : QVariant(value.toDouble()));
+            converted.append(value.isNull() || columns.at(i).type != OracleType::Number ? value : oracleNumberValue(value));
         }
         values.append(converted);
     }

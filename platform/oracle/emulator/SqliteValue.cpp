@@ -1,11 +1,22 @@
 #include "platform/oracle/emulator/SqliteValue.h"
 
+#include "platform/data/Decimal.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
 
 namespace {
+
+// SQLite has no exact decimals: a Decimal goes in as an integer when whole, else as a double.
+QVariant sqliteForm(const QVariant &value)
+{
+    if (value.userType() != qMetaTypeId<Decimal>())
+        return value;
+    bool whole = false;
+    const qlonglong integer = value.value<Decimal>().toString().toLongLong(&whole);
+    return whole ? QVariant(integer) : QVariant(value.toDouble());
+}
 
 QVariant fromParts(int type, auto integer, auto real, auto text, auto blob, auto bytes)
 {
@@ -36,8 +47,9 @@ QVariant variantFromColumn(sqlite3_stmt *statement, int column)
         [&] { return sqlite3_column_blob(statement, column); }, [&] { return sqlite3_column_bytes(statement, column); });
 }
 
-void resultFromVariant(sqlite3_context *context, const QVariant &value)
+void resultFromVariant(sqlite3_context *context, const QVariant &given)
 {
+    const QVariant value = sqliteForm(given);
     if (value.isNull()) {
         sqlite3_result_null(context);
         return;
@@ -66,8 +78,9 @@ void resultFromVariant(sqlite3_context *context, const QVariant &value)
     }
 }
 
-int bindVariant(sqlite3_stmt *statement, int index, const QVariant &value)
+int bindVariant(sqlite3_stmt *statement, int index, const QVariant &given)
 {
+    const QVariant value = sqliteForm(given);
     if (value.isNull())
         return sqlite3_bind_null(statement, index);
     switch (value.typeId()) {

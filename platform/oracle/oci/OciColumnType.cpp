@@ -1,5 +1,7 @@
 #include "platform/oracle/oci/OciColumnType.h"
 
+#include "platform/oracle/driver/NumberValue.h"
+
 using namespace oci;
 
 namespace {
@@ -80,6 +82,7 @@ QVariant numberVariant(const QString &text, OracleType type)
     switch (type) {
     case OracleType::Integer: return text.toInt();
     case OracleType::Int64: return text.toLongLong();
-    default: return text.toDouble();
+    case OracleType::Float: return text.toDouble();
+    default: return numberValue(text);
     }
 }

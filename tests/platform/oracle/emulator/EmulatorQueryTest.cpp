@@ -1,5 +1,6 @@
 #include "EmulatorFixture.h"
 
+#include "platform/data/Decimal.h"
 #include "platform/oracle/driver/DriverLob.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(EmulatorQueryTest, OracleFunctionsGiveOracleResults)
         {"lpad('7', 3, '0') || rpad('x', 3, '.')", QStringLiteral("007x..")},
         {"initcap('hello WORLD')", QStringLiteral("Hello World")},
         {"trunc(7.89)", 7.0},
-        {"7 / 2", 3.5},
+        {"7 / 2", QVariant::fromValue(*Decimal::parse(u"3.5"))},
         {"mod(7, 3)", 1.0},
         {"greatest(3, 9, 4)", 9.0},
         {"to_char(1234.5, '9,999.00')", QStringLiteral(" 1,234.50")},

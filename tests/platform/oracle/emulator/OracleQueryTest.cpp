@@ -117,6 +117,22 @@ TEST_F(OracleQueryTest, FieldsAreTypedFromTheSelectListAndLobsReadOnDemand)
     EXPECT_EQ(amount.scale, 2);
 }
 
+TEST_F(OracleQueryTest, NumbersWithFractionsCrossExactly)
+{
+    query.setSql(QStringLiteral("select 0.1 + 0.2 as s, 1e20 as big, 7 as whole, price from item where id = 1"));
+    query.setUpdatable(true);
+    query.open();
+    EXPECT_EQ(field("S").value<Decimal>().toString(), u"0.3");
+    EXPECT_EQ(field("BIG").value<Decimal>().toString(), u"100000000000000000000");
+    EXPECT_EQ(field("WHOLE").toLongLong(), 7);
+    EXPECT_DOUBLE_EQ(field("S").toDouble(), 0.3) << "read as a double where one is wanted";
+
+    query.edit();
+    query.fieldByName(QStringLiteral("PRICE")).setValue(QVariant::fromValue(*Decimal::parse(u"12.34")));
+    query.post();
+    EXPECT_EQ(value(QStringLiteral("select price from item where id = 1")).value<Decimal>().toString(), u"12.34");
+}
+
 TEST_F(OracleQueryTest, DescribeOnlyGivesFieldsWithoutRows)
 {
     query.setSql(QStringLiteral("select id, name from item"));
@@ -308,7 +324,7 @@ TEST_F(OracleQueryTest, ALostConnectionRepeatsOpeningButNotChanges)
         EXPECT_TRUE(error.isConnectionLoss());
     }
     EXPECT_TRUE(session.isConnected()) << "logged on again";
-    EXPECT_EQ(value(QStringLiteral("select price from item where id = 1")), 0.25);
+    EXPECT_EQ(value(QStringLiteral("select price from item where id = 1")).toDouble(), 0.25);
 }
 
 } // namespace

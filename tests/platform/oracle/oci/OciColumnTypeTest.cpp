@@ -1,5 +1,8 @@
 #include "platform/oracle/oci/OciColumnType.h"
 
+#include "platform/data/Decimal.h"
+#include "platform/oracle/oci/OracleNumber.h"
+
 #include <gtest/gtest.h>
 
 using namespace oci;
@@ -54,6 +57,22 @@ TEST(OciColumnType, DescribedColumnsMapToTheLayersTypes)
         EXPECT_EQ(kind.typeName, QLatin1String(c.typeName));
         EXPECT_EQ(kind.storage, c.storage) << c.typeName;
     }
+}
+
+// NUMBER values cross as exact decimals (whole ones within 64 bits as integers), and a Decimal bind
+// value gives back the same digits through the wire form.
+TEST(OciColumnType, NumbersKeepEveryDigit)
+{
+    const QString digits38 = QStringLiteral("12345678901234567890.123456789012345678");
+    const QVariant exact = numberVariant(OracleNumber::varToText(OracleNumber::textToVar(digits38)), OracleType::Number);
+    ASSERT_EQ(exact.userType(), qMetaTypeId<Decimal>());
+    EXPECT_EQ(exact.value<Decimal>().toString(), digits38);
+    EXPECT_EQ(OracleNumber::varToText(OracleNumber::textToVar(exact.toString())), digits38) << "as a bind sends it";
+    EXPECT_EQ(numberVariant(QStringLiteral("0.3"), OracleType::Number).value<Decimal>(), *Decimal::parse(u"0.3"));
+    EXPECT_EQ(numberVariant(QStringLiteral("-12345678901234"), OracleType::Number), QVariant(qlonglong(-12345678901234)));
+    EXPECT_EQ(numberVariant(QStringLiteral("99999999999999999999"), OracleType::Number).userType(), qMetaTypeId<Decimal>())
+        << "beyond 64 bits";
+    EXPECT_EQ(numberVariant(QStringLiteral("0.5"), OracleType::Float).typeId(), QMetaType::Double);
 }
 
 } // namespace
