@@ -12,10 +12,13 @@ struct TOraDataSetHelper
     // Runs the query again when it is open, else opens it.
     static void OpenRefresh(OracleQuery &query);
     static void OpenIfClose(OracleQuery &query);
+    // Replaces the text by its compacted form (comments and redundant blanks removed).
+    static void MinSQL(OracleQuery &query);
 };
 
 // Operations on Oracle SQL statements.
 struct TOraSQLHelper
 {
     static void ExecuteSafe(OracleSql &sql);
+    static void MinSQL(OracleSql &sql);
 };

@@ -99,6 +99,23 @@ TEST_F(OracleHelpersTest, OpenRefreshOpensOrRereadsKeepingTheRecord)
     EXPECT_EQ(query.recNo(), 2) << "an open query is left alone";
 }
 
+TEST_F(OracleHelpersTest, MinSqlCompactsTheTextAndKeepsItRunnable)
+{
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("select n -- the value\n  from t /* all rows */\n where n > :low"));
+    query.paramByName(QStringLiteral("low")).value = 1;
+    TOraDataSetHelper::MinSQL(query);
+    EXPECT_FALSE(query.sql().contains(u"--"));
+    EXPECT_FALSE(query.sql().contains(u"/*"));
+    query.open();
+    EXPECT_EQ(query.recordCount(), 1) << "the parameter kept its value";
+
+    OracleSql sql(&session);
+    sql.setSql(QStringLiteral("delete from t -- every row"));
+    TOraSQLHelper::MinSQL(sql);
+    EXPECT_EQ(sql.command().sql().trimmed(), u"delete from t");
+}
+
 TEST_F(OracleHelpersTest, SetSessionMovesTheDirectlyOwnedComponentsOnly)
 {
     OracleSession other;
