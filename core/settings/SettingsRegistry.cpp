@@ -129,6 +129,9 @@ void oracleSections(Builder &b)
     b.check(QStringLiteral("CBEBRSupport"), false, QStringLiteral("Support switch edition (for Edition Base Redefinition)"));
     b.items(QStringLiteral("CBLogoffWithOpenTransaction"), 0, QStringLiteral("Logoff with open transaction"),
             {QStringLiteral("Asc"), QStringLiteral("Commit"), QStringLiteral("Rollback")});
+    // Kept as a setting so that the program carries no built-in password.
+    b.text(QStringLiteral("DemoDatabasePassword"), QStringLiteral("demo"), QStringLiteral("Demo database password"))
+        .flags = SettingDef::HiddenControl;
     b.box(QStringLiteral("Session Mode"));
     b.radio(QStringLiteral("RBMultiSession"), true, QStringLiteral("Multi session"));
     b.radio(QStringLiteral("RBDualSession"), false, QStringLiteral("Dual session"));

@@ -2,6 +2,7 @@
 
 #include "core/data/TMemTableEhHelper.h"
 #include "core/files/SettingsDir.h"
+#include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/emulator/DemoDatabase.h"
 
@@ -238,6 +239,11 @@ QStringList ConnectionsTable::typeList() const
     return types;
 }
 
+QString ConnectionsTable::DemoPassword()
+{
+    return Preferences().text(QStringLiteral("DemoDatabasePassword"));
+}
+
 void ConnectionsTable::ensureDemoRow()
 {
     const QList<ConnectionRecord> stored = records();
@@ -245,7 +251,7 @@ void ConnectionsTable::ensureDemoRow()
         return;
     ConnectionRecord demo;
     demo.userName = QString::fromLatin1(DemoDatabase::UserName);
-    demo.password = CodePassw(QString::fromLatin1(DemoPassword));
+    demo.password = CodePassw(DemoPassword());
     demo.database = QString::fromLatin1(DemoDatabase::ServerName);
     demo.connType = ckDemo;
     demo.type = QStringLiteral("Demo");

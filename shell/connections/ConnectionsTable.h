@@ -17,8 +17,9 @@ class ConnectionsTable : public QObject
 public:
     // "connections.xml" in the settings folder (GetXMLFileName).
     static QString defaultFileName();
-    // The password of the demo database's user, kept enciphered in its row.
-    static constexpr auto DemoPassword = "demo";
+    // The password of the demo database's user (the setting "DemoDatabasePassword"), kept
+    // enciphered in its row.
+    static QString DemoPassword();
 
     explicit ConnectionsTable(QString fileName = defaultFileName(), QObject *parent = nullptr);
     ~ConnectionsTable() override;

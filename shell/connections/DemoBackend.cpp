@@ -16,6 +16,6 @@ void EnsureDemoDatabase()
     const QString server = QString::fromLatin1(DemoDatabase::ServerName);
     if (!driver->database(server)) {
         driver->addDatabase(server, DemoDatabase::open(GetProgramSettingsDir() + QString::fromLatin1(DemoDatabase::FileName),
-                                                       QString::fromLatin1(ConnectionsTable::DemoPassword)));
+                                                       ConnectionsTable::DemoPassword()));
     }
 }

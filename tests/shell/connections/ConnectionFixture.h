@@ -37,7 +37,7 @@ class ConnectionFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        database = DemoDatabase::createInMemory(QString::fromLatin1(ConnectionsTable::DemoPassword));
+        database = DemoDatabase::createInMemory(ConnectionsTable::DemoPassword());
         auto driver = std::make_shared<EmulatorDriver>();
         driver->addDatabase(QString::fromLatin1(DemoDatabase::ServerName), database);
         DriverRegistry::registerDriver(driver);

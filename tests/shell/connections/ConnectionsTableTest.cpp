@@ -39,7 +39,7 @@ TEST_F(ConnectionsTableTest, AFreshTableHoldsTheDemoConnectionWithItsPassword)
     const ConnectionRecord demo = table.current();
     EXPECT_EQ(demo.connType, ckDemo);
     EXPECT_EQ(demo.listText(), QStringLiteral("DEMO@Demo"));
-    EXPECT_EQ(DecodePassw(demo.password), QString::fromLatin1(ConnectionsTable::DemoPassword));
+    EXPECT_EQ(DecodePassw(demo.password), ConnectionsTable::DemoPassword());
     EXPECT_EQ(demo.driver(), QStringLiteral("emulator"));
 }
 
