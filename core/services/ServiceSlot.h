@@ -18,6 +18,9 @@ public:
 
     static void install(std::unique_ptr<Interface> implementation) { slot() = std::move(implementation); }
 
+    // Whether a real implementation answers; commands of a subsystem that has not landed stay off.
+    static bool installed() { return slot() != nullptr; }
+
 private:
     static std::unique_ptr<Interface> &slot()
     {

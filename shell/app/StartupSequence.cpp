@@ -44,6 +44,7 @@ void StartupSequence::run(const QStringList &arguments, const ErrorBox &errorBox
     m_globals.createAll();
     auto *mainWindow = qobject_cast<TFrmMain *>(m_globals.object(GlobalForm::FrmMain));
     Q_ASSERT(mainWindow);
+    mainWindow->setCommandLineArguments(arguments);
     mainWindow->LoadUISetup();
     if (auto *splash = qobject_cast<TFrmSplash *>(m_globals.object(GlobalForm::FrmSplash)))
         splash->hide();

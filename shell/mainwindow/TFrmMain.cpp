@@ -1,25 +1,67 @@
 #include "shell/mainwindow/TFrmMain.h"
 
+#include "core/errors/SilentAbort.h"
+#include "core/files/SettingsDir.h"
+#include "core/services/HotKeyServices.h"
+#include "core/services/DbaToolServices.h"
+#include "core/services/ProgramUnitServices.h"
+#include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/oracle/session/OracleSession.h"
 #include "shell/app/ProgramVersion.h"
 #include "shell/app/TesmoraApplication.h"
+#include "shell/mainwindow/ClosePolicy.h"
+#include "shell/mainwindow/MainActions.h"
+#include "shell/mainwindow/MainWindowServices.h"
+#include "shell/mainwindow/SessionKeepAlive.h"
+#include "shell/mainwindow/TFrmCloseApplicationDialog.h"
+#include "shell/mainwindow/TaskWindow.h"
 #include "shell/windowlist/TFrmWindowList.h"
 
-#include <QDockWidget>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolBar>
 
 TFrmMain *FrmMain = nullptr;
 
 namespace {
+
 constexpr int kStartupDelayMs = 300;
+
+const QString kMainWindowSection = QStringLiteral("MainWindow");
+const QString kObjectsWindowSection = QStringLiteral("ObjectsWindow");
+
+TaskWindow *taskWindowOf(QMdiSubWindow *subWindow)
+{
+    return subWindow ? dynamic_cast<TaskWindow *>(subWindow->widget()) : nullptr;
 }
+
+QMdiSubWindow *subWindowOf(TaskWindow &window)
+{
+    for (QWidget *widget = window.taskWidget(); widget; widget = widget->parentWidget()) {
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(widget))
+            return subWindow;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 TFrmMain::TFrmMain(QWidget *parent)
     : QMainWindow(parent)
+    , m_actions(new MainActions(this))
     , m_mdiArea(new QMdiArea(this))
+    , m_docks(*this)
+    , m_keepAlive(new SessionKeepAlive(this))
     , TimerStartup(new QTimer(this))
+    , TimerBackup(new QTimer(this))
+    , TimerReconnect(new QTimer(this))
 {
     FrmMain = this;
     InitProgramVersion();
@@ -28,26 +70,94 @@ TFrmMain::TFrmMain(QWidget *parent)
     setCentralWidget(m_mdiArea);
     resize(1024, 720);
 
+    for (QAction *action : m_actions->all())
+        addAction(action); // shortcuts work wherever the focus is
+    createMenus();
+    createToolBar();
+    bindOwnCommands();
+    InitHotKeys();
+
     TimerStartup->setSingleShot(true);
     TimerStartup->setInterval(kStartupDelayMs);
     connect(TimerStartup, &QTimer::timeout, this, &TFrmMain::TimerStartupTimer);
+    connect(TimerBackup, &QTimer::timeout, this, &TFrmMain::TimerBackupTimer);
+    connect(TimerReconnect, &QTimer::timeout, this, &TFrmMain::TimerReconnectTimer);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmMain::onSubWindowActivated);
+    UpdateMainActionsState(nullptr);
+    ChildStateChanged(nullptr);
 }
 
 TFrmMain::~TFrmMain()
 {
+    if (ProgramUnits::installed())
+        ProgramUnits::get().FreeTestWindowsData();
     FrmMain = nullptr;
+}
+
+QString TFrmMain::defaultLayoutFileName()
+{
+    return GetProgramSettingsDir() + QStringLiteral("DefaultLayout.ini");
+}
+
+QString TFrmMain::layoutSetupFileName()
+{
+    return GetProgramSettingsDir() + QStringLiteral("LayoutSetup.ini");
+}
+
+QDockWidget *TFrmMain::placeToolWindow(ToolWindow tool, QWidget *content)
+{
+    static const QString viewActions[kToolWindowCount] = {
+        QStringLiteral("ViewObjectsAction"), QStringLiteral("ViewWindowListAction"),
+        QStringLiteral("ViewFilesAction"), QStringLiteral("actSQLStatementsHistory"),
+        QStringLiteral("ViewConnectionsAction")};
+    const QString &viewName = viewActions[static_cast<int>(tool)];
+    QDockWidget *dock = m_docks.place(tool, content, m_actions->action(viewName));
+    // The dock follows the check item itself; the handler only makes the item available.
+    m_actions->setHandler(viewName, [] {});
+    return dock;
 }
 
 void TFrmMain::LoadUISetup()
 {
     if (FrmWindowList) {
-        auto *dock = new QDockWidget(FrmWindowList->windowTitle(), this);
-        dock->setObjectName(QStringLiteral("FrmWindowListDock"));
-        dock->setWidget(FrmWindowList);
-        addDockWidget(Qt::LeftDockWidgetArea, dock);
+        placeToolWindow(ToolWindow::WindowList, FrmWindowList);
         FrmWindowList->setMdiArea(m_mdiArea);
+        FrmWindowList->setMainCommands(m_newMenu, m_actions->action(QStringLiteral("MinimizeAllAction")),
+                                       m_actions->action(QStringLiteral("CloseAllAction")));
     }
+    m_docks.restore(defaultLayoutFileName());
+    readLayoutSetup();
+    LoadPreferences();
     CmdLineParams.ExecuteParams(*this);
+}
+
+void TFrmMain::readLayoutSetup()
+{
+    ObjectBrowserPanelServices &browser = ObjectBrowserPanel::get();
+    browser.selectFirstUserWhenNone();
+    const IniFile setup = IniFile::load(layoutSetupFileName());
+    browser.setSearchText(setup.value(kObjectsWindowSection, QStringLiteral("ESearch")));
+}
+
+void TFrmMain::LoadPreferences()
+{
+    const SettingsStore &settings = Preferences();
+    TimerBackup->setInterval(settings.integer(QStringLiteral("SEBackupTimeInterval")) * 60'000);
+    TimerReconnect->setInterval(settings.integer(QStringLiteral("SEPingSessionEvery")) * 1'000);
+    const bool closing = FCloseProg || m_exitRequested;
+    if (settings.boolean(QStringLiteral("CBBackupSaveOnTimeInterval")) && !closing)
+        TimerBackup->start();
+    else
+        TimerBackup->stop();
+    if (settings.boolean(QStringLiteral("CBPingSessionEvery")))
+        TimerReconnect->start();
+    else
+        TimerReconnect->stop();
+}
+
+void TFrmMain::InitHotKeys()
+{
+    m_actions->InitHotKeys(HotKeys::get().hotKeys());
 }
 
 void TFrmMain::showEvent(QShowEvent *event)
@@ -61,14 +171,234 @@ void TFrmMain::showEvent(QShowEvent *event)
 
 void TFrmMain::FormShow()
 {
+    Connections::get().SetMainCaption();
+    if (DbaTools::installed())
+        DbaTools::get().UpdateDBAMenu(*m_dbaMenu, [](int scriptId) { DbaTools::get().OpenDBAScript(scriptId); });
+    if (m_arguments.value(0).trimmed().isEmpty())
+        openStartWindow();
+    UpdateMainActionsState(activeTaskWindow());
+    QApplication::processEvents();
     TimerStartup->start();
+}
+
+void TFrmMain::openStartWindow()
+{
+    static const QString startActions[] = {QString(), QStringLiteral("NewSQLWindowAction"),
+                                           QStringLiteral("NewCommandWindowAction"),
+                                           QStringLiteral("NewTestWindowAction"),
+                                           QStringLiteral("NewExplainPlanWindowAction")};
+    const int item = Preferences().integer(QStringLiteral("CBStartWindow"));
+    if (item <= 0 || item >= static_cast<int>(std::size(startActions)))
+        return;
+    QAction *action = m_actions->action(startActions[item]);
+    if (action->isEnabled())
+        action->trigger();
 }
 
 void TFrmMain::TimerStartupTimer()
 {
-    if (CmdLineParams.FullScreen)
-        showFullScreen();
+    TimerStartup->stop();
+    update();
+    if (CmdLineParams.FullScreen && !m_fullScreen.isOn())
+        m_actions->action(QStringLiteral("FullScreenAction"))->trigger();
+    SessionRestore::get().CheckRestoreWindows();
+
+    const auto mainConnected = [] {
+        OracleSession *main = MainSessions::get().OraSessionMain();
+        return main && main->isConnected();
+    };
+    if (!mainConnected() && !CmdLineParams.NoLogon && CmdLineParams.ShowConnectionList
+        && Preferences().boolean(QStringLiteral("CBShowTheConnectionWindowAtTheStartOfTheApplication")))
+        Connections::get().ShowConnectionManager();
+    if (!mainConnected() && !CmdLineParams.NoLogon && !CmdLineParams.ShowConnectionList)
+        Connections::get().ShowOldConnDialog();
     CmdLineParams.ExecuteParams2(*this);
+    UpdateCheck::get().CheckForUpdates();
+    Q_EMIT startupFinished();
+}
+
+void TFrmMain::TimerBackupTimer()
+{
+    SessionRestore::get().SaveBackupWindowsForRestore(false);
+}
+
+void TFrmMain::TimerReconnectTimer()
+{
+    OracleSession *main = MainSessions::get().OraSessionMain();
+    if (!main || !main->isConnected())
+        return;
+    // A session shared by several windows (the dual session) is pinged once per window using it.
+    QList<OracleSession *> sessions{main};
+    for (TaskWindow *window : taskWindows()) {
+        OracleSession *session = window->WindowSession();
+        if (session && session != main && session->isConnected())
+            sessions.append(session);
+    }
+    m_keepAlive->pingAll(sessions);
+}
+
+QList<TaskWindow *> TFrmMain::taskWindows() const
+{
+    QList<TaskWindow *> windows;
+    for (QMdiSubWindow *subWindow : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (TaskWindow *window = taskWindowOf(subWindow))
+            windows.append(window);
+    }
+    return windows;
+}
+
+TaskWindow *TFrmMain::activeTaskWindow() const
+{
+    return taskWindowOf(m_mdiArea->activeSubWindow());
+}
+
+QsciScintilla *TFrmMain::GetGlobActiveSynMemo() const
+{
+    TaskWindow *window = activeTaskWindow();
+    return window && window->IsScriptWindow() ? window->GetActiveSynMemo() : nullptr;
+}
+
+void TFrmMain::bringForward(TaskWindow &window)
+{
+    if (QMdiSubWindow *subWindow = subWindowOf(window)) {
+        if (subWindow->isMinimized())
+            subWindow->showNormal();
+        m_mdiArea->setActiveSubWindow(subWindow);
+    }
+}
+
+void TFrmMain::UpdateMainActionsState(TaskWindow *window)
+{
+    const SettingsStore &settings = Preferences();
+    m_recentlyClosedMenu->menuAction()->setVisible(settings.boolean(QStringLiteral("CBSaveWindowScript")));
+    const bool script = window && window->IsScriptWindow();
+    m_actions->enable(QStringLiteral("SaveAction"), script && window->NeedSave());
+    m_actions->enable(QStringLiteral("SaveAsAction"), script);
+    m_actions->enable(QStringLiteral("SaveAllAction"), script);
+    m_actions->enable(QStringLiteral("CloseAction"), window != nullptr);
+    m_actions->enable(QStringLiteral("CloseAllAction"), !m_mdiArea->subWindowList().isEmpty());
+    OracleSession *session = window ? window->WindowSession() : nullptr;
+    const bool transaction = window && ((session && session->inTransaction()) || window->CanCommitRollback());
+    m_actions->enable(QStringLiteral("actCommit"), transaction);
+    m_actions->enable(QStringLiteral("actRollback"), transaction);
+    m_actions->enable(QStringLiteral("NewEmailAction"), GetGlobActiveSynMemo() != nullptr);
+}
+
+void TFrmMain::ChildStateChanged(TaskWindow *window)
+{
+    if (window && window != activeTaskWindow())
+        return;
+    const bool any = window != nullptr;
+    m_actions->enable(QStringLiteral("actExecute"), any && window->CanExecute());
+    m_actions->enable(QStringLiteral("actExecuteNonStop"), any && window->CanExecuteNonStopCurSQL());
+    m_actions->enable(QStringLiteral("actExecuteCurrentSQL"), any && window->CanExecuteNonStopCurSQL());
+    m_actions->enable(QStringLiteral("actBreak"), any && window->CanBreak());
+    m_actions->enable(QStringLiteral("actCommit"), any && window->CanCommitRollback());
+    m_actions->enable(QStringLiteral("actRollback"), any && window->CanCommitRollback());
+    const bool script = any && window->IsScriptWindow();
+    m_actions->enable(QStringLiteral("SaveAction"), script && window->NeedSave());
+    m_actions->enable(QStringLiteral("SelectionCommentAction"), script);
+    m_actions->enable(QStringLiteral("SelectionUnCommentAction"), script);
+}
+
+void TFrmMain::onSubWindowActivated()
+{
+    TaskWindow *window = activeTaskWindow();
+    UpdateMainActionsState(window);
+    ChildStateChanged(window);
+}
+
+void TFrmMain::CloseAll()
+{
+    const QList<QMdiSubWindow *> subWindows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *subWindow : subWindows) {
+        m_mdiArea->setActiveSubWindow(subWindow);
+        QApplication::processEvents();
+        // A window that declines keeps itself and the ones after it open.
+        if (!subWindow->close())
+            return;
+        QApplication::processEvents();
+    }
+}
+
+void TFrmMain::SaveLayout()
+{
+    IniFile setup = IniFile::load(layoutSetupFileName());
+    setup.setValue(kMainWindowSection, QStringLiteral("WindowStateMaximized"),
+                   isMaximized() ? QStringLiteral("True") : QStringLiteral("False"));
+    if (m_docks.dock(ToolWindow::Objects))
+        setup.setValue(kObjectsWindowSection, QStringLiteral("ESearch"), ObjectBrowserPanel::get().searchText());
+    setup.save(layoutSetupFileName());
+    m_docks.save(defaultLayoutFileName());
+}
+
+void TFrmMain::CloseMainWindow()
+{
+    FCloseProg = false;
+    const ClosePolicy policy(closePolicyFromPreferences(Preferences()),
+                             Preferences().boolean(QStringLiteral("CBSaveWindowScript")),
+                             {.askDecision = [this] { return TFrmCloseApplicationDialog(this).exec(); },
+                              .bringForward = [this](TaskWindow &window) { bringForward(window); },
+                              .saveScriptOnCloseWindow =
+                                  [](TaskWindow &window) { SessionRestore::get().SaveScriptOnCloseWindow(window); }});
+    const CloseDecision decision = policy.decide(taskWindows());
+    FCloseProg = true;
+    // No periodic backup may bring the restore file back while the windows close.
+    TimerBackup->stop();
+    if (!decision.keepRestoreFile)
+        deleteRestoreFile();
+    if (decision.writeBackupForClose)
+        SessionRestore::get().SaveBackupWindowsForRestore(true);
+    closeSessionsOnExit();
+}
+
+void TFrmMain::deleteRestoreFile()
+{
+    QFile::remove(SessionRestore::get().GetRestoreFileName()); // a failure is of no consequence
+}
+
+void TFrmMain::closeSessionsOnExit()
+{
+    MainSessionServices &sessions = MainSessions::get();
+    sessions.DetachMainConnectionLostHandler();
+    OracleSession *main = sessions.OraSessionMain();
+    if (!main || !main->isConnected())
+        return;
+    try {
+        main->ping();
+    } catch (...) {
+        return; // a dead connection is left alone
+    }
+    for (OracleSession *session : {main, sessions.OraSessionMainDop(), sessions.OraSessionDual()}) {
+        if (session)
+            session->disconnect();
+    }
+}
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (!m_exitRequested) {
+        try {
+            CloseMainWindow();
+        } catch (const SilentAbort &) {
+            FCloseProg = false;
+            return;
+        }
+    }
+    TimerBackup->stop();
+    // The task windows close now; those whose checks the policy kept ask their own questions.
+    m_mdiArea->closeAllSubWindows();
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        FCloseProg = false;
+        m_exitRequested = false;
+        LoadPreferences();
+        return;
+    }
+    // Exit leaves no restore file behind either; the periodic backup would offer a stale session.
+    if (m_exitRequested)
+        deleteRestoreFile();
+    event->accept();
 }
 
 void TFrmMain::setSessionMode(int mode)
@@ -84,7 +414,23 @@ void TFrmMain::setOracleHome(const QString &oracleHome)
     Preferences().setText(QStringLiteral("CBOracleHome"), oracleHome);
 }
 
-void TFrmMain::connectWithString(const QString &) {}
-void TFrmMain::openFile(const QString &) {}
-void TFrmMain::showInvalidObjects() {}
-void TFrmMain::showSessions() {}
+void TFrmMain::connectWithString(const QString &connectString)
+{
+    Connections::get().ConnectWithString(connectString);
+}
+
+void TFrmMain::openFile(const QString &fileName)
+{
+    if (m_openFileHandler)
+        m_openFileHandler(fileName);
+}
+
+void TFrmMain::showInvalidObjects()
+{
+    m_actions->action(QStringLiteral("CompileInvalidObjectsAction"))->trigger();
+}
+
+void TFrmMain::showSessions()
+{
+    m_actions->action(QStringLiteral("SessionsAction"))->trigger();
+}

@@ -1,14 +1,29 @@
 #pragma once
 
 #include "shell/commandline/CommandLine.h"
+#include "shell/mainwindow/DockLayout.h"
+#include "shell/mainwindow/FullScreenMode.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 
+class MainActions;
 class QMdiArea;
+class QMenu;
+class QToolBar;
 class QTimer;
+class QsciScintilla;
+class SessionKeepAlive;
+class TFrmNotification;
+class TaskWindow;
 
-// The main MDI window.
+// The main MDI window: menus, toolbar, the tool-window docks, the timers and the close policy.
+//
+// Other parts plug in here: a tool window through placeToolWindow(), a command through
+// actions().setHandler() (commands without a handler stay disabled), and the services of
+// MainWindowServices.h. Task windows implement TaskWindow and report state changes through
+// ChildStateChanged().
 class TFrmMain : public QMainWindow, public CommandLineHost
 {
     Q_OBJECT
@@ -17,12 +32,61 @@ public:
     explicit TFrmMain(QWidget *parent = nullptr);
     ~TFrmMain() override;
 
-    // Restores the layout, then applies the early command-line stage.
-    void LoadUISetup();
-
+    MainActions &actions() const { return *m_actions; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
     // Search texts shared by the Find Database Objects windows, newest first.
     QStringList &findStringList() { return FFindStringList; }
+
+    QMenu *fileMenu() const { return m_fileMenu; }
+    QMenu *reopenMenu() const { return m_reopenMenu; }
+    QMenu *recentlyClosedMenu() const { return m_recentlyClosedMenu; }
+    QMenu *sessionMenu() const { return m_sessionMenu; }
+    QMenu *dbaMenu() const { return m_dbaMenu; }
+    QMenu *newMenu() const { return m_newMenu; }
+    QToolBar *mainToolBar() const { return m_toolBar; }
+
+    QDockWidget *placeToolWindow(ToolWindow tool, QWidget *content);
+    QDockWidget *toolWindowDock(ToolWindow tool) const { return m_docks.dock(tool); }
+
+    // Opens a file in its task window (the command line's openfile=, dropped files).
+    void setOpenFileHandler(std::function<void(const QString &)> handler) { m_openFileHandler = std::move(handler); }
+
+    // The command-line arguments; the start window opens only when the first is missing or blank.
+    void setCommandLineArguments(const QStringList &arguments) { m_arguments = arguments; }
+
+    // Restores the layout, reads the preferences, then applies the early command-line stage.
+    void LoadUISetup();
+    // The timers from the preferences; again whenever the preferences are applied.
+    void LoadPreferences();
+    // Binds the shortcuts from the hot-key table.
+    void InitHotKeys();
+
+    // The task windows in window order, and the active one (null when none).
+    QList<TaskWindow *> taskWindows() const;
+    TaskWindow *activeTaskWindow() const;
+    // The active task window's editor when it is a script window.
+    QsciScintilla *GetGlobActiveSynMemo() const;
+
+    // Recomputes the actions the main window owns for the (active) task window, or for none.
+    void UpdateMainActionsState(TaskWindow *window);
+    // A task window's execution state changed; the actions follow it when it is the active one.
+    void ChildStateChanged(TaskWindow *window);
+
+    // Closes the task windows in order; stops at the first that declines.
+    void CloseAll();
+    // Writes "LayoutSetup.ini" and "DefaultLayout.ini".
+    void SaveLayout();
+    // Called by the SQL window when a run ends.
+    void NotificationQueryExecutionFinish();
+    // Copies the visible entries of the New menu into an empty menu.
+    void CopyNEWMenuItems(QMenu &target) const;
+
+    // The close policy; raises SilentAbort when the closing is cancelled.
+    void CloseMainWindow();
+    bool closeProgram() const { return FCloseProg; }
+
+    static QString defaultLayoutFileName();
+    static QString layoutSetupFileName();
 
     // CommandLineHost
     void setSessionMode(int mode) override;
@@ -32,17 +96,60 @@ public:
     void showInvalidObjects() override;
     void showSessions() override;
 
+Q_SIGNALS:
+    // The deferred start stage has run.
+    void startupFinished();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createMenus();
+    void createToolBar();
+    void bindOwnCommands();
+    void bindEditorCommands();
+    void bindServiceCommands();
+    void bindWindowCommands();
+    void updateEditMenu();
+    void updateWindowMenu();
+    void onSubWindowActivated();
+    void forwardToActive(void (TaskWindow::*command)());
+    void commitOrRollback(bool commit);
+    void runOnEditor(const std::function<void(QsciScintilla &)> &command) const;
+    void readLayoutSetup();
+    void openStartWindow();
     void FormShow();
     void TimerStartupTimer();
+    void TimerBackupTimer();
+    void TimerReconnectTimer();
+    void closeSessionsOnExit();
+    void deleteRestoreFile();
+    void bringForward(TaskWindow &window);
 
     bool FCloseProg = false;
+    bool m_exitRequested = false;
     bool m_shownOnce = false;
+    QStringList m_arguments;
+    std::function<void(const QString &)> m_openFileHandler;
+    MainActions *m_actions;
     QMdiArea *m_mdiArea;
+    DockLayout m_docks;
+    FullScreenMode m_fullScreen;
+    SessionKeepAlive *m_keepAlive;
     QTimer *TimerStartup;
+    QTimer *TimerBackup;
+    QTimer *TimerReconnect;
+    QToolBar *m_toolBar = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_newMenu = nullptr;
+    QMenu *m_reopenMenu = nullptr;
+    QMenu *m_recentlyClosedMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_sessionMenu = nullptr;
+    QMenu *m_dbaMenu = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    TFrmNotification *m_notification = nullptr;
     QStringList FFindStringList;
 };
 

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsStore.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/app/StartupSequence.h"
+#include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ TEST(PreferencesAtStartup, ComeFromTheNamedFileAndTakeTheCommandLinesSessionMode
         EXPECT_TRUE(Preferences().boolean(QStringLiteral("RBDualSession")));
         EXPECT_FALSE(Preferences().boolean(QStringLiteral("RBMultiSession")));
         EXPECT_EQ(Preferences().text(QStringLiteral("CBOracleHome")), QStringLiteral("OraClient19"));
-        FrmMain->close();
+        FrmMain->actions().action(QStringLiteral("ExitAction"))->trigger(); // File > Exit asks nothing
     }
     EXPECT_EQ(FrmPreferences, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "shell/app/AppGlobals.h"
 #include "shell/app/ProgramVersion.h"
 #include "shell/app/StartupSequence.h"
+#include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "tests/support/GuiTest.h"
 
@@ -94,7 +95,7 @@ TEST_F(Startup, ShowsTheMainWindowRunsTheDeferredStageAndClosesCleanly)
         ASSERT_TRUE(GuiTest::waitFor([&] { return log.size() == 2; }));
         EXPECT_THAT(log, ElementsAre(QStringLiteral("open HR.EMP ro"), QStringLiteral("query HR.DEPT")));
 
-        FrmMain->close();
+        FrmMain->actions().action(QStringLiteral("ExitAction"))->trigger(); // File > Exit asks nothing
     }
     EXPECT_EQ(FrmMain, nullptr);
 }

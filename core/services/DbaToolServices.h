@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/services/ServiceSlot.h"
+
+#include <QString>
+#include <functional>
+
+class QMenu;
+
+// What the main window calls of the DBA and data tools.
+class DbaToolServices
+{
+public:
+    virtual ~DbaToolServices() = default;
+
+    using ScriptClicked = std::function<void(int scriptId)>;
+
+    // Appends one entry per DBA script to the menu; clicking an entry calls back with the script's ID.
+    virtual void UpdateDBAMenu(QMenu &dbaMenu, const ScriptClicked &onScriptClicked) = 0;
+    // Opens the script of the ID in a new SQL window captioned "DBA Script" that runs at once; an ID
+    // no longer present does nothing.
+    virtual void OpenDBAScript(int scriptId) = 0;
+    // Loads the DBA scripts table from the scripts file (GetDBAScriptsFile), then shows its editor
+    // modally.
+    virtual void ShowConfigScripts() = 0;
+    virtual QString GetDBAScriptsFile() = 0;
+
+    virtual void ShowAWRReportForm() = 0;
+    // The session browser "Sessions", shown and refreshed.
+    virtual void ShowSessions() = 0;
+    // "Export Tables", preset to the user selected in the object browser.
+    virtual void ShowExportTables(const QString &userForFind) = 0;
+    virtual void ShowImportTableData() = 0;
+    virtual void ShowErDiagram() = 0;
+    virtual void ShowEventMonitor() = 0;
+    virtual void ShowWrapUtility() = 0;
+    virtual void ShowCompareSchemas() = 0;
+    virtual void ShowCompareData() = 0;
+    virtual void ShowLogFinder() = 0; // modal
+};
+
+class NullDbaToolServices : public DbaToolServices
+{
+public:
+    void UpdateDBAMenu(QMenu &, const ScriptClicked &) override {}
+    void OpenDBAScript(int) override {}
+    void ShowConfigScripts() override {}
+    QString GetDBAScriptsFile() override { return {}; }
+    void ShowAWRReportForm() override {}
+    void ShowSessions() override {}
+    void ShowExportTables(const QString &) override {}
+    void ShowImportTableData() override {}
+    void ShowErDiagram() override {}
+    void ShowEventMonitor() override {}
+    void ShowWrapUtility() override {}
+    void ShowCompareSchemas() override {}
+    void ShowCompareData() override {}
+    void ShowLogFinder() override {}
+};
+
+using DbaTools = ServiceSlot<DbaToolServices, NullDbaToolServices>;

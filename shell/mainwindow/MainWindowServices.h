@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/files/SettingsDir.h"
+#include "core/services/ServiceSlot.h"
+
+#include <QString>
+
+class OracleSession;
+class TaskWindow;
+
+// The sessions of the main data module that the main window pings and closes.
+class MainSessionServices
+{
+public:
+    virtual ~MainSessionServices() = default;
+    virtual OracleSession *OraSessionMain() = 0;
+    virtual OracleSession *OraSessionMainDop() = 0;
+    virtual OracleSession *OraSessionDual() = 0;
+    // Removes the main session's connection-lost handler, so that closing attempts no reconnect.
+    virtual void DetachMainConnectionLostHandler() = 0;
+};
+
+class NullMainSessionServices : public MainSessionServices
+{
+public:
+    OracleSession *OraSessionMain() override { return nullptr; }
+    OracleSession *OraSessionMainDop() override { return nullptr; }
+    OracleSession *OraSessionDual() override { return nullptr; }
+    void DetachMainConnectionLostHandler() override {}
+};
+
+using MainSessions = ServiceSlot<MainSessionServices, NullMainSessionServices>;
+
+// Connecting from the main window: the captions and the logon dialogs of the start.
+class ConnectionServices
+{
+public:
+    virtual ~ConnectionServices() = default;
+    // Sets the main window's caption and the application title from the connection.
+    virtual void SetMainCaption() = 0;
+    // The connection as shown in captions, e.g. "Not logged on".
+    virtual QString GetTitleConnStr() = 0;
+    // The connection manager, modal.
+    virtual void ShowConnectionManager() = 0;
+    // The plain logon dialog.
+    virtual void ShowOldConnDialog() = 0;
+    // The command line's connect=: the text goes into the manager's user field and Connect is pressed.
+    virtual void ConnectWithString(const QString &connectString) = 0;
+};
+
+class NullConnectionServices : public ConnectionServices
+{
+public:
+    void SetMainCaption() override {}
+    QString GetTitleConnStr() override { return QStringLiteral("Not logged on"); }
+    void ShowConnectionManager() override {}
+    void ShowOldConnDialog() override {}
+    void ConnectWithString(const QString &) override {}
+};
+
+using Connections = ServiceSlot<ConnectionServices, NullConnectionServices>;
+
+// The session backup: the restore file written periodically and on close, and read back at start.
+class SessionRestoreServices
+{
+public:
+    virtual ~SessionRestoreServices() = default;
+    virtual void SaveBackupWindowsForRestore(bool forClose) = 0;
+    // Offers to restore the last session.
+    virtual void CheckRestoreWindows() = 0;
+    // Keeps the text of a closing script window in the recently closed list.
+    virtual void SaveScriptOnCloseWindow(TaskWindow &window) = 0;
+    virtual QString GetRestoreFileName() { return GetProgramSettingsDir() + QStringLiteral("tesmora_restore_data.xml"); }
+};
+
+class NullSessionRestoreServices : public SessionRestoreServices
+{
+public:
+    void SaveBackupWindowsForRestore(bool) override {}
+    void CheckRestoreWindows() override {}
+    void SaveScriptOnCloseWindow(TaskWindow &) override {}
+};
+
+using SessionRestore = ServiceSlot<SessionRestoreServices, NullSessionRestoreServices>;
+
+// The update check started in the background after start-up.
+class UpdateCheckServices
+{
+public:
+    virtual ~UpdateCheckServices() = default;
+    virtual void CheckForUpdates() = 0;
+};
+
+class NullUpdateCheckServices : public UpdateCheckServices
+{
+public:
+    void CheckForUpdates() override {}
+};
+
+using UpdateCheck = ServiceSlot<UpdateCheckServices, NullUpdateCheckServices>;
+
+// The object browser's part in the layout store and in the tools that start from its selection.
+class ObjectBrowserPanelServices
+{
+public:
+    virtual ~ObjectBrowserPanelServices() = default;
+    virtual QString searchText() = 0;
+    virtual void setSearchText(const QString &text) = 0;
+    virtual void selectFirstUserWhenNone() = 0;
+    virtual QString selectedUser() = 0;
+};
+
+class NullObjectBrowserPanelServices : public ObjectBrowserPanelServices
+{
+public:
+    QString searchText() override { return {}; }
+    void setSearchText(const QString &) override {}
+    void selectFirstUserWhenNone() override {}
+    QString selectedUser() override { return {}; }
+};
+
+using ObjectBrowserPanel = ServiceSlot<ObjectBrowserPanelServices, NullObjectBrowserPanelServices>;

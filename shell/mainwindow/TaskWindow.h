@@ -1,0 +1,49 @@
+#pragma once
+
+class OracleSession;
+class QWidget;
+class QsciScintilla;
+
+// What the main window asks of a task window (an MDI child). The main window forwards its session
+// commands to the active task window and enables its actions from the state the window reports.
+// A task window calls TFrmMain::ChildStateChanged whenever one of the states below changes.
+class TaskWindow
+{
+public:
+    virtual ~TaskWindow() = default;
+
+    // The widget inside the MDI sub-window.
+    virtual QWidget *taskWidget() = 0;
+
+    // Session commands forwarded by the main window.
+    virtual void ExecuteSQL() = 0;
+    virtual void ExecuteNonStop() { ExecuteSQL(); }
+    virtual void ExecuteCurrentSQL() { ExecuteSQL(); }
+    virtual void BreakSQL() {}
+    virtual void PrintPage() {}
+
+    virtual bool CanExecute() const = 0;
+    virtual bool CanBreak() const = 0;
+    // Execute Non-Stop and Execute Current SQL: only SQL windows that may execute.
+    virtual bool CanExecuteNonStopCurSQL() const { return false; }
+    // The window session has work to commit or roll back.
+    virtual bool CanCommitRollback() const = 0;
+    virtual void SetCanCommitRollback(bool value) = 0;
+
+    // The session the window's statements run on; null when it has none.
+    virtual OracleSession *WindowSession() const = 0;
+
+    // Script windows (a window with a text editor).
+    virtual bool IsScriptWindow() const { return false; }
+    virtual bool NeedSave() const { return false; }
+    virtual QsciScintilla *GetActiveSynMemo() const { return nullptr; }
+    virtual void AddComment() {}
+    virtual void DelComment() {}
+    // Asks to save the text when it was modified; false when the user cancelled.
+    virtual bool CheckForSave() { return true; }
+
+    // The window's own questions on closing (break a run, open transaction); the main window's close
+    // policy asks its own question first and then switches them off.
+    virtual bool HasOwnCloseCheck() const = 0;
+    virtual void RemoveCloseCheck() = 0;
+};

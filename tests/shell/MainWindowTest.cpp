@@ -1,0 +1,363 @@
+#include "core/files/SettingsDir.h"
+#include "core/messages/Messages.h"
+#include "core/preferences/HotKeyCodes.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "shell/mainwindow/MainActions.h"
+#include "shell/mainwindow/MainWindowServices.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "tests/platform/oracle/FakeDriver.h"
+#include "tests/shell/FakeTaskWindow.h"
+#include "tests/support/GuiTest.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class RecordingConnections : public NullConnectionServices
+{
+public:
+    explicit RecordingConnections(QStringList &log) : m_log(log) {}
+    void ShowConnectionManager() override { m_log << QStringLiteral("connection manager"); }
+    void ShowOldConnDialog() override { m_log << QStringLiteral("logon dialog"); }
+
+private:
+    QStringList &m_log;
+};
+
+class RecordingUpdateCheck : public UpdateCheckServices
+{
+public:
+    explicit RecordingUpdateCheck(QStringList &log) : m_log(log) {}
+    void CheckForUpdates() override { m_log << QStringLiteral("update check"); }
+
+private:
+    QStringList &m_log;
+};
+
+class SearchTextPanel : public NullObjectBrowserPanelServices
+{
+public:
+    explicit SearchTextPanel(QString &text) : m_text(text) {}
+    QString searchText() override { return m_text; }
+    void setSearchText(const QString &text) override { m_text = text; }
+
+private:
+    QString &m_text;
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CmdLineParams.Init();
+        Messages::install([this](const MessageRequest &request) {
+            log << QStringLiteral("message: ") + request.text;
+            return int(mrYes);
+        });
+    }
+    void TearDown() override
+    {
+        Messages::install({});
+        Connections::install(nullptr);
+        UpdateCheck::install(nullptr);
+        ObjectBrowserPanel::install(nullptr);
+        Preferences().resetToDefaults();
+    }
+
+    FakeTaskWindow *addWindow(TFrmMain &main, const QString &name)
+    {
+        auto *window = new FakeTaskWindow(log, name);
+        QMdiSubWindow *subWindow = main.mdiArea()->addSubWindow(window);
+        subWindow->show();
+        main.mdiArea()->setActiveSubWindow(subWindow);
+        return window;
+    }
+
+    bool enabled(const TFrmMain &main, const char *action) const
+    {
+        return main.actions().action(QString::fromLatin1(action))->isEnabled();
+    }
+
+    QStringList log;
+};
+
+struct StartCase
+{
+    int startWindow;
+    bool showConnectionWindowPreference;
+    QStringList expected;
+};
+
+class StartupStage : public MainWindowTest, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(StartupStage, OpensTheStartWindowThenRunsTheDeferredStage)
+{
+    const StartCase &c = GetParam();
+    Connections::install(std::make_unique<RecordingConnections>(log));
+    UpdateCheck::install(std::make_unique<RecordingUpdateCheck>(log));
+    Preferences().setInteger(QStringLiteral("CBStartWindow"), c.startWindow);
+    Preferences().setBoolean(QStringLiteral("CBShowTheConnectionWindowAtTheStartOfTheApplication"),
+                             c.showConnectionWindowPreference);
+
+    TFrmMain main;
+    main.actions().setHandler(QStringLiteral("NewSQLWindowAction"), [&] { addWindow(main, QStringLiteral("New")); });
+    main.actions().setHandler(QStringLiteral("NewCommandWindowAction"),
+                              [&] { addWindow(main, QStringLiteral("Command Window")); });
+    QSignalSpy finished(&main, &TFrmMain::startupFinished);
+    main.LoadUISetup();
+    main.show();
+    EXPECT_THAT(log, IsEmpty()) << "the deferred stage waits for the timer";
+    ASSERT_TRUE(GuiTest::waitFor([&] { return finished.count() == 1; }));
+
+    QStringList opened;
+    for (QMdiSubWindow *subWindow : main.mdiArea()->subWindowList())
+        opened << subWindow->widget()->objectName();
+    EXPECT_EQ(opened + log, c.expected);
+    EXPECT_EQ(enabled(main, "actExecute"), !opened.isEmpty()) << "the start window drives Execute";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, StartupStage,
+    ::testing::Values(StartCase{1, true, {"New", "connection manager", "update check"}},
+                      StartCase{2, false, {"Command Window", "update check"}},
+                      StartCase{0, true, {"connection manager", "update check"}}));
+
+TEST_F(MainWindowTest, LayoutRoundTripsThroughSaveLayout)
+{
+    QString search;
+    ObjectBrowserPanel::install(std::make_unique<SearchTextPanel>(search));
+    {
+        TFrmMain main;
+        for (ToolWindow tool : {ToolWindow::Objects, ToolWindow::WindowList, ToolWindow::Files})
+            main.placeToolWindow(tool, new QLabel);
+        main.LoadUISetup();
+        search = QStringLiteral("EMP%");
+        // Default: browser and files share the left side as tabs, the window list below them.
+        QDockWidget *objects = main.toolWindowDock(ToolWindow::Objects);
+        EXPECT_THAT(main.tabifiedDockWidgets(objects), Contains(main.toolWindowDock(ToolWindow::Files)));
+        EXPECT_THAT(main.tabifiedDockWidgets(objects), Not(Contains(main.toolWindowDock(ToolWindow::WindowList))));
+        EXPECT_EQ(main.dockWidgetArea(main.toolWindowDock(ToolWindow::WindowList)), Qt::LeftDockWidgetArea);
+
+        main.addDockWidget(Qt::RightDockWidgetArea, main.toolWindowDock(ToolWindow::WindowList));
+        main.actions().action(QStringLiteral("ViewFilesAction"))->trigger();
+        EXPECT_TRUE(main.toolWindowDock(ToolWindow::Files)->isHidden()) << "the View item hides the dock";
+        main.SaveLayout();
+    }
+    search.clear();
+
+    TFrmMain restored;
+    for (ToolWindow tool : {ToolWindow::Objects, ToolWindow::WindowList, ToolWindow::Files})
+        restored.placeToolWindow(tool, new QLabel);
+    restored.LoadUISetup();
+    EXPECT_EQ(restored.dockWidgetArea(restored.toolWindowDock(ToolWindow::WindowList)), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(restored.toolWindowDock(ToolWindow::Files)->isHidden());
+    EXPECT_FALSE(restored.actions().action(QStringLiteral("ViewFilesAction"))->isChecked());
+    EXPECT_EQ(search, QStringLiteral("EMP%"));
+    EXPECT_EQ(IniFile::load(TFrmMain::layoutSetupFileName())
+                  .value(QStringLiteral("MainWindow"), QStringLiteral("WindowStateMaximized")),
+              QStringLiteral("False"));
+}
+
+TEST_F(MainWindowTest, DamagedOrEmptyLayoutGivesTheDefault)
+{
+    for (const QByteArray &content : {QByteArray(), QByteArray("[Layout]\nState=garbage\n")}) {
+        QFile file(TFrmMain::defaultLayoutFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        TFrmMain main;
+        for (ToolWindow tool : {ToolWindow::Objects, ToolWindow::WindowList, ToolWindow::Files})
+            main.placeToolWindow(tool, new QLabel);
+        main.LoadUISetup();
+        const QList<QDockWidget *> tabs = main.tabifiedDockWidgets(main.toolWindowDock(ToolWindow::Objects));
+        EXPECT_THAT(tabs, Contains(main.toolWindowDock(ToolWindow::Files)));
+        EXPECT_THAT(tabs, Not(Contains(main.toolWindowDock(ToolWindow::WindowList))));
+        EXPECT_FALSE(main.toolWindowDock(ToolWindow::WindowList)->isHidden());
+    }
+}
+
+TEST_F(MainWindowTest, ActionsFollowTheActiveWindowsState)
+{
+    TFrmMain main;
+    for (const char *action : {"actExecute", "actBreak", "actCommit", "actRollback", "CloseAction", "CloseAllAction"})
+        EXPECT_FALSE(enabled(main, action)) << action << " without a task window";
+
+    FakeTaskWindow *sql = addWindow(main, QStringLiteral("sql"));
+    EXPECT_TRUE(enabled(main, "actExecute"));
+    EXPECT_TRUE(enabled(main, "actExecuteNonStop"));
+    EXPECT_FALSE(enabled(main, "actBreak"));
+    EXPECT_TRUE(enabled(main, "CloseAllAction"));
+
+    sql->canExecute = false;
+    sql->canBreak = true;
+    main.ChildStateChanged(sql);
+    EXPECT_FALSE(enabled(main, "actExecute"));
+    EXPECT_TRUE(enabled(main, "actBreak"));
+
+    FakeTaskWindow *other = addWindow(main, QStringLiteral("other"));
+    other->sqlWindow = false;
+    main.ChildStateChanged(other);
+    EXPECT_TRUE(enabled(main, "actExecute"));
+    EXPECT_FALSE(enabled(main, "actExecuteNonStop")) << "only SQL windows run non-stop";
+    EXPECT_FALSE(enabled(main, "actBreak"));
+    sql->canCommitRollback = true;
+    main.ChildStateChanged(sql);
+    EXPECT_FALSE(enabled(main, "actCommit")) << "an inactive window's state does not reach the actions";
+
+    main.actions().action(QStringLiteral("actExecute"))->trigger();
+    EXPECT_THAT(log, ElementsAre("other execute"));
+}
+
+struct CommitCase
+{
+    bool connected;
+    bool buttonsAfter;
+    int messages;
+};
+
+class CommitRollback : public MainWindowTest, public ::testing::WithParamInterface<CommitCase>
+{
+};
+
+TEST_P(CommitRollback, ButtonsGoOffOnlyWhenTheCallSucceeds)
+{
+    FakeServer server;
+    DriverRegistry::registerDriver(std::make_shared<FakeDriver>(server));
+    OracleSession session;
+    session.setConnectParams({QStringLiteral("fake"), QStringLiteral("scott"), QStringLiteral("tiger"),
+                              QStringLiteral("orcl"), {}, false, cmNormal, {}});
+    if (GetParam().connected)
+        session.connect();
+    {
+        TFrmMain main;
+        FakeTaskWindow *window = addWindow(main, QStringLiteral("sql"));
+        window->session = &session;
+        window->canCommitRollback = true;
+        main.ChildStateChanged(window);
+        ASSERT_TRUE(enabled(main, "actCommit"));
+
+        main.actions().action(QStringLiteral("actCommit"))->trigger();
+        EXPECT_EQ(enabled(main, "actCommit"), GetParam().buttonsAfter);
+        EXPECT_EQ(enabled(main, "actRollback"), GetParam().buttonsAfter);
+        EXPECT_EQ(window->canCommitRollback, GetParam().buttonsAfter);
+        EXPECT_EQ(log.size(), GetParam().messages);
+    }
+    DriverRegistry::unregisterDriver(QStringLiteral("fake"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, CommitRollback,
+                         ::testing::Values(CommitCase{true, false, 0}, CommitCase{false, true, 1}));
+
+TEST_F(MainWindowTest, CloseAllStopsAtTheFirstWindowThatDeclines)
+{
+    TFrmMain main;
+    addWindow(main, QStringLiteral("first"));
+    addWindow(main, QStringLiteral("second"))->declineClose = true;
+    addWindow(main, QStringLiteral("third"));
+
+    main.CloseAll();
+    QApplication::processEvents();
+
+    EXPECT_THAT(log, ElementsAre("first close", "second close"));
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("second"));
+}
+
+TEST_F(MainWindowTest, HotKeysBindOnlyTheMainWindowsRows)
+{
+    TFrmMain main;
+    QAction *execute = main.actions().action(QStringLiteral("actExecute"));
+    EXPECT_EQ(execute->shortcut(), QKeySequence(Qt::Key_F8)) << "the built-in table";
+
+    const QList<QAction *> before = main.actions().all();
+    QList<QKeySequence> shortcuts;
+    for (QAction *action : before)
+        shortcuts << action->shortcut();
+    main.actions().InitHotKeys({{22, {}, HotKeyCodes::kCtrl | 0x44, {}, 0}});
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i]->shortcut(), shortcuts[i]) << "row 22 belongs to the test window";
+
+    main.actions().InitHotKeys({{14, {}, HotKeyCodes::kCtrl | 0x0D, {}, 0}, {16, {}, 0, {}, 0}});
+    EXPECT_EQ(execute->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    EXPECT_TRUE(main.actions().action(QStringLiteral("actCommit"))->shortcut().isEmpty());
+}
+
+TEST_F(MainWindowTest, CommandsOfMissingSubsystemsAreShownDisabled)
+{
+    TFrmMain main;
+    QAction *sessions = main.actions().action(QStringLiteral("SessionsAction"));
+    EXPECT_TRUE(sessions->isVisible());
+    EXPECT_FALSE(sessions->isEnabled());
+    bool ran = false;
+    main.actions().setHandler(QStringLiteral("SessionsAction"), [&] { ran = true; });
+    sessions->trigger();
+    EXPECT_TRUE(ran);
+}
+
+struct CloseCase
+{
+    const char *name;
+    bool viaExit;
+    const char *policy;
+    bool windowDeclines;
+    bool closed;
+    bool restoreFileLeft;
+};
+
+class ClosingTheMainWindow : public MainWindowTest, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(ClosingTheMainWindow, LeavesNoStaleRestoreFile)
+{
+    const CloseCase &c = GetParam();
+    Preferences().setBoolean(QString::fromLatin1(c.policy), true);
+    const QString restoreFile = SessionRestore::get().GetRestoreFileName();
+    {
+        QFile file(restoreFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TFrmMain main;
+    main.show();
+    FakeTaskWindow *window = addWindow(main, QStringLiteral("sql"));
+    window->declineClose = c.windowDeclines;
+
+    if (c.viaExit)
+        main.actions().action(QStringLiteral("ExitAction"))->trigger();
+    else
+        main.close();
+
+    EXPECT_EQ(main.isVisible(), !c.closed);
+    EXPECT_EQ(QFile::exists(restoreFile), c.restoreFileLeft);
+    QFile::remove(restoreFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryPoints, ClosingTheMainWindow,
+    ::testing::Values(
+        CloseCase{"CloseBoxClosingImmediately", false, "RBCloseTheApplicationImmediatelyWithoutAnySaving", false, true,
+                  false},
+        CloseCase{"CloseBoxSavingTheSession", false, "RBSaveSessionWithoutSaveDialog", false, true, true},
+        CloseCase{"Exit", true, "RBSaveSessionWithoutSaveDialog", false, true, false},
+        CloseCase{"ExitWithAWindowThatStaysOpen", true, "RBShowDecisionDialog", true, false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
