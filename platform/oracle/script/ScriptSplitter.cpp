@@ -11,6 +11,19 @@ namespace {
 
 using StatementKind = ScriptStatementKind;
 
+// The characters the statement scan stops at: ";", line breaks, and what may open a literal or comment.
+constexpr std::array<bool, 128> stopCharacters = [] {
+    std::array<bool, 128> stops{};
+    for (const char c : {';', '\n', '\r', '\'', '"', '-', '/', 'q', 'Q'})
+        stops[size_t(c)] = true;
+    return stops;
+}();
+
+bool mayEndOrOpen(char16_t c)
+{
+    return c < stopCharacters.size() && stopCharacters[c];
+}
+
 // Line numbers of ascending positions, counted on as the positions grow.
 class LineCounter
 {
@@ -132,8 +145,14 @@ private:
             return eol;
         }
 
+        const char16_t *chars = m_text.utf16();
         qsizetype i = start;
         while (i < n) {
+            // Most characters neither end a statement nor open a literal or comment.
+            while (i < n && !mayEndOrOpen(chars[i]))
+                ++i;
+            if (i == n)
+                break;
             const QChar c = m_text[i];
             if (c == u';' && kind == StatementKind::Sql) {
                 add(start, i, kind);
