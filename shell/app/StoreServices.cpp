@@ -1,10 +1,14 @@
 #include "shell/app/StoreServices.h"
 
+#include "core/preferences/SettingsTableRows.h"
+#include "core/preferences/TDM_Pref.h"
 #include "core/services/HelperPreferences.h"
+#include "core/services/HotKeyServices.h"
 #include "core/services/OracleHomeServices.h"
 #include "core/services/SessionNlsServices.h"
 #include "core/services/SessionServices.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/data/MemTable.h"
 #include "platform/oracle/homes/OracleHomes.h"
 #include "shell/datamodules/SessionRoutines.h"
 
@@ -56,6 +60,16 @@ public:
     }
 };
 
+// The hot keys as the preferences' table holds them now, stored edits included.
+class StoredHotKeys : public HotKeyServices
+{
+public:
+    QList<HotKeyRow> hotKeys() const override
+    {
+        return DM_Pref ? SettingsTableRows::hotKeys(*DM_Pref->MT_HotKeys) : SettingsTables::builtInHotKeys();
+    }
+};
+
 } // namespace
 
 void registerStoreServices()
@@ -63,4 +77,5 @@ void registerStoreServices()
     HelperPrefs::install(std::make_unique<StoredHelperPreferences>());
     InstalledOracleHomes::install(std::make_unique<EnvironmentOracleHomes>());
     SessionNls::install(std::make_unique<MainSessionNls>());
+    HotKeys::install(std::make_unique<StoredHotKeys>());
 }

@@ -2,6 +2,7 @@
 
 #include "core/errors/SilentAbort.h"
 #include "core/files/SettingsDir.h"
+#include "core/preferences/TDM_Pref.h"
 #include "core/services/HotKeyServices.h"
 #include "core/services/DbaToolServices.h"
 #include "core/services/ProgramUnitServices.h"
@@ -76,6 +77,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     createToolBar();
     bindOwnCommands();
     InitHotKeys();
+    if (DM_Pref) // shortcuts follow the hot-key table when the preferences save it
+        connect(DM_Pref, &TDM_Pref::hotKeysChanged, this, &TFrmMain::InitHotKeys);
 
     TimerStartup->setSingleShot(true);
     TimerStartup->setInterval(kStartupDelayMs);

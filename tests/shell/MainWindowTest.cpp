@@ -1,13 +1,17 @@
 #include "core/files/SettingsDir.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/HotKeyCodes.h"
+#include "core/preferences/TDM_Pref.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/data/MemTable.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "shell/app/StoreServices.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "tests/core/settings/FolderLocations.h"
 #include "tests/platform/oracle/FakeDriver.h"
 #include "tests/shell/FakeTaskWindow.h"
 #include "tests/support/GuiTest.h"
@@ -19,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 namespace {
@@ -298,6 +303,26 @@ TEST_F(MainWindowTest, HotKeysBindOnlyTheMainWindowsRows)
     main.actions().InitHotKeys({{14, {}, HotKeyCodes::kCtrl | 0x0D, {}, 0}, {16, {}, 0, {}, 0}});
     EXPECT_EQ(execute->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
     EXPECT_TRUE(main.actions().action(QStringLiteral("actCommit"))->shortcut().isEmpty());
+}
+
+TEST_F(MainWindowTest, ShortcutsFollowTheStoredHotKeyTable)
+{
+    const QTemporaryDir dir;
+    const FolderLocations locations{dir.path()};
+    TDM_Pref pref{locations};
+    pref.LoadTables();
+    registerStoreServices();
+    TFrmMain main;
+    QAction *execute = main.actions().action(QStringLiteral("actExecute"));
+    EXPECT_EQ(execute->shortcut(), QKeySequence(Qt::Key_F8));
+
+    ASSERT_TRUE(pref.MT_HotKeys->locate("ID", 14));
+    pref.MT_HotKeys->edit();
+    pref.MT_HotKeys->fieldByName("Keys").setValue(HotKeyCodes::kCtrl | 0x0D);
+    pref.MT_HotKeys->post();
+    pref.SaveTables();
+
+    EXPECT_EQ(execute->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
 }
 
 TEST_F(MainWindowTest, CommandsOfMissingSubsystemsAreShownDisabled)
