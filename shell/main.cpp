@@ -9,8 +9,6 @@
 #include "shell/connections/ProgramConnections.h"
 #include "shell/dialogs/TFrmMsg.h"
 
-#include <QTimer>
-
 int main(int argc, char *argv[])
 {
     TesmoraApplication app(argc, argv);
@@ -24,11 +22,11 @@ int main(int argc, char *argv[])
     // Declared before the global forms, which use them until they are destroyed.
     ProgramConnectionHost connectionHost;
     ProgramConnections connections(connectionHost);
+    Connections::install(std::make_unique<ProgramConnectionServices>(connections));
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);
     connections.registerGlobals(globals);
 
     StartupSequence(globals).run(app.arguments().mid(1));
-    QTimer::singleShot(0, &ProgramConnections::showAtStart);
     return app.exec();
 }

@@ -82,14 +82,6 @@ void ProgramConnections::registerGlobals(AppGlobals &globals)
     });
 }
 
-void ProgramConnections::showAtStart()
-{
-    if (!FrmConnections || CmdLineParams.NoLogon
-        || !Preferences().boolean(QStringLiteral("CBShowTheConnectionWindowAtTheStartOfTheApplication")))
-        return;
-    FrmConnections->ShowLogOn();
-}
-
 void ProgramConnections::ShowOldConnDialog()
 {
     TFrmConnPassword dialog;
@@ -104,4 +96,31 @@ void ProgramConnections::ShowOldConnDialog()
     request.server = dialog.CBDatabase->currentText();
     request.modeText = ConnectModes::textAt(dialog.CBConnectMode->currentIndex());
     m_controller->ReconnectDatabase(request);
+}
+
+void ProgramConnectionServices::SetMainCaption()
+{
+    m_connections.controller().SetMainCaption();
+}
+
+QString ProgramConnectionServices::GetTitleConnStr()
+{
+    return m_connections.controller().GetTitleConnStr();
+}
+
+void ProgramConnectionServices::ShowConnectionManager()
+{
+    if (FrmConnections)
+        FrmConnections->ShowLogOn();
+}
+
+void ProgramConnectionServices::ShowOldConnDialog()
+{
+    m_connections.ShowOldConnDialog();
+}
+
+void ProgramConnectionServices::ConnectWithString(const QString &connectString)
+{
+    if (FrmConnections)
+        FrmConnections->ConnectWithString(connectString);
 }

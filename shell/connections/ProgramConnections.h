@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/connections/ConnectionHost.h"
+#include "shell/mainwindow/MainWindowServices.h"
 
 #include <memory>
 
@@ -35,13 +36,30 @@ public:
     ConnectionController &controller() const { return *m_controller; }
     // Registers the connection manager and the connection list as the program's global forms.
     void registerGlobals(AppGlobals &globals);
-    // Shows the connection manager when the preferences ask for it and the command line does not
-    // forbid a logon.
-    static void showAtStart();
     // The plain "Oracle Logon" dialog with every field editable; OK connects with what was typed.
     void ShowOldConnDialog();
 
 private:
     std::unique_ptr<ConnectionsTable> m_table;
     std::unique_ptr<ConnectionController> m_controller;
+};
+
+// What the main window asks of connecting: captions, the connection manager, the logon dialog and
+// the command line's connect string.
+class ProgramConnectionServices : public ConnectionServices
+{
+public:
+    explicit ProgramConnectionServices(ProgramConnections &connections)
+        : m_connections(connections)
+    {
+    }
+
+    void SetMainCaption() override;
+    QString GetTitleConnStr() override;
+    void ShowConnectionManager() override;
+    void ShowOldConnDialog() override;
+    void ConnectWithString(const QString &connectString) override;
+
+private:
+    ProgramConnections &m_connections;
 };
