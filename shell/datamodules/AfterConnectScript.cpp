@@ -28,7 +28,7 @@ void RunAfterConnectScript(OracleSession &session, const QString &fileName)
             if (statement.kind == ScriptStatementKind::LineCommand)
                 continue;
             OracleSql sql(&session);
-            sql.setSql(statement.text);
+            sql.setSql(statement.text());
             sql.execute();
         }
     } catch (const OracleError &error) {

@@ -35,12 +35,17 @@ public:
 
     int lineAt(qsizetype pos)
     {
-        for (; m_pos < pos; ++m_pos) {
-            const QChar c = m_text[m_pos];
-            if (c == u'\n' || (c == u'\r' && (m_pos + 1 >= m_text.size() || m_text[m_pos + 1] != u'\n')))
-                ++m_line;
+        // A tight loop over the raw characters: this walks the whole script once.
+        const char16_t *chars = m_text.utf16();
+        const qsizetype size = m_text.size();
+        int line = m_line;
+        for (qsizetype i = m_pos; i < pos; ++i) {
+            const char16_t c = chars[i];
+            line += c == u'\n' || (c == u'\r' && (i + 1 >= size || chars[i + 1] != u'\n'));
         }
-        return m_line;
+        m_pos = std::max(m_pos, pos);
+        m_line = line;
+        return line;
     }
 
 private:
@@ -52,10 +57,14 @@ private:
 class Splitter
 {
 public:
-    explicit Splitter(QStringView text)
-        : m_text(text)
-        , m_lines(text)
+    explicit Splitter(const QString &script)
+        : m_script(script)
+        , m_text(script)
+        , m_lines(script)
     {
+        // Statements average well over 64 characters; reserving ahead spares the list from growing
+        // step by step, and reserved pages that are never written cost no memory.
+        m_statements.reserve(script.size() / 64);
     }
 
     QList<ScriptStatement> run()
@@ -184,7 +193,7 @@ private:
         if (end == start)
             return;
         ScriptStatement statement;
-        statement.text = m_text.sliced(start, end - start).toString();
+        statement.script = m_script;
         statement.startOffset = start;
         statement.endOffset = end;
         statement.startLine = m_lines.lineAt(start);
@@ -193,6 +202,7 @@ private:
         m_statements.append(std::move(statement));
     }
 
+    const QString &m_script;
     QStringView m_text;
     LineCounter m_lines;
     QList<ScriptStatement> m_statements;
@@ -200,7 +210,7 @@ private:
 
 } // namespace
 
-QList<ScriptStatement> ScriptSplitter::split(QStringView script)
+QList<ScriptStatement> ScriptSplitter::split(const QString &script)
 {
     return Splitter(script).run();
 }

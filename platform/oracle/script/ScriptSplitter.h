@@ -3,7 +3,7 @@
 #include "platform/oracle/script/ScriptStatement.h"
 
 #include <QList>
-#include <QStringView>
+#include <QString>
 
 // Splits a script into statements: ";" ends a statement outside literals, quoted names and
 // comments; a PL/SQL unit runs on until a line holding only "/"; such a line also ends an SQL
@@ -12,5 +12,5 @@
 class ScriptSplitter
 {
 public:
-    static QList<ScriptStatement> split(QStringView script);
+    static QList<ScriptStatement> split(const QString &script);
 };
