@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     ProgramConnectionHost connectionHost;
     ProgramConnections connections(connectionHost);
     Connections::install(std::make_unique<ProgramConnectionServices>(connections));
+    MainSessions::install(std::make_unique<ProgramMainSessions>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);
     connections.registerGlobals(globals);

@@ -5,6 +5,7 @@
 #include "shell/app/AppGlobals.h"
 #include "shell/commandline/CommandLine.h"
 #include "shell/connections/ConnectModes.h"
+#include "shell/connections/ConnectionMenu.h"
 #include "shell/connections/ConnectionController.h"
 #include "shell/connections/ConnectionsTable.h"
 #include "shell/connections/PasswordDialogs.h"
@@ -28,6 +29,16 @@ QList<OracleSession *> ProgramConnectionHost::serviceSessions()
     return {&DM->OraSessionMainDop, &DM->OraSessionDual};
 }
 
+QList<OracleSession *> ProgramConnectionHost::windowSessions()
+{
+    return FrmMain ? FrmMain->windowSessions() : QList<OracleSession *>();
+}
+
+bool ProgramConnectionHost::anyWindowExecuting() const
+{
+    return FrmMain && FrmMain->anyWindowExecuting();
+}
+
 void ProgramConnectionHost::beforeConnect()
 {
     UseDBAViews.Reset();
@@ -43,7 +54,28 @@ void ProgramConnectionHost::showCaptions(const QString &windowCaption, const QSt
 {
     // On this desktop the task bar shows the main window's own caption.
     if (FrmMain)
-        FrmMain->setWindowTitle(windowCaption);
+        FrmMain->showConnection(windowCaption);
+}
+
+OracleSession *ProgramMainSessions::OraSessionMain()
+{
+    return DM ? &DM->OraSessionMain : nullptr;
+}
+
+OracleSession *ProgramMainSessions::OraSessionMainDop()
+{
+    return DM ? &DM->OraSessionMainDop : nullptr;
+}
+
+OracleSession *ProgramMainSessions::OraSessionDual()
+{
+    return DM ? &DM->OraSessionDual : nullptr;
+}
+
+void ProgramMainSessions::DetachMainConnectionLostHandler()
+{
+    if (DM)
+        DM->OraSessionMain.setConnectionLostHandler({});
 }
 
 ProgramConnections::ProgramConnections(ConnectionHost &host)
@@ -123,4 +155,22 @@ void ProgramConnectionServices::ConnectWithString(const QString &connectString)
 {
     if (FrmConnections)
         FrmConnections->ConnectWithString(connectString);
+}
+
+void ProgramConnectionServices::LogOff()
+{
+    m_connections.controller().LogOff();
+}
+
+void ProgramConnectionServices::ChangePassword()
+{
+    ConnectionController &controller = m_connections.controller();
+    if (!controller.isConnected())
+        return;
+    TFrmChangePassword(controller.host().mainSession(), FrmMain).exec();
+}
+
+QMenu *ProgramConnectionServices::createConnectionMenu(QWidget *parent)
+{
+    return new ConnectionMenu(m_connections.controller(), parent);
 }

@@ -17,12 +17,22 @@ class ProgramConnectionHost : public ConnectionHost
 public:
     OracleSession &mainSession() override;
     QList<OracleSession *> serviceSessions() override;
-    QList<OracleSession *> windowSessions() override { return {}; }
-    QList<OracleSession *> windowSessionsToReconnect() override { return {}; }
-    bool anyWindowExecuting() const override { return false; }
+    QList<OracleSession *> windowSessions() override;
+    QList<OracleSession *> windowSessionsToReconnect() override { return windowSessions(); }
+    bool anyWindowExecuting() const override;
     void beforeConnect() override;
     QString sessionEdition() const override;
     void showCaptions(const QString &windowCaption, const QString &applicationTitle) override;
+};
+
+// The data module's sessions, as the main window pings and closes them.
+class ProgramMainSessions : public MainSessionServices
+{
+public:
+    OracleSession *OraSessionMain() override;
+    OracleSession *OraSessionMainDop() override;
+    OracleSession *OraSessionDual() override;
+    void DetachMainConnectionLostHandler() override;
 };
 
 // The connection parts of the running program: the stored connections, the connect routine and the
@@ -59,6 +69,9 @@ public:
     void ShowConnectionManager() override;
     void ShowOldConnDialog() override;
     void ConnectWithString(const QString &connectString) override;
+    void LogOff() override;
+    void ChangePassword() override;
+    QMenu *createConnectionMenu(QWidget *parent) override;
 
 private:
     ProgramConnections &m_connections;

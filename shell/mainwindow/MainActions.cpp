@@ -37,6 +37,7 @@ constexpr ActionRow kActions[] = {
     // Session
     {"LogOnSessionAction", "Log On", "", 12},
     {"LogOffSessionAction", "Log Off", "", 13},
+    {"ChangePasswordAction", "Change Password", "", 0},
     {"actExecute", "Execute", "F8", 14},
     {"actExecuteNonStop", "Execute NonStop", "", 30},
     {"actExecuteCurrentSQL", "Execute Current SQL", "", 31},
@@ -98,6 +99,10 @@ constexpr ActionRow kActions[] = {
     {"WrapUtilityAction", "Wrap Utility", "", 0},
     {"SQLMonitorAction", "SQL Monitor", "", 0},
     {"PrintAction", "Print", "", 0},
+    {"PrintSetupAction", "Print Setup", "", 0},
+    {"PageSetupAction", "Page Setup", "", 0},
+    {"PrintScreenAction", "Print Screen", "", 0},
+    {"MacroRecordAction", "Macro Record", "", 0},
     {"GotoLineAction", "Goto line", "", 0},
     {"ExplainPlanAction", "Explain Plan", "", 0},
     {"CodeAssistantAction", "Code Assistant", "", 0},

@@ -6,6 +6,8 @@
 #include <QString>
 
 class OracleSession;
+class QMenu;
+class QWidget;
 class TaskWindow;
 
 // The sessions of the main data module that the main window pings and closes.
@@ -31,7 +33,7 @@ public:
 
 using MainSessions = ServiceSlot<MainSessionServices, NullMainSessionServices>;
 
-// Connecting from the main window: the captions and the logon dialogs of the start.
+// Connecting from the main window: the captions, the logon dialogs, logging off and the password.
 class ConnectionServices
 {
 public:
@@ -46,6 +48,12 @@ public:
     virtual void ShowOldConnDialog() = 0;
     // The command line's connect=: the text goes into the manager's user field and Connect is pressed.
     virtual void ConnectWithString(const QString &connectString) = 0;
+    // Disconnects every session; refused while a window executes.
+    virtual void LogOff() = 0;
+    // The "Change password" dialog for the main session, modal.
+    virtual void ChangePassword() = 0;
+    // The stored connections to choose from, rebuilt each time the menu opens; null for none.
+    virtual QMenu *createConnectionMenu(QWidget *parent) = 0;
 };
 
 class NullConnectionServices : public ConnectionServices
@@ -56,6 +64,9 @@ public:
     void ShowConnectionManager() override {}
     void ShowOldConnDialog() override {}
     void ConnectWithString(const QString &) override {}
+    void LogOff() override {}
+    void ChangePassword() override {}
+    QMenu *createConnectionMenu(QWidget *) override { return nullptr; }
 };
 
 using Connections = ServiceSlot<ConnectionServices, NullConnectionServices>;

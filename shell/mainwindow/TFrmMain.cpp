@@ -20,6 +20,7 @@
 #include "shell/windowlist/TFrmWindowList.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFile>
 #include <QMdiArea>
@@ -88,6 +89,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmMain::onSubWindowActivated);
     UpdateMainActionsState(nullptr);
     ChildStateChanged(nullptr);
+    updateConnectionActions();
 }
 
 TFrmMain::~TFrmMain()
@@ -253,6 +255,38 @@ QList<TaskWindow *> TFrmMain::taskWindows() const
 TaskWindow *TFrmMain::activeTaskWindow() const
 {
     return taskWindowOf(m_mdiArea->activeSubWindow());
+}
+
+QList<OracleSession *> TFrmMain::windowSessions() const
+{
+    const OracleSession *main = MainSessions::get().OraSessionMain();
+    QList<OracleSession *> sessions;
+    for (TaskWindow *window : taskWindows()) {
+        OracleSession *session = window->WindowSession();
+        if (session && session != main && !sessions.contains(session))
+            sessions.append(session);
+    }
+    return sessions;
+}
+
+bool TFrmMain::anyWindowExecuting() const
+{
+    const QList<TaskWindow *> windows = taskWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const TaskWindow *window) { return window->CanBreak(); });
+}
+
+void TFrmMain::showConnection(const QString &caption)
+{
+    setWindowTitle(caption);
+    updateConnectionActions();
+}
+
+void TFrmMain::updateConnectionActions()
+{
+    const OracleSession *main = MainSessions::get().OraSessionMain();
+    const bool connected = main && main->isConnected();
+    m_actions->enable(QStringLiteral("LogOffSessionAction"), connected);
+    m_actions->enable(QStringLiteral("ChangePasswordAction"), connected);
 }
 
 QsciScintilla *TFrmMain::GetGlobActiveSynMemo() const

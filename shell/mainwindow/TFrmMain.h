@@ -9,6 +9,7 @@
 #include <functional>
 
 class MainActions;
+class OracleSession;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -64,6 +65,13 @@ public:
     // The task windows in window order, and the active one (null when none).
     QList<TaskWindow *> taskWindows() const;
     TaskWindow *activeTaskWindow() const;
+    // The sessions of the task windows in window order, each once (a shared dual session too); the
+    // main session, which windows use in single-session mode, is left out.
+    QList<OracleSession *> windowSessions() const;
+    // Whether a task window is running something (its Break is enabled).
+    bool anyWindowExecuting() const;
+    // Shows the connection in the caption; the commands that need a connection follow it.
+    void showConnection(const QString &caption);
     // The active task window's editor when it is a script window.
     QsciScintilla *GetGlobActiveSynMemo() const;
 
@@ -113,6 +121,7 @@ private:
     void bindWindowCommands();
     void updateEditMenu();
     void updateWindowMenu();
+    void updateConnectionActions();
     void onSubWindowActivated();
     void forwardToActive(void (TaskWindow::*command)());
     void commitOrRollback(bool commit);

@@ -126,8 +126,9 @@ void TFrmMain::createMenus()
 
     m_sessionMenu = bar->addMenu(QStringLiteral("&Session"));
     m_sessionMenu->setObjectName(QStringLiteral("Session1"));
+    connect(m_sessionMenu, &QMenu::aboutToShow, this, &TFrmMain::updateConnectionActions);
     addNamedActions(m_sessionMenu, a,
-               {"LogOnSessionAction", "LogOffSessionAction", "", "actExecute", "actExecuteNonStop",
+               {"LogOnSessionAction", "LogOffSessionAction", "ChangePasswordAction", "", "actExecute", "actExecuteNonStop",
                 "actExecuteCurrentSQL", "actBreak", "", "actCommit", "actRollback"});
 
     QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
@@ -421,6 +422,11 @@ void TFrmMain::updateEditMenu()
 void TFrmMain::bindServiceCommands()
 {
     MainActions &a = *m_actions;
+    if (Connections::installed()) {
+        a.setHandler(QStringLiteral("LogOnSessionAction"), [] { Connections::get().ShowConnectionManager(); });
+        a.setHandler(QStringLiteral("LogOffSessionAction"), [] { Connections::get().LogOff(); });
+        a.setHandler(QStringLiteral("ChangePasswordAction"), [] { Connections::get().ChangePassword(); });
+    }
     if (ProgramUnits::installed()) {
         a.setHandler(QStringLiteral("NewProgramBlankAction"),
                      [] { ProgramUnits::get().NewProgramWindow(QStringLiteral("New Program Unit")); });
