@@ -1,8 +1,8 @@
 #include "platform/oracle/emulator/OracleDateFormat.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -75,13 +75,30 @@ QString storedDateText(const QDateTime &value)
 
 std::optional<QDateTime> parseStoredDate(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-    if (!pattern.match(text).hasMatch())
+    // Read digit by digit: every fetched date passes through here, and a general date parser costs
+    // far more than the fetch itself.
+    static constexpr char16_t shape[] = u"0000-00-00 00:00:00";
+    constexpr qsizetype length = std::size(shape) - 1;
+    if (text.size() != length)
         return std::nullopt;
-    const QDateTime value = QDateTime::fromString(text, kStoredFormat);
-    if (!value.isValid())
+    const char16_t *chars = QStringView(text).utf16();
+    for (qsizetype i = 0; i < length; ++i) {
+        const bool digitWanted = shape[i] == u'0';
+        const bool isDigit = chars[i] >= u'0' && chars[i] <= u'9';
+        if (digitWanted ? !isDigit : chars[i] != shape[i])
+            return std::nullopt;
+    }
+    const auto number = [chars](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (chars[i] - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return value;
+    return QDateTime(date, time);
 }
 
 QString formatOracleDate(const QDateTime &value, const QString &format)

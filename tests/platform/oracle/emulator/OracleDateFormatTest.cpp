@@ -36,6 +36,18 @@ TEST(OracleDateFormat, RejectsTextThatDoesNotMatch)
     EXPECT_FALSE(parseOracleDate(QStringLiteral("31-FEB-2024"), QStringLiteral("DD-MON-YYYY")));
 }
 
+TEST(OracleDateFormat, StoredDatesReadOnlyInTheirExactShape)
+{
+    const auto parsed = parseStoredDate(QStringLiteral("2024-03-05 14:07:09"));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(*parsed, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    EXPECT_EQ(storedDateText(*parsed), QStringLiteral("2024-03-05 14:07:09"));
+
+    for (const char *text : {"2024-03-05", "2024-03-05 14:07:09 ", "2024-03-05T14:07:09", "2024-02-30 00:00:00",
+                             "2024-03-05 24:00:00", "20a4-03-05 14:07:09", "", "hello world 2024-03"})
+        EXPECT_FALSE(parseStoredDate(QString::fromUtf8(text))) << text;
+}
+
 TEST(OracleDateFormat, RrPutsTwoDigitYearsInTheNearestCentury)
 {
     EXPECT_EQ(parseOracleDate(QStringLiteral("01-JAN-49"), QStringLiteral("DD-MON-RR"))->date().year(), 2049);
