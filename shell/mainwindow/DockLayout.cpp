@@ -49,9 +49,15 @@ QDockWidget *DockLayout::place(ToolWindow tool, QWidget *content, QAction *viewA
 {
     Q_ASSERT(!m_docks[index(tool)]);
     const ToolWindowInfo &info = kToolWindows[index(tool)];
-    auto *dock = new QDockWidget(QString::fromLatin1(info.title), &m_window);
+    // A tool window that is a dock of its own is placed as it stands.
+    auto *dock = qobject_cast<QDockWidget *>(content);
+    if (dock) {
+        dock->setParent(&m_window);
+    } else {
+        dock = new QDockWidget(QString::fromLatin1(info.title), &m_window);
+        dock->setWidget(content);
+    }
     dock->setObjectName(dockName(tool));
-    dock->setWidget(content);
     m_docks[index(tool)] = dock;
     m_viewActions[index(tool)] = viewAction;
     m_window.addDockWidget(info.defaultArea, dock);

@@ -21,7 +21,8 @@ class DockLayout
 public:
     explicit DockLayout(QMainWindow &window);
 
-    // Docks the widget as the tool window (once); viewAction becomes its View menu check item.
+    // Docks the widget as the tool window (once), or places it when it is a dock itself; viewAction
+    // becomes its View menu check item.
     QDockWidget *place(ToolWindow tool, QWidget *content, QAction *viewAction);
     QDockWidget *dock(ToolWindow tool) const { return m_docks[index(tool)]; }
 

@@ -119,6 +119,8 @@ public:
     virtual void setSearchText(const QString &text) = 0;
     virtual void selectFirstUserWhenNone() = 0;
     virtual QString selectedUser() = 0;
+    // Re-reads the preferences the browser uses, after they were applied.
+    virtual void LoadPreferences() {}
 };
 
 class NullObjectBrowserPanelServices : public ObjectBrowserPanelServices

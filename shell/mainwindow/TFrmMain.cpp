@@ -1,6 +1,8 @@
 #include "shell/mainwindow/TFrmMain.h"
 
+#include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
+#include "core/messages/Messages.h"
 #include "core/files/SettingsDir.h"
 #include "core/preferences/TDM_Pref.h"
 #include "core/services/HotKeyServices.h"
@@ -11,8 +13,11 @@
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/app/ProgramVersion.h"
 #include "shell/app/TesmoraApplication.h"
+#include "shell/connections/TFrmConnList.h"
 #include "shell/mainwindow/ClosePolicy.h"
 #include "shell/mainwindow/MainActions.h"
+#include "shell/mainwindow/MainPreferenceTargets.h"
+#include "shell/mainwindow/MainToolbar.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/SessionKeepAlive.h"
 #include "shell/mainwindow/TFrmCloseApplicationDialog.h"
@@ -90,12 +95,14 @@ TFrmMain::TFrmMain(QWidget *parent)
     UpdateMainActionsState(nullptr);
     ChildStateChanged(nullptr);
     updateConnectionActions();
+    PreferenceTargetsSlot::install(std::make_unique<MainPreferenceTargets>(*this));
 }
 
 TFrmMain::~TFrmMain()
 {
     if (ProgramUnits::installed())
         ProgramUnits::get().FreeTestWindowsData();
+    PreferenceTargetsSlot::install(nullptr);
     FrmMain = nullptr;
 }
 
@@ -130,6 +137,8 @@ void TFrmMain::LoadUISetup()
         FrmWindowList->setMainCommands(m_newMenu, m_actions->action(QStringLiteral("MinimizeAllAction")),
                                        m_actions->action(QStringLiteral("CloseAllAction")));
     }
+    if (FrmConnList)
+        placeToolWindow(ToolWindow::Connections, FrmConnList);
     m_docks.restore(defaultLayoutFileName());
     readLayoutSetup();
     LoadPreferences();
@@ -177,6 +186,11 @@ void TFrmMain::showEvent(QShowEvent *event)
 void TFrmMain::FormShow()
 {
     Connections::get().SetMainCaption();
+    try {
+        m_recentFiles.LoadReOpenFiles();
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
+    }
     if (DbaTools::installed())
         DbaTools::get().UpdateDBAMenu(*m_dbaMenu, [](int scriptId) { DbaTools::get().OpenDBAScript(scriptId); });
     if (m_arguments.value(0).trimmed().isEmpty())

@@ -3,16 +3,17 @@
 #include "shell/commandline/CommandLine.h"
 #include "shell/mainwindow/DockLayout.h"
 #include "shell/mainwindow/FullScreenMode.h"
+#include "shell/mainwindow/RecentFiles.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 
 class MainActions;
+class MainToolbar;
 class OracleSession;
 class QMdiArea;
 class QMenu;
-class QToolBar;
 class QTimer;
 class QsciScintilla;
 class SessionKeepAlive;
@@ -44,13 +45,17 @@ public:
     QMenu *sessionMenu() const { return m_sessionMenu; }
     QMenu *dbaMenu() const { return m_dbaMenu; }
     QMenu *newMenu() const { return m_newMenu; }
-    QToolBar *mainToolBar() const { return m_toolBar; }
+    MainToolbar *mainToolBar() const { return m_toolBar; }
 
     QDockWidget *placeToolWindow(ToolWindow tool, QWidget *content);
     QDockWidget *toolWindowDock(ToolWindow tool) const { return m_docks.dock(tool); }
 
     // Opens a file in its task window (the command line's openfile=, dropped files).
     void setOpenFileHandler(std::function<void(const QString &)> handler) { m_openFileHandler = std::move(handler); }
+
+    // Puts a file at the top of the recent files (after it was opened or saved under a name).
+    void AddReOpenFile(const QString &fileName);
+    const RecentFiles &recentFiles() const { return m_recentFiles; }
 
     // The command-line arguments; the start window opens only when the first is missing or blank.
     void setCommandLineArguments(const QStringList &arguments) { m_arguments = arguments; }
@@ -122,6 +127,8 @@ private:
     void updateEditMenu();
     void updateWindowMenu();
     void updateConnectionActions();
+    void fillReopenMenu(QMenu &menu);
+    void openRecentFile(const QString &fileName);
     void onSubWindowActivated();
     void forwardToActive(void (TaskWindow::*command)());
     void commitOrRollback(bool commit);
@@ -149,7 +156,8 @@ private:
     QTimer *TimerStartup;
     QTimer *TimerBackup;
     QTimer *TimerReconnect;
-    QToolBar *m_toolBar = nullptr;
+    MainToolbar *m_toolBar = nullptr;
+    RecentFiles m_recentFiles;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_newMenu = nullptr;
     QMenu *m_reopenMenu = nullptr;

@@ -19,6 +19,7 @@
 #include "shell/dialogs/TFrmSplash.h"
 #include "shell/mainwindow/EditorCommands.h"
 #include "shell/mainwindow/MainActions.h"
+#include "shell/mainwindow/MainToolbar.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/TaskWindow.h"
 #include "shell/windowlist/CopyNewMenuItems.h"
@@ -92,6 +93,7 @@ void TFrmMain::createMenus()
     addNamedActions(m_fileMenu, a,
                {"", "SaveAction", "SaveAsAction", "SaveAllAction", "", "NewEmailAction", "", "CloseAction",
                 "CloseAllAction", "", "NewInstanceAction", "ExitAction"});
+    connect(m_reopenMenu, &QMenu::aboutToShow, this, [this] { fillReopenMenu(*m_reopenMenu); });
     connect(m_fileMenu, &QMenu::aboutToShow, this, [this, fileNew] {
         CopyNEWMenuItems(*fileNew);
         UpdateMainActionsState(activeTaskWindow());
@@ -160,23 +162,16 @@ void TFrmMain::createMenus()
 void TFrmMain::createToolBar()
 {
     const MainActions &a = *m_actions;
-    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
-    m_toolBar->setObjectName(QStringLiteral("PanelMainMenu"));
-    auto *newButton = new QToolButton(m_toolBar);
-    newButton->setText(QStringLiteral("New"));
-    newButton->setMenu(m_newMenu);
-    newButton->setPopupMode(QToolButton::InstantPopup);
-    m_toolBar->addWidget(newButton);
-    for (const char *name :
-         {"", "LogOnSessionAction", "LogOffSessionAction", "", "OpenAction", "SaveAction", "", "PrintAction", "",
-          "actExecute", "actBreak", "actCommit", "actRollback", "", "CompileInvalidObjectsAction", "SessionsAction",
-          "FindDatabaseObjectsAction", "SelectionCommentAction", "SelectionUnCommentAction", "ExplainPlanAction", "",
-          "PreferencesAction", "NotificationAction"}) {
-        if (*name)
-            m_toolBar->addAction(a.action(QString::fromLatin1(name)));
-        else
-            m_toolBar->addSeparator();
-    }
+    m_toolBar = new MainToolbar(a, this);
+    addToolBar(m_toolBar);
+    m_toolBar->setDropDown(QStringLiteral("ToolBarNew"), m_newMenu, QToolButton::InstantPopup);
+    auto *reopen = new QMenu(this);
+    connect(reopen, &QMenu::aboutToShow, this, [this, reopen] { fillReopenMenu(*reopen); });
+    m_toolBar->setDropDown(QStringLiteral("ToolBarReopen"), reopen, QToolButton::MenuButtonPopup);
+    if (QMenu *connections = Connections::get().createConnectionMenu(this))
+        m_toolBar->setDropDown(QStringLiteral("ToolBarLogOn"), connections, QToolButton::MenuButtonPopup);
+    m_toolBar->LoadToolbarButtonsPreferences();
+
     a.action(QStringLiteral("ExplainPlanAction"))->setToolTip(QStringLiteral("Explain Plan (F5)"));
     m_toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_toolBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
@@ -191,6 +186,28 @@ void TFrmMain::createToolBar()
         m_toolBar->setVisible(viewToolbar->isChecked());
     });
     connect(m_toolBar->toggleViewAction(), &QAction::toggled, viewToolbar, &QAction::setChecked);
+}
+
+void TFrmMain::fillReopenMenu(QMenu &menu)
+{
+    menu.clear();
+    for (const QString &fileName : m_recentFiles.fileNames())
+        menu.addAction(RecentFiles::captionOf(fileName), this, [this, fileName] { openRecentFile(fileName); });
+}
+
+void TFrmMain::openRecentFile(const QString &fileName)
+{
+    // A file gone since keeps its entry; it may come back (a network drive, a removable disk).
+    if (!QFileInfo::exists(fileName)) {
+        ShowErrorMsg(QStringLiteral("File not found."));
+        return;
+    }
+    openFile(fileName);
+}
+
+void TFrmMain::AddReOpenFile(const QString &fileName)
+{
+    m_recentFiles.AddReOpenFile(fileName);
 }
 
 void TFrmMain::CopyNEWMenuItems(QMenu &target) const

@@ -3,16 +3,26 @@
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/commandline/CommandLine.h"
+#include "core/preferences/ApplyPreferences.h"
+#include "core/settings/SettingsStore.h"
 #include "shell/connections/ConnectionController.h"
+#include "shell/connections/ConnectionsTable.h"
+#include "shell/connections/TFrmConnList.h"
 #include "shell/connections/ProgramConnections.h"
 #include "shell/connections/TFrmConnections.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainActions.h"
+#include "shell/mainwindow/MainToolbar.h"
+#include "shell/mainwindow/SessionKeepAlive.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "tests/shell/FakeTaskWindow.h"
 #include "tests/support/GuiTest.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -39,7 +49,9 @@ protected:
         Connections::install(std::make_unique<ProgramConnectionServices>(connections));
         MainSessions::install(std::make_unique<ProgramMainSessions>());
         FrmConnections = &manager;
+        FrmConnList = new TFrmConnList(connections.controller()); // the main window docks and owns it
         main = std::make_unique<TFrmMain>();
+        main->LoadUISetup();
     }
 
     void TearDown() override
@@ -128,6 +140,83 @@ TEST_F(MainWindowConnecting, AnExecutingWindowKeepsTheConnection)
                                       "You cannot change connection while you have executing window"));
     EXPECT_TRUE(dataModule.OraSessionMain.isConnected());
     EXPECT_TRUE(windowSession.isConnected());
+}
+
+TEST_F(MainWindowConnecting, TheConnectionDropDownListsTheStoredConnectionsAndSwitches)
+{
+    ConnectionController &controller = connections.controller();
+    ConnectionRecord copy = controller.connections().current();
+    const int demoId = copy.id;
+    copy.protection = {plRefuse, plAsk, plAllow};
+    const int copyId = controller.connections().saveRecord(copy, true);
+    ASSERT_TRUE(controller.connectStored(demoId));
+
+    QMenu *dropDown = main->mainToolBar()->button(QStringLiteral("ToolBarLogOn"))->menu();
+    ASSERT_TRUE(dropDown);
+    const auto checkedEntries = [dropDown] {
+        Q_EMIT dropDown->aboutToShow();
+        QList<bool> checked;
+        for (QAction *entry : dropDown->actions())
+            checked << entry->isChecked();
+        return checked;
+    };
+    EXPECT_EQ(checkedEntries(), QList<bool>({true, false}));
+    EXPECT_EQ(dropDown->actions().value(1)->text(), QStringLiteral("DEMO@Demo"));
+
+    dropDown->actions().value(1)->trigger();
+    ASSERT_TRUE(GuiTest::waitFor([&] { return controller.CurrentDBConnectionID() == copyId; }));
+
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_TRUE(dataModule.OraSessionMain.isConnected());
+    EXPECT_EQ(ActiveConnectionSettings(), copy.protection);
+    EXPECT_EQ(checkedEntries(), QList<bool>({false, true}));
+    ActiveConnectionSettings().ClearSettings();
+}
+
+TEST_F(MainWindowConnecting, ViewConnectionsShowsTheConnectionListMarkingTheOneInUse)
+{
+    QAction *view = action("ViewConnectionsAction");
+    EXPECT_FALSE(view->isChecked()) << "hidden by default";
+    logOnWithDemo();
+    main->show();
+
+    view->trigger();
+
+    ASSERT_TRUE(GuiTest::waitFor([] { return FrmConnList->isVisible(); }));
+    EXPECT_TRUE(view->isChecked());
+    EXPECT_EQ(main->dockWidgetArea(FrmConnList), Qt::RightDockWidgetArea);
+    EXPECT_EQ(FrmConnList->DBGridConnList->model()->rowCount(), 1);
+    FrmConnList->close();
+    EXPECT_FALSE(view->isChecked()) << "closing the list clears the check mark";
+}
+
+// An open window that reads preferences, as the SQL and command windows are.
+class PreferenceReadingWindow : public FakeTaskWindow, public PreferenceWindow
+{
+public:
+    using FakeTaskWindow::FakeTaskWindow;
+    void LoadPreferences() override { reads << QStringLiteral("preferences"); }
+    void UpdateSessionNLSOptions() override { reads << QStringLiteral("session"); }
+
+    QStringList reads;
+};
+
+TEST_F(MainWindowConnecting, ApplyReachesEveryOpenWindowAndTheMainWindow)
+{
+    auto *reader = new PreferenceReadingWindow(log, QStringLiteral("sql"));
+    main->mdiArea()->addSubWindow(reader)->show();
+    addWindow(QStringLiteral("other"), nullptr);
+    Preferences().setBoolean(QStringLiteral("CBPingSessionEvery"), true);
+    Preferences().setInteger(QStringLiteral("SEPingSessionEvery"), 1);
+    logOnWithDemo();
+    QSignalSpy pinged(main->findChild<SessionKeepAlive *>(), &SessionKeepAlive::roundFinished);
+
+    ApplyPreferences(Preferences(), false);
+
+    EXPECT_EQ(reader->reads, QStringList({"preferences", "session"}));
+    EXPECT_TRUE(GuiTest::waitFor([&] { return pinged.count() > 0; }, 3000))
+        << "the keep-alive, switched on by the apply, pings the connected main session";
+    Preferences().resetToDefaults();
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/preferences/ApplyPreferences.h"
+
+class TFrmMain;
+
+// What applying the preferences reaches through the main window: the object browser, the main
+// session, every open task window that reads preferences, the toolbar set and the main window itself.
+class MainPreferenceTargets : public PreferenceTargets
+{
+public:
+    explicit MainPreferenceTargets(TFrmMain &main)
+        : m_main(main)
+    {
+    }
+
+    void LoadObjectBrowserPreferences() override;
+    // The connection manager and the highlighter keep no state of their own that the preferences
+    // set; they read the store when they next work.
+    void LoadConnectionManagerPreferences() override {}
+    void LoadSynAnalyzerPreferences() override {}
+    void UpdateMainSessionNLSOptions() override;
+    QList<PreferenceWindow *> OpenWindows() override;
+    void SaveToolbarSelectedButtons() override;
+    void LoadMainWindowPreferences() override;
+
+private:
+    TFrmMain &m_main;
+};
