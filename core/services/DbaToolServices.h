@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class OracleSession;
 class QMenu;
 
 // What the main window calls of the DBA and data tools.
@@ -37,6 +38,9 @@ public:
     virtual void ShowCompareSchemas() = 0;
     virtual void ShowCompareData() = 0;
     virtual void ShowLogFinder() = 0; // modal
+    // The session information dialog for the session (the main session when null), modal; without a
+    // connection the message "You haven't connected to database".
+    virtual void ShowSessionInfo(OracleSession *session) = 0;
 };
 
 class NullDbaToolServices : public DbaToolServices
@@ -56,6 +60,7 @@ public:
     void ShowCompareSchemas() override {}
     void ShowCompareData() override {}
     void ShowLogFinder() override {}
+    void ShowSessionInfo(OracleSession *) override {}
 };
 
 using DbaTools = ServiceSlot<DbaToolServices, NullDbaToolServices>;

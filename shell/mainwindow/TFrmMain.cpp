@@ -249,7 +249,7 @@ void TFrmMain::TimerReconnectTimer()
     // A session shared by several windows (the dual session) is pinged once per window using it.
     QList<OracleSession *> sessions{main};
     for (TaskWindow *window : taskWindows()) {
-        OracleSession *session = window->WindowSession();
+        OracleSession *session = window->windowSession();
         if (session && session != main && session->isConnected())
             sessions.append(session);
     }
@@ -276,7 +276,7 @@ QList<OracleSession *> TFrmMain::windowSessions() const
     const OracleSession *main = MainSessions::get().OraSessionMain();
     QList<OracleSession *> sessions;
     for (TaskWindow *window : taskWindows()) {
-        OracleSession *session = window->WindowSession();
+        OracleSession *session = window->windowSession();
         if (session && session != main && !sessions.contains(session))
             sessions.append(session);
     }
@@ -328,7 +328,7 @@ void TFrmMain::UpdateMainActionsState(TaskWindow *window)
     m_actions->enable(QStringLiteral("SaveAllAction"), script);
     m_actions->enable(QStringLiteral("CloseAction"), window != nullptr);
     m_actions->enable(QStringLiteral("CloseAllAction"), !m_mdiArea->subWindowList().isEmpty());
-    OracleSession *session = window ? window->WindowSession() : nullptr;
+    OracleSession *session = window ? window->windowSession() : nullptr;
     const bool transaction = window && ((session && session->inTransaction()) || window->CanCommitRollback());
     m_actions->enable(QStringLiteral("actCommit"), transaction);
     m_actions->enable(QStringLiteral("actRollback"), transaction);

@@ -224,7 +224,7 @@ void TFrmMain::forwardToActive(void (TaskWindow::*command)())
 void TFrmMain::commitOrRollback(bool commit)
 {
     TaskWindow *window = activeTaskWindow();
-    OracleSession *session = window ? window->WindowSession() : nullptr;
+    OracleSession *session = window ? window->windowSession() : nullptr;
     if (!session)
         return;
     try {

@@ -1,25 +1,23 @@
 #pragma once
 
-class OracleSession;
+#include "shell/windowlist/ListedWindow.h"
+
 class QWidget;
 class QsciScintilla;
 
-// What the main window asks of a task window (an MDI child). The main window forwards its session
-// commands to the active task window and enables its actions from the state the window reports.
-// A task window calls TFrmMain::ChildStateChanged whenever one of the states below changes.
-class TaskWindow
+// What the main window asks of a task window (an MDI child), on top of what the window list asks
+// (Execute, Break, the window session). The main window forwards its session commands to the active
+// task window and enables its actions from the state the window reports. A task window calls
+// TFrmMain::ChildStateChanged whenever one of the states below changes.
+class TaskWindow : public ListedWindow
 {
 public:
-    virtual ~TaskWindow() = default;
-
     // The widget inside the MDI sub-window.
     virtual QWidget *taskWidget() = 0;
 
-    // Session commands forwarded by the main window.
-    virtual void ExecuteSQL() = 0;
+    // Session commands forwarded by the main window, besides ExecuteSQL and BreakSQL.
     virtual void ExecuteNonStop() { ExecuteSQL(); }
     virtual void ExecuteCurrentSQL() { ExecuteSQL(); }
-    virtual void BreakSQL() {}
     virtual void PrintPage() {}
 
     virtual bool CanExecute() const = 0;
@@ -29,9 +27,6 @@ public:
     // The window session has work to commit or roll back.
     virtual bool CanCommitRollback() const = 0;
     virtual void SetCanCommitRollback(bool value) = 0;
-
-    // The session the window's statements run on; null when it has none.
-    virtual OracleSession *WindowSession() const = 0;
 
     // Script windows (a window with a text editor).
     virtual bool IsScriptWindow() const { return false; }

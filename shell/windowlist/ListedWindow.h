@@ -5,8 +5,8 @@ class OracleSession;
 class QString;
 
 // The window list's side of a task window: the state it reports and the commands the list's menus
-// give it. The MDI child base implements it; a sub-window whose widget does not is listed by its
-// title alone and offers no session commands.
+// give it. The main window's TaskWindow extends it, so every task window is listed; a sub-window
+// whose widget is none is listed by its title alone and offers no session commands.
 class ListedWindow
 {
 public:

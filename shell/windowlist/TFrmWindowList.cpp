@@ -1,6 +1,7 @@
 #include "shell/windowlist/TFrmWindowList.h"
 
 #include "core/desktop/DesktopShell.h"
+#include "core/services/DbaToolServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
@@ -250,6 +251,11 @@ void TFrmWindowList::createSessionMenu(QMenu &parent)
         if (m_menuWindow)
             QApplication::clipboard()->setText(QString::number(m_menuWindow->sid()));
     });
+    // The dialog belongs to the DBA tools; until they are there the item stays off.
+    m_sessionInfo = m_sessionMenu->addAction(QStringLiteral("Session Info"), this, [this] {
+        if (ListedWindow *window = listedWindowOf(menuSubWindow()))
+            DbaTools::get().ShowSessionInfo(window->windowSession());
+    });
     m_execute = m_sessionMenu->addAction(QStringLiteral("Execute"), this, [this] {
         if (ListedWindow *window = listedWindowOf(menuSubWindow()))
             window->ExecuteSQL();
@@ -269,6 +275,7 @@ void TFrmWindowList::createSessionMenu(QMenu &parent)
     }
     connect(m_sessionMenu, &QMenu::aboutToShow, this, [this] {
         m_sid->setText(QStringLiteral("SID: %1").arg(m_menuWindow ? m_menuWindow->sid() : 0));
+        m_sessionInfo->setEnabled(DbaTools::installed());
     });
 }
 

@@ -80,6 +80,7 @@ private:
     QAction *m_activate = nullptr;
     QAction *m_shortText = nullptr;
     QAction *m_sid = nullptr;
+    QAction *m_sessionInfo = nullptr;
     QAction *m_execute = nullptr;
     QAction *m_break = nullptr;
     QAction *m_listMinimizeAll = nullptr;

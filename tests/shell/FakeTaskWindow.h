@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/mainwindow/TaskWindow.h"
+#include "shell/windowlist/ListedWindowState.h"
 
 #include <QCloseEvent>
 #include <QStringList>
@@ -29,7 +30,9 @@ public:
     bool CanExecuteNonStopCurSQL() const override { return sqlWindow && canExecute; }
     bool CanCommitRollback() const override { return canCommitRollback; }
     void SetCanCommitRollback(bool value) override { canCommitRollback = value; }
-    OracleSession *WindowSession() const override { return session; }
+    OracleSession *windowSession() const override { return session; }
+    ListedWindowState &listedState() override { return *state; }
+    void SetPanelCaptionAbsolute(const QString &caption) override { setWindowTitle(caption); }
     bool IsScriptWindow() const override { return scriptWindow; }
     bool NeedSave() const override { return needSave; }
     bool CheckForSave() override
@@ -50,6 +53,7 @@ public:
     bool ownCloseCheck = true;
     bool declineClose = false;
     OracleSession *session = nullptr;
+    ListedWindowState *state = new ListedWindowState(this);
 
 protected:
     void closeEvent(QCloseEvent *event) override

@@ -1,4 +1,6 @@
+#include "core/services/DbaToolServices.h"
 #include "core/services/ObjectServices.h"
+#include "platform/oracle/session/OracleSession.h"
 #include "shell/windowlist/CopyNewMenuItems.h"
 #include "shell/windowlist/ListedWindow.h"
 #include "shell/windowlist/ListedWindowState.h"
@@ -140,9 +142,10 @@ public:
     }
     void ExecuteSQL() override { ++executed; }
     void BreakSQL() override { ++broken; }
-    OracleSession *windowSession() const override { return nullptr; }
+    OracleSession *windowSession() const override { return session; }
 
     ListedWindowState *state = new ListedWindowState(this);
+    OracleSession *session = nullptr;
     int executed = 0;
     int broken = 0;
 };
@@ -432,6 +435,38 @@ TEST_F(WindowList, SessionQueriesRunInANewSqlWindowForTheWindowsSid)
     EXPECT_TRUE(texts.at(2).endsWith(QStringLiteral("from v$session_wait where sid = 417")));
     for (const QString &text : texts)
         EXPECT_FALSE(text.contains(u'&')) << text.toStdString();
+}
+
+class SessionInfoDialogs : public NullDbaToolServices
+{
+public:
+    explicit SessionInfoDialogs(QList<OracleSession *> &shown) : m_shown(shown) {}
+    void ShowSessionInfo(OracleSession *session) override { m_shown << session; }
+
+private:
+    QList<OracleSession *> &m_shown;
+};
+
+TEST_F(WindowList, SessionInfoShowsTheWindowsSessionOnceTheDbaToolsAreThere)
+{
+    FakeTaskWindow *window = open(QStringLiteral("one"));
+    OracleSession windowSession;
+    window->session = &windowSession;
+    list.prepareMenuFor(0);
+    QMenu *session = menuItem(list.PopupMenuPanelWindow(), QStringLiteral("Session"))->menu();
+    QAction *info = menuItem(*session, QStringLiteral("Session Info"));
+    ASSERT_NE(info, nullptr);
+    Q_EMIT session->aboutToShow();
+    EXPECT_FALSE(info->isEnabled());
+
+    QList<OracleSession *> shown;
+    DbaTools::install(std::make_unique<SessionInfoDialogs>(shown));
+    Q_EMIT session->aboutToShow();
+    EXPECT_TRUE(info->isEnabled());
+    info->trigger();
+    DbaTools::install(nullptr);
+
+    EXPECT_EQ(shown, QList<OracleSession *>{&windowSession});
 }
 
 } // namespace
