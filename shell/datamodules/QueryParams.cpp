@@ -14,9 +14,14 @@ bool isNameParameter(const QString &name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-constexpr int kNameParameterSize = 30;
-
 } // namespace
+
+void DeclareNameParam(BindValue &param, int size)
+{
+    param.type = OracleType::String;
+    param.direction = BindDirection::In;
+    param.size = size;
+}
 
 void SetQueryParams(SqlCommand &command, const QStringList &ParamsNames, const QVariantList &ParamsValues)
 {
@@ -26,9 +31,7 @@ void SetQueryParams(SqlCommand &command, const QStringList &ParamsNames, const Q
         if (BindValue *param = command.findParam(name)) {
             if (isNameParameter(name)) {
                 const QString text = value.toString();
-                param->type = OracleType::String;
-                param->direction = BindDirection::In;
-                param->size = std::max(kNameParameterSize, int(text.size()));
+                DeclareNameParam(*param, std::max(kNameParameterSize, int(text.size())));
                 param->value = text;
             } else {
                 param->value = value;

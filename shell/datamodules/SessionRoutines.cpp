@@ -2,17 +2,31 @@
 
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/script/OracleScript.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "shell/datamodules/QueryParams.h"
-#include "shell/datamodules/SelectedRows.h"
 #include "shell/datamodules/TDM.h"
+
+#include <QScopeGuard>
 
 namespace {
 
 OracleSession &sessionOrMain(OracleSession *ses)
 {
     return ses ? *ses : DM->OraSessionMain;
+}
+
+// QExecSQLCmd on `ses` with the text `cmd` and no values left from an earlier call.
+OracleQuery &execQueryFor(const QString &cmd, OracleSession *ses)
+{
+    OracleQuery &query = DM->QExecSQLCmd;
+    query.close();
+    query.setSession(&sessionOrMain(ses));
+    query.command() = SqlCommand();
+    query.setSql(cmd);
+    return query;
 }
 
 [[noreturn]] void showStatementError(const QString &cmd, const OracleError &error)
@@ -51,9 +65,9 @@ void UpdateSessionNLSOptions(OracleSession &Ses)
 
 void ExecuteSQLCommandDM(const QString &cmd, OracleSession *ses)
 {
-    OracleSql statement(&sessionOrMain(ses));
-    statement.setSql(cmd);
-    statement.execute();
+    OracleQuery &query = execQueryFor(cmd, ses);
+    const auto closeQuery = qScopeGuard([&query] { query.close(); });
+    query.execute();
 }
 
 void ExecuteSQLCommandDM_Safe(const QString &cmd, OracleSession *ses)
@@ -68,11 +82,11 @@ void ExecuteSQLCommandDM_Safe(const QString &cmd, OracleSession *ses)
 QString SelectSQLCommandDM(const QString &cmd, const QStringList &ParamsNames, const QVariantList &ParamsValues,
                            OracleSession *ses)
 {
-    SqlCommand command;
-    command.setSql(cmd);
-    SetQueryParams(command, ParamsNames, ParamsValues);
-    const SelectedRows selected = SelectAllRows(sessionOrMain(ses), command);
-    return selected.rows.isEmpty() ? QString() : selected.rows.first().value(0).toString();
+    OracleQuery &query = execQueryFor(cmd, ses);
+    const auto closeQuery = qScopeGuard([&query] { query.close(); });
+    SetQueryParams(query.command(), ParamsNames, ParamsValues);
+    query.open();
+    return query.isEmpty() ? QString() : query.value(0).toString();
 }
 
 QString SelectSQLCommandDM_Safe(const QString &cmd, const QStringList &ParamsNames, const QVariantList &ParamsValues,
@@ -83,6 +97,17 @@ QString SelectSQLCommandDM_Safe(const QString &cmd, const QStringList &ParamsNam
     } catch (const OracleError &error) {
         showStatementError(cmd, error);
     }
+}
+
+void SetMainSessionForAllDS(QObject &AForm)
+{
+    OracleSession *main = &DM->OraSessionMain;
+    for (OracleQuery *query : AForm.findChildren<OracleQuery *>())
+        query->setSession(main);
+    for (OracleSql *statement : AForm.findChildren<OracleSql *>())
+        statement->setSession(main);
+    for (OracleScript *script : AForm.findChildren<OracleScript *>())
+        script->setSession(main);
 }
 
 int OracleMajorVersion(const QString &versionText)

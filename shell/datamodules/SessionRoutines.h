@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 class OracleSession;
+class QObject;
 
 // The database services every subsystem calls; they act on the main session of `DM` unless a
 // session is passed. All run on the GUI thread.
@@ -32,6 +33,10 @@ QString SelectSQLCommandDM(const QString &cmd, const QStringList &ParamsNames = 
                            const QVariantList &ParamsValues = {}, OracleSession *ses = nullptr);
 QString SelectSQLCommandDM_Safe(const QString &cmd, const QStringList &ParamsNames = {},
                                 const QVariantList &ParamsValues = {}, OracleSession *ses = nullptr);
+
+// Puts every query, SQL statement and script owned by `AForm` (at any depth) on the main session;
+// windows that always work on the main session call it when they are made.
+void SetMainSessionForAllDS(QObject &AForm);
 
 // The server's major version; 100 (the newest SQL variants) while the main session is down.
 int GetOracleVersion();

@@ -6,8 +6,8 @@
 #include "core/services/CodeAssistServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/texts/BuiltInTexts.h"
-#include "platform/oracle/sql/SqlCommand.h"
 #include "shell/datamodules/AfterConnectScript.h"
+#include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/datamodules/UserObjectsLoader.h"
@@ -46,12 +46,29 @@ QString describedObjectTypes()
     return types.join(QLatin1Char(','));
 }
 
+const QString kProcParamsSql = QStringLiteral(
+    "select argument_name, position, in_out, data_type, data_length, data_precision, data_scale, char_used,\n"
+    "       char_length, overload, type_owner, type_name, type_subname\n"
+    "  from sys.all_arguments\n"
+    " where owner = :o\n"
+    "   and object_name = :n\n"
+    "   and package_name &p\n"
+    "   and data_level = 0\n"
+    "   and (argument_name is not null or position = 0)\n"
+    " order by position");
+
 } // namespace
 
 TDM::TDM(QObject *parent)
     : QObject(parent)
+    , OraQuery1(&OraSessionMain)
+    , OraQuery2(&OraSessionMain)
+    , QExecSQLCmd(&OraSessionMain)
+    , QProcParams(&OraSessionMain)
+    , Q_PackageScripts(&OraSessionMain)
+    , OraQueryDopSes(&OraSessionMainDop)
     , TS(BuiltInTexts())
-    , m_loader(new UserObjectsLoader(OraSessionMainDop, this))
+    , m_loader(new UserObjectsLoader(OraQueryDopSes, this))
 {
     setObjectName(QStringLiteral("DM"));
     for (OracleSession *session : {&OraSessionMain, &OraSessionMainDop, &OraSessionDual})
@@ -59,6 +76,19 @@ TDM::TDM(QObject *parent)
     connect(&OraSessionMain, &OracleSession::afterConnect, this, &TDM::OraSessionMainAfterConnect);
     connect(&OraSessionMain, &OracleSession::afterDisconnect, this, &TDM::OraSessionMainAfterDisconnect);
     connect(m_loader, &UserObjectsLoader::finished, this, &TDM::takeUserObjects);
+
+    for (OracleQuery *query : {&OraQuery1, &OraQuery2}) {
+        query->setFetchRows(200);
+        query->setFetchAll(true);
+    }
+    QProcParams.setFetchAll(true);
+    QProcParams.setSql(kProcParamsSql);
+    DeclareNameParam(QProcParams.paramByName(QStringLiteral("o")));
+    DeclareNameParam(QProcParams.paramByName(QStringLiteral("n")));
+    Q_PackageScripts.setFetchRows(5000);
+    Q_PackageScripts.setUniDirectional(true);
+    OraQueryDopSes.setFetchRows(1000);
+    OraQueryDopSes.setFetchAll(true);
 
     defineFields(MT_CurrentUserObjects, {{QStringLiteral("Name"), FieldKind::String, 100},
                                          {QStringLiteral("Type"), FieldKind::String, 100},
@@ -98,10 +128,9 @@ void TDM::InitCurrentUserObjects()
     const QString types = describedObjectTypes();
     if (types.isEmpty())
         return;
-    SqlCommand objects;
-    objects.setSql(TS.GetMinSQL(QStringLiteral("GetObjectForCurrentUser")));
-    objects.setMacro(QStringLiteral("uo"), types);
-    m_loader->start(objects.expanded().sql());
+    OraQueryDopSes.setSql(TS.GetMinSQL(QStringLiteral("GetObjectForCurrentUser")));
+    OraQueryDopSes.setMacro(QStringLiteral("uo"), types);
+    m_loader->start();
 }
 
 void TDM::ClearCasheUserObjects()

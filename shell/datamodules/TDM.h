@@ -2,6 +2,7 @@
 
 #include "core/texts/TextsStore.h"
 #include "platform/data/MemTable.h"
+#include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/OracleSession.h"
 
 #include <QObject>
@@ -29,6 +30,19 @@ public:
     OracleSession OraSessionMainDop;
     // The window session all windows share in dual-session mode.
     OracleSession OraSessionDual;
+
+    // One-off dictionary reads on the main session, shared across the program.
+    OracleQuery OraQuery1;
+    OracleQuery OraQuery2;
+    // The one-statement executors' query; each call puts it on its session.
+    OracleQuery QExecSQLCmd;
+    // The arguments of a stored routine: parameters `o` (owner) and `n` (name), macro `p` the
+    // package condition ("is null" for a stand-alone routine, "= 'PKG'" for a packaged one).
+    OracleQuery QProcParams;
+    // Stored source text, read in one pass.
+    OracleQuery Q_PackageScripts;
+    // The background load's query on the second session.
+    OracleQuery OraQueryDopSes;
 
     // The user's objects for code assistance: Name, Type (both lower case), Comment, ImgInd.
     MemTable MT_CurrentUserObjects;

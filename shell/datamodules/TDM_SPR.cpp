@@ -1,42 +1,79 @@
 #include "shell/datamodules/TDM_SPR.h"
 
+#include "core/data/TOraDataSetHelper.h"
 #include "core/messages/Messages.h"
 #include "platform/oracle/driver/OracleError.h"
-#include "platform/oracle/sql/SqlCommand.h"
+#include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/TDM.h"
 
 TDM_SPR *DM_SPR = nullptr;
 
 namespace {
 
-SelectedRows select(const QString &sql)
+const QString kGrantedRoles = QStringLiteral("select granted_role role from sys.user_role_privs order by 1");
+
+// The filter text names the user column of ALL_USERS; other schemas are those it lets through.
+const QString kTablesForFK = QStringLiteral(
+    "select t.owner, t.table_name\n"
+    "  from sys.all_tables t\n"
+    " where t.secondary = 'N'\n"
+    "   and t.temporary = 'N'\n"
+    "   and t.iot_name is null\n"
+    "   and (t.owner = user\n"
+    "        or t.owner in (select username from sys.all_users where &users_filter and username <> 'PUBLIC'))\n"
+    " order by decode(t.owner, user, 0, 1), t.owner, t.table_name");
+
+const QString kColumnsForTable = QStringLiteral(
+    "select c.constraint_name, cc.column_name\n"
+    "  from sys.all_constraints c\n"
+    "  join sys.all_cons_columns cc\n"
+    "    on cc.owner = c.owner\n"
+    "   and cc.constraint_name = c.constraint_name\n"
+    " where c.owner = :o\n"
+    "   and c.table_name = :n\n"
+    "   and c.constraint_type in ('P', 'U')\n"
+    " order by decode(c.constraint_type, 'P', 0, 1), c.constraint_name, cc.position");
+
+const QString kTestDependency = QStringLiteral(
+    "select o.owner, o.object_name, o.object_type\n"
+    "  from sys.all_probe_objects o\n"
+    " where o.debuginfo = 'F'\n"
+    "   and o.owner not in ('SYS', 'SYSTEM')\n"
+    "   and o.object_name <> 'DUAL'\n"
+    "   and o.object_type in ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', 'TRIGGER', 'TYPE BODY')\n"
+    "   and ((o.owner = :o and o.object_name = :n and o.object_type in (:t, :t2))\n"
+    "        or (o.owner, o.object_name, o.object_type) in (\n"
+    "           -- everything the object depends on, directly or not\n"
+    "           select d.referenced_owner, d.referenced_name, d.referenced_type\n"
+    "             from sys.all_dependencies d\n"
+    "            start with d.owner = :o and d.name = :n and d.type in (:t, :t2)\n"
+    "          connect by nocycle prior d.referenced_owner = d.owner\n"
+    "                 and prior d.referenced_name = d.name\n"
+    "                 and prior d.referenced_type = d.type))\n"
+    " order by 1, 2, 3");
+
+void setUp(OracleQuery &query, const QString &sql, const QString &keyFields = {})
 {
-    if (!DM)
-        throw OracleError::fromCode(1012, QStringLiteral("not logged on"));
-    SqlCommand command;
-    command.setSql(sql);
-    return SelectAllRows(DM->OraSessionMain, command);
+    query.setFetchAll(true);
+    query.setSql(sql);
+    query.setKeyFields(keyFields);
 }
 
-// Reads `sql` as the safe open does: an error is shown and ends the action.
-SelectedRows selectSafe(const QString &sql)
+void declareNameParams(OracleQuery &query, const QStringList &names)
 {
-    try {
-        return select(sql);
-    } catch (const OracleError &error) {
-        ShowError(error.message());
-    }
+    for (const QString &name : names)
+        DeclareNameParam(query.paramByName(name));
 }
 
-QStringList firstColumn(const SelectedRows &selected)
+QStringList firstColumn(const OracleQuery &query)
 {
     QStringList values;
-    for (const DriverRow &row : selected.rows)
-        values.append(row.value(0).toString());
+    if (!query.isActive())
+        return values;
+    for (int row = 0; row < query.recordCount(); ++row)
+        values.append(query.valueAt(row, 0).toString());
     return values;
 }
-
-const QString kGrantedRoles = QStringLiteral("select granted_role role from sys.user_role_privs order by 1");
 
 } // namespace
 
@@ -44,6 +81,29 @@ TDM_SPR::TDM_SPR(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("DM_SPR"));
+    for (OracleQuery *query : queries())
+        query->setSession(DM ? &DM->OraSessionMain : nullptr);
+
+    setUp(QUsers, QStringLiteral("select username from sys.all_users"), QStringLiteral("USERNAME"));
+    QUsers.setHandler(DataSetEvent::AfterOpen, [this](DataSet &) { UpdateUsersList(); });
+    QRolesList.setFetchRows(200);
+    QRolesList.setFetchAll(true);
+    setUp(QDBLinks, QStringLiteral("select db_link from sys.all_db_links"));
+    setUp(QDirectories, QStringLiteral("select directory_name from sys.all_directories order by 1"));
+    setUp(QTablespaces,
+          QStringLiteral("select tablespace_name, initial_extent, next_extent, min_extents, max_extents, pct_increase "
+                         "from sys.user_tablespaces order by 1"),
+          QStringLiteral("TABLESPACE_NAME"));
+    setUp(QTablesForFK, kTablesForFK);
+    if (DM)
+        QTablesForFK.setMacro(QStringLiteral("users_filter"), DM->TS.GetMinSQL(QStringLiteral("UsersFilterWhere")));
+    setUp(QColumnsForTable, kColumnsForTable);
+    declareNameParams(QColumnsForTable, {QStringLiteral("o"), QStringLiteral("n")});
+    setUp(Qsystem_privilege_map, QStringLiteral("select name from sys.system_privilege_map order by 1"),
+          QStringLiteral("NAME"));
+    setUp(QTestDependency, kTestDependency);
+    TOraDataSetHelper::MinSQL(QTestDependency);
+    declareNameParams(QTestDependency, {QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("t"), QStringLiteral("t2")});
     DM_SPR = this;
 }
 
@@ -53,22 +113,26 @@ TDM_SPR::~TDM_SPR()
         DM_SPR = nullptr;
 }
 
+QList<OracleQuery *> TDM_SPR::queries()
+{
+    return {&QUsers,       &QRolesList,   &QDBLinks,         &QDirectories,          &QTablespaces,
+            &QTablesForFK, &QColumnsForTable, &Qsystem_privilege_map, &QTestDependency};
+}
+
 void TDM_SPR::OpenUsers()
 {
-    if (m_users)
-        return;
-    m_users = selectSafe(QStringLiteral("select username from sys.all_users"));
-    UpdateUsersList();
+    if (!QUsers.isActive())
+        TOraDataSetHelper::OpenSafe(QUsers);
 }
 
 void TDM_SPR::UpdateUsersList()
 {
-    UsersList = m_users ? firstColumn(*m_users) : QStringList();
+    UsersList = firstColumn(QUsers);
 }
 
 QString TDM_SPR::UsersListWithPublic()
 {
-    if (!m_users || m_users->rows.isEmpty())
+    if (!QUsers.isActive() || QUsers.isEmpty())
         UsersList.clear();
     QStringList lines = UsersList;
     lines.append(QStringLiteral("PUBLIC"));
@@ -80,56 +144,54 @@ QString TDM_SPR::GetUsersAndRoles()
     if (!DM || !DM->OraSessionMain.isConnected())
         return {};
     OpenUsers();
-    if (!m_roles)
+    if (!QRolesList.isActive())
         LoadRolesList();
-    QStringList all = firstColumn(*m_users) + firstColumn(*m_roles);
+    QStringList all = firstColumn(QUsers) + firstColumn(QRolesList);
     all.sort();
     return all.join(QLatin1Char('\n'));
 }
 
 void TDM_SPR::LoadDBLinksList()
 {
-    if (m_dbLinks)
+    if (QDBLinks.isActive())
         return;
     DBLinksList.clear();
-    m_dbLinks = selectSafe(QStringLiteral("select db_link from sys.all_db_links"));
-    DBLinksList = firstColumn(*m_dbLinks);
+    TOraDataSetHelper::OpenSafe(QDBLinks);
+    DBLinksList = firstColumn(QDBLinks);
     DBLinksList.sort();
 }
 
 void TDM_SPR::LoadRolesList()
 {
-    m_roles.reset();
-    if (!DM)
-        return;
+    QRolesList.close();
+    QRolesList.setSql(DM ? DM->TS.GetMinSQL(QStringLiteral("GetRoles")) : kGrantedRoles);
     try {
-        m_roles = select(DM->TS.GetMinSQL(QStringLiteral("GetRoles")));
+        QRolesList.open();
     } catch (const OracleError &error) {
         if (!error.message().startsWith(QLatin1String("ORA-00942")))
             ShowError(error.message());
-        m_roles = selectSafe(kGrantedRoles);
+        QRolesList.setSql(kGrantedRoles);
+        TOraDataSetHelper::OpenSafe(QRolesList);
     }
 }
 
 bool TDM_SPR::IsRole(const QString &AWord) const
 {
-    if (AWord.contains(QLatin1Char('.')) || !m_roles)
+    if (AWord.contains(QLatin1Char('.')))
         return false;
-    return firstColumn(*m_roles).contains(AWord, Qt::CaseInsensitive);
+    return firstColumn(QRolesList).contains(AWord, Qt::CaseInsensitive);
 }
 
 void TDM_SPR::LoadDirectories()
 {
-    if (m_directories)
+    if (QDirectories.isActive())
         return;
-    m_directories = selectSafe(QStringLiteral("select directory_name from sys.all_directories order by 1"));
-    DirectoryList = firstColumn(*m_directories).join(QLatin1Char('\n'));
+    TOraDataSetHelper::OpenSafe(QDirectories);
+    DirectoryList = firstColumn(QDirectories).join(QLatin1Char('\n'));
 }
 
 void TDM_SPR::closeAll()
 {
-    m_users.reset();
-    m_roles.reset();
-    m_dbLinks.reset();
-    m_directories.reset();
+    for (OracleQuery *query : queries())
+        query->close();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "shell/datamodules/SelectedRows.h"
+#include "platform/oracle/query/OracleQuery.h"
 
 #include <QObject>
 #include <QStringList>
-#include <optional>
 
-// Reference lists read from the main session on demand and kept for the run: once read, a list
-// stays until its reader closes it (`closeAll`), also across reconnects.
+// Reference lists read from the main session on demand and kept for the run: a query once opened
+// stays open, with its list, until its reader closes or refreshes it (`closeAll` closes them all),
+// also across reconnects. Every value reaches the SQL as a bind parameter.
 class TDM_SPR : public QObject
 {
     Q_OBJECT
@@ -15,6 +15,25 @@ class TDM_SPR : public QObject
 public:
     explicit TDM_SPR(QObject *parent = nullptr);
     ~TDM_SPR() override;
+
+    // The database's users (USERNAME); UsersList follows it on every open and refresh.
+    OracleQuery QUsers;
+    // The roles, from "GetRoles" or, without access to DBA_ROLES, the user's granted roles (ROLE).
+    OracleQuery QRolesList;
+    OracleQuery QDBLinks;
+    OracleQuery QDirectories;
+    // The user's tablespaces with their storage defaults, keyed by TABLESPACE_NAME.
+    OracleQuery QTablespaces;
+    // Tables a foreign key may reference (OWNER, TABLE_NAME): the user's own first, then those of
+    // every other schema that is not an administrative, internal or sample account.
+    OracleQuery QTablesForFK;
+    // Primary and unique key columns (CONSTRAINT_NAME, COLUMN_NAME) of table :o.:n, the primary key first.
+    OracleQuery QColumnsForTable;
+    // The names of the system privileges.
+    OracleQuery Qsystem_privilege_map;
+    // The program units without debug information (OWNER, OBJECT_NAME, OBJECT_TYPE) among object
+    // :o.:n of type :t or :t2 and everything it depends on, outside SYS and SYSTEM.
+    OracleQuery QTestDependency;
 
     // The user names of QUsers, in query order.
     QStringList UsersList;
@@ -25,7 +44,7 @@ public:
     // Directory names, one per line.
     QString DirectoryList;
 
-    // Reads the users (QUsers) when not read yet, and rebuilds UsersList.
+    // Opens QUsers when it is closed.
     void OpenUsers();
     void UpdateUsersList();
     // UsersList and "PUBLIC", one per line; "PUBLIC" alone while the users are not read.
@@ -39,16 +58,11 @@ public:
     bool IsRole(const QString &AWord) const;
     void LoadDirectories();
 
-    bool usersOpen() const { return m_users.has_value(); }
-    bool rolesOpen() const { return m_roles.has_value(); }
-    // Forgets every list read so far.
+    // Closes every query, so each list is read again when next asked for.
     void closeAll();
 
 private:
-    std::optional<SelectedRows> m_users;
-    std::optional<SelectedRows> m_roles;
-    std::optional<SelectedRows> m_dbLinks;
-    std::optional<SelectedRows> m_directories;
+    QList<OracleQuery *> queries();
 };
 
 // The one reference-list module, created right after `DM`.

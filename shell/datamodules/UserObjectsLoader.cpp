@@ -2,9 +2,8 @@
 
 #include "core/errors/Error.h"
 #include "core/names/ObjectNames.h"
+#include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/OracleSession.h"
-#include "platform/oracle/sql/SqlCommand.h"
-#include "shell/datamodules/SelectedRows.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,23 +14,29 @@ QString failureText(const QString &className, const QString &message)
     return QStringLiteral("Caught async exception %1: %2").arg(className, message);
 }
 
-SelectedRows selectAll(OracleSession &session, const QString &sql)
+// Every row of the open query, as the values of the named fields (null for a field it lacks).
+QList<DriverRow> rowsOf(const OracleQuery &query, const QStringList &fieldNames)
 {
-    SqlCommand command;
-    command.setSql(sql);
-    return SelectAllRows(session, command);
-}
-
-QVariant valueOf(const DriverRow &row, int column)
-{
-    return column < 0 ? QVariant() : row.value(column);
+    QList<int> columns;
+    for (const QString &name : fieldNames) {
+        const Field *field = query.findField(name);
+        columns.append(field ? field->index() : -1);
+    }
+    QList<DriverRow> rows;
+    for (int row = 0; row < query.recordCount(); ++row) {
+        DriverRow values;
+        for (int column : columns)
+            values.append(column < 0 ? QVariant() : query.valueAt(row, column));
+        rows.append(values);
+    }
+    return rows;
 }
 
 } // namespace
 
-UserObjectsLoader::UserObjectsLoader(OracleSession &session, QObject *parent)
+UserObjectsLoader::UserObjectsLoader(OracleQuery &query, QObject *parent)
     : QObject(parent)
-    , m_session(session)
+    , m_query(query)
 {
 }
 
@@ -40,16 +45,14 @@ UserObjectsLoader::~UserObjectsLoader()
     cancel();
 }
 
-void UserObjectsLoader::start(const QString &objectsSql)
+void UserObjectsLoader::start()
 {
     cancel();
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     m_watcher = std::make_unique<QFutureWatcher<UserObjectsRows>>();
     QFutureWatcher<UserObjectsRows> *watcher = m_watcher.get();
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { Q_EMIT finished(watcher->result()); });
-    watcher->setFuture(QtConcurrent::run([&session = m_session, objectsSql, cancelled = m_cancelled] {
-        return load(session, objectsSql, *cancelled);
-    }));
+    watcher->setFuture(QtConcurrent::run([&query = m_query, cancelled = m_cancelled] { return load(query, *cancelled); }));
 }
 
 void UserObjectsLoader::cancel()
@@ -59,7 +62,7 @@ void UserObjectsLoader::cancel()
     m_watcher->disconnect(this);
     if (m_watcher->isRunning()) {
         m_cancelled->store(true);
-        m_session.breakExec();
+        m_query.breakExec();
         m_watcher->waitForFinished();
     }
     m_watcher.reset();
@@ -70,9 +73,9 @@ bool UserObjectsLoader::isRunning() const
     return m_watcher && m_watcher->isRunning();
 }
 
-UserObjectsRows UserObjectsLoader::load(OracleSession &session, const QString &objectsSql,
-                                        const std::atomic<bool> &cancelled)
+UserObjectsRows UserObjectsLoader::load(OracleQuery &query, const std::atomic<bool> &cancelled)
 {
+    OracleSession &session = *query.session();
     UserObjectsRows result;
     try {
         session.disconnect();
@@ -83,23 +86,18 @@ UserObjectsRows UserObjectsLoader::load(OracleSession &session, const QString &o
             session.disconnect();
             return result;
         }
-        const SelectedRows objects = selectAll(session, objectsSql);
-        for (const DriverRow &row : objects.rows) {
+        query.open();
+        for (DriverRow &row : rowsOf(query, {QStringLiteral("OBJECT_NAME"), QStringLiteral("OBJECT_TYPE"),
+                                             QStringLiteral("COMMENTS")})) {
             result.objects.append(DriverRow{AnsiLowerCaseForObjName(row.value(0).toString()),
                                             row.value(1).toString().toLower(), row.value(2), QVariant()});
         }
+        query.close();
         if (!cancelled) {
-            const SelectedRows synonyms = selectAll(session, QStringLiteral("select * from user_synonyms"));
-            const QList<int> columns = {synonyms.columnIndex(QStringLiteral("SYNONYM_NAME")),
-                                        synonyms.columnIndex(QStringLiteral("TABLE_OWNER")),
-                                        synonyms.columnIndex(QStringLiteral("TABLE_NAME")),
-                                        synonyms.columnIndex(QStringLiteral("DB_LINK"))};
-            for (const DriverRow &row : synonyms.rows) {
-                DriverRow values;
-                for (int column : columns)
-                    values.append(valueOf(row, column));
-                result.synonyms.append(values);
-            }
+            query.setSql(QStringLiteral("select * from user_synonyms"));
+            query.open();
+            result.synonyms = rowsOf(query, {QStringLiteral("SYNONYM_NAME"), QStringLiteral("TABLE_OWNER"),
+                                             QStringLiteral("TABLE_NAME"), QStringLiteral("DB_LINK")});
         }
     } catch (const OracleError &error) {
         result.failure = failureText(QStringLiteral("OracleError"), error.message());
@@ -108,6 +106,7 @@ UserObjectsRows UserObjectsLoader::load(OracleSession &session, const QString &o
     } catch (const std::exception &error) {
         result.failure = failureText(QStringLiteral("std::exception"), QString::fromLocal8Bit(error.what()));
     }
+    query.close();
     session.disconnect();
     return result;
 }

@@ -187,7 +187,7 @@ const QStringList &notOnEmulator()
 {
     using namespace Qt::StringLiterals;
     static const QStringList names{
-        u"GetColumnsForAutoSubstitution"_s, u"GetRecyclebinTables_User"_s, u"GetProfiles"_s, u"GetDirectoriesList"_s,
+        u"GetColumnsForAutoSubstitution"_s, u"GetRecyclebinTables_User"_s, u"GetProfiles"_s,
         u"GetMatViewText"_s, u"GetRecyclebinTables_DBA"_s, u"GetQueueTablesList"_s, u"GetColumnsForObject"_s,
         u"TablesForTablespace"_s, u"ClustersForTablespace"_s, u"UserPrivsDBA"_s, u"UserPrivsALL"_s,
         u"RolePrivsDBA"_s, u"RolePrivsALL"_s, u"create_table_ddl_history"_s, u"Create_trigger_ddl_history"_s,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/messages/Messages.h"
+#include "core/settings/SettingsStore.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorDriver.h"
@@ -46,6 +47,14 @@ protected:
         params.server = QStringLiteral("test");
         dm->OraSessionMain.setConnectParams(params);
         dm->OraSessionMain.connect();
+    }
+
+    // Whether a connect loads the user's objects of every kind, or of none.
+    static void describeUserObjects(bool on)
+    {
+        for (const char *box : {"Tables", "Views", "MaterializedViews", "Sequences", "Functions", "Procedures",
+                                "Packages", "Synonyms", "Types"})
+            Preferences().setBoolean(QStringLiteral("CBCodeAssistantDescribeUsers") + QLatin1String(box), on);
     }
 
     std::shared_ptr<EmulatorDatabase> database;

@@ -19,18 +19,6 @@ using GuiTest::waitFor;
 
 namespace {
 
-const QStringList kDescribeBoxes = {
-    QStringLiteral("Tables"),    QStringLiteral("Views"),    QStringLiteral("MaterializedViews"),
-    QStringLiteral("Sequences"), QStringLiteral("Functions"), QStringLiteral("Procedures"),
-    QStringLiteral("Packages"),  QStringLiteral("Synonyms"), QStringLiteral("Types"),
-};
-
-void describeUserObjects(bool on)
-{
-    for (const QString &box : kDescribeBoxes)
-        Preferences().setBoolean(QStringLiteral("CBCodeAssistantDescribeUsers") + box, on);
-}
-
 QStringList columnValues(MemTable &table, const QString &field)
 {
     QStringList values;
@@ -302,7 +290,7 @@ TEST_F(DataModuleFixture, ReferenceListsOfUsersAndRoles)
     TDM_SPR lists;
     EXPECT_EQ(lists.UsersListWithPublic(), QStringLiteral("PUBLIC"));
     EXPECT_EQ(lists.GetUsersAndRoles(), QString());
-    EXPECT_FALSE(lists.usersOpen());
+    EXPECT_FALSE(lists.QUsers.isActive());
 
     describeUserObjects(false);
     logOnMain();

@@ -41,10 +41,11 @@ QList<DictionaryView> dictionaryViews()
          {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLESPACE_NAME"), QStringLiteral("CLUSTER_NAME"),
           QStringLiteral("IOT_NAME"), QStringLiteral("STATUS"), QStringLiteral("LOGGING"), QStringLiteral("NUM_ROWS"),
           QStringLiteral("LAST_ANALYZED"), QStringLiteral("PARTITIONED"), QStringLiteral("IOT_TYPE"), QStringLiteral("TEMPORARY"),
-          QStringLiteral("NESTED"), QStringLiteral("DURATION"), QStringLiteral("DROPPED"), QStringLiteral("READ_ONLY")},
+          QStringLiteral("NESTED"), QStringLiteral("DURATION"), QStringLiteral("DROPPED"), QStringLiteral("READ_ONLY"),
+          QStringLiteral("SECONDARY")},
          QStringLiteral("SELECT OWNER, OBJECT_NAME, CASE TEMPORARY WHEN 'Y' THEN NULL ELSE 'USERS' END, NULL, NULL, 'VALID', "
                         "'YES', NULL, NULL, 'NO', NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN 'SYS$TRANSACTION' END, "
-                        "'NO', 'NO' FROM emu_objects WHERE OBJECT_TYPE = 'TABLE'")},
+                        "'NO', 'NO', 'N' FROM emu_objects WHERE OBJECT_TYPE = 'TABLE'")},
         {QStringLiteral("VIEWS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("VIEW_NAME"), QStringLiteral("TEXT_LENGTH"), QStringLiteral("TEXT"),
           QStringLiteral("TYPE_TEXT"), QStringLiteral("OID_TEXT"), QStringLiteral("VIEW_TYPE_OWNER"), QStringLiteral("VIEW_TYPE"),
@@ -160,6 +161,10 @@ QList<DictionaryView> dictionaryViews()
         {QStringLiteral("DB_LINKS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("DB_LINK"), QStringLiteral("USERNAME"), QStringLiteral("HOST"), QStringLiteral("CREATED")},
          QStringLiteral("SELECT NULL, NULL, NULL, NULL, NULL WHERE 0")},
+        {QStringLiteral("DIRECTORIES"), QString(),
+         {QStringLiteral("OWNER"), QStringLiteral("DIRECTORY_NAME"), QStringLiteral("DIRECTORY_PATH"),
+          QStringLiteral("ORIGIN_CON_ID")},
+         QStringLiteral("SELECT NULL, NULL, NULL, NULL WHERE 0")},
         {QStringLiteral("TAB_PRIVS"), QString(),
          {QStringLiteral("GRANTOR"), QStringLiteral("GRANTEE"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
           QStringLiteral("PRIVILEGE"), QStringLiteral("GRANTABLE"), QStringLiteral("HIERARCHY")},
@@ -183,6 +188,20 @@ QStringList singleViews()
         QStringLiteral("CREATE TEMP VIEW \"SYS.SESSION_PRIVS\" AS SELECT 'CREATE SESSION' AS PRIVILEGE UNION ALL "
                        "SELECT 'CREATE TABLE' UNION ALL SELECT 'CREATE VIEW' UNION ALL SELECT 'CREATE SEQUENCE' UNION ALL "
                        "SELECT 'CREATE PROCEDURE' UNION ALL SELECT 'CREATE SYNONYM' UNION ALL SELECT 'CREATE TRIGGER'"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_TABLESPACES\" AS SELECT TABLESPACE_NAME, 8192 AS BLOCK_SIZE, "
+                       "65536 AS INITIAL_EXTENT, NULL AS NEXT_EXTENT, 1 AS MIN_EXTENTS, 2147483645 AS MAX_EXTENTS, "
+                       "NULL AS PCT_INCREASE, 'ONLINE' AS STATUS, CONTENTS FROM (SELECT 'SYSTEM' AS TABLESPACE_NAME, "
+                       "'PERMANENT' AS CONTENTS UNION ALL SELECT 'SYSAUX', 'PERMANENT' UNION ALL SELECT 'UNDOTBS1', 'UNDO' "
+                       "UNION ALL SELECT 'TEMP', 'TEMPORARY' UNION ALL SELECT 'USERS', 'PERMANENT')"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.USER_TABLESPACES\" AS SELECT * FROM \"SYS.DBA_TABLESPACES\""),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.SYSTEM_PRIVILEGE_MAP\" AS SELECT PRIVILEGE, NAME, 0 AS PROPERTY FROM "
+                       "(SELECT -5 AS PRIVILEGE, 'CREATE SESSION' AS NAME UNION ALL SELECT -6, 'ALTER SESSION' "
+                       "UNION ALL SELECT -15, 'UNLIMITED TABLESPACE' UNION ALL SELECT -40, 'CREATE TABLE' "
+                       "UNION ALL SELECT -41, 'CREATE ANY TABLE' UNION ALL SELECT -47, 'SELECT ANY TABLE' "
+                       "UNION ALL SELECT -80, 'CREATE SYNONYM' UNION ALL SELECT -90, 'CREATE VIEW' "
+                       "UNION ALL SELECT -105, 'CREATE SEQUENCE' UNION ALL SELECT -140, 'CREATE PROCEDURE' "
+                       "UNION ALL SELECT -151, 'CREATE TRIGGER' UNION ALL SELECT -180, 'CREATE TYPE' "
+                       "UNION ALL SELECT -238, 'DEBUG CONNECT SESSION' UNION ALL SELECT -239, 'DEBUG ANY PROCEDURE')"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.ALL_TAB_COLS\" AS SELECT * FROM \"SYS.ALL_TAB_COLUMNS\""),
         QStringLiteral("CREATE TEMP VIEW \"SYS.USER_TAB_COLS\" AS SELECT * FROM \"SYS.USER_TAB_COLUMNS\""),
         QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_TAB_COLS\" AS SELECT * FROM \"SYS.DBA_TAB_COLUMNS\""),
