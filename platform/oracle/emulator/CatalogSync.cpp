@@ -2,7 +2,7 @@
 
 #include "platform/oracle/emulator/DeclaredType.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
-#include "platform/oracle/emulator/SqlToken.h"
+#include "platform/oracle/sql/SqlToken.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 
 #include <QDateTime>

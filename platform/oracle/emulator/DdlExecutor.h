@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/oracle/emulator/SqlToken.h"
+#include "platform/oracle/sql/SqlToken.h"
 #include "platform/oracle/emulator/StatementKind.h"
 
 class EmulatorSession;

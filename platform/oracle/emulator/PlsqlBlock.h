@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/oracle/driver/DriverCursor.h"
-#include "platform/oracle/emulator/SqlToken.h"
+#include "platform/oracle/sql/SqlToken.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/oracle/emulator/SqlToken.h"
+#include "platform/oracle/sql/SqlToken.h"
 
 // What a statement is, from its leading words.
 struct StatementKind

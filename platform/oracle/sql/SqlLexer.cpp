@@ -28,23 +28,12 @@ qsizetype skipStringLiteral(QStringView text, qsizetype pos)
     return n;
 }
 
-QChar closingDelimiter(QChar opening)
-{
-    switch (opening.unicode()) {
-    case u'[': return u']';
-    case u'{': return u'}';
-    case u'(': return u')';
-    case u'<': return u'>';
-    default: return opening;
-    }
-}
-
 // q'X...X' where X is any character, or a bracket closed by its partner; `quote` is at the "'".
 qsizetype skipQQuote(QStringView text, qsizetype quote)
 {
     if (quote + 1 >= text.size())
         return text.size();
-    const QChar closing = closingDelimiter(text[quote + 1]);
+    const QChar closing = closingQuoteDelimiter(text[quote + 1]);
     const char16_t end[] = {closing.unicode(), u'\''};
     return skipPast(text, quote + 2, QStringView(end, 2));
 }
@@ -61,6 +50,18 @@ bool startsQQuote(QStringView text, qsizetype pos)
 }
 
 } // namespace
+
+QChar closingQuoteDelimiter(QChar opening)
+{
+    switch (opening.unicode()) {
+    case u'[': return u']';
+    case u'{': return u'}';
+    case u'(': return u')';
+    case u'<': return u'>';
+    default: return opening;
+    }
+}
+
 
 qsizetype skipLiteralOrComment(QStringView text, qsizetype pos)
 {

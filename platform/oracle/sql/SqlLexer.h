@@ -21,6 +21,9 @@ inline bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r';
 }
 
+// The character that closes a q-quoted literal opened with `opening`: a bracket's partner, else itself.
+QChar closingQuoteDelimiter(QChar opening);
+
 // When a string literal, q-quoted literal, quoted name or comment begins at `pos`, the position just
 // past its end (the end of the text when it is never closed); otherwise `pos` itself.
 qsizetype skipLiteralOrComment(QStringView text, qsizetype pos);

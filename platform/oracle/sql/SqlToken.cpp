@@ -1,4 +1,6 @@
-#include "platform/oracle/emulator/SqlToken.h"
+#include "platform/oracle/sql/SqlToken.h"
+
+#include "platform/oracle/sql/SqlLexer.h"
 
 namespace {
 
@@ -10,17 +12,6 @@ bool isNameStart(QChar c)
 bool isNamePart(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
-
-QChar closingQuoteDelimiter(QChar open)
-{
-    switch (open.unicode()) {
-    case u'[': return u']';
-    case u'{': return u'}';
-    case u'(': return u')';
-    case u'<': return u'>';
-    default: return open;
-    }
 }
 
 class Scanner
@@ -81,7 +72,7 @@ private:
         const bool nationalPrefix = (c == u'n' || c == u'N');
         const qsizetype quotePos = nationalPrefix ? m_pos + 1 : m_pos;
         if ((at(quotePos) == u'q' || at(quotePos) == u'Q') && at(quotePos + 1) == u'\'' && !at(quotePos + 2).isNull()) {
-            const QChar close = closingQuoteDelimiter(at(quotePos + 2));
+            const QChar close = SqlLexer::closingQuoteDelimiter(at(quotePos + 2));
             const qsizetype end = m_text.indexOf(QString(close) + u'\'', quotePos + 3);
             m_pos = end < 0 ? m_text.size() : end + 2;
             return make(SqlToken::String, start);
