@@ -1,8 +1,14 @@
 #include "core/controls/WindowHelpers.h"
 
 #include "core/settings/IniFile.h"
+#include "platform/data/DataSet.h"
+#include "platform/editor/Scintilla.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMetaProperty>
 #include <QWidget>
 
 namespace {
@@ -27,6 +33,30 @@ FullScreenState &fullScreenState()
 
 constexpr qsizetype kMaxActions = 32;
 
+// Where a grid keeps the edit triggers it had before it was made read-only.
+constexpr char kEditTriggersBeforeReadOnly[] = "editTriggersBeforeReadOnly";
+
+void setGridReadOnly(QAbstractItemView &grid, bool readOnly)
+{
+    const QVariant saved = grid.property(kEditTriggersBeforeReadOnly);
+    if (readOnly) {
+        if (!saved.isValid())
+            grid.setProperty(kEditTriggersBeforeReadOnly, int(grid.editTriggers()));
+        grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    } else if (saved.isValid()) {
+        grid.setEditTriggers(QAbstractItemView::EditTriggers(saved.toInt()));
+        grid.setProperty(kEditTriggersBeforeReadOnly, QVariant());
+    }
+}
+
+void setReadOnlyProperty(QObject &object, bool readOnly)
+{
+    const QMetaObject &meta = *object.metaObject();
+    const int index = meta.indexOfProperty("readOnly");
+    if (index >= 0 && meta.property(index).isWritable() && meta.property(index).metaType().id() == QMetaType::Bool)
+        meta.property(index).write(&object, readOnly);
+}
+
 } // namespace
 
 bool ControlIsVisible(const QWidget *c)
@@ -35,6 +65,32 @@ bool ControlIsVisible(const QWidget *c)
         if (!widget->isVisible() || !widget->isEnabled())
             return false;
     return c != nullptr;
+}
+
+void InvalidateAllControlForWinControl(QWidget *AControl)
+{
+    if (!AControl || !AControl->isVisible())
+        return;
+    AControl->repaint();
+    for (QWidget *child : AControl->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            child->repaint();
+}
+
+void SetReadOnly(QObject &Component, bool Value)
+{
+    if (qobject_cast<DataSet *>(&Component))
+        return;
+    if (qobject_cast<QComboBox *>(&Component) || qobject_cast<QCheckBox *>(&Component))
+        static_cast<QWidget &>(Component).setEnabled(!Value);
+    else if (auto *editor = qobject_cast<QsciScintilla *>(&Component))
+        editor->setReadOnly(Value);
+    else if (auto *grid = qobject_cast<QAbstractItemView *>(&Component))
+        setGridReadOnly(*grid, Value);
+    else
+        setReadOnlyProperty(Component, Value);
+    for (QObject *child : Component.children())
+        SetReadOnly(*child, Value);
 }
 
 void LockWindow(QWidget &Ctrl)

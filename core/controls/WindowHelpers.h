@@ -4,12 +4,22 @@
 #include <QString>
 
 class QAction;
+class QObject;
 class QWidget;
 
 // Helpers windows apply to their widgets, forms and actions, so that every window behaves the same.
 
 // True when the widget exists, is shown and enabled, and so is every parent up the chain.
 bool ControlIsVisible(const QWidget *c);
+
+// When the widget exists and is visible: repaints it and each visible widget among its direct children.
+void InvalidateAllControlForWinControl(QWidget *AControl);
+
+// Walks the object and all its children: data sets are skipped with what they hold; combo and check
+// boxes are disabled for read-only and enabled otherwise; editors, grids and every other object with a
+// Boolean "readOnly" property follow Value. A grid made editable again gets back the edit triggers it
+// had before.
+void SetReadOnly(QObject &Component, bool Value);
 
 // Stops the widget's window from repainting while the outermost lock lasts; locks nest.
 void LockWindow(QWidget &Ctrl);

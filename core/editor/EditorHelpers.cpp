@@ -1,5 +1,6 @@
 #include "core/editor/EditorHelpers.h"
 
+#include "core/files/TextFile.h"
 #include "core/text/EditorTexts.h"
 
 #include "platform/editor/Scintilla.h"
@@ -12,6 +13,16 @@ std::pair<int, int> caret(const QsciScintilla &editor)
     int index = 0;
     editor.getCursorPosition(&line, &index);
     return {line, index};
+}
+
+QString lineBreak(const QsciScintilla &editor)
+{
+    switch (editor.eolMode()) {
+    case QsciScintilla::EolWindows: return QStringLiteral("\r\n");
+    case QsciScintilla::EolMac: return QStringLiteral("\r");
+    case QsciScintilla::EolUnix: break;
+    }
+    return QStringLiteral("\n");
 }
 
 } // namespace
@@ -62,4 +73,28 @@ bool IsCodeLine(int line, const QsciScintilla &editor)
     if (line < 0 || line >= editor.lines())
         return false;
     return isCodeLineText(editor.text(line));
+}
+
+QsciScintilla *GetSyntaxMemoFromGutterObject(QObject *Sender)
+{
+    for (QObject *object = Sender; object; object = object->parent())
+        if (auto *editor = qobject_cast<QsciScintilla *>(object))
+            return editor;
+    return nullptr;
+}
+
+void SetTextToSyntMemoWithUTF8Chech(QsciScintilla &SyntMemo, const QStringList &AStrList)
+{
+    if (AStrList.isEmpty())
+        SyntMemo.clear();
+    else
+        SyntMemo.setText(AStrList.join(lineBreak(SyntMemo)));
+}
+
+void SetTextToSyntMemoWithUTF8Chech(QsciScintilla &SyntMemo, const QByteArray &fileBytes)
+{
+    if (fileBytes.isEmpty())
+        SyntMemo.clear();
+    else
+        SyntMemo.setText(DecodeTextFileBytes(fileBytes));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
+#include <QStringList>
 
+class QObject;
 class QsciScintilla;
 
 // Editor positions as every helper and status bar shows them: 1-based lines and columns; the
@@ -17,3 +19,14 @@ QString GetUsefulTextInfo(const QsciScintilla &editor);
 
 // True when the 0-based line exists and holds code.
 bool IsCodeLine(int line, const QsciScintilla &editor);
+
+// The editor that owns a margin (gutter) click's sender: the sender itself or its nearest editor
+// ancestor; nullptr when there is none.
+QsciScintilla *GetSyntaxMemoFromGutterObject(QObject *Sender);
+
+// Lines that are already text become the editor's lines; an empty list clears the editor.
+void SetTextToSyntMemoWithUTF8Chech(QsciScintilla &SyntMemo, const QStringList &AStrList);
+// A file's bytes as read, decoded by their content: by byte-order mark, else as UTF-8 when they are
+// valid UTF-8, else in the legacy code page; no bytes clear the editor. Throws Error for an unknown
+// code page setting, leaving the editor as it was.
+void SetTextToSyntMemoWithUTF8Chech(QsciScintilla &SyntMemo, const QByteArray &fileBytes);
