@@ -26,7 +26,7 @@ public:
     virtual void LoadSynAnalyzerPreferences() = 0;
     virtual void UpdateMainSessionNLSOptions() = 0;
     virtual QList<PreferenceWindow *> OpenWindows() = 0; // in the main window's child order
-    virtual void SaveToolbarSelectedButtons() = 0;      // saves the toolbar set and lays it out again
+    virtual void SaveToolbarSelectedButtons() = 0;      // lays the toolbar set out again from its saved file
     virtual void LoadMainWindowPreferences() = 0;
 };
 

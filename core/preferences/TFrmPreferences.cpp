@@ -7,6 +7,7 @@
 #include "core/preferences/SettingsTablePages.h"
 #include "core/preferences/TDM_Pref.h"
 #include "core/preferences/TnsFileLookup.h"
+#include "core/preferences/ToolbarPage.h"
 #include "core/messages/Messages.h"
 #include "core/services/OracleHomeServices.h"
 #include "core/services/SessionServices.h"
@@ -240,6 +241,8 @@ QWidget *TFrmPreferences::pageContent(const Page &page)
         addUpdatesExtras(content);
     else if (page.page == QLatin1String("TSOtherPortable"))
         addPortableNotes(content);
+    else if (page.page == QLatin1String("TSUIToolbar"))
+        addGrowingToPage(content, m_toolbarPage = new ToolbarPage(content));
     if (DM_Pref)
         addSettingsTable(page.page, content);
     return content;
@@ -590,6 +593,7 @@ int TFrmPreferences::ShowStartWithPanel(const QString &panelName)
 void TFrmPreferences::showEvent(QShowEvent *event)
 {
     showControls();
+    m_toolbarPage->PaintPreferencesToolbarListBoxs();
     if (m_firstShow) {
         m_firstShow = false;
         selectPanel(QStringLiteral("PanelOracleConnection"));
@@ -603,7 +607,10 @@ void TFrmPreferences::Apply()
     m_store.save(GetPreferencesFileName());
     if (DM_Pref)
         DM_Pref->SaveTables();
-    ApplyPreferences(m_store, false);
+    const bool toolbarChanged = m_toolbarPage->changed();
+    if (toolbarChanged)
+        m_toolbarPage->SaveToolbarSelectedButtons();
+    ApplyPreferences(m_store, toolbarChanged);
     Q_EMIT preferencesApplied();
 }
 

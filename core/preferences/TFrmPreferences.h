@@ -11,6 +11,7 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SettingsStore;
+class ToolbarPage;
 
 // The preferences dialog: a view on the settings store, one page per category item. Its controls
 // hold the user's edits until Apply copies them into the store and saves the preferences file;
@@ -28,6 +29,8 @@ public:
     // What a click on a category item does: shows its page and names it in the caption.
     void selectPanel(const QString &panelName);
     QWidget *currentPage() const;
+    // The lists of the toolbar page.
+    ToolbarPage *toolbarPage() const { return m_toolbarPage; }
     QStringList panelNames() const;
 
     // Copies the controls into the store, saves the preferences file and the settings tables, then
@@ -87,6 +90,7 @@ private:
     QHash<QString, QWidget *> m_pageByPanel;
     QHash<QString, QTreeWidgetItem *> m_itemByPanel;
     bool m_firstShow = true;
+    ToolbarPage *m_toolbarPage = nullptr;
 };
 
 // The program's one preferences dialog, alive for the whole run.

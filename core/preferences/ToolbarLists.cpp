@@ -22,8 +22,11 @@ ToolbarLists::ToolbarLists(QStringList available, QStringList selected)
 
 void ToolbarLists::makeAvailable(const QString &caption)
 {
-    if (caption != kSeparatorCaption)
-        m_available.append(caption);
+    if (caption == kSeparatorCaption)
+        return;
+    // The available list is shown sorted, so its rows stay in that order.
+    const auto before = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    m_available.insert(std::upper_bound(m_available.begin(), m_available.end(), caption, before), caption);
 }
 
 void ToolbarLists::add(const QList<qsizetype> &availableRows)
@@ -69,6 +72,30 @@ void ToolbarLists::addSeparator()
     m_changed = true;
 }
 
+qsizetype ToolbarLists::search(const QStringList &captions, const QList<qsizetype> &selectedRows, const QString &text)
+{
+    const QString wanted = text.toUpper();
+    qsizetype start = 0;
+    for (qsizetype row = 0; row + 1 < captions.size(); ++row) {
+        if (selectedRows.contains(row)) {
+            start = row + 1;
+            break;
+        }
+    }
+    const auto matches = [&](qsizetype row) { return captions.at(row).toUpper().contains(wanted); };
+    for (qsizetype row = start; row < captions.size(); ++row) {
+        if (matches(row))
+            return row;
+    }
+    if (captions.size() >= 2) {
+        for (qsizetype row = 0; row < start; ++row) {
+            if (matches(row))
+                return row;
+        }
+    }
+    return -1;
+}
+
 bool ToolbarLists::drop(List source, qsizetype sourceRow, List target, qsizetype dropRow)
 {
     if (source == List::Available && target == List::Available)
@@ -83,7 +110,9 @@ bool ToolbarLists::drop(List source, qsizetype sourceRow, List target, qsizetype
         from.move(sourceRow, dropRow);
     } else {
         const QString caption = from.takeAt(sourceRow);
-        if (caption != kSeparatorCaption)
+        if (target == List::Available)
+            makeAvailable(caption);
+        else
             to.insert(dropRow, caption);
     }
     m_changed = true;

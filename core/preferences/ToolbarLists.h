@@ -26,6 +26,10 @@ public:
     // Returns false when the drop is not accepted (onto the sorted available list itself).
     bool drop(List source, qsizetype sourceRow, List target, qsizetype dropRow);
 
+    // A search box's Enter: the first caption containing the text (case aside) from the row after the
+    // first selected one (the last row aside), then from the top up to there; -1 when none.
+    static qsizetype search(const QStringList &captions, const QList<qsizetype> &selectedRows, const QString &text);
+
 private:
     QStringList &list(List which) { return which == List::Available ? m_available : m_selected; }
     void makeAvailable(const QString &caption);
