@@ -2,6 +2,7 @@
 
 #include "core/crypto/PasswordCipher.h"
 #include "core/desktop/DesktopShell.h"
+#include "core/files/FileChangeWatch.h"
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
@@ -98,7 +99,9 @@ TFrmConnections::TFrmConnections(ConnectionController &controller, QWidget *pare
     right->addStretch();
     layout->addLayout(right, 2);
 
-    CBDataBaseList->addItems(GetServerList());
+    TNSFileInfo = new FileChangeWatch(this);
+    connect(TNSFileInfo, &FileChangeWatch::changed, this, &TFrmConnections::reloadServerList);
+    watchTnsFile();
     loadTable();
     setEditMode(false, false);
 
@@ -406,6 +409,7 @@ void TFrmConnections::showEvent(QShowEvent *event)
     } catch (const std::exception &) {
         // A damaged file was reported when it was first read; the rows in memory stay usable.
     }
+    watchTnsFile();
     if (!isEditing())
         CBDirectMode->setChecked(Preferences().boolean(QStringLiteral("CBDirectMode")) || CBDirectMode->isChecked());
     if (connections().isEmpty())
@@ -433,6 +437,23 @@ void TFrmConnections::updateTypeList()
     CBType->clear();
     CBType->addItems(connections().typeList());
     CBType->setCurrentText(typed);
+}
+
+void TFrmConnections::reloadServerList()
+{
+    const QString typed = CBDataBaseList->currentText();
+    CBDataBaseList->clear();
+    CBDataBaseList->addItems(GetServerList());
+    CBDataBaseList->setCurrentText(typed);
+}
+
+void TFrmConnections::watchTnsFile()
+{
+    const QString path = GetCurrentTNSFilePath();
+    if (path == TNSFileInfo->fileName())
+        return;
+    TNSFileInfo->setFileName(path);
+    reloadServerList();
 }
 
 void TFrmConnections::selectCurrentRow()

@@ -6,6 +6,7 @@
 class ConnectionController;
 class ConnectionsGridModel;
 class ConnectionsTable;
+class FileChangeWatch;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -78,6 +79,8 @@ public:
     QComboBox *CBProtectDrop;
     QComboBox *CBProtectExecProgWnd;
     QComboBox *CBProtectExecSQLTestWnd;
+    // The tnsnames.ora the alias list came from; a change reloads the list.
+    FileChangeWatch *TNSFileInfo;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -93,6 +96,10 @@ private:
     void setEditMode(bool editing, bool insert);
     void loadTable();
     void updateTypeList();
+    // Fills the alias box from the tnsnames.ora in use, keeping the typed alias.
+    void reloadServerList();
+    // Follows the tnsnames.ora in use, which a changed Oracle home preference moves.
+    void watchTnsFile();
     void selectCurrentRow();
     void syncCurrentRowFromGrid();
     // The grid's row becomes current; false (with a message) when there are no rows.
