@@ -4,8 +4,7 @@
 #include "core/files/TextFile.h"
 #include "core/messages/Messages.h"
 #include "platform/oracle/driver/OracleError.h"
-#include "platform/oracle/script/ScriptSplitter.h"
-#include "platform/oracle/statement/OracleSql.h"
+#include "platform/oracle/script/OracleScript.h"
 
 #include <QFileInfo>
 
@@ -18,19 +17,13 @@ void showScriptError(const QString &message)
 
 } // namespace
 
-void RunAfterConnectScript(OracleSession &session, const QString &fileName)
+void RunAfterConnectScript(OracleScript &script, const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         return;
     try {
-        const QString script = LoadStringFromFile(fileName);
-        for (const ScriptStatement &statement : ScriptSplitter::split(script)) {
-            if (statement.kind == ScriptStatementKind::LineCommand)
-                continue;
-            OracleSql sql(&session);
-            sql.setSql(statement.text());
-            sql.execute();
-        }
+        script.setSql(LoadStringFromFile(fileName));
+        script.execute();
     } catch (const OracleError &error) {
         showScriptError(error.message());
     } catch (const Error &error) {

@@ -7,6 +7,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/texts/BuiltInTexts.h"
 #include "shell/datamodules/AfterConnectScript.h"
+#include "shell/datamodules/MemTableFields.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM_SPR.h"
@@ -15,13 +16,6 @@
 TDM *DM = nullptr;
 
 namespace {
-
-void defineFields(MemTable &table, const QList<FieldDef> &fields)
-{
-    for (const FieldDef &field : fields)
-        table.addField(field);
-    table.open();
-}
 
 void refill(MemTable &table, const QList<DriverRow> &rows)
 {
@@ -67,6 +61,7 @@ TDM::TDM(QObject *parent)
     , QProcParams(&OraSessionMain)
     , Q_PackageScripts(&OraSessionMain)
     , OraQueryDopSes(&OraSessionMainDop)
+    , OraScript1(&OraSessionMain)
     , TS(BuiltInTexts())
     , m_loader(new UserObjectsLoader(OraQueryDopSes, this))
 {
@@ -89,15 +84,16 @@ TDM::TDM(QObject *parent)
     Q_PackageScripts.setUniDirectional(true);
     OraQueryDopSes.setFetchRows(1000);
     OraQueryDopSes.setFetchAll(true);
+    OraScript1.setErrorHandler(OraScript1Error);
 
-    defineFields(MT_CurrentUserObjects, {{QStringLiteral("Name"), FieldKind::String, 100},
-                                         {QStringLiteral("Type"), FieldKind::String, 100},
-                                         {QStringLiteral("Comment"), FieldKind::String, 1000},
-                                         {QStringLiteral("ImgInd"), FieldKind::Integer, 0}});
-    defineFields(MT_CurrentUserSynonyms, {{QStringLiteral("SYNONYM_NAME"), FieldKind::String, 30},
-                                          {QStringLiteral("TABLE_OWNER"), FieldKind::String, 30},
-                                          {QStringLiteral("TABLE_NAME"), FieldKind::String, 30},
-                                          {QStringLiteral("DB_LINK"), FieldKind::String, 30}});
+    CreateMemTable(MT_CurrentUserObjects, {{QStringLiteral("Name"), FieldKind::String, 100},
+                                           {QStringLiteral("Type"), FieldKind::String, 100},
+                                           {QStringLiteral("Comment"), FieldKind::String, 1000},
+                                           {QStringLiteral("ImgInd"), FieldKind::Integer, 0}});
+    CreateMemTable(MT_CurrentUserSynonyms, {{QStringLiteral("SYNONYM_NAME"), FieldKind::String, 30},
+                                            {QStringLiteral("TABLE_OWNER"), FieldKind::String, 30},
+                                            {QStringLiteral("TABLE_NAME"), FieldKind::String, 30},
+                                            {QStringLiteral("DB_LINK"), FieldKind::String, 30}});
     DM = this;
 }
 
@@ -117,7 +113,7 @@ QString TDM::GetClearUsername() const
 
 void TDM::AfterConnectDM()
 {
-    RunAfterConnectScript(OraSessionMain, GetProgramSettingsDir() + QLatin1String(kAfterConnectFileName));
+    RunAfterConnectScript(OraScript1, GetProgramSettingsDir() + QLatin1String(kAfterConnectFileName));
 }
 
 void TDM::InitCurrentUserObjects()
@@ -153,6 +149,11 @@ void TDM::OraSessionMainAfterConnect()
     fillDateMaskFromServer();
     UpdateNLSParams(Preferences());
     ClearCasheUserObjects();
+}
+
+ScriptErrorAction TDM::OraScript1Error(const ScriptStatement &, const OracleError &)
+{
+    return ScriptErrorAction::Fail;
 }
 
 void TDM::OraSessionMainAfterDisconnect()

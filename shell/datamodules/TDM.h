@@ -3,6 +3,7 @@
 #include "core/texts/TextsStore.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/script/OracleScript.h"
 #include "platform/oracle/session/OracleSession.h"
 
 #include <QObject>
@@ -43,6 +44,8 @@ public:
     OracleQuery Q_PackageScripts;
     // The background load's query on the second session.
     OracleQuery OraQueryDopSes;
+    // Runs "AfterConnect.sql" on the main session; its first failing statement stops it.
+    OracleScript OraScript1;
 
     // The user's objects for code assistance: Name, Type (both lower case), Comment, ImgInd.
     MemTable MT_CurrentUserObjects;
@@ -77,6 +80,7 @@ Q_SIGNALS:
 private:
     void OraSessionMainAfterConnect();
     void OraSessionMainAfterDisconnect();
+    static ScriptErrorAction OraScript1Error(const ScriptStatement &statement, const OracleError &error);
     void fillDateMaskFromServer();
     void takeUserObjects(const UserObjectsRows &rows);
 

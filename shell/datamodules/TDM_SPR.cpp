@@ -2,7 +2,9 @@
 
 #include "core/data/TOraDataSetHelper.h"
 #include "core/messages/Messages.h"
+#include "core/texts/CodeAssistDictionaries.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "shell/datamodules/MemTableFields.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/TDM.h"
 
@@ -65,6 +67,30 @@ void declareNameParams(OracleQuery &query, const QStringList &names)
         DeclareNameParam(query.paramByName(name));
 }
 
+QList<FieldDef> nameAndType(int size)
+{
+    return {{QStringLiteral("Name"), FieldKind::String, size}, {QStringLiteral("Type"), FieldKind::String, size}};
+}
+
+void fill(MemTable &table, const QList<FieldDef> &fields, const QList<DictionaryWord> &words)
+{
+    CreateMemTable(table, fields);
+    for (const DictionaryWord &word : words)
+        table.appendRow(QVariantList{word.Name, word.Type, word.Comment}.mid(0, fields.size()));
+}
+
+// Sets the Type field of every row.
+void setType(MemTable &table, const QString &type)
+{
+    const int field = table.fieldByName(QStringLiteral("Type")).index();
+    for (table.first(); !table.eof(); table.next()) {
+        table.edit();
+        table.setValue(field, type);
+        table.post();
+    }
+    table.first();
+}
+
 QStringList firstColumn(const OracleQuery &query)
 {
     QStringList values;
@@ -104,6 +130,7 @@ TDM_SPR::TDM_SPR(QObject *parent)
     setUp(QTestDependency, kTestDependency);
     TOraDataSetHelper::MinSQL(QTestDependency);
     declareNameParams(QTestDependency, {QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("t"), QStringLiteral("t2")});
+    loadDictionaries();
     DM_SPR = this;
 }
 
@@ -111,6 +138,30 @@ TDM_SPR::~TDM_SPR()
 {
     if (DM_SPR == this)
         DM_SPR = nullptr;
+}
+
+void TDM_SPR::loadDictionaries()
+{
+    const CodeAssistDictionaries dictionaries = CodeAssistDictionaries::load(CodeAssistDictionaries::BuiltInFolder());
+    fill(MT_Keywords, nameAndType(100), dictionaries.Keywords);
+    fill(MT_DataDictionaryViews, nameAndType(100), dictionaries.DataDictionaryViews);
+    fill(MT_DataTypes, nameAndType(50), dictionaries.DataTypes);
+    fill(MT_SQLFunctions, nameAndType(50) << FieldDef{QStringLiteral("Comment"), FieldKind::String, 1000},
+         dictionaries.SQLFunctions);
+    CreateMemTable(MT_Template, nameAndType(100) << FieldDef{QStringLiteral("Comment"), FieldKind::String, 1000}
+                                                 << FieldDef{QStringLiteral("ImgInd"), FieldKind::Integer, 0}
+                                                 << FieldDef{QStringLiteral("Template"), FieldKind::String, 1000});
+    for (const CodeTemplate &item : dictionaries.Templates)
+        MT_Template.appendRow({item.Name, item.Type, item.Comment, item.ImgInd, item.Template});
+}
+
+void TDM_SPR::InitMTSpr()
+{
+    if (FSprInited)
+        return;
+    setType(MT_Keywords, QStringLiteral("Keyword"));
+    setType(MT_DataTypes, QStringLiteral("Data Type"));
+    FSprInited = true;
 }
 
 QList<OracleQuery *> TDM_SPR::queries()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/MemTable.h"
 #include "platform/oracle/query/OracleQuery.h"
 
 #include <QObject>
@@ -7,7 +8,8 @@
 
 // Reference lists read from the main session on demand and kept for the run: a query once opened
 // stays open, with its list, until its reader closes or refreshes it (`closeAll` closes them all),
-// also across reconnects. Every value reaches the SQL as a bind parameter.
+// also across reconnects. Every value reaches the SQL as a bind parameter. Also the code
+// assistant's built-in dictionaries, filled from the resource data when the module is made.
 class TDM_SPR : public QObject
 {
     Q_OBJECT
@@ -44,6 +46,16 @@ public:
     // Directory names, one per line.
     QString DirectoryList;
 
+    // Built-in dictionaries; names in lower case. Callers compare names without regard to case.
+    MemTable MT_Keywords;            // Name, Type ("Keyword" once prepared)
+    MemTable MT_Template;            // Name, Type, Comment, ImgInd, Template ("[#]" marks the caret)
+    MemTable MT_DataDictionaryViews; // Name, Type (view, type, package or table)
+    MemTable MT_DataTypes;           // Name, Type ("Data Type" once prepared)
+    MemTable MT_SQLFunctions;        // Name, Type, Comment (the arguments and what it does)
+
+    // Gives the keywords and data types their Type, once per run.
+    void InitMTSpr();
+
     // Opens QUsers when it is closed.
     void OpenUsers();
     void UpdateUsersList();
@@ -63,6 +75,9 @@ public:
 
 private:
     QList<OracleQuery *> queries();
+    void loadDictionaries();
+
+    bool FSprInited = false;
 };
 
 // The one reference-list module, created right after `DM`.

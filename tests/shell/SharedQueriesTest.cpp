@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 
+#include "core/texts/CodeAssistDictionaries.h"
 #include "platform/oracle/script/OracleScript.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "shell/datamodules/QueryParams.h"
@@ -192,4 +193,23 @@ TEST_F(ReferenceListsTest, TestDependencySendsTheObjectAsBindValues)
     EXPECT_FALSE(sent.sql.contains(QStringLiteral("--")));
     EXPECT_EQ(sent.binds.value(QStringLiteral("N")).toString(), QStringLiteral("PAYROLL"));
     EXPECT_EQ(sent.binds.value(QStringLiteral("T2")).toString(), QStringLiteral("PACKAGE BODY"));
+}
+
+TEST_F(ReferenceListsTest, BuiltInDictionariesAreTypedOnceWhenPrepared)
+{
+    MemTable &keywords = lists->MT_Keywords;
+    const int type = keywords.fieldByName(QStringLiteral("Type")).index();
+    const CodeAssistDictionaries builtIn = CodeAssistDictionaries::load(CodeAssistDictionaries::BuiltInFolder());
+    ASSERT_EQ(keywords.recordCount(), builtIn.Keywords.size());
+    EXPECT_EQ(keywords.valueAt(0, type).toString(), QString());
+    EXPECT_EQ(lists->MT_Template.recordCount(), 15);
+    EXPECT_EQ(lists->MT_DataTypes.recordCount(), 46);
+    ASSERT_TRUE(lists->MT_SQLFunctions.locate(QStringLiteral("Name"), QStringLiteral("NVL"), LocateOption::CaseInsensitive));
+    EXPECT_FALSE(lists->MT_SQLFunctions.value(2).toString().isEmpty());
+
+    lists->InitMTSpr();
+    for (int row : {0, keywords.recordCount() - 1})
+        EXPECT_EQ(keywords.valueAt(row, type).toString(), QStringLiteral("Keyword"));
+    EXPECT_EQ(lists->MT_DataTypes.valueAt(45, 1).toString(), QStringLiteral("Data Type"));
+    EXPECT_EQ(lists->MT_DataDictionaryViews.recordCount(), builtIn.DataDictionaryViews.size());
 }
