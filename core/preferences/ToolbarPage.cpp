@@ -173,7 +173,7 @@ void ToolbarPage::showLists()
         const QSignalBlocker frozen(list);
         list->clear();
         for (const QString &caption : *captions) {
-            auto *item = new QListWidgetItem(caption, list);
+            auto *item = new QListWidgetItem(ToolbarSet::image(ToolbarSet::nameOf(caption)), caption, list);
             item->setSizeHint(QSize(0, kItemHeight));
         }
     }

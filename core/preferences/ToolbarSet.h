@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,10 @@ QStringList selectedCaptions(const QStringList &names);
 QStringList namesFromCaptions(const QStringList &captions);
 // The captions offered as available: every toolbar not in the set but the separator, sorted.
 QStringList availableCaptions(const QStringList &names);
+
+// The image of a toolbar's button, with its grey copy as the disabled image; null for a toolbar
+// whose button shows its caption.
+QIcon image(const QString &name);
 
 // Disabled buttons show their image in grey: the average of red, green and blue, halved, plus 96.
 QColor disabledGrey(const QColor &color);

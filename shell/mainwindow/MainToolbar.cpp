@@ -6,9 +6,7 @@
 #include "shell/mainwindow/MainActions.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QStyle>
 
 namespace {
 
@@ -16,38 +14,37 @@ struct ToolbarCommand
 {
     const char *toolbar; // without the "ToolBar" prefix
     const char *action;  // the main window's command; empty for a button that only drops down its menu
-    QStyle::StandardPixmap image = QStyle::SP_CustomBase; // SP_CustomBase: none, the caption shows
 };
 
 constexpr ToolbarCommand kCommands[] = {
-    {"New", "", QStyle::SP_FileIcon},
-    {"LogOn", "LogOnSessionAction", QStyle::SP_DriveNetIcon},
-    {"LogOff", "LogOffSessionAction", QStyle::SP_BrowserStop},
-    {"Reopen", "OpenAction", QStyle::SP_DialogOpenButton},
-    {"Save", "SaveAction", QStyle::SP_DialogSaveButton},
+    {"New", ""},
+    {"LogOn", "LogOnSessionAction"},
+    {"LogOff", "LogOffSessionAction"},
+    {"Reopen", "OpenAction"},
+    {"Save", "SaveAction"},
     {"SaveAs", "SaveAsAction"},
-    {"SaveAll", "SaveAllAction", QStyle::SP_DriveFDIcon},
+    {"SaveAll", "SaveAllAction"},
     {"Print", "PrintAction"},
     {"PrintSetup", "PrintSetupAction"},
     {"PageSetup", "PageSetupAction"},
     {"PrintScreen", "PrintScreenAction"},
-    {"Execute", "actExecute", QStyle::SP_MediaPlay},
-    {"ExecuteNonStop", "actExecuteNonStop", QStyle::SP_MediaSeekForward},
-    {"ExecuteCurrentSQL", "actExecuteCurrentSQL", QStyle::SP_MediaSkipForward},
-    {"Break", "actBreak", QStyle::SP_MediaStop},
-    {"Commit", "actCommit", QStyle::SP_DialogApplyButton},
-    {"Rollback", "actRollback", QStyle::SP_DialogCancelButton},
-    {"ExplainPlan", "ExplainPlanAction", QStyle::SP_FileDialogInfoView},
-    {"Notification", "NotificationAction", QStyle::SP_MessageBoxInformation},
+    {"Execute", "actExecute"},
+    {"ExecuteNonStop", "actExecuteNonStop"},
+    {"ExecuteCurrentSQL", "actExecuteCurrentSQL"},
+    {"Break", "actBreak"},
+    {"Commit", "actCommit"},
+    {"Rollback", "actRollback"},
+    {"ExplainPlan", "ExplainPlanAction"},
+    {"Notification", "NotificationAction"},
     {"Preferences", "PreferencesAction"},
-    {"SelectionUnIndent", "UnindentAction", QStyle::SP_ArrowLeft},
-    {"SelectionIndent", "IndentAction", QStyle::SP_ArrowRight},
-    {"SelectionLowercase", "LowercaseAction", QStyle::SP_ArrowDown},
-    {"SelectionUppercase", "UppercaseAction", QStyle::SP_ArrowUp},
+    {"SelectionUnIndent", "UnindentAction"},
+    {"SelectionIndent", "IndentAction"},
+    {"SelectionLowercase", "LowercaseAction"},
+    {"SelectionUppercase", "UppercaseAction"},
     {"SelectionComment", "SelectionCommentAction"},
     {"SelectionUnComment", "SelectionUnCommentAction"},
     {"SelectAll", "EditSelectAllAction"},
-    {"Clear", "EditClearAction", QStyle::SP_LineEditClearButton},
+    {"Clear", "EditClearAction"},
     {"GotoLine", "GotoLineAction"},
     {"CodeAssistant", "CodeAssistantAction"},
     {"Macro", "MacroRecordAction"},
@@ -55,21 +52,12 @@ constexpr ToolbarCommand kCommands[] = {
     {"FormatterXML", "actFormatterXML"},
     {"FormatterJSON", "actFormatterJSON"},
     {"DBMSOutput", "DBMSOutputAction"},
-    {"InvalidObjects", "CompileInvalidObjectsAction", QStyle::SP_MessageBoxWarning},
-    {"Sessions", "SessionsAction", QStyle::SP_ComputerIcon},
-    {"FindDatabaseObjects", "FindDatabaseObjectsAction", QStyle::SP_FileDialogContentsView},
-    {"CloseWindow", "CloseAction", QStyle::SP_TitleBarCloseButton},
-    {"CloseAllWindows", "CloseAllAction", QStyle::SP_DialogDiscardButton},
+    {"InvalidObjects", "CompileInvalidObjectsAction"},
+    {"Sessions", "SessionsAction"},
+    {"FindDatabaseObjects", "FindDatabaseObjectsAction"},
+    {"CloseWindow", "CloseAction"},
+    {"CloseAllWindows", "CloseAllAction"},
 };
-
-// The image with its grey copy for the disabled state.
-QIcon withDisabledImage(const QIcon &icon, const QSize &size)
-{
-    const QPixmap normal = icon.pixmap(size);
-    QIcon result(normal);
-    result.addPixmap(QPixmap::fromImage(ToolbarSet::disabledImage(normal.toImage())), QIcon::Disabled);
-    return result;
-}
 
 } // namespace
 
@@ -81,8 +69,8 @@ MainToolbar::MainToolbar(const MainActions &actions, QWidget *parent)
         const QString name = QStringLiteral("ToolBar") + QLatin1String(command.toolbar);
         QAction *action = *command.action ? actions.action(QString::fromLatin1(command.action))
                                           : new QAction(ToolbarSet::captionOf(name), this);
-        if (command.image != QStyle::SP_CustomBase)
-            action->setIcon(withDisabledImage(style()->standardIcon(command.image), iconSize()));
+        if (const QIcon image = ToolbarSet::image(name); !image.isNull())
+            action->setIcon(image);
         m_commands.insert(name, action);
     }
 }

@@ -7,6 +7,7 @@
 #include "core/settings/SettingsStore.h"
 #include "shell/connections/ConnectionController.h"
 #include "shell/connections/ConnectionsTable.h"
+#include "shell/connections/PasswordDialogs.h"
 #include "shell/connections/TFrmConnList.h"
 #include "shell/connections/ProgramConnections.h"
 #include "shell/connections/TFrmConnections.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -188,6 +190,26 @@ TEST_F(MainWindowConnecting, ViewConnectionsShowsTheConnectionListMarkingTheOneI
     EXPECT_EQ(FrmConnList->DBGridConnList->model()->rowCount(), 1);
     FrmConnList->close();
     EXPECT_FALSE(view->isChecked()) << "closing the list clears the check mark";
+}
+
+TEST_F(MainWindowConnecting, ChangePasswordChangesTheMainSessionsPassword)
+{
+    logOnWithDemo();
+    const QString oldPassword = dataModule.OraSessionMain.connectParams().password;
+    QTimer::singleShot(0, main.get(), [&] {
+        TFrmChangePassword *dialog = nullptr;
+        ASSERT_TRUE(GuiTest::waitFor([&] { return (dialog = GuiTest::findTopLevel<TFrmChangePassword>()); }));
+        dialog->EOldPassword->setText(oldPassword);
+        dialog->ENewPassword->setText(QStringLiteral("n3w secret"));
+        dialog->EVerifyPassword->setText(QStringLiteral("n3w secret"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+
+    action("ChangePasswordAction")->trigger();
+
+    EXPECT_THAT(messages, IsEmpty());
+    EXPECT_TRUE(dataModule.OraSessionMain.isConnected());
+    EXPECT_EQ(dataModule.OraSessionMain.connectParams().password, QStringLiteral("n3w secret"));
 }
 
 // An open window that reads preferences, as the SQL and command windows are.
