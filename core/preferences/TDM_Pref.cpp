@@ -7,8 +7,10 @@
 #include "core/preferences/HotKeyCodes.h"
 #include "core/preferences/SettingsTableRows.h"
 #include "core/services/ParameterHintServices.h"
+#include "core/settings/ColorValue.h"
 #include "core/settings/PreferenceFiles.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/MemTable.h"
 #include "platform/editor/EditorAutoReplace.h"
 #include "platform/editor/EditorMacroRecorder.h"
@@ -39,6 +41,25 @@ void loadFile(MemTable &table, const QString &fileName, QStringList &problems)
     }
 }
 
+MemTable *newGridDemoTable(QObject *parent)
+{
+    auto *table = newTable(parent, QStringLiteral("MT_ForGridDemo"), [](MemTable &demo) {
+        demo.addField({QStringLiteral("empno"), FieldKind::Integer});
+        demo.addField({QStringLiteral("empname"), FieldKind::String, 50});
+    });
+    table->appendRow({3456, QStringLiteral("Didivo")});
+    table->appendRow({8791, QStringLiteral("Virer")});
+    table->first();
+    return table;
+}
+
+DataSetModel *newModel(DataSet &table, QObject *parent)
+{
+    auto *model = new DataSetModel(parent);
+    model->setDataSet(&table);
+    return model;
+}
+
 } // namespace
 
 TDM_Pref::TDM_Pref(const PreferenceLocations &locations, QObject *parent)
@@ -47,6 +68,8 @@ TDM_Pref::TDM_Pref(const PreferenceLocations &locations, QObject *parent)
     , MT_Objects(newTable(this, QStringLiteral("MT_Objects"), SettingsTableRows::defineFolderFields, QStringLiteral("Npp")))
     , MT_FilesExtAndPaths(newTable(this, QStringLiteral("MT_FilesExtAndPaths"), SettingsTableRows::defineFileKindFields))
     , MT_Scripts(newTable(this, QStringLiteral("MT_Scripts"), SettingsTableRows::defineScriptFields, QStringLiteral("Npp")))
+    , MT_ForGridDemo(newGridDemoTable(this))
+    , DS_ForGridDemo(newModel(*MT_ForGridDemo, this))
     , SyntAutoReplace1(new EditorAutoReplace(this))
     , ParamCompletion1(new EditorParameterHint(this))
     , ecMacroRecorder1(new EditorMacroRecorder(this))
@@ -205,6 +228,10 @@ void TDM_Pref::LoadEditorPlugInPreferences(const SettingsStore &settings)
     ParamCompletion1->setAutomaticallyActivated(settings.boolean(QStringLiteral("CBParametersCompletionAutomaticallyActivated")));
     ParamCompletion1->setDelay(settings.integer(QStringLiteral("SEParametersCompletionDelay")));
     ParamCompletion1->setBackground(settings.color(QStringLiteral("PanelParametersCompletionColor")));
+    const QString hintFont = QStringLiteral("ParametersCompletionFont");
+    ParamCompletion1->setFont(settings.font(hintFont));
+    ParamCompletion1->setTextColor(ColorValue::toQColor(settings.fontSetting(hintFont).color));
+    ParamCompletion1->setShadow(settings.boolean(QStringLiteral("CBParametersCompletionShadow")));
 }
 
 void TDM_Pref::AttachEditor(QsciScintilla &editor)

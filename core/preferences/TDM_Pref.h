@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class DataSet;
+class DataSetModel;
 class EditorAutoReplace;
 class EditorMacroRecorder;
 class EditorParameterHint;
@@ -32,6 +33,9 @@ public:
     MemTable *const MT_Objects;          // ordered by Npp
     MemTable *const MT_FilesExtAndPaths; // as stored
     MemTable *const MT_Scripts;          // ordered by Npp; loaded and saved by the DBA scripts menu
+    // The two rows of the preferences dialog's demo grid, on which the grid preferences show.
+    MemTable *const MT_ForGridDemo;
+    DataSetModel *const DS_ForGridDemo;
 
     EditorAutoReplace *const SyntAutoReplace1;
     EditorKeyMapping SyntKeyMapping1; // frees the keys of the hot keys

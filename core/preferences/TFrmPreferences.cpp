@@ -13,6 +13,8 @@
 #include "core/services/SessionServices.h"
 #include "core/settings/ColorValue.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +36,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -355,13 +357,11 @@ void TFrmPreferences::addFontPreview(QWidget *content)
     new QTreeWidgetItem(root, {QStringLiteral("Demo item")});
     tree->expandAll();
 
-    auto *grid = new QTableWidget(3, 2, box);
+    auto *grid = new QTableView(box);
     grid->setObjectName(QStringLiteral("DBGridDemo"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("NAME")});
-    for (int row = 0; row < 3; ++row) {
-        grid->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-        grid->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Demo item")));
-    }
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (DM_Pref)
+        grid->setModel(DM_Pref->DS_ForGridDemo);
 
     auto *editor = new QPlainTextEdit(QStringLiteral("begin\n  x := sysdate;\nend;"), box);
     editor->setObjectName(QStringLiteral("SynMemoDemo"));
@@ -398,7 +398,7 @@ void TFrmPreferences::updatePreview()
     tree->setFont(fontOf("TreeViewDemoFont"));
     paint(tree, QPalette::Base, colorOf("PanelBrowserBackgroundColor"));
 
-    auto *grid = control<QTableWidget>(QStringLiteral("DBGridDemo"));
+    auto *grid = control<QTableView>(QStringLiteral("DBGridDemo"));
     grid->setFont(fontOf("DBGridDemoFont"));
     grid->horizontalHeader()->setFont(fontOf("DBGridDemoTitleFont"));
     paint(grid, QPalette::Base, colorOf("PanelGridBackgroundColor"));

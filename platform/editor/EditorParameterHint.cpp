@@ -4,6 +4,7 @@
 #include "platform/editor/Scintilla.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QTimer>
 
 namespace {
@@ -69,9 +70,39 @@ bool EditorParameterHint::showHintAt(QsciScintilla &editor, long parenthesis)
     if (lists.isEmpty())
         return false;
     const QByteArray tip = editorBytes(editor, lists.join(u'\n'));
-    editor.SendScintilla(QsciScintillaBase::SCI_CALLTIPSETBACK, m_background);
+    styleHint(editor);
     editor.SendScintilla(QsciScintillaBase::SCI_CALLTIPSHOW, uintptr_t(parenthesis + 1), tip.constData());
+    shadeHintWindow(editor);
     return true;
+}
+
+// The hint draws in its own style; set at every show, since a lexer resets all styles.
+void EditorParameterHint::styleHint(QsciScintilla &editor) const
+{
+    constexpr unsigned long style = QsciScintillaBase::STYLE_CALLTIP;
+    editor.SendScintilla(QsciScintillaBase::SCI_CALLTIPUSESTYLE, 0UL);
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, style, m_font.family().toUtf8().constData());
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL, style,
+                         long(m_font.pointSizeF() * int(QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER)));
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, style, long(m_font.bold()));
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETITALIC, style, long(m_font.italic()));
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETUNDERLINE, style, long(m_font.underline()));
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, m_textColor);
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, m_background);
+}
+
+// The hint window is made anew for every hint; a changed window hint takes effect when shown again.
+void EditorParameterHint::shadeHintWindow(QsciScintilla &editor) const
+{
+    for (QWidget *window : editor.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!window->isWindow() || !window->isVisible() || !window->inherits("QsciSciCallTip"))
+            continue;
+        const bool noShadow = !m_shadow;
+        if (window->windowFlags().testFlag(Qt::NoDropShadowWindowHint) == noShadow)
+            continue;
+        window->setWindowFlag(Qt::NoDropShadowWindowHint, noShadow);
+        window->show();
+    }
 }
 
 QString EditorParameterHint::nameBeforeParenthesis(QStringView textBefore)

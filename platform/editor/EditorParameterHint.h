@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,10 @@ public:
     void setAutomaticallyActivated(bool on) { m_automatic = on; }
     void setDelay(int milliseconds) { m_delay = milliseconds; }
     void setBackground(const QColor &color) { m_background = color; }
+    void setFont(const QFont &font) { m_font = font; }
+    void setTextColor(const QColor &color) { m_textColor = color; }
+    // Whether the hint window may cast the drop shadow the desktop gives tool tips.
+    void setShadow(bool on) { m_shadow = on; }
 
     void attach(QsciScintilla &editor);
     void detach(QsciScintilla &editor);
@@ -36,9 +41,14 @@ public:
 
 private:
     bool showHintAt(QsciScintilla &editor, long parenthesis);
+    void styleHint(QsciScintilla &editor) const;
+    void shadeHintWindow(QsciScintilla &editor) const;
 
     Lookup m_lookup;
     bool m_automatic = true;
     int m_delay = 500;
     QColor m_background = QColor(0xFF, 0xFF, 0xD7);
+    QFont m_font = QFont(QStringLiteral("Arial"), 10);
+    QColor m_textColor = Qt::black;
+    bool m_shadow = false;
 };

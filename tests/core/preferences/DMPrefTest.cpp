@@ -2,7 +2,11 @@
 #include "core/messages/Messages.h"
 #include "core/preferences/SettingsTableRows.h"
 #include "core/preferences/TDM_Pref.h"
+#include "core/services/ParameterHintServices.h"
+#include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
+#include "platform/editor/EditorParameterHint.h"
+#include "platform/editor/Scintilla.h"
 #include "tests/core/settings/FolderLocations.h"
 
 #include <QFile>
@@ -209,6 +213,45 @@ TEST_F(DMPrefTest, NewScriptsGetDefaultsAndTheNextId)
     const QList<ScriptRow> loaded = SettingsTableRows::scripts(scripts);
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded[1].id, 8);
+}
+
+} // namespace
+
+namespace {
+
+class OneFunction : public NullParameterHintSources
+{
+public:
+    void CheckInOracleFunctions(const QString &, QStringList &pFunctions) override { pFunctions << QStringLiteral("expr1, expr2"); }
+};
+
+TEST_F(DMPrefTest, TheParameterHintTakesItsFontAndShadowFromThePreferences)
+{
+    ParameterHints::install(std::make_unique<OneFunction>());
+    SettingsStore settings{SettingsRegistry::standard(), std::make_unique<FolderLocations>(dir.path())};
+    const QString fontName = QStringLiteral("ParametersCompletionFont");
+    FontSetting font = settings.fontSetting(fontName);
+    font.size = 14;
+    font.bold = true;
+    settings.setFontSetting(fontName, font);
+    settings.setBoolean(QStringLiteral("CBParametersCompletionShadow"), true);
+    pref.LoadEditorPlugInPreferences(settings);
+
+    QsciScintilla editor;
+    editor.show();
+    editor.setText(QStringLiteral("x := nvl("));
+    editor.setCursorPosition(0, 9);
+    ASSERT_TRUE(pref.ParamCompletion1->showHint(editor));
+    constexpr unsigned long style = QsciScintillaBase::STYLE_CALLTIP;
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, style), 14);
+    EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, style), 1);
+    const QWidget *window = nullptr; // the hint window
+    for (const QWidget *child : editor.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible())
+            window = child;
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+    ParameterHints::install(nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/preferences/ApplyPreferences.h"
 #include "core/preferences/HotKeyCapture.h"
 #include "core/preferences/SettingsTablePages.h"
+#include "core/preferences/SettingWidgets.h"
 #include "core/preferences/SettingsTableRows.h"
 #include "core/preferences/TDM_Pref.h"
 #include "core/preferences/TFrmPreferences.h"
@@ -168,6 +169,28 @@ TEST_F(SettingsTablePagesTest, ADefaultFolderIsKeptForTheCurrentKind)
     grid.setCurrentIndex(grid.model()->index(2, 1));
     dialog->findChild<FileKindsPage *>()->setCurrentPath(QStringLiteral("/srv/procedures"));
     EXPECT_EQ(pref.DefaultPath(3), QStringLiteral("/srv/procedures"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsTablePagesTest, TheDemoGridShowsItsTwoRowsInTheGridPreferences)
+{
+    dialog->show();
+    dialog->selectPanel(QStringLiteral("PanelUIFonts"));
+    auto &grid = control<QTableView>("DBGridDemo");
+    const QAbstractItemModel &rows = *grid.model();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.headerData(1, Qt::Horizontal).toString(), QStringLiteral("empname"));
+    EXPECT_EQ(rows.index(0, 0).data().toInt(), 3456);
+    EXPECT_EQ(rows.index(1, 1).data().toString(), QStringLiteral("Virer"));
+
+    FontSetting bold = control<FontButton>("DBGridDemoFont").fontSetting();
+    bold.bold = true;
+    control<FontButton>("DBGridDemoFont").setFontSetting(bold);
+    Q_EMIT control<FontButton>("DBGridDemoFont").fontChanged(bold);
+    EXPECT_TRUE(grid.font().bold());
 }
 
 } // namespace

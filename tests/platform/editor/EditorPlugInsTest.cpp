@@ -165,6 +165,45 @@ TEST_F(EditorPlugInTest, ParameterHintAsksForTheNameBeforeTheParenthesis)
     EXPECT_FALSE(hint.showHint(editor));
 }
 
+// The hint window the editor shows, when one is shown.
+const QWidget *hintWindow(const QsciScintilla &editor)
+{
+    for (const QWidget *window : editor.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (window->isWindow() && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+TEST_F(EditorPlugInTest, ParameterHintShowsInItsFontColoursAndShadow)
+{
+    constexpr unsigned long style = QsciScintillaBase::STYLE_CALLTIP;
+    const auto styleValue = [this](unsigned int message) { return editor.SendScintilla(message, style); };
+    EditorParameterHint hint;
+    hint.setLookup([](QsciScintilla &, const QString &, int) { return QStringList{QStringLiteral("a, b")}; });
+    QFont font(QStringLiteral("Courier New"), 12);
+    font.setItalic(true);
+    hint.setFont(font);
+    hint.setTextColor(QColor(0x11, 0x22, 0x33));
+    hint.setBackground(QColor(0xD7, 0xFF, 0xFF));
+    editor.show();
+    editor.setText(QStringLiteral("x := nvl("));
+    editor.setCursorPosition(0, 9);
+
+    ASSERT_TRUE(hint.showHint(editor));
+    EXPECT_EQ(styleValue(QsciScintillaBase::SCI_STYLEGETSIZE), 12);
+    EXPECT_EQ(styleValue(QsciScintillaBase::SCI_STYLEGETITALIC), 1);
+    EXPECT_EQ(styleValue(QsciScintillaBase::SCI_STYLEGETBOLD), 0);
+    EXPECT_EQ(styleValue(QsciScintillaBase::SCI_STYLEGETFORE), 0x332211); // Scintilla colours are BGR
+    EXPECT_EQ(styleValue(QsciScintillaBase::SCI_STYLEGETBACK), 0xFFFFD7);
+    ASSERT_NE(hintWindow(editor), nullptr);
+    EXPECT_TRUE(hintWindow(editor)->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+
+    hint.setShadow(true);
+    ASSERT_TRUE(hint.showHint(editor));
+    ASSERT_NE(hintWindow(editor), nullptr);
+    EXPECT_FALSE(hintWindow(editor)->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+}
+
 TEST_F(EditorPlugInTest, KeyMappingFreesTheKeysOfTheProgramsCommands)
 {
     const auto boundCommand = [this](QKeyCombination key) {
