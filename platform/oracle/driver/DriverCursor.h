@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/oracle/driver/ArrayBind.h"
 #include "platform/oracle/driver/BindValue.h"
 #include "platform/oracle/driver/ColumnInfo.h"
 
@@ -35,6 +36,13 @@ public:
     // raise ORA-01008). Out values are written back into `binds`. For a query this opens it.
     // Runs in auto-commit when the connection is set so.
     virtual void execute(std::vector<BindValue> &binds, ExecuteMode mode = ExecuteMode::Normal) = 0;
+
+    // Runs the prepared INSERT, UPDATE, DELETE or MERGE once for each row of `binds` (in values
+    // only). A row that fails does not stop the others: its error comes back with its row. A lost
+    // connection or a break ends the whole call with its error; other statements raise an error
+    // before anything runs. Runs in auto-commit when the connection is set so. Afterwards
+    // rowsProcessed() counts the rows of every iteration.
+    virtual ArrayExecuteResult executeArray(const std::vector<ArrayBind> &binds) = 0;
 
     // After execute() of a query: the select list.
     virtual QList<ColumnInfo> columns() const = 0;

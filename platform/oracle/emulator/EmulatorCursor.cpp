@@ -20,6 +20,11 @@ QVariantMap inValues(const std::vector<BindValue> &binds)
     return values;
 }
 
+bool isArrayDml(const StatementKind &kind)
+{
+    return kind.family == StatementKind::Dml && kind.sqlFunctionCode != 35;
+}
+
 bool changesData(const StatementKind &kind)
 {
     return kind.family == StatementKind::Dml || kind.family == StatementKind::Plsql;
@@ -99,6 +104,18 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
     }
     if (mode == ExecuteMode::Normal)
         call.record(m_sql, m_kind.sqlFunctionCode, 0, inValues(binds));
+}
+
+ArrayExecuteResult EmulatorCursor::executeArray(const std::vector<ArrayBind> &binds)
+{
+    if (!isArrayDml(m_kind))
+        throw notArrayDmlError();
+    ArrayExecuteResult result = executeRowByRow(binds, [this](std::vector<BindValue> &row) {
+        execute(row);
+        return m_rowsProcessed;
+    });
+    m_rowsProcessed = result.rowsProcessed;
+    return result;
 }
 
 void EmulatorCursor::answer(const ScriptedResponse &response, std::vector<BindValue> &binds)

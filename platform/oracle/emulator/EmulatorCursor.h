@@ -23,6 +23,7 @@ public:
     void prepare(const QString &sql) override;
     bool isQuery() const override;
     void execute(std::vector<BindValue> &binds, ExecuteMode mode = ExecuteMode::Normal) override;
+    ArrayExecuteResult executeArray(const std::vector<ArrayBind> &binds) override;
     QList<ColumnInfo> columns() const override;
     int fetch(int maxRows, QList<DriverRow> &rows) override;
     int sqlFunctionCode() const override;

@@ -55,6 +55,8 @@ QStringList resolveAll(QLibrary &library, oci::Functions &f)
     OCI_RESOLVE(OCIStmtRelease);
     OCI_RESOLVE(OCIStmtExecute);
     OCI_RESOLVE(OCIStmtFetch2);
+    OCI_RESOLVE(OCIStmtGetPieceInfo);
+    OCI_RESOLVE(OCIStmtSetPieceInfo);
     OCI_RESOLVE(OCIParamGet);
     OCI_RESOLVE(OCIDefineByPos);
     OCI_RESOLVE(OCIBindByName);
@@ -65,6 +67,7 @@ QStringList resolveAll(QLibrary &library, oci::Functions &f)
     OCI_RESOLVE(OCILobFreeTemporary);
     OCI_RESOLVE(OCILobFileOpen);
     OCI_RESOLVE(OCILobFileClose);
+    OCI_RESOLVE(OCIDateTimeConstruct);
     OCI_RESOLVE(OCIDateTimeGetDate);
     OCI_RESOLVE(OCIDateTimeGetTime);
     OCI_RESOLVE(OCIDateTimeGetTimeZoneOffset);

@@ -37,6 +37,7 @@ struct OCISnapshot;
 // Return codes.
 constexpr sword OCI_SUCCESS = 0;
 constexpr sword OCI_SUCCESS_WITH_INFO = 1;
+constexpr sword OCI_NEED_DATA = 99;
 constexpr sword OCI_NO_DATA = 100;
 constexpr sword OCI_ERROR = -1;
 constexpr sword OCI_INVALID_HANDLE = -2;
@@ -44,6 +45,8 @@ constexpr sword OCI_INVALID_HANDLE = -2;
 // Modes.
 constexpr ub4 OCI_DEFAULT = 0x0;
 constexpr ub4 OCI_THREADED = 0x1;
+constexpr ub4 OCI_DYNAMIC_FETCH = 0x2;
+constexpr ub4 OCI_BATCH_ERRORS = 0x80;
 constexpr ub4 OCI_AUTH = 0x8;
 constexpr ub4 OCI_DESCRIBE_ONLY = 0x10;
 constexpr ub4 OCI_COMMIT_ON_SUCCESS = 0x20;
@@ -66,6 +69,7 @@ constexpr ub4 OCI_HTYPE_ERROR = 2;
 constexpr ub4 OCI_HTYPE_SVCCTX = 3;
 constexpr ub4 OCI_HTYPE_STMT = 4;
 constexpr ub4 OCI_HTYPE_BIND = 5;
+constexpr ub4 OCI_HTYPE_DEFINE = 6;
 constexpr ub4 OCI_HTYPE_SERVER = 8;
 constexpr ub4 OCI_HTYPE_SESSION = 9;
 constexpr ub4 OCI_DTYPE_LOB = 50;
@@ -92,6 +96,8 @@ constexpr ub4 OCI_ATTR_ROW_COUNT = 9;
 constexpr ub4 OCI_ATTR_SQLFNCODE = 10;
 constexpr ub4 OCI_ATTR_PREFETCH_ROWS = 11;
 constexpr ub4 OCI_ATTR_PARAM_COUNT = 18;
+constexpr ub4 OCI_ATTR_NUM_DML_ERRORS = 73;
+constexpr ub4 OCI_ATTR_DML_ROW_OFFSET = 74;
 constexpr ub4 OCI_ATTR_USERNAME = 22;
 constexpr ub4 OCI_ATTR_PASSWORD = 23;
 constexpr ub4 OCI_ATTR_STMT_TYPE = 24;
@@ -102,6 +108,10 @@ constexpr ub4 OCI_ATTR_CHAR_USED = 285;
 constexpr ub4 OCI_ATTR_CHAR_SIZE = 286;
 
 constexpr ub2 OCI_STMT_SELECT = 1;
+constexpr ub2 OCI_STMT_UPDATE = 2;
+constexpr ub2 OCI_STMT_DELETE = 3;
+constexpr ub2 OCI_STMT_INSERT = 4;
+constexpr ub2 OCI_STMT_MERGE = 16;
 
 // External data types (SQLT_*) and the internal codes a describe reports for datetime columns.
 constexpr ub2 SQLT_CHR = 1;
@@ -146,6 +156,9 @@ constexpr ub1 OCI_TEMP_BLOB = 1;
 constexpr ub1 OCI_TEMP_CLOB = 2;
 constexpr ub2 OCI_DURATION_SESSION = 10;
 constexpr ub1 OCI_ONE_PIECE = 0;
+constexpr ub1 OCI_FIRST_PIECE = 1;
+constexpr ub1 OCI_NEXT_PIECE = 2;
+constexpr sb4 SB4MAXVAL = 0x7FFFFFFF;
 constexpr ub1 OCI_FILE_READONLY = 1;
 constexpr ub4 OCI_ERROR_MAXMSG_SIZE = 3072;
 
@@ -183,6 +196,10 @@ struct Functions
     sword (*OCIStmtExecute)(OCISvcCtx *svc, OCIStmt *stmt, OCIError *err, ub4 iters, ub4 rowOffset,
                             const OCISnapshot *snapIn, OCISnapshot *snapOut, ub4 mode);
     sword (*OCIStmtFetch2)(OCIStmt *stmt, OCIError *err, ub4 rows, ub2 orientation, sb4 offset, ub4 mode);
+    sword (*OCIStmtGetPieceInfo)(const OCIStmt *stmt, OCIError *err, void **handle, ub4 *handleType, ub1 *inOut,
+                                 ub4 *iteration, ub4 *index, ub1 *piece);
+    sword (*OCIStmtSetPieceInfo)(void *handle, ub4 handleType, OCIError *err, const void *buffer, ub4 *length,
+                                 ub1 piece, const void *indicator, ub2 *returnCode);
     sword (*OCIParamGet)(const void *handle, ub4 handleType, OCIError *err, void **param, ub4 position);
     sword (*OCIDefineByPos)(OCIStmt *stmt, OCIDefine **define, OCIError *err, ub4 position, void *value,
                             sb4 valueSize, ub2 dataType, void *indicator, ub2 *returnLength, ub2 *returnCode,
@@ -202,6 +219,9 @@ struct Functions
     sword (*OCILobFreeTemporary)(OCISvcCtx *svc, OCIError *err, OCILobLocator *lob);
     sword (*OCILobFileOpen)(OCISvcCtx *svc, OCIError *err, OCILobLocator *file, ub1 mode);
     sword (*OCILobFileClose)(OCISvcCtx *svc, OCIError *err, OCILobLocator *file);
+    sword (*OCIDateTimeConstruct)(void *handle, OCIError *err, OCIDateTime *value, sb2 year, ub1 month, ub1 day,
+                                  ub1 hour, ub1 minute, ub1 second, ub4 fraction, const OraText *timeZone,
+                                  size_t timeZoneLength);
     sword (*OCIDateTimeGetDate)(void *handle, OCIError *err, const OCIDateTime *value, sb2 *year, ub1 *month,
                                 ub1 *day);
     sword (*OCIDateTimeGetTime)(void *handle, OCIError *err, OCIDateTime *value, ub1 *hour, ub1 *minute,

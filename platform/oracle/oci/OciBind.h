@@ -1,15 +1,22 @@
 #pragma once
 
+#include "platform/oracle/driver/ArrayBind.h"
 #include "platform/oracle/driver/BindValue.h"
+#include "platform/oracle/oci/OciBindBuffer.h"
 #include "platform/oracle/oci/OciSession.h"
+#include "platform/oracle/oci/OracleTimestamp.h"
 
 #include <QByteArray>
+#include <optional>
+#include <vector>
 
-// The buffer of one `:name` bind for one execute; writes out values back afterwards.
+// The buffers of one `:name` bind for one execute: one value (in, out or both), or a column of in
+// values for an array execute. Writes out values back afterwards.
 class OciBind
 {
 public:
     OciBind(std::shared_ptr<OciSession> session, const BindValue &value);
+    OciBind(std::shared_ptr<OciSession> session, const ArrayBind &column);
     ~OciBind();
     OciBind(const OciBind &) = delete;
     OciBind &operator=(const OciBind &) = delete;
@@ -19,20 +26,25 @@ public:
     void writeBack(BindValue &value);
 
 private:
-    enum class Kind { Text, LongText, Number, Date, Binary, Lob, Cursor };
+    enum class Kind { Buffer, DateTime, Lob, Cursor };
 
-    void prepareText(const BindValue &value);
+    void prepareValues(const QVariantList &values, qsizetype outRoom);
+    void prepareDateTimes(const QVariantList &values, DateTimeForm form);
     void prepareLob(const BindValue &value);
+    void prepareCursor();
 
     std::shared_ptr<OciSession> m_session;
     QByteArray m_name;
-    Kind m_kind = Kind::Text;
+    Kind m_kind = Kind::Buffer;
     OracleType m_type;
     bool m_out = false;
+    std::optional<OciBindBuffer> m_buffer;
     oci::ub2 m_dataType = 0;
-    QByteArray m_data;
-    oci::sb2 m_indicator = 0;
-    oci::ub2 m_length = 0;
-    OciHandle m_handle; // a LOB locator or a statement for a REF CURSOR
+    oci::ub4 m_descriptorType = 0;
+    // Datetime descriptors (one per row), a LOB locator or a REF CURSOR's statement, and the
+    // addresses the library reads them from.
+    std::vector<OciHandle> m_handles;
+    std::vector<void *> m_pointers;
+    std::vector<oci::sb2> m_indicators;
     bool m_temporaryLob = false;
 };

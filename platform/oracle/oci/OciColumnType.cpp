@@ -33,7 +33,7 @@ OciColumnType classifyColumn(ub2 dataType, ub1 charsetForm, int precision, int s
     case SQLT_CHR: return text(OracleType::String, national ? QStringLiteral("NVARCHAR2") : QStringLiteral("VARCHAR2"));
     case SQLT_AFC: return text(OracleType::FixedChar, national ? QStringLiteral("NCHAR") : QStringLiteral("CHAR"));
     case SQLT_NUM: return number(precision, scale);
-    case SQLT_LNG: return {OracleType::Long, QStringLiteral("LONG"), OciStorage::LongText, SQLT_LVC, 0};
+    case SQLT_LNG: return {OracleType::Long, QStringLiteral("LONG"), OciStorage::LongText, SQLT_LNG, 0};
     case SQLT_RID:
     case SQLT_RDD: return text(OracleType::RowId, QStringLiteral("ROWID"));
     case TYPECODE_UROWID: return text(OracleType::RowId, QStringLiteral("UROWID"));
@@ -43,7 +43,7 @@ OciColumnType classifyColumn(ub2 dataType, ub1 charsetForm, int precision, int s
     case SQLT_BDOUBLE:
     case SQLT_IBDOUBLE: return {OracleType::Float, QStringLiteral("BINARY_DOUBLE"), OciStorage::Double, SQLT_BDOUBLE, 0};
     case SQLT_BIN: return {OracleType::Raw, QStringLiteral("RAW"), OciStorage::Binary, SQLT_BIN, 0};
-    case SQLT_LBI: return {OracleType::LongRaw, QStringLiteral("LONG RAW"), OciStorage::LongBinary, SQLT_LVB, 0};
+    case SQLT_LBI: return {OracleType::LongRaw, QStringLiteral("LONG RAW"), OciStorage::LongBinary, SQLT_LBI, 0};
     case SQLT_CLOB:
         return national ? descriptor(OracleType::NClob, QStringLiteral("NCLOB"), OciStorage::Lob, SQLT_CLOB, OCI_DTYPE_LOB)
                         : descriptor(OracleType::Clob, QStringLiteral("CLOB"), OciStorage::Lob, SQLT_CLOB, OCI_DTYPE_LOB);
@@ -72,7 +72,12 @@ OciColumnType classifyColumn(ub2 dataType, ub1 charsetForm, int precision, int s
                           SQLT_INTERVAL_DS, OCI_DTYPE_INTERVAL_DS);
     case SQLT_CUR:
     case SQLT_RSET: return {OracleType::Cursor, QStringLiteral("REF CURSOR"), OciStorage::None, 0, 0};
-    case SQLT_NTY: return {OracleType::Object, objectTypeName, OciStorage::None, 0, 0};
+    case SQLT_NTY:
+        // The server turns an XMLType into text when it is defined as characters; the object image
+        // would need Oracle's XML toolkit on the client.
+        if (objectTypeName.compare(u"SYS.XMLTYPE", Qt::CaseInsensitive) == 0)
+            return {OracleType::Object, objectTypeName, OciStorage::XmlText, SQLT_CHR, 0};
+        return {OracleType::Object, objectTypeName, OciStorage::None, 0, 0};
     default: return {OracleType::Unknown, QStringLiteral("UNKNOWN(%1)").arg(dataType), OciStorage::None, 0, 0};
     }
 }

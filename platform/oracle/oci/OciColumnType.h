@@ -13,8 +13,9 @@ enum class OciStorage {
     Date,       // SQLT_DAT
     Double,     // SQLT_BDOUBLE
     Binary,     // SQLT_BIN
-    LongText,   // SQLT_LVC: a 4-byte length, then the text
-    LongBinary, // SQLT_LVB
+    XmlText,    // SQLT_CHR: an XMLType value as the server's text of it
+    LongText,   // SQLT_LNG, fetched piecewise
+    LongBinary, // SQLT_LBI, fetched piecewise
     Lob,        // a LOB or BFILE locator, read on demand
     Timestamp,  // an OCIDateTime descriptor
     Interval,   // an OCIInterval descriptor, shown as text

@@ -4,6 +4,8 @@
 #include "platform/oracle/oci/OciBind.h"
 #include "platform/oracle/oci/OciDefine.h"
 
+#include <algorithm>
+
 using namespace oci;
 
 namespace {
@@ -88,27 +90,28 @@ bool OciCursor::isQuery() const
     return statement() && attribute<ub2>(OCI_ATTR_STMT_TYPE) == OCI_STMT_SELECT;
 }
 
+template<class Binds>
+sword OciCursor::run(const Binds &binds, std::vector<std::unique_ptr<OciBind>> &buffers, ub4 iterations, ub4 mode)
+{
+    for (const auto &value : binds) {
+        buffers.push_back(std::make_unique<OciBind>(m_session, value));
+        buffers.back()->bind(m_prepared);
+    }
+    const RunningCall call(*m_session);
+    return m_session->api().OCIStmtExecute(m_session->svc(), m_prepared, m_session->err(), iterations, 0, nullptr,
+                                           nullptr, mode);
+}
+
 void OciCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
 {
     if (!m_prepared)
         throw OracleError(0, QStringLiteral("No statement has been prepared."));
     close();
-    std::vector<std::unique_ptr<OciBind>> buffers;
-    for (const BindValue &value : binds) {
-        buffers.push_back(std::make_unique<OciBind>(m_session, value));
-        buffers.back()->bind(m_prepared);
-    }
-
     const bool query = isQuery();
     const bool describeOnly = mode == ExecuteMode::DescribeOnly;
     const ub4 executeMode = describeOnly ? OCI_DESCRIBE_ONLY : m_session->autoCommit ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
-    sword status = OCI_SUCCESS;
-    {
-        const RunningCall call(*m_session);
-        status = m_session->api().OCIStmtExecute(m_session->svc(), m_prepared, m_session->err(),
-                                                 query || describeOnly ? 0 : 1, 0, nullptr, nullptr, executeMode);
-    }
-    checkStatement(status);
+    std::vector<std::unique_ptr<OciBind>> buffers;
+    checkStatement(run(binds, buffers, query || describeOnly ? 0 : 1, executeMode));
 
     if (!query && !describeOnly && !m_session->autoCommit)
         m_session->inTransaction = true;
@@ -117,6 +120,43 @@ void OciCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
     m_open = query && !describeOnly;
     for (size_t i = 0; i < binds.size(); ++i)
         buffers[i]->writeBack(binds[i]);
+}
+
+ArrayExecuteResult OciCursor::executeArray(const std::vector<ArrayBind> &binds)
+{
+    if (!m_prepared)
+        throw OracleError(0, QStringLiteral("No statement has been prepared."));
+    const auto type = attribute<ub2>(OCI_ATTR_STMT_TYPE);
+    if (type != OCI_STMT_INSERT && type != OCI_STMT_UPDATE && type != OCI_STMT_DELETE && type != OCI_STMT_MERGE)
+        throw notArrayDmlError();
+    const int rows = arrayRowCount(binds);
+    close();
+    if (rows == 0)
+        return {};
+    // Batch errors let every row run and keep the failures of each for reading afterwards.
+    const ub4 mode = OCI_BATCH_ERRORS | (m_session->autoCommit ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT);
+    std::vector<std::unique_ptr<OciBind>> buffers;
+    checkStatement(run(binds, buffers, ub4(rows), mode));
+    if (!m_session->autoCommit)
+        m_session->inTransaction = true;
+    return {rowsProcessed(), batchErrors()};
+}
+
+std::vector<ArrayRowError> OciCursor::batchErrors() const
+{
+    OciSession &s = *m_session;
+    std::vector<ArrayRowError> errors;
+    const auto count = attribute<ub4>(OCI_ATTR_NUM_DML_ERRORS);
+    for (ub4 i = 0; i < count; ++i) {
+        const OciHandle rowError = OciHandle::handle(s.env, OCI_HTYPE_ERROR);
+        void *handle = rowError.get();
+        s.check(s.api().OCIParamGet(s.err(), OCI_HTYPE_ERROR, s.err(), &handle, i));
+        ub4 row = 0;
+        s.check(s.api().OCIAttrGet(handle, OCI_HTYPE_ERROR, &row, nullptr, OCI_ATTR_DML_ROW_OFFSET, s.err()));
+        errors.push_back({int(row), s.env->lastError(OCI_ERROR, static_cast<OCIError *>(handle))});
+    }
+    std::sort(errors.begin(), errors.end(), [](const ArrayRowError &a, const ArrayRowError &b) { return a.row < b.row; });
+    return errors;
 }
 
 void OciCursor::describe()
@@ -176,15 +216,44 @@ void OciCursor::describe()
 void OciCursor::defineBatch()
 {
     qsizetype rowWidth = 1;
-    bool hasLong = false;
+    bool piecewise = false;
     for (const auto &define : m_defines) {
         rowWidth += define->rowWidth();
-        hasLong = hasLong || define->isLong();
+        piecewise = piecewise || define->isPiecewise();
     }
     // LONG columns are fetched a row at a time, as the server requires.
-    m_batchRows = hasLong ? 1 : int(std::clamp<qsizetype>(MaxBatchBytes / rowWidth, 1, MaxBatchRows));
+    m_batchRows = piecewise ? 1 : int(std::clamp<qsizetype>(MaxBatchBytes / rowWidth, 1, MaxBatchRows));
     for (size_t i = 0; i < m_defines.size(); ++i)
         m_defines[i]->define(statement(), ub4(i + 1), m_batchRows);
+}
+
+sword OciCursor::fetchBatch(int rows)
+{
+    for (const auto &define : m_defines)
+        define->startRow();
+    const RunningCall call(*m_session);
+    const auto fetchNext = [&] {
+        return m_session->api().OCIStmtFetch2(statement(), m_session->err(), ub4(rows), OCI_FETCH_NEXT, 0, OCI_DEFAULT);
+    };
+    sword status = fetchNext();
+    while (status == OCI_NEED_DATA) {
+        supplyPiece();
+        status = fetchNext();
+    }
+    return status;
+}
+
+void OciCursor::supplyPiece()
+{
+    OciSession &s = *m_session;
+    void *handle = nullptr;
+    ub4 handleType = 0, iteration = 0, index = 0;
+    ub1 inOut = 0, piece = 0;
+    s.check(s.api().OCIStmtGetPieceInfo(statement(), s.err(), &handle, &handleType, &inOut, &iteration, &index, &piece));
+    const auto define = std::find_if(m_defines.begin(), m_defines.end(), [&](const auto &d) { return d->owns(handle); });
+    if (define == m_defines.end())
+        throw OracleError(0, QStringLiteral("The client library asked for a piece of a value this statement did not define."));
+    (*define)->supplyPiece(handleType, piece);
 }
 
 int OciCursor::fetch(int maxRows, QList<DriverRow> &rows)
@@ -196,15 +265,13 @@ int OciCursor::fetch(int maxRows, QList<DriverRow> &rows)
     int appended = 0;
     while (appended < maxRows && !m_exhausted) {
         const int wanted = std::min(m_batchRows, maxRows - appended);
-        sword status = OCI_SUCCESS;
-        {
-            const RunningCall call(*m_session);
-            status = m_session->api().OCIStmtFetch2(statement(), m_session->err(), ub4(wanted), OCI_FETCH_NEXT, 0,
-                                                    OCI_DEFAULT);
+        try {
+            checkStatement(fetchBatch(wanted));
+        } catch (const OracleError &error) {
+            throw withXmlHint(error);
         }
-        checkStatement(status);
         const auto fetched = int(attribute<ub4>(OCI_ATTR_ROWS_FETCHED));
-        m_exhausted = status == OCI_NO_DATA || fetched < wanted;
+        m_exhausted = fetched < wanted;
         for (int row = 0; row < fetched; ++row) {
             DriverRow values;
             values.reserve(qsizetype(m_defines.size()));
@@ -215,6 +282,20 @@ int OciCursor::fetch(int maxRows, QList<DriverRow> &rows)
         appended += fetched;
     }
     return appended;
+}
+
+OracleError OciCursor::withXmlHint(const OracleError &error) const
+{
+    constexpr int XmlTooLongCode = 19011;
+    const bool hasXml = std::any_of(m_columns.begin(), m_columns.end(),
+                                    [](const ColumnInfo &column) { return column.type == OracleType::Object; });
+    if (error.code() != XmlTooLongCode || !hasXml)
+        return error;
+    return OracleError(error.code(),
+                       error.message()
+                           + QStringLiteral("\nXMLType values are fetched as text up to the server's VARCHAR2 limit; "
+                                            "select a longer one as a CLOB: XMLSERIALIZE(DOCUMENT column AS CLOB)."),
+                       error.offset());
 }
 
 QList<ColumnInfo> OciCursor::columns() const

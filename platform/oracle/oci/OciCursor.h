@@ -3,10 +3,13 @@
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/oci/OciSession.h"
 
+#include "platform/oracle/driver/OracleError.h"
+
 #include <QByteArray>
 #include <memory>
 #include <vector>
 
+class OciBind;
 class OciDefine;
 
 // A statement of a connection through the client library.
@@ -21,6 +24,7 @@ public:
     void prepare(const QString &sql) override;
     bool isQuery() const override;
     void execute(std::vector<BindValue> &binds, ExecuteMode mode = ExecuteMode::Normal) override;
+    ArrayExecuteResult executeArray(const std::vector<ArrayBind> &binds) override;
     QList<ColumnInfo> columns() const override;
     int fetch(int maxRows, QList<DriverRow> &rows) override;
     int sqlFunctionCode() const override;
@@ -31,7 +35,16 @@ private:
     oci::OCIStmt *statement() const;
     void releasePrepared();
     void describe();
+    // Binds every value and runs the prepared statement `iterations` times.
+    template<class Binds>
+    oci::sword run(const Binds &binds, std::vector<std::unique_ptr<OciBind>> &buffers, oci::ub4 iterations, oci::ub4 mode);
+    std::vector<ArrayRowError> batchErrors() const;
     void defineBatch();
+    // One fetch call, handing piecewise columns their pieces as the library asks for them.
+    oci::sword fetchBatch(int rows);
+    void supplyPiece();
+    // A too-long XMLType error says how to read the value instead.
+    OracleError withXmlHint(const OracleError &error) const;
     // Throws the error of a failed statement call, with its offset in characters of the text.
     void checkStatement(oci::sword status) const;
     template<class T>

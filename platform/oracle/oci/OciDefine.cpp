@@ -1,32 +1,34 @@
 #include "platform/oracle/oci/OciDefine.h"
 
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/oci/OciDateTime.h"
 #include "platform/oracle/oci/OciLob.h"
 #include "platform/oracle/oci/OracleDate.h"
 #include "platform/oracle/oci/OracleNumber.h"
 
-#include <QTimeZone>
 #include <cstring>
 
 using namespace oci;
 
 namespace {
 
-constexpr qsizetype LongLimit = 1024 * 1024;
 constexpr qsizetype MaxBytesPerChar = 4;
 constexpr qsizetype RowIdWidth = 4000;
-constexpr qsizetype LengthPrefix = 4;
+// The longest text the server makes of an XMLType value (a VARCHAR2 of extended size).
+constexpr qsizetype XmlTextWidth = 32767;
 
 qsizetype widthOf(const OciColumnType &kind, const ColumnInfo &column)
 {
     switch (kind.storage) {
     case OciStorage::Text:
         return kind.type == OracleType::RowId ? RowIdWidth : std::max<qsizetype>(1, column.size) * MaxBytesPerChar;
+    case OciStorage::XmlText: return XmlTextWidth;
     case OciStorage::Number: return OracleNumber::VarSize;
     case OciStorage::Date: return OracleDate::Size;
     case OciStorage::Double: return qsizetype(sizeof(double));
     case OciStorage::Binary: return std::max<qsizetype>(1, column.size);
     case OciStorage::LongText:
-    case OciStorage::LongBinary: return LongLimit + LengthPrefix;
+    case OciStorage::LongBinary:
     case OciStorage::Lob:
     case OciStorage::Timestamp:
     case OciStorage::Interval: return qsizetype(sizeof(void *));
@@ -42,13 +44,15 @@ OciDefine::OciDefine(std::shared_ptr<OciSession> session, const OciColumnType &k
     : m_session(std::move(session))
     , m_kind(kind)
     , m_type(column.type)
+    , m_name(column.name)
     , m_leadingPrecision(leadingPrecision)
     , m_fractionPrecision(fractionPrecision)
     , m_width(widthOf(kind, column))
+    , m_pieces(QStringLiteral("The %1 value of column %2").arg(kind.typeName, column.name))
 {
 }
 
-bool OciDefine::isLong() const
+bool OciDefine::isPiecewise() const
 {
     return m_kind.storage == OciStorage::LongText || m_kind.storage == OciStorage::LongBinary;
 }
@@ -57,6 +61,14 @@ void OciDefine::define(OCIStmt *stmt, ub4 position, int rows)
 {
     if (m_kind.storage == OciStorage::None)
         return;
+    OciSession &s = *m_session;
+    m_handle = nullptr;
+    if (isPiecewise()) {
+        // The library asks for each piece while fetching (OCI_NEED_DATA).
+        s.check(s.api().OCIDefineByPos(stmt, &m_handle, s.err(), position, nullptr, SB4MAXVAL, m_kind.defineType,
+                                       nullptr, nullptr, nullptr, OCI_DYNAMIC_FETCH));
+        return;
+    }
     m_indicators.assign(size_t(rows), 0);
     m_lengths.assign(size_t(rows), 0);
     void *value = nullptr;
@@ -64,7 +76,7 @@ void OciDefine::define(OCIStmt *stmt, ub4 position, int rows)
         m_descriptors.clear();
         m_pointers.clear();
         for (int row = 0; row < rows; ++row) {
-            m_descriptors.push_back(OciHandle::descriptor(m_session->env, m_kind.descriptorType));
+            m_descriptors.push_back(OciHandle::descriptor(s.env, m_kind.descriptorType));
             m_pointers.push_back(m_descriptors.back().get());
         }
         value = m_pointers.data();
@@ -72,19 +84,41 @@ void OciDefine::define(OCIStmt *stmt, ub4 position, int rows)
         m_data = QByteArray(m_width * rows, '\0');
         value = m_data.data();
     }
-    OCIDefine *handle = nullptr;
-    m_session->check(m_session->api().OCIDefineByPos(stmt, &handle, m_session->err(), position, value, sb4(m_width),
-                                                     m_kind.defineType, m_indicators.data(),
-                                                     isLong() ? nullptr : m_lengths.data(), nullptr, OCI_DEFAULT));
+    s.check(s.api().OCIDefineByPos(stmt, &m_handle, s.err(), position, value, sb4(m_width), m_kind.defineType,
+                                   m_indicators.data(), m_lengths.data(), nullptr, OCI_DEFAULT));
+}
+
+void OciDefine::startRow()
+{
+    if (isPiecewise())
+        m_pieces.clear();
+}
+
+void OciDefine::supplyPiece(ub4 handleType, ub1 piece)
+{
+    OciSession &s = *m_session;
+    const OciPieceBuffer::Room room = m_pieces.nextPiece();
+    s.check(s.api().OCIStmtSetPieceInfo(m_handle, handleType, s.err(), room.data, room.length, piece,
+                                        m_pieces.indicator(), m_pieces.returnCode()));
 }
 
 QVariant OciDefine::value(int row)
 {
-    if (m_kind.storage == OciStorage::None || m_indicators[size_t(row)] == -1)
+    if (m_kind.storage == OciStorage::None)
         return {};
+    if (isPiecewise())
+        return pieces();
+    const sb2 indicator = m_indicators[size_t(row)];
+    if (indicator == -1)
+        return {};
+    if (indicator != 0) {
+        // Never hand out a value the buffer cut short.
+        throw OracleError::fromCode(1406, QStringLiteral("fetched column value was truncated (column %1)").arg(m_name));
+    }
     const qsizetype length = m_lengths[size_t(row)];
     switch (m_kind.storage) {
-    case OciStorage::Text: return QString::fromUtf8(slot(row), length);
+    case OciStorage::Text:
+    case OciStorage::XmlText: return QString::fromUtf8(slot(row), length);
     case OciStorage::Number: return number(row);
     case OciStorage::Date: return OracleDate::toDateTime(QByteArrayView(slot(row), OracleDate::Size));
     case OciStorage::Double: {
@@ -93,43 +127,29 @@ QVariant OciDefine::value(int row)
         return number;
     }
     case OciStorage::Binary: return QByteArray(slot(row), length);
-    case OciStorage::LongText:
-    case OciStorage::LongBinary: {
-        sb4 size = 0;
-        std::memcpy(&size, slot(row), sizeof size);
-        const QByteArray bytes(slot(row) + LengthPrefix, std::clamp<qsizetype>(size, 0, LongLimit));
-        return m_kind.storage == OciStorage::LongText ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
-    }
     case OciStorage::Lob: return lob(row);
-    case OciStorage::Timestamp: return timestamp(row);
+    case OciStorage::Timestamp:
+        return readDateTime(*m_session, static_cast<OCIDateTime *>(m_pointers[size_t(row)]), m_kind.descriptorType);
     case OciStorage::Interval: return interval(row);
+    case OciStorage::LongText:
+    case OciStorage::LongBinary:
     case OciStorage::None: break;
     }
     return {};
 }
 
+QVariant OciDefine::pieces()
+{
+    const bool null = !m_pieces.hasPieces() || *m_pieces.indicator() == -1;
+    const QByteArray bytes = m_pieces.take();
+    if (null)
+        return {};
+    return m_kind.storage == OciStorage::LongText ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
+}
+
 QVariant OciDefine::number(int row) const
 {
     return numberVariant(OracleNumber::varToText(QByteArrayView(slot(row), m_width)), m_type);
-}
-
-QVariant OciDefine::timestamp(int row) const
-{
-    OciSession &s = *m_session;
-    auto *value = static_cast<OCIDateTime *>(m_pointers[size_t(row)]);
-    sb2 year = 0;
-    ub1 month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    ub4 fraction = 0;
-    s.check(s.api().OCIDateTimeGetDate(s.env->env(), s.err(), value, &year, &month, &day));
-    s.check(s.api().OCIDateTimeGetTime(s.env->env(), s.err(), value, &hour, &minute, &second, &fraction));
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, int(fraction / 1000000));
-    if (m_kind.descriptorType == OCI_DTYPE_TIMESTAMP)
-        return QDateTime(date, time);
-    sb1 offsetHours = 0, offsetMinutes = 0;
-    s.check(s.api().OCIDateTimeGetTimeZoneOffset(s.env->env(), s.err(), value, &offsetHours, &offsetMinutes));
-    const int offsetSeconds = offsetHours * 3600 + offsetMinutes * 60;
-    return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
 }
 
 QVariant OciDefine::interval(int row) const

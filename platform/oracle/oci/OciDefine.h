@@ -2,13 +2,15 @@
 
 #include "platform/oracle/driver/ColumnInfo.h"
 #include "platform/oracle/oci/OciColumnType.h"
+#include "platform/oracle/oci/OciPieceBuffer.h"
 #include "platform/oracle/oci/OciSession.h"
 
 #include <QByteArray>
 #include <QVariant>
 #include <vector>
 
-// The fetch buffer of one select-list column for a batch of rows.
+// The fetch buffer of one select-list column for a batch of rows. LONG and LONG RAW columns are
+// fetched a row at a time in pieces of any number, so no length limit cuts them short.
 class OciDefine
 {
 public:
@@ -17,24 +19,30 @@ public:
 
     // Bytes one row takes, for choosing the batch size.
     qsizetype rowWidth() const { return m_width; }
-    bool isLong() const;
+    bool isPiecewise() const;
 
     // Allocates room for `rows` rows and defines the column at its 1-based position.
     void define(oci::OCIStmt *stmt, oci::ub4 position, int rows);
+
+    // Piecewise columns: before each fetch, and for each piece the library asks for.
+    void startRow();
+    bool owns(const void *defineHandle) const { return defineHandle && defineHandle == m_handle; }
+    void supplyPiece(oci::ub4 handleType, oci::ub1 piece);
 
     // The value of a fetched row of the batch, in the form OracleType.h gives.
     QVariant value(int row);
 
 private:
     QVariant number(int row) const;
-    QVariant timestamp(int row) const;
     QVariant interval(int row) const;
     QVariant lob(int row);
+    QVariant pieces();
     const char *slot(int row) const { return m_data.constData() + row * m_width; }
 
     std::shared_ptr<OciSession> m_session;
     OciColumnType m_kind;
     OracleType m_type;
+    QString m_name;
     int m_leadingPrecision;
     int m_fractionPrecision;
     qsizetype m_width = 0;
@@ -43,4 +51,6 @@ private:
     std::vector<oci::ub2> m_lengths;
     std::vector<OciHandle> m_descriptors;
     std::vector<void *> m_pointers;
+    oci::OCIDefine *m_handle = nullptr;
+    OciPieceBuffer m_pieces;
 };

@@ -81,6 +81,14 @@ public:
         m_fetched = 0;
     }
 
+    ArrayExecuteResult executeArray(const std::vector<ArrayBind> &binds) override
+    {
+        return executeRowByRow(binds, [this](std::vector<BindValue> &row) {
+            execute(row, ExecuteMode::Normal);
+            return qint64(1);
+        });
+    }
+
     QList<ColumnInfo> columns() const override { return m_server.columns; }
 
     int fetch(int maxRows, QList<DriverRow> &rows) override

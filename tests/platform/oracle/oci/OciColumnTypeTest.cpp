@@ -48,7 +48,7 @@ TEST(OciColumnType, DescribedColumnsMapToTheLayersTypes)
         {TYPECODE_INTERVAL_DS, 0, 2, 6, OracleType::Interval, "INTERVAL DAY TO SECOND", OciStorage::Interval},
         {SQLT_INTERVAL_YM, 0, 2, 0, OracleType::Interval, "INTERVAL YEAR TO MONTH", OciStorage::Interval},
         {SQLT_RSET, 0, 0, 0, OracleType::Cursor, "REF CURSOR", OciStorage::None},
-        {SQLT_NTY, 0, 0, 0, OracleType::Object, "SYS.XMLTYPE", OciStorage::None},
+        {SQLT_NTY, 0, 0, 0, OracleType::Object, "SYS.XMLTYPE", OciStorage::XmlText},
         {999, 0, 0, 0, OracleType::Unknown, "UNKNOWN(999)", OciStorage::None},
     };
     for (const auto &c : cases) {
@@ -57,6 +57,8 @@ TEST(OciColumnType, DescribedColumnsMapToTheLayersTypes)
         EXPECT_EQ(kind.typeName, QLatin1String(c.typeName));
         EXPECT_EQ(kind.storage, c.storage) << c.typeName;
     }
+    EXPECT_EQ(classifyColumn(SQLT_NTY, 0, 0, 0, QStringLiteral("MDSYS.SDO_GEOMETRY")).storage, OciStorage::None)
+        << "other object types are not fetched";
 }
 
 // NUMBER values cross as exact decimals (whole ones within 64 bits as integers), and a Decimal bind
