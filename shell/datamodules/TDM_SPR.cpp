@@ -2,6 +2,8 @@
 
 #include "core/data/TOraDataSetHelper.h"
 #include "core/messages/Messages.h"
+#include "core/texts/BuiltInTexts.h"
+#include "core/texts/TextsStore.h"
 #include "core/texts/CodeAssistDictionaries.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "shell/datamodules/MemTableFields.h"
@@ -121,8 +123,7 @@ TDM_SPR::TDM_SPR(QObject *parent)
                          "from sys.user_tablespaces order by 1"),
           QStringLiteral("TABLESPACE_NAME"));
     setUp(QTablesForFK, kTablesForFK);
-    if (DM)
-        QTablesForFK.setMacro(QStringLiteral("users_filter"), DM->TS.GetMinSQL(QStringLiteral("UsersFilterWhere")));
+    QTablesForFK.setMacro(QStringLiteral("users_filter"), BuiltInTexts().GetMinSQL(QStringLiteral("UsersFilterWhere")));
     setUp(QColumnsForTable, kColumnsForTable);
     declareNameParams(QColumnsForTable, {QStringLiteral("o"), QStringLiteral("n")});
     setUp(Qsystem_privilege_map, QStringLiteral("select name from sys.system_privilege_map order by 1"),
@@ -215,7 +216,7 @@ void TDM_SPR::LoadDBLinksList()
 void TDM_SPR::LoadRolesList()
 {
     QRolesList.close();
-    QRolesList.setSql(DM ? DM->TS.GetMinSQL(QStringLiteral("GetRoles")) : kGrantedRoles);
+    QRolesList.setSql(BuiltInTexts().GetMinSQL(QStringLiteral("GetRoles")));
     try {
         QRolesList.open();
     } catch (const OracleError &error) {
