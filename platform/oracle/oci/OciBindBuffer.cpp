@@ -6,6 +6,7 @@
 #include "platform/oracle/oci/OracleNumber.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
@@ -43,7 +44,8 @@ QString numberText(const QVariant &value)
         const double number = value.toDouble();
         if (!qIsFinite(number))
             throw OracleError::fromCode(1722, QStringLiteral("invalid number"));
-        return QString::number(number, 'g', 17);
+        // The shortest text that reads back as the same double: 0.1 is stored as 0.1.
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     default: return value.toString();
     }

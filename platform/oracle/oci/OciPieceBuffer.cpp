@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 
+#include <QLocale>
 #include <algorithm>
 
 using namespace oci;
@@ -40,9 +41,8 @@ OciPieceBuffer::Room OciPieceBuffer::nextPiece()
 {
     settleLastPiece();
     if (m_used >= m_limit)
-        throw OracleError(0, QStringLiteral("%1 is larger than %2 MiB, the most the program reads of one value.")
-                                 .arg(m_valueName)
-                                 .arg(m_limit / (1024 * 1024)));
+        throw OracleError(0, QStringLiteral("%1 is larger than %2, the most the program reads of one value.")
+                                 .arg(m_valueName, QLocale::c().formattedDataSize(m_limit)));
     const auto room = ub4(std::min<qsizetype>(m_pieceSize, m_limit - m_used));
     if (m_data.size() < m_used + room) {
         // Doubling keeps the copies of a long value linear in its size.

@@ -62,7 +62,7 @@ QByteArray zoneText(int offsetMinutes)
 {
     const int magnitude = std::abs(offsetMinutes);
     return QStringLiteral("%1%2:%3")
-        .arg(offsetMinutes < 0 ? u'-' : u'+')
+        .arg(QChar(offsetMinutes < 0 ? u'-' : u'+'))
         .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
         .arg(magnitude % 60, 2, 10, QLatin1Char('0'))
         .toLatin1();
