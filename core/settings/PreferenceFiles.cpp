@@ -35,6 +35,11 @@ QString GetHotKeysFileName()
     return GetProgramSettingsDir() + QStringLiteral("MT_HotKeys.xml");
 }
 
+QString GetPropStorageFileName()
+{
+    return GetProgramSettingsDir() + QStringLiteral("PropStorage.ini");
+}
+
 QString ProgramPreferenceLocations::settingsDir() const
 {
     return GetProgramSettingsDir();

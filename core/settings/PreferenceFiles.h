@@ -11,6 +11,8 @@ QString GetPreferencesFileName();
 // "portable.ini" beside the executable.
 QString GetIsPortableFileName();
 QString GetHotKeysFileName();
+// "PropStorage.ini" in the settings folder: window places and grid column layouts.
+QString GetPropStorageFileName();
 
 // The folders the store writes into; replaced in tests so that nothing touches the real ones.
 class PreferenceLocations

@@ -24,6 +24,16 @@ void ConnectionsGridModel::setSearchText(const QString &text)
     invalidateFilter();
 }
 
+QStringList ConnectionsGridModel::shownFields() const
+{
+    QStringList fields;
+    for (int column = 0; column < m_connections.fieldCount(); ++column) {
+        if (filterAcceptsColumn(column, {}))
+            fields.append(fieldNameOf(column));
+    }
+    return fields;
+}
+
 QVariant ConnectionsGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())

@@ -17,6 +17,8 @@ public:
     ConnectionsGridModel(DataSet &connections, QStringList columns, QObject *parent = nullptr);
 
     void setSearchText(const QString &text);
+    // The field names of the model's columns, in column order (the data set's field order).
+    QStringList shownFields() const;
     // The data set's row of a grid row.
     int dataSetRow(const QModelIndex &index) const { return mapToSource(index).row(); }
 

@@ -1,11 +1,17 @@
 #include "shell/connections/TFrmConnections.h"
 
 #include "core/crypto/PasswordCipher.h"
+#include "core/controls/GridColumnLayout.h"
+#include "core/controls/WindowHelpers.h"
 #include "core/desktop/DesktopShell.h"
+#include "core/errors/Error.h"
 #include "core/files/FileChangeWatch.h"
 #include "core/messages/Messages.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PreferenceFiles.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
+#include "platform/grid/GroupingProxyModel.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/connections/ConnectModes.h"
 #include "shell/connections/ConnectionController.h"
@@ -16,6 +22,7 @@
 #include "shell/connections/TnsAliases.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -25,11 +32,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableView>
+#include <QTreeView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -76,6 +84,21 @@ QLabel *link(const QString &text, QWidget *parent)
     auto *label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color: navy\">") + text.toHtmlEscaped() + QStringLiteral("</a>"), parent);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     return label;
+}
+
+QString gridSection(const QWidget &form, const QWidget &grid)
+{
+    return form.objectName() + u'.' + grid.objectName();
+}
+
+// A form never placed before is centred on the main window.
+const QWidget &mainWindowOr(const QWidget &form)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(widget) && widget->isVisible())
+            return *widget;
+    }
+    return form;
 }
 
 } // namespace
@@ -141,8 +164,12 @@ QWidget *TFrmConnections::createGridPanel()
 
     MemTable &table = connections().MT_Connections();
     const QList<std::pair<QString, QString>> columns{
-        {QStringLiteral("username"), QStringLiteral("Username")},     {QStringLiteral("DBAndDirect"), QStringLiteral("Database")},
-        {QStringLiteral("savepassword"), QStringLiteral("Password")}, {QStringLiteral("LastConnection"), QStringLiteral("Last Connection")},
+        {QStringLiteral("username"), QStringLiteral("Username")},
+        {QStringLiteral("DBAndDirect"), QStringLiteral("Database")},
+        {QStringLiteral("type"), QStringLiteral("Type")},
+        {QStringLiteral("savepassword"), QStringLiteral("Password")},
+        {QStringLiteral("favorit"), QStringLiteral("Favorit")},
+        {QStringLiteral("LastConnection"), QStringLiteral("Last Connection")},
         {QStringLiteral("note"), QStringLiteral("Note")},
     };
     QStringList names;
@@ -152,27 +179,50 @@ QWidget *TFrmConnections::createGridPanel()
     }
     m_gridModel = new ConnectionsGridModel(table, names, this);
     connect(ESearch, &QLineEdit::textChanged, m_gridModel, &ConnectionsGridModel::setSearchText);
+    const QStringList fields = m_gridModel->shownFields();
+    m_groupModel = new GroupingProxyModel(this);
+    m_groupModel->setSourceModel(m_gridModel);
+    m_groupModel->setGroupColumn(int(fields.indexOf(QStringLiteral("type"))));
 
-    DBGridConnections = new QTableView(panel);
+    auto *groupPanel = new QLabel(QStringLiteral("Grouped by: Type"), panel);
+    groupPanel->setObjectName(QStringLiteral("GroupPanel"));
+    groupPanel->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(groupPanel);
+
+    DBGridConnections = new QTreeView(panel);
     DBGridConnections->setObjectName(QStringLiteral("DBGridConnections"));
-    DBGridConnections->setModel(m_gridModel);
+    DBGridConnections->setModel(m_groupModel);
     DBGridConnections->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridConnections->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridConnections->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridConnections->setAllColumnsShowFocus(true);
+    DBGridConnections->setUniformRowHeights(true);
     DBGridConnections->setSortingEnabled(true);
     DBGridConnections->sortByColumn(-1, Qt::AscendingOrder);
-    DBGridConnections->verticalHeader()->hide();
-    DBGridConnections->horizontalHeader()->setStretchLastSection(true);
     DBGridConnections->setContextMenuPolicy(Qt::ActionsContextMenu);
-    // The proxy keeps the table's field order; show the columns in the grid's own order.
-    QHeaderView *header = DBGridConnections->horizontalHeader();
-    for (int visual = 0; visual < names.size(); ++visual) {
-        for (int logical = 0; logical < m_gridModel->columnCount(); ++logical) {
-            if (m_gridModel->headerData(logical, Qt::Horizontal).toString() == columns[visual].second)
-                header->moveSection(header->visualIndex(logical), visual);
-        }
-    }
-    connect(DBGridConnections, &QTableView::doubleClicked, this, [this] { ConnectByGridRow(); });
+    QHeaderView *header = DBGridConnections->header();
+    header->setStretchLastSection(true);
+    header->setSectionsMovable(true);
+    // The model keeps the table's field order; show the columns in the grid's own order.
+    for (int visual = 0; visual < names.size(); ++visual)
+        header->moveSection(header->visualIndex(int(fields.indexOf(names[visual]))), visual);
+    for (const char *hidden : {"type", "favorit"})
+        header->setSectionHidden(int(fields.indexOf(QLatin1String(hidden))), true);
+    InstallColumnVisibilityMenu(*header);
+    connect(m_groupModel, &QAbstractItemModel::modelReset, this, [this] {
+        restoreGroupExpansion();
+        selectCurrentRow();
+    });
+    connect(DBGridConnections, &QTreeView::collapsed, this,
+            [this](const QModelIndex &group) { m_collapsedGroups.insert(group.data(GroupingProxyModel::GroupKeyRole).toString()); });
+    connect(DBGridConnections, &QTreeView::expanded, this,
+            [this](const QModelIndex &group) { m_collapsedGroups.remove(group.data(GroupingProxyModel::GroupKeyRole).toString()); });
+    restoreGroupExpansion();
+    connect(DBGridConnections, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        // A double click on a group opens or closes it.
+        if (!m_groupModel->isGroupRow(index))
+            ConnectByGridRow();
+    });
     connect(DBGridConnections->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { syncCurrentRowFromGrid(); });
     layout->addWidget(DBGridConnections);
@@ -410,6 +460,7 @@ void TFrmConnections::showEvent(QShowEvent *event)
         // A damaged file was reported when it was first read; the rows in memory stay usable.
     }
     watchTnsFile();
+    loadLayout();
     if (!isEditing())
         CBDirectMode->setChecked(Preferences().boolean(QStringLiteral("CBDirectMode")) || CBDirectMode->isChecked());
     if (connections().isEmpty())
@@ -422,6 +473,37 @@ void TFrmConnections::reject()
     if (isEditing())
         CancelEdit();
     TBaseForm::reject();
+}
+
+void TFrmConnections::done(int result)
+{
+    try {
+        saveLayout();
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
+    }
+    TBaseForm::done(result);
+}
+
+void TFrmConnections::loadLayout()
+{
+    const QString fileName = GetPropStorageFileName();
+    try {
+        LoadFormSizeAndPosition(*this, fileName, mainWindowOr(*this));
+        LoadGridColumnLayout(*DBGridConnections->header(), m_gridModel->shownFields(), IniFile::load(fileName),
+                             gridSection(*this, *DBGridConnections));
+    } catch (const Error &) {
+        // An unreadable file leaves the form as it is; closing reports it.
+    }
+}
+
+void TFrmConnections::saveLayout() const
+{
+    const QString fileName = GetPropStorageFileName();
+    IniFile ini = IniFile::load(fileName);
+    SaveGridColumnLayout(*DBGridConnections->header(), m_gridModel->shownFields(), ini, gridSection(*this, *DBGridConnections));
+    ini.save(fileName);
+    SaveFormSizeAndPosition(*this, fileName);
 }
 
 void TFrmConnections::loadTable()
@@ -459,16 +541,25 @@ void TFrmConnections::watchTnsFile()
 void TFrmConnections::selectCurrentRow()
 {
     const int row = connections().MT_Connections().recNo() - 1;
-    const QModelIndex index = m_gridModel->mapFromSource(m_gridModel->sourceModel()->index(row, 0));
+    const QModelIndex index = m_groupModel->mapFromSource(m_gridModel->mapFromSource(m_gridModel->sourceModel()->index(row, 0)));
     if (index.isValid())
         DBGridConnections->setCurrentIndex(index);
     m_editAction->setVisible(!connections().isEmpty());
     m_deleteAction->setVisible(!connections().isEmpty());
 }
 
+void TFrmConnections::restoreGroupExpansion()
+{
+    for (int row = 0; row < m_groupModel->rowCount(); ++row) {
+        const QModelIndex group = m_groupModel->index(row, 0);
+        DBGridConnections->setFirstColumnSpanned(row, {}, true);
+        DBGridConnections->setExpanded(group, !m_collapsedGroups.contains(group.data(GroupingProxyModel::GroupKeyRole).toString()));
+    }
+}
+
 void TFrmConnections::syncCurrentRowFromGrid()
 {
-    const QModelIndex index = DBGridConnections->currentIndex();
+    const QModelIndex index = m_groupModel->mapToSource(DBGridConnections->currentIndex());
     if (index.isValid())
         connections().MT_Connections().setRecNo(m_gridModel->dataSetRow(index) + 1);
 }

@@ -3,6 +3,8 @@
 #include "shell/connections/ConnectionRecord.h"
 #include "shell/dialogs/TBaseForm.h"
 
+#include <QSet>
+
 class ConnectionController;
 class ConnectionsGridModel;
 class ConnectionsTable;
@@ -14,7 +16,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableView;
+class QTreeView;
+class GroupingProxyModel;
 class QTabWidget;
 class QToolBar;
 class QWidget;
@@ -55,7 +58,7 @@ public:
     void CancelEdit();
 
     // Controls other parts read or tests drive.
-    QTableView *DBGridConnections;
+    QTreeView *DBGridConnections;
     QLineEdit *ESearch;
     QLineEdit *EUsername;
     QLineEdit *EPassword;
@@ -85,6 +88,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
+    void done(int result) override;
 
 private:
     QWidget *createGridPanel();
@@ -101,6 +105,11 @@ private:
     // Follows the tnsnames.ora in use, which a changed Oracle home preference moves.
     void watchTnsFile();
     void selectCurrentRow();
+    // Every group open except those the user closed.
+    void restoreGroupExpansion();
+    // Place, size and column layout kept in "PropStorage.ini".
+    void loadLayout();
+    void saveLayout() const;
     void syncCurrentRowFromGrid();
     // The grid's row becomes current; false (with a message) when there are no rows.
     bool selectRowForCommand();
@@ -116,6 +125,8 @@ private:
 
     ConnectionController &m_controller;
     ConnectionsGridModel *m_gridModel;
+    GroupingProxyModel *m_groupModel;
+    QSet<QString> m_collapsedGroups;
     QToolBar *m_toolBar;
     QWidget *m_logonPanel;
     QAction *m_editAction;

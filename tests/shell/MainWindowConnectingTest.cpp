@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <gmock/gmock.h>
 
 namespace {
@@ -82,7 +83,7 @@ protected:
         QTimer::singleShot(0, &manager, [this] {
             ASSERT_TRUE(GuiTest::waitFor([this] { return manager.isVisible(); }));
             QAbstractItemModel *grid = manager.DBGridConnections->model();
-            Q_EMIT manager.DBGridConnections->doubleClicked(grid->index(0, 0));
+            Q_EMIT manager.DBGridConnections->doubleClicked(grid->index(0, 0, grid->index(0, 0)));
             if (manager.isVisible())
                 manager.close();
         });

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
 #include <QTimer>
 
 namespace {
@@ -25,15 +26,18 @@ protected:
         manager->show();
     }
 
-    // The grid row showing `text` in its user column.
-    QModelIndex gridRow(QTableView *grid, const QString &text) const
+    // The grid row showing `text` in one of its columns, in any group.
+    static QModelIndex gridRow(const QAbstractItemView *grid, const QString &text, const QModelIndex &parent = {})
     {
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            for (int column = 0; column < grid->model()->columnCount(); ++column) {
-                const QModelIndex index = grid->model()->index(row, column);
+        const QAbstractItemModel *model = grid->model();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
                 if (index.data().toString() == text)
                     return index;
             }
+            if (const QModelIndex inside = gridRow(grid, text, model->index(row, 0, parent)); inside.isValid())
+                return inside;
         }
         return {};
     }

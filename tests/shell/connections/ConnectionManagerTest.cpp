@@ -1,12 +1,19 @@
 #include "ConnectionFixture.h"
 
+#include "core/controls/GridColumnLayout.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PreferenceFiles.h"
+#include "platform/grid/GroupingProxyModel.h"
 #include "shell/connections/TFrmConnections.h"
 #include "tests/support/GuiTest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
 #include <QSaveFile>
+#include <QTreeView>
 
 namespace {
 
@@ -55,8 +62,179 @@ protected:
         file.write(tnsEntries(aliases));
     }
 
+    int storeConnection(const QString &user, const QString &type)
+    {
+        ConnectionRecord record;
+        record.userName = user;
+        record.database = QStringLiteral("DB");
+        record.type = type;
+        return table.saveRecord(record, true);
+    }
+
+    // Each group's title and the user names under it, as the grid shows them.
+    QList<std::pair<QString, QStringList>> groups() const
+    {
+        const QAbstractItemModel *model = manager->DBGridConnections->model();
+        QList<std::pair<QString, QStringList>> result;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex group = model->index(row, 0);
+            QStringList users;
+            for (int child = 0; child < model->rowCount(group); ++child)
+                users.append(model->index(child, 0, group).data().toString());
+            result.append({group.data().toString(), users});
+        }
+        return result;
+    }
+
+    QModelIndex groupRow(const QString &key) const
+    {
+        const QAbstractItemModel *model = manager->DBGridConnections->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(GroupingProxyModel::GroupKeyRole).toString() == key)
+                return model->index(row, 0);
+        }
+        return {};
+    }
+
+    // The header's columns by title, in the order shown, hidden ones left out.
+    QStringList shownColumns() const
+    {
+        const QHeaderView *header = manager->DBGridConnections->header();
+        QStringList titles;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!header->isSectionHidden(logical))
+                titles.append(header->model()->headerData(logical, Qt::Horizontal).toString());
+        }
+        return titles;
+    }
+
+    int column(const QString &title) const
+    {
+        const QHeaderView *header = manager->DBGridConnections->header();
+        for (int logical = 0; logical < header->count(); ++logical) {
+            if (header->model()->headerData(logical, Qt::Horizontal).toString() == title)
+                return logical;
+        }
+        return -1;
+    }
+
     std::unique_ptr<TFrmConnections> manager;
 };
+
+TEST_F(ConnectionManagerTest, ConnectionsAreGroupedByTypeAndFollowEdits)
+{
+    storeConnection(QStringLiteral("PROD1"), QStringLiteral("Production"));
+    storeConnection(QStringLiteral("UNTYPED"), QString());
+    storeConnection(QStringLiteral("DEV1"), QStringLiteral("development"));
+    const int prod2 = storeConnection(QStringLiteral("PROD2"), QStringLiteral("Production"));
+
+    using Groups = QList<std::pair<QString, QStringList>>;
+    EXPECT_EQ(groups(), (Groups{{QStringLiteral("Type: (none) (1)"), {QStringLiteral("UNTYPED")}},
+                                {QStringLiteral("Type: Demo (1)"), {QStringLiteral("DEMO")}},
+                                {QStringLiteral("Type: development (1)"), {QStringLiteral("DEV1")}},
+                                {QStringLiteral("Type: Production (2)"), {QStringLiteral("PROD1"), QStringLiteral("PROD2")}}}));
+
+    // A group the user closed stays closed when the table changes; the others stay open.
+    manager->DBGridConnections->collapse(groupRow(QStringLiteral("Production")));
+    ASSERT_TRUE(table.locateId(prod2));
+    ConnectionRecord moved = table.current();
+    moved.type = QStringLiteral("development");
+    table.saveRecord(moved, false);
+
+    EXPECT_EQ(groups(), (Groups{{QStringLiteral("Type: (none) (1)"), {QStringLiteral("UNTYPED")}},
+                                {QStringLiteral("Type: Demo (1)"), {QStringLiteral("DEMO")}},
+                                {QStringLiteral("Type: development (2)"), {QStringLiteral("DEV1"), QStringLiteral("PROD2")}},
+                                {QStringLiteral("Type: Production (1)"), {QStringLiteral("PROD1")}}}));
+    EXPECT_FALSE(manager->DBGridConnections->isExpanded(groupRow(QStringLiteral("Production"))));
+    EXPECT_TRUE(manager->DBGridConnections->isExpanded(groupRow(QStringLiteral("development"))));
+
+    // Sorting orders the rows inside each group.
+    manager->DBGridConnections->sortByColumn(column(QStringLiteral("Username")), Qt::DescendingOrder);
+    EXPECT_EQ(groups()[2].second, (QStringList{QStringLiteral("PROD2"), QStringLiteral("DEV1")}));
+
+    // A double click on a group opens or closes it and connects nothing.
+    Q_EMIT manager->DBGridConnections->doubleClicked(groupRow(QStringLiteral("Demo")));
+    EXPECT_FALSE(host.main.isConnected());
+}
+
+TEST_F(ConnectionManagerTest, TheColumnLayoutIsKeptInPropStorage)
+{
+    QHeaderView *header = manager->DBGridConnections->header();
+    EXPECT_EQ(shownColumns(), (QStringList{QStringLiteral("Username"), QStringLiteral("Database"), QStringLiteral("Password"),
+                                           QStringLiteral("Last Connection"), QStringLiteral("Note")}));
+    header->moveSection(header->visualIndex(column(QStringLiteral("Note"))), 0);
+    header->setSectionHidden(column(QStringLiteral("Type")), false);
+    header->setSectionHidden(column(QStringLiteral("Password")), true);
+    header->resizeSection(column(QStringLiteral("Database")), 173);
+    manager->DBGridConnections->sortByColumn(column(QStringLiteral("Username")), Qt::DescendingOrder);
+    const QStringList arranged = shownColumns();
+    manager->close();
+    manager.reset();
+
+    manager = std::make_unique<TFrmConnections>(*controller);
+    manager->show();
+    header = manager->DBGridConnections->header();
+    EXPECT_EQ(shownColumns(), arranged);
+    EXPECT_EQ(header->sectionSize(column(QStringLiteral("Database"))), 173);
+    EXPECT_EQ(header->sortIndicatorSection(), column(QStringLiteral("Username")));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+// A damaged file or damaged values open the grid with a usable layout, and closing keeps what else
+// the file holds.
+TEST_F(ConnectionManagerTest, ADamagedPropStorageGivesAUsableGrid)
+{
+    const QString defaults = shownColumns().join(u',');
+    const QList<std::pair<const char *, QByteArray>> files{
+        {"binary garbage", QByteArray("\x00\xff[FrmConnections.DBGridConnections\x01=\x02\xfe\n", 40)},
+        {"bad values", "[FrmConnections.DBGridConnections]\nusername.Index=x\nnote.Width=-5\nDBAndDirect.Width=abc\n"
+                       "username.Visible=maybe\nSortMarker=nosuch DESC\n[FrmConnections]\nWidth=wide\n"},
+        {"every column hidden", "[FrmConnections.DBGridConnections]\nusername.Visible=0\nDBAndDirect.Visible=0\n"
+                                "type.Visible=0\nsavepassword.Visible=0\nfavorit.Visible=0\nLastConnection.Visible=0\n"
+                                "note.Visible=0\n"},
+    };
+    for (const auto &[what, content] : files) {
+        manager.reset();
+        QFile file(GetPropStorageFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content + "[Other]\nkept=yes\n");
+        file.close();
+
+        manager = std::make_unique<TFrmConnections>(*controller);
+        manager->show();
+        const QStringList shown = shownColumns();
+        EXPECT_TRUE(shown.join(u',') == defaults || shown.size() == manager->DBGridConnections->header()->count())
+            << what << ": " << shown.join(u',').toStdString();
+        EXPECT_GE(manager->width(), manager->minimumWidth()) << what;
+        manager->close();
+        EXPECT_EQ(IniFile::load(GetPropStorageFileName()).value(QStringLiteral("Other"), QStringLiteral("kept")), QStringLiteral("yes"))
+            << what;
+    }
+}
+
+TEST_F(ConnectionManagerTest, TheHeaderMenuShowsAndHidesColumnsButNeverTheLast)
+{
+    QHeaderView *header = manager->DBGridConnections->header();
+    QMenu menu;
+    FillColumnVisibilityMenu(menu, *header);
+    QAction *typeItem = nullptr;
+    for (QAction *item : menu.actions()) {
+        if (item->text() == u"Type")
+            typeItem = item;
+    }
+    ASSERT_TRUE(typeItem);
+    EXPECT_FALSE(typeItem->isChecked());
+    typeItem->trigger();
+    EXPECT_TRUE(shownColumns().contains(QStringLiteral("Type")));
+
+    for (int logical = 1; logical < header->count(); ++logical)
+        header->setSectionHidden(header->logicalIndex(logical), true);
+    QMenu last;
+    FillColumnVisibilityMenu(last, *header);
+    for (QAction *item : last.actions())
+        EXPECT_EQ(item->isEnabled(), !item->isChecked()) << item->text().toStdString();
+}
 
 // Editors save in place, by renaming a new file over the old one, or by deleting the file and
 // writing it anew later; the alias list follows each of them, several times in a row.

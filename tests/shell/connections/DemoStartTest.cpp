@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTreeView>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(DemoStartTest, ADoubleClickOnDemoConnectsAFreshInstallation)
 
     QAbstractItemModel *grid = manager.DBGridConnections->model();
     ASSERT_EQ(grid->rowCount(), 1);
-    Q_EMIT manager.DBGridConnections->doubleClicked(grid->index(0, 0));
+    Q_EMIT manager.DBGridConnections->doubleClicked(grid->index(0, 0, grid->index(0, 0)));
 
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dataModule.OraSessionMain.isConnected());
@@ -68,7 +69,7 @@ TEST(DemoStartTest, StartUpOpensTheManagerWhereDemoConnects)
             return;
         managerShown = true;
         QAbstractItemModel *grid = manager.DBGridConnections->model();
-        Q_EMIT manager.DBGridConnections->doubleClicked(grid->index(0, 0));
+        Q_EMIT manager.DBGridConnections->doubleClicked(grid->index(0, 0, grid->index(0, 0)));
         if (manager.isVisible())
             manager.close();
     });
