@@ -5,6 +5,7 @@
 #include "core/controls/WindowHelpers.h"
 #include "core/desktop/DesktopShell.h"
 #include "core/errors/Error.h"
+#include "core/errors/SilentAbort.h"
 #include "core/files/FileChangeWatch.h"
 #include "core/messages/Messages.h"
 #include "core/settings/IniFile.h"
@@ -470,9 +471,8 @@ void TFrmConnections::showEvent(QShowEvent *event)
 
 void TFrmConnections::reject()
 {
-    if (isEditing())
-        CancelEdit();
-    TBaseForm::reject();
+    if (confirmLeavingEdit())
+        TBaseForm::reject();
 }
 
 void TFrmConnections::done(int result)
@@ -567,6 +567,12 @@ void TFrmConnections::syncCurrentRowFromGrid()
 void TFrmConnections::setEditMode(bool editing, bool insert)
 {
     FEditModeInsert = insert;
+    m_editStart = editing ? editorState() : QVariantList();
+    // Anything that moves the table off the edited row asks first; staying stops the move.
+    connections().MT_Connections().setHandler(DataSetEvent::BeforeScroll, editing ? DataSetHandler([this](DataSet &) {
+        if (!confirmLeavingEdit())
+            throw SilentAbort();
+    }) : DataSetHandler());
     SBConnAddProps->setVisible(editing);
     m_toolBar->setVisible(!editing);
     DBGridConnections->setVisible(!editing);
@@ -575,6 +581,30 @@ void TFrmConnections::setEditMode(bool editing, bool insert)
     bConnect->setVisible(!editing);
     if (editing)
         EUsername->setFocus();
+}
+
+QVariantList TFrmConnections::editorState() const
+{
+    return {EUsername->text(),         EPassword->text(),           CBSavePassword->isChecked(),
+            CBDataBaseList->currentText(), CBConnectMode->currentIndex(), CBDirectMode->isChecked(),
+            EHost->text(),             EPort->text(),               RBSID->isChecked(),
+            EServiceName->text(),      EConnectionNote->text(),     CBType->currentText(),
+            ColorBox1->currentIndex(), CBProtectDrop->currentIndex(), CBProtectExecProgWnd->currentIndex(),
+            CBProtectExecSQLTestWnd->currentIndex()};
+}
+
+bool TFrmConnections::confirmLeavingEdit()
+{
+    if (!isEditing())
+        return true;
+    const int answer = editorState() == m_editStart ? mrNo : UserQ_Confirm(QStringLiteral("Save?"));
+    if (answer == mrCancel)
+        return false;
+    if (answer == mrYes)
+        SaveEdit();
+    else
+        CancelEdit();
+    return true;
 }
 
 int TFrmConnections::modeIndex() const
@@ -789,7 +819,11 @@ void TFrmConnections::SaveEdit()
         record.favorit = stored.favorit;
         record.lastConnection = stored.lastConnection;
     }
-    connections().saveRecord(record, FEditModeInsert);
+    {
+        // Saving a new row moves the table; that is not leaving the edit.
+        const HandlersDetached saving(connections().MT_Connections(), {DataSetEvent::BeforeScroll});
+        connections().saveRecord(record, FEditModeInsert);
+    }
     updateTypeList();
     const ConnectionRecord saved = connections().current();
     // The connection in use takes its new protection levels at once.

@@ -4,6 +4,7 @@
 #include "shell/dialogs/TBaseForm.h"
 
 #include <QSet>
+#include <QVariantList>
 
 class ConnectionController;
 class ConnectionsGridModel;
@@ -56,6 +57,9 @@ public:
     void CloneConnection();
     void SaveEdit();
     void CancelEdit();
+    // Leaving the row in the edit panel: when it was changed asks "Save?" (Yes saves, No drops the
+    // changes); false when the user chose to stay on it.
+    bool confirmLeavingEdit();
 
     // Controls other parts read or tests drive.
     QTreeView *DBGridConnections;
@@ -98,6 +102,8 @@ private:
     QWidget *createDirectPage();
     void createActions();
     void setEditMode(bool editing, bool insert);
+    // The values of the logon and edit fields, to tell whether an edit changed anything.
+    QVariantList editorState() const;
     void loadTable();
     void updateTypeList();
     // Fills the alias box from the tnsnames.ora in use, keeping the typed alias.
@@ -127,6 +133,7 @@ private:
     ConnectionsGridModel *m_gridModel;
     GroupingProxyModel *m_groupModel;
     QSet<QString> m_collapsedGroups;
+    QVariantList m_editStart;
     QToolBar *m_toolBar;
     QWidget *m_logonPanel;
     QAction *m_editAction;

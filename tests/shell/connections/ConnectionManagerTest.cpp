@@ -1,6 +1,7 @@
 #include "ConnectionFixture.h"
 
 #include "core/controls/GridColumnLayout.h"
+#include "core/errors/SilentAbort.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PreferenceFiles.h"
 #include "platform/grid/GroupingProxyModel.h"
@@ -271,5 +272,71 @@ TEST_F(ConnectionManagerTest, TheAliasListFollowsTheTnsFileHoweverItIsSaved)
     }
     EXPECT_EQ(manager->CBDataBaseList->currentText(), QStringLiteral("typed"));
 }
+
+} // namespace
+
+namespace {
+
+// Leaving an edited row: by closing the manager, or by anything that moves the table to another row.
+class LeavingAnEditedRow : public ConnectionManagerTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void leave(int otherId)
+    {
+        if (GetParam()) {
+            manager->close();
+            return;
+        }
+        try {
+            table.locateId(otherId);
+        } catch (const SilentAbort &) {
+            // staying on the row stops the move
+        }
+    }
+};
+
+TEST_P(LeavingAnEditedRow, AsksSaveAndDoesWhatTheAnswerSays)
+{
+    const int other = storeConnection(QStringLiteral("OTHER"), QString());
+    const int edited = storeConnection(QStringLiteral("EDITED"), QString());
+    struct Case
+    {
+        int answer;
+        bool stays;
+        QString storedNote;
+    };
+    for (const Case &c : {Case{mrCancel, true, QString()}, Case{mrNo, false, QString()}, Case{mrYes, false, QStringLiteral("changed")}}) {
+        manager->show();
+        ASSERT_TRUE(table.locateId(edited));
+        manager->EditConnection();
+        manager->EConnectionNote->setText(QStringLiteral("changed"));
+        messages.clear();
+        answer = c.answer;
+
+        leave(other);
+
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Save?")}) << c.answer;
+        EXPECT_EQ(manager->isEditing(), c.stays) << c.answer;
+        EXPECT_EQ(manager->isVisible(), c.stays || !GetParam()) << c.answer;
+        EXPECT_EQ(table.current().id, c.stays || GetParam() ? edited : other) << c.answer;
+        if (c.stays) {
+            EXPECT_EQ(manager->EConnectionNote->text(), QStringLiteral("changed")) << "the typed change stays";
+        }
+        ASSERT_TRUE(table.locateId(edited));
+        EXPECT_EQ(table.current().note, c.storedNote) << c.answer;
+        manager->CancelEdit();
+    }
+
+    // An edit that changed nothing is left without a question.
+    ASSERT_TRUE(table.locateId(edited));
+    manager->show();
+    manager->EditConnection();
+    messages.clear();
+    leave(other);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(manager->isEditing());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByClosingOrMoving, LeavingAnEditedRow, ::testing::Bool());
 
 } // namespace
