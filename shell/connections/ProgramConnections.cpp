@@ -45,6 +45,11 @@ void ProgramConnectionHost::beforeConnect()
     DM->User.clear();
 }
 
+void ProgramConnectionHost::connectionChanged()
+{
+    ObjectBrowserPanel::get().RefreshUserList();
+}
+
 QString ProgramConnectionHost::sessionEdition() const
 {
     return DM->SessionEdition;

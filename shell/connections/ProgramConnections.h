@@ -21,6 +21,7 @@ public:
     QList<OracleSession *> windowSessionsToReconnect() override { return windowSessions(); }
     bool anyWindowExecuting() const override;
     void beforeConnect() override;
+    void connectionChanged() override;
     QString sessionEdition() const override;
     void showCaptions(const QString &windowCaption, const QString &applicationTitle) override;
 };

@@ -121,6 +121,8 @@ public:
     virtual QString selectedUser() = 0;
     // Re-reads the preferences the browser uses, after they were applied.
     virtual void LoadPreferences() {}
+    // Reads the user list again, after a log on or log off.
+    virtual void RefreshUserList() {}
 };
 
 class NullObjectBrowserPanelServices : public ObjectBrowserPanelServices

@@ -37,6 +37,16 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+class RecordingBrowser : public NullObjectBrowserPanelServices
+{
+public:
+    explicit RecordingBrowser(int &refreshes) : m_refreshes(refreshes) {}
+    void RefreshUserList() override { ++m_refreshes; }
+
+private:
+    int &m_refreshes;
+};
+
 // The running program's connection road on the demo database: data module, connection services,
 // the connection manager and the main window, as the composition root puts them together.
 class MainWindowConnecting : public ::testing::Test
@@ -101,6 +111,8 @@ protected:
 
 TEST_F(MainWindowConnecting, LogOnAndLogOffReachEveryWindowSessionAndTheCaption)
 {
+    int userListRefreshes = 0;
+    ObjectBrowserPanel::install(std::make_unique<RecordingBrowser>(userListRefreshes));
     OracleSession windowSession;
     addWindow(QStringLiteral("sql"), &windowSession);
     addWindow(QStringLiteral("single"), &dataModule.OraSessionMain);
@@ -116,6 +128,7 @@ TEST_F(MainWindowConnecting, LogOnAndLogOffReachEveryWindowSessionAndTheCaption)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Tesmora for Oracle - DEMO@Demo"));
     EXPECT_TRUE(action("LogOffSessionAction")->isEnabled());
     EXPECT_TRUE(action("ChangePasswordAction")->isEnabled());
+    EXPECT_EQ(userListRefreshes, 1) << "the object browser reads the new user list";
 
     action("LogOffSessionAction")->trigger();
 
@@ -124,6 +137,8 @@ TEST_F(MainWindowConnecting, LogOnAndLogOffReachEveryWindowSessionAndTheCaption)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Tesmora for Oracle - Not logged on"));
     EXPECT_FALSE(action("LogOffSessionAction")->isEnabled());
     EXPECT_FALSE(action("ChangePasswordAction")->isEnabled());
+    EXPECT_EQ(userListRefreshes, 2);
+    ObjectBrowserPanel::install(nullptr);
 }
 
 TEST_F(MainWindowConnecting, AnExecutingWindowKeepsTheConnection)
