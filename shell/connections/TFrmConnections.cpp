@@ -31,6 +31,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -219,11 +220,9 @@ QWidget *TFrmConnections::createGridPanel()
     connect(DBGridConnections, &QTreeView::expanded, this,
             [this](const QModelIndex &group) { m_collapsedGroups.remove(group.data(GroupingProxyModel::GroupKeyRole).toString()); });
     restoreGroupExpansion();
-    connect(DBGridConnections, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
-        // A double click on a group opens or closes it.
-        if (!m_groupModel->isGroupRow(index))
-            ConnectByGridRow();
-    });
+    connect(DBGridConnections, &QTreeView::doubleClicked, this, &TFrmConnections::connectWithGridRow);
+    // Enter connects with the row rather than pressing the dialog's default button.
+    DBGridConnections->installEventFilter(this);
     connect(DBGridConnections->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { syncCurrentRowFromGrid(); });
     layout->addWidget(DBGridConnections);
@@ -467,6 +466,25 @@ void TFrmConnections::showEvent(QShowEvent *event)
     if (connections().isEmpty())
         EUsername->setFocus();
     TBaseForm::showEvent(event);
+}
+
+bool TFrmConnections::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridConnections && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            connectWithGridRow(DBGridConnections->currentIndex());
+            return true;
+        }
+    }
+    return TBaseForm::eventFilter(watched, event);
+}
+
+void TFrmConnections::connectWithGridRow(const QModelIndex &index)
+{
+    // On a group the view opens or closes it.
+    if (index.isValid() && !m_groupModel->isGroupRow(index))
+        ConnectByGridRow();
 }
 
 void TFrmConnections::reject()

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
@@ -93,6 +94,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *createGridPanel();
@@ -117,6 +119,7 @@ private:
     void loadLayout();
     void saveLayout() const;
     void syncCurrentRowFromGrid();
+    void connectWithGridRow(const QModelIndex &index);
     // The grid's row becomes current; false (with a message) when there are no rows.
     bool selectRowForCommand();
     int modeIndex() const;

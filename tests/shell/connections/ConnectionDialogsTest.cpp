@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeView>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -54,6 +55,17 @@ TEST_F(ConnectionDialogsTest, DoubleClickOnDemoConnectsAndClosesTheManager)
     EXPECT_TRUE(host.main.isConnected());
     EXPECT_EQ(host.caption, QStringLiteral("Tesmora for Oracle - DEMO@Demo"));
     EXPECT_FALSE(manager->isVisible());
+}
+
+// Enter in the grid connects with its row, even when the logon fields hold other values.
+TEST_F(ConnectionDialogsTest, EnterInTheGridConnectsWithItsRow)
+{
+    manager->EUsername->setText(QStringLiteral("someone/else@Elsewhere"));
+    manager->DBGridConnections->setCurrentIndex(gridRow(manager->DBGridConnections, QStringLiteral("DEMO")));
+    QTest::keyClick(manager->DBGridConnections, Qt::Key_Return);
+
+    EXPECT_TRUE(host.main.isConnected()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(host.caption, QStringLiteral("Tesmora for Oracle - DEMO@Demo"));
 }
 
 TEST_F(ConnectionDialogsTest, ATypedConnectionStringIsSplitConnectedAndStoredOnce)
