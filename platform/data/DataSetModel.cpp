@@ -98,7 +98,8 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (m_dataSet && orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns)
+    if (m_dataSet && orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < m_columns)
         return m_dataSet->field(section).displayLabel();
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/data/DataSet.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
-
-class DataSet;
 
 // A table model over a data set for Qt views: one row per record in the data set's order, one
 // column per field. Editing a cell makes its record current and puts the data set in edit state;

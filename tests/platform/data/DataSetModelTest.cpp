@@ -27,6 +27,9 @@ TEST(DataSetModel, FollowsTheDataSetUnderTheModelContract)
     EXPECT_EQ(model.rowCount(), 10);
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "PRICE");
+    // Proxies and header views ask for sections outside the fields.
+    EXPECT_FALSE(model.headerData(-1, Qt::Horizontal).toString() == "ID");
+    EXPECT_FALSE(model.headerData(2, Qt::Horizontal).toString() == "PRICE");
 
     ASSERT_TRUE(model.canFetchMore({}));
     model.setFetchSize(15);
