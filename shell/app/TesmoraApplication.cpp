@@ -8,8 +8,9 @@ const QString TesmoraApplication::applicationTitle = QStringLiteral("Tesmora for
 TesmoraApplication::TesmoraApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // No display name: the window system would append it to every caption, and the main window's
+    // caption already starts with the program's title.
     setApplicationName(QStringLiteral("Tesmora"));
-    setApplicationDisplayName(applicationTitle);
     setApplicationVersion(GetAppVersion());
 }
 
