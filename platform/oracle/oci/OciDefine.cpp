@@ -97,7 +97,7 @@ void OciDefine::startRow()
 void OciDefine::supplyPiece(ub4 handleType, ub1 piece)
 {
     OciSession &s = *m_session;
-    const OciPieceBuffer::Room room = m_pieces.nextPiece();
+    const OciLongValueBuffer::Room room = m_pieces.nextPiece();
     s.check(s.api().OCIStmtSetPieceInfo(m_handle, handleType, s.err(), room.data, room.length, piece,
                                         m_pieces.indicator(), m_pieces.returnCode()));
 }

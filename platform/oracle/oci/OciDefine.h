@@ -2,7 +2,7 @@
 
 #include "platform/oracle/driver/ColumnInfo.h"
 #include "platform/oracle/oci/OciColumnType.h"
-#include "platform/oracle/oci/OciPieceBuffer.h"
+#include "platform/oracle/oci/OciLongValueBuffer.h"
 #include "platform/oracle/oci/OciSession.h"
 
 #include <QByteArray>
@@ -52,5 +52,5 @@ private:
     std::vector<OciHandle> m_descriptors;
     std::vector<void *> m_pointers;
     oci::OCIDefine *m_handle = nullptr;
-    OciPieceBuffer m_pieces;
+    OciLongValueBuffer m_pieces;
 };

@@ -1,4 +1,4 @@
-#include "platform/oracle/oci/OciPieceBuffer.h"
+#include "platform/oracle/oci/OciLongValueBuffer.h"
 
 #include "platform/oracle/driver/OracleError.h"
 
@@ -7,14 +7,14 @@
 
 using namespace oci;
 
-OciPieceBuffer::OciPieceBuffer(QString valueName, ub4 pieceSize, qsizetype limit)
+OciLongValueBuffer::OciLongValueBuffer(QString valueName, ub4 pieceSize, qsizetype limit)
     : m_valueName(std::move(valueName))
     , m_pieceSize(pieceSize)
     , m_limit(limit)
 {
 }
 
-void OciPieceBuffer::clear()
+void OciLongValueBuffer::clear()
 {
     m_data.clear();
     m_used = 0;
@@ -25,7 +25,7 @@ void OciPieceBuffer::clear()
     m_returnCode = 0;
 }
 
-void OciPieceBuffer::settleLastPiece()
+void OciLongValueBuffer::settleLastPiece()
 {
     if (m_lastLength > m_lastRoom)
         throw OracleError(0, QStringLiteral("The client library reported %1 bytes of %2 in room for %3.")
@@ -37,7 +37,7 @@ void OciPieceBuffer::settleLastPiece()
     m_lastRoom = 0;
 }
 
-OciPieceBuffer::Room OciPieceBuffer::nextPiece()
+OciLongValueBuffer::Room OciLongValueBuffer::nextPiece()
 {
     settleLastPiece();
     if (m_used >= m_limit)
@@ -54,7 +54,7 @@ OciPieceBuffer::Room OciPieceBuffer::nextPiece()
     return {m_data.data() + m_used, &m_lastLength};
 }
 
-QByteArray OciPieceBuffer::take()
+QByteArray OciLongValueBuffer::take()
 {
     settleLastPiece();
     m_data.truncate(m_used);

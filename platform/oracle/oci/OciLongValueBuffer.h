@@ -9,14 +9,14 @@
 // one buffer that grows as the pieces come. For each piece it offers room and a length field; the
 // library writes the piece and its length before the next piece is asked for or the value taken.
 // Holds no handle, so it works without the library.
-class OciPieceBuffer
+class OciLongValueBuffer
 {
 public:
     static constexpr oci::ub4 DefaultPieceSize = 1024 * 1024;
     static constexpr qsizetype DefaultLimit = qsizetype(1) << 30;
 
     // `valueName` names the value in the error raised when it grows past `limit` bytes.
-    explicit OciPieceBuffer(QString valueName, oci::ub4 pieceSize = DefaultPieceSize, qsizetype limit = DefaultLimit);
+    explicit OciLongValueBuffer(QString valueName, oci::ub4 pieceSize = DefaultPieceSize, qsizetype limit = DefaultLimit);
 
     struct Room
     {

@@ -1,4 +1,4 @@
-#include "platform/oracle/oci/OciPieceBuffer.h"
+#include "platform/oracle/oci/OciLongValueBuffer.h"
 
 #include "platform/oracle/driver/OracleError.h"
 
@@ -10,12 +10,12 @@ using namespace oci;
 namespace {
 
 // Hands `value` over as the client library does: each room filled up before the next is asked for.
-QByteArray deliver(OciPieceBuffer &buffer, const QByteArray &value)
+QByteArray deliver(OciLongValueBuffer &buffer, const QByteArray &value)
 {
     buffer.clear();
     qsizetype sent = 0;
     do {
-        const OciPieceBuffer::Room room = buffer.nextPiece();
+        const OciLongValueBuffer::Room room = buffer.nextPiece();
         const auto piece = ub4(std::min<qsizetype>(*room.length, value.size() - sent));
         std::memcpy(room.data, value.constData() + sent, piece);
         *room.length = piece;
@@ -32,7 +32,7 @@ QByteArray patterned(qsizetype size)
     return bytes;
 }
 
-TEST(OciPieceBuffer, PiecesJoinIntoTheWholeValue)
+TEST(OciLongValueBuffer, PiecesJoinIntoTheWholeValue)
 {
     const struct
     {
@@ -41,9 +41,9 @@ TEST(OciPieceBuffer, PiecesJoinIntoTheWholeValue)
     } cases[] = {
         {4, 0}, {4, 3}, {4, 8}, {4, 10}, {1024 * 1024, 3 * 1024 * 1024 + 17},
     };
-    OciPieceBuffer reused(QStringLiteral("value"), 5);
+    OciLongValueBuffer reused(QStringLiteral("value"), 5);
     for (const auto &c : cases) {
-        OciPieceBuffer buffer(QStringLiteral("value"), c.pieceSize);
+        OciLongValueBuffer buffer(QStringLiteral("value"), c.pieceSize);
         const QByteArray value = patterned(c.valueSize);
         EXPECT_EQ(deliver(buffer, value), value) << c.pieceSize << " " << c.valueSize;
         EXPECT_FALSE(buffer.hasPieces()) << "taking starts afresh";
@@ -51,9 +51,9 @@ TEST(OciPieceBuffer, PiecesJoinIntoTheWholeValue)
     }
 }
 
-TEST(OciPieceBuffer, AValuePastTheLimitRaisesInsteadOfBeingCut)
+TEST(OciLongValueBuffer, AValuePastTheLimitRaisesInsteadOfBeingCut)
 {
-    OciPieceBuffer buffer(QStringLiteral("The LONG value of column TEXT"), 4, 10);
+    OciLongValueBuffer buffer(QStringLiteral("The LONG value of column TEXT"), 4, 10);
     try {
         deliver(buffer, patterned(11));
         FAIL() << "no error";
@@ -63,10 +63,10 @@ TEST(OciPieceBuffer, AValuePastTheLimitRaisesInsteadOfBeingCut)
     EXPECT_EQ(deliver(buffer, patterned(10)), patterned(10)) << "exactly the limit fits";
 }
 
-TEST(OciPieceBuffer, ALengthBeyondTheRoomIsDamage)
+TEST(OciLongValueBuffer, ALengthBeyondTheRoomIsDamage)
 {
-    OciPieceBuffer buffer(QStringLiteral("value"), 4);
-    const OciPieceBuffer::Room room = buffer.nextPiece();
+    OciLongValueBuffer buffer(QStringLiteral("value"), 4);
+    const OciLongValueBuffer::Room room = buffer.nextPiece();
     *room.length = 5;
     EXPECT_THROW(buffer.take(), OracleError);
 }
