@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/oracle/driver/OracleError.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 class DriverCursor;
 
@@ -17,6 +20,10 @@ public:
     // A new statement handle on this connection. It may outlive the connection: its calls then
     // raise ORA-03114 (not connected), and destroying it is always safe.
     virtual std::unique_ptr<DriverCursor> createCursor() = 0;
+
+    // The warning the logon succeeded with, e.g. ORA-28002 (the password will expire); nothing
+    // otherwise.
+    virtual std::optional<OracleError> logonWarning() const = 0;
 
     // The server version as numbers only, e.g. "19.0.0.0.0".
     virtual QString serverVersion() = 0;

@@ -3,10 +3,12 @@
 #include "platform/oracle/driver/ArrayBind.h"
 #include "platform/oracle/driver/BindValue.h"
 #include "platform/oracle/driver/ColumnInfo.h"
+#include "platform/oracle/driver/OracleError.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 using DriverRow = QList<QVariant>;
@@ -50,6 +52,10 @@ public:
     // Appends up to maxRows rows to `rows`, each with one value per column (OracleType.h tells the
     // value types). Returns the number appended; fewer than maxRows means the rows are exhausted.
     virtual int fetch(int maxRows, QList<DriverRow> &rows) = 0;
+
+    // After execute() or executeArray(): the warning the statement succeeded with, e.g. ORA-24344
+    // (success with compilation error) for a stored unit created with errors; nothing otherwise.
+    virtual std::optional<OracleError> warning() const = 0;
 
     // After execute(): the SQL function code of the statement (3 INSERT, 4 SELECT, 5 UPDATE,
     // 9 DELETE, 34 PL/SQL block, 189 MERGE, ... 0 unknown).

@@ -9,6 +9,7 @@
 //                                                     Decimal (platform/data), exact to the last digit
 //   Float                                             double  (BINARY_FLOAT/DOUBLE, FLOAT)
 //   Date, Timestamp                                   QDateTime (local time; time-zone types converted)
+//   Boolean                                           bool
 //   Raw, LongRaw                                      QByteArray
 //   Clob, NClob, Blob, BFile                          a fetched column: LobRef, read on demand;
 //                                                     a bind: QString (Clob, NClob) or QByteArray (Blob)
@@ -22,6 +23,7 @@ enum class OracleType {
     Int64,
     Number,
     Float,
+    Boolean,
     Date,
     Timestamp,
     Interval,

@@ -445,6 +445,8 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
     saveObject(db, unit, type, errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
     if (errors.isEmpty())
         recordProgramUnitDetails(session, unit, type, text);
+    else
+        session.setWarning(OracleError::fromCode(24344, QStringLiteral("success with compilation error")));
 }
 
 void runDdl(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)

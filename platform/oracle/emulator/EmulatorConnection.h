@@ -14,6 +14,7 @@ public:
     ~EmulatorConnection() override;
 
     std::unique_ptr<DriverCursor> createCursor() override;
+    std::optional<OracleError> logonWarning() const override { return std::nullopt; }
     QString serverVersion() override;
     void ping() override;
     void setAutoCommit(bool on) override;

@@ -83,6 +83,8 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
     CallScope call(m_session);
     m_rows.reset();
     m_rowsProcessed = 0;
+    m_session.takeWarning();
+    m_warning.reset();
     try {
         if (mode == ExecuteMode::Normal) {
             if (const auto response = m_session.database().responses().take(m_sql)) {
@@ -96,6 +98,7 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
             m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
         m_rows = m_statement->execute(binds, mode);
         m_rowsProcessed = m_statement->rowsProcessed();
+        m_warning = m_session.takeWarning();
         if (mode == ExecuteMode::Normal && m_session.autoCommit() && changesData(m_kind))
             m_session.database().commit();
     } catch (const OracleError &error) {

@@ -26,6 +26,7 @@ public:
     ArrayExecuteResult executeArray(const std::vector<ArrayBind> &binds) override;
     QList<ColumnInfo> columns() const override;
     int fetch(int maxRows, QList<DriverRow> &rows) override;
+    std::optional<OracleError> warning() const override { return m_warning; }
     int sqlFunctionCode() const override;
     qint64 rowsProcessed() const override;
     void close() override;
@@ -41,4 +42,5 @@ private:
     std::unique_ptr<PreparedStatement> m_statement;
     std::unique_ptr<RowSource> m_rows;
     qint64 m_rowsProcessed = 0;
+    std::optional<OracleError> m_warning;
 };

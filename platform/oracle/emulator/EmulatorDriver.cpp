@@ -10,7 +10,8 @@ QString EmulatorDriver::name() const
     return QString::fromLatin1(Name);
 }
 
-std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &params)
+// An emulated logon takes no time worth breaking.
+std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &params, LogonBreak &)
 {
     const std::shared_ptr<EmulatorDatabase> target = database(params.server);
     if (!target)

@@ -16,7 +16,8 @@ public:
     static constexpr auto Name = "emulator";
 
     QString name() const override;
-    std::unique_ptr<DriverConnection> connect(const ConnectParams &params) override;
+    using OracleDriver::connect;
+    std::unique_ptr<DriverConnection> connect(const ConnectParams &params, LogonBreak &logonBreak) override;
 
     void addDatabase(const QString &server, std::shared_ptr<EmulatorDatabase> database);
     void removeDatabase(const QString &server);

@@ -9,6 +9,8 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class EmulatorDatabase;
@@ -43,6 +45,11 @@ public:
     qint64 execute(const QString &sql, std::vector<BindValue> &binds);
     // The first column of the first row of a query, NULL when there is none.
     QVariant selectValue(const QString &sql, std::vector<BindValue> &binds);
+
+    // The warning the running statement succeeds with (ORA-24344 for a unit compiled with errors);
+    // taking it clears it.
+    void setWarning(const OracleError &warning) { m_warning = warning; }
+    std::optional<OracleError> takeWarning() { return std::exchange(m_warning, std::nullopt); }
 
     // DBMS_OUTPUT
     void enableOutput(bool on) { m_outputEnabled = on; }
@@ -81,6 +88,7 @@ private:
     QStringList m_outputLines;
     QString m_outputPartial;
     QHash<QString, qint64> m_sequenceValues;
+    std::optional<OracleError> m_warning;
 
     std::atomic<bool> m_callRunning{false};
     std::atomic<bool> m_breakRequested{false};

@@ -3,8 +3,11 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/homes/OracleHomes.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <dlfcn.h>
 
 namespace {
 
@@ -18,6 +21,32 @@ QString libraryInFolder(const QString &dir)
 {
     const QString found = clientLibraryFileIn(dir);
     return found.isEmpty() ? QDir(dir).filePath(LibraryName) : found;
+}
+
+// Libraries the client library needs from its own folder, in the order they depend on each other.
+// A folder off the library path (a chosen home, the preference, the program's folder) leaves the
+// system's loader unable to find them, so they are loaded from there first.
+const QStringList CompanionPatterns = {QStringLiteral("libclntshcore.so*"), QStringLiteral("libnnz*.so*"),
+                                       QStringLiteral("libons.so"), QStringLiteral("libmql1.so"),
+                                       QStringLiteral("libipc1.so")};
+
+void loadCompanions(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &pattern : CompanionPatterns) {
+        for (const QString &file : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+            // Never unloaded: the client library holds on to them for the rest of the run. A
+            // companion that fails to load leaves the client library's own load to say why.
+            QLibrary companion(dir.filePath(file));
+            companion.setLoadHints(QLibrary::ExportExternalSymbolsHint);
+            companion.load();
+        }
+    }
+}
+
+QString programFolder()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
 
 template<class Function>
@@ -71,6 +100,9 @@ QStringList resolveAll(QLibrary &library, oci::Functions &f)
     OCI_RESOLVE(OCIDateTimeGetDate);
     OCI_RESOLVE(OCIDateTimeGetTime);
     OCI_RESOLVE(OCIDateTimeGetTimeZoneOffset);
+    OCI_RESOLVE(OCITypeByRef);
+    OCI_RESOLVE(OCIDefineObject);
+    OCI_RESOLVE(OCIObjectFree);
     OCI_RESOLVE(OCIIntervalToText);
 #undef OCI_RESOLVE
     return missing;
@@ -86,7 +118,10 @@ QList<ClientLibraryCandidate> clientLibraryCandidates(const QString &preferredPa
     }
     QList<ClientLibraryCandidate> candidates;
     if (home)
-        candidates.append({libraryInFolder(home->libraryDir()), QStringLiteral("Oracle home %1").arg(home->name)});
+        candidates.append({libraryInFolder(home->libraryDir()), QStringLiteral("Oracle home %1").arg(home->name),
+                           home->instantClient ? QString() : home->path});
+    if (const QString own = programFolder(); !own.isEmpty())
+        candidates.append({libraryInFolder(own), QStringLiteral("the program's folder")});
     candidates.append({LibraryName, QStringLiteral("library path")});
     for (const QString &name : VersionedNames)
         candidates.append({name, QStringLiteral("library path")});
@@ -99,8 +134,10 @@ std::unique_ptr<ClientLibrary> ClientLibrary::load(const QList<ClientLibraryCand
     for (const ClientLibraryCandidate &candidate : candidates) {
         std::unique_ptr<ClientLibrary> library(new ClientLibrary);
         const QString failure = library->open(candidate.path);
-        if (failure.isEmpty())
+        if (failure.isEmpty()) {
+            library->m_source = candidate;
             return library;
+        }
         attempts.append(QStringLiteral("- %1 (%2): %3").arg(candidate.path, candidate.origin, failure));
     }
     throw OracleError(0, QStringLiteral("The Oracle client library (%1) could not be loaded.\n\n"
@@ -111,10 +148,22 @@ std::unique_ptr<ClientLibrary> ClientLibrary::load(const QList<ClientLibraryCand
                              .arg(LibraryName, attempts.join(u'\n')));
 }
 
+QString ClientLibrary::loadedFile() const
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<const void *>(m_functions.OCIEnvNlsCreate), &info) || !info.dli_fname)
+        return m_library.fileName();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath();
+}
+
 QString ClientLibrary::open(const QString &path)
 {
-    if (QFileInfo(path).isAbsolute() && !QFileInfo::exists(path))
-        return QStringLiteral("the file does not exist");
+    const QFileInfo file(path);
+    if (file.isAbsolute()) {
+        if (!file.exists())
+            return QStringLiteral("the file does not exist");
+        loadCompanions(file.path());
+    }
     m_library.setFileName(path);
     if (!m_library.load())
         return m_library.errorString();

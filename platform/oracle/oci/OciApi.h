@@ -33,6 +33,8 @@ struct OCILobLocator;
 struct OCIDateTime;
 struct OCIInterval;
 struct OCISnapshot;
+struct OCIRef;
+struct OCIType;
 
 // Return codes.
 constexpr sword OCI_SUCCESS = 0;
@@ -45,6 +47,7 @@ constexpr sword OCI_INVALID_HANDLE = -2;
 // Modes.
 constexpr ub4 OCI_DEFAULT = 0x0;
 constexpr ub4 OCI_THREADED = 0x1;
+constexpr ub4 OCI_OBJECT = 0x2;
 constexpr ub4 OCI_DYNAMIC_FETCH = 0x2;
 constexpr ub4 OCI_BATCH_ERRORS = 0x80;
 constexpr ub4 OCI_AUTH = 0x8;
@@ -103,6 +106,7 @@ constexpr ub4 OCI_ATTR_PASSWORD = 23;
 constexpr ub4 OCI_ATTR_STMT_TYPE = 24;
 constexpr ub4 OCI_ATTR_CHARSET_FORM = 32;
 constexpr ub4 OCI_ATTR_PARSE_ERROR_OFFSET = 129;
+constexpr ub4 OCI_ATTR_REF_TDO = 110;
 constexpr ub4 OCI_ATTR_ROWS_FETCHED = 197;
 constexpr ub4 OCI_ATTR_CHAR_USED = 285;
 constexpr ub4 OCI_ATTR_CHAR_SIZE = 286;
@@ -137,6 +141,9 @@ constexpr ub2 SQLT_CLOB = 112;
 constexpr ub2 SQLT_BLOB = 113;
 constexpr ub2 SQLT_BFILE = 114;
 constexpr ub2 SQLT_RSET = 116;
+constexpr ub2 SQLT_JSON = 119;
+constexpr ub2 SQLT_VEC = 127;
+constexpr ub2 SQLT_ODT = 156;
 constexpr ub2 TYPECODE_TIMESTAMP = 180;
 constexpr ub2 TYPECODE_TIMESTAMP_TZ = 181;
 constexpr ub2 TYPECODE_INTERVAL_YM = 182;
@@ -145,9 +152,11 @@ constexpr ub2 SQLT_TIMESTAMP = 187;
 constexpr ub2 SQLT_TIMESTAMP_TZ = 188;
 constexpr ub2 SQLT_INTERVAL_YM = 189;
 constexpr ub2 SQLT_INTERVAL_DS = 190;
+constexpr ub2 SQLT_DATE = 184;
 constexpr ub2 TYPECODE_UROWID = 208;
 constexpr ub2 TYPECODE_TIMESTAMP_LTZ = 231;
 constexpr ub2 SQLT_TIMESTAMP_LTZ = 232;
+constexpr ub2 SQLT_BOL = 252;
 
 constexpr ub1 SQLCS_IMPLICIT = 1;
 constexpr ub1 SQLCS_NCHAR = 2;
@@ -155,6 +164,8 @@ constexpr ub2 AL32UTF8 = 873;
 constexpr ub1 OCI_TEMP_BLOB = 1;
 constexpr ub1 OCI_TEMP_CLOB = 2;
 constexpr ub2 OCI_DURATION_SESSION = 10;
+constexpr int OCI_TYPEGET_HEADER = 0;
+constexpr ub2 OCI_OBJECTFREE_FORCE = 0x0001;
 constexpr ub1 OCI_ONE_PIECE = 0;
 constexpr ub1 OCI_FIRST_PIECE = 1;
 constexpr ub1 OCI_NEXT_PIECE = 2;
@@ -228,6 +239,11 @@ struct Functions
                                 ub1 *second, ub4 *fraction);
     sword (*OCIDateTimeGetTimeZoneOffset)(void *handle, OCIError *err, const OCIDateTime *value, sb1 *hours,
                                           sb1 *minutes);
+    sword (*OCITypeByRef)(OCIEnv *env, OCIError *err, const OCIRef *typeRef, ub2 pinDuration, int getOption,
+                          OCIType **tdo);
+    sword (*OCIDefineObject)(OCIDefine *define, OCIError *err, const OCIType *type, void **instances,
+                             ub4 *instanceSizes, void **indicators, ub4 *indicatorSizes);
+    sword (*OCIObjectFree)(OCIEnv *env, OCIError *err, void *instance, ub2 flags);
     sword (*OCIIntervalToText)(void *handle, OCIError *err, const OCIInterval *value, ub1 leadingPrecision,
                                ub1 fractionPrecision, OraText *buffer, size_t bufferLength, size_t *resultLength);
 };

@@ -198,5 +198,5 @@ void OciBind::writeBack(BindValue &value)
     if (m_type == OracleType::Blob || m_type == OracleType::BFile)
         value.value = readLobBytes(*m_session, locator, m_type == OracleType::BFile);
     else
-        value.value = readLobText(*m_session, locator);
+        value.value = readLobText(*m_session, locator, m_type);
 }

@@ -26,7 +26,8 @@ Family familyOf(OracleType type)
     case OracleType::Integer:
     case OracleType::Int64:
     case OracleType::Number:
-    case OracleType::Float: return Family::Number;
+    case OracleType::Float:
+    case OracleType::Boolean: return Family::Number;
     case OracleType::Date: return Family::Date;
     case OracleType::Raw:
     case OracleType::LongRaw:

@@ -37,7 +37,13 @@ OciColumnType classifyColumn(ub2 dataType, ub1 charsetForm, int precision, int s
     case SQLT_RID:
     case SQLT_RDD: return text(OracleType::RowId, QStringLiteral("ROWID"));
     case TYPECODE_UROWID: return text(OracleType::RowId, QStringLiteral("UROWID"));
-    case SQLT_DAT: return {OracleType::Date, QStringLiteral("DATE"), OciStorage::Date, SQLT_DAT, 0};
+    case SQLT_DAT:
+    case SQLT_DATE:
+    case SQLT_ODT: return {OracleType::Date, QStringLiteral("DATE"), OciStorage::Date, SQLT_DAT, 0};
+    case SQLT_BOL: return {OracleType::Boolean, QStringLiteral("BOOLEAN"), OciStorage::Boolean, SQLT_BOL, 0};
+    // A newer server's JSON and VECTOR values come as the text of a CLOB.
+    case SQLT_JSON: return descriptor(OracleType::Clob, QStringLiteral("JSON"), OciStorage::Lob, SQLT_CLOB, OCI_DTYPE_LOB);
+    case SQLT_VEC: return descriptor(OracleType::Clob, QStringLiteral("VECTOR"), OciStorage::Lob, SQLT_CLOB, OCI_DTYPE_LOB);
     case SQLT_BFLOAT:
     case SQLT_IBFLOAT: return {OracleType::Float, QStringLiteral("BINARY_FLOAT"), OciStorage::Double, SQLT_BDOUBLE, 0};
     case SQLT_BDOUBLE:
@@ -71,14 +77,15 @@ OciColumnType classifyColumn(ub2 dataType, ub1 charsetForm, int precision, int s
         return descriptor(OracleType::Interval, QStringLiteral("INTERVAL DAY TO SECOND"), OciStorage::Interval,
                           SQLT_INTERVAL_DS, OCI_DTYPE_INTERVAL_DS);
     case SQLT_CUR:
-    case SQLT_RSET: return {OracleType::Cursor, QStringLiteral("REF CURSOR"), OciStorage::None, 0, 0};
+    case SQLT_RSET: return {OracleType::Cursor, QStringLiteral("REF CURSOR"), OciStorage::Cursor, SQLT_RSET, OCI_HTYPE_STMT};
     case SQLT_NTY:
         // The server turns an XMLType into text when it is defined as characters; the object image
         // would need Oracle's XML toolkit on the client.
         if (objectTypeName.compare(u"SYS.XMLTYPE", Qt::CaseInsensitive) == 0)
-            return {OracleType::Object, objectTypeName, OciStorage::XmlText, SQLT_CHR, 0};
-        return {OracleType::Object, objectTypeName, OciStorage::None, 0, 0};
-    default: return {OracleType::Unknown, QStringLiteral("UNKNOWN(%1)").arg(dataType), OciStorage::None, 0, 0};
+            return {OracleType::Object, objectTypeName, OciStorage::WideText, SQLT_CHR, 0};
+        return {OracleType::Object, objectTypeName, OciStorage::Object, SQLT_NTY, 0};
+    // A type this program does not know is asked for as text, which the server gives for most.
+    default: return {OracleType::String, QStringLiteral("UNKNOWN(%1)").arg(dataType), OciStorage::WideText, SQLT_CHR, 0};
     }
 }
 
@@ -88,6 +95,7 @@ QVariant numberVariant(const QString &text, OracleType type)
     case OracleType::Integer: return text.toInt();
     case OracleType::Int64: return text.toLongLong();
     case OracleType::Float: return text.toDouble();
+    case OracleType::Boolean: return text.toInt() != 0;
     default: return numberValue(text);
     }
 }

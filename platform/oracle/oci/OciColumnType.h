@@ -13,13 +13,16 @@ enum class OciStorage {
     Date,       // SQLT_DAT
     Double,     // SQLT_BDOUBLE
     Binary,     // SQLT_BIN
-    XmlText,    // SQLT_CHR: an XMLType value as the server's text of it
+    WideText,   // SQLT_CHR as long as the server makes it: an XMLType value's text, a type unknown here
     LongText,   // SQLT_LNG, fetched piecewise
     LongBinary, // SQLT_LBI, fetched piecewise
     Lob,        // a LOB or BFILE locator, read on demand
     Timestamp,  // an OCIDateTime descriptor
     Interval,   // an OCIInterval descriptor, shown as text
-    None,       // not fetched (nested cursors, object types other than XMLType)
+    Boolean,    // SQLT_BOL, a four-byte integer
+    Cursor,     // a nested cursor's statement handle, not read: the value is NULL
+    Object,     // an instance of another object type in the object cache, not read: the value is NULL
+    None,       // not fetched
 };
 
 struct OciColumnType
@@ -28,7 +31,8 @@ struct OciColumnType
     QString typeName;
     OciStorage storage = OciStorage::None;
     oci::ub2 defineType = 0;     // the SQLT_ code to define or bind with
-    oci::ub4 descriptorType = 0; // for Lob, Timestamp and Interval storage
+    oci::ub4 descriptorType = 0; // for Lob, Timestamp and Interval storage; the handle type for Cursor
+    oci::OCIType *objectType = nullptr; // for Object storage: the type, which the describe pins
 };
 
 // The kind of a column from what a describe reports: its data type code, character set form

@@ -33,7 +33,7 @@ const OraText *oraText(const QByteArray &text) { return reinterpret_cast<const O
 } // namespace
 
 OciConnection::OciConnection(std::shared_ptr<const OciEnvironment> env, const ConnectParams &params,
-                             const QString &connectString)
+                             const QString &connectString, LogonBreak &logonBreak)
     : m_session(std::make_shared<OciSession>())
 {
     m_session->env = env;
@@ -41,13 +41,15 @@ OciConnection::OciConnection(std::shared_ptr<const OciEnvironment> env, const Co
     m_session->server = OciHandle::handle(env, OCI_HTYPE_SERVER);
     m_session->service = OciHandle::handle(env, OCI_HTYPE_SVCCTX);
     m_session->user = OciHandle::handle(env, OCI_HTYPE_SESSION);
-    m_breakError = OciHandle::handle(env, OCI_HTYPE_ERROR);
-    logOn(params, connectString);
+    m_session->breakError = OciHandle::handle(env, OCI_HTYPE_ERROR);
+    logOn(params, connectString, logonBreak);
 }
 
-void OciConnection::logOn(const ConnectParams &params, const QString &connectString)
+void OciConnection::logOn(const ConnectParams &params, const QString &connectString, LogonBreak &logonBreak)
 {
     OciSession &s = *m_session;
+    const LogonBreak::Scope breakable(logonBreak, [&s] { s.breakCall(); });
+    const RunningCall call(s, RunningCall::Logon::Underway);
     const QByteArray target = toOci(connectString);
     s.check(s.api().OCIServerAttach(s.server.as<OCIServer>(), s.err(), oraText(target), sb4(target.size()), OCI_DEFAULT));
     try {
@@ -60,14 +62,16 @@ void OciConnection::logOn(const ConnectParams &params, const QString &connectStr
         if (params.newPassword.isEmpty()) {
             // Without a user name the operating-system account logs on (AS SYSDBA and the like).
             const ub4 credentials = params.userName.isEmpty() ? OCI_CRED_EXT : OCI_CRED_RDBMS;
-            s.check(s.api().OCISessionBegin(s.svc(), s.err(), s.user.as<OCISession>(), credentials,
-                                            privilegeMode(params.connectMode)));
+            const sword status = s.api().OCISessionBegin(s.svc(), s.err(), s.user.as<OCISession>(), credentials,
+                                                         privilegeMode(params.connectMode));
+            s.check(status);
+            m_logonWarning = s.warningOf(status);
         } else {
             // The expired-password road: logs on and changes the password in one call.
             const QByteArray newPassword = toOci(params.newPassword);
             s.check(s.api().OCIPasswordChange(s.svc(), s.err(), oraText(user), ub4(user.size()), oraText(password),
                                               ub4(password.size()), oraText(newPassword), ub4(newPassword.size()),
-                                              OCI_AUTH));
+                                              OCI_AUTH | privilegeMode(params.connectMode)));
         }
     } catch (...) {
         s.api().OCIServerDetach(s.server.as<OCIServer>(), s.err(), OCI_DEFAULT);
@@ -117,14 +121,14 @@ void OciConnection::setAutoCommit(bool on)
 
 void OciConnection::commit()
 {
-    m_session->requireLoggedOn();
+    const RunningCall call(*m_session);
     m_session->check(m_session->api().OCITransCommit(m_session->svc(), m_session->err(), OCI_DEFAULT));
     m_session->inTransaction = false;
 }
 
 void OciConnection::rollback()
 {
-    m_session->requireLoggedOn();
+    const RunningCall call(*m_session);
     m_session->check(m_session->api().OCITransRollback(m_session->svc(), m_session->err(), OCI_DEFAULT));
     m_session->inTransaction = false;
 }
@@ -147,6 +151,5 @@ void OciConnection::changePassword(const QString &userName, const QString &oldPa
 
 void OciConnection::breakCall()
 {
-    if (m_session->loggedOn && m_session->callRunning)
-        m_session->api().OCIBreak(m_session->svc(), m_breakError.as<OCIError>());
+    m_session->breakCall();
 }

@@ -109,9 +109,15 @@ void OciCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
     close();
     const bool query = isQuery();
     const bool describeOnly = mode == ExecuteMode::DescribeOnly;
-    const ub4 executeMode = describeOnly ? OCI_DESCRIBE_ONLY : m_session->autoCommit ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
+    // A commit would end a query's fetch (ORA-01002 on SELECT ... FOR UPDATE): only other
+    // statements commit on success.
+    const bool commit = m_session->autoCommit && !query && !describeOnly;
+    const ub4 executeMode = describeOnly ? OCI_DESCRIBE_ONLY : commit ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
     std::vector<std::unique_ptr<OciBind>> buffers;
-    checkStatement(run(binds, buffers, query || describeOnly ? 0 : 1, executeMode));
+    m_warning.reset();
+    const sword status = run(binds, buffers, query || describeOnly ? 0 : 1, executeMode);
+    checkStatement(status);
+    m_warning = m_session->warningOf(status);
 
     if (!query && !describeOnly && !m_session->autoCommit)
         m_session->inTransaction = true;
@@ -131,12 +137,18 @@ ArrayExecuteResult OciCursor::executeArray(const std::vector<ArrayBind> &binds)
         throw notArrayDmlError();
     const int rows = arrayRowCount(binds);
     close();
+    m_warning.reset();
     if (rows == 0)
         return {};
     // Batch errors let every row run and keep the failures of each for reading afterwards.
     const ub4 mode = OCI_BATCH_ERRORS | (m_session->autoCommit ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT);
     std::vector<std::unique_ptr<OciBind>> buffers;
-    checkStatement(run(binds, buffers, ub4(rows), mode));
+    const sword status = run(binds, buffers, ub4(rows), mode);
+    checkStatement(status);
+    // "Error(s) in array DML" only announces the row errors read below.
+    constexpr int RowErrorsCode = 24381;
+    if (auto warning = m_session->warningOf(status); warning && warning->code() != RowErrorsCode)
+        m_warning = std::move(warning);
     if (!m_session->autoCommit)
         m_session->inTransaction = true;
     return {rowsProcessed(), batchErrors()};
@@ -191,7 +203,13 @@ void OciCursor::describe()
         const QString objectType = dataType == SQLT_NTY ? getText(OCI_ATTR_SCHEMA_NAME) + u'.' + getText(OCI_ATTR_TYPE_NAME)
                                                         : QString();
 
-        const OciColumnType kind = classifyColumn(dataType, charsetForm, precision, scale, objectType);
+        OciColumnType kind = classifyColumn(dataType, charsetForm, precision, scale, objectType);
+        if (kind.storage == OciStorage::Object) {
+            OCIRef *typeRef = nullptr;
+            get(typeRef, OCI_ATTR_REF_TDO);
+            s.check(s.api().OCITypeByRef(s.env->env(), s.err(), typeRef, OCI_DURATION_SESSION, OCI_TYPEGET_HEADER,
+                                         &kind.objectType));
+        }
         ColumnInfo column;
         column.name = getText(OCI_ATTR_NAME);
         column.type = kind.type;
@@ -206,9 +224,9 @@ void OciCursor::describe()
 
         m_columns.append(column);
         // An interval's text needs its leading and fraction precisions, which a describe gives as
-        // precision and scale.
+        // precision and scale; SECOND(0) has no fraction digits.
         m_defines.push_back(std::make_unique<OciDefine>(m_session, kind, column, precision > 0 ? precision : 9,
-                                                        scale > 0 ? scale : 6));
+                                                        std::clamp<int>(scale, 0, 9)));
     }
     m_batchRows = 0;
 }
@@ -301,6 +319,11 @@ OracleError OciCursor::withXmlHint(const OracleError &error) const
 QList<ColumnInfo> OciCursor::columns() const
 {
     return m_columns;
+}
+
+std::optional<OracleError> OciCursor::warning() const
+{
+    return m_warning;
 }
 
 int OciCursor::sqlFunctionCode() const

@@ -27,6 +27,7 @@ public:
     ArrayExecuteResult executeArray(const std::vector<ArrayBind> &binds) override;
     QList<ColumnInfo> columns() const override;
     int fetch(int maxRows, QList<DriverRow> &rows) override;
+    std::optional<OracleError> warning() const override;
     int sqlFunctionCode() const override;
     qint64 rowsProcessed() const override;
     void close() override;
@@ -56,6 +57,7 @@ private:
     QByteArray m_sql;
     QList<ColumnInfo> m_columns;
     std::vector<std::unique_ptr<OciDefine>> m_defines;
+    std::optional<OracleError> m_warning;
     int m_batchRows = 0;
     bool m_open = false;
     bool m_exhausted = false;

@@ -14,24 +14,27 @@ namespace {
 
 constexpr qsizetype MaxBytesPerChar = 4;
 constexpr qsizetype RowIdWidth = 4000;
-// The longest text the server makes of an XMLType value (a VARCHAR2 of extended size).
-constexpr qsizetype XmlTextWidth = 32767;
+// The longest text the server makes of an XMLType value or another type (a VARCHAR2 of extended size).
+constexpr qsizetype WideTextWidth = 32767;
 
 qsizetype widthOf(const OciColumnType &kind, const ColumnInfo &column)
 {
     switch (kind.storage) {
     case OciStorage::Text:
         return kind.type == OracleType::RowId ? RowIdWidth : std::max<qsizetype>(1, column.size) * MaxBytesPerChar;
-    case OciStorage::XmlText: return XmlTextWidth;
+    case OciStorage::WideText: return WideTextWidth;
     case OciStorage::Number: return OracleNumber::VarSize;
     case OciStorage::Date: return OracleDate::Size;
     case OciStorage::Double: return qsizetype(sizeof(double));
+    case OciStorage::Boolean: return qsizetype(sizeof(int));
     case OciStorage::Binary: return std::max<qsizetype>(1, column.size);
     case OciStorage::LongText:
     case OciStorage::LongBinary:
     case OciStorage::Lob:
     case OciStorage::Timestamp:
-    case OciStorage::Interval: return qsizetype(sizeof(void *));
+    case OciStorage::Interval:
+    case OciStorage::Cursor:
+    case OciStorage::Object: return qsizetype(sizeof(void *));
     case OciStorage::None: break;
     }
     return 0;
@@ -69,6 +72,14 @@ void OciDefine::define(OCIStmt *stmt, ub4 position, int rows)
                                        nullptr, nullptr, nullptr, OCI_DYNAMIC_FETCH));
         return;
     }
+    if (m_kind.storage == OciStorage::Object) {
+        // The library puts each row's instance into the object cache and its address here.
+        m_objects.assign(size_t(rows), nullptr);
+        s.check(s.api().OCIDefineByPos(stmt, &m_handle, s.err(), position, nullptr, 0, SQLT_NTY, nullptr, nullptr,
+                                       nullptr, OCI_DEFAULT));
+        s.check(s.api().OCIDefineObject(m_handle, s.err(), m_kind.objectType, m_objects.data(), nullptr, nullptr, nullptr));
+        return;
+    }
     m_indicators.assign(size_t(rows), 0);
     m_lengths.assign(size_t(rows), 0);
     void *value = nullptr;
@@ -76,7 +87,8 @@ void OciDefine::define(OCIStmt *stmt, ub4 position, int rows)
         m_descriptors.clear();
         m_pointers.clear();
         for (int row = 0; row < rows; ++row) {
-            m_descriptors.push_back(OciHandle::descriptor(s.env, m_kind.descriptorType));
+            m_descriptors.push_back(m_kind.storage == OciStorage::Cursor ? OciHandle::handle(s.env, m_kind.descriptorType)
+                                                                         : OciHandle::descriptor(s.env, m_kind.descriptorType));
             m_pointers.push_back(m_descriptors.back().get());
         }
         value = m_pointers.data();
@@ -108,6 +120,8 @@ QVariant OciDefine::value(int row)
         return {};
     if (isPiecewise())
         return pieces();
+    if (m_kind.storage == OciStorage::Object)
+        return releaseObject(row);
     const sb2 indicator = m_indicators[size_t(row)];
     if (indicator == -1)
         return {};
@@ -118,13 +132,18 @@ QVariant OciDefine::value(int row)
     const qsizetype length = m_lengths[size_t(row)];
     switch (m_kind.storage) {
     case OciStorage::Text:
-    case OciStorage::XmlText: return QString::fromUtf8(slot(row), length);
+    case OciStorage::WideText: return QString::fromUtf8(slot(row), length);
     case OciStorage::Number: return number(row);
     case OciStorage::Date: return OracleDate::toDateTime(QByteArrayView(slot(row), OracleDate::Size));
     case OciStorage::Double: {
         double number = 0;
         std::memcpy(&number, slot(row), sizeof number);
         return number;
+    }
+    case OciStorage::Boolean: {
+        int flag = 0;
+        std::memcpy(&flag, slot(row), sizeof flag);
+        return flag != 0;
     }
     case OciStorage::Binary: return QByteArray(slot(row), length);
     case OciStorage::Lob: return lob(row);
@@ -133,6 +152,8 @@ QVariant OciDefine::value(int row)
     case OciStorage::Interval: return interval(row);
     case OciStorage::LongText:
     case OciStorage::LongBinary:
+    case OciStorage::Cursor:
+    case OciStorage::Object:
     case OciStorage::None: break;
     }
     return {};
@@ -145,6 +166,13 @@ QVariant OciDefine::pieces()
     if (null)
         return {};
     return m_kind.storage == OciStorage::LongText ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
+}
+
+QVariant OciDefine::releaseObject(int row)
+{
+    if (void *instance = std::exchange(m_objects[size_t(row)], nullptr))
+        m_session->api().OCIObjectFree(m_session->env->env(), m_session->err(), instance, OCI_OBJECTFREE_FORCE);
+    return {};
 }
 
 QVariant OciDefine::number(int row) const

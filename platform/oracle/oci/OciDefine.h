@@ -37,6 +37,8 @@ private:
     QVariant interval(int row) const;
     QVariant lob(int row);
     QVariant pieces();
+    // Frees a fetched object instance; its value is shown as NULL.
+    QVariant releaseObject(int row);
     const char *slot(int row) const { return m_data.constData() + row * m_width; }
 
     std::shared_ptr<OciSession> m_session;
@@ -51,6 +53,7 @@ private:
     std::vector<oci::ub2> m_lengths;
     std::vector<OciHandle> m_descriptors;
     std::vector<void *> m_pointers;
+    std::vector<void *> m_objects;
     oci::OCIDefine *m_handle = nullptr;
     OciLongValueBuffer m_pieces;
 };

@@ -13,7 +13,7 @@ QString OciDriver::name() const
     return QStringLiteral("oci");
 }
 
-std::unique_ptr<DriverConnection> OciDriver::connect(const ConnectParams &params)
+std::unique_ptr<DriverConnection> OciDriver::connect(const ConnectParams &params, LogonBreak &logonBreak)
 {
     const OracleHomes homes(OracleHomeSources::fromEnvironment());
     QString connectString;
@@ -24,7 +24,7 @@ std::unique_ptr<DriverConnection> OciDriver::connect(const ConnectParams &params
     }
     const auto env = OciEnvironment::obtain(
         clientLibraryCandidates(ClientLibrarySetting::current().ociLibraryPath(), homes.find(params.oracleHome)));
-    return std::make_unique<OciConnection>(env, params, connectString);
+    return std::make_unique<OciConnection>(env, params, connectString, logonBreak);
 }
 
 QString connectStringFor(const ConnectParams &params, const QString &tnsNamesPath)

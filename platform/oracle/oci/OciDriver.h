@@ -8,7 +8,8 @@ class OciDriver : public OracleDriver
 {
 public:
     QString name() const override;
-    std::unique_ptr<DriverConnection> connect(const ConnectParams &params) override;
+    using OracleDriver::connect;
+    std::unique_ptr<DriverConnection> connect(const ConnectParams &params, LogonBreak &logonBreak) override;
 };
 
 // What the client library is given to reach `params.server`: in direct mode the full descriptor of

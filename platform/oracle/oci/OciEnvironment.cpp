@@ -2,6 +2,8 @@
 
 #include "platform/oracle/driver/OracleError.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 using namespace oci;
@@ -11,6 +13,18 @@ namespace {
 // SQLSTATE buffer required by OCIErrorGet.
 constexpr int SqlStateSize = 6;
 
+// The library file a load of `candidates` starts with, when it can be told without loading:
+// the first one named by a path that exists. Empty when the search would go to the library path.
+QString firstExistingFile(const QList<ClientLibraryCandidate> &candidates)
+{
+    for (const ClientLibraryCandidate &candidate : candidates) {
+        const QFileInfo file(candidate.path);
+        if (file.isAbsolute() && file.exists())
+            return file.canonicalFilePath();
+    }
+    return {};
+}
+
 } // namespace
 
 std::shared_ptr<OciEnvironment> OciEnvironment::obtain(const QList<ClientLibraryCandidate> &candidates)
@@ -18,16 +32,29 @@ std::shared_ptr<OciEnvironment> OciEnvironment::obtain(const QList<ClientLibrary
     static QMutex mutex;
     static std::shared_ptr<OciEnvironment> environment;
     const QMutexLocker lock(&mutex);
-    if (!environment)
+    if (!environment) {
         environment.reset(new OciEnvironment(ClientLibrary::load(candidates)));
+        return environment;
+    }
+    // A process holds one client library for good: another one needs a new start.
+    const QString wanted = firstExistingFile(candidates);
+    const QString loaded = environment->m_library->loadedFile();
+    if (!wanted.isEmpty() && wanted != loaded) {
+        throw OracleError(0, QStringLiteral("The Oracle client library %1 is in use. Restart the program to use %2.")
+                                 .arg(loaded, wanted));
+    }
     return environment;
 }
 
 OciEnvironment::OciEnvironment(std::unique_ptr<ClientLibrary> library)
     : m_library(std::move(library))
 {
-    const sword status = api().OCIEnvNlsCreate(&m_env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
-                                               AL32UTF8, AL32UTF8);
+    // A full home's library finds its message files and network settings through ORACLE_HOME.
+    if (const QString home = m_library->source().oracleHome; !home.isEmpty())
+        qputenv("ORACLE_HOME", QFile::encodeName(home));
+    // Object mode: XMLType and other object columns describe and fetch only there.
+    const sword status = api().OCIEnvNlsCreate(&m_env, OCI_THREADED | OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0,
+                                               nullptr, AL32UTF8, AL32UTF8);
     if (status != OCI_SUCCESS || !m_env) {
         throw OracleError(0, QStringLiteral("The Oracle client library %1 could not create its environment (status %2).")
                                  .arg(m_library->fileName())

@@ -14,8 +14,9 @@ oraub8 lobLength(OciSession &session, OCILobLocator *locator)
     return length;
 }
 
-// Reads the whole LOB: `amount` is characters for text, bytes otherwise.
-QByteArray readWhole(OciSession &session, OCILobLocator *locator, bool text)
+// Reads the whole LOB: `amount` is characters for text, bytes otherwise. `form` is the character
+// set form of the text, which must match the LOB's (ORA-24806 otherwise).
+QByteArray readWhole(OciSession &session, OCILobLocator *locator, bool text, ub1 form = SQLCS_IMPLICIT)
 {
     const RunningCall call(session);
     const oraub8 length = lobLength(session, locator);
@@ -26,16 +27,16 @@ QByteArray readWhole(OciSession &session, OCILobLocator *locator, bool text)
     oraub8 charAmount = text ? length : 0;
     session.check(session.api().OCILobRead2(session.svc(), session.err(), locator, &byteAmount, &charAmount, 1,
                                             buffer.data(), oraub8(buffer.size()), OCI_ONE_PIECE, nullptr, nullptr, 0,
-                                            SQLCS_IMPLICIT));
+                                            form));
     buffer.truncate(qsizetype(byteAmount));
     return buffer;
 }
 
 } // namespace
 
-QString readLobText(OciSession &session, OCILobLocator *locator)
+QString readLobText(OciSession &session, OCILobLocator *locator, OracleType type)
 {
-    return QString::fromUtf8(readWhole(session, locator, true));
+    return QString::fromUtf8(readWhole(session, locator, true, type == OracleType::NClob ? SQLCS_NCHAR : SQLCS_IMPLICIT));
 }
 
 QByteArray readLobBytes(OciSession &session, OCILobLocator *locator, bool file)
@@ -68,7 +69,7 @@ qint64 OciLob::length()
 
 QString OciLob::readText()
 {
-    return readLobText(*m_session, locator());
+    return readLobText(*m_session, locator(), m_type);
 }
 
 QByteArray OciLob::readBytes()

@@ -4,8 +4,8 @@
 #include "platform/oracle/driver/OracleType.h"
 #include "platform/oracle/oci/OciSession.h"
 
-// Reads a LOB or BFILE locator in one piece.
-QString readLobText(OciSession &session, oci::OCILobLocator *locator);
+// Reads a LOB or BFILE locator in one piece; an NCLOB's text is read in the national form.
+QString readLobText(OciSession &session, oci::OCILobLocator *locator, OracleType type);
 QByteArray readLobBytes(OciSession &session, oci::OCILobLocator *locator, bool file);
 
 // A fetched LOB column value: owns its locator and reads the content when asked.

@@ -2,18 +2,54 @@
 
 #include "platform/oracle/driver/OracleError.h"
 
+#include <utility>
+
 void OciSession::check(oci::sword status) const
 {
     if (status == oci::OCI_SUCCESS || status == oci::OCI_SUCCESS_WITH_INFO || status == oci::OCI_NO_DATA)
         return;
-    const OracleError error = env->lastError(status, err());
-    if (error.isCancelled())
-        api().OCIReset(svc(), err());
-    throw error;
+    throw env->lastError(status, err());
+}
+
+std::optional<OracleError> OciSession::warningOf(oci::sword status) const
+{
+    if (status != oci::OCI_SUCCESS_WITH_INFO)
+        return std::nullopt;
+    OracleError warning = env->lastError(status, err());
+    if (warning.code() == 0)
+        return std::nullopt;
+    return warning;
 }
 
 void OciSession::requireLoggedOn() const
 {
     if (!loggedOn)
         throw OracleError::fromCode(OracleError::NotConnectedCode, QStringLiteral("not connected to ORACLE"));
+}
+
+void OciSession::breakCall()
+{
+    const std::lock_guard lock(m_breakMutex);
+    if (!m_callRunning)
+        return;
+    // The server handle reaches a logon under way as well as a logged-on session's calls.
+    api().OCIBreak(server.get(), breakError.as<oci::OCIError>());
+    m_breakSent = true;
+}
+
+RunningCall::RunningCall(OciSession &session, Logon logon)
+    : m_session(session)
+{
+    if (logon == Logon::Required)
+        m_session.requireLoggedOn();
+    const std::lock_guard lock(m_session.m_breakMutex);
+    m_session.m_callRunning = true;
+}
+
+RunningCall::~RunningCall()
+{
+    const std::lock_guard lock(m_session.m_breakMutex);
+    m_session.m_callRunning = false;
+    if (std::exchange(m_session.m_breakSent, false))
+        m_session.api().OCIReset(m_session.server.get(), m_session.err());
 }

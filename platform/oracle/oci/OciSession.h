@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/oci/OciHandle.h"
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 // The handles of one logged-on server session, shared by its connection, cursors and LOBs so
 // that a cursor or LOB left over after log-off fails cleanly instead of touching freed handles.
@@ -17,31 +20,40 @@ struct OciSession
     std::atomic<bool> autoCommit{false};
     // Set after a statement that may have changed data, cleared by commit and rollback.
     std::atomic<bool> inTransaction{false};
-    // Whether a server round trip that a break may cut short is under way.
-    std::atomic<bool> callRunning{false};
+    // OCIBreak comes from another thread, so it gets an error handle of its own.
+    OciHandle breakError;
 
     const oci::Functions &api() const { return env->api(); }
     oci::OCIError *err() const { return error.as<oci::OCIError>(); }
     oci::OCISvcCtx *svc() const { return service.as<oci::OCISvcCtx>(); }
 
-    // Throws the error of a failed call. A cancelled call (ORA-01013) first resets the channel, so
-    // that the next call works.
+    // Throws the error of a failed call.
     void check(oci::sword status) const;
+    // The information a call that succeeded with OCI_SUCCESS_WITH_INFO left in the error handle.
+    std::optional<OracleError> warningOf(oci::sword status) const;
     // Throws ORA-03114 when the session has logged off.
     void requireLoggedOn() const;
+
+    // Cuts the server round trip under way short (ORA-01013); does nothing between calls.
+    // Callable from any thread.
+    void breakCall();
+
+private:
+    friend class RunningCall;
+    std::mutex m_breakMutex;
+    bool m_callRunning = false; // a round trip that a break may cut short is under way
+    bool m_breakSent = false;   // a break went out during it
 };
 
-// Marks a call that a break may cut short for as long as it runs.
+// Marks a server round trip that a break may cut short for as long as it runs. A break sent during
+// it is cleared from the channel when it ends, so that it never reaches the next call, also when it
+// came too late to cut this one short.
 class RunningCall
 {
 public:
-    explicit RunningCall(OciSession &session)
-        : m_session(session)
-    {
-        m_session.requireLoggedOn();
-        m_session.callRunning = true;
-    }
-    ~RunningCall() { m_session.callRunning = false; }
+    enum class Logon { Required, Underway };
+    explicit RunningCall(OciSession &session, Logon logon = Logon::Required);
+    ~RunningCall();
     RunningCall(const RunningCall &) = delete;
     RunningCall &operator=(const RunningCall &) = delete;
 

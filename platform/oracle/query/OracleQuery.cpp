@@ -113,6 +113,7 @@ bool OracleQuery::isQueryText()
 void OracleQuery::execute()
 {
     close();
+    m_warning.reset();
     if (isQueryText()) {
         open();
         return;
@@ -122,6 +123,7 @@ void OracleQuery::execute()
     });
     m_sqlFunctionCode = cursor->sqlFunctionCode();
     m_rowsProcessed = cursor->rowsProcessed();
+    m_warning = cursor->warning();
 }
 
 void OracleQuery::refresh()
@@ -144,6 +146,7 @@ void OracleQuery::refresh()
 
 void OracleQuery::internalOpen()
 {
+    m_warning.reset();
     OracleSession &session = requireSession();
     const std::optional<SingleTableSelect> source = SingleTableSelect::parse(m_command.sql());
     const bool addRowId = source && isUpdatable() && !m_describeOnly
@@ -197,6 +200,7 @@ void OracleQuery::internalOpen()
     m_rowSourceTable = source ? source->table : QString();
     m_sqlFunctionCode = cursor->sqlFunctionCode();
     m_rowsProcessed = cursor->rowsProcessed();
+    m_warning = cursor->warning();
     m_rows.clear();
     m_rows.reserve(size_t(rows.size()));
     for (DriverRow &row : rows)

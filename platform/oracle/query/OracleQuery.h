@@ -69,6 +69,8 @@ public:
     // rows fetched so far).
     int sqlFunctionCode() const { return m_sqlFunctionCode; }
     qint64 rowsProcessed() const;
+    // What the last statement run succeeded with, e.g. ORA-24344 (success with compilation error).
+    const std::optional<OracleError> &warning() const { return m_warning; }
 
     // The select list of the open query, in field order: types, sizes, precision and scale.
     const QList<ColumnInfo> &columns() const { return m_columns; }
@@ -131,4 +133,5 @@ private:
     qint64 m_rowsRead = 0;
     int m_sqlFunctionCode = 0;
     qint64 m_rowsProcessed = 0;
+    std::optional<OracleError> m_warning;
 };

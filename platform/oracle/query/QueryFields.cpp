@@ -14,6 +14,7 @@ FieldKind fieldKindOf(OracleType type)
     case OracleType::Int64: return FieldKind::LargeInt;
     case OracleType::Number: return FieldKind::FMTBcd;
     case OracleType::Float: return FieldKind::Float;
+    case OracleType::Boolean: return FieldKind::Boolean;
     case OracleType::Date: return FieldKind::DateTime;
     case OracleType::Timestamp: return FieldKind::OraTimeStamp;
     case OracleType::Interval: return FieldKind::OraInterval;

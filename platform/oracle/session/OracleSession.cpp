@@ -140,6 +140,7 @@ bool OracleSession::inTransaction() const
 
 void OracleSession::breakExec()
 {
+    m_logonBreak.breakLogon();
     const QMutexLocker lock(&m_connectionMutex);
     if (m_connection)
         m_connection->breakCall();
@@ -155,15 +156,17 @@ DriverConnection &OracleSession::requireConnection()
 
 std::unique_ptr<DriverConnection> OracleSession::logOn()
 {
+    m_logonWarning.reset();
     const std::shared_ptr<OracleDriver> driver = DriverRegistry::driver(m_params.driver);
     if (!driver)
         throw OracleError(0, QStringLiteral("No Oracle access is available (driver \"%1\").").arg(m_params.driver));
-    std::unique_ptr<DriverConnection> connection = driver->connect(m_params);
+    std::unique_ptr<DriverConnection> connection = driver->connect(m_params, m_logonBreak);
     if (!m_params.newPassword.isEmpty()) {
         // Later logons, the reconnects included, use the password that is now in force.
         m_params.password = m_params.newPassword;
         m_params.newPassword.clear();
     }
+    m_logonWarning = connection->logonWarning();
     m_serverVersion = connection->serverVersion();
     applySessionOptions(*connection);
     return connection;

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/ConnectParams.h"
 #include "platform/oracle/driver/DriverConnection.h"
+#include "platform/oracle/driver/LogonBreak.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/ConnectionLoss.h"
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One Oracle session: logon parameters, the connection of the chosen backend and its state.
 //
@@ -64,12 +66,16 @@ public:
     // Changes the password of the logged-on user and remembers the new one for later logons.
     void changePassword(const QString &newPassword);
 
+    // What the last logon succeeded with, e.g. ORA-28002 (the password will expire soon).
+    const std::optional<OracleError> &logonWarning() const { return m_logonWarning; }
+
     // The server's version numbers, e.g. "19.0.0.0.0"; empty when not connected.
     QString serverVersion() const;
     // Whether uncommitted work may exist.
     bool inTransaction() const;
 
-    // Ends the call running on this session with ORA-01013; callable from any thread.
+    // Ends the call running on this session, a logon included, with ORA-01013; callable from any
+    // thread.
     void breakExec();
 
     // Runs `operation` on the connection with the calls of other threads held off, under the
@@ -118,6 +124,7 @@ private:
     bool m_autoCommit = false;
     QString m_dateFormat;
     QString m_serverVersion;
+    std::optional<OracleError> m_logonWarning;
     std::atomic<bool> m_inTransaction = false;
     ConnectionLostHandler m_lostHandler;
 
@@ -126,4 +133,6 @@ private:
     // Guards only the connection pointer, so that breakExec() reaches a running call.
     mutable QMutex m_connectionMutex;
     std::unique_ptr<DriverConnection> m_connection;
+    // Reaches a logon under way, before there is a connection.
+    LogonBreak m_logonBreak;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/sql/SqlCommand.h"
 
 #include <QObject>
+#include <optional>
 
 class OracleSession;
 
@@ -33,6 +35,8 @@ public:
     // Of the last successful execute: its SQL function code and the rows it processed.
     int sqlFunctionCode() const { return m_sqlFunctionCode; }
     qint64 rowsProcessed() const { return m_rowsProcessed; }
+    // What it succeeded with, e.g. ORA-24344 (success with compilation error).
+    const std::optional<OracleError> &warning() const { return m_warning; }
 
     // Ends the running execute with ORA-01013; callable from any thread.
     void breakExec();
@@ -42,4 +46,5 @@ private:
     SqlCommand m_command;
     int m_sqlFunctionCode = 0;
     qint64 m_rowsProcessed = 0;
+    std::optional<OracleError> m_warning;
 };

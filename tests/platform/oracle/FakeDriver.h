@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 // A scripted server for the layer's own tests: it records statements, can lose the connection,
 // block a statement until a break, and answer queries with given rows.
@@ -99,6 +100,7 @@ public:
         return count;
     }
 
+    std::optional<OracleError> warning() const override { return std::nullopt; }
     int sqlFunctionCode() const override { return isQuery() ? 4 : 0; }
     qint64 rowsProcessed() const override { return m_fetched; }
     void close() override {}
@@ -123,6 +125,7 @@ public:
     {
         return std::make_unique<FakeCursor>(m_server, m_inTransaction, m_dead);
     }
+    std::optional<OracleError> logonWarning() const override { return std::nullopt; }
     QString serverVersion() override { return QStringLiteral("19.0.0.0.0"); }
     void ping() override
     {
@@ -157,7 +160,7 @@ public:
 
     QString name() const override { return QStringLiteral("fake"); }
 
-    std::unique_ptr<DriverConnection> connect(const ConnectParams &params) override
+    std::unique_ptr<DriverConnection> connect(const ConnectParams &params, LogonBreak &) override
     {
         const std::lock_guard lock(m_server.mutex);
         m_server.logons.append(params);

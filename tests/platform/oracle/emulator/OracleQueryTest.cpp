@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/statement/OracleSql.h"
 
 #include <QElapsedTimer>
 #include <thread>
@@ -168,6 +169,46 @@ TEST_F(OracleQueryTest, ExecuteRunsStatementsAndOpensQueries)
     query.execute();
     ASSERT_TRUE(query.isActive());
     EXPECT_EQ(query.field(0).value().value<Decimal>(), Decimal::fromInt64(3));
+}
+
+TEST_F(OracleQueryTest, AUnitCompiledWithErrorsSucceedsWithTheCompilationWarning)
+{
+    struct Case
+    {
+        const char *sql;
+        int warning; // 0: none
+    };
+    // One query throughout: each statement's warning replaces the last one's.
+    const Case cases[] = {
+        {"create procedure broken is begin null;", 24344},
+        {"select count(*) from item", 0},
+        {"create or replace procedure fine is begin null; end;", 0},
+        {"alter procedure broken compile", 24344},
+        {"create or replace procedure broken is begin null; end;", 0},
+    };
+    for (const Case &c : cases) {
+        query.setSql(QString::fromUtf8(c.sql));
+        query.execute();
+        if (c.warning == 0) {
+            EXPECT_FALSE(query.warning()) << c.sql;
+            continue;
+        }
+        ASSERT_TRUE(query.warning()) << c.sql;
+        EXPECT_EQ(query.warning()->code(), c.warning) << c.sql;
+        EXPECT_EQ(query.warning()->message(), QStringLiteral("ORA-24344: success with compilation error"));
+    }
+
+    query.setSql(QStringLiteral("create procedure again is begin null;"));
+    query.execute();
+    query.setSql(QStringLiteral("select nosuch from item"));
+    EXPECT_THROW(query.execute(), OracleError);
+    EXPECT_FALSE(query.warning()) << "a failed statement keeps no warning of the one before";
+
+    OracleSql statement(&session);
+    statement.setSql(QStringLiteral("create or replace procedure again is begin null;"));
+    statement.execute();
+    ASSERT_TRUE(statement.warning());
+    EXPECT_EQ(statement.warning()->code(), 24344);
 }
 
 TEST_F(OracleQueryTest, ErrorsCarryCodeAndOffsetAndOpenRefusesStatementsThatChangeData)

@@ -47,9 +47,15 @@ TEST(OciColumnType, DescribedColumnsMapToTheLayersTypes)
         {TYPECODE_TIMESTAMP_LTZ, 0, 0, 6, OracleType::Timestamp, "TIMESTAMP WITH LOCAL TIME ZONE", OciStorage::Timestamp},
         {TYPECODE_INTERVAL_DS, 0, 2, 6, OracleType::Interval, "INTERVAL DAY TO SECOND", OciStorage::Interval},
         {SQLT_INTERVAL_YM, 0, 2, 0, OracleType::Interval, "INTERVAL YEAR TO MONTH", OciStorage::Interval},
-        {SQLT_RSET, 0, 0, 0, OracleType::Cursor, "REF CURSOR", OciStorage::None},
-        {SQLT_NTY, 0, 0, 0, OracleType::Object, "SYS.XMLTYPE", OciStorage::XmlText},
-        {999, 0, 0, 0, OracleType::Unknown, "UNKNOWN(999)", OciStorage::None},
+        {SQLT_RSET, 0, 0, 0, OracleType::Cursor, "REF CURSOR", OciStorage::Cursor},
+        {SQLT_NTY, 0, 0, 0, OracleType::Object, "SYS.XMLTYPE", OciStorage::WideText},
+        // What a newer server sends.
+        {SQLT_DATE, 0, 0, 0, OracleType::Date, "DATE", OciStorage::Date},
+        {SQLT_ODT, 0, 0, 0, OracleType::Date, "DATE", OciStorage::Date},
+        {SQLT_JSON, 0, 0, 0, OracleType::Clob, "JSON", OciStorage::Lob},
+        {SQLT_VEC, 0, 0, 0, OracleType::Clob, "VECTOR", OciStorage::Lob},
+        {SQLT_BOL, 0, 0, 0, OracleType::Boolean, "BOOLEAN", OciStorage::Boolean},
+        {999, 0, 0, 0, OracleType::String, "UNKNOWN(999)", OciStorage::WideText},
     };
     for (const auto &c : cases) {
         const OciColumnType kind = classifyColumn(c.dataType, c.form, c.precision, c.scale, QStringLiteral("SYS.XMLTYPE"));
@@ -57,8 +63,8 @@ TEST(OciColumnType, DescribedColumnsMapToTheLayersTypes)
         EXPECT_EQ(kind.typeName, QLatin1String(c.typeName));
         EXPECT_EQ(kind.storage, c.storage) << c.typeName;
     }
-    EXPECT_EQ(classifyColumn(SQLT_NTY, 0, 0, 0, QStringLiteral("MDSYS.SDO_GEOMETRY")).storage, OciStorage::None)
-        << "other object types are not fetched";
+    EXPECT_EQ(classifyColumn(SQLT_NTY, 0, 0, 0, QStringLiteral("MDSYS.SDO_GEOMETRY")).storage, OciStorage::Object)
+        << "other object types are fetched as objects and shown as NULL";
 }
 
 // NUMBER values cross as exact decimals (whole ones within 64 bits as integers), and a Decimal bind

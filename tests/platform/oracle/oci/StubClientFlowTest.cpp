@@ -1,0 +1,258 @@
+// The client-library backend end to end against the recording stub client library: what it asks
+// of the library for logons, statements, fetches, LOBs and breaks.
+#include "StubClientFixture.h"
+
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/statement/OracleSql.h"
+
+#include <QDateTime>
+
+namespace {
+
+using StubClientFlowTest = StubClientFixture;
+
+TEST_F(StubClientFlowTest, LogonsAndPasswordChangesAskForTheConnectModesPrivilege)
+{
+    const struct
+    {
+        ConnectMode mode;
+        const char *newPassword; // the expired-password road when set
+        const char *expected;
+    } cases[] = {
+        {cmNormal, "", "OCISessionBegin credentials=1 mode=0x0"},
+        {cmSysDBA, "", "OCISessionBegin credentials=1 mode=0x2"},
+        {cmNormal, "new", "OCIPasswordChange user=scott mode=0x8"},
+        {cmSysDBA, "new", "OCIPasswordChange user=scott mode=0xa"},
+        {cmSysOper, "new", "OCIPasswordChange user=scott mode=0xc"},
+    };
+    for (const auto &c : cases) {
+        stub->clearJournal();
+        ConnectParams params = session.connectParams();
+        params.connectMode = c.mode;
+        params.newPassword = QString::fromUtf8(c.newPassword);
+        session.setConnectParams(params);
+        session.connect();
+        EXPECT_TRUE(stub->journal().contains(QString::fromUtf8(c.expected))) << c.expected << "\n"
+                                                                              << qPrintable(stub->journal().join(u'\n'));
+        EXPECT_FALSE(session.logonWarning());
+        session.disconnect();
+    }
+
+    // A password changed while logged on is the plain call.
+    session.setConnectParams({QStringLiteral("oci"), QStringLiteral("scott"), QStringLiteral("tiger"),
+                              QStringLiteral("orcl"), {}, false, cmSysDBA, {}});
+    session.connect();
+    stub->clearJournal();
+    session.changePassword(QStringLiteral("newer"));
+    EXPECT_EQ(calls(QStringLiteral("OCIPasswordChange")), QStringList({"OCIPasswordChange user=scott mode=0x0"}));
+}
+
+TEST_F(StubClientFlowTest, WarningsReachTheSessionAndTheStatementsCaller)
+{
+    stub->script(R"js({"logon": {"status": 1, "error": [28002, "ORA-28002: the password will expire within 7 days"]},
+                     "statements": [{"sql": "create procedure p is begin x; end;",
+                                     "execute": {"status": 1, "error": [24344, "ORA-24344: success with compilation error"]}}]})js");
+    session.connect();
+    ASSERT_TRUE(session.isConnected()) << "the logon succeeded";
+    ASSERT_TRUE(session.logonWarning());
+    EXPECT_EQ(session.logonWarning()->code(), 28002);
+    EXPECT_EQ(session.logonWarning()->message(), QStringLiteral("ORA-28002: the password will expire within 7 days"));
+
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("create procedure p is begin x; end;"));
+    query.execute();
+    ASSERT_TRUE(query.warning());
+    EXPECT_EQ(query.warning()->code(), 24344);
+    query.setSql(QStringLiteral("create procedure q is begin null; end;"));
+    query.execute();
+    EXPECT_FALSE(query.warning());
+
+    // The same statement through OracleSql.
+    OracleSql statement(&session);
+    statement.setSql(QStringLiteral("create procedure p is begin x; end;"));
+    statement.execute();
+    ASSERT_TRUE(statement.warning());
+    EXPECT_EQ(statement.warning()->message(), QStringLiteral("ORA-24344: success with compilation error"));
+}
+
+TEST_F(StubClientFlowTest, NationalLobsAreReadAndWrittenInTheNationalForm)
+{
+    stub->script(R"js({"statements": [
+        {"sql": "select c, n from t", "columns": [{"name": "C", "type": 112, "form": 1}, {"name": "N", "type": 112, "form": 2}],
+         "rows": [["database text", "national text ÄΩ"]]},
+        {"sql": "begin :n := f; end;", "outs": {":n": "out text Ω"}}]})js");
+    session.connect();
+
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("select c, n from t"));
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("C")).value().toString(), QStringLiteral("database text"));
+    EXPECT_EQ(query.fieldByName(QStringLiteral("N")).value().toString(), QStringLiteral("national text ÄΩ"));
+    EXPECT_EQ(calls(QStringLiteral("OCILobRead2")), QStringList({"OCILobRead2 form=1", "OCILobRead2 form=2"}));
+
+    stub->clearJournal();
+    OracleSql statement(&session);
+    statement.setSql(QStringLiteral("begin :n := f; end;"));
+    BindValue &out = statement.paramByName(QStringLiteral("n"));
+    out.type = OracleType::NClob;
+    out.direction = BindDirection::Out;
+    statement.execute();
+    EXPECT_EQ(statement.paramByName(QStringLiteral("n")).value.toString(), QStringLiteral("out text Ω"));
+    EXPECT_TRUE(stub->journal().contains(QStringLiteral("OCIAttrSet :n form=2")));
+    EXPECT_EQ(calls(QStringLiteral("OCILobRead2")), QStringList({"OCILobRead2 form=2"}));
+}
+
+TEST_F(StubClientFlowTest, AutoCommitCommitsStatementsButNeverQueries)
+{
+    const struct
+    {
+        const char *sql;
+        const char *execute;
+    } cases[] = {
+        {"select id from t for update", "OCIStmtExecute iters=0 mode=0x0"},
+        {"with x as (select 1 from dual) select * from x", "OCIStmtExecute iters=0 mode=0x0"},
+        {"update t set id = 1", "OCIStmtExecute iters=1 mode=0x20"},
+        {"begin null; end;", "OCIStmtExecute iters=1 mode=0x20"},
+    };
+    session.setAutoCommit(true);
+    session.connect();
+    OracleQuery query(&session);
+    for (const auto &c : cases) {
+        stub->clearJournal();
+        query.setSql(QString::fromUtf8(c.sql));
+        query.execute();
+        EXPECT_EQ(calls(QStringLiteral("OCIStmtExecute")), QStringList({c.execute})) << c.sql;
+        query.close();
+    }
+}
+
+TEST_F(StubClientFlowTest, TypesOfANewerServerAllGetADefine)
+{
+    stub->script(R"js({"statements": [{"sql": "select * from newer",
+        "columns": [{"name": "D", "type": 184}, {"name": "O", "type": 156}, {"name": "J", "type": 119},
+                    {"name": "B", "type": 252}, {"name": "V", "type": 127}, {"name": "C", "type": 116},
+                    {"name": "X", "type": 999}, {"name": "G", "type": 108, "schema": "MDSYS", "typeName": "SDO_GEOMETRY"}],
+        "rows": [["2024-02-29 13:14:15", "2001-01-01 00:00:00", "{\"a\":1}", true, "[1.5,2]", null, "some text", "a shape"],
+                 [null, null, null, false, null, null, null, null]]}]})js");
+    session.connect();
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("select * from newer"));
+    query.open();
+
+    const QStringList kinds = {"DATE", "DATE", "JSON", "BOOLEAN", "VECTOR", "REF CURSOR", "UNKNOWN(999)", "MDSYS.SDO_GEOMETRY"};
+    for (int i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(query.columns().at(i).typeName, kinds.at(i));
+    EXPECT_EQ(calls(QStringLiteral("OCIDefineByPos")).size(), kinds.size()) << "every column is defined";
+    EXPECT_EQ(calls(QStringLiteral("OCIDefineObject")), QStringList({"OCIDefineObject"})) << "with the column's type";
+    EXPECT_EQ(calls(QStringLiteral("OCIObjectFree")).size(), 1) << "the one fetched instance is freed";
+
+    EXPECT_EQ(query.fieldByName(QStringLiteral("D")).value().toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15)));
+    EXPECT_EQ(query.fieldByName(QStringLiteral("J")).value().toString(), QStringLiteral("{\"a\":1}"));
+    EXPECT_EQ(query.fieldByName(QStringLiteral("B")).value(), QVariant(true));
+    EXPECT_EQ(query.fieldByName(QStringLiteral("V")).value().toString(), QStringLiteral("[1.5,2]"));
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("C")).value().isValid());
+    EXPECT_EQ(query.fieldByName(QStringLiteral("X")).value().toString(), QStringLiteral("some text"));
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("G")).value().isValid());
+    query.next();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("B")).value(), QVariant(false));
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("J")).value().isValid());
+}
+
+TEST_F(StubClientFlowTest, IntervalsShowTheFractionDigitsTheirColumnHas)
+{
+    stub->script(R"js({"statements": [{"sql": "select a, b from i",
+        "columns": [{"name": "A", "type": 183, "precision": 2, "scale": 0}, {"name": "B", "type": 183, "precision": 2, "scale": 6}],
+        "rows": [["+01 02:03:04.500000", "+01 02:03:04.500000"]]}]})js");
+    session.connect();
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("select a, b from i"));
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("A")).value().toString(), QStringLiteral("+01 02:03:04"));
+    EXPECT_EQ(query.fieldByName(QStringLiteral("B")).value().toString(), QStringLiteral("+01 02:03:04.500000"));
+}
+
+TEST_F(StubClientFlowTest, LongValuesArriveInPiecesOneRowAtATime)
+{
+    stub->script(R"js({"statements": [{"sql": "select text from user_views", "pieceSize": 5,
+        "columns": [{"name": "TEXT", "type": 8}], "rows": [["select * from a long view text"], [null], ["short"]]}]})js");
+    session.connect();
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("select text from user_views"));
+    query.setFetchAll(true);
+    query.open();
+    ASSERT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("TEXT")).value().toString(), QStringLiteral("select * from a long view text"));
+    query.next();
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("TEXT")).value().isValid());
+    query.next();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("TEXT")).value().toString(), QStringLiteral("short"));
+    EXPECT_EQ(calls(QStringLiteral("OCIStmtSetPieceInfo")).size(), 6 + 1) << "30 bytes in pieces of 5, none for NULL, one";
+}
+
+TEST_F(StubClientFlowTest, ArrayDmlRunsEveryRowAndReportsTheFailedOnes)
+{
+    stub->script(R"js({"statements": [{"sql": "insert into t values (:a)", "rowCount": 2,
+        "rowErrors": [[1, 1, "ORA-00001: unique constraint (SCOTT.PK) violated"]]}]})js");
+    session.connect();
+    const ArrayExecuteResult result = session.call(clExecute, [](DriverConnection &connection) {
+        const std::unique_ptr<DriverCursor> cursor = connection.createCursor();
+        cursor->prepare(QStringLiteral("insert into t values (:a)"));
+        const ArrayExecuteResult result = cursor->executeArray({{QStringLiteral("a"), OracleType::String, {QStringLiteral("x"), QStringLiteral("y"), QVariant()}}});
+        EXPECT_FALSE(cursor->warning()) << "the row errors come with their rows";
+        return result;
+    });
+    EXPECT_EQ(result.rowsProcessed, 2);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors.front().row, 1);
+    EXPECT_EQ(result.errors.front().error.code(), 1);
+    const QStringList journal = stub->journal();
+    for (const char *line : {"OCIStmtExecute iters=3 mode=0x80", "row 0 :a=x", "row 1 :a=y", "row 2 :a=NULL"})
+        EXPECT_TRUE(journal.contains(QString::fromUtf8(line))) << line;
+}
+
+TEST_F(StubClientFlowTest, ABreakEndsOnlyTheCallItReached)
+{
+    auto breakSession = [this] { session.breakExec(); };
+
+    // A logon under way can be broken: it has no connection yet.
+    stub->onCall("OCIServerAttach", breakSession);
+    try {
+        session.connect();
+        ADD_FAILURE() << "the logon was not broken";
+    } catch (const OracleError &error) {
+        EXPECT_EQ(error.code(), OracleError::CancelledCode);
+    }
+    EXPECT_FALSE(session.isConnected());
+    session.connect();
+    stub->clearJournal();
+
+    // A break that arrives as a statement finishes is cleared, not left for the next call.
+    stub->onCall("OCIStmtExecute:after", breakSession);
+    OracleSql statement(&session);
+    statement.setSql(QStringLiteral("begin null; end;"));
+    statement.execute();
+    statement.execute();
+    EXPECT_EQ(calls(QStringLiteral("OCIBreak")).size(), 1);
+    EXPECT_EQ(calls(QStringLiteral("OCIReset")).size(), 1);
+
+    // Commit and rollback can be broken, and the session works on afterwards.
+    const struct
+    {
+        const char *function;
+        void (OracleSession::*call)();
+    } cases[] = {{"OCITransCommit", &OracleSession::commit}, {"OCITransRollback", &OracleSession::rollback}};
+    for (const auto &c : cases) {
+        stub->onCall(c.function, breakSession);
+        try {
+            (session.*c.call)();
+            ADD_FAILURE() << c.function << " was not broken";
+        } catch (const OracleError &error) {
+            EXPECT_EQ(error.code(), OracleError::CancelledCode) << c.function;
+        }
+        EXPECT_NO_THROW((session.*c.call)()) << c.function;
+    }
+    EXPECT_NO_THROW(statement.execute());
+}
+
+} // namespace
