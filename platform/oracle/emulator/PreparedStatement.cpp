@@ -22,8 +22,62 @@ PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sq
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
     if (m_kind.family == StatementKind::Other && m_kind.sqlFunctionCode == 0)
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), m_tokens.first().offset);
+    if (m_kind.family == StatementKind::Transaction)
+        checkTransactionStatement();
     if (m_kind.family == StatementKind::Query || (m_kind.family == StatementKind::Dml && m_kind.sqlFunctionCode != 35))
         compile();
+}
+
+// COMMIT, ROLLBACK and SAVEPOINT take a few words; any other text after them is an error, so that a
+// statement whose terminator was forgotten does not run as a bare COMMIT.
+void PreparedStatement::checkTransactionStatement() const
+{
+    int pos = 1;
+    const auto word = [&](const char *text) { return pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView(text)); };
+    const auto kindAt = [&](SqlToken::Kind kind) { return pos < m_tokens.size() && m_tokens.at(pos).kind == kind; };
+    const auto notEnded = [&](int code, const QString &text) {
+        if (pos < m_tokens.size())
+            throw OracleError::fromCode(code, text, m_tokens.at(pos).offset);
+    };
+    switch (m_kind.sqlFunctionCode) {
+    case 54: // COMMIT [WORK] [COMMENT 'text'] [WRITE [WAIT | NOWAIT] [IMMEDIATE | BATCH]] | FORCE 'id' [, scn]
+        pos += word("WORK");
+        if (word("COMMENT") && (++pos, kindAt(SqlToken::String)))
+            ++pos;
+        if (word("WRITE")) {
+            ++pos;
+            while (word("WAIT") || word("NOWAIT") || word("IMMEDIATE") || word("BATCH"))
+                ++pos;
+        } else if (word("FORCE") && (++pos, kindAt(SqlToken::String))) {
+            ++pos;
+            if (pos + 1 < m_tokens.size() && m_tokens.at(pos).isOperator(QLatin1StringView(",")))
+                pos += 2;
+        }
+        notEnded(2185, QStringLiteral("a token other than WORK follows COMMIT"));
+        return;
+    case 55: // ROLLBACK [WORK] [TO [SAVEPOINT] name | FORCE 'id']
+        pos += word("WORK");
+        if (word("TO")) {
+            ++pos;
+            pos += word("SAVEPOINT");
+            if (pos >= m_tokens.size())
+                throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+            ++pos;
+            notEnded(933, QStringLiteral("SQL command not properly ended"));
+            return;
+        }
+        if (word("FORCE") && (++pos, kindAt(SqlToken::String)))
+            ++pos;
+        notEnded(2181, QStringLiteral("invalid option to ROLLBACK WORK"));
+        return;
+    case 56: // SAVEPOINT name
+        if (m_tokens.size() < 2)
+            throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+        pos = 2;
+        notEnded(933, QStringLiteral("SQL command not properly ended"));
+        return;
+    default: return;
+    }
 }
 
 PreparedStatement::~PreparedStatement()
@@ -127,8 +181,6 @@ void PreparedStatement::runTransactionStatement()
     switch (m_kind.sqlFunctionCode) {
     case 54: database.commit(); return;
     case 56:
-        if (m_tokens.size() < 2)
-            throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
         database.beginTransaction(m_session.id());
         execSqlite(database.handle(), QStringLiteral("SAVEPOINT \"%1\"").arg(m_tokens.at(1).name()));
         return;
@@ -141,8 +193,6 @@ void PreparedStatement::runTransactionStatement()
             ++pos;
             if (pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView("SAVEPOINT")))
                 ++pos;
-            if (pos >= m_tokens.size())
-                throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
             const QString name = m_tokens.at(pos).name();
             try {
                 execSqlite(database.handle(), QStringLiteral("ROLLBACK TO \"%1\"").arg(name));

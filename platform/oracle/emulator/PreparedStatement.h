@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/oracle/driver/DriverCursor.h"
-#include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/RowSource.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/StatementKind.h"
@@ -34,6 +33,7 @@ public:
     void finish();
 
 private:
+    void checkTransactionStatement() const;
     void compile();
     void bind(const std::vector<BindValue> &binds);
     void runDml();

@@ -36,7 +36,7 @@ void OracleScript::execute()
     OracleQuery &query = dataSet();
     query.setSession(m_session);
     for (const ScriptStatement &statement : std::as_const(m_statements)) {
-        if (statement.kind == ScriptStatementKind::LineCommand)
+        if (statement.kind == ScriptStatementKind::LineCommand || statement.kind == ScriptStatementKind::Comment)
             continue;
         if (m_breakRequested)
             throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));

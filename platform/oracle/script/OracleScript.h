@@ -22,7 +22,7 @@ enum class ScriptErrorAction {
 
 // A script: its text split into statements (ScriptSplitter) and run one by one on a session.
 // Statements run on the script's data set when it has one, so that a query's rows can be shown;
-// PROMPT and REM lines are client commands and are not sent.
+// Client line commands (SET, PROMPT, REM, ...) and statements of nothing but comments are not sent.
 class OracleScript : public QObject
 {
     Q_OBJECT

@@ -113,13 +113,16 @@ private:
     StatementKind classify(qsizetype pos, qsizetype &firstWord) const
     {
         pos = firstWord = skipSpaceAndComments(m_text, pos);
+        if (pos == m_text.size() || m_text[pos] == u';' || slashLineEnd(pos) >= 0)
+            return StatementKind::Comment;
+        if (m_text[pos] == u'@')
+            return StatementKind::LineCommand;
         qsizetype end = skipWord(m_text, pos);
         for (const char *word : {"begin", "declare"})
             if (wordIs(pos, end, QLatin1StringView(word)))
                 return StatementKind::PlSql;
-        for (const char *word : {"rem", "remark", "prompt"})
-            if (wordIs(pos, end, QLatin1StringView(word)))
-                return StatementKind::LineCommand;
+        if (isLineCommand(pos, end))
+            return StatementKind::LineCommand;
         if (!wordIs(pos, end, QLatin1StringView("create")))
             return StatementKind::Sql;
 
@@ -139,6 +142,61 @@ private:
         }
     }
 
+    // Whether the word from `pos` to `end` names a client line command, in full or abbreviated as far
+    // as the client allows. SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL.
+    bool isLineCommand(qsizetype pos, qsizetype end) const
+    {
+        struct Command
+        {
+            const char *word;
+            qsizetype shortest;
+        };
+        static constexpr std::array<Command, 32> commands = {{
+            {"accept", 3},   {"break", 3},   {"btitle", 3},  {"clear", 2},    {"column", 3},   {"compute", 4},
+            {"connect", 3},  {"define", 3},  {"describe", 4}, {"disconnect", 4}, {"edit", 2},  {"execute", 4},
+            {"exit", 4},     {"get", 3},     {"host", 2},    {"pause", 3},    {"print", 3},    {"prompt", 3},
+            {"quit", 4},     {"remark", 3},  {"run", 1},     {"set", 3},      {"show", 3},     {"spool", 3},
+            {"start", 3},    {"timing", 4},  {"ttitle", 3},  {"undefine", 5}, {"variable", 3}, {"whenever", 8},
+            {"query", 5},    {"view", 4},
+        }};
+        const qsizetype length = end - pos;
+        const QStringView word = m_text.sliced(pos, length);
+        const auto abbreviates = [&](const Command &command) {
+            const QLatin1StringView full(command.word);
+            return length >= command.shortest && length <= full.size()
+                && word.compare(full.first(length), Qt::CaseInsensitive) == 0;
+        };
+        if (std::none_of(commands.begin(), commands.end(), abbreviates))
+            return false;
+        if (!wordIs(pos, end, QLatin1StringView("set")))
+            return true;
+        const qsizetype next = skipSpaceAndComments(m_text, end);
+        const qsizetype nextEnd = skipWord(m_text, next);
+        for (const char *sqlWord : {"transaction", "role", "constraint", "constraints"})
+            if (wordIs(next, nextEnd, QLatin1StringView(sqlWord)))
+                return false;
+        return true;
+    }
+
+    // The end of a line command's text from `pos`: its line's end, carried over to the next line
+    // while a line ends in a blank and "-".
+    qsizetype lineCommandEnd(qsizetype pos) const
+    {
+        const qsizetype n = m_text.size();
+        for (;;) {
+            qsizetype eol = pos;
+            while (eol < n && !isLineBreak(m_text[eol]))
+                ++eol;
+            qsizetype last = eol;
+            while (last > pos && isBlank(m_text[last - 1]))
+                --last;
+            const bool continues = eol < n && last - pos >= 2 && m_text[last - 1] == u'-' && isBlank(m_text[last - 2]);
+            if (!continues)
+                return eol;
+            pos = eol + (m_text[eol] == u'\r' && eol + 1 < n && m_text[eol + 1] == u'\n' ? 2 : 1);
+        }
+    }
+
     // Scans one statement from `start`; returns where the next one may begin.
     qsizetype scanStatement(qsizetype start)
     {
@@ -147,9 +205,7 @@ private:
         const qsizetype n = m_text.size();
 
         if (kind == StatementKind::LineCommand) {
-            qsizetype eol = firstWord;
-            while (eol < n && !isLineBreak(m_text[eol]))
-                ++eol;
+            const qsizetype eol = lineCommandEnd(firstWord);
             add(start, eol, kind);
             return eol;
         }
@@ -163,7 +219,7 @@ private:
             if (i == n)
                 break;
             const QChar c = m_text[i];
-            if (c == u';' && kind == StatementKind::Sql) {
+            if (c == u';' && kind != StatementKind::PlSql) {
                 add(start, i, kind);
                 return i + 1;
             }

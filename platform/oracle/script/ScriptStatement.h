@@ -7,7 +7,8 @@
 enum class ScriptStatementKind {
     Sql,
     PlSql,       // a block, or CREATE of a stored unit: ";" does not end it, a "/" line does
-    LineCommand, // PROMPT, REM or REMARK: a client command, never sent to a server
+    LineCommand, // a client command (SET, SPOOL, DEFINE, @file, PROMPT, REM, ...): ends at its line, never sent to a server
+    Comment,     // nothing but comments: nothing to send
 };
 
 // One statement of a script as the splitter found it. Offsets are 0-based character positions in

@@ -15,6 +15,7 @@ struct Expected
 
 constexpr ScriptStatementKind PlSql = ScriptStatementKind::PlSql;
 constexpr ScriptStatementKind Line = ScriptStatementKind::LineCommand;
+constexpr ScriptStatementKind Comment = ScriptStatementKind::Comment;
 
 struct Case
 {
@@ -71,7 +72,28 @@ INSTANTIATE_TEST_SUITE_P(
               {"insert into t values ('\n/\n')", 63, 1, 3}}},
         Case{"CommentsEverywhere",
              "-- lead;\nselect /* ; */ 1 -- ;\nfrom dual; /* tail;\n/ */",
-             {{"-- lead;\nselect /* ; */ 1 -- ;\nfrom dual", 0, 0, 2}, {"/* tail;\n/ */", 42, 2, 3}}},
+             {{"-- lead;\nselect /* ; */ 1 -- ;\nfrom dual", 0, 0, 2}, {"/* tail;\n/ */", 42, 2, 3, Comment}}},
+        Case{"CommentsWithoutStatementAreCommentStatements", "select 1 from dual;\n/* a */ ;\n-- done\n",
+             {{"select 1 from dual", 0, 0, 0}, {"/* a */", 20, 1, 1, Comment}, {"-- done", 30, 2, 2, Comment}}},
+        Case{"LineCommandsBeforeCreateTable", "SET ECHO OFF\n\nREM tables\nCREATE TABLE t (a NUMBER);\n",
+             {{"SET ECHO OFF", 0, 0, 0, Line}, {"REM tables", 14, 2, 2, Line}, {"CREATE TABLE t (a NUMBER)", 25, 3, 3}}},
+        Case{"LineCommandsBeforeStoredUnitKeepItsBodyWhole",
+             "set define off\nspool install.log\ncreate or replace procedure p is\nbegin\n  null;\nend;\n/\n",
+             {{"set define off", 0, 0, 0, Line}, {"spool install.log", 15, 1, 1, Line},
+              {"create or replace procedure p is\nbegin\n  null;\nend;", 33, 2, 5, PlSql}}},
+        Case{"ScriptCallsAndDefinesBeforeBlock", "define owner = demo\n@@tables.sql\n@ views\nbegin\n  null;\nend;\n/",
+             {{"define owner = demo", 0, 0, 0, Line}, {"@@tables.sql", 20, 1, 1, Line}, {"@ views", 33, 2, 2, Line},
+              {"begin\n  null;\nend;", 41, 3, 5, PlSql}}},
+        Case{"SetOnALaterLineBelongsToTheStatement", "update t\nset a = 1;\nset feedback off\nselect 1\nfrom dual;",
+             {{"update t\nset a = 1", 0, 0, 1}, {"set feedback off", 20, 2, 2, Line}, {"select 1\nfrom dual", 37, 3, 4}}},
+        Case{"SetTransactionAndSetRoleAreSql", "set transaction read only;\nSET ROLE all;\nset constraints all deferred;",
+             {{"set transaction read only", 0, 0, 0}, {"SET ROLE all", 27, 1, 1}, {"set constraints all deferred", 41, 2, 2}}},
+        Case{"AbbreviationsAndHyphenContinuation",
+             "col name format a20 -\n  heading 'Name'\nsho err\nexec p(1);\nprompt -----\nwhenever sqlerror exit 1\n"
+             "select 1 from dual;",
+             {{"col name format a20 -\n  heading 'Name'", 0, 0, 1, Line}, {"sho err", 39, 2, 2, Line},
+              {"exec p(1);", 47, 3, 3, Line}, {"prompt -----", 58, 4, 4, Line}, {"whenever sqlerror exit 1", 71, 5, 5, Line},
+              {"select 1 from dual", 96, 6, 6}}},
         Case{"PromptAndRemEndAtTheirLine",
              "prompt one; two\nREM x;\nremark\nremove_me from t;",
              {{"prompt one; two", 0, 0, 0, Line}, {"REM x;", 16, 1, 1, Line}, {"remark", 23, 2, 2, Line},

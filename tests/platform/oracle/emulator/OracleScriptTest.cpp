@@ -69,6 +69,56 @@ TEST_F(OracleScriptTest, ErrorActionsDecideWhatFollowsAFailingStatement)
         EXPECT_FALSE(statement.startsWith(u"prompt")) << "a client command is not sent";
 }
 
+// Client commands and trailing comments stay on the client: the statements between them all run and
+// the script ends without error.
+TEST_F(OracleScriptTest, ClientCommandsAndCommentOnlyStatementsAreNotSent)
+{
+    script.setSql(QStringLiteral("set echo off\n\nrem two rows\ninsert into log values (1);\n"
+                                 "define n = 2\ninsert into log values (2);\n-- the end\n"));
+    script.execute();
+    EXPECT_EQ(loggedRows(), 2);
+    const QStringList sent = database->journal().statements();
+    EXPECT_EQ(sent.filter(QStringLiteral("insert into log")).size(), 2);
+    for (const QString &statement : sent) {
+        EXPECT_FALSE(statement.startsWith(u"set") || statement.startsWith(u"rem") || statement.startsWith(u"define")
+                     || statement.startsWith(u"--"))
+            << statement.toStdString();
+    }
+}
+
+// A transaction statement whose terminator was forgotten swallows the next statement: it fails
+// instead of running, so that neither is reported as done.
+TEST_F(OracleScriptTest, TransactionStatementFollowedByOtherTextFails)
+{
+    const struct
+    {
+        const char *script;
+        int code;
+        int offset;
+    } cases[] = {
+        {"insert into log values (1);\ncommit\nselect n from log;", 2185, 35},
+        {"insert into log values (1);\nrollback\ndelete from log;", 2181, 37},
+        {"savepoint a\ninsert into log values (1);", 933, 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        exec(QStringLiteral("delete from log"));
+        exec(QStringLiteral("commit"));
+        script.setSql(QString::fromUtf8(c.script));
+        try {
+            script.execute();
+            ADD_FAILURE() << "no error";
+        } catch (const OracleError &error) {
+            EXPECT_EQ(error.code(), c.code);
+            EXPECT_EQ(error.offset(), c.offset);
+        }
+    }
+    // What a transaction statement may carry still runs.
+    for (const char *statement : {"commit work", "commit comment 'load' write nowait batch", "rollback work",
+                                  "savepoint s1", "rollback to savepoint s1", "rollback to s1"})
+        EXPECT_NO_THROW(exec(QString::fromUtf8(statement))) << statement;
+}
+
 TEST_F(OracleScriptTest, QueriesOpenOnTheScriptsDataSet)
 {
     OracleQuery results(&session);
