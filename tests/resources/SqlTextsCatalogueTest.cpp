@@ -194,7 +194,7 @@ const QStringList &notOnEmulator()
         u"ddl_history_trigger_except_actions"_s, u"GetConstraintsForChangeTableType"_s, u"DBA_Jobs"_s, u"ALL_Jobs"_s,
         u"ALL_Chains"_s, u"ALL_Schedule_Jobs"_s, u"ALL_Schedule_job_classes"_s, u"ALL_Schedule_programs"_s,
         u"ALL_Schedule_schedules"_s, u"ALL_Scheduler_windows"_s, u"ALL_Scheduler_groups"_s, u"Trace_File_Path"_s,
-        u"Create Plan_Table"_s, u"GetMatViewTableInfo"_s, u"GetColumnsForTablesList"_s,
+        u"GetMatViewTableInfo"_s, u"GetColumnsForTablesList"_s,
         u"QRefToObjExt"_s, u"QRefToObj"_s, u"dbms_metadata_DDL"_s, u"dbms_metadata_XML"_s,
         u"GetColumnsForTablesListUser"_s, u"FindScheduler"_s,
         u"GetColumnsForAutoSubstitutionCurrentUser"_s, u"dba_hist_active_sess_history"_s, u"Trace_file_11"_s,

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/RoutineContext.h"
+#include "platform/oracle/emulator/ScriptRoutines.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 
 namespace {
@@ -49,6 +50,7 @@ QVariant storedSource(RoutineContext &context)
 
 void registerBuiltinRoutines(EmulatorDatabase &database)
 {
+    registerScriptRoutines(database);
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.ENABLE"), procedure({QStringLiteral("BUFFER_SIZE")}, {false},
                                                                              [](RoutineContext &c) { c.session().enableOutput(true); }));
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.DISABLE"), procedure({}, {},

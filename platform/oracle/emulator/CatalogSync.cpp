@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/CatalogSync.h"
 
 #include "platform/oracle/emulator/DeclaredType.h"
+#include "platform/oracle/emulator/IdentityColumn.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/sql/SqlToken.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
@@ -65,11 +66,13 @@ void reconcileObjects(sqlite3 *db, const QList<SchemaObject> &objects)
     }
     execSqlite(db, QStringLiteral(
         "DELETE FROM emu_objects WHERE OBJECT_TYPE IN ('TABLE', 'VIEW', 'INDEX') AND NOT EXISTS (SELECT 1 FROM emu_present P "
-        "WHERE P.OWNER = emu_objects.OWNER AND P.OBJECT_NAME = emu_objects.OBJECT_NAME AND P.OBJECT_TYPE = emu_objects.OBJECT_TYPE)"));
+        "WHERE P.OWNER = emu_objects.OWNER AND P.OBJECT_NAME = emu_objects.OBJECT_NAME AND P.OBJECT_TYPE = emu_objects.OBJECT_TYPE) "
+        "AND NOT (OBJECT_TYPE = 'VIEW' AND STATUS = 'INVALID')"));
     execSqlite(db, QStringLiteral("DELETE FROM emu_tab_comments WHERE NOT EXISTS (SELECT 1 FROM emu_present P "
                                   "WHERE P.OWNER = emu_tab_comments.OWNER AND P.OBJECT_NAME = emu_tab_comments.TABLE_NAME)"));
-    execSqlite(db, QStringLiteral("DELETE FROM emu_views WHERE NOT EXISTS (SELECT 1 FROM emu_present P "
-                                  "WHERE P.OWNER = emu_views.OWNER AND P.OBJECT_NAME = emu_views.VIEW_NAME AND P.OBJECT_TYPE = 'VIEW')"));
+    // An invalid view is kept though SQLite holds none: it compiles again once its tables are back.
+    execSqlite(db, QStringLiteral("DELETE FROM emu_views WHERE NOT EXISTS (SELECT 1 FROM emu_objects O "
+                                  "WHERE O.OWNER = emu_views.OWNER AND O.OBJECT_NAME = emu_views.VIEW_NAME AND O.OBJECT_TYPE = 'VIEW')"));
     const QString now = storedDateText(QDateTime::currentDateTime());
     execSqlite(db, QStringLiteral(
         "INSERT INTO emu_objects (OWNER, OBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME, STATUS) "
@@ -229,6 +232,8 @@ public:
             if (defaultText.startsWith(u'(') && defaultText.endsWith(u')'))
                 defaultText = defaultText.mid(1, defaultText.size() - 2);
             defaultText.replace(QLatin1StringView("()"), QString());
+            if (const std::optional<QualifiedName> sequence = IdentityColumn::sequenceOf(defaultText))
+                defaultText = IdentityColumn::dictionaryDefault(*sequence);
             execSqlite(m_db, QStringLiteral("INSERT INTO emu_tab_columns VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {object.owner, object.name, info.value(1), type.name, type.length,
                         type.hasPrecision ? QVariant(type.precision) : QVariant(), type.hasScale ? QVariant(type.scale) : QVariant(),

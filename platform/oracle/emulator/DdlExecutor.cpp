@@ -1,14 +1,21 @@
 #include "platform/oracle/emulator/DdlExecutor.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/AlterTable.h"
+#include "platform/oracle/emulator/CatalogObjects.h"
 #include "platform/oracle/emulator/CatalogSync.h"
+#include "platform/oracle/emulator/CreateTable.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/ExistenceClause.h"
+#include "platform/oracle/emulator/IdentityColumn.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/emulator/ProgramUnitCheck.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/UnsupportedConstruct.h"
+#include "platform/oracle/emulator/ViewCompiler.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -44,22 +51,6 @@ bool wordAt(const SqlTokens &tokens, int pos, const char *word)
     return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(word));
 }
 
-void saveObject(sqlite3 *db, const QualifiedName &name, const QString &type, const QString &status = QStringLiteral("VALID"))
-{
-    const QString time = now();
-    execSqlite(db, QStringLiteral("INSERT INTO emu_objects (OWNER, OBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME, STATUS) "
-                                  "VALUES (?1, ?2, ?3, ?4, ?4, ?5) ON CONFLICT (OWNER, OBJECT_NAME, OBJECT_TYPE) "
-                                  "DO UPDATE SET LAST_DDL_TIME = ?4, STATUS = ?5"),
-               {name.owner, name.name, type, time, status});
-}
-
-bool objectExists(sqlite3 *db, const QualifiedName &name, const QString &type)
-{
-    return selectSqliteValue(db, QStringLiteral("SELECT 1 FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"),
-                             {name.owner, name.name, type})
-        .isValid();
-}
-
 void dropStoredUnit(sqlite3 *db, const QualifiedName &name, const QString &type)
 {
     const QList<QVariant> key = {name.owner, name.name, type};
@@ -73,28 +64,6 @@ void dropStoredUnit(sqlite3 *db, const QualifiedName &name, const QString &type)
                    {name.owner, name.name});
         execSqlite(db, QStringLiteral("DELETE FROM emu_dependencies WHERE OWNER = ? AND NAME = ? AND TYPE = ?"), key);
     }
-}
-
-// The text up to the parenthesis that closes the first one opened, when something follows it
-// that SQLite does not take (TABLESPACE, STORAGE, ...).
-QString withoutPhysicalClauses(const QString &sql, const SqlTokens &tokens)
-{
-    int depth = 0;
-    for (int i = 0; i < tokens.size(); ++i) {
-        if (tokens.at(i).isWord(QLatin1StringView("AS")) && depth == 0)
-            return sql;
-        if (tokens.at(i).isOperator(QLatin1StringView("(")))
-            ++depth;
-        else if (tokens.at(i).isOperator(QLatin1StringView(")")) && --depth == 0)
-            return sql.left(tokens.at(i).offset + 1);
-    }
-    return sql;
-}
-
-// The statement without the words between CREATE and VIEW that SQLite does not know.
-QString plainCreateView(const QString &sql, const SqlTokens &tokens, int typeIndex)
-{
-    return QStringLiteral("CREATE ") + sql.mid(tokens.at(typeIndex).offset);
 }
 
 void runSqlite(EmulatorSession &session, const QString &sql)
@@ -112,51 +81,34 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     const QString verb = tokens.first().name();
     int pos = kind.nameIndex;
     const QualifiedName name = readName(session, tokens, pos);
-    const int typeIndex = kind.nameIndex - 1;
     if (kind.sqlFunctionCode == 85) {
         if (!session.database().resolveTable(session.schema(), name.owner, name.name))
             raise(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
         execSqlite(db, QStringLiteral("DELETE FROM \"%1\"").arg(name.physical()));
         return;
     }
-    QString text = sql;
+    ViewCompiler views(session);
     if (verb == u"CREATE" && kind.objectType == u"VIEW") {
-        text = plainCreateView(sql, tokens, typeIndex);
-        int asIndex = pos;
-        while (asIndex < tokens.size() && !tokens.at(asIndex).isWord(QLatin1StringView("AS")))
-            ++asIndex;
-        if (asIndex + 1 >= tokens.size())
-            raise(905, QStringLiteral("missing keyword"));
-        if (session.database().resolveTable(name.owner, name.owner, name.name)) {
-            if (!kind.orReplace)
-                raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
-            execSqlite(db, QStringLiteral("DROP VIEW IF EXISTS \"%1\"").arg(name.physical()));
-        }
-        runSqlite(session, text);
-        execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_views VALUES (?, ?, ?)"),
-                   {name.owner, name.name, sql.mid(tokens.at(asIndex + 1).offset).trimmed()});
+        views.create(sql, tokens, kind, name);
+    } else if (verb == u"CREATE" && kind.objectType == u"TABLE") {
+        createTable(session, sql, tokens, name);
     } else if (verb == u"CREATE") {
-        runSqlite(session, withoutPhysicalClauses(sql, tokens));
+        createIndex(session, sql, tokens);
     } else if (verb == u"DROP") {
-        int end = pos;
-        text = sql.left(end < tokens.size() ? tokens.at(end).offset : sql.size());
-        if (kind.objectType == u"TABLE")
+        if (kind.objectType != u"VIEW" || !views.drop(name))
+            runSqlite(session, sql.left(pos < tokens.size() ? tokens.at(pos).offset : sql.size()));
+        if (kind.objectType == u"TABLE") {
             execSqlite(db, QStringLiteral("DELETE FROM emu_col_comments WHERE OWNER = ? AND TABLE_NAME = ?"), {name.owner, name.name});
-        runSqlite(session, text);
-    } else {
-        // ALTER TABLE t ADD (column type) -> ADD column type, as SQLite takes one column at a time.
-        if (wordAt(tokens, pos, "ADD") && pos + 1 < tokens.size() && tokens.at(pos + 1).isOperator(QLatin1StringView("("))
-            && tokens.last().isOperator(QLatin1StringView(")"))) {
-            text = sql.left(tokens.at(pos + 1).offset) + QStringLiteral("COLUMN ") +
-                   sql.mid(tokens.at(pos + 1).offset + 1, tokens.last().offset - tokens.at(pos + 1).offset - 1);
-        } else if (wordAt(tokens, pos, "MODIFY") || (wordAt(tokens, pos, "ADD") && wordAt(tokens, pos + 1, "CONSTRAINT"))) {
-            raise(3001, QStringLiteral("unimplemented feature"), tokens.at(pos).offset);
+            IdentityColumn::dropSequences(db, name);
         }
-        runSqlite(session, text);
+    } else if (kind.objectType == u"TABLE") {
+        alterTable(session, sql, tokens);
     }
+    // ALTER VIEW and ALTER INDEX change nothing SQLite keeps.
+    views.refresh();
     syncCatalog(db);
     if (verb == u"ALTER")
-        saveObject(db, name, kind.objectType);
+        CatalogObjects::save(db, name, kind.objectType);
 }
 
 struct SequenceOptions
@@ -213,7 +165,7 @@ void sequence(EmulatorSession &session, const SqlTokens &tokens, const Statement
     int pos = kind.nameIndex;
     const QualifiedName name = readName(session, tokens, pos);
     const QString verb = tokens.first().name();
-    const bool exists = objectExists(db, name, QStringLiteral("SEQUENCE"));
+    const bool exists = CatalogObjects::exists(db, name, QStringLiteral("SEQUENCE"));
     if (verb != u"CREATE" && !exists)
         raise(2289, QStringLiteral("sequence does not exist"), tokens.at(kind.nameIndex).offset);
     if (verb == u"DROP") {
@@ -244,7 +196,7 @@ void sequence(EmulatorSession &session, const SqlTokens &tokens, const Statement
                    {options.minValue, options.maxValue, options.increment, options.cycle, options.order, options.cache, name.owner,
                     name.name});
     }
-    saveObject(db, name, QStringLiteral("SEQUENCE"));
+    CatalogObjects::save(db, name, QStringLiteral("SEQUENCE"));
 }
 
 void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
@@ -254,7 +206,7 @@ void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementK
     QualifiedName name = readName(session, tokens, pos);
     if (kind.isPublic)
         name.owner = QStringLiteral("PUBLIC");
-    const bool exists = objectExists(db, name, QStringLiteral("SYNONYM"));
+    const bool exists = CatalogObjects::exists(db, name, QStringLiteral("SYNONYM"));
     if (tokens.first().isWord(QLatin1StringView("DROP"))) {
         if (!exists)
             raise(kind.isPublic ? 1432 : 1434, kind.isPublic ? QStringLiteral("public synonym to be dropped does not exist")
@@ -275,7 +227,7 @@ void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementK
         link = tokens.at(pos + 1).name();
     execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_synonyms VALUES (?, ?, ?, ?, ?)"),
                {name.owner, name.name, target.owner, target.name, link});
-    saveObject(db, name, QStringLiteral("SYNONYM"));
+    CatalogObjects::save(db, name, QStringLiteral("SYNONYM"));
 }
 
 void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
@@ -286,13 +238,13 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
     const QString verb = tokens.first().name();
     const QString type = kind.objectType;
     if (verb == u"CREATE") {
-        if (objectExists(db, name, type) && !kind.orReplace)
+        if (CatalogObjects::exists(db, name, type) && !kind.orReplace)
             raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
         const int typeIndex = kind.nameIndex - (type.contains(u' ') ? 2 : 1);
         storeProgramUnit(session, name.owner, name.name, type, sql.mid(tokens.at(typeIndex).offset).trimmed());
         return;
     }
-    if (!objectExists(db, name, type))
+    if (!CatalogObjects::exists(db, name, type))
         raise(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
     if (verb == u"DROP") {
         dropStoredUnit(db, name, type);
@@ -304,7 +256,7 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
     if (type == u"TRIGGER" && (wordAt(tokens, pos, "ENABLE") || wordAt(tokens, pos, "DISABLE"))) {
         execSqlite(db, QStringLiteral("UPDATE emu_triggers SET STATUS = ? WHERE OWNER = ? AND TRIGGER_NAME = ?"),
                    {wordAt(tokens, pos, "ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"), name.owner, name.name});
-        saveObject(db, name, type, selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND "
+        CatalogObjects::save(db, name, type, selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND "
                                                                         "OBJECT_NAME = ? AND OBJECT_TYPE = ?"), {name.owner, name.name, type}).toString());
         return;
     }
@@ -442,17 +394,22 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
         execSqlite(db, QStringLiteral("INSERT INTO emu_errors VALUES (?, ?, ?, ?, ?, ?, ?, 'ERROR', ?)"),
                    {owner, name, type, i + 1, errors.at(i).line, errors.at(i).position, errors.at(i).text, errors.at(i).number});
     }
-    saveObject(db, unit, type, errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    CatalogObjects::save(db, unit, type, errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
     if (errors.isEmpty())
         recordProgramUnitDetails(session, unit, type, text);
     else
         session.setWarning(OracleError::fromCode(24344, QStringLiteral("success with compilation error")));
 }
 
-void runDdl(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
+void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
 {
     EmulatorDatabase &database = session.database();
     database.commit();
+    QString sql = statement;
+    SqlTokens tokens = statementTokens;
+    StatementKind kind = statementKind;
+    if (!ExistenceClause::apply(session, sql, tokens, kind))
+        return;
     const QString &type = kind.objectType;
     switch (kind.sqlFunctionCode) {
     case 28:
@@ -473,5 +430,5 @@ void runDdl(EmulatorSession &session, const QString &sql, const SqlTokens &token
              || type == u"TYPE" || type == u"TYPE BODY")
         programUnit(session, sql, tokens, kind);
     else
-        raise(3001, QStringLiteral("unimplemented feature"), tokens.first().offset);
+        raise(3001, UnsupportedConstruct::message(tokens.first().name() + u' ' + type), tokens.first().offset);
 }

@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/emulator/RoutineContext.h"
+#include "platform/oracle/emulator/ScriptSqlFunctions.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/SqliteValue.h"
 
@@ -154,6 +155,7 @@ void EmulatorDatabase::prepareConnection()
     execSqlite(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
     execSqlite(m_db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     registerOracleFunctions(m_db, this);
+    registerScriptSqlFunctions(m_db);
     for (const QString &statement : CatalogSchema::viewStatements())
         execSqlite(m_db, statement);
     const QStringList views = CatalogSchema::publicViewNames();

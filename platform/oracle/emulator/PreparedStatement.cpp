@@ -2,8 +2,11 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/DdlExecutor.h"
+#include "platform/oracle/emulator/DmlSequence.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/MergeStatement.h"
+#include "platform/oracle/emulator/MultiTableInsert.h"
 #include "platform/oracle/emulator/PlsqlBlock.h"
 #include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteRows.h"
@@ -87,6 +90,14 @@ PreparedStatement::~PreparedStatement()
 
 void PreparedStatement::compile()
 {
+    if (m_kind.sqlFunctionCode == 189) {
+        m_sequence = std::make_unique<DmlSequence>(m_session, MergeStatement::translate(m_sql, m_tokens));
+        return;
+    }
+    if (MultiTableInsert::isMultiTable(m_tokens)) {
+        m_sequence = std::make_unique<DmlSequence>(m_session, MultiTableInsert::translate(m_sql, m_tokens));
+        return;
+    }
     EmulatorDatabase &database = m_session.database();
     m_rewritten = rewriteOracleSql(m_sql, database.rewriteContext(m_session.schema()));
     const QByteArray text = m_rewritten.text.toUtf8();
@@ -128,7 +139,9 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
     case StatementKind::Dml:
         if (describeOnly)
             return nullptr;
-        if (m_statement) {
+        if (m_sequence) {
+            m_rowsProcessed = m_sequence->run(binds);
+        } else if (m_statement) {
             bind(binds);
             runDml();
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3_stmt;
+class DmlSequence;
 class EmulatorSession;
 
 // One statement of a session, parsed and ready to run: queries and DML go to SQLite through the
@@ -46,5 +47,6 @@ private:
     StatementKind m_kind;
     RewrittenSql m_rewritten;
     sqlite3_stmt *m_statement = nullptr;
+    std::unique_ptr<DmlSequence> m_sequence; // MERGE and multi-table INSERT, run as several statements
     qint64 m_rowsProcessed = 0;
 };

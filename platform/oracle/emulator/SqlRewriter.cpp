@@ -1,5 +1,9 @@
 #include "platform/oracle/emulator/SqlRewriter.h"
 
+#include "platform/oracle/emulator/AnalyticRewrites.h"
+#include "platform/oracle/emulator/DatetimeLiteral.h"
+#include "platform/oracle/emulator/RowLimitClause.h"
+
 #include <QSet>
 
 namespace {
@@ -354,6 +358,23 @@ private:
             const QString call = (word == u"USER" || word == u"UID" ? QStringLiteral("ORA_") + word : word) + QStringLiteral("()");
             emitAndAdvance(wordAt(m_pos - 1, QLatin1StringView("DEFAULT")) ? u'(' + call + u')' : call);
             return true;
+        } else if ((word == u"DATE" || word == u"TIMESTAMP") && tokenAt(m_pos + 1) && tokenAt(m_pos + 1)->kind == SqlToken::String) {
+            emit(sqlLiteral(DatetimeLiteral::storedText(word, m_tokens.at(m_pos + 1).stringValue())), m_pos);
+            m_pos += 2;
+            return true;
+        } else if ((word == u"OFFSET" || word == u"FETCH") && RowLimitClause::startsAt(m_tokens, m_pos)) {
+            int end = m_pos;
+            emit(RowLimitClause::sqlite(m_tokens, m_pos, end), m_pos);
+            m_pos = end;
+            return true;
+        } else if (word == u"EXTRACT" && operatorAt(m_pos + 1, QLatin1StringView("(")) && tokenAt(m_pos + 2)
+                   && tokenAt(m_pos + 2)->kind == SqlToken::Word && wordAt(m_pos + 3, QLatin1StringView("FROM"))) {
+            // EXTRACT(field FROM value): the level its parenthesis opens is closed by its ")".
+            emit(QStringLiteral("ORA_EXTRACT(%1,").arg(sqlLiteral(m_tokens.at(m_pos + 2).text.toUpper())), m_pos);
+            m_pos += 4;
+            m_clause.append(Clause::Other);
+            m_limit.append(-1);
+            return true;
         } else if (word == u"ROWNUM") {
             rownum();
             return true;
@@ -444,7 +465,7 @@ void RewrittenSql::append(const QString &piece, int originalOffset)
 
 RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context)
 {
-    return Rewriter(sql, context).run();
+    return Rewriter(RatioToReport::rewrite(ListaggWithinGroup::rewrite(sql)), context).run();
 }
 
 QString mangledRoutineName(const QStringList &parts)

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/UnsupportedConstruct.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -43,6 +44,24 @@ QString referenceName(sqlite3 *db, const QString &sql, bool child)
     return QStringLiteral("SYS_C0000000");
 }
 
+// What a name SQLite does not know as a function or column is, when it is a stored function, a
+// packaged routine or an object type (whose constructor was called): PL/SQL does not run in SQL here.
+QString storedRoutineOrType(sqlite3 *db, const QStringList &parts)
+{
+    const QString object = parts.size() > 1 ? parts.at(parts.size() - 2) : parts.value(0);
+    const QString type = selectSqliteValue(db, QStringLiteral("SELECT OBJECT_TYPE FROM emu_objects WHERE OBJECT_NAME = ? "
+                                                              "AND OBJECT_TYPE IN ('FUNCTION', 'PACKAGE', 'TYPE') ORDER BY OBJECT_TYPE"),
+                                           {object})
+                             .toString();
+    if (type == u"TYPE")
+        return QStringLiteral("object type constructor %1 in SQL").arg(object);
+    if (type == u"FUNCTION" && parts.size() == 1)
+        return QStringLiteral("calling the stored function %1 in SQL").arg(object);
+    if (type == u"PACKAGE" && parts.size() > 1)
+        return QStringLiteral("calling the stored function %1 in SQL").arg(parts.mid(parts.size() - 2).join(u'.'));
+    return {};
+}
+
 } // namespace
 
 OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
@@ -74,10 +93,18 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
     if (const auto match = noColumn.match(message); match.hasMatch()) {
         const QString name = match.captured(1);
         const int at = sql.originalOffsetOfName(name);
-        QStringList parts = name.split(u'.');
+        // A packaged routine goes to SQLite as PACKAGE__ROUTINE; the user wrote PACKAGE.ROUTINE.
+        QStringList parts = QString(name).replace(QLatin1StringView("__"), QLatin1StringView(".")).split(u'.');
+        if (const QString stored = storedRoutineOrType(db, parts); !stored.isEmpty())
+            return OracleError::fromCode(3001, UnsupportedConstruct::message(stored), at >= 0 ? at : offset);
         for (QString &part : parts)
             part = u'"' + part + u'"';
         return OracleError::fromCode(904, parts.join(u'.') + QStringLiteral(": invalid identifier"), at >= 0 ? at : offset);
+    }
+    static const QRegularExpression noNamedColumn(QStringLiteral("^table \\S+ has no column named (.+)$"));
+    if (const auto match = noNamedColumn.match(message); match.hasMatch()) {
+        const int at = sql.originalOffsetOfName(match.captured(1));
+        return OracleError::fromCode(904, u'"' + match.captured(1) + QStringLiteral("\": invalid identifier"), at >= 0 ? at : offset);
     }
     if (exists.match(message).hasMatch())
         return OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), offset);
@@ -97,19 +124,29 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
         const QStringList parts = splitColumnPath(match.captured(1));
         return OracleError::fromCode(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")").arg(parts.at(0), parts.at(1), parts.at(2)));
     }
-    if (const auto match = check.match(message); match.hasMatch())
-        return OracleError::fromCode(2290, QStringLiteral("check constraint (%1) violated").arg(match.captured(1)));
+    if (const auto match = check.match(message); match.hasMatch()) {
+        // Oracle names the constraint with its owner.
+        const QString name = match.captured(1);
+        const QVariant owner = selectSqliteValue(db, QStringLiteral("SELECT OWNER FROM emu_constraints WHERE CONSTRAINT_NAME = ?"), {name});
+        return OracleError::fromCode(2290, QStringLiteral("check constraint (%1) violated")
+                                               .arg(owner.isValid() ? owner.toString() + u'.' + name : name));
+    }
     if (message.startsWith(QLatin1StringView("FOREIGN KEY constraint failed"))) {
         const bool deleting = sql.text.trimmed().startsWith(QLatin1StringView("DELETE"), Qt::CaseInsensitive);
         if (deleting)
             return OracleError::fromCode(2292, QStringLiteral("integrity constraint (%1) violated - child record found").arg(referenceName(db, sql.text, true)));
         return OracleError::fromCode(2291, QStringLiteral("integrity constraint (%1) violated - parent key not found").arg(referenceName(db, sql.text, false)));
     }
+    if (message.contains(QLatin1StringView("wrong number of arguments")))
+        return OracleError::fromCode(909, QStringLiteral("invalid number of arguments"), offset);
+    // Valid Oracle that is not emulated is no mistake of the user's.
+    if (const std::optional<QString> construct = UnsupportedConstruct::find(sql.text))
+        return OracleError::fromCode(3001, UnsupportedConstruct::message(*construct), offset);
     if (message.contains(QLatin1StringView("incomplete input")))
         return OracleError::fromCode(921, QStringLiteral("unexpected end of SQL command"), offset);
     if (message.contains(QLatin1StringView("syntax error")))
         return OracleError::fromCode(933, QStringLiteral("SQL command not properly ended"), offset);
-    if (message.contains(QLatin1StringView("wrong number of arguments")))
-        return OracleError::fromCode(909, QStringLiteral("invalid number of arguments"), offset);
-    return OracleError::fromCode(600, QStringLiteral("internal error code, arguments: [emulator], [%1]").arg(message), offset);
+    // SQLite's own words mean nothing to an Oracle user.
+    qWarning("Demo database: %s", qUtf8Printable(message));
+    return OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), offset);
 }

@@ -1,16 +1,26 @@
 #include "platform/oracle/emulator/SqliteStatement.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/SqlRewriter.h"
+#include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteValue.h"
 
 #include <sqlite3.h>
 
 namespace {
 
+// A failure of the emulator's own statement: a constraint it broke is reported as Oracle reports
+// it; anything else is an internal error whose SQLite details go to the log, not to the user.
 [[noreturn]] void raiseInternal(sqlite3 *db, const QString &sql)
 {
-    throw OracleError::fromCode(600, QStringLiteral("internal error code, arguments: [emulator], [%1], [%2]")
-                                         .arg(QString::fromUtf8(sqlite3_errmsg(db)), sql.left(200)));
+    RewrittenSql statement;
+    statement.append(sql, -1);
+    const OracleError mapped = oracleErrorFromSqlite(db, statement);
+    for (const int code : {1, 54, 1013, 1400, 2290, 2291, 2292})
+        if (mapped.code() == code)
+            throw mapped;
+    qWarning("Demo database: %s in %s", sqlite3_errmsg(db), qUtf8Printable(sql.left(200)));
+    throw OracleError::fromCode(600, QStringLiteral("internal error code, arguments: [emulator]"));
 }
 
 } // namespace

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+// Failure messages show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // A fresh in-memory database with the user SCOTT logged on, and short ways to run statements.
 class EmulatorFixture : public ::testing::Test
 {

@@ -1,0 +1,108 @@
+#include "platform/oracle/emulator/CreateTable.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/CatalogObjects.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/SqliteErrors.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/TableDefinition.h"
+#include "platform/oracle/emulator/TablePartConverter.h"
+#include "platform/oracle/emulator/UnsupportedConstruct.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
+}
+
+void runRewritten(sqlite3 *db, const RewrittenSql &rewritten)
+{
+    const QByteArray text = rewritten.text.toUtf8();
+    if (sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw oracleErrorFromSqlite(db, rewritten);
+}
+
+// The index of the first top-level token that is `word`, -1 when none.
+int topLevelWord(const SqlTokens &tokens, const char *word)
+{
+    int depth = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        depth += tokens.at(i).isOperator(QLatin1StringView("(")) - tokens.at(i).isOperator(QLatin1StringView(")"));
+        if (depth == 0 && tokens.at(i).isWord(QLatin1StringView(word)))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const QualifiedName &name)
+{
+    EmulatorDatabase &database = session.database();
+    sqlite3 *db = database.handle();
+    if (CatalogObjects::nameUsed(db, name))
+        throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"));
+    // After the name: the column list, attributes or AS; after the list, attributes only.
+    const int afterName = topLevelWord(tokens, "TABLE") + (tokens.value(topLevelWord(tokens, "TABLE") + 2).isOperator(QLatin1StringView(".")) ? 4 : 2);
+    if (afterName < tokens.size() && tokens.at(afterName).kind == SqlToken::Operator && !tokens.at(afterName).isOperator(QLatin1StringView("(")))
+        throw OracleError::fromCode(922, QStringLiteral("missing or invalid option"), tokens.at(afterName).offset);
+    for (const SqlToken &token : tokens)
+        if (token.isOperator(QLatin1StringView(";")))
+            throw OracleError::fromCode(911, QStringLiteral("invalid character"), token.offset);
+    const int of = topLevelWord(tokens, "OF");
+    if (of >= 0 && of < topLevelWord(tokens, "TABLE") + 4)
+        throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("object tables")), tokens.at(of).offset);
+    const RewrittenSql rewritten = rewriteOracleSql(sql, database.rewriteContext(session.schema()));
+    const QString head = QStringLiteral("CREATE TABLE %1 ").arg(quoted(name.physical()));
+    RewrittenSql result;
+    if (!TableDefinition::hasPartList(rewritten.text)) {
+        // CREATE TABLE name [attributes] AS SELECT ...
+        const SqlTokens rewrittenTokens = significantTokens(tokenizeSql(rewritten.text));
+        const int as = topLevelWord(rewrittenTokens, "AS");
+        if (as < 0)
+            throw OracleError::fromCode(906, QStringLiteral("missing left parenthesis"));
+        result.append(head, 0);
+        result.append(rewritten.text.mid(rewrittenTokens.at(as).offset), rewritten.originalOffset(rewrittenTokens.at(as).offset));
+    } else {
+        TableDefinition definition(rewritten.text);
+        definition.setHead(head);
+        definition.setTail({});
+        const TablePartConverter converter(session, name.owner);
+        for (TableDefinition::Part &part : definition.parts())
+            part.text = converter.convert(part.text);
+        definition.requireKeyColumns();
+        result.append(definition.sql(), 0);
+    }
+    runRewritten(db, result);
+    const bool temporary = topLevelWord(tokens, "TEMPORARY") >= 0 && topLevelWord(tokens, "TEMPORARY") < topLevelWord(tokens, "TABLE");
+    if (temporary) {
+        CatalogObjects::save(db, name, QStringLiteral("TABLE"));
+        execSqlite(db, QStringLiteral("UPDATE emu_objects SET TEMPORARY = 'Y' WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'TABLE'"),
+                   {name.owner, name.name});
+    }
+}
+
+void createIndex(EmulatorSession &session, const QString &sql, const SqlTokens &tokens)
+{
+    EmulatorDatabase &database = session.database();
+    const int indexWord = topLevelWord(tokens, "INDEX");
+    const QString unique = topLevelWord(tokens, "UNIQUE") >= 0 ? QStringLiteral("UNIQUE ") : QString();
+    QString text = QStringLiteral("CREATE ") + unique + sql.mid(tokens.at(indexWord).offset);
+    // The attributes after the column list: LOCAL, TABLESPACE, COMPRESS, NOLOGGING, ONLINE, ...
+    const SqlTokens own = significantTokens(tokenizeSql(text));
+    int depth = 0;
+    for (const SqlToken &token : own) {
+        if (token.isOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (token.isOperator(QLatin1StringView(")")) && --depth == 0) {
+            text = text.left(token.offset + 1);
+            break;
+        }
+    }
+    const RewrittenSql rewritten = rewriteOracleSql(text, database.rewriteContext(session.schema()));
+    runRewritten(database.handle(), rewritten);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]' literals, as the text the emulator
+// stores dates in (fractions of a second are not kept). Raises ORA-01861 for text of another form.
+class DatetimeLiteral
+{
+public:
+    // `keyword` is DATE or TIMESTAMP; `value` the literal's text without quotes.
+    static QString storedText(const QString &keyword, const QString &value);
+};

@@ -1,0 +1,37 @@
+#include "platform/oracle/emulator/DmlSequence.h"
+
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/PreparedStatement.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+DmlSequence::DmlSequence(EmulatorSession &session, const QList<Step> &steps)
+    : m_session(session)
+{
+    for (const Step &step : steps)
+        m_statements.emplace_back(std::make_unique<PreparedStatement>(session, step.sql), step.counted);
+}
+
+DmlSequence::~DmlSequence() = default;
+
+qint64 DmlSequence::run(std::vector<BindValue> &binds)
+{
+    EmulatorDatabase &database = m_session.database();
+    database.beginTransaction(m_session.id());
+    execSqlite(database.handle(), QStringLiteral("SAVEPOINT emu_dml_sequence"));
+    qint64 rows = 0;
+    try {
+        for (const auto &[statement, counted] : m_statements) {
+            statement->execute(binds, ExecuteMode::Normal);
+            rows += counted ? statement->rowsProcessed() : 0;
+        }
+    } catch (...) {
+        sqlite3_exec(database.handle(), "ROLLBACK TO emu_dml_sequence", nullptr, nullptr, nullptr);
+        sqlite3_exec(database.handle(), "RELEASE emu_dml_sequence", nullptr, nullptr, nullptr);
+        throw;
+    }
+    execSqlite(database.handle(), QStringLiteral("RELEASE emu_dml_sequence"));
+    return rows;
+}
