@@ -1,9 +1,10 @@
-// A memory table of 1,000,000 rows by 10 fields: loading, sorting on two fields, locating a value,
-// and the memory the values take per cell against their raw size.
+// A memory table of 1,000,000 rows by 10 fields: loading (the appends alone are timed), sorting on
+// two fields, locating a value, and the memory the values take per cell against their raw size.
 
 #include "platform/data/MemTable.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -16,7 +17,7 @@ QVariantList rowValues(int row)
 {
     const QDateTime base(QDate(2026, 1, 1), QTime(0, 0));
     return {row,
-            (row * 7919) % 1000,
+            int((qint64(row) * 7919) % 1000),
             qlonglong(row) * 1'000'003,
             row % 2,
             row * 0.25,
@@ -68,13 +69,25 @@ MemTable &filledTable()
 
 void BM_Load(benchmark::State &state)
 {
+    constexpr int batchRows = 10'000;
     for (auto _ : state) {
         MemTable table;
         defineFields(table);
         table.open();
         ControlsDisabled quiet(table);
-        for (int row = 0; row < rowCount; ++row)
-            table.appendRow(rowValues(row));
+        // The rows are made batch by batch outside the clock: only appending them is timed.
+        std::vector<QVariantList> batch(batchRows);
+        qint64 appendNsecs = 0;
+        for (int first = 0; first < rowCount; first += batchRows) {
+            for (int i = 0; i < batchRows; ++i)
+                batch[size_t(i)] = rowValues(first + i);
+            QElapsedTimer timer;
+            timer.start();
+            for (const QVariantList &values : batch)
+                table.appendRow(values);
+            appendNsecs += timer.nsecsElapsed();
+        }
+        state.SetIterationTime(double(appendNsecs) / 1e9);
         benchmark::DoNotOptimize(table.recordCount());
         state.counters["bytes_per_cell"] = double(table.memoryUsage()) / (double(rowCount) * fieldCount);
         state.counters["raw_bytes_per_cell"] = rawSizeOf(table) / (double(rowCount) * fieldCount);
@@ -107,7 +120,7 @@ void BM_Locate(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_SortTwoFields)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Locate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

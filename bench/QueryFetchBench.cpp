@@ -1,6 +1,12 @@
-// Fetching 1,000,000 rows of 10 columns from the emulator into a memory table through a
-// one-directional query: rows per second and peak memory (the emulated database is in memory in
-// the same process, so the peak before the fetch is reported too).
+// Fetching 1,000,000 rows of 10 mixed columns (integers, NUMBER(12,2), a float, dates, text) from
+// the Demo database into a memory table, against the sqlite3 command line writing the same rows of
+// an equivalent SQLite file as CSV, measured in the same run:
+//   ratio_to_sqlite3  fetch time / sqlite3 CSV time (target at most 1.5)
+//   memory_to_raw     bytes the table takes from the allocator (mallinfo2 before and after) /
+//                     raw value bytes: 8 per number or date, 2 per character (target at most 1.7)
+//   usage_to_allocator  MemTable::memoryUsage() / the allocator's figure (target 0.9 .. 1.1)
+// and the first page: the first 25 rows of the same query reaching the data set (first_page_ms,
+// target under 20 ms).
 
 #include "platform/data/MemTable.h"
 #include "platform/oracle/driver/DriverConnection.h"
@@ -11,28 +17,34 @@
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/OracleSession.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <functional>
+#include <malloc.h>
+#include <sqlite3.h>
 
 namespace {
 
 constexpr int rowCount = 1'000'000;
 
-std::shared_ptr<EmulatorDriver> makeDriver()
+// The rows of both databases: `modulo` is "mod(a, b)" on Demo and "(a) % (b)" in SQLite's own dialect.
+QString rowsSelect(const QString &from, const QString &now, const std::function<QString(QString, int)> &modulo)
 {
-    auto database = EmulatorDatabase::createInMemory();
-    database->createUser(QStringLiteral("BENCH"), QStringLiteral("bench"));
-    auto driver = std::make_shared<EmulatorDriver>();
-    driver->addDatabase(QStringLiteral("BENCH"), database);
-    return driver;
+    return QStringLiteral("with recursive n(i) as (select 1 %1 union all select i + 1 from n where i < %2) "
+                          "select i, %3, i * 1000003, i * 0.25, %4 / 3.0, %5, 'NAME_' || %6, 'CITY_' || %7, "
+                          "'COMMENT ' || i, 'Y' from n")
+        .arg(from)
+        .arg(rowCount)
+        .arg(modulo(QStringLiteral("i * 7919"), 1000), modulo(QStringLiteral("i"), 977), now,
+             modulo(QStringLiteral("i * 31"), 50000), modulo(QStringLiteral("i"), 300));
 }
 
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+const QString tableColumns = QStringLiteral(
+    "(id number(9), grp number(9), code number(18), amount number(12,2), ratio float, created date, "
+    "name varchar2(20), city varchar2(20), note varchar2(40), flag char(1))");
 
 void run(DriverConnection &connection, const QString &sql)
 {
@@ -42,64 +54,161 @@ void run(DriverConnection &connection, const QString &sql)
     cursor->execute(none);
 }
 
-void fillTable(OracleSession &session)
+// The emulated Demo database with the table, and a session on it.
+class DemoFixture
 {
-    session.call(clExecute, [](DriverConnection &connection) {
-        run(connection, QStringLiteral("create table big (id number(9), grp number(9), code number(18), amount number(12,2), "
-                                       "ratio float, created date, name varchar2(20), city varchar2(20), "
-                                       "note varchar2(40), flag char(1))"));
-        run(connection, QStringLiteral(
-            "insert into big with recursive n(i) as (select 1 from dual union all select i + 1 from n where i < %1) "
-            "select i, mod(i * 7919, 1000), i * 1000003, i / 4, mod(i, 977) / 3, sysdate, "
-            "'NAME_' || mod(i * 31, 50000), 'CITY_' || mod(i, 300), 'COMMENT ' || i, 'Y' from n")
-                                .arg(rowCount));
-        connection.commit();
-    });
+public:
+    DemoFixture()
+        : m_driver(std::make_shared<EmulatorDriver>())
+    {
+        auto database = EmulatorDatabase::createInMemory();
+        database->createUser(QStringLiteral("BENCH"), QStringLiteral("bench"));
+        m_driver->addDatabase(QStringLiteral("BENCH"), database);
+        DriverRegistry::registerDriver(m_driver);
+        m_session.setConnectParams({QString::fromLatin1(EmulatorDriver::Name), QStringLiteral("BENCH"),
+                                    QStringLiteral("bench"), QStringLiteral("BENCH"), {}, false, cmNormal, {}});
+        m_session.connect();
+        m_session.call(clExecute, [](DriverConnection &connection) {
+            run(connection, QStringLiteral("create table big ") + tableColumns);
+            const auto mod = [](const QString &a, int b) { return QStringLiteral("mod(%1, %2)").arg(a).arg(b); };
+            run(connection, QStringLiteral("insert into big ") + rowsSelect(QStringLiteral("from dual"), QStringLiteral("sysdate"), mod));
+            connection.commit();
+        });
+    }
+
+    OracleSession &session() { return m_session; }
+
+private:
+    std::shared_ptr<EmulatorDriver> m_driver;
+    OracleSession m_session;
+};
+
+DemoFixture &demo()
+{
+    static DemoFixture *fixture = new DemoFixture;
+    return *fixture;
+}
+
+// The same rows in an SQLite file, typed as SQLite stores them, dates as the emulator's text.
+class SqliteFileFixture
+{
+public:
+    SqliteFileFixture()
+    {
+        m_path = m_dir.filePath(QStringLiteral("big.db"));
+        sqlite3 *db = nullptr;
+        sqlite3_open(m_path.toUtf8().constData(), &db);
+        const QString now = QStringLiteral("'%1'").arg(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"));
+        const QString sql = QStringLiteral("create table big (id integer, grp integer, code integer, amount real, "
+                                           "ratio real, created text, name text, city text, note text, flag text);"
+                                           "insert into big ")
+            + rowsSelect(QString(), now, [](const QString &a, int b) { return QStringLiteral("((%1) % %2)").arg(a).arg(b); })
+            + u';';
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("cannot build the SQLite file: %s", sqlite3_errmsg(db));
+        sqlite3_close(db);
+    }
+
+    // Seconds the sqlite3 command line takes to write every row as CSV to a file.
+    double csvExportSeconds()
+    {
+        QProcess sqlite;
+        sqlite.setStandardOutputFile(m_dir.filePath(QStringLiteral("big.csv")));
+        QElapsedTimer timer;
+        timer.start();
+        sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), m_path, QStringLiteral("select * from big")});
+        if (!sqlite.waitForFinished(-1) || sqlite.exitCode() != 0)
+            qFatal("sqlite3 failed; install the sqlite3 package");
+        return double(timer.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+size_t allocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Bytes of the values themselves: 8 per number or date, 2 per character of text.
+double rawSizeOf(const MemTable &table)
+{
+    double bytes = 0;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        for (int field = 0; field < table.fieldCount(); ++field) {
+            const QVariant value = table.valueAt(row, field);
+            if (value.isNull())
+                continue;
+            bytes += valueClassOf(table.field(field).kind()) == ValueClass::Text ? 2.0 * double(value.toString().size()) : 8.0;
+        }
+    }
+    return bytes;
 }
 
 void BM_FetchIntoMemTable(benchmark::State &state)
 {
-    const auto driver = makeDriver();
-    DriverRegistry::registerDriver(driver);
-    OracleSession session;
-    session.setConnectParams({QString::fromLatin1(EmulatorDriver::Name), QStringLiteral("BENCH"), QStringLiteral("bench"),
-                              QStringLiteral("BENCH"), {}, false, cmNormal, {}});
-    session.connect();
-    fillTable(session);
-    const double peakBeforeFetch = peakRssMb();
+    OracleSession &session = demo().session();
+    static SqliteFileFixture sqliteFile;
+    for (auto _ : state) {
+        const double anchorSeconds = sqliteFile.csvExportSeconds();
 
-    qint64 rows = 0;
+        const size_t allocatedBefore = allocatedBytes();
+        auto table = std::make_unique<MemTable>();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            OracleQuery query(&session);
+            query.setSql(QStringLiteral("select * from big"));
+            query.setFetchRows(1000);
+            query.open();
+            for (const FieldDef &def : query.fieldDefs())
+                table->addField(def);
+            table->open();
+            MemTableLoader loader(*table);
+            query.fetchAllInto(loader);
+        }
+        const double fetchSeconds = double(timer.nsecsElapsed()) / 1e9;
+        const double allocated = double(allocatedBytes() - allocatedBefore);
+        state.SetIterationTime(fetchSeconds);
+
+        if (table->recordCount() != rowCount)
+            state.SkipWithError("the table did not get every row");
+        state.counters["sqlite3_csv_s"] = anchorSeconds;
+        state.counters["fetch_s"] = fetchSeconds;
+        state.counters["ratio_to_sqlite3"] = fetchSeconds / anchorSeconds;
+        state.counters["memory_to_raw"] = allocated / rawSizeOf(*table);
+        state.counters["usage_to_allocator"] = double(table->memoryUsage()) / allocated;
+    }
+}
+
+void BM_FirstPage(benchmark::State &state)
+{
+    OracleSession &session = demo().session();
     for (auto _ : state) {
         OracleQuery query(&session);
         query.setSql(QStringLiteral("select * from big"));
-        query.setUniDirectional(true);
-        query.setFetchRows(1000);
+        query.setFetchRows(25);
+        QElapsedTimer timer;
+        timer.start();
         query.open();
-        MemTable table;
-        for (const FieldDef &def : query.fieldDefs())
-            table.addField(def);
-        table.open();
-        ControlsDisabled quietQuery(query);
-        ControlsDisabled quietTable(table);
-        QVariantList values(query.fieldCount());
-        for (; !query.eof(); query.next()) {
-            for (int i = 0; i < query.fieldCount(); ++i)
-                values[i] = query.value(i);
-            table.appendRow(values);
-        }
-        rows = table.recordCount();
-        benchmark::DoNotOptimize(rows);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        if (query.recordCount() != 25)
+            state.SkipWithError("the first page is not 25 rows");
+        state.counters["first_page_ms"] = ms;
     }
-    state.counters["rows"] = double(rows);
-    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
-    // The database itself lives in this process; the fetch's own peak is the difference.
-    state.counters["peak_rss_mb"] = peakRssMb();
-    state.counters["peak_rss_before_fetch_mb"] = peakBeforeFetch;
-    session.disconnect();
-    DriverRegistry::unregisterDriver(driver->name());
+}
+
+double minimum(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
 }
 
 } // namespace
 
-BENCHMARK(BM_FetchIntoMemTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FetchIntoMemTable)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", minimum);
+BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", minimum);
 BENCHMARK_MAIN();

@@ -1,8 +1,14 @@
-// Splitting a 50 MB script into statements: megabytes per second (target 100 MB/s).
+// Splitting a 50 MB script into statements, against an anchor measured in the same run: one
+// vectorised pass over the same text counting the characters the splitter stops at.
+//   bytes_per_second  characters (UTF-16 units) of script split per second; the script is ASCII,
+//                     so one byte each in the file (target at least 800 MB/s)
+//   ratio_to_anchor   splitting speed / anchor speed (target at least 1.0)
 
 #include "platform/oracle/script/ScriptSplitter.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 
 namespace {
 
@@ -36,23 +42,65 @@ const QString &script()
     return text;
 }
 
+// The anchor: SSE2 over 8 UTF-16 units at a time, counting ";", line breaks, quotes, "-", "/", "q", "Q".
+qsizetype countStopCharacters(QStringView text)
+{
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    const __m128i stops[] = {_mm_set1_epi16(';'), _mm_set1_epi16('\n'), _mm_set1_epi16('\r'),
+                             _mm_set1_epi16('\''), _mm_set1_epi16('"'), _mm_set1_epi16('-'),
+                             _mm_set1_epi16('/'), _mm_set1_epi16('q'), _mm_set1_epi16('Q')};
+    qsizetype count = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        __m128i hits = _mm_setzero_si128();
+        for (const __m128i &stop : stops)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(units, stop));
+        count += __builtin_popcount(unsigned(_mm_movemask_epi8(hits))) / 2;
+    }
+    for (; i < size; ++i)
+        count += QStringView(u";\n\r'\"-/qQ").contains(QChar(chars[i]));
+    return count;
+}
+
+double secondsOf(const auto &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 void BM_SplitScript(benchmark::State &state)
 {
     const QString &text = script();
     qsizetype statements = 0;
+    double anchorSeconds = 0;
+    double splitSeconds = 0;
     for (auto _ : state) {
-        const QList<ScriptStatement> split = ScriptSplitter::split(text);
-        statements = split.size();
-        benchmark::DoNotOptimize(split.data());
+        anchorSeconds += secondsOf([&] { benchmark::DoNotOptimize(countStopCharacters(text)); });
+        const double seconds = secondsOf([&] {
+            const QList<ScriptStatement> split = ScriptSplitter::split(text);
+            statements = split.size();
+            benchmark::DoNotOptimize(split.data());
+        });
+        splitSeconds += seconds;
+        state.SetIterationTime(seconds);
     }
-    // The script as UTF-8 text on disk: one byte per character of this ASCII script.
+    state.SetLabel("bytes = characters (UTF-16 units); one byte each in this ASCII script");
     state.SetBytesProcessed(qint64(state.iterations()) * text.size());
     state.counters["statements"] = double(statements);
-    state.counters["MB_per_s"] = benchmark::Counter(double(text.size()) / (1024.0 * 1024.0),
-                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["anchor_bytes_per_second"] = double(state.iterations()) * double(text.size()) / anchorSeconds;
+    state.counters["ratio_to_anchor"] = anchorSeconds / splitSeconds;
 }
 
 } // namespace
 
-BENCHMARK(BM_SplitScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+double minimum(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+BENCHMARK(BM_SplitScript)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime()->ComputeStatistics("min", minimum);
 BENCHMARK_MAIN();

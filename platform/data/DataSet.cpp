@@ -398,27 +398,36 @@ void DataSet::deleteRecord()
     fire(DataSetEvent::AfterDelete);
 }
 
+bool DataSet::storageTextMatches(int storageRow, int fieldIndex, QStringView text, Qt::CaseSensitivity cs,
+                                 bool partial) const
+{
+    const QVariant stored = storageValue(storageRow, fieldIndex);
+    if (!stored.isValid() || stored.isNull())
+        return false;
+    const QString storedText = stored.toString();
+    return partial ? storedText.startsWith(text, cs) : storedText.compare(text, cs) == 0;
+}
+
 bool DataSet::matches(int storageRow, const std::vector<int> &fields, const QVariantList &values,
                       LocateOptions options) const
 {
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field &key = field(fields[i]);
-        const QVariant stored = storageValue(storageRow, key.index());
         const QVariant &wanted = values.at(qsizetype(i));
-        const bool storedNull = !stored.isValid() || stored.isNull();
         const bool wantedNull = !wanted.isValid() || wanted.isNull();
-        if (storedNull || wantedNull) {
-            if (storedNull != wantedNull)
+        if (!wantedNull && valueClassOf(key.kind()) == ValueClass::Text) {
+            // In place: a locate over many rows builds no string per row.
+            const Qt::CaseSensitivity cs =
+                options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            if (!storageTextMatches(storageRow, key.index(), wanted.toString(), cs,
+                                    options.testFlag(LocateOption::PartialKey)))
                 return false;
             continue;
         }
-        if (valueClassOf(key.kind()) == ValueClass::Text) {
-            const QString text = stored.toString();
-            const QString search = wanted.toString();
-            const Qt::CaseSensitivity cs =
-                options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            if (options.testFlag(LocateOption::PartialKey) ? !text.startsWith(search, cs)
-                                                           : text.compare(search, cs) != 0)
+        const QVariant stored = storageValue(storageRow, key.index());
+        const bool storedNull = !stored.isValid() || stored.isNull();
+        if (storedNull || wantedNull) {
+            if (storedNull != wantedNull)
                 return false;
             continue;
         }

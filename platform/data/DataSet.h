@@ -157,6 +157,9 @@ protected:
     virtual int storageRowCount() const = 0;
     virtual QVariant storageValue(int storageRow, int fieldIndex) const = 0;
     virtual int storageCompare(int storageRowA, int storageRowB, int fieldIndex) const;
+    // Whether a text field's stored value equals `text` (or, `partial`, starts with it); false for null.
+    virtual bool storageTextMatches(int storageRow, int fieldIndex, QStringView text, Qt::CaseSensitivity cs,
+                                    bool partial) const;
     // Editing support; the defaults refuse with "read-only". `values` are converted to the fields' kinds.
     virtual int storageAppend(const QVariantList &values);
     virtual void storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues);

@@ -28,6 +28,29 @@ Decimal Decimal::fromInt64(qint64 value)
     return result;
 }
 
+Decimal Decimal::fromScaled(qint64 mantissa, int scale)
+{
+    Decimal result = fromInt64(mantissa);
+    if (result.isZero())
+        return result;
+    if (scale < 0)
+        result.m_digits.append(QByteArray(-scale, '0'));
+    else
+        result.m_scale = scale;
+    result.normalise();
+    return result;
+}
+
+std::optional<Decimal::Scaled> Decimal::toScaled() const
+{
+    if (m_digits.size() > 18)
+        return std::nullopt;
+    qint64 mantissa = 0;
+    for (const char digit : m_digits)
+        mantissa = mantissa * 10 + (digit - '0');
+    return Scaled{m_negative ? -mantissa : mantissa, m_scale};
+}
+
 std::optional<Decimal> Decimal::parse(QStringView text, QChar decimalPoint)
 {
     text = text.trimmed();

@@ -14,10 +14,21 @@ class Decimal
 public:
     Decimal() = default; // zero
     static Decimal fromInt64(qint64 value);
+    // mantissa * 10^-scale.
+    static Decimal fromScaled(qint64 mantissa, int scale);
 
     // Parses an optional sign, digits and an optional fraction after `decimalPoint`, with an
     // optional exponent ("1.5E-3"). Blanks around the number are allowed; nothing else.
     static std::optional<Decimal> parse(QStringView text, QChar decimalPoint = u'.');
+
+    // The number as mantissa * 10^-scale with the smallest scale >= 0, when the mantissa has at
+    // most 18 digits: the compact form that memory tables keep.
+    struct Scaled
+    {
+        qint64 mantissa;
+        int scale;
+    };
+    std::optional<Scaled> toScaled() const;
 
     QString toString(QChar decimalPoint = u'.') const;
     double toDouble() const;

@@ -76,11 +76,9 @@ int MemTable::readProviderRows(int maxRows)
             source.fetchMore(std::min(maxRows - read, std::max(m_fetchSize, 1)));
         if (row >= source.recordCount())
             break;
-        for (const auto &[from, to] : mapping) {
-            const QVariant value = m_driver->assignFieldValue ? m_driver->assignFieldValue(*from, row)
-                                                              : m_driver->defaultAssignFieldValue(*from, row);
-            values[to] = coerceFieldValue(field(to).kind(), value);
-        }
+        for (const auto &[from, to] : mapping)
+            values[to] = m_driver->assignFieldValue ? m_driver->assignFieldValue(*from, row)
+                                                    : m_driver->defaultAssignFieldValue(*from, row);
         appendToColumns(values);
         ++row;
         ++read;
@@ -120,14 +118,35 @@ int MemTable::storageAppend(const QVariantList &values)
 {
     RecordUpdate update{RecordUpdateKind::Insert, values, {}};
     writeToProvider(update);
-    return appendToColumns(update.values);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->append(update.values.value(qsizetype(i)));
+    return m_rowCount++;
 }
 
+bool MemTable::storageTextMatches(int storageRow, int fieldIndex, QStringView text, Qt::CaseSensitivity cs,
+                                  bool partial) const
+{
+    return m_columns[size_t(fieldIndex)]->textMatches(storageRow, text, cs, partial);
+}
+
+// Values of any kind, each converted to its field's kind unless it has it already.
 int MemTable::appendToColumns(const QVariantList &values)
 {
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        m_columns[i]->append(values.value(qsizetype(i)));
+    try {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i]->appendValue(values.value(qsizetype(i)));
+    } catch (...) {
+        dropPartialRow();
+        throw;
+    }
     return m_rowCount++;
+}
+
+void MemTable::dropPartialRow()
+{
+    for (auto &column : m_columns)
+        if (column->size() > m_rowCount)
+            column->remove(m_rowCount);
 }
 
 void MemTable::storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues)
@@ -172,11 +191,7 @@ void MemTable::appendRow(const QVariantList &values)
     if (!isActive())
         throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
     checkBrowseMode();
-    QVariantList converted;
-    converted.reserve(fieldCount());
-    for (int i = 0; i < fieldCount(); ++i)
-        converted.append(coerceFieldValue(field(i).kind(), values.value(i)));
-    const int storageRow = appendToColumns(converted);
+    const int storageRow = appendToColumns(values);
     storageRowsAppended(storageRow, 1);
 }
 
@@ -200,9 +215,11 @@ void MemTable::loadFromDataSet(DataSet &source)
     QVariantList values(fieldCount());
     for (int row = 0; row < count; ++row) {
         for (const auto &[from, to] : mapping)
-            values[to] = coerceFieldValue(field(to).kind(), source.valueAt(row, from));
+            values[to] = source.valueAt(row, from);
         appendToColumns(values);
     }
+    for (auto &column : m_columns)
+        column->squeeze();
     storageRowsAppended(firstStorageRow, count);
 }
 
@@ -212,4 +229,66 @@ size_t MemTable::memoryUsage() const
     for (const auto &column : m_columns)
         bytes += column->memoryUsage();
     return bytes;
+}
+
+MemTableLoader::MemTableLoader(MemTable &table)
+    : m_table(table)
+    , m_firstRow(table.m_rowCount)
+{
+    if (!table.isActive())
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
+    table.checkBrowseMode();
+}
+
+MemTableLoader::~MemTableLoader()
+{
+    m_table.dropPartialRow();
+    for (auto &column : m_table.m_columns)
+        column->squeeze();
+    m_table.storageRowsAppended(m_firstRow, m_table.m_rowCount - m_firstRow);
+}
+
+MemTableColumn &MemTableLoader::column(int field)
+{
+    return *m_table.m_columns[size_t(field)];
+}
+
+void MemTableLoader::putNull(int field)
+{
+    column(field).appendNull();
+}
+
+void MemTableLoader::putInteger(int field, qint64 value)
+{
+    column(field).appendInteger(value);
+}
+
+void MemTableLoader::putReal(int field, double value)
+{
+    column(field).appendReal(value);
+}
+
+void MemTableLoader::putScaled(int field, qint64 mantissa, int scale)
+{
+    column(field).appendScaled(mantissa, scale);
+}
+
+void MemTableLoader::putDateTime(int field, qint64 julianDay, int msecsOfDay)
+{
+    column(field).appendDateTime(julianDay, msecsOfDay);
+}
+
+void MemTableLoader::putText(int field, QStringView text)
+{
+    column(field).appendText(text);
+}
+
+void MemTableLoader::putUtf8(int field, QByteArrayView text)
+{
+    column(field).appendUtf8(text);
+}
+
+void MemTableLoader::putValue(int field, const QVariant &value)
+{
+    column(field).appendValue(value);
 }

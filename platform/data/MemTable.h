@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetDriver.h"
+#include "platform/data/RowSink.h"
 
 #include <algorithm>
 #include <memory>
@@ -51,14 +52,19 @@ protected:
     int storageRowCount() const override { return m_rowCount; }
     QVariant storageValue(int storageRow, int fieldIndex) const override;
     int storageCompare(int storageRowA, int storageRowB, int fieldIndex) const override;
+    bool storageTextMatches(int storageRow, int fieldIndex, QStringView text, Qt::CaseSensitivity cs,
+                            bool partial) const override;
     int storageAppend(const QVariantList &values) override;
     void storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues) override;
     void prepareStorageRemove(int storageRow) override;
     void storageRemove(int storageRow) override;
 
 private:
+    friend class MemTableLoader;
+
     DataSet *provider() const;
     int appendToColumns(const QVariantList &values);
+    void dropPartialRow();
     int readProviderRows(int maxRows);
     void writeToProvider(RecordUpdate &update);
 
@@ -67,4 +73,33 @@ private:
     std::unique_ptr<DataSetDriver> m_driver;
     int m_fetchSize = 25;
     bool m_fetchAllOnOpen = false;
+};
+
+// Appends rows to an open memory table straight into its columns, values put in field order (a
+// fetch's fast path: no QVariant per value). The rows appear to the table's views, and the
+// columns give back the room they grew beyond their rows, when the loader goes; a row left
+// unfinished, by an error say, is dropped then.
+class MemTableLoader final : public RowSink
+{
+public:
+    explicit MemTableLoader(MemTable &table);
+    ~MemTableLoader() override;
+    MemTableLoader(const MemTableLoader &) = delete;
+    MemTableLoader &operator=(const MemTableLoader &) = delete;
+
+    void putNull(int field) override;
+    void putInteger(int field, qint64 value) override;
+    void putReal(int field, double value) override;
+    void putScaled(int field, qint64 mantissa, int scale) override;
+    void putDateTime(int field, qint64 julianDay, int msecsOfDay) override;
+    void putText(int field, QStringView text) override;
+    void putUtf8(int field, QByteArrayView text) override;
+    void putValue(int field, const QVariant &value) override;
+    void endRow() override { ++m_table.m_rowCount; }
+
+private:
+    MemTableColumn &column(int field);
+
+    MemTable &m_table;
+    int m_firstRow;
 };

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class RowSink;
+
 using DriverRow = QList<QVariant>;
 
 enum class ExecuteMode {
@@ -57,6 +59,10 @@ public:
     // (success with compilation error) for a stored unit created with errors; nothing otherwise.
     virtual std::optional<OracleError> warning() const = 0;
 
+    // Like fetch, but puts the values straight into `sink`, LOBs with their content. The default
+    // goes through fetch(); a backend that can skip the QVariant per value does so.
+    virtual int fetchInto(int maxRows, RowSink &sink);
+
     // After execute(): the SQL function code of the statement (3 INSERT, 4 SELECT, 5 UPDATE,
     // 9 DELETE, 34 PL/SQL block, 189 MERGE, ... 0 unknown).
     virtual int sqlFunctionCode() const = 0;
@@ -67,3 +73,6 @@ public:
     // Ends an open query and frees its server cursor; the statement stays prepared.
     virtual void close() = 0;
 };
+
+// Puts fetched rows into `sink`; LOB locators are read for their content.
+void putDriverRows(const QList<DriverRow> &rows, const QList<ColumnInfo> &columns, RowSink &sink);

@@ -161,6 +161,17 @@ int EmulatorCursor::fetch(int maxRows, QList<DriverRow> &rows)
     return fetched;
 }
 
+int EmulatorCursor::fetchInto(int maxRows, RowSink &sink)
+{
+    if (!m_rows)
+        return 0;
+    CallScope call(m_session);
+    call.lock();
+    const int fetched = m_rows->fetchInto(maxRows, sink);
+    m_rowsProcessed += fetched;
+    return fetched;
+}
+
 int EmulatorCursor::sqlFunctionCode() const
 {
     return m_kind.sqlFunctionCode;

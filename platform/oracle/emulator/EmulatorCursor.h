@@ -27,6 +27,7 @@ public:
     QList<ColumnInfo> columns() const override;
     int fetch(int maxRows, QList<DriverRow> &rows) override;
     std::optional<OracleError> warning() const override { return m_warning; }
+    int fetchInto(int maxRows, RowSink &sink) override;
     int sqlFunctionCode() const override;
     qint64 rowsProcessed() const override;
     void close() override;

@@ -66,6 +66,45 @@ QString padded(int value, int width)
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
+// Read digit by digit: every fetched date passes through here, and a general date parser costs
+// far more than the fetch itself.
+char16_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t unitAt(QByteArrayView text, qsizetype i)
+{
+    return char16_t(static_cast<unsigned char>(text[i]));
+}
+
+template<class Text>
+std::optional<std::pair<QDate, QTime>> readStoredDate(Text text)
+{
+    static constexpr char shape[] = "0000-00-00 00:00:00";
+    constexpr qsizetype length = std::size(shape) - 1;
+    if (text.size() != length)
+        return std::nullopt;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = unitAt(text, i);
+        const bool digitWanted = shape[i] == '0';
+        const bool isDigit = c >= u'0' && c <= u'9';
+        if (digitWanted ? !isDigit : c != char16_t(shape[i]))
+            return std::nullopt;
+    }
+    const auto number = [&text](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (unitAt(text, i) - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return std::pair(date, time);
+}
+
 } // namespace
 
 QString storedDateText(const QDateTime &value)
@@ -75,30 +114,18 @@ QString storedDateText(const QDateTime &value)
 
 std::optional<QDateTime> parseStoredDate(const QString &text)
 {
-    // Read digit by digit: every fetched date passes through here, and a general date parser costs
-    // far more than the fetch itself.
-    static constexpr char16_t shape[] = u"0000-00-00 00:00:00";
-    constexpr qsizetype length = std::size(shape) - 1;
-    if (text.size() != length)
+    const auto parts = readStoredDate(QStringView(text));
+    if (!parts)
         return std::nullopt;
-    const char16_t *chars = QStringView(text).utf16();
-    for (qsizetype i = 0; i < length; ++i) {
-        const bool digitWanted = shape[i] == u'0';
-        const bool isDigit = chars[i] >= u'0' && chars[i] <= u'9';
-        if (digitWanted ? !isDigit : chars[i] != shape[i])
-            return std::nullopt;
-    }
-    const auto number = [chars](qsizetype from, qsizetype count) {
-        int value = 0;
-        for (qsizetype i = from; i < from + count; ++i)
-            value = value * 10 + (chars[i] - u'0');
-        return value;
-    };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2));
-    if (!date.isValid() || !time.isValid())
+    return QDateTime(parts->first, parts->second);
+}
+
+std::optional<StoredDate> parseStoredDate(QByteArrayView text)
+{
+    const auto parts = readStoredDate(text);
+    if (!parts)
         return std::nullopt;
-    return QDateTime(date, time);
+    return StoredDate{parts->first.toJulianDay(), parts->second.msecsSinceStartOfDay()};
 }
 
 QString formatOracleDate(const QDateTime &value, const QString &format)

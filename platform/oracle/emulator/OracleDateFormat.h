@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -8,6 +9,14 @@
 // like the dates themselves; text of any other form is not taken for a date.
 QString storedDateText(const QDateTime &value);
 std::optional<QDateTime> parseStoredDate(const QString &text);
+// The same read from the table's UTF-8 text into a Julian day and milliseconds of the day, with
+// no QDateTime and so no time-zone lookup: the fast path of a fetch.
+struct StoredDate
+{
+    qint64 julianDay;
+    int msecsOfDay;
+};
+std::optional<StoredDate> parseStoredDate(QByteArrayView text);
 
 // TO_CHAR and TO_DATE with an Oracle format model (YYYY, RR, MM, MON, MONTH, DD, DY, DAY, D, DDD,
 // HH24, HH12, HH, MI, SS, FF, AM/PM, quoted literals and punctuation; FM is accepted and ignored).

@@ -4,6 +4,14 @@
 
 #include <QDateTime>
 
+int RowSource::fetchInto(int maxRows, RowSink &sink)
+{
+    QList<DriverRow> rows;
+    const int read = fetch(maxRows, rows);
+    putDriverRows(rows, columns(), sink);
+    return read;
+}
+
 BufferedRows::BufferedRows(QList<ColumnInfo> columns, QList<DriverRow> rows)
     : m_columns(std::move(columns))
     , m_rows(std::move(rows))

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+class RowSink;
+
 // The rows of an executed query, fetched page by page under the database lock.
 class RowSource
 {
@@ -13,6 +15,8 @@ public:
     virtual QList<ColumnInfo> columns() const = 0;
     // Appends up to maxRows rows; returns how many.
     virtual int fetch(int maxRows, QList<DriverRow> &rows) = 0;
+    // The same into a sink (DriverCursor::fetchInto).
+    virtual int fetchInto(int maxRows, RowSink &sink);
 };
 
 // Rows known in advance: staged responses and the like.

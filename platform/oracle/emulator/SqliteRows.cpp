@@ -1,11 +1,14 @@
 #include "platform/oracle/emulator/SqliteRows.h"
 
+#include "platform/data/RowSink.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/DeclaredType.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/emulator/OracleValue.h"
 #include "platform/oracle/emulator/SqliteValue.h"
 
+#include <charconv>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -58,6 +61,40 @@ ColumnInfo describe(sqlite3_stmt *statement, int column, bool hasRow)
     return info;
 }
 
+QByteArrayView columnText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QByteArrayView(text, sqlite3_column_bytes(statement, column));
+}
+
+// A REAL as a NUMBER: its 15 significant digits, exactly as oracleNumberValue reads them, but
+// straight into a mantissa and a scale instead of through text and a QVariant.
+void putNumber(int column, double value, RowSink &sink)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 15);
+    qint64 mantissa = 0;
+    int scale = 0;
+    bool fraction = false;
+    const char *c = text;
+    const bool negative = *c == '-';
+    c += negative;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c == '.') {
+            fraction = true;
+            continue;
+        }
+        mantissa = mantissa * 10 + (*c - '0');
+        scale += fraction;
+    }
+    if (c != end) {
+        int exponent = 0;
+        std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
+        scale -= exponent;
+    }
+    sink.putScaled(column, negative ? -mantissa : mantissa, scale);
+}
+
 } // namespace
 
 SqliteRows::SqliteRows(sqlite3_stmt *statement, bool describeOnly, ErrorMapper errorMapper)
@@ -91,4 +128,77 @@ int SqliteRows::fetch(int maxRows, QList<DriverRow> &rows)
         step();
     }
     return count;
+}
+
+int SqliteRows::fetchInto(int maxRows, RowSink &sink)
+{
+    int count = 0;
+    while (m_hasRow && count < maxRows) {
+        for (int column = 0; column < m_columns.size(); ++column)
+            putColumn(column, sink);
+        sink.endRow();
+        ++count;
+        step();
+    }
+    return count;
+}
+
+// The common column types go from the SQLite value to the sink directly; the rest, and values
+// stored in an unexpected form, take the path of fetch().
+void SqliteRows::putColumn(int column, RowSink &sink) const
+{
+    const int stored = sqlite3_column_type(m_statement, column);
+    if (stored == SQLITE_NULL) {
+        sink.putNull(column);
+        return;
+    }
+    const OracleType type = m_columns.at(column).type;
+    switch (type) {
+    case OracleType::Integer:
+    case OracleType::Int64:
+        if (stored == SQLITE_INTEGER) {
+            sink.putInteger(column, sqlite3_column_int64(m_statement, column));
+            return;
+        }
+        break;
+    case OracleType::Number:
+        if (stored == SQLITE_INTEGER) {
+            sink.putScaled(column, sqlite3_column_int64(m_statement, column), 0);
+            return;
+        }
+        if (stored == SQLITE_FLOAT && std::isfinite(sqlite3_column_double(m_statement, column))) {
+            putNumber(column, sqlite3_column_double(m_statement, column), sink);
+            return;
+        }
+        break;
+    case OracleType::Float:
+        if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) {
+            sink.putReal(column, sqlite3_column_double(m_statement, column));
+            return;
+        }
+        break;
+    case OracleType::Date:
+        if (stored == SQLITE_TEXT) {
+            if (const auto date = parseStoredDate(columnText(m_statement, column)))
+                sink.putDateTime(column, date->julianDay, date->msecsOfDay);
+            else
+                sink.putNull(column);
+            return;
+        }
+        break;
+    case OracleType::String:
+    case OracleType::FixedChar:
+    case OracleType::RowId:
+    case OracleType::Long:
+    case OracleType::Clob:
+    case OracleType::NClob:
+        if (stored == SQLITE_TEXT) {
+            sink.putUtf8(column, columnText(m_statement, column));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    sink.putValue(column, oracleValue(variantFromColumn(m_statement, column), type, LobForm::Content));
 }

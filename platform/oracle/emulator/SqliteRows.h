@@ -19,9 +19,11 @@ public:
 
     QList<ColumnInfo> columns() const override { return m_columns; }
     int fetch(int maxRows, QList<DriverRow> &rows) override;
+    int fetchInto(int maxRows, RowSink &sink) override;
 
 private:
     void step();
+    void putColumn(int column, RowSink &sink) const;
 
     sqlite3_stmt *m_statement;
     ErrorMapper m_errorMapper;

@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/FieldValue.h"
+#include "platform/data/RowSink.h"
 #include "platform/oracle/driver/DriverLob.h"
 #include "platform/oracle/query/QueryFields.h"
 #include "platform/oracle/query/RowWriteBack.h"
@@ -273,6 +274,29 @@ void OracleQuery::fetchAll()
 {
     while (canFetchMore())
         readRows(std::max(m_fetchRows, fetchAllPage));
+}
+
+qint64 OracleQuery::fetchAllInto(RowSink &sink)
+{
+    if (!isActive())
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
+    checkBrowseMode();
+    qint64 passed = 0;
+    for (int row = std::max(recNo() - 1, 0); row < recordCount(); ++row, ++passed) {
+        for (int field = 0; field < fieldCount(); ++field)
+            sink.putValue(field, valueAt(row, field));
+        sink.endRow();
+    }
+    m_rows.clear();
+    storageReset();
+    const int page = std::max(m_fetchRows, fetchAllPage);
+    while (canFetchMore()) {
+        const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(page, sink); });
+        passed += read;
+        m_exhausted = read < page;
+    }
+    m_rowsProcessed = m_cursor ? m_cursor->rowsProcessed() : m_rowsProcessed;
+    return passed;
 }
 
 int OracleQuery::readRows(int maxRows)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class OracleSession;
+class RowSink;
 class RowWriteBack;
 
 // A query or statement on a session whose result rows form a data set.
@@ -76,6 +77,11 @@ public:
     const QList<ColumnInfo> &columns() const { return m_columns; }
 
     void fetchAll();
+    // Hands every row from the current record on to `sink`, values in field order and LOBs with
+    // their content: the rows read already, then the rest straight from the cursor page by page.
+    // The query keeps none of them and is empty afterwards: a large result passes once without
+    // being held twice. Returns the number of rows handed over.
+    qint64 fetchAllInto(RowSink &sink);
     bool canFetchMore() const override;
     int fetchMore(int maxRows) override;
 

@@ -46,3 +46,30 @@ TEST(Decimal, OrdersLikeTheNumbers)
     }
     EXPECT_EQ(*Decimal::parse(u"1.50"), *Decimal::parse(u"15e-1"));
 }
+
+TEST(Decimal, ScaledFormRoundTripsUpToEighteenDigits)
+{
+    const struct
+    {
+        qint64 mantissa;
+        int scale;
+        const char *text;
+    } cases[] = {
+        {12345, 2, "123.45"},
+        {-5, 3, "-0.005"},
+        {1200, 2, "12"},
+        {7, -3, "7000"},
+        {999'999'999'999'999'999, 4, "99999999999999.9999"},
+        {-999'999'999'999'999'999, 0, "-999999999999999999"},
+        {0, 5, "0"},
+    };
+    for (const auto &c : cases) {
+        const Decimal decimal = Decimal::fromScaled(c.mantissa, c.scale);
+        EXPECT_EQ(decimal.toString(), QString::fromLatin1(c.text)) << c.mantissa << "e-" << c.scale;
+        const auto scaled = decimal.toScaled();
+        ASSERT_TRUE(scaled.has_value()) << c.text;
+        EXPECT_EQ(Decimal::fromScaled(scaled->mantissa, scaled->scale), decimal) << c.text;
+    }
+    EXPECT_FALSE(Decimal::parse(u"1234567890123456789")->toScaled()) << "19 digits do not fit the compact form";
+    EXPECT_FALSE(Decimal::parse(u"0.1234567890123456789")->toScaled());
+}
