@@ -1,5 +1,6 @@
 #include "platform/oracle/script/ScriptSplitter.h"
 
+#include "platform/oracle/script/ScriptScan.h"
 #include "platform/oracle/sql/SqlLexer.h"
 
 #include <algorithm>
@@ -10,19 +11,6 @@ using namespace SqlLexer;
 namespace {
 
 using StatementKind = ScriptStatementKind;
-
-// The characters the statement scan stops at: ";", line breaks, and what may open a literal or comment.
-constexpr std::array<bool, 128> stopCharacters = [] {
-    std::array<bool, 128> stops{};
-    for (const char c : {';', '\n', '\r', '\'', '"', '-', '/', 'q', 'Q'})
-        stops[size_t(c)] = true;
-    return stops;
-}();
-
-bool mayEndOrOpen(char16_t c)
-{
-    return c < stopCharacters.size() && stopCharacters[c];
-}
 
 // Line numbers of ascending positions, counted on as the positions grow.
 class LineCounter
@@ -35,17 +23,11 @@ public:
 
     int lineAt(qsizetype pos)
     {
-        // A tight loop over the raw characters: this walks the whole script once.
-        const char16_t *chars = m_text.utf16();
-        const qsizetype size = m_text.size();
-        int line = m_line;
-        for (qsizetype i = m_pos; i < pos; ++i) {
-            const char16_t c = chars[i];
-            line += c == u'\n' || (c == u'\r' && (i + 1 >= size || chars[i + 1] != u'\n'));
+        if (pos > m_pos) {
+            m_line += int(ScriptScan::countLineBreaks(m_text.utf16(), m_pos, pos, m_text.size()));
+            m_pos = pos;
         }
-        m_pos = std::max(m_pos, pos);
-        m_line = line;
-        return line;
+        return m_line;
     }
 
 private:
@@ -104,9 +86,19 @@ private:
         return i >= m_text.size() || isLineBreak(m_text[i]) ? i : -1;
     }
 
+    // `word` in lower case. The length decides most words; letters fold as ASCII, which is all
+    // the words here are made of.
     bool wordIs(qsizetype pos, qsizetype end, QLatin1StringView word) const
     {
-        return m_text.sliced(pos, end - pos).compare(word, Qt::CaseInsensitive) == 0;
+        if (end - pos != word.size())
+            return false;
+        const char16_t *chars = m_text.utf16() + pos;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const char16_t c = chars[i];
+            if ((c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c) != word[i].unicode())
+                return false;
+        }
+        return true;
     }
 
     // Reads the statement's leading words to tell how it ends; `firstWord` gets the first word's start.
@@ -214,8 +206,7 @@ private:
         qsizetype i = start;
         while (i < n) {
             // Most characters neither end a statement nor open a literal or comment.
-            while (i < n && !mayEndOrOpen(chars[i]))
-                ++i;
+            i = ScriptScan::findStopCharacter(chars, i, n);
             if (i == n)
                 break;
             const QChar c = m_text[i];

@@ -1,0 +1,60 @@
+#include "platform/oracle/script/ScriptScan.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stop characters among units whose low byte looks like one (U+013B, U+FF0A) or that are beyond
+// the signed range (U+AC00), at every offset from the sixteen-unit blocks, with "\r\n", lone "\r"
+// and "\n" line ends.
+const QString &mixedText()
+{
+    static const QString text = [] {
+        const QString pieces[] = {QStringLiteral("abc"),   QStringLiteral(";"),       QString(QChar(0x013B)),
+                                  QStringLiteral("\r\n"),  QStringLiteral("\r"),      QStringLiteral("\n"),
+                                  QString(QChar(0xAC00)),  QStringLiteral("'q\"Q-/"), QString(QChar(0xFF0A)),
+                                  QStringLiteral("\t xyz"), QStringLiteral("\r\r\n")};
+        QString result;
+        for (int round = 0; round < 9; ++round)
+            for (qsizetype i = 0; i < qsizetype(std::size(pieces)); ++i)
+                result += pieces[(i * 7 + round) % std::size(pieces)];
+        return result;
+    }();
+    return text;
+}
+
+bool isStop(char16_t c)
+{
+    return QStringView(u";\n\r'\"-/qQ").contains(QChar(c));
+}
+
+} // namespace
+
+TEST(ScriptScan, FindsTheSameStopCharactersAsACharacterByCharacterScan)
+{
+    const QString &text = mixedText();
+    const char16_t *chars = QStringView(text).utf16();
+    const qsizetype size = text.size();
+    for (qsizetype from = 0; from <= size; ++from) {
+        qsizetype expected = from;
+        while (expected < size && !isStop(chars[expected]))
+            ++expected;
+        ASSERT_EQ(ScriptScan::findStopCharacter(chars, from, size), expected) << "from " << from;
+    }
+}
+
+TEST(ScriptScan, CountsLineBreaksLikeACharacterByCharacterCount)
+{
+    const QString &text = mixedText();
+    const char16_t *chars = QStringView(text).utf16();
+    const qsizetype size = text.size();
+    for (qsizetype from = 0; from <= size; from += 3) {
+        for (qsizetype to = from; to <= size; ++to) {
+            qsizetype expected = 0;
+            for (qsizetype i = from; i < to; ++i)
+                expected += chars[i] == u'\n' || (chars[i] == u'\r' && (i + 1 >= size || chars[i + 1] != u'\n'));
+            ASSERT_EQ(ScriptScan::countLineBreaks(chars, from, to, size), expected) << from << ".." << to;
+        }
+    }
+}
