@@ -145,6 +145,11 @@ QHash<QString, QString> macroValues(const QString &name)
         values[QStringLiteral("O")] = QStringLiteral("'DEMO'");
         values[QStringLiteral("N")] = QStringLiteral("'EMPLOYEES'");
     }
+    // The browser applies the owner filter to the view's own owner column.
+    if (name == u"DBA_Jobs" || name == u"ALL_Jobs")
+        values[QStringLiteral("O")] = QStringLiteral(" and schema_user = user ");
+    if (name == u"GetMVLogsList")
+        values[QStringLiteral("O")] = QStringLiteral(" and log_owner = user ");
     if (name == u"FindScheduler")
         values[QStringLiteral("OWNER")] = QStringLiteral("owner = user and ");
     return values;
@@ -179,26 +184,18 @@ std::vector<BindValue> bindsFor(const QString &sql)
     return binds;
 }
 
-// Texts that need what the emulator does not have: "(+)" outer joins, hierarchical queries, V$ views of
-// the instance, the scheduler and DBMS_JOB views, DBA-only, privilege, queue, partition, snapshot and
-// recycle-bin views, some dictionary columns, DBMS_METADATA blocks, and the DDL-history script templates.
-// A text leaves this list as soon as it runs, so the list stays true.
+// Texts that do not run as one statement with the values above, each with its reason. A text leaves
+// this list as soon as it runs, so the list stays true.
 const QStringList &notOnEmulator()
 {
     using namespace Qt::StringLiterals;
     static const QStringList names{
-        u"GetColumnsForAutoSubstitution"_s, u"GetRecyclebinTables_User"_s, u"GetProfiles"_s,
-        u"GetMatViewText"_s, u"GetRecyclebinTables_DBA"_s, u"GetQueueTablesList"_s, u"GetColumnsForObject"_s,
-        u"TablesForTablespace"_s, u"ClustersForTablespace"_s, u"UserPrivsDBA"_s, u"UserPrivsALL"_s,
-        u"RolePrivsDBA"_s, u"RolePrivsALL"_s, u"create_table_ddl_history"_s, u"Create_trigger_ddl_history"_s,
-        u"ddl_history_trigger_except_actions"_s, u"GetConstraintsForChangeTableType"_s, u"DBA_Jobs"_s, u"ALL_Jobs"_s,
-        u"ALL_Chains"_s, u"ALL_Schedule_Jobs"_s, u"ALL_Schedule_job_classes"_s, u"ALL_Schedule_programs"_s,
-        u"ALL_Schedule_schedules"_s, u"ALL_Scheduler_windows"_s, u"ALL_Scheduler_groups"_s, u"Trace_File_Path"_s,
-        u"GetMatViewTableInfo"_s, u"GetColumnsForTablesList"_s,
-        u"QRefToObjExt"_s, u"QRefToObj"_s, u"dbms_metadata_DDL"_s, u"dbms_metadata_XML"_s,
-        u"GetColumnsForTablesListUser"_s, u"FindScheduler"_s,
-        u"GetColumnsForAutoSubstitutionCurrentUser"_s, u"dba_hist_active_sess_history"_s, u"Trace_file_11"_s,
-        u"GetMVLogsList"_s, u"GetRoleListOfPrivs"_s
+        // Script templates of the DDL-history dialog: several statements, run by the script runner once
+        // the dialog has filled their macros with owners and trigger clauses.
+        u"create_table_ddl_history"_s,
+        u"Create_trigger_ddl_history"_s,
+        // A fragment (an IF statement) that the dialog puts into the trigger's body.
+        u"ddl_history_trigger_except_actions"_s,
     };
     return names;
 }

@@ -22,11 +22,6 @@ namespace {
     throw OracleError::fromCode(code, text, offset);
 }
 
-QString quoted(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
-}
-
 bool isAnyWord(const SqlToken &token, std::initializer_list<const char *> words)
 {
     for (const char *word : words)
@@ -89,7 +84,7 @@ struct ColumnParts
 
     QString text() const
     {
-        QStringList pieces{quoted(name)};
+        QStringList pieces{quotedIdentifier(name)};
         for (const QString &piece : {type, defaultClause, rest})
             if (!piece.isEmpty())
                 pieces.append(piece);
@@ -133,7 +128,7 @@ public:
         TableRebuild rebuild(m_db, m_physical, m_definition.sql());
         for (const QString &column : m_definition.columns()) {
             if (m_originalColumns.contains(column))
-                rebuild.copy(column, quoted(column));
+                rebuild.copy(column, quotedIdentifier(column));
         }
         try {
             rebuild.run();
@@ -318,7 +313,7 @@ private:
             if (!options.at(i).isWord(QLatin1StringView("START")) || !options.at(i + 1).isWord(QLatin1StringView("WITH")))
                 continue;
             const QVariant start = options.at(i + 2).isWord(QLatin1StringView("LIMIT"))
-                ? selectSqliteValue(m_db, QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(quoted(column.name), quoted(m_physical)))
+                ? selectSqliteValue(m_db, QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(quotedIdentifier(column.name), quotedIdentifier(m_physical)))
                 : QVariant(options.at(i + 2).text.toLongLong());
             execSqlite(m_db, QStringLiteral("UPDATE emu_sequences SET LAST_NUMBER = ? WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"),
                        {start, sequence->owner, sequence->name});
@@ -466,7 +461,7 @@ private:
             const QualifiedName to{m_owner, target.contains(u'.') ? target.section(u'.', 1) : target};
             if (CatalogObjects::nameUsed(m_db, to))
                 raise(955, QStringLiteral("name is already used by an existing object"), offsetAt(pos + 1));
-            execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(m_physical), quoted(to.physical())));
+            execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedIdentifier(m_physical), quotedIdentifier(to.physical())));
             for (const char *table : {"emu_tab_comments", "emu_col_comments"})
                 execSqlite(m_db, QStringLiteral("UPDATE %1 SET TABLE_NAME = ? WHERE OWNER = ? AND TABLE_NAME = ?").arg(QLatin1StringView(table)),
                            {to.name, m_owner, m_name});
@@ -479,7 +474,7 @@ private:
                 raise(904, QStringLiteral("\"%1\": invalid identifier").arg(from), offsetAt(pos + 1));
             if (m_definition.columnIndex(to) >= 0)
                 raise(957, QStringLiteral("duplicate column name"), offsetAt(pos + 3));
-            execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(quoted(m_physical), quoted(from), quoted(to)));
+            execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(quotedIdentifier(m_physical), quotedIdentifier(from), quotedIdentifier(to)));
             execSqlite(m_db, QStringLiteral("UPDATE emu_col_comments SET COLUMN_NAME = ? WHERE OWNER = ? AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
                        {to, m_owner, m_name, from});
             return;
@@ -501,7 +496,7 @@ private:
                 const SqlTokens tokens = significantTokens(tokenizeSql(part.text));
                 for (int at = 0; at + 1 < tokens.size(); ++at) {
                     if (tokens.at(at).isWord(QLatin1StringView("CONSTRAINT")) && tokens.at(at + 1).name() == from) {
-                        part.text.replace(tokens.at(at + 1).offset, tokens.at(at + 1).text.size(), quoted(to));
+                        part.text.replace(tokens.at(at + 1).offset, tokens.at(at + 1).text.size(), quotedIdentifier(to));
                         part = TableDefinition::partFromText(part.text);
                     }
                 }
@@ -509,7 +504,7 @@ private:
             m_definition = original;
             TableRebuild rebuild(m_db, m_physical, m_definition.sql());
             for (const QString &column : m_definition.columns())
-                rebuild.copy(column, quoted(column));
+                rebuild.copy(column, quotedIdentifier(column));
             rebuild.run();
             return;
         }

@@ -3,9 +3,13 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/LobPackage.h"
+#include "platform/oracle/emulator/MetadataPackage.h"
+#include "platform/oracle/emulator/NameResolvePackage.h"
 #include "platform/oracle/emulator/RoutineContext.h"
 #include "platform/oracle/emulator/ScriptRoutines.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/XplanPackage.h"
 
 namespace {
 
@@ -21,29 +25,6 @@ void setSessionColumn(RoutineContext &context, const char *column)
 {
     execSqlite(context.session().database().handle(), QStringLiteral("UPDATE emu_sessions SET %1 = ? WHERE SID = ?").arg(QLatin1StringView(column)),
                {context.argument(0), context.session().id()});
-}
-
-QVariant storedSource(RoutineContext &context)
-{
-    const QString type = context.argument(0).toString().toUpper().replace(u'_', u' ');
-    const QString name = context.argument(1).toString().toUpper();
-    const QString owner = context.argument(2).isNull() ? context.session().schema() : context.argument(2).toString().toUpper();
-    const QVariant text = selectSqliteValue(context.session().database().handle(),
-                                            QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? "
-                                                           "AND NAME = ? AND TYPE = ? ORDER BY LINE)"),
-                                            {owner, name, type});
-    if (!text.isNull())
-        return QString(QStringLiteral("\n  CREATE OR REPLACE EDITIONABLE ") + text.toString());
-    const QVariant view = selectSqliteValue(context.session().database().handle(),
-                                            QStringLiteral("SELECT TEXT FROM emu_views WHERE OWNER = ? AND VIEW_NAME = ?"), {owner, name});
-    if (type == u"VIEW" && !view.isNull())
-        return QStringLiteral("\n  CREATE OR REPLACE FORCE EDITIONABLE VIEW \"%1\".\"%2\" AS \n  %3").arg(owner, name, view.toString());
-    const QVariant table = selectSqliteValue(context.session().database().handle(),
-                                             QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = ? AND type = 'table'"),
-                                             {QString(owner + u'.' + name)});
-    if (type == u"TABLE" && !table.isNull())
-        return QString(QStringLiteral("\n  ") + table.toString().replace(u'"' + owner + u'.' + name + u'"', u'"' + owner + QStringLiteral("\".\"") + name + u'"'));
-    throw OracleError::fromCode(31603, QStringLiteral("object \"%1\" of type %2 not found in schema \"%3\"").arg(name, type, owner));
 }
 
 } // namespace
@@ -93,7 +74,8 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_CLIENT_INFO"),
                              procedure({QStringLiteral("CLIENT_INFO")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "CLIENT_INFO"); }));
     database.registerRoutine(QStringLiteral("DBMS_SESSION.SET_IDENTIFIER"), procedure({QStringLiteral("CLIENT_ID")}, {false}, [](RoutineContext &) {}));
-    database.registerRoutine(QStringLiteral("DBMS_METADATA.GET_DDL"),
-                             {{QStringLiteral("OBJECT_TYPE"), QStringLiteral("NAME"), QStringLiteral("SCHEMA")}, {false, false, false}, true,
-                              storedSource});
+    registerLobPackage(database);
+    registerMetadataPackage(database);
+    registerNameResolvePackage(database);
+    registerXplanPackage(database);
 }

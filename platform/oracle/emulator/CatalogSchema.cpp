@@ -1,5 +1,7 @@
 #include "platform/oracle/emulator/CatalogSchema.h"
 
+#include "platform/oracle/emulator/SupplementaryViews.h"
+
 namespace {
 
 // A dictionary view in its ALL_ form; the USER_ form filters on the logged-on user and drops the
@@ -42,10 +44,19 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("IOT_NAME"), QStringLiteral("STATUS"), QStringLiteral("LOGGING"), QStringLiteral("NUM_ROWS"),
           QStringLiteral("LAST_ANALYZED"), QStringLiteral("PARTITIONED"), QStringLiteral("IOT_TYPE"), QStringLiteral("TEMPORARY"),
           QStringLiteral("NESTED"), QStringLiteral("DURATION"), QStringLiteral("DROPPED"), QStringLiteral("READ_ONLY"),
-          QStringLiteral("SECONDARY")},
+          QStringLiteral("SECONDARY"), QStringLiteral("PCT_FREE"), QStringLiteral("PCT_USED"), QStringLiteral("INI_TRANS"),
+          QStringLiteral("MAX_TRANS"), QStringLiteral("INITIAL_EXTENT"), QStringLiteral("NEXT_EXTENT"), QStringLiteral("MIN_EXTENTS"),
+          QStringLiteral("MAX_EXTENTS"), QStringLiteral("PCT_INCREASE"), QStringLiteral("FREELISTS"), QStringLiteral("FREELIST_GROUPS"),
+          QStringLiteral("BUFFER_POOL"), QStringLiteral("BLOCKS"), QStringLiteral("AVG_ROW_LEN"), QStringLiteral("ROW_MOVEMENT"),
+          QStringLiteral("MONITORING"), QStringLiteral("DEPENDENCIES"), QStringLiteral("INSTANCES"), QStringLiteral("DEGREE"),
+          QStringLiteral("CACHE")},
          QStringLiteral("SELECT OWNER, OBJECT_NAME, CASE TEMPORARY WHEN 'Y' THEN NULL ELSE 'USERS' END, NULL, NULL, 'VALID', "
-                        "'YES', NULL, NULL, 'NO', NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN 'SYS$TRANSACTION' END, "
-                        "'NO', 'NO', 'N' FROM emu_objects WHERE OBJECT_TYPE = 'TABLE'")},
+                        "'YES', (SELECT NUM_ROWS FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
+                        "(SELECT LAST_ANALYZED FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
+                        "'NO', NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN 'SYS$TRANSACTION' END, "
+                        "'NO', 'NO', 'N', 10, NULL, 1, 255, 65536, 1048576, 1, 2147483645, NULL, NULL, NULL, 'DEFAULT', NULL, NULL, "
+                        "'DISABLED', 'YES', 'DISABLED', '         1', '         1', '    N' "
+                        "FROM emu_objects O WHERE OBJECT_TYPE = 'TABLE'")},
         {QStringLiteral("VIEWS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("VIEW_NAME"), QStringLiteral("TEXT_LENGTH"), QStringLiteral("TEXT"),
           QStringLiteral("TYPE_TEXT"), QStringLiteral("OID_TEXT"), QStringLiteral("VIEW_TYPE_OWNER"), QStringLiteral("VIEW_TYPE"),
@@ -56,9 +67,10 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("DATA_TYPE_MOD"), QStringLiteral("DATA_TYPE_OWNER"), QStringLiteral("DATA_LENGTH"),
           QStringLiteral("DATA_PRECISION"), QStringLiteral("DATA_SCALE"), QStringLiteral("NULLABLE"), QStringLiteral("COLUMN_ID"),
           QStringLiteral("DEFAULT_LENGTH"), QStringLiteral("DATA_DEFAULT"), QStringLiteral("CHAR_LENGTH"), QStringLiteral("CHAR_USED"),
-          QStringLiteral("VIRTUAL_COLUMN"), QStringLiteral("HIDDEN_COLUMN")},
+          QStringLiteral("VIRTUAL_COLUMN"), QStringLiteral("HIDDEN_COLUMN"), QStringLiteral("CHAR_COL_DECL_LENGTH")},
          QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, NULL, NULL, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, "
-                        "NULLABLE, COLUMN_ID, LENGTH(DATA_DEFAULT), DATA_DEFAULT, CHAR_LENGTH, CHAR_USED, 'NO', 'NO' "
+                        "NULLABLE, COLUMN_ID, LENGTH(DATA_DEFAULT), DATA_DEFAULT, CHAR_LENGTH, CHAR_USED, 'NO', 'NO', "
+                        "CASE WHEN CHAR_LENGTH > 0 THEN DATA_LENGTH END "
                         "FROM emu_tab_columns")},
         {QStringLiteral("TAB_COMMENTS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE"), QStringLiteral("COMMENTS")},
@@ -165,10 +177,6 @@ QList<DictionaryView> dictionaryViews()
          {QStringLiteral("OWNER"), QStringLiteral("DIRECTORY_NAME"), QStringLiteral("DIRECTORY_PATH"),
           QStringLiteral("ORIGIN_CON_ID")},
          QStringLiteral("SELECT NULL, NULL, NULL, NULL WHERE 0")},
-        {QStringLiteral("TAB_PRIVS"), QString(),
-         {QStringLiteral("GRANTOR"), QStringLiteral("GRANTEE"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
-          QStringLiteral("PRIVILEGE"), QStringLiteral("GRANTABLE"), QStringLiteral("HIERARCHY")},
-         QStringLiteral("SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL WHERE 0")},
     };
 }
 
@@ -207,6 +215,7 @@ QStringList singleViews()
         QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_TAB_COLS\" AS SELECT * FROM \"SYS.DBA_TAB_COLUMNS\""),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSION\" AS SELECT SID, \"SERIAL#\", AUDSID, USERNAME, SCHEMANAME, "
                        "STATUS, OSUSER, MACHINE, TERMINAL, PROGRAM, MODULE, ACTION, CLIENT_INFO, LOGON_TIME, 'USER' AS TYPE, "
+                       "PRINTF('%016X', 4096 + SID) AS PADDR, "
                        "NULL AS SQL_ID, NULL AS PREV_SQL_ID, 'SQL*Net message from client' AS EVENT, 'Idle' AS WAIT_CLASS, "
                        "0 AS SECONDS_IN_WAIT, 'WAITING' AS STATE, NULL AS BLOCKING_SESSION, 1 AS INST_ID FROM emu_sessions"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$STATNAME\" AS SELECT 0 AS \"STATISTIC#\", 'logons cumulative' AS NAME, 1 AS CLASS "
@@ -227,8 +236,6 @@ QStringList singleViews()
                        "UNION ALL SELECT 'NLS_SORT', 'BINARY' UNION ALL SELECT 'NLS_COMP', 'BINARY'"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.NLS_SESSION_PARAMETERS\" AS SELECT PARAMETER, VALUE FROM \"SYS.V$NLS_PARAMETERS\" "
                        "WHERE PARAMETER <> 'NLS_CHARACTERSET'"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.V$PARAMETER\" AS SELECT 'user_dump_dest' AS NAME, '/tmp' AS VALUE "
-                       "UNION ALL SELECT 'db_name', 'DEMO' UNION ALL SELECT 'compatible', ORA_VERSION()"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$DIAG_INFO\" AS SELECT 'Diag Trace' AS NAME, '/tmp' AS VALUE "
                        "UNION ALL SELECT 'Default Trace File', '/tmp/demo_ora_' || ORA_SID() || '.trc'"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSION_LONGOPS\" AS SELECT NULL AS SID, NULL AS \"SERIAL#\", NULL AS OPNAME, "
@@ -302,12 +309,12 @@ QStringList tableStatements()
 
 QStringList viewStatements()
 {
-    QStringList statements = {
+    QStringList statements = SupplementaryViews::tableStatements();
+    statements.append(
         QStringLiteral("CREATE TEMP TABLE emu_sessions (SID INTEGER PRIMARY KEY, \"SERIAL#\" NUMBER, AUDSID NUMBER, "
                        "USERNAME VARCHAR2(128), SCHEMANAME VARCHAR2(128), STATUS VARCHAR2(8), OSUSER VARCHAR2(128), "
                        "MACHINE VARCHAR2(64), TERMINAL VARCHAR2(30), PROGRAM VARCHAR2(48), MODULE VARCHAR2(64), "
-                       "ACTION VARCHAR2(64), CLIENT_INFO VARCHAR2(64), LOGON_TIME DATE)"),
-    };
+                       "ACTION VARCHAR2(64), CLIENT_INFO VARCHAR2(64), LOGON_TIME DATE)"));
     QStringList singleViewNames;
     for (const QString &statement : singleViews())
         singleViewNames.append(statement.section(u'"', 1, 1).section(u'.', 1));
@@ -324,7 +331,7 @@ QStringList viewStatements()
         statements.append(QStringLiteral("CREATE TEMP VIEW \"SYS.USER_%1\" AS SELECT %2 FROM %3 WHERE \"%4\" = ORA_USER()")
                               .arg(view.name, columnList(userColumns), all, view.ownerColumn));
     }
-    statements += singleViews();
+    statements += singleViews() + SupplementaryViews::viewStatements();
     return statements;
 }
 
@@ -338,6 +345,7 @@ QStringList publicViewNames()
     }
     for (const QString &statement : singleViews())
         names.append(statement.section(u'"', 1, 1).section(u'.', 1));
+    names += SupplementaryViews::publicNames();
     return names;
 }
 

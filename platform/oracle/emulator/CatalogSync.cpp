@@ -1,8 +1,10 @@
 #include "platform/oracle/emulator/CatalogSync.h"
 
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/DeclaredType.h"
 #include "platform/oracle/emulator/IdentityColumn.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
+#include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/sql/SqlToken.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 
@@ -37,11 +39,6 @@ QString physical(const QString &owner, const QString &name)
     return owner + u'.' + name;
 }
 
-QString quoted(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
-}
-
 QList<SchemaObject> schemaObjects(sqlite3 *db)
 {
     QList<SchemaObject> objects;
@@ -73,6 +70,14 @@ void reconcileObjects(sqlite3 *db, const QList<SchemaObject> &objects)
     // An invalid view is kept though SQLite holds none: it compiles again once its tables are back.
     execSqlite(db, QStringLiteral("DELETE FROM emu_views WHERE NOT EXISTS (SELECT 1 FROM emu_objects O "
                                   "WHERE O.OWNER = emu_views.OWNER AND O.OBJECT_NAME = emu_views.VIEW_NAME AND O.OBJECT_TYPE = 'VIEW')"));
+    // What belongs to a table, index or view goes with it.
+    execSqlite(db, QStringLiteral("DELETE FROM emu_statistics WHERE NOT EXISTS (SELECT 1 FROM emu_present P "
+                                  "WHERE P.OWNER = emu_statistics.OWNER AND P.OBJECT_NAME = emu_statistics.NAME)"));
+    execSqlite(db, QStringLiteral("DELETE FROM emu_tab_privs WHERE NOT EXISTS (SELECT 1 FROM emu_present P WHERE P.OWNER = "
+                                  "emu_tab_privs.OWNER AND P.OBJECT_NAME = emu_tab_privs.TABLE_NAME) AND NOT EXISTS (SELECT 1 FROM "
+                                  "emu_objects O WHERE O.OWNER = emu_tab_privs.OWNER AND O.OBJECT_NAME = emu_tab_privs.TABLE_NAME)"));
+    execSqlite(db, QStringLiteral("DELETE FROM emu_dependencies WHERE TYPE = 'VIEW' AND NOT EXISTS (SELECT 1 FROM emu_objects O "
+                                  "WHERE O.OWNER = emu_dependencies.OWNER AND O.OBJECT_NAME = emu_dependencies.NAME AND O.OBJECT_TYPE = 'VIEW')"));
     const QString now = storedDateText(QDateTime::currentDateTime());
     execSqlite(db, QStringLiteral(
         "INSERT INTO emu_objects (OWNER, OBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME, STATUS) "
@@ -156,7 +161,7 @@ bool readConstraint(const QString &sql, const SqlTokens &tokens, int &pos, const
         pos += 2;
         constraint.type = u'C';
         constraint.columns = {column};
-        constraint.condition = quoted(column) + QStringLiteral(" IS NOT NULL");
+        constraint.condition = quotedIdentifier(column) + QStringLiteral(" IS NOT NULL");
     } else if ((word(pos, "FOREIGN") && word(pos + 1, "KEY")) || word(pos, "REFERENCES")) {
         constraint.type = u'R';
         if (word(pos, "FOREIGN")) {
@@ -347,6 +352,20 @@ private:
     QList<TableConstraint> m_constraints;
 };
 
+// A view whose query no longer compiles (a table or column it reads is gone) has no columns and is
+// INVALID until it compiles again.
+void viewColumns(sqlite3 *db, CatalogWriter &writer, const SchemaObject &view)
+{
+    bool valid = true;
+    try {
+        writer.columns(view);
+    } catch (const OracleError &) {
+        valid = false;
+    }
+    execSqlite(db, QStringLiteral("UPDATE emu_objects SET STATUS = ? WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'VIEW'"),
+               {valid ? QStringLiteral("VALID") : QStringLiteral("INVALID"), view.owner, view.name});
+}
+
 } // namespace
 
 void syncCatalog(sqlite3 *db)
@@ -355,8 +374,10 @@ void syncCatalog(sqlite3 *db)
     reconcileObjects(db, objects);
     CatalogWriter writer(db);
     for (const SchemaObject &object : objects) {
-        if (object.type != u"INDEX")
+        if (object.type == u"TABLE")
             writer.columns(object);
+        else if (object.type == u"VIEW")
+            viewColumns(db, writer, object);
     }
     for (const SchemaObject &object : objects) {
         if (object.type == u"TABLE") {

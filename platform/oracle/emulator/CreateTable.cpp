@@ -14,11 +14,6 @@
 
 namespace {
 
-QString quoted(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
-}
-
 void runRewritten(sqlite3 *db, const RewrittenSql &rewritten)
 {
     const QByteArray text = rewritten.text.toUtf8();
@@ -57,7 +52,7 @@ void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &
     if (of >= 0 && of < topLevelWord(tokens, "TABLE") + 4)
         throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("object tables")), tokens.at(of).offset);
     const RewrittenSql rewritten = rewriteOracleSql(sql, database.rewriteContext(session.schema()));
-    const QString head = QStringLiteral("CREATE TABLE %1 ").arg(quoted(name.physical()));
+    const QString head = QStringLiteral("CREATE TABLE %1 ").arg(quotedIdentifier(name.physical()));
     RewrittenSql result;
     if (!TableDefinition::hasPartList(rewritten.text)) {
         // CREATE TABLE name [attributes] AS SELECT ...

@@ -6,9 +6,11 @@
 #include "platform/oracle/emulator/CatalogSync.h"
 #include "platform/oracle/emulator/CreateTable.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/DependencyRecorder.h"
 #include "platform/oracle/emulator/ExistenceClause.h"
 #include "platform/oracle/emulator/IdentityColumn.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/MaintenanceDdl.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/emulator/ProgramUnitCheck.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
@@ -32,7 +34,8 @@ QString now()
     throw OracleError::fromCode(code, text, offset);
 }
 
-// Reads "[schema.]name" at `pos` and moves past it.
+} // namespace
+
 QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, int &pos)
 {
     if (pos >= tokens.size() || (tokens.at(pos).kind != SqlToken::Word && tokens.at(pos).kind != SqlToken::QuotedName))
@@ -45,6 +48,8 @@ QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, 
     ++pos;
     return name;
 }
+
+namespace {
 
 bool wordAt(const SqlTokens &tokens, int pos, const char *word)
 {
@@ -395,10 +400,12 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
                    {owner, name, type, i + 1, errors.at(i).line, errors.at(i).position, errors.at(i).text, errors.at(i).number});
     }
     CatalogObjects::save(db, unit, type, errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
-    if (errors.isEmpty())
+    if (errors.isEmpty()) {
         recordProgramUnitDetails(session, unit, type, text);
-    else
-        session.setWarning(OracleError::fromCode(24344, QStringLiteral("success with compilation error")));
+        recordDependencies(session, unit, type, text);
+    } else {
+        session.warnOfCompilationErrors();
+    }
 }
 
 void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
@@ -411,9 +418,9 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
     if (!ExistenceClause::apply(session, sql, tokens, kind))
         return;
     const QString &type = kind.objectType;
+    if (runMaintenanceDdl(session, tokens, kind))
+        return;
     switch (kind.sqlFunctionCode) {
-    case 28:
-    case 29: return; // privileges are not modelled: every user may do everything
     case 37: renameTable(session, tokens); return;
     case 38: comment(session, tokens); return;
     default: break;

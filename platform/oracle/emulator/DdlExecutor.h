@@ -4,6 +4,11 @@
 #include "platform/oracle/emulator/StatementKind.h"
 
 class EmulatorSession;
+struct QualifiedName;
+
+// Reads "[schema.]name" at `pos` (the session's schema unless written) and moves past it; raises
+// ORA-00903 when no name is there.
+QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, int &pos);
 
 // Runs a DDL statement: commits first, as Oracle does; tables, views and indexes go to SQLite,
 // the rest (sequences, synonyms, stored source, comments, users) to the emulator's catalog.

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -48,7 +49,62 @@ const char *const kSchema[] = {
     "COMMENT ON COLUMN employees.commission_pct IS 'Commission as a fraction of the salary, sales staff only'",
     "COMMENT ON COLUMN employees.manager_id IS 'The employee''s manager'",
     "COMMENT ON COLUMN departments.manager_id IS 'Employee who manages the department'",
+    "CREATE TABLE documents (document_id NUMBER(6) CONSTRAINT doc_id_pk PRIMARY KEY, title VARCHAR2(100) CONSTRAINT doc_title_nn NOT NULL, "
+    "body CLOB, attachment BLOB, created DATE)",
+    "CREATE TABLE project_tasks (task_id NUMBER(6) CONSTRAINT task_id_pk PRIMARY KEY, "
+    "parent_task_id NUMBER(6) CONSTRAINT task_parent_fk REFERENCES project_tasks (task_id), "
+    "task_name VARCHAR2(60) CONSTRAINT task_name_nn NOT NULL, owner_id NUMBER(6) CONSTRAINT task_owner_fk REFERENCES employees (employee_id))",
+    "COMMENT ON TABLE project_tasks IS 'Tasks broken down into sub-tasks'",
+    "CREATE TABLE \"Visitor Log\" (\"Visit Id\" NUMBER(6) PRIMARY KEY, \"Visitor\" VARCHAR2(60), \"Visited On\" DATE)",
+    // Left invalid on purpose: the table it reads is gone.
+    "CREATE TABLE retired_projects (project_id NUMBER(6), project_name VARCHAR2(40))",
+    "CREATE VIEW retired_project_names AS SELECT project_name FROM retired_projects",
+    "DROP TABLE retired_projects",
+    "GRANT SELECT ON employees TO sales",
 };
+
+// The second schema: its own table, a view on DEMO's employees, a public synonym, a disabled trigger.
+const char *const kSalesSchema[] = {
+    "CREATE TABLE customers (customer_id NUMBER(6) CONSTRAINT cust_id_pk PRIMARY KEY, "
+    "customer_name VARCHAR2(60) CONSTRAINT cust_name_nn NOT NULL, account_manager_id NUMBER(6), credit_limit NUMBER(9,2))",
+    "CREATE VIEW sales_reps AS SELECT employee_id, first_name, last_name, email FROM demo.employees WHERE job_id IN ('SA_MAN', 'SA_REP')",
+    "CREATE PUBLIC SYNONYM customers FOR sales.customers",
+    "CREATE OR REPLACE TRIGGER customers_bi\n"
+    "BEFORE INSERT ON customers\n"
+    "FOR EACH ROW\n"
+    "DISABLE\n"
+    "BEGIN\n"
+    "  :new.customer_name := INITCAP(:new.customer_name);\n"
+    "END;",
+    "INSERT INTO customers SELECT 1, 'Harbour Trading', 2, 50000 FROM dual UNION ALL SELECT 2, 'Northwind Mills', 3, 25000 FROM dual "
+    "UNION ALL SELECT 3, 'Blue Lake Foods', 2, 10000 FROM dual",
+    "GRANT SELECT ON customers TO demo",
+};
+
+// A package variable and, in the body, a local of the same name that shadows it.
+const char *const kPayrollSpec =
+    "CREATE OR REPLACE PACKAGE payroll_pkg AS\n"
+    "  g_currency VARCHAR2(3) := 'USD';\n"
+    "  g_tax_rate NUMBER := 0.25;\n"
+    "  FUNCTION net_salary(p_employee_id IN NUMBER) RETURN NUMBER;\n"
+    "  PROCEDURE set_currency(p_currency IN VARCHAR2);\n"
+    "END payroll_pkg;";
+
+const char *const kPayrollBody =
+    "CREATE OR REPLACE PACKAGE BODY payroll_pkg AS\n"
+    "  FUNCTION net_salary(p_employee_id IN NUMBER) RETURN NUMBER IS\n"
+    "    g_tax_rate NUMBER := 0.20; -- shadows the package's rate\n"
+    "    v_salary employees.salary%TYPE;\n"
+    "  BEGIN\n"
+    "    SELECT salary INTO v_salary FROM employees WHERE employee_id = p_employee_id;\n"
+    "    RETURN ROUND(v_salary * (1 - g_tax_rate), 2);\n"
+    "  END net_salary;\n"
+    "\n"
+    "  PROCEDURE set_currency(p_currency IN VARCHAR2) IS\n"
+    "  BEGIN\n"
+    "    g_currency := UPPER(p_currency);\n"
+    "  END set_currency;\n"
+    "END payroll_pkg;";
 
 const char *const kPackageSpec =
     "CREATE OR REPLACE PACKAGE emp_pkg AS\n"
@@ -184,9 +240,12 @@ public:
         insertJobs();
         insertDepartments();
         insertEmployees();
+        insertTasksAndDocuments();
         m_session.database().commit();
         run(QString::fromUtf8(kPackageSpec));
         run(QString::fromUtf8(kPackageBody));
+        run(QString::fromUtf8(kPayrollSpec));
+        run(QString::fromUtf8(kPayrollBody));
         for (const char *routine : kRoutines)
             run(QString::fromUtf8(routine));
     }
@@ -268,6 +327,25 @@ private:
         run(QStringLiteral("UPDATE departments SET manager_id = department_id / 10"));
     }
 
+    // A small project tree for hierarchical queries, and documents with text and binary LOBs.
+    void insertTasksAndDocuments()
+    {
+        const char *tasks[] = {"1, NULL, 'Office move', 1",        "2, 1, 'Find new premises', 2",  "3, 1, 'Plan the move', 3",
+                               "4, 3, 'Book movers', 4",           "5, 3, 'Pack archives', 5",      "6, 2, 'Visit sites', 2",
+                               "7, NULL, 'Payroll upgrade', 10",   "8, 7, 'Test new rates', 11"};
+        for (const char *values : tasks)
+            run(QStringLiteral("INSERT INTO project_tasks VALUES (%1)").arg(QLatin1StringView(values)));
+        for (int id = 1; id <= 3; ++id) {
+            run(QStringLiteral("INSERT INTO documents VALUES (:id, :title, :body, :attachment, :created)"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("Staff handbook, part %1").arg(id)},
+                 {QStringLiteral("body"), QStringLiteral("Chapter %1\n").arg(id).repeated(40)},
+                 {QStringLiteral("attachment"), QByteArray(64 * id, char(id))},
+                 {QStringLiteral("created"), QDateTime(QDate(2024, id, 15), QTime(9, 0))}});
+        }
+        run(QStringLiteral("INSERT INTO \"Visitor Log\" VALUES (1, 'Inspector', :visited)"),
+            {{QStringLiteral("visited"), QDateTime(QDate(2024, 5, 2), QTime(10, 30))}});
+    }
+
     EmulatorSession &m_session;
 };
 
@@ -306,6 +384,20 @@ void registerRoutines(EmulatorDatabase &database)
                                   c.setArgument(5, id);
                                   return QVariant();
                               }});
+    database.registerRoutine(QStringLiteral("PAYROLL_PKG.NET_SALARY"), {{QStringLiteral("P_EMPLOYEE_ID")}, {false}, true, [](RoutineContext &c) {
+                                                                             const QVariant salary = c.selectValue(
+                                                                                 QStringLiteral("SELECT salary FROM employees WHERE employee_id = :id"),
+                                                                                 {{QStringLiteral("id"), c.argument(0)}});
+                                                                             if (!salary.isValid())
+                                                                                 throw OracleError::fromCode(1403, QStringLiteral("no data found"));
+                                                                             return QVariant(std::round(salary.toDouble() * 80) / 100);
+                                                                         }});
+    database.registerRoutine(QStringLiteral("PAYROLL_PKG.SET_CURRENCY"), {{QStringLiteral("P_CURRENCY")}, {false}, false, [](RoutineContext &c) {
+                                                                               c.session().packageState().insert(
+                                                                                   QStringLiteral("PAYROLL_PKG.G_CURRENCY"),
+                                                                                   c.argument(0).toString().toUpper());
+                                                                               return QVariant();
+                                                                           }});
     database.registerRoutine(QStringLiteral("GET_DEPARTMENT_NAME"), {{QStringLiteral("P_DEPARTMENT_ID")}, {false}, true, [](RoutineContext &c) {
                                                                          return c.selectValue(QStringLiteral("SELECT department_name FROM "
                                                                                                              "departments WHERE department_id = :id"),
@@ -327,9 +419,25 @@ std::shared_ptr<EmulatorDatabase> prepare(std::shared_ptr<EmulatorDatabase> data
     registerRoutines(*database);
     if (database->isNew()) {
         database->createUser(QString::fromLatin1(DemoDatabase::UserName), password);
+        // The second schema's account is locked: it only owns objects to browse.
+        database->createUser(QString::fromLatin1(DemoDatabase::SecondUserName), password);
         EmulatorSession builder(database, QString::fromLatin1(DemoDatabase::UserName), QStringLiteral("demo setup"));
-        const EmulatorDatabase::Lock lock(*database, &builder);
-        Builder(builder).build();
+        EmulatorSession secondBuilder(database, QString::fromLatin1(DemoDatabase::SecondUserName), QStringLiteral("demo setup"));
+        {
+            const EmulatorDatabase::Lock lock(*database, &secondBuilder);
+            std::vector<BindValue> none;
+            secondBuilder.execute(QStringLiteral("ALTER USER %1 ACCOUNT LOCK").arg(QLatin1StringView(DemoDatabase::SecondUserName)), none);
+        }
+        {
+            const EmulatorDatabase::Lock lock(*database, &builder);
+            Builder(builder).build();
+        }
+        const EmulatorDatabase::Lock lock(*database, &secondBuilder);
+        for (const char *statement : kSalesSchema) {
+            std::vector<BindValue> none;
+            secondBuilder.execute(QString::fromUtf8(statement), none);
+        }
+        database->commit();
     }
     return database;
 }

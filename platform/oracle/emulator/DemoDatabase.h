@@ -6,14 +6,18 @@
 class EmulatorDatabase;
 
 // The built-in "Demo" database: a small company schema (locations, departments, jobs, about
-// 10,000 employees made deterministically) with views, a sequence, a package, stand-alone
-// routines, a trigger, a synonym, comments and one invalid procedure, so that every window can be
-// tried without an Oracle server.
+// 10,000 employees made deterministically, a project-task tree, documents with LOBs, a table with a
+// mixed-case quoted name) with views (one invalid), a sequence, packages, stand-alone routines, a
+// trigger, a synonym, comments and one invalid procedure, and a second schema SALES (a table, a view
+// on DEMO.EMPLOYEES, a public synonym, a disabled trigger, grants both ways), so that every window
+// can be tried without an Oracle server.
 namespace DemoDatabase {
 
 // The server name a logon uses to reach it, and its schema.
 inline constexpr auto ServerName = "Demo";
 inline constexpr auto UserName = "DEMO";
+// A second schema with objects of its own (its account is locked).
+inline constexpr auto SecondUserName = "SALES";
 // The file it is kept in, in the program's settings folder.
 inline constexpr auto FileName = "Demo.sqlite";
 inline constexpr int EmployeeCount = 10000;

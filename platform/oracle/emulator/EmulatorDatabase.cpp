@@ -304,6 +304,10 @@ RewriteContext EmulatorDatabase::rewriteContext(const QString &schema) const
         const auto it = m_routines.constFind(name);
         return (it != m_routines.cend() && it->isFunction) || name == u"DBMS_TRANSACTION__LOCAL_TRANSACTION_ID";
     };
+    context.routineParameters = [this](const QString &name) -> std::optional<QStringList> {
+        const EmulatedRoutine *found = routine(name);
+        return found ? std::optional(found->parameters) : std::nullopt;
+    };
     return context;
 }
 

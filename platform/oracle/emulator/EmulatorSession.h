@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/driver/OracleError.h"
 
 #include <QHash>
-#include <QVariantMap>
 #include <QMutex>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWaitCondition>
 #include <atomic>
 #include <memory>
@@ -46,9 +47,9 @@ public:
     // The first column of the first row of a query, NULL when there is none.
     QVariant selectValue(const QString &sql, std::vector<BindValue> &binds);
 
-    // The warning the running statement succeeds with (ORA-24344 for a unit compiled with errors);
-    // taking it clears it.
-    void setWarning(const OracleError &warning) { m_warning = warning; }
+    // The running statement made or compiled a unit or view with errors: it succeeds with ORA-24344.
+    void warnOfCompilationErrors() { m_warning = OracleError::fromCode(24344, QStringLiteral("success with compilation error")); }
+    // The warning the running statement succeeds with; taking it clears it.
     std::optional<OracleError> takeWarning() { return std::exchange(m_warning, std::nullopt); }
 
     // DBMS_OUTPUT
@@ -60,6 +61,8 @@ public:
 
     // The sequence values this session drew, for CURRVAL.
     QHash<QString, qint64> &sequenceValues() { return m_sequenceValues; }
+    // Package variables of the routines served by handlers, by "PACKAGE.NAME".
+    QVariantMap &packageState() { return m_packageState; }
 
     // --- call control ---
     // Marks a call as running; a break then ends it. Raises ORA-03114 when the session is dead.
@@ -89,6 +92,7 @@ private:
     QString m_outputPartial;
     QHash<QString, qint64> m_sequenceValues;
     std::optional<OracleError> m_warning;
+    QVariantMap m_packageState;
 
     std::atomic<bool> m_callRunning{false};
     std::atomic<bool> m_breakRequested{false};

@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/NamedArguments.h"
 #include "platform/oracle/emulator/OracleValue.h"
 #include "platform/oracle/emulator/PreparedStatement.h"
 #include "platform/oracle/emulator/ResultCursor.h"
@@ -10,6 +11,7 @@
 #include "platform/oracle/emulator/SqliteStatement.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace {
 
@@ -19,6 +21,16 @@ struct Range
 {
     int first; // token indexes, end exclusive
     int end;
+};
+
+// How a statement hands control on: to the next, out of the innermost loop, or out of the routine.
+enum class Flow { Normal, Exit, Return };
+
+// A procedure declared in a block: its parameter names and where its declarations start.
+struct LocalProcedure
+{
+    QStringList parameters;
+    int body = 0;
 };
 
 class BlockRunner
@@ -34,7 +46,6 @@ public:
 
     void run()
     {
-        int pos = 0;
         if (word(0, "CALL")) {
             int end = int(m_tokens.size());
             if (m_tokens.last().isOperator(QLatin1StringView(";")))
@@ -42,14 +53,10 @@ public:
             statement({1, end});
             return;
         }
-        if (word(0, "DECLARE"))
-            pos = declarations(1);
-        if (!word(pos, "BEGIN"))
-            compileError(pos, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following: begin")
-                                  .arg(tokenText(pos)));
-        const int end = blockEnd(pos + 1);
-        for (const Range &range : statements(pos + 1, end))
-            statement(range);
+        if (!word(0, "DECLARE") && !word(0, "BEGIN"))
+            compileError(0, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following: begin")
+                                .arg(tokenText(0)));
+        block(word(0, "DECLARE") ? 1 : 0);
     }
 
 private:
@@ -90,14 +97,18 @@ private:
                                          "by this database").arg(tokenText(pos)));
     }
 
-    // DECLARE name [CONSTANT] type [:= expr | DEFAULT expr]; ... up to BEGIN
+    // DECLARE name [CONSTANT] type [:= expr | DEFAULT expr]; PROCEDURE name (...) IS ... END; ... up to BEGIN
     int declarations(int pos)
     {
         while (pos < m_tokens.size() && !word(pos, "BEGIN")) {
+            if (word(pos, "PROCEDURE")) {
+                pos = localProcedure(pos);
+                continue;
+            }
             int end = pos;
             while (end < m_tokens.size() && !op(end, ";"))
                 ++end;
-            if (word(pos, "CURSOR") || word(pos, "TYPE") || word(pos, "PROCEDURE") || word(pos, "FUNCTION") || word(pos, "PRAGMA"))
+            if (word(pos, "CURSOR") || word(pos, "TYPE") || word(pos, "FUNCTION") || word(pos, "PRAGMA"))
                 unsupported(pos);
             const QString name = m_tokens.at(pos).name();
             QVariant value;
@@ -113,49 +124,254 @@ private:
         return pos;
     }
 
-    // The END that closes the block opened before `pos`.
-    int blockEnd(int pos) const
+    // PROCEDURE name [(parameter type, ...)] IS|AS declarations BEGIN ... END [name]; -> past its ";"
+    int localProcedure(int pos)
     {
-        int depth = 1;
+        LocalProcedure procedure;
+        const QString name = m_tokens.value(pos + 1).name();
+        int i = pos + 2;
+        if (op(i, "(")) {
+            int depth = 0;
+            bool expectName = true;
+            for (; i < m_tokens.size(); ++i) {
+                if (op(i, "(")) {
+                    expectName = depth == 0;
+                    ++depth;
+                } else if (op(i, ")") && --depth == 0) {
+                    ++i;
+                    break;
+                } else if (depth == 1 && op(i, ",")) {
+                    expectName = true;
+                } else if (expectName) {
+                    procedure.parameters.append(m_tokens.at(i).name());
+                    expectName = false;
+                }
+            }
+        }
+        if (!word(i, "IS") && !word(i, "AS"))
+            unsupported(i);
+        procedure.body = i + 1;
+        int begin = procedure.body;
+        while (begin < m_tokens.size() && !word(begin, "BEGIN")) {
+            if (word(begin, "PROCEDURE") || word(begin, "FUNCTION"))
+                unsupported(begin);
+            ++begin;
+        }
+        m_procedures.insert(name, procedure);
+        return statementEnd(begin, int(m_tokens.size())) + 1;
+    }
+
+    bool opensBlock(int pos) const
+    {
+        return !word(pos - 1, "END") && (word(pos, "BEGIN") || word(pos, "IF") || word(pos, "LOOP") || word(pos, "CASE"));
+    }
+
+    // The END that closes the BEGIN, IF, LOOP or CASE at `pos`.
+    int matchingEnd(int pos) const
+    {
+        int depth = 0;
         for (int i = pos; i < m_tokens.size(); ++i) {
-            const bool afterEnd = word(i - 1, "END");
-            if (!afterEnd && (word(i, "BEGIN") || word(i, "IF") || word(i, "LOOP") || word(i, "CASE")))
+            if (opensBlock(i))
                 ++depth;
             else if (word(i, "END") && --depth == 0)
                 return i;
-            else if (word(i, "EXCEPTION") && depth == 1)
-                return i; // handlers are not run: errors reach the caller
         }
         compileError(int(m_tokens.size()), QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\" when expecting "
                                                           "one of the following: end"));
     }
 
-    QList<Range> statements(int pos, int end) const
+    // The ";" that ends the statement starting at `pos`.
+    int statementEnd(int pos, int end) const
     {
-        QList<Range> ranges;
-        int depth = 0;
-        int start = pos;
-        for (int i = pos; i < end; ++i) {
-            if (op(i, "("))
-                ++depth;
-            else if (op(i, ")"))
-                --depth;
-            else if (depth == 0 && op(i, ";")) {
-                if (i > start)
-                    ranges.append({start, i});
-                start = i + 1;
+        int i = pos;
+        if (word(pos, "FOR") || word(pos, "WHILE")) {
+            while (i < end && !word(i, "LOOP"))
+                ++i;
+        } else if (word(pos, "DECLARE")) {
+            while (i < end && !word(i, "BEGIN")) {
+                if (word(i, "PROCEDURE") || word(i, "FUNCTION")) {
+                    while (i < end && !word(i, "BEGIN"))
+                        ++i;
+                    i = matchingEnd(i);
+                }
+                ++i;
             }
         }
-        if (start < end)
-            compileError(end, QStringLiteral("PLS-00103: Encountered the symbol \"END\" when expecting one of the following: ;"));
-        return ranges;
+        if (i < end && opensBlock(i))
+            i = matchingEnd(i);
+        int depth = 0;
+        for (; i < end; ++i) {
+            depth += op(i, "(") ? 1 : (op(i, ")") ? -1 : 0);
+            if (depth == 0 && op(i, ";"))
+                return i;
+        }
+        compileError(end, QStringLiteral("PLS-00103: Encountered the symbol \"END\" when expecting one of the following: ;"));
+    }
+
+    // The positions of `words` in tokens[first, end) outside nested blocks and parentheses.
+    QList<int> topLevelWords(int first, int end, std::initializer_list<const char *> words) const
+    {
+        QList<int> found;
+        int depth = 0;
+        for (int i = first; i < end; ++i) {
+            if (opensBlock(i) || op(i, "(")) {
+                ++depth;
+            } else if (word(i, "END") || op(i, ")")) {
+                --depth;
+            } else if (depth == 0) {
+                for (const char *text : words) {
+                    if (word(i, text))
+                        found.append(i);
+                }
+            }
+        }
+        return found;
+    }
+
+    Flow runSequence(int pos, int end)
+    {
+        while (pos < end) {
+            const int last = statementEnd(pos, end);
+            if (last > pos) {
+                const Flow flow = statement({pos, last});
+                if (flow != Flow::Normal)
+                    return flow;
+            }
+            pos = last + 1;
+        }
+        return Flow::Normal;
+    }
+
+    // [declarations] BEGIN statements [EXCEPTION handlers] END, its declarations starting at `pos`.
+    Flow block(int pos)
+    {
+        const int begin = declarations(pos);
+        if (!word(begin, "BEGIN"))
+            compileError(begin, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following: begin")
+                                    .arg(tokenText(begin)));
+        const int end = matchingEnd(begin);
+        const QList<int> exception = topLevelWords(begin + 1, end, {"EXCEPTION"});
+        try {
+            return runSequence(begin + 1, exception.isEmpty() ? end : exception.first());
+        } catch (const OracleError &error) {
+            if (exception.isEmpty() || error.code() == 6550 || error.code() == OracleError::CancelledCode || error.isConnectionLoss())
+                throw;
+            const QList<int> handlers = topLevelWords(exception.first() + 1, end, {"WHEN"});
+            for (int h = 0; h < handlers.size(); ++h) {
+                const int handlerEnd = h + 1 < handlers.size() ? handlers.at(h + 1) : end;
+                const QList<int> then = topLevelWords(handlers.at(h) + 1, handlerEnd, {"THEN"});
+                if (then.isEmpty())
+                    unsupported(handlers.at(h));
+                if (handles(handlers.at(h) + 1, then.first(), error.code()))
+                    return runSequence(then.first() + 1, handlerEnd);
+            }
+            throw;
+        }
+    }
+
+    // Whether the exception names in tokens[first, end) ("a OR b") take an error of `code`.
+    bool handles(int first, int end, int code) const
+    {
+        static const QHash<QString, int> predefined = {
+            {QStringLiteral("NO_DATA_FOUND"), 1403}, {QStringLiteral("TOO_MANY_ROWS"), 1422},
+            {QStringLiteral("DUP_VAL_ON_INDEX"), 1}, {QStringLiteral("ZERO_DIVIDE"), 1476},
+            {QStringLiteral("VALUE_ERROR"), 6502},   {QStringLiteral("INVALID_NUMBER"), 1722}};
+        for (int i = first; i < end; ++i) {
+            const QString name = m_tokens.at(i).name();
+            if (name == u"OTHERS" || predefined.value(name, -1) == code)
+                return true;
+        }
+        return false;
+    }
+
+    bool condition(int first, int end)
+    {
+        return evaluate(QStringLiteral("CASE WHEN ") + textOf({first, end}) + QStringLiteral(" THEN 1 ELSE 0 END")).toInt() == 1;
+    }
+
+    // IF c THEN s [ELSIF c THEN s]... [ELSE s] END IF
+    Flow ifStatement(const Range &range)
+    {
+        const int end = matchingEnd(range.first);
+        const QList<int> parts = topLevelWords(range.first + 1, end, {"THEN", "ELSIF", "ELSE"});
+        int conditionStart = range.first + 1;
+        for (int i = 0; i < parts.size(); ++i) {
+            const int partEnd = i + 1 < parts.size() ? parts.at(i + 1) : end;
+            if (word(parts.at(i), "ELSE"))
+                return runSequence(parts.at(i) + 1, partEnd);
+            if (word(parts.at(i), "ELSIF")) {
+                conditionStart = parts.at(i) + 1;
+                continue;
+            }
+            if (condition(conditionStart, parts.at(i)))
+                return runSequence(parts.at(i) + 1, partEnd);
+        }
+        return Flow::Normal;
+    }
+
+    // [FOR i IN [REVERSE] a .. b | WHILE c] LOOP s END LOOP
+    Flow loopStatement(const Range &range)
+    {
+        int loop = range.first;
+        while (!word(loop, "LOOP"))
+            ++loop;
+        const int end = matchingEnd(loop);
+        const auto body = [&]() {
+            m_session.checkBreak();
+            const Flow flow = runSequence(loop + 1, end);
+            return flow;
+        };
+        if (word(range.first, "WHILE")) {
+            while (condition(range.first + 1, loop)) {
+                const Flow flow = body();
+                if (flow != Flow::Normal)
+                    return flow == Flow::Exit ? Flow::Normal : flow;
+            }
+            return Flow::Normal;
+        }
+        if (word(range.first, "FOR")) {
+            const QString counter = m_tokens.at(range.first + 1).name();
+            const bool reverse = word(range.first + 3, "REVERSE");
+            const int from = range.first + (reverse ? 4 : 3);
+            int dots = from;
+            while (dots < loop && !op(dots, ".."))
+                ++dots;
+            if (!word(range.first + 2, "IN") || dots == loop)
+                unsupported(range.first);
+            const qint64 low = evaluate(textOf({from, dots})).toLongLong();
+            const qint64 high = evaluate(textOf({dots + 1, loop})).toLongLong();
+            const std::optional<QVariant> saved = m_locals.contains(counter) ? std::optional(m_locals.value(counter)) : std::nullopt;
+            Flow result = Flow::Normal;
+            for (qint64 i = reverse ? high : low; reverse ? i >= low : i <= high; i += reverse ? -1 : 1) {
+                m_locals.insert(counter, i);
+                const Flow flow = body();
+                if (flow != Flow::Normal) {
+                    result = flow == Flow::Exit ? Flow::Normal : flow;
+                    break;
+                }
+            }
+            if (saved)
+                m_locals.insert(counter, *saved);
+            else
+                m_locals.remove(counter);
+            return result;
+        }
+        for (;;) {
+            const Flow flow = body();
+            if (flow != Flow::Normal)
+                return flow == Flow::Exit ? Flow::Normal : flow;
+        }
     }
 
     // The expression text with locals turned into binds, and the binds that go with it.
     QString withLocals(const QString &text, std::vector<BindValue> &binds) const
     {
+        const QString positional = positionalCalls(text, [this](const QString &routine) -> std::optional<QStringList> {
+            const EmulatedRoutine *found = m_session.database().routine(routine);
+            return found ? std::optional(found->parameters) : std::nullopt;
+        });
         QString out;
-        for (const SqlToken &token : tokenizeSql(text)) {
+        for (const SqlToken &token : tokenizeSql(positional)) {
             if (token.kind == SqlToken::Word && m_locals.contains(token.name()) && !out.trimmed().endsWith(u'.'))
                 out += u':' + kLocalPrefix + token.name();
             else
@@ -216,39 +432,49 @@ private:
         m_locals.insert(target.name(), value);
     }
 
-    void statement(const Range &range)
+    Flow statement(const Range &range)
     {
         m_session.checkBreak();
         const int pos = range.first;
         try {
             if (word(pos, "NULL") && range.end == pos + 1)
-                return;
+                return Flow::Normal;
             if (op(pos + 1, ":=") && (m_tokens.at(pos).kind == SqlToken::Bind || m_tokens.at(pos).kind == SqlToken::Word)) {
                 assign(pos, evaluate(textOf({pos + 2, range.end})));
-                return;
+                return Flow::Normal;
             }
             if (word(pos, "SELECT")) {
                 selectInto(range);
-                return;
+                return Flow::Normal;
             }
             for (const char *sqlWord : {"INSERT", "UPDATE", "DELETE", "MERGE", "COMMIT", "ROLLBACK", "SAVEPOINT"}) {
                 if (word(pos, sqlWord)) {
                     runSql(textOf(range));
-                    return;
+                    return Flow::Normal;
                 }
             }
             if (word(pos, "EXECUTE") && word(pos + 1, "IMMEDIATE")) {
                 runSql(evaluate(textOf({pos + 2, range.end})).toString());
-                return;
+                return Flow::Normal;
             }
             if (word(pos, "OPEN") && word(pos + 2, "FOR")) {
                 openFor(range);
-                return;
+                return Flow::Normal;
             }
-            if (word(pos, "IF") || word(pos, "LOOP") || word(pos, "FOR") || word(pos, "WHILE") || word(pos, "BEGIN")
-                || word(pos, "DECLARE") || word(pos, "CASE") || word(pos, "RETURN") || word(pos, "RAISE"))
+            if (word(pos, "IF"))
+                return ifStatement(range);
+            if (word(pos, "LOOP") || word(pos, "FOR") || word(pos, "WHILE"))
+                return loopStatement(range);
+            if (word(pos, "BEGIN") || word(pos, "DECLARE"))
+                return block(word(pos, "DECLARE") ? pos + 1 : pos);
+            if (word(pos, "EXIT"))
+                return !word(pos + 1, "WHEN") || condition(pos + 2, range.end) ? Flow::Exit : Flow::Normal;
+            if (word(pos, "RETURN") && range.end == pos + 1)
+                return Flow::Return;
+            if (word(pos, "CASE") || word(pos, "RETURN") || word(pos, "RAISE"))
                 unsupported(pos);
             call(range);
+            return Flow::Normal;
         } catch (const OracleError &error) {
             if (error.code() == 6550 || error.code() == OracleError::CancelledCode || error.isConnectionLoss()
                 || error.message().contains(QLatin1StringView("ORA-06512")))
@@ -339,6 +565,10 @@ private:
             }
         }
         const QString name = mangledRoutineName(parts);
+        if (parts.size() == 1 && m_procedures.contains(name)) {
+            callLocal(m_procedures.value(name), arguments, parts.first());
+            return;
+        }
         if (name == u"RAISE_APPLICATION_ERROR") {
             const int number = -evaluate(textOf(arguments.value(0))).toInt();
             const QString message = evaluate(textOf(arguments.value(1))).toString();
@@ -372,6 +602,44 @@ private:
         }
     }
 
+    // Runs a block's own procedure with its parameters as locals (IN parameters only).
+    void callLocal(const LocalProcedure &procedure, const QList<Range> &arguments, const QString &name)
+    {
+        QHash<QString, QVariant> values;
+        for (int i = 0; i < arguments.size(); ++i) {
+            Range argument = arguments.at(i);
+            QString parameter = procedure.parameters.value(i);
+            if (op(argument.first + 1, "=>")) {
+                parameter = m_tokens.at(argument.first).name();
+                argument.first += 2;
+            }
+            if (!procedure.parameters.contains(parameter))
+                compileError(argument.first, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+            values.insert(parameter, evaluate(textOf(argument)));
+        }
+        const QHash<QString, QVariant> saved = m_locals;
+        for (const QString &parameter : procedure.parameters)
+            m_locals.insert(parameter, values.value(parameter));
+        try {
+            block(procedure.body);
+        } catch (...) {
+            restoreLocals(saved, procedure.parameters);
+            throw;
+        }
+        restoreLocals(saved, procedure.parameters);
+    }
+
+    // The caller's values of names a procedure's parameters hid; its other changes stay.
+    void restoreLocals(const QHash<QString, QVariant> &saved, const QStringList &parameters)
+    {
+        for (const QString &parameter : parameters) {
+            if (saved.contains(parameter))
+                m_locals.insert(parameter, saved.value(parameter));
+            else
+                m_locals.remove(parameter);
+        }
+    }
+
     [[noreturn]] void missingRoutine(int pos, const QStringList &parts) const
     {
         const QString owner = parts.size() > 2 ? parts.first() : (parts.size() == 2 ? parts.first() : QString());
@@ -394,6 +662,7 @@ private:
     const SqlTokens &m_tokens;
     std::vector<BindValue> &m_binds;
     QHash<QString, QVariant> m_locals;
+    QHash<QString, LocalProcedure> m_procedures;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/DmlSequence.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/ExplainPlan.h"
 #include "platform/oracle/emulator/MergeStatement.h"
 #include "platform/oracle/emulator/MultiTableInsert.h"
 #include "platform/oracle/emulator/PlsqlBlock.h"
@@ -112,7 +113,7 @@ void PreparedStatement::compile()
     }
 }
 
-void PreparedStatement::bind(const std::vector<BindValue> &binds)
+void PreparedStatement::bind(const std::vector<BindValue> &binds, bool describeOnly)
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
@@ -121,9 +122,10 @@ void PreparedStatement::bind(const std::vector<BindValue> &binds)
         const auto found = std::find_if(binds.cbegin(), binds.cend(), [&name](const BindValue &bind) {
             return bind.name.compare(name, Qt::CaseInsensitive) == 0;
         });
-        if (found == binds.cend())
+        if (found != binds.cend())
+            bindVariant(m_statement, index, found->value);
+        else if (!describeOnly) // describing needs no values: the placeholders stay NULL
             throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
-        bindVariant(m_statement, index, found->value);
     }
 }
 
@@ -134,7 +136,7 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
     const bool describeOnly = mode == ExecuteMode::DescribeOnly;
     switch (m_kind.family) {
     case StatementKind::Query:
-        bind(binds);
+        bind(binds, describeOnly);
         return std::make_unique<SqliteRows>(m_statement, describeOnly, [this, db] { return oracleErrorFromSqlite(db, m_rewritten); });
     case StatementKind::Dml:
         if (describeOnly)
@@ -142,7 +144,7 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
         if (m_sequence) {
             m_rowsProcessed = m_sequence->run(binds);
         } else if (m_statement) {
-            bind(binds);
+            bind(binds, false);
             runDml();
         }
         break;
@@ -163,7 +165,11 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
             runDdl(m_session, m_sql, m_tokens, m_kind);
         break;
     case StatementKind::Other:
-        throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), m_tokens.first().offset);
+        if (m_kind.sqlFunctionCode != 27)
+            throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), m_tokens.first().offset);
+        if (!describeOnly)
+            runExplainPlan(m_session, m_sql, m_tokens);
+        break;
     }
     return nullptr;
 }

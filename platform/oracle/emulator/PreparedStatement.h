@@ -36,7 +36,7 @@ public:
 private:
     void checkTransactionStatement() const;
     void compile();
-    void bind(const std::vector<BindValue> &binds);
+    void bind(const std::vector<BindValue> &binds, bool describeOnly);
     void runDml();
     void runTransactionStatement();
     void runSessionStatement();

@@ -142,11 +142,14 @@ void recordTrigger(EmulatorSession &session, const QualifiedName &unit, const QS
         pos += 2;
     }
     bool eachRow = false;
+    bool disabled = false; // CREATE TRIGGER ... DISABLE: made, but not to fire
     QString when;
     int bodyAt = -1;
     for (int i = pos; i < tokens.size(); ++i) {
         if (tokens.at(i).isWord(QLatin1StringView("ROW")) && tokens.at(i - 1).isWord(QLatin1StringView("EACH")))
             eachRow = true;
+        if (tokens.at(i).isWord(QLatin1StringView("DISABLE")) || tokens.at(i).isWord(QLatin1StringView("ENABLE")))
+            disabled = tokens.at(i).isWord(QLatin1StringView("DISABLE"));
         if (tokens.at(i).isWord(QLatin1StringView("WHEN")) && i + 1 < tokens.size()) {
             const int start = tokens.at(i + 1).offset;
             int depth = 0;
@@ -166,11 +169,11 @@ void recordTrigger(EmulatorSession &session, const QualifiedName &unit, const QS
     }
     const QString description = text.mid(text.indexOf(u' ') + 1, (bodyAt < 0 ? text.size() : bodyAt) - text.indexOf(u' ') - 1).trimmed();
     execSqlite(session.database().handle(), QStringLiteral("INSERT OR REPLACE INTO emu_triggers VALUES (?, ?, ?, ?, ?, 'TABLE', ?, ?, ?, "
-                                                           "'ENABLED', ?, ?)"),
+                                                           "?, ?, ?)"),
                {unit.owner, unit.name, QString(timing + (eachRow ? QStringLiteral(" EACH ROW") : QStringLiteral(" STATEMENT"))),
                 events.join(QLatin1StringView(" OR ")), table.owner, table.name,
                 QStringLiteral("REFERENCING NEW AS NEW OLD AS OLD"), when.isEmpty() ? QVariant() : QVariant(when),
-                QString(description + u'\n'), bodyAt < 0 ? QString() : text.mid(bodyAt)});
+                disabled ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED"), QString(description + u'\n'), bodyAt < 0 ? QString() : text.mid(bodyAt)});
 }
 
 } // namespace

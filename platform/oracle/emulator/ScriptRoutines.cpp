@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/RoutineContext.h"
+#include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 
 namespace {
@@ -12,11 +13,6 @@ namespace {
 EmulatedRoutine withoutEffect(const QStringList &parameters)
 {
     return {parameters, QList<bool>(parameters.size(), false), false, [](RoutineContext &) { return QVariant(); }};
-}
-
-QString quoted(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
 }
 
 // DBMS_ERRLOG.CREATE_ERROR_LOG(dml_table_name, err_log_table_name, err_log_table_owner, ...): a table
@@ -41,11 +37,11 @@ QVariant createErrorLog(RoutineContext &context)
     bool found = false;
     while (tableColumns.next()) {
         found = true;
-        columns.append(quoted(tableColumns.value(0).toString()) + QStringLiteral(" VARCHAR2(4000)"));
+        columns.append(quotedIdentifier(tableColumns.value(0).toString()) + QStringLiteral(" VARCHAR2(4000)"));
     }
     if (!found)
         throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"));
-    const QString sql = QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(quoted(logOwner), quoted(logName), columns.join(QLatin1StringView(", ")));
+    const QString sql = QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(quotedIdentifier(logOwner), quotedIdentifier(logName), columns.join(QLatin1StringView(", ")));
     const SqlTokens tokens = significantTokens(tokenizeSql(sql));
     runDdl(session, sql, tokens, classifyStatement(tokens));
     return {};

@@ -2,7 +2,11 @@
 
 #include "platform/oracle/emulator/AnalyticRewrites.h"
 #include "platform/oracle/emulator/DatetimeLiteral.h"
+#include "platform/oracle/emulator/HierarchicalQueryRewrite.h"
+#include "platform/oracle/emulator/NamedArguments.h"
+#include "platform/oracle/emulator/OuterJoinRewrite.h"
 #include "platform/oracle/emulator/RowLimitClause.h"
+#include "platform/oracle/emulator/TableFunctionRewrite.h"
 
 #include <QSet>
 
@@ -40,11 +44,6 @@ const QSet<QString> &wordsEndingFromList()
         QStringLiteral("MINUS"), QStringLiteral("EXCEPT"), QStringLiteral("SET"), QStringLiteral("VALUES"),
         QStringLiteral("FOR")};
     return words;
-}
-
-QString quotedName(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
 }
 
 QString sqlLiteral(const QString &value)
@@ -106,8 +105,17 @@ private:
 
     void emit(const QString &text, int pos)
     {
-        m_out.append(m_spaceBefore.at(pos), m_tokens.at(pos).offset);
+        // Oracle needs no space between '' and FROM; once '' is NULL, SQLite would read NULLFROM.
+        const QString &space = m_spaceBefore.at(pos);
+        const bool glued = space.isEmpty() && !m_out.text.isEmpty() && !text.isEmpty() && wouldJoin(m_out.text.back(), text.front());
+        m_out.append(glued ? QStringLiteral(" ") : space, m_tokens.at(pos).offset);
         m_out.append(text, m_tokens.at(pos).offset);
+    }
+    // Whether two characters side by side would read as one token.
+    static bool wouldJoin(QChar before, QChar after)
+    {
+        const auto wordCharacter = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; };
+        return (wordCharacter(before) && wordCharacter(after)) || (before == after && (before == u'\'' || before == u'"'));
     }
     void emitMore(const QString &text) { m_out.append(text, -1); }
     void emitAndAdvance(const QString &text)
@@ -134,7 +142,10 @@ private:
         QString text;
         for (int pos = first; pos < first + count; ++pos) {
             const SqlToken &token = m_tokens.at(pos);
-            text += token.kind == SqlToken::Word ? plainName(token.text) : token.text;
+            // A column named like a word SQLite reserves (DEFERRABLE in ALL_CONSTRAINTS) is quoted.
+            const bool reserved = pos > first && token.kind == SqlToken::Word
+                && (token.isWord(QLatin1StringView("DEFERRABLE")) || token.isWord(QLatin1StringView("LIMIT")));
+            text += reserved ? quotedIdentifier(token.text.toUpper()) : (token.kind == SqlToken::Word ? plainName(token.text) : token.text);
         }
         return text;
     }
@@ -216,7 +227,7 @@ private:
             target = QualifiedName{schema.isEmpty() ? m_context.currentSchema : schema, parts.last()};
         else if (m_context.resolveTable)
             target = m_context.resolveTable(schema, parts.last());
-        emit(target ? quotedName(target->physical()) : writtenName(first, count), first);
+        emit(target ? quotedIdentifier(target->physical()) : writtenName(first, count), first);
         if (role == TableRole::Source && target)
             alias(parts.last());
     }
@@ -237,7 +248,7 @@ private:
                 emitMore(QStringLiteral(" AS"));
             return;
         }
-        emitMore((needsAs ? QStringLiteral(" AS ") : QStringLiteral(" ")) + quotedName(tableName));
+        emitMore((needsAs ? QStringLiteral(" AS ") : QStringLiteral(" ")) + quotedIdentifier(tableName));
     }
 
     bool afterDot() const { return operatorAt(m_pos - 1, QLatin1StringView(".")); }
@@ -258,7 +269,7 @@ private:
     // SQLite takes "#" only inside quotes.
     static QString plainName(const QString &word)
     {
-        return word.contains(u'#') ? quotedName(word.toUpper()) : word.toUpper();
+        return word.contains(u'#') ? quotedIdentifier(word.toUpper()) : word.toUpper();
     }
 
     void dottedReference()
@@ -465,7 +476,19 @@ void RewrittenSql::append(const QString &piece, int originalOffset)
 
 RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context)
 {
-    return Rewriter(RatioToReport::rewrite(ListaggWithinGroup::rewrite(sql)), context).run();
+    // Text-to-text rewrites first: they hand on Oracle text that the token rewrite then finishes.
+    QString text = RatioToReport::rewrite(ListaggWithinGroup::rewrite(sql));
+    text = OuterJoinRewrite::apply(text);
+    text = HierarchicalQueryRewrite::apply(text);
+    text = TableFunctionRewrite::apply(text);
+    if (context.routineParameters)
+        text = positionalCalls(text, context.routineParameters);
+    return Rewriter(text, context).run();
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
 }
 
 QString mangledRoutineName(const QStringList &parts)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -26,6 +27,8 @@ struct RewriteContext
     std::function<std::optional<QualifiedName>(const QString &schema, const QString &name)> resolveTable;
     // Whether SQLite knows a function of that (mangled) name.
     std::function<bool(const QString &name)> isFunction;
+    // A routine's parameter names in order (by mangled name), for calls in named notation.
+    std::function<std::optional<QStringList>(const QString &name)> routineParameters;
 };
 
 // SQLite text for one Oracle statement, with the way back to the original offsets.
@@ -54,6 +57,9 @@ private:
 // their physical tables, pseudo-columns and packaged calls to registered functions, ROWNUM limits to
 // LIMIT, q-quotes to plain literals, "/" to real division, MINUS to EXCEPT.
 RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context);
+
+// A name as a double-quoted SQL identifier (inner quotes doubled), so that any name is taken as a name.
+QString quotedIdentifier(const QString &name);
 
 // The SQLite name under which an Oracle routine `part1.part2...` is registered: the last two parts
 // joined by "__" (a packaged routine) or the one part.

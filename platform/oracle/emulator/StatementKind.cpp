@@ -130,6 +130,10 @@ StatementKind classifyStatement(const SqlTokens &tokens)
         return simple(StatementKind::Ddl, 29);
     if (first == u"LOCK")
         return simple(StatementKind::Dml, 35);
+    if (first == u"ANALYZE")
+        return simple(StatementKind::Ddl, second == u"INDEX" ? 63 : 62);
+    if (first == u"PURGE")
+        return simple(StatementKind::Ddl, 197);
     if (first == u"EXPLAIN")
         return simple(StatementKind::Other, 27);
     return {};

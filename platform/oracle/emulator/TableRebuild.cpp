@@ -4,15 +4,62 @@
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/sql/SqlToken.h"
 
 #include <QScopeGuard>
 #include <sqlite3.h>
 
 namespace {
 
-QString quoted(const QString &name)
+bool word(const SqlTokens &tokens, int pos, const char *text)
 {
-    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
+    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(text));
+}
+
+bool op(const SqlTokens &tokens, int pos, const char *text)
+{
+    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isOperator(QLatin1StringView(text));
+}
+
+// The definition with every REFERENCES clause to `parent` taken out, with the words that go with it.
+QString withoutReferencesTo(const QString &sql, const QString &parent)
+{
+    const SqlTokens tokens = significantTokens(tokenizeSql(sql));
+    QList<QPair<int, int>> cuts; // source offsets
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (!word(tokens, i, "REFERENCES") || i + 1 >= tokens.size() || tokens.at(i + 1).name().compare(parent, Qt::CaseInsensitive) != 0)
+            continue;
+        int first = i;
+        bool tableLevel = false;
+        if (op(tokens, first - 1, ")")) {
+            // FOREIGN KEY (columns) REFERENCES ...
+            int open = first - 1;
+            while (open > 0 && !op(tokens, open, "("))
+                --open;
+            if (word(tokens, open - 1, "KEY") && word(tokens, open - 2, "FOREIGN")) {
+                first = open - 2;
+                tableLevel = true;
+            }
+        }
+        if (word(tokens, first - 2, "CONSTRAINT"))
+            first -= 2;
+        int end = i + 2;
+        int depth = 0;
+        for (; end < tokens.size(); ++end) {
+            depth += op(tokens, end, "(") ? 1 : (op(tokens, end, ")") ? -1 : 0);
+            if (depth < 0 || (depth == 0 && op(tokens, end, ",")))
+                break;
+        }
+        int from = tokens.at(first).offset;
+        int to = end < tokens.size() ? tokens.at(end).offset : int(sql.size());
+        if (tableLevel && op(tokens, first - 1, ",")) // the comma before a table constraint goes with it
+            from = tokens.at(first - 1).offset;
+        cuts.append({from, to});
+    }
+    QString result = sql;
+    for (auto it = cuts.crbegin(); it != cuts.crend(); ++it)
+        result.remove(it->first, it->second - it->first);
+    return result;
 }
 
 void runChecked(sqlite3 *db, const QString &sql)
@@ -48,19 +95,19 @@ void TableRebuild::run()
             indexes.append(indexSql.value(0).toString());
 
         const QString temporaryName = m_table + QStringLiteral("$REBUILD");
-        const QString quotedTable = quoted(m_table);
+        const QString quotedTable = quotedIdentifier(m_table);
         QString createTemporary = m_createSql;
         const qsizetype at = createTemporary.indexOf(quotedTable);
         if (at < 0)
             throw OracleError::fromCode(600, QStringLiteral("internal error code, arguments: [table rebuild]"));
-        createTemporary.replace(at, quotedTable.size(), quoted(temporaryName));
+        createTemporary.replace(at, quotedTable.size(), quotedIdentifier(temporaryName));
         runChecked(m_db, createTemporary);
         copyRows(temporaryName);
         execSqlite(m_db, QStringLiteral("DROP TABLE %1").arg(quotedTable));
         // The legacy rename leaves views and other tables' references alone: they name the table by
         // the name it gets back.
         execSqlite(m_db, QStringLiteral("PRAGMA legacy_alter_table = ON"));
-        execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temporaryName), quotedTable));
+        execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedIdentifier(temporaryName), quotedTable));
         execSqlite(m_db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
         for (const QString &index : std::as_const(indexes)) {
             // An index over a dropped column goes with the column.
@@ -84,10 +131,28 @@ void TableRebuild::copyRows(const QString &temporaryName)
     QStringList targets;
     QStringList sources;
     for (const Column &column : std::as_const(m_columns)) {
-        targets.append(quoted(column.target));
+        targets.append(quotedIdentifier(column.target));
         sources.append(column.source);
     }
     runChecked(m_db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                         .arg(quoted(temporaryName), targets.join(QLatin1StringView(", ")), sources.join(QLatin1StringView(", ")),
-                              quoted(m_table)));
+                         .arg(quotedIdentifier(temporaryName), targets.join(QLatin1StringView(", ")), sources.join(QLatin1StringView(", ")),
+                              quotedIdentifier(m_table)));
+}
+
+void TableRebuild::dropForeignKeysTo(sqlite3 *db, const QString &table, const QString &parent)
+{
+    const QString definition = selectSqliteValue(db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
+                                                 {table})
+                                   .toString();
+    const SqlTokens tokens = significantTokens(tokenizeSql(definition));
+    // CREATE TABLE name (...): the name is the third token.
+    const qsizetype bodyAt = tokens.at(2).offset + tokens.at(2).text.size();
+    TableRebuild rebuild(db, table, definition.left(tokens.at(2).offset) + quotedIdentifier(table) + withoutReferencesTo(definition.mid(bodyAt), parent));
+    SqliteStatement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    columns.bind(1, table);
+    while (columns.next()) {
+        const QString column = columns.value(0).toString();
+        rebuild.copy(column, quotedIdentifier(column));
+    }
+    rebuild.run();
 }

@@ -25,6 +25,9 @@ public:
     // Raises the error of the copy (a key, check or not-null violation) or the foreign-key check.
     void run();
 
+    // Takes out of `table` every foreign key to `parent` (both physical names); the rows stay.
+    static void dropForeignKeysTo(sqlite3 *db, const QString &table, const QString &parent);
+
 private:
     void copyRows(const QString &temporaryName);
 

@@ -12,13 +12,11 @@ struct Construct
     const char *name;
 };
 
-constexpr std::array<Construct, 22> constructs = {{
+constexpr std::array<Construct, 20> constructs = {{
     {{"PIVOT", "", ""}, "PIVOT"},
     {{"UNPIVOT", "", ""}, "UNPIVOT"},
     {{"MODEL", "", ""}, "the MODEL clause"},
     {{"MATCH_RECOGNIZE", "", ""}, "MATCH_RECOGNIZE"},
-    {{"CONNECT", "BY", ""}, "hierarchical queries (CONNECT BY)"},
-    {{"START", "WITH", ""}, "hierarchical queries (START WITH)"},
     {{"ROLLUP", "", ""}, "ROLLUP"},
     {{"CUBE", "", ""}, "CUBE"},
     {{"GROUPING", "SETS", ""}, "GROUPING SETS"},
@@ -46,8 +44,6 @@ std::optional<QString> UnsupportedConstruct::find(const QString &sql)
         if (tokens.at(i).isOperator(QLatin1StringView("@")) && i > 0 && i + 1 < tokens.size()
             && tokens.at(i + 1).kind == SqlToken::Word)
             return QStringLiteral("database links");
-        if (tokens.at(i).isOperator(QLatin1StringView("(+)")))
-            return QStringLiteral("outer joins written with (+)");
         for (const Construct &construct : constructs) {
             bool matches = true;
             for (int w = 0; w < int(construct.words.size()) && *construct.words[w]; ++w)

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/CatalogObjects.h"
+#include "platform/oracle/emulator/DependencyRecorder.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/SqliteErrors.h"
@@ -11,16 +12,11 @@
 
 namespace {
 
-QString quoted(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
-}
-
 // Whether SQLite can read the view; its error when not.
 std::optional<OracleError> readError(sqlite3 *db, const QString &physical)
 {
     RewrittenSql probe;
-    probe.append(QStringLiteral("SELECT * FROM %1").arg(quoted(physical)), 0);
+    probe.append(QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(physical)), 0);
     const QByteArray text = probe.text.toUtf8();
     sqlite3_stmt *statement = nullptr;
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
@@ -78,9 +74,9 @@ void ViewCompiler::create(const QString &sql, const SqlTokens &tokens, const Sta
     const bool isView = CatalogObjects::exists(db, name, QStringLiteral("VIEW"));
     if ((isView && !kind.orReplace) || (!isView && CatalogObjects::nameUsed(db, name)))
         throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
-    execSqlite(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoted(name.physical())));
+    execSqlite(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(quotedIdentifier(name.physical())));
 
-    const QString definition = QStringLiteral("CREATE VIEW %1.%2 %3 AS %4").arg(quoted(name.owner), quoted(name.name), columns, query);
+    const QString definition = QStringLiteral("CREATE VIEW %1.%2 %3 AS %4").arg(quotedIdentifier(name.owner), quotedIdentifier(name.name), columns, query);
     if (const std::optional<OracleError> error = compile(name, definition)) {
         if (!force) {
             const int prefix = int(definition.size() - query.size());
@@ -88,11 +84,13 @@ void ViewCompiler::create(const QString &sql, const SqlTokens &tokens, const Sta
             throw OracleError(error->code(), error->message(), offset);
         }
         markInvalid(name, *error);
+        m_session.warnOfCompilationErrors();
     } else {
         markValid(name);
     }
     execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_views VALUES (?, ?, ?)"), {name.owner, name.name, query});
     execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_view_definitions VALUES (?, ?, ?)"), {name.owner, name.name, definition});
+    recordDependencies(m_session, name, QStringLiteral("VIEW"), query);
 }
 
 std::optional<OracleError> ViewCompiler::compile(const QualifiedName &name, const QString &definition)
@@ -106,7 +104,7 @@ std::optional<OracleError> ViewCompiler::compile(const QualifiedName &name, cons
         return error;
     }
     if (std::optional<OracleError> error = readError(db, name.physical())) {
-        execSqlite(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoted(name.physical())));
+        execSqlite(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(quotedIdentifier(name.physical())));
         return error;
     }
     return std::nullopt;
@@ -153,7 +151,7 @@ void ViewCompiler::refresh()
     }
     for (const QualifiedName &view : std::as_const(views)) {
         if (const std::optional<OracleError> error = readError(db, view.physical())) {
-            execSqlite(db, QStringLiteral("DROP VIEW %1").arg(quoted(view.physical())));
+            execSqlite(db, QStringLiteral("DROP VIEW %1").arg(quotedIdentifier(view.physical())));
             markInvalid(view, *error);
         }
     }

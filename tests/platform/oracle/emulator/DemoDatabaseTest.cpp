@@ -62,15 +62,47 @@ TEST_F(DemoDatabaseTest, HasTheSampleSchemaWithEveryKindOfObject)
     for (const DriverRow &row : query(*connection, QStringLiteral("select object_type || ':' || status || ':' || count(*) from user_objects "
                                                                   "group by object_type, status order by 1")))
         kinds.append(row.first().toString());
-    EXPECT_EQ(kinds, (QStringList{QStringLiteral("FUNCTION:VALID:1"), QStringLiteral("INDEX:VALID:2"), QStringLiteral("PACKAGE BODY:VALID:1"),
-                                  QStringLiteral("PACKAGE:VALID:1"), QStringLiteral("PROCEDURE:INVALID:1"), QStringLiteral("PROCEDURE:VALID:1"),
-                                  QStringLiteral("SEQUENCE:VALID:1"), QStringLiteral("SYNONYM:VALID:1"), QStringLiteral("TABLE:VALID:4"),
-                                  QStringLiteral("TRIGGER:VALID:1"), QStringLiteral("VIEW:VALID:2")}));
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("FUNCTION:VALID:1"), QStringLiteral("INDEX:VALID:2"), QStringLiteral("PACKAGE BODY:VALID:2"),
+                                  QStringLiteral("PACKAGE:VALID:2"), QStringLiteral("PROCEDURE:INVALID:1"), QStringLiteral("PROCEDURE:VALID:1"),
+                                  QStringLiteral("SEQUENCE:VALID:1"), QStringLiteral("SYNONYM:VALID:1"), QStringLiteral("TABLE:VALID:7"),
+                                  QStringLiteral("TRIGGER:VALID:1"), QStringLiteral("VIEW:INVALID:1"), QStringLiteral("VIEW:VALID:2")}));
     EXPECT_EQ(query(*connection, QStringLiteral("select count(*) from staff")).first().first(), double(DemoDatabase::EmployeeCount));
     EXPECT_EQ(query(*connection, QStringLiteral("select count(*) from emp_details_view where city is not null")).first().first(),
               double(DemoDatabase::EmployeeCount));
     EXPECT_FALSE(query(*connection, QStringLiteral("select comments from user_tab_comments where table_name = 'EMPLOYEES'")).first().first().isNull());
     EXPECT_EQ(query(*connection, QStringLiteral("select count(*) from user_errors where name = 'ARCHIVE_OLD_EMPLOYEES'")).first().first(), 1.0);
+}
+
+// The object browser and the code assistant find something in each of their cases.
+TEST_F(DemoDatabaseTest, EveryBrowserFolderHasSomethingToShow)
+{
+    const auto connection = logon(DemoDatabase::createInMemory(QStringLiteral("demo")));
+    struct Case
+    {
+        const char *query;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"select count(*) from all_objects where owner = 'SALES' and object_type in ('TABLE', 'VIEW', 'TRIGGER')", 3.0},
+        {"select status from all_triggers where owner = 'SALES'", QStringLiteral("DISABLED")},
+        {"select table_owner || '.' || table_name from all_synonyms where owner = 'PUBLIC' and synonym_name = 'CUSTOMERS'",
+         QStringLiteral("SALES.CUSTOMERS")},
+        {"select count(*) from customers", 3.0},
+        {"select grantee from all_tab_privs where table_schema = 'SALES' and table_name = 'CUSTOMERS'", QStringLiteral("DEMO")},
+        {"select count(*) from all_dependencies where owner = 'SALES' and name = 'SALES_REPS' and referenced_owner = 'DEMO'", 1.0},
+        {"select data_type from user_tab_columns where table_name = 'DOCUMENTS' and column_name = 'BODY'", QStringLiteral("CLOB")},
+        {"select r.table_name from user_constraints c join user_constraints r on r.constraint_name = c.r_constraint_name "
+         "where c.constraint_name = 'TASK_PARENT_FK'",
+         QStringLiteral("PROJECT_TASKS")},
+        {"select count(*) from project_tasks start with parent_task_id is null connect by prior task_id = parent_task_id", 8.0},
+        {"select status from user_objects where object_name = 'RETIRED_PROJECT_NAMES'", QStringLiteral("INVALID")},
+        {"select table_name from user_tables where table_name = 'Visitor Log'", QStringLiteral("Visitor Log")},
+        {"select count(*) from user_source where name = 'PAYROLL_PKG' and type = 'PACKAGE BODY' and text like '%g_tax_rate NUMBER%'",
+         1.0},
+        {"select payroll_pkg.net_salary(1) - round(salary * 0.8, 2) from employees where employee_id = 1", 0.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(query(*connection, QString::fromUtf8(c.query)).value(0).value(0), c.expected) << c.query;
 }
 
 TEST_F(DemoDatabaseTest, ItsRoutinesWork)

@@ -152,4 +152,21 @@ TEST_F(EmulatorQueryTest, SequencesDrawPerSessionAndSynonymsResolve)
     EXPECT_EQ(query(QStringLiteral("select count(*) from staff"), {}, adams.get()).first().first(), 5.0);
 }
 
+// The SQL window describes a query before its placeholders have values.
+TEST_F(EmulatorQueryTest, DescribingNeedsNoValuesButRunningDoes)
+{
+    auto cursor = connection->createCursor();
+    cursor->prepare(QStringLiteral("select ename, sal from emp where empno = :id and hired > :since"));
+    std::vector<BindValue> none;
+    cursor->execute(none, ExecuteMode::DescribeOnly);
+    ASSERT_EQ(cursor->columns().size(), 2);
+    EXPECT_EQ(cursor->columns().at(1).name, QStringLiteral("SAL"));
+    try {
+        cursor->execute(none);
+        FAIL() << "ran without values";
+    } catch (const OracleError &error) {
+        EXPECT_EQ(error.code(), 1008);
+    }
+}
+
 } // namespace

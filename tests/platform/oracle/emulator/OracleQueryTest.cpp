@@ -185,6 +185,10 @@ TEST_F(OracleQueryTest, AUnitCompiledWithErrorsSucceedsWithTheCompilationWarning
         {"create or replace procedure fine is begin null; end;", 0},
         {"alter procedure broken compile", 24344},
         {"create or replace procedure broken is begin null; end;", 0},
+        {"create force view broken_v as select nosuch from item", 24344},
+        {"alter view broken_v compile", 24344},
+        {"create or replace view broken_v as select price from item", 0},
+        {"alter view broken_v compile", 0},
     };
     for (const Case &c : cases) {
         query.setSql(QString::fromUtf8(c.sql));

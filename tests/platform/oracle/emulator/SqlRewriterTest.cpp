@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select t.rowid, t.* from emp t", "SELECT ORA_ROWID(T.ROWID) AS \"ROWID\", T.* FROM \"SCOTT.EMP\" T"},
         // Literals, division, set operators, quoted names and names SQLite only takes quoted.
         Case{"select q'[it's]', n'x', '' from dual", "SELECT 'it''s', 'x', NULL FROM \"SYS.DUAL\" \"DUAL\""},
+        // Oracle reads '' and a word side by side; the NULL it becomes must not join the word.
+        Case{"select 'a',''from dual where ''is null", "SELECT 'a',NULL FROM \"SYS.DUAL\" \"DUAL\" WHERE NULL IS NULL"},
         Case{"select 7/2 from dual", "SELECT 7* 1.0 /2 FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select 1 from dual minus select 2 from dual",
              "SELECT 1 FROM \"SYS.DUAL\" \"DUAL\" EXCEPT SELECT 2 FROM \"SYS.DUAL\" \"DUAL\""},
