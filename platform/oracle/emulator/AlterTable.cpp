@@ -2,6 +2,8 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/CatalogObjects.h"
+#include "platform/oracle/emulator/CatalogSync.h"
+#include "platform/oracle/emulator/DisabledConstraints.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/IdentityColumn.h"
@@ -10,7 +12,6 @@
 #include "platform/oracle/emulator/TableDefinition.h"
 #include "platform/oracle/emulator/TablePartConverter.h"
 #include "platform/oracle/emulator/TableRebuild.h"
-#include "platform/oracle/emulator/UnsupportedConstruct.h"
 
 #include <QSet>
 #include <sqlite3.h>
@@ -33,6 +34,28 @@ bool isAnyWord(const SqlToken &token, std::initializer_list<const char *> words)
 bool startsConstraint(const SqlToken &token)
 {
     return isAnyWord(token, {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"});
+}
+
+// A constraint cut out of `column`'s definition, written as a table constraint; a table
+// constraint (no column) as it stands.
+QString asTableConstraint(const QString &clause, const QString &column)
+{
+    const SqlTokens tokens = significantTokens(tokenizeSql(clause));
+    const int kind = tokens.value(0).isWord(QLatin1StringView("CONSTRAINT")) ? 2 : 0;
+    if (column.isEmpty() || kind >= tokens.size())
+        return clause;
+    const QString name = clause.left(tokens.at(kind).offset);
+    const QString columns = u'(' + quotedIdentifier(column) + u')';
+    const SqlToken &word = tokens.at(kind);
+    if (word.isWord(QLatin1StringView("PRIMARY")))
+        return name + QStringLiteral("PRIMARY KEY ") + columns;
+    if (word.isWord(QLatin1StringView("UNIQUE")))
+        return name + QStringLiteral("UNIQUE ") + columns;
+    if (word.isWord(QLatin1StringView("REFERENCES")))
+        return name + QStringLiteral("FOREIGN KEY ") + columns + u' ' + clause.mid(word.offset);
+    if (word.isWord(QLatin1StringView("NOT")))
+        return name + QStringLiteral("CHECK (%1 IS NOT NULL)").arg(quotedIdentifier(column));
+    return clause;
 }
 
 // A column definition cut into its name, its type and what follows (default, constraints).
@@ -122,19 +145,24 @@ public:
             clause(pos, end);
             pos = end;
         }
-        if (!m_changed)
-            return;
-        m_definition.requireKeyColumns();
-        TableRebuild rebuild(m_db, m_physical, m_definition.sql());
-        for (const QString &column : m_definition.columns()) {
-            if (m_originalColumns.contains(column))
-                rebuild.copy(column, quotedIdentifier(column));
+        if (m_changed) {
+            m_definition.requireKeyColumns();
+            TableRebuild rebuild(m_db, m_physical, m_definition.sql());
+            for (const QString &column : m_definition.columns()) {
+                if (m_originalColumns.contains(column))
+                    rebuild.copy(column, quotedIdentifier(column));
+            }
+            try {
+                rebuild.run();
+            } catch (const OracleError &error) {
+                throw validationError(error);
+            }
         }
-        try {
-            rebuild.run();
-        } catch (const OracleError &error) {
-            throw validationError(error);
-        }
+        // Only once the table holds its new definition.
+        for (const QString &clause : std::as_const(m_disabled))
+            DisabledConstraints::add(m_db, DisabledConstraints::fromClause(m_db, m_owner, m_name, clause));
+        for (const QString &name : std::as_const(m_enabled))
+            DisabledConstraints::take(m_db, m_owner, name);
     }
 
 private:
@@ -223,11 +251,16 @@ private:
 
     void addPart(const QString &text, int pos)
     {
+        const bool disabled = TablePartConverter::disables(text);
         TableDefinition::Part part = TableDefinition::partFromText(m_converter.convert(text));
         if (!part.column.isEmpty() && m_definition.columnIndex(part.column) >= 0)
             raise(1430, QStringLiteral("column being added already exists in table"), offsetAt(pos));
         if (!part.constraint.isEmpty() && constraintNameUsed(part.constraint))
             raise(2264, QStringLiteral("name already used by an existing constraint"), offsetAt(pos));
+        if (disabled) {
+            m_disabled.append(part.text); // Oracle checks no row against a constraint made disabled
+            return;
+        }
         if (part.column.isEmpty()) {
             const SqlTokens tokens = significantTokens(tokenizeSql(part.text));
             const int kindAt = tokens.value(0).isWord(QLatin1StringView("CONSTRAINT")) ? 2 : 0;
@@ -247,8 +280,23 @@ private:
 
     void modify(int pos, int end)
     {
-        if (wordAt(pos, "CONSTRAINT") || wordAt(pos, "PRIMARY") || wordAt(pos, "UNIQUE"))
-            return; // a constraint's state: constraints here are always enforced
+        if (wordAt(pos, "CONSTRAINT") || wordAt(pos, "PRIMARY") || wordAt(pos, "UNIQUE")) {
+            // MODIFY CONSTRAINT name [states]: of the states only ENABLE and DISABLE mean something here.
+            for (int at = pos; at < end; ++at) {
+                if (wordAt(at, "ENABLE") || wordAt(at, "DISABLE")) {
+                    const QString name = constraintNamedAt(pos);
+                    if (name.isEmpty())
+                        raise(2430 + wordAt(at, "DISABLE"), QStringLiteral("cannot %1 constraint (%2) - no such constraint")
+                                                                  .arg(wordAt(at, "ENABLE") ? QStringLiteral("enable") : QStringLiteral("disable"),
+                                                                       textBetween(pos, at)), offsetAt(pos));
+                    if (wordAt(at, "ENABLE"))
+                        enableConstraint(name, offsetAt(pos));
+                    else
+                        disableConstraint(name, false, offsetAt(pos));
+                }
+            }
+            return;
+        }
         if (wordAt(pos, "DEFAULT") || wordAt(pos, "PARTITION") || wordAt(pos, "LOB") || wordAt(pos, "NESTED"))
             return; // table defaults and storage: without effect here
         QStringList items;
@@ -326,6 +374,8 @@ private:
             return;
         if (wordAt(pos, "CONSTRAINT")) {
             const QString name = pos + 1 < m_tokens.size() ? m_tokens.at(pos + 1).name() : QString();
+            if (DisabledConstraints::take(m_db, m_owner, name))
+                return;
             if (!removeConstraint([&](const TableDefinition::Part &part, const SqlTokens &tokens, int at) {
                     return (part.constraint == name && at == 0) || (tokens.at(at).isWord(QLatin1StringView("CONSTRAINT"))
                                                                     && at + 1 < tokens.size() && tokens.at(at + 1).name() == name);
@@ -388,9 +438,9 @@ private:
     }
 
     // Removes the first constraint, table-level or inside a column definition, that `matches`
-    // at its first token; false when none does.
+    // at its first token; gives it back as a table constraint, nothing when none matches.
     template<typename Match>
-    bool removeConstraint(Match matches)
+    std::optional<QString> removeConstraint(Match matches)
     {
         auto &parts = m_definition.parts();
         for (int i = 0; i < parts.size(); ++i) {
@@ -400,6 +450,7 @@ private:
                                                                                           || tokens.at(at).isWord(QLatin1StringView("REFERENCES"))));
                 if (!starts || !matches(parts.at(i), tokens, at))
                     continue;
+                QString removed = parts.at(i).text;
                 if (parts.at(i).column.isEmpty()) {
                     parts.removeAt(i);
                 } else {
@@ -409,8 +460,28 @@ private:
                         end = tokens.at(end).isOperator(QLatin1StringView("(")) ? groupEndIn(tokens, end) : end + 1;
                     const int from = tokens.at(at).offset;
                     const int to = end < tokens.size() ? tokens.at(end).offset : int(parts.at(i).text.size());
+                    removed = asTableConstraint(parts.at(i).text.mid(from, to - from).trimmed(), parts.at(i).column);
                     parts[i].text = QString(parts.at(i).text.left(from) + parts.at(i).text.mid(to)).trimmed();
                 }
+                m_changed = true;
+                return removed;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Removes a NOT NULL written without a name from the column; false when it has none.
+    bool removeUnnamedNotNull(const QString &column)
+    {
+        const int index = m_definition.columnIndex(column);
+        if (index < 0)
+            return false;
+        QString &text = m_definition.parts()[index].text;
+        const SqlTokens tokens = significantTokens(tokenizeSql(text));
+        for (int at = 1; at + 1 < tokens.size(); ++at) {
+            if (tokens.at(at).isWord(QLatin1StringView("NOT")) && tokens.at(at + 1).isWord(QLatin1StringView("NULL"))
+                && !(at >= 2 && tokens.at(at - 2).isWord(QLatin1StringView("CONSTRAINT")))) {
+                text = QString(text.left(tokens.at(at).offset) + text.mid(tokens.at(at + 1).offset + tokens.at(at + 1).text.size())).trimmed();
                 m_changed = true;
                 return true;
             }
@@ -430,6 +501,7 @@ private:
         return pos;
     }
 
+    // ENABLE | DISABLE [VALIDATE | NOVALIDATE] {CONSTRAINT name | PRIMARY KEY | UNIQUE (columns) | ALL TRIGGERS} [CASCADE]
     void enableOrDisable(int pos, int end)
     {
         const bool enable = wordAt(pos, "ENABLE");
@@ -441,17 +513,163 @@ private:
                        {enable ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"), m_owner, m_name});
             return;
         }
-        if (wordAt(at, "CONSTRAINT")) {
-            const QString name = m_tokens.value(at + 1).name();
-            if (!selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM emu_constraints WHERE OWNER = ? AND CONSTRAINT_NAME = ? "
-                                                        "AND TABLE_NAME = ?"), {m_owner, name, m_name}).isValid())
-                raise(enable ? 2430 : 2431, enable ? QStringLiteral("cannot enable constraint (%1) - no such constraint").arg(name)
-                                                   : QStringLiteral("cannot disable constraint (%1) - no such constraint").arg(name),
-                      offsetAt(at + 1));
+        const QString name = constraintNamedAt(at);
+        if (name.isEmpty()) {
+            const QString written = wordAt(at, "CONSTRAINT") ? m_tokens.value(at + 1).name() : textBetween(at, end);
+            raise(enable ? 2430 : 2431, enable ? QStringLiteral("cannot enable constraint (%1) - no such constraint").arg(written)
+                                               : QStringLiteral("cannot disable constraint (%1) - no such constraint").arg(written),
+                  offsetAt(wordAt(at, "CONSTRAINT") ? at + 1 : at));
         }
-        if (!enable)
-            raise(3001, UnsupportedConstruct::message(QStringLiteral("disabled constraints")), offsetAt(pos));
-        (void)end;
+        bool cascade = false;
+        for (int i = at; i < end; ++i)
+            cascade = cascade || wordAt(i, "CASCADE");
+        if (enable)
+            enableConstraint(name, offsetAt(at));
+        else
+            disableConstraint(name, cascade, offsetAt(at));
+    }
+
+    // The name of the table's constraint that the words at `pos` name; empty when there is none.
+    QString constraintNamedAt(int pos) const
+    {
+        if (wordAt(pos, "CONSTRAINT"))
+            return constraintField(m_tokens.value(pos + 1).name(), "CONSTRAINT_NAME").toString();
+        if (!wordAt(pos, "PRIMARY") && !wordAt(pos, "UNIQUE"))
+            return {};
+        const QStringList columns = wordAt(pos, "UNIQUE") ? groupNames(pos + 1) : QStringList();
+        SqliteStatement keys(m_db, QStringLiteral("SELECT C.CONSTRAINT_NAME, GROUP_CONCAT(K.COLUMN_NAME, ',') FROM emu_constraints C "
+                                                  "JOIN emu_cons_columns K ON K.OWNER = C.OWNER AND K.CONSTRAINT_NAME = C.CONSTRAINT_NAME "
+                                                  "WHERE C.OWNER = ? AND C.TABLE_NAME = ? AND C.CONSTRAINT_TYPE = ? "
+                                                  "GROUP BY C.CONSTRAINT_NAME"));
+        keys.bind(1, m_owner).bind(2, m_name).bind(3, wordAt(pos, "PRIMARY") ? QStringLiteral("P") : QStringLiteral("U"));
+        while (keys.next()) {
+            if (columns.isEmpty() || keys.value(1).toString() == columns.join(u','))
+                return keys.value(0).toString();
+        }
+        return {};
+    }
+
+    // A column of the table's constraint `name` in emu_constraints; invalid when it has no such constraint.
+    QVariant constraintField(const QString &name, const char *field) const
+    {
+        return selectSqliteValue(m_db, QStringLiteral("SELECT %1 FROM emu_constraints WHERE OWNER = ? AND CONSTRAINT_NAME = ? AND TABLE_NAME = ?")
+                                           .arg(QLatin1StringView(field)),
+                                 {m_owner, name, m_name});
+    }
+
+    // The constraint leaves the table's definition for the store of disabled ones. A key that
+    // enabled foreign keys reference stays unless CASCADE disables them first.
+    void disableConstraint(const QString &name, bool cascade, int offset)
+    {
+        if (DisabledConstraints::contains(m_db, m_owner, name) || m_disabledNames.contains(name))
+            return;
+        const QString type = constraintField(name, "CONSTRAINT_TYPE").toString();
+        if (type == u"P" || type == u"U")
+            disableReferencingKeys(name, cascade, offset);
+        std::optional<QString> clause;
+        if (constraintField(name, "GENERATED").toString() != u"GENERATED NAME")
+            clause = removeConstraint([&](const TableDefinition::Part &part, const SqlTokens &tokens, int at) {
+                return (part.constraint == name && at == 0)
+                    || (tokens.at(at).isWord(QLatin1StringView("CONSTRAINT")) && at + 1 < tokens.size() && tokens.at(at + 1).name() == name);
+            });
+        else
+            clause = removeUnnamed(type, constraintColumns(m_db, m_owner, name), constraintField(name, "SEARCH_CONDITION").toString());
+        if (!clause)
+            raise(2431, QStringLiteral("cannot disable constraint (%1) - no such constraint").arg(name), offset);
+        const SqlTokens tokens = significantTokens(tokenizeSql(*clause));
+        const QString body = tokens.value(0).isWord(QLatin1StringView("CONSTRAINT")) && tokens.size() > 2 ? clause->mid(tokens.at(2).offset) : *clause;
+        m_disabled.append(QStringLiteral("CONSTRAINT %1 %2").arg(quotedIdentifier(name), body));
+        m_disabledNames.append(name);
+        // The key's columns were NOT NULL for the key's sake only.
+        if (type == u"P") {
+            for (const QString &column : constraintColumns(m_db, m_owner, name))
+                removeUnnamedNotNull(column);
+        }
+    }
+
+    void disableReferencingKeys(const QString &key, bool cascade, int offset)
+    {
+        QList<QualifiedName> references; // owner and constraint name
+        QStringList tables;
+        SqliteStatement children(m_db, QStringLiteral("SELECT C.OWNER, C.CONSTRAINT_NAME, C.TABLE_NAME FROM emu_constraints C "
+                                                      "WHERE C.R_OWNER = ? AND C.R_CONSTRAINT_NAME = ? AND NOT EXISTS (SELECT 1 FROM "
+                                                      "emu_disabled_constraints D WHERE D.OWNER = C.OWNER AND D.CONSTRAINT_NAME = C.CONSTRAINT_NAME)"));
+        children.bind(1, m_owner).bind(2, key);
+        while (children.next()) {
+            references.append({children.value(0).toString(), children.value(1).toString()});
+            tables.append(children.value(2).toString());
+        }
+        if (!references.isEmpty() && !cascade)
+            raise(2297, QStringLiteral("cannot disable constraint (%1.%2) - dependencies exist").arg(m_owner, key), offset);
+        for (int i = 0; i < references.size(); ++i) {
+            if (references.at(i).owner == m_owner && tables.at(i) == m_name) {
+                disableConstraint(references.at(i).name, false, offset);
+                continue;
+            }
+            const QString sql = QStringLiteral("ALTER TABLE %1.%2 DISABLE CONSTRAINT %3")
+                                    .arg(quotedIdentifier(references.at(i).owner), quotedIdentifier(tables.at(i)), quotedIdentifier(references.at(i).name));
+            alterTable(m_session, sql, significantTokens(tokenizeSql(sql)));
+        }
+    }
+
+    // A constraint written without a name, found by what it is.
+    std::optional<QString> removeUnnamed(const QString &type, const QStringList &columns, const QString &condition)
+    {
+        if (type == u"C" && columns.size() == 1 && condition == quotedIdentifier(columns.first()) + QStringLiteral(" IS NOT NULL")
+            && removeUnnamedNotNull(columns.first()))
+            return QStringLiteral("CHECK (%1)").arg(condition);
+        return removeConstraint([&](const TableDefinition::Part &part, const SqlTokens &tokens, int at) {
+            if (at > 1 && tokens.at(at - 2).isWord(QLatin1StringView("CONSTRAINT")))
+                return false;
+            const SqlToken &word = tokens.at(at);
+            const QStringList own = part.column.isEmpty() ? QStringList() : QStringList{part.column};
+            if (type == u"P")
+                return word.isWord(QLatin1StringView("PRIMARY"));
+            if (type == u"U")
+                return word.isWord(QLatin1StringView("UNIQUE")) && (own.isEmpty() ? namesAfter(tokens, at + 1) : own) == columns;
+            if (type == u"R")
+                return (word.isWord(QLatin1StringView("REFERENCES")) && own == columns)
+                    || (word.isWord(QLatin1StringView("FOREIGN")) && namesAfter(tokens, at + 2) == columns);
+            if (!word.isWord(QLatin1StringView("CHECK")) || at + 1 >= tokens.size())
+                return false;
+            const int close = groupEndIn(tokens, at + 1) - 1;
+            const int from = tokens.at(at + 1).offset + 1;
+            return close < tokens.size() && part.text.mid(from, tokens.at(close).offset - from).trimmed() == condition;
+        });
+    }
+
+    // The disabled constraint goes back into the definition; the rebuild checks the rows against it.
+    void enableConstraint(const QString &name, int offset)
+    {
+        if (m_enabled.contains(name))
+            return;
+        std::optional<DisabledConstraints::Entry> entry;
+        for (const DisabledConstraints::Entry &disabled : DisabledConstraints::ofTable(m_db, m_owner, m_name))
+            if (disabled.name == name)
+                entry = disabled;
+        if (!entry)
+            return; // enabled already
+        const QVariant rOwner = constraintField(name, "R_OWNER");
+        if (rOwner.isValid() && !rOwner.isNull()
+            && DisabledConstraints::contains(m_db, rOwner.toString(), constraintField(name, "R_CONSTRAINT_NAME").toString()))
+            raise(2270, QStringLiteral("no matching unique or primary key for this column-list"), offset);
+        const SqlTokens tokens = significantTokens(tokenizeSql(entry->definition));
+        const QString kind = tokens.value(2).name();
+        const QString condition = kind == u"CHECK" && tokens.size() > 4 ? entry->definition.mid(tokens.at(3).offset) : QString();
+        const QStringList columns = constraintColumns(m_db, m_owner, name);
+        if (columns.size() == 1 && condition == QStringLiteral("(%1 IS NOT NULL)").arg(quotedIdentifier(columns.first()))
+            && m_definition.columnIndex(columns.first()) >= 0) {
+            // Back as the column's own NOT NULL, so that the column is not nullable again.
+            QString &text = m_definition.parts()[m_definition.columnIndex(columns.first())].text;
+            text += QStringLiteral(" CONSTRAINT %1 NOT NULL").arg(quotedIdentifier(name));
+            m_added = QStringLiteral("NOT NULL");
+        } else {
+            m_definition.parts().append(TableDefinition::partFromText(entry->definition));
+            m_added = kind;
+        }
+        m_addedName = name;
+        m_enabled.append(name);
+        m_changed = true;
     }
 
     void rename(int pos)
@@ -462,7 +680,7 @@ private:
             if (CatalogObjects::nameUsed(m_db, to))
                 raise(955, QStringLiteral("name is already used by an existing object"), offsetAt(pos + 1));
             execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedIdentifier(m_physical), quotedIdentifier(to.physical())));
-            for (const char *table : {"emu_tab_comments", "emu_col_comments"})
+            for (const char *table : {"emu_tab_comments", "emu_col_comments", "emu_disabled_constraints"})
                 execSqlite(m_db, QStringLiteral("UPDATE %1 SET TABLE_NAME = ? WHERE OWNER = ? AND TABLE_NAME = ?").arg(QLatin1StringView(table)),
                            {to.name, m_owner, m_name});
             return;
@@ -537,6 +755,9 @@ private:
     TablePartConverter m_converter;
     QSet<QString> m_originalColumns;
     bool m_changed = false;
+    QStringList m_disabled;      // clauses that go to the store of disabled constraints
+    QStringList m_disabledNames; // the names of the existing ones among them
+    QStringList m_enabled;       // names that leave the store
     QString m_added;     // the kind of constraint the statement adds: PRIMARY, UNIQUE, CHECK, FOREIGN, NOT NULL
     QString m_addedName; // its name
 };

@@ -1,6 +1,8 @@
 #include "platform/oracle/emulator/CatalogDdl.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/CatalogSync.h"
+#include "platform/oracle/emulator/DisabledConstraints.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 
 #include <QXmlStreamWriter>
@@ -101,17 +103,6 @@ QString CatalogDdl::objectDdl(const QString &type, const QualifiedName &object) 
     return ddl;
 }
 
-QStringList CatalogDdl::constraintColumns(const QString &owner, const QString &constraint) const
-{
-    QStringList columns;
-    SqliteStatement statement(m_db, QStringLiteral("SELECT COLUMN_NAME FROM emu_cons_columns WHERE OWNER = ? AND CONSTRAINT_NAME = ? "
-                                                   "ORDER BY POSITION"));
-    statement.bind(1, owner).bind(2, constraint);
-    while (statement.next())
-        columns.append(statement.value(0).toString());
-    return columns;
-}
-
 QString CatalogDdl::constraintClause(const QualifiedName &table, const QString &constraint, const QString &type) const
 {
     SqliteStatement row(m_db, QStringLiteral("SELECT SEARCH_CONDITION, R_OWNER, R_CONSTRAINT_NAME, DELETE_RULE, GENERATED "
@@ -119,7 +110,7 @@ QString CatalogDdl::constraintClause(const QualifiedName &table, const QString &
     row.bind(1, table.owner).bind(2, constraint);
     row.next();
     QString clause = row.value(4).toString() == u"GENERATED NAME" ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(quotedIdentifier(constraint));
-    const QString columns = quotedList(constraintColumns(table.owner, constraint));
+    const QString columns = quotedList(constraintColumns(m_db, table.owner, constraint));
     if (type == u"P")
         clause += QStringLiteral("PRIMARY KEY (%1)").arg(columns);
     else if (type == u"U")
@@ -132,7 +123,7 @@ QString CatalogDdl::constraintClause(const QualifiedName &table, const QString &
         parent.bind(1, rOwner).bind(2, row.value(2).toString());
         parent.next();
         clause += QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
-                      .arg(columns, name({rOwner, parent.value(0).toString()}), quotedList(constraintColumns(rOwner, row.value(2).toString())));
+                      .arg(columns, name({rOwner, parent.value(0).toString()}), quotedList(constraintColumns(m_db, rOwner, row.value(2).toString())));
         if (row.value(3).toString() == u"CASCADE")
             clause += QStringLiteral(" ON DELETE CASCADE");
         else if (row.value(3).toString() == u"SET NULL")
@@ -153,7 +144,12 @@ QString CatalogDdl::tableDdl(const QualifiedName &table) const
     while (constraint.next()) {
         const QString constraintName = constraint.value(0).toString();
         const QString type = constraint.value(1).toString();
-        const QStringList columns = constraintColumns(table.owner, constraintName);
+        const QStringList columns = constraintColumns(m_db, table.owner, constraintName);
+        // A disabled constraint is a table constraint with its state, as the Demo database takes it back.
+        if (DisabledConstraints::contains(m_db, table.owner, constraintName)) {
+            constraints.append(constraintClause(table, constraintName, type) + QStringLiteral(" DISABLE"));
+            continue;
+        }
         if (type == u"C" && columns.size() == 1 && constraint.value(2).toString() == quotedIdentifier(columns.first()) + QStringLiteral(" IS NOT NULL")) {
             notNull.insert(columns.first(), constraint.value(3).toString() == u"GENERATED NAME"
                                                 ? QStringLiteral(" NOT NULL")

@@ -40,7 +40,6 @@ private:
     QString synonymDdl(const QualifiedName &synonym) const;
     QString sourceDdl(const QString &type, const QualifiedName &unit) const;
     QString constraintClause(const QualifiedName &table, const QString &constraint, const QString &type) const;
-    QStringList constraintColumns(const QString &owner, const QString &constraint) const;
     bool exists(const QString &type, const QualifiedName &object) const;
 
     sqlite3 *m_db;

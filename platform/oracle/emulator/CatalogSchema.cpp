@@ -1,5 +1,6 @@
 #include "platform/oracle/emulator/CatalogSchema.h"
 
+#include "platform/oracle/emulator/DisabledConstraints.h"
 #include "platform/oracle/emulator/SupplementaryViews.h"
 
 namespace {
@@ -104,9 +105,12 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("VALIDATED"), QStringLiteral("GENERATED"), QStringLiteral("BAD"), QStringLiteral("RELY"),
           QStringLiteral("LAST_CHANGE"), QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("INVALID"),
           QStringLiteral("VIEW_RELATED")},
-         QStringLiteral("SELECT OWNER, CONSTRAINT_NAME, CONSTRAINT_TYPE, TABLE_NAME, SEARCH_CONDITION, R_OWNER, R_CONSTRAINT_NAME, "
-                        "DELETE_RULE, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', GENERATED, NULL, NULL, NULL, "
-                        "INDEX_OWNER, INDEX_NAME, NULL, NULL FROM emu_constraints"),
+         QStringLiteral("SELECT C.OWNER, C.CONSTRAINT_NAME, CONSTRAINT_TYPE, C.TABLE_NAME, SEARCH_CONDITION, R_OWNER, R_CONSTRAINT_NAME, "
+                        "DELETE_RULE, IIF(D.DEFINITION IS NULL, 'ENABLED', 'DISABLED'), 'NOT DEFERRABLE', 'IMMEDIATE', "
+                        "IIF(D.DEFINITION IS NULL, 'VALIDATED', 'NOT VALIDATED'), GENERATED, NULL, NULL, NULL, "
+                        "IIF(D.DEFINITION IS NULL, INDEX_OWNER, NULL), IIF(D.DEFINITION IS NULL, INDEX_NAME, NULL), NULL, NULL "
+                        "FROM emu_constraints C LEFT JOIN emu_disabled_constraints D "
+                        "ON D.OWNER = C.OWNER AND D.CONSTRAINT_NAME = C.CONSTRAINT_NAME"),
          true},
         {QStringLiteral("CONS_COLUMNS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("CONSTRAINT_NAME"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
@@ -310,6 +314,7 @@ QStringList tableStatements()
 QStringList viewStatements()
 {
     QStringList statements = SupplementaryViews::tableStatements();
+    statements.append(DisabledConstraints::tableStatement());
     statements.append(
         QStringLiteral("CREATE TEMP TABLE emu_sessions (SID INTEGER PRIMARY KEY, \"SERIAL#\" NUMBER, AUDSID NUMBER, "
                        "USERNAME VARCHAR2(128), SCHEMANAME VARCHAR2(128), STATUS VARCHAR2(8), OSUSER VARCHAR2(128), "

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/DeclaredType.h"
+#include "platform/oracle/emulator/DisabledConstraints.h"
 #include "platform/oracle/emulator/IdentityColumn.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -32,6 +34,7 @@ struct Constraint
     QStringList referencedColumns;
     QString deleteRule;
     bool generated = false;
+    bool disabled = false;
 };
 
 QString physical(const QString &owner, const QString &name)
@@ -78,6 +81,9 @@ void reconcileObjects(sqlite3 *db, const QList<SchemaObject> &objects)
                                   "emu_objects O WHERE O.OWNER = emu_tab_privs.OWNER AND O.OBJECT_NAME = emu_tab_privs.TABLE_NAME)"));
     execSqlite(db, QStringLiteral("DELETE FROM emu_dependencies WHERE TYPE = 'VIEW' AND NOT EXISTS (SELECT 1 FROM emu_objects O "
                                   "WHERE O.OWNER = emu_dependencies.OWNER AND O.OBJECT_NAME = emu_dependencies.NAME AND O.OBJECT_TYPE = 'VIEW')"));
+    execSqlite(db, QStringLiteral("DELETE FROM emu_disabled_constraints WHERE NOT EXISTS (SELECT 1 FROM emu_present P WHERE P.OWNER = "
+                                  "emu_disabled_constraints.OWNER AND P.OBJECT_NAME = emu_disabled_constraints.TABLE_NAME "
+                                  "AND P.OBJECT_TYPE = 'TABLE')"));
     const QString now = storedDateText(QDateTime::currentDateTime());
     execSqlite(db, QStringLiteral(
         "INSERT INTO emu_objects (OWNER, OBJECT_NAME, OBJECT_TYPE, CREATED, LAST_DDL_TIME, STATUS) "
@@ -157,6 +163,11 @@ bool readConstraint(const QString &sql, const SqlTokens &tokens, int &pos, const
         ++pos;
         constraint.type = u'C';
         constraint.condition = bracketText(sql, tokens, pos);
+        // A NOT NULL kept as a table constraint (a disabled one) still names its column.
+        const SqlTokens condition = significantTokens(tokenizeSql(constraint.condition));
+        if (condition.size() == 4 && condition.at(0).kind == SqlToken::QuotedName && condition.at(1).isWord(QLatin1StringView("IS"))
+            && condition.at(2).isWord(QLatin1StringView("NOT")) && condition.at(3).isWord(QLatin1StringView("NULL")))
+            constraint.columns = {condition.at(0).name()};
     } else if (word(pos, "NOT") && word(pos + 1, "NULL")) {
         pos += 2;
         constraint.type = u'C';
@@ -251,17 +262,26 @@ public:
     void constraints(const SchemaObject &table, qint64 tableId)
     {
         QList<Constraint> list = tableConstraints(table.sql);
+        for (const DisabledConstraints::Entry &entry : DisabledConstraints::ofTable(m_db, table.owner, table.name)) {
+            for (Constraint constraint : tableConstraints(QStringLiteral("CREATE TABLE T (%1)").arg(entry.definition))) {
+                constraint.disabled = true;
+                list.append(constraint);
+            }
+        }
         int generated = 0;
         QStringList keyColumns;
+        QSet<QString> names;
         for (const Constraint &constraint : std::as_const(list)) {
             if (constraint.type == u'P')
                 keyColumns = constraint.columns;
+            names.insert(constraint.name);
         }
         for (Constraint &constraint : list) {
             if (constraint.type == u'C' && !constraint.columns.isEmpty() && keyColumns.contains(constraint.columns.first())
                 && constraint.name.isEmpty())
                 continue; // a key column's NOT NULL is part of the key
-            if (constraint.name.isEmpty()) {
+            while (constraint.name.isEmpty() || (constraint.generated && names.contains(constraint.name))) {
+                // A generated name that a named or disabled constraint already has is skipped.
                 constraint.name = QStringLiteral("SYS_C%1").arg(tableId * 100 + ++generated, 7, 10, QLatin1Char('0'));
                 constraint.generated = true;
             }
@@ -310,7 +330,7 @@ public:
                            {owner, constraint.name, table, constraint.columns.at(i),
                             constraint.type == u'C' ? QVariant() : QVariant(i + 1)});
             }
-            if (keyed)
+            if (keyed && !constraint.disabled)
                 addIndex(owner, constraint.name, owner, table, true, constraint.generated, constraint.columns,
                          QStringList(constraint.columns.size(), QStringLiteral("ASC")));
         }
@@ -391,4 +411,15 @@ void syncCatalog(sqlite3 *db)
         }
     }
     writer.finish();
+}
+
+QStringList constraintColumns(sqlite3 *db, const QString &owner, const QString &constraint)
+{
+    QStringList columns;
+    SqliteStatement statement(db, QStringLiteral("SELECT COLUMN_NAME FROM emu_cons_columns WHERE OWNER = ? AND CONSTRAINT_NAME = ? "
+                                                 "ORDER BY POSITION, rowid"));
+    statement.bind(1, owner).bind(2, constraint);
+    while (statement.next())
+        columns.append(statement.value(0).toString());
+    return columns;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/CatalogObjects.h"
+#include "platform/oracle/emulator/DisabledConstraints.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/SqliteErrors.h"
@@ -54,6 +55,7 @@ void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &
     const RewrittenSql rewritten = rewriteOracleSql(sql, database.rewriteContext(session.schema()));
     const QString head = QStringLiteral("CREATE TABLE %1 ").arg(quotedIdentifier(name.physical()));
     RewrittenSql result;
+    QStringList disabledConstraints;
     if (!TableDefinition::hasPartList(rewritten.text)) {
         // CREATE TABLE name [attributes] AS SELECT ...
         const SqlTokens rewrittenTokens = significantTokens(tokenizeSql(rewritten.text));
@@ -67,12 +69,23 @@ void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &
         definition.setHead(head);
         definition.setTail({});
         const TablePartConverter converter(session, name.owner);
-        for (TableDefinition::Part &part : definition.parts())
+        for (qsizetype i = 0; i < definition.parts().size();) {
+            TableDefinition::Part &part = definition.parts()[i];
+            const bool disabled = TablePartConverter::disables(part.text);
             part.text = converter.convert(part.text);
+            if (!disabled) {
+                ++i;
+                continue;
+            }
+            disabledConstraints.append(part.text);
+            definition.parts().removeAt(i);
+        }
         definition.requireKeyColumns();
         result.append(definition.sql(), 0);
     }
     runRewritten(db, result);
+    for (const QString &clause : std::as_const(disabledConstraints))
+        DisabledConstraints::add(db, DisabledConstraints::fromClause(db, name.owner, name.name, clause));
     const bool temporary = topLevelWord(tokens, "TEMPORARY") >= 0 && topLevelWord(tokens, "TEMPORARY") < topLevelWord(tokens, "TABLE");
     if (temporary) {
         CatalogObjects::save(db, name, QStringLiteral("TABLE"));

@@ -372,10 +372,10 @@ void renameTable(EmulatorSession &session, const SqlTokens &tokens)
     sqlite3 *db = session.database().handle();
     if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = ? AND type = 'table'"), {from.physical()}).isValid())
         raise(942, QStringLiteral("table or view does not exist"), tokens.at(1).offset);
-    execSqlite(db, QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(from.physical(), to.physical()));
-    for (const char *table : {"emu_tab_comments", "emu_col_comments"})
-        execSqlite(db, QStringLiteral("UPDATE %1 SET TABLE_NAME = ? WHERE OWNER = ? AND TABLE_NAME = ?").arg(QLatin1StringView(table)),
-                   {to.name, from.owner, from.name});
+    // What goes with the table's name is ALTER TABLE's to move.
+    const QString alter = QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(quotedIdentifier(from.owner), quotedIdentifier(from.name),
+                                                                               quotedIdentifier(to.name));
+    alterTable(session, alter, significantTokens(tokenizeSql(alter)));
     syncCatalog(db);
 }
 

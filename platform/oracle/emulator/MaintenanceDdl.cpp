@@ -35,14 +35,20 @@ bool containsWord(const SqlTokens &tokens, int from, const char *text)
     return false;
 }
 
-// The other tables whose foreign keys reference the table's keys, as physical names.
-QStringList referencingTables(sqlite3 *db, const QualifiedName &table)
+// The foreign keys of other tables that reference the table's keys.
+constexpr QLatin1StringView referencesToTable(
+    "FROM emu_constraints C JOIN emu_constraints K ON K.OWNER = C.R_OWNER AND K.CONSTRAINT_NAME = C.R_CONSTRAINT_NAME "
+    "WHERE C.CONSTRAINT_TYPE = 'R' AND K.OWNER = ?1 AND K.TABLE_NAME = ?2 AND NOT (C.OWNER = K.OWNER AND C.TABLE_NAME = K.TABLE_NAME)");
+
+// The other tables whose foreign keys (only the enabled ones, when asked) reference the table's keys,
+// as physical names.
+QStringList referencingTables(sqlite3 *db, const QualifiedName &table, bool enabledOnly)
 {
     QStringList tables;
-    SqliteStatement statement(db, QStringLiteral(
-        "SELECT DISTINCT C.OWNER || '.' || C.TABLE_NAME FROM emu_constraints C JOIN emu_constraints K ON K.OWNER = C.R_OWNER "
-        "AND K.CONSTRAINT_NAME = C.R_CONSTRAINT_NAME WHERE C.CONSTRAINT_TYPE = 'R' AND K.OWNER = ? AND K.TABLE_NAME = ? "
-        "AND NOT (C.OWNER = K.OWNER AND C.TABLE_NAME = K.TABLE_NAME)"));
+    SqliteStatement statement(db, QStringLiteral("SELECT DISTINCT C.OWNER || '.' || C.TABLE_NAME ") + referencesToTable
+                                      + (enabledOnly ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM emu_disabled_constraints D "
+                                                                      "WHERE D.OWNER = C.OWNER AND D.CONSTRAINT_NAME = C.CONSTRAINT_NAME)")
+                                                     : QString()));
     statement.bind(1, table.owner).bind(2, table.name);
     while (statement.next())
         tables.append(statement.value(0).toString());
@@ -171,11 +177,15 @@ bool checkDropTable(EmulatorSession &session, const SqlTokens &tokens, const Sta
     sqlite3 *db = session.database().handle();
     int pos = kind.nameIndex;
     const QualifiedName name = readName(session, tokens, pos);
-    const QStringList children = referencingTables(db, name);
+    const QStringList children = referencingTables(db, name, false);
     if (children.isEmpty())
         return false;
     if (!(word(tokens, pos, "CASCADE") && word(tokens, pos + 1, "CONSTRAINTS")))
         raise(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"), tokens.at(kind.nameIndex).offset);
+    execSqlite(db, QStringLiteral("DELETE FROM emu_disabled_constraints WHERE EXISTS (SELECT 1 ") + referencesToTable
+                       + QStringLiteral(" AND C.OWNER = emu_disabled_constraints.OWNER AND C.CONSTRAINT_NAME = "
+                                        "emu_disabled_constraints.CONSTRAINT_NAME)"),
+               {name.owner, name.name});
     for (const QString &child : children)
         TableRebuild::dropForeignKeysTo(db, child, name.physical());
     syncCatalog(db);
@@ -197,7 +207,7 @@ bool runMaintenanceDdl(EmulatorSession &session, const SqlTokens &tokens, const 
     case 85: {
         int pos = kind.nameIndex;
         const QualifiedName name = readName(session, tokens, pos);
-        if (!referencingTables(db, name).isEmpty())
+        if (!referencingTables(db, name, true).isEmpty())
             raise(2266, QStringLiteral("unique/primary keys in table referenced by enabled foreign keys"), tokens.at(kind.nameIndex).offset);
         return false;
     }

@@ -26,6 +26,11 @@ bool endsIndexClause(const SqlToken &token)
                             "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY", "DEFERRABLE", "INITIALLY", "EXCEPTIONS"});
 }
 
+bool isTableConstraint(const SqlTokens &tokens)
+{
+    return !tokens.isEmpty() && isAnyWord(tokens.first(), {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"});
+}
+
 // The index after the parenthesised group that starts at `pos`.
 int skipGroup(const SqlTokens &tokens, int pos)
 {
@@ -54,9 +59,21 @@ TablePartConverter::TablePartConverter(EmulatorSession &session, const QString &
 {
 }
 
+bool TablePartConverter::disables(const QString &part)
+{
+    const SqlTokens tokens = significantTokens(tokenizeSql(part));
+    if (!isTableConstraint(tokens))
+        return false;
+    for (const SqlToken &token : tokens)
+        if (token.isWord(QLatin1StringView("DISABLE")))
+            return true;
+    return false;
+}
+
 QString TablePartConverter::convert(const QString &part) const
 {
     const SqlTokens tokens = significantTokens(tokenizeSql(part));
+    const bool tableConstraint = isTableConstraint(tokens);
     QList<Edit> edits;
     for (int pos = 0; pos < tokens.size();) {
         const SqlToken &token = tokens.at(pos);
@@ -71,9 +88,10 @@ QString TablePartConverter::convert(const QString &part) const
             while (end < tokens.size() && !endsIndexClause(tokens.at(end)))
                 end = tokens.at(end).isOperator(QLatin1StringView("(")) ? skipGroup(tokens, end) : end + 1;
             edits.append({pos, end, {}});
-        } else if (token.isWord(QLatin1StringView("DISABLE"))) {
-            throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("disabled constraints")), token.offset);
-        } else if (isAnyWord(token, {"ENABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY", "VISIBLE", "INVISIBLE", "SORT"})) {
+        } else if (token.isWord(QLatin1StringView("DISABLE")) && !tableConstraint) {
+            // A table constraint's state is the caller's (disables()); a column's own is not kept.
+            throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("disabled column constraints")), token.offset);
+        } else if (isAnyWord(token, {"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY", "VISIBLE", "INVISIBLE", "SORT"})) {
             edits.append({pos, end, {}});
         } else if (token.isWord(QLatin1StringView("NOT")) && pos + 1 < tokens.size()
                    && tokens.at(pos + 1).isWord(QLatin1StringView("DEFERRABLE"))) {

@@ -85,6 +85,74 @@ TEST_F(EmulatorMaintenanceDdlTest, GrantsAnalyzeRebuildAndCompileShowInTheDictio
     EXPECT_EQ(value(QStringLiteral("select status from user_objects where object_name = 'FORCED_V'")), QStringLiteral("INVALID"));
 }
 
+// A disabled constraint lets rows by; enabling it checks them, and keys keep their references.
+TEST_F(EmulatorMaintenanceDdlTest, DisabledConstraintsLetRowsByAndAreCheckedWhenEnabled)
+{
+    const auto status = [this](const QString &constraint) {
+        return value(QStringLiteral("select status || ' ' || validated from user_constraints where constraint_name = :n"),
+                     {{QStringLiteral("n"), constraint}})
+            .toString();
+    };
+    exec(QStringLiteral("alter table emp disable constraint emp_dept_fk"));
+    EXPECT_EQ(status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("DISABLED NOT VALIDATED"));
+    exec(QStringLiteral("insert into emp values (5, null, 99)"));
+    exec(QStringLiteral("truncate table dept")); // only enabled foreign keys keep a table from being emptied
+    exec(QStringLiteral("insert into dept values (10, 'A')"));
+    EXPECT_EQ(errorOf(QStringLiteral("alter table emp enable constraint emp_dept_fk")).code(), 2298);
+    EXPECT_EQ(status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("DISABLED NOT VALIDATED")) << "a failed enable changes nothing";
+    exec(QStringLiteral("delete from emp where empno = 5"));
+    exec(QStringLiteral("alter table emp enable novalidate constraint emp_dept_fk"));
+    EXPECT_EQ(status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("ENABLED VALIDATED"));
+    EXPECT_EQ(errorOf(QStringLiteral("insert into emp values (6, null, 99)")).code(), 2291);
+
+    // A referenced key goes only with CASCADE, which takes the foreign keys along; they cannot come
+    // back before it.
+    const QString key = value(QStringLiteral("select constraint_name from user_constraints where table_name = 'DEPT' "
+                                             "and constraint_type = 'P'")).toString();
+    EXPECT_EQ(errorOf(QStringLiteral("alter table dept disable primary key")).code(), 2297);
+    exec(QStringLiteral("alter table dept disable primary key cascade"));
+    EXPECT_EQ(status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("DISABLED NOT VALIDATED"));
+    EXPECT_EQ(value(QStringLiteral("select nullable from user_tab_columns where table_name = 'DEPT' and column_name = 'DEPTNO'")),
+              QStringLiteral("Y"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_indexes where index_name = :n"), {{QStringLiteral("n"), key}}), 0.0);
+    exec(QStringLiteral("insert into dept values (10, 'again')"));
+    EXPECT_EQ(errorOf(QStringLiteral("alter table emp enable constraint emp_dept_fk")).code(), 2270);
+    EXPECT_EQ(errorOf(QStringLiteral("alter table dept enable primary key")).code(), 2437);
+    exec(QStringLiteral("delete from dept where dname = 'again'"));
+    exec(QStringLiteral("alter table dept enable constraint ") + key);
+    exec(QStringLiteral("alter table emp modify constraint emp_dept_fk enable"));
+    EXPECT_EQ(status(key) + u' ' + status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("ENABLED VALIDATED ENABLED VALIDATED"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_constraints where table_name = 'DEPT'")), 1.0);
+
+    // Constraints written without a name keep the one they were given; NOT NULL makes the column
+    // nullable while it is off. ADD ... DISABLE checks no row.
+    exec(QStringLiteral("create table part (id number, qty number check (qty > 0), name varchar2(10) not null)"));
+    exec(QStringLiteral("insert into part values (1, 5, 'bolt')"));
+    const QString notNull = value(QStringLiteral("select constraint_name from user_constraints where table_name = 'PART' "
+                                                 "and search_condition = '\"NAME\" IS NOT NULL'")).toString();
+    exec(QStringLiteral("alter table part disable constraint ") + notNull);
+    EXPECT_EQ(value(QStringLiteral("select nullable from user_tab_columns where table_name = 'PART' and column_name = 'NAME'")),
+              QStringLiteral("Y"));
+    exec(QStringLiteral("insert into part values (2, 1, null)"));
+    exec(QStringLiteral("alter table part add constraint part_qty_ck check (qty < 3) disable"));
+    EXPECT_EQ(status(QStringLiteral("PART_QTY_CK")), QStringLiteral("DISABLED NOT VALIDATED"));
+    EXPECT_EQ(errorOf(QStringLiteral("alter table part enable constraint ") + notNull).code(), 2296);
+    EXPECT_EQ(errorOf(QStringLiteral("alter table part enable constraint part_qty_ck")).code(), 2293);
+    exec(QStringLiteral("update part set name = 'nut'"));
+    exec(QStringLiteral("alter table part enable constraint ") + notNull);
+    EXPECT_EQ(value(QStringLiteral("select nullable from user_tab_columns where table_name = 'PART' and column_name = 'NAME'")),
+              QStringLiteral("N"));
+    exec(QStringLiteral("alter table part drop constraint part_qty_ck"));
+    QStringList constraints;
+    for (const DriverRow &row : query(QStringLiteral("select constraint_name || ' ' || status from user_constraints "
+                                                     "where table_name = 'PART' order by 1")))
+        constraints.append(row.first().toString());
+    EXPECT_EQ(constraints.size(), 2) << constraints.join(u',').toStdString();
+    EXPECT_TRUE(constraints.contains(notNull + QStringLiteral(" ENABLED"))) << constraints.join(u',').toStdString();
+    EXPECT_EQ(errorOf(QStringLiteral("alter table part disable constraint no_such")).code(), 2431);
+    EXPECT_EQ(errorOf(QStringLiteral("create table bad (a number constraint bad_ck check (a > 0) disable)")).code(), 3001);
+}
+
 TEST_F(EmulatorMaintenanceDdlTest, DependenciesQuotedNamesAndDisabledTriggers)
 {
     exec(QStringLiteral("create view emp_v as select e.empno, d.dname from emp e join dept d on d.deptno = e.deptno"));

@@ -14,6 +14,7 @@ protected:
             "create table emp (empno number(4) primary key, ename varchar2(10) constraint emp_ename_nn not null, "
             "sal number(7,2) constraint emp_sal_ck check (sal > 0), hired date, notes clob, "
             "deptno number(2) constraint emp_dept_fk references dept on delete cascade, mgr number(4) references emp)",
+            "alter table emp add constraint emp_sal_max_ck check (sal < 100000) disable",
             "create index emp_name_ix on emp (ename, hired desc)",
             "create view emp_v as select empno, ename from emp where sal > 1000",
             "create sequence emp_seq start with 100 increment by 10 nocache",
@@ -54,7 +55,7 @@ protected:
                            "|| ' ' || data_scale || ' ' || nullable || ' ' || data_default from all_tab_columns where owner = :o "
                            "order by table_name, column_id"),
             QStringLiteral("select table_name || ' ' || constraint_type || ' ' || case when generated = 'USER NAME' then constraint_name "
-                           "end || ' ' || search_condition || ' ' || delete_rule from all_constraints where owner = :o order by 1"),
+                           "end || ' ' || search_condition || ' ' || delete_rule || ' ' || status from all_constraints where owner = :o order by 1"),
             QStringLiteral("select c.table_name || ' ' || c.constraint_type || ' ' || k.column_name || ' ' || k.position "
                            "from all_constraints c join all_cons_columns k on k.owner = c.owner and k.constraint_name = c.constraint_name "
                            "where c.owner = :o order by 1"),
@@ -90,6 +91,7 @@ TEST_F(EmulatorMetadataTest, DdlRunBackIntoAFreshSchemaYieldsTheSameCatalogue)
                               {{QStringLiteral("t"), QString::fromLatin1(type)}, {QStringLiteral("n"), QString::fromLatin1(name)}}));
     statements.append(ddl(QStringLiteral("dbms_metadata.get_dependent_ddl('COMMENT', 'EMP')")));
     EXPECT_TRUE(statements.at(1).contains(QLatin1StringView("REFERENCES \"DEPT\" (\"DEPTNO\") ON DELETE CASCADE"))) << statements.at(1).toStdString();
+    EXPECT_TRUE(statements.at(1).contains(QLatin1StringView("CHECK (SAL < 100000) DISABLE"))) << statements.at(1).toStdString();
     EXPECT_TRUE(statements.at(9).contains(QLatin1StringView("ALTER TRIGGER \"EMP_BI\" DISABLE"))) << statements.at(9).toStdString();
 
     database->createUser(QStringLiteral("COPY"), QStringLiteral("copy"));
