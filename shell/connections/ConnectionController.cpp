@@ -3,6 +3,7 @@
 #include "core/crypto/PasswordCipher.h"
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/oracle/emulator/DemoDatabase.h"
 #include "platform/oracle/emulator/EmulatorDriver.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/connections/ConnectModes.h"
@@ -13,6 +14,7 @@
 #include "shell/connections/WaitCursor.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -22,6 +24,15 @@ ConnectionController *s_instance = nullptr;
 QString connectionText(const QString &userName, const QString &server)
 {
     return server.isEmpty() ? userName : userName + QLatin1Char('@') + server;
+}
+
+// The built-in demo database answers to its name wherever a logon is typed or stored.
+QString driverFor(const LogonRequest &request)
+{
+    if (request.driver.isEmpty() && !request.direct
+        && request.server.compare(QLatin1String(DemoDatabase::ServerName), Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(EmulatorDriver::Name);
+    return request.driver;
 }
 
 } // namespace
@@ -72,21 +83,29 @@ bool ConnectionController::ReconnectDatabase(const LogonRequest &request)
     if (m_host.anyWindowExecuting())
         ShowError(QStringLiteral("You cannot change connection while you have executing window"));
     const WaitCursor waitCursor;
-    const ConnectParams params = paramsFor(request);
-    // A logon that cannot succeed must not cost the user the connection in use.
-    if (!probeLogon(params))
+    followMainSession();
+    // The logon runs on a session of its own, so that one that fails leaves the connection in use
+    // as it was; the one that succeeds becomes the main session's, so each logon happens once.
+    OracleSession logon;
+    const std::optional<Failure> failure = tryLogOn(logon, paramsFor(request));
+    if (failure == Failure::Reported)
         return false;
 
     m_currentId = ConnectingId;
     m_host.beforeConnect();
     disconnectAll();
     ActiveConnectionSettings().ClearSettings();
-    m_host.mainSession().setConnectParams(params);
+    OracleSession &main = m_host.mainSession();
+    main.setConnectParams(logon.connectParams());
     SetMainCaption();
     QCoreApplication::processEvents();
 
-    if (!connectMainSession(request))
-        return false;
+    if (failure == Failure::PasswordExpired) {
+        if (!changeExpiredPassword(request))
+            return false;
+    } else {
+        main.takeConnection(logon);
+    }
     const bool windowsConnected = reconnectWindowSessions();
     connectionEstablished(request);
     return windowsConnected;
@@ -114,16 +133,16 @@ void ConnectionController::LogOff()
     if (m_host.anyWindowExecuting())
         ShowError(QStringLiteral("You cannot disconnect while one or more windows are still executing"));
     const WaitCursor waitCursor;
-    for (OracleSession *session : m_host.windowSessions())
-        session->disconnect();
-    const QList<OracleSession *> services = m_host.serviceSessions();
-    for (auto it = services.rbegin(); it != services.rend(); ++it)
-        (*it)->disconnect();
-    m_host.mainSession().disconnect();
-    m_host.connectionChanged();
-    SetMainCaption();
-    ActiveConnectionSettings().ClearSettings();
-    Q_EMIT connectionChanged();
+    {
+        const QScopedValueRollback switching(m_switching, true);
+        for (OracleSession *session : m_host.windowSessions())
+            session->disconnect();
+        const QList<OracleSession *> services = m_host.serviceSessions();
+        for (auto it = services.rbegin(); it != services.rend(); ++it)
+            (*it)->disconnect();
+        m_host.mainSession().disconnect();
+    }
+    showLoggedOff();
 }
 
 void ConnectionController::TestConnect(const LogonRequest &request)
@@ -179,7 +198,7 @@ QList<ConnectionController::MenuItem> ConnectionController::connectionMenuItems(
 ConnectParams ConnectionController::paramsFor(const LogonRequest &request) const
 {
     ConnectParams params;
-    params.driver = request.driver;
+    params.driver = driverFor(request);
     params.userName = request.userName;
     params.password = request.password;
     params.server = request.server;
@@ -197,34 +216,21 @@ void ConnectionController::logOn(OracleSession &session, const ConnectParams &pa
     session.connect();
 }
 
-bool ConnectionController::probeLogon(const ConnectParams &params)
+std::optional<ConnectionController::Failure> ConnectionController::tryLogOn(OracleSession &session,
+                                                                           const ConnectParams &params)
 {
-    OracleSession probe;
     try {
-        logOn(probe, params);
+        logOn(session, params);
     } catch (const std::exception &error) {
-        return reportFailure(errorMessage(error)) == Failure::PasswordExpired;
+        return reportFailure(errorMessage(error));
     }
-    probe.disconnect();
-    return true;
+    return std::nullopt;
 }
 
-bool ConnectionController::connectMainSession(const LogonRequest &request)
+bool ConnectionController::changeExpiredPassword(const LogonRequest &request)
 {
     OracleSession &main = m_host.mainSession();
-    try {
-        main.connect();
-        return true;
-    } catch (const std::exception &error) {
-        const QString message = errorMessage(error);
-        if (reportFailure(message) != Failure::PasswordExpired)
-            return false;
-        if (!m_expiredPasswordDialog) {
-            ShowErrorMsg(message);
-            return false;
-        }
-        return m_expiredPasswordDialog(main, connectionText(request.userName, request.server)) && main.isConnected();
-    }
+    return m_expiredPasswordDialog(main, connectionText(request.userName, request.server)) && main.isConnected();
 }
 
 bool ConnectionController::reconnectWindowSessions()
@@ -246,6 +252,7 @@ bool ConnectionController::reconnectWindowSessions()
 
 void ConnectionController::disconnectAll()
 {
+    const QScopedValueRollback switching(m_switching, true);
     m_host.mainSession().disconnect();
     for (OracleSession *session : m_host.serviceSessions())
         session->disconnect();
@@ -253,11 +260,34 @@ void ConnectionController::disconnectAll()
         session->disconnect();
 }
 
+void ConnectionController::followMainSession()
+{
+    connect(&m_host.mainSession(), &OracleSession::afterDisconnect, this, &ConnectionController::mainSessionDisconnected,
+            Qt::UniqueConnection);
+}
+
+void ConnectionController::mainSessionDisconnected()
+{
+    // A loss found on a worker arrives queued: the user may have connected again meanwhile.
+    if (m_switching || m_host.mainSession().isConnected())
+        return;
+    showLoggedOff();
+}
+
+void ConnectionController::showLoggedOff()
+{
+    m_host.connectionChanged();
+    SetMainCaption();
+    ActiveConnectionSettings().ClearSettings();
+    Q_EMIT connectionChanged();
+}
+
 ConnectionController::Failure ConnectionController::reportFailure(const QString &message)
 {
     if (message.startsWith(QLatin1String("ORA-01005")) && m_nullPasswordHandler)
         m_nullPasswordHandler();
-    if (message.contains(QLatin1String("ORA-28001")) || message.contains(QLatin1String("ORA-28002")))
+    const bool expired = message.contains(QLatin1String("ORA-28001")) || message.contains(QLatin1String("ORA-28002"));
+    if (expired && m_expiredPasswordDialog)
         return Failure::PasswordExpired;
     ShowErrorMsg(message);
     return Failure::Reported;

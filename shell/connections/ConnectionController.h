@@ -95,17 +95,24 @@ private:
     enum class Failure { Reported, PasswordExpired };
 
     ConnectParams paramsFor(const LogonRequest &request) const;
-    bool probeLogon(const ConnectParams &params);
     static void logOn(OracleSession &session, const ConnectParams &params);
-    bool connectMainSession(const LogonRequest &request);
+    // Logs `session` on; nullopt on success, else how the failure was handled.
+    std::optional<Failure> tryLogOn(OracleSession &session, const ConnectParams &params);
+    bool changeExpiredPassword(const LogonRequest &request);
     bool reconnectWindowSessions();
     void disconnectAll();
+    void followMainSession();
+    // The main session lost its connection and could not log on again (also on a worker thread,
+    // then queued here): the captions, the protection levels and the lists show "not logged on".
+    void mainSessionDisconnected();
+    void showLoggedOff();
     Failure reportFailure(const QString &message);
     void connectionEstablished(const LogonRequest &request);
 
     ConnectionHost &m_host;
     ConnectionsTable &m_connections;
     int m_currentId = 0;
+    bool m_switching = false; // our own disconnects are no loss
     PasswordPrompt m_passwordPrompt;
     ExpiredPasswordDialog m_expiredPasswordDialog;
     std::function<void()> m_nullPasswordHandler;

@@ -166,12 +166,19 @@ bool ConnectionsTable::locateId(int id)
 
 int ConnectionsTable::saveRecord(const ConnectionRecord &record, bool asNewRow)
 {
+    // The built-in demo row keeps its kind whatever is edited, and no other row takes that kind;
+    // a copy reaches the demo database by its name.
+    ConnectionRecord row = record;
+    if (!asNewRow && !m_table->isEmpty() && current().connType == ckDemo)
+        row.connType = ckDemo;
+    else if (row.connType == ckDemo)
+        row.connType = ckTns;
     if (asNewRow)
         m_table->append();
     else
         m_table->edit();
     try {
-        writeRow(record);
+        writeRow(row);
         m_table->post();
     } catch (...) {
         TMemTableEhHelper::CancelIfEdit(*m_table);
@@ -246,8 +253,21 @@ QString ConnectionsTable::DemoPassword()
 
 void ConnectionsTable::ensureDemoRow()
 {
-    const QList<ConnectionRecord> stored = records();
-    if (std::any_of(stored.begin(), stored.end(), [](const ConnectionRecord &r) { return r.connType == ckDemo; }))
+    // Files of earlier versions may hold several demo rows: the first stays the built-in one.
+    const int connTypeField = m_table->fieldByName(F::ConnType).index();
+    bool found = false;
+    for (int row = 0; row < count(); ++row) {
+        if (m_table->valueAt(row, connTypeField).toInt() != ckDemo)
+            continue;
+        if (found) {
+            m_table->setRecNo(row + 1);
+            m_table->edit();
+            m_table->fieldByName(F::ConnType).setValue(int(ckTns));
+            m_table->post();
+        }
+        found = true;
+    }
+    if (found)
         return;
     ConnectionRecord demo;
     demo.userName = QString::fromLatin1(DemoDatabase::UserName);

@@ -75,6 +75,28 @@ void OracleSession::connect()
     Q_EMIT afterConnect();
 }
 
+void OracleSession::takeConnection(OracleSession &other)
+{
+    disconnect();
+    std::unique_ptr<DriverConnection> connection;
+    {
+        const QMutexLocker otherCalls(&other.m_callMutex);
+        const QMutexLocker otherConnection(&other.m_connectionMutex);
+        connection = std::move(other.m_connection);
+        other.m_inTransaction = false;
+    }
+    if (!connection)
+        throw OracleError::fromCode(1012, QStringLiteral("not logged on"));
+    {
+        const QMutexLocker lock(&m_callMutex);
+        m_params = other.m_params;
+        m_serverVersion = other.m_serverVersion;
+        applySessionOptions(*connection);
+        replaceConnection(std::move(connection));
+    }
+    Q_EMIT afterConnect();
+}
+
 void OracleSession::disconnect()
 {
     if (!isConnected())

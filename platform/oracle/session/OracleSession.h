@@ -53,6 +53,10 @@ public:
     void setConnectionLostHandler(ConnectionLostHandler handler) { m_lostHandler = std::move(handler); }
 
     void connect();
+    // Takes over the connection `other` logged on, with its logon parameters, as if this session had
+    // connected: its own options apply and afterConnect follows. A connection of its own is logged
+    // off first; `other` is left not connected.
+    void takeConnection(OracleSession &other);
     // Logs off; does nothing when not connected. Errors of the logoff itself are swallowed: the
     // connection is gone either way.
     void disconnect();

@@ -168,6 +168,30 @@ TEST_F(OracleSessionTest, SessionOptionsAreSetAtEveryLogonWithQuotesDoubled)
     EXPECT_EQ(server.journal, QStringList({alter, alter, QStringLiteral("select 1 from dual")}));
 }
 
+// A logon made on a trial session becomes this session's without a second logon; this session's
+// own options apply to it, and its after-connect work runs.
+TEST_F(OracleSessionTest, TakesOverAnotherSessionsConnectionWithItsOwnOptions)
+{
+    OracleSession trial;
+    ConnectParams params = session.connectParams();
+    params.userName = QStringLiteral("hr");
+    trial.setConnectParams(params);
+    trial.connect();
+    session.setDateFormat(QStringLiteral("YYYY-MM-DD"));
+    int afterConnect = 0;
+    QObject::connect(&session, &OracleSession::afterConnect, [&afterConnect] { ++afterConnect; });
+
+    session.takeConnection(trial);
+    EXPECT_TRUE(session.isConnected());
+    EXPECT_FALSE(trial.isConnected());
+    EXPECT_EQ(session.connectParams().userName, QStringLiteral("hr"));
+    EXPECT_EQ(afterConnect, 1);
+    EXPECT_EQ(server.logons.size(), 1);
+    EXPECT_EQ(server.journal, QStringList{QStringLiteral("alter session set nls_date_format = 'YYYY-MM-DD'")});
+    EXPECT_THROW(session.takeConnection(trial), OracleError) << "nothing left to take";
+    EXPECT_FALSE(session.isConnected());
+}
+
 TEST_F(OracleSessionTest, OnlyPlainNamesBecomeSavepoints)
 {
     session.connect();

@@ -2,7 +2,13 @@
 
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
+#include "platform/oracle/statement/StatementRun.h"
 #include "shell/connections/PasswordChange.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QtConcurrent>
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +35,21 @@ TEST_F(ConnectionControllerTest, ConnectsEverySessionWithTheStoredDemoConnection
         EXPECT_FALSE(session->isConnected());
     EXPECT_EQ(host.caption, QStringLiteral("Tesmora for Oracle - Not logged on"));
     EXPECT_FALSE(controller->connectionMenuItems()[0].checked);
+}
+
+// Logon triggers and auditing see one logon per session: the main session's logon is the one
+// that was tried, not a second one after it.
+TEST_F(ConnectionControllerTest, EachSessionLogsOnOnce)
+{
+    ScriptedResponse counted;
+    counted.pattern = QRegularExpression(QStringLiteral("^LOGON DEMO$"));
+    counted.times = 3; // the main session and the two windows'
+    database->responses().add(counted);
+    stageLogonError(1017, QStringLiteral("one logon too many"), 1);
+
+    ASSERT_TRUE(controller->connectStored(demoId));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(database->responses().matches(QStringLiteral("LOGON DEMO"))) << "the fourth logon never came";
 }
 
 TEST_F(ConnectionControllerTest, RefusesToChangeOrDropTheConnectionWhileAWindowExecutes)
@@ -131,7 +152,8 @@ TEST_F(ConnectionControllerTest, WithoutASavedPasswordItAsksAndCancelChangesNoth
 
 TEST_F(ConnectionControllerTest, AnExpiredPasswordIsChangedThroughTheDialogAndConnects)
 {
-    stageLogonError(28001, QStringLiteral("the password has expired"), 2);
+    // One refused logon only: the new password's logon is the main session's.
+    stageLogonError(28001, QStringLiteral("the password has expired"), 1);
     QString dialogCaption;
     controller->setExpiredPasswordDialog([&](OracleSession &session, const QString &connString) {
         dialogCaption = connString;
@@ -151,7 +173,7 @@ TEST_F(ConnectionControllerTest, AnExpiredPasswordIsChangedThroughTheDialogAndCo
 
 TEST_F(ConnectionControllerTest, CancellingTheExpiredPasswordDialogLeavesTheProgramLoggedOff)
 {
-    stageLogonError(28001, QStringLiteral("the password has expired"), 2);
+    stageLogonError(28001, QStringLiteral("the password has expired"), 1);
     controller->setExpiredPasswordDialog([](OracleSession &, const QString &) { return false; });
 
     EXPECT_FALSE(controller->connectStored(demoId));
@@ -187,6 +209,64 @@ TEST_F(ConnectionControllerTest, ChangingThePasswordChecksTheEntriesAndSendsNoSt
     EXPECT_TRUE(database->journal().statements().filter(QStringLiteral("s3cret")).isEmpty());
     EXPECT_EQ(host.main.connectParams().password, QStringLiteral("s3cret"));
 }
+
+struct LossCase
+{
+    const char *name;
+    bool serverAnswersAgain;
+    bool foundByWorker; // the keep-alive pings on a worker thread
+    const char *caption;
+};
+
+class ConnectionLossTest : public ConnectionFixture, public testing::WithParamInterface<LossCase>
+{
+};
+
+// What shows the connection follows the main session when its connection is lost: logged on again,
+// all stays; not, and the caption, the protection levels and the connection list's mark go.
+TEST_P(ConnectionLossTest, EverythingThatShowsTheConnectionFollowsTheSession)
+{
+    const LossCase &loss = GetParam();
+    host.main.setConnectionLostHandler([](ConnectionLostCause) { return rmReconnectExecute; });
+    const int guarded = storeDemoCopy({plRefuse, plAsk, plRefuse});
+    ASSERT_TRUE(controller->connectStored(guarded));
+    QSignalSpy changes(controller.get(), &ConnectionController::connectionChanged);
+
+    ScriptedResponse cut;
+    cut.pattern = QRegularExpression(QStringLiteral("^select 'alive'"));
+    cut.loseConnection = true;
+    cut.times = 1;
+    database->responses().add(cut);
+    if (!loss.serverAnswersAgain)
+        stageLogonError(12541, QStringLiteral("TNS:no listener"), -1);
+    const auto query = [this] {
+        try {
+            host.main.call(clOpen, [](DriverConnection &connection) { runPlainStatement(connection, QStringLiteral("select 'alive' from dual")); });
+        } catch (const OracleError &) {
+        }
+    };
+    if (loss.foundByWorker)
+        QtConcurrent::run(query).waitForFinished();
+    else
+        query();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(host.main.isConnected(), loss.serverAnswersAgain);
+    EXPECT_EQ(host.caption, QString::fromLatin1(loss.caption));
+    const bool inUse = loss.serverAnswersAgain;
+    EXPECT_EQ(ActiveConnectionSettings(),
+              inUse ? TActiveConnectionSettings{plRefuse, plAsk, plRefuse} : TActiveConnectionSettings{});
+    const auto items = controller->connectionMenuItems();
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto &item) { return item.checked; }), inUse ? 1 : 0);
+    EXPECT_EQ(changes.count(), inUse ? 0 : 1) << "the connection list reloads";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionLossTest,
+    testing::Values(LossCase{"LoggedOnAgain", true, false, "Tesmora for Oracle - DEMO@Demo"},
+                    LossCase{"ServerGone", false, false, "Tesmora for Oracle - Not logged on"},
+                    LossCase{"ServerGoneFoundByTheKeepAlive", false, true, "Tesmora for Oracle - Not logged on"}),
+    [](const testing::TestParamInfo<LossCase> &info) { return std::string(info.param.name); });
 
 TEST(PasswordMatchHintTest, ShowsOnlyWhenBothAreTyped)
 {

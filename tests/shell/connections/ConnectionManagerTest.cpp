@@ -340,3 +340,68 @@ TEST_P(LeavingAnEditedRow, AsksSaveAndDoesWhatTheAnswerSays)
 INSTANTIATE_TEST_SUITE_P(ByClosingOrMoving, LeavingAnEditedRow, ::testing::Bool());
 
 } // namespace
+
+namespace {
+
+QList<ConnectionRecord> storedRows(const QString &fileName)
+{
+    ConnectionsTable reread{fileName};
+    reread.load();
+    return reread.records();
+}
+
+// The built-in demo row stays the one demo connection, whatever is edited or copied: its note
+// edited in the panel, it still connects; a copy reaches the demo database by its name.
+TEST_F(ConnectionManagerTest, TheDemoRowKeepsItsKindWhateverIsEditedAndStaysAlone)
+{
+    ASSERT_TRUE(table.locateId(demoId));
+    manager->EditConnection();
+    manager->EConnectionNote->setText(QStringLiteral("shown to new users"));
+    manager->SaveEdit();
+    manager->CloneConnection();
+    manager->CancelEdit();
+
+    const QList<ConnectionRecord> rows = storedRows(table.fileName());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].connType, ckDemo);
+    EXPECT_EQ(rows[0].note, QStringLiteral("shown to new users"));
+    EXPECT_EQ(rows[1].connType, ckTns) << "never a second built-in row";
+    for (const ConnectionRecord &row : rows) {
+        EXPECT_TRUE(controller->connectStored(row.id)) << row.id;
+        EXPECT_EQ(host.caption, QStringLiteral("Tesmora for Oracle - DEMO@Demo"));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// A file of an earlier version that holds two demo rows keeps the first as the built-in one.
+TEST_F(ConnectionManagerTest, AFileWithTwoDemoRowsLoadsWithOne)
+{
+    ConnectionRecord second = table.current();
+    table.saveRecord(second, true);
+    QFile file(table.fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray xml = file.readAll();
+    file.close();
+    // The copy was stored as a TNS row; make the file say what the earlier version wrote.
+    const qsizetype last = xml.lastIndexOf("<ConnType>0</ConnType>");
+    ASSERT_GE(last, 0);
+    xml.replace(last, 22, "<ConnType>2</ConnType>");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    file.close();
+
+    const QList<ConnectionRecord> rows = storedRows(table.fileName());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const ConnectionRecord &r) { return r.connType == ckDemo; }), 1);
+}
+
+// The demo database answers to its name also where a logon is typed: the command line's connect
+// string and the plain logon dialog.
+TEST_F(ConnectionManagerTest, ATypedDemoLogonReachesTheDemoDatabase)
+{
+    manager->ConnectWithString(QStringLiteral("\"demo/demo@Demo\""));
+    EXPECT_TRUE(host.main.isConnected());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+} // namespace
