@@ -85,6 +85,7 @@ void TCmdLineParams::ParseParam(const QString &argument, const ErrorBox &errorBo
         switch (entry.keyword) {
         case Keyword::NoLogon:
             NoLogon = true;
+            NoLogonRequested = true;
             ShowConnectionList = false;
             break;
         case Keyword::NoSplash: NoSplash = true; break;
@@ -106,6 +107,7 @@ void TCmdLineParams::ParseParam(const QString &argument, const ErrorBox &errorBo
             Connect = value;
             ShowConnectionList = false;
             NoLogon = true;
+            NoLogonRequested = true;
             break;
         case Keyword::OracleHome: OracleHome = value; break;
         case Keyword::PrefFile: PrefFile = existingFileValue(value, errorBox); break;
@@ -126,6 +128,14 @@ void TCmdLineParams::ParseParam(const QString &argument, const ErrorBox &errorBo
         OpenFile = argument;
         NoLogon = true;
     }
+}
+
+bool TCmdLineParams::LogonSuppressed(const CommandLineHost &host) const
+{
+    if (!NoLogon)
+        return false;
+    return NoLogonRequested || (!OpenFile.isEmpty() && host.canOpenFiles())
+        || (!CommandFile.isEmpty() && host.canRunCommandFiles());
 }
 
 void TCmdLineParams::ExecuteParams(CommandLineHost &host, const ErrorBox &errorBox) const

@@ -18,6 +18,9 @@ public:
     // Types the connection string into the connection manager and connects.
     virtual void connectWithString(const QString &connectString) = 0;
     virtual void openFile(const QString &fileName) = 0;
+    // Whether a file given on the command line is opened (a file window) or run (a command window).
+    virtual bool canOpenFiles() const = 0;
+    virtual bool canRunCommandFiles() const = 0;
     virtual void showInvalidObjects() = 0;
     virtual void showSessions() = 0;
 };
@@ -45,10 +48,16 @@ struct TCmdLineParams
     QString OpenObject;
     QString QueryObject;
     QString OpenFile;
+    // nologon itself, or connect=; a file alone suppresses the logon only when it is opened.
+    bool NoLogonRequested = false;
 
     void Init();
     // Keywords match case-insensitively at the start of the argument; the first match wins.
     void ParseParam(const QString &argument, const ErrorBox &errorBox = showPlainErrorBox);
+
+    // Whether the start keeps the logon dialogs away: a file that nothing opens must not leave the
+    // user without a way to log on.
+    bool LogonSuppressed(const CommandLineHost &host) const;
 
     void ExecuteParams(CommandLineHost &host, const ErrorBox &errorBox = showPlainErrorBox) const;
     void ExecuteParams2(CommandLineHost &host) const;

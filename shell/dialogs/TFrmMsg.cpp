@@ -285,9 +285,11 @@ bool TFrmMsg::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::Wheel && watched == sbMain->viewport()) {
-        const int notches = static_cast<QWheelEvent *>(event)->angleDelta().y() / 120;
+        // Fine-step wheels and touchpads send parts of a notch; the parts add up to whole pixels.
+        const int scaled = static_cast<QWheelEvent *>(event)->angleDelta().y() * kWheelStepPixels + m_wheelRemainder;
+        m_wheelRemainder = scaled % QWheelEvent::DefaultDeltasPerStep;
         QScrollBar *bar = sbMain->verticalScrollBar();
-        bar->setValue(bar->value() - notches * kWheelStepPixels);
+        bar->setValue(bar->value() - scaled / QWheelEvent::DefaultDeltasPerStep);
         return true;
     } else if (event->type() == QEvent::MouseButtonPress && watched == LabelMsg) {
         sbMain->setFocus();

@@ -51,6 +51,7 @@ private:
     QString FErrorText;
     QString FOriginalText;
     ErrorLinkStates m_links;
+    int m_wheelRemainder = 0; // wheel turn not yet scrolled, in pixels times one notch's angle
 
     QLabel *ImgMsg;
     QScrollArea *sbMain;

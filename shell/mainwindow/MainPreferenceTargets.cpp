@@ -1,6 +1,7 @@
 #include "shell/mainwindow/MainPreferenceTargets.h"
 
 #include "platform/oracle/session/OracleSession.h"
+#include "shell/connections/TFrmConnections.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/mainwindow/MainToolbar.h"
 #include "shell/mainwindow/MainWindowServices.h"
@@ -10,6 +11,12 @@
 void MainPreferenceTargets::LoadObjectBrowserPreferences()
 {
     ObjectBrowserPanel::get().LoadPreferences();
+}
+
+void MainPreferenceTargets::LoadConnectionManagerPreferences()
+{
+    if (FrmConnections)
+        FrmConnections->LoadPreferences();
 }
 
 void MainPreferenceTargets::UpdateMainSessionNLSOptions()

@@ -15,9 +15,9 @@ public:
     }
 
     void LoadObjectBrowserPreferences() override;
-    // The connection manager and the highlighter keep no state of their own that the preferences
-    // set; they read the store when they next work.
-    void LoadConnectionManagerPreferences() override {}
+    void LoadConnectionManagerPreferences() override;
+    // The highlighter keeps no state of its own that the preferences set; it reads the store when
+    // it next works.
     void LoadSynAnalyzerPreferences() override {}
     void UpdateMainSessionNLSOptions() override;
     QList<PreferenceWindow *> OpenWindows() override;

@@ -94,18 +94,21 @@ public:
 
 using SessionRestore = ServiceSlot<SessionRestoreServices, NullSessionRestoreServices>;
 
-// The update check started in the background after start-up.
+// The online update check: in the background after start-up, and on demand (Help > Check Online
+// Updates, the preferences' "Check now").
 class UpdateCheckServices
 {
 public:
     virtual ~UpdateCheckServices() = default;
     virtual void CheckForUpdates() = 0;
+    virtual void CheckOnlineUpdates() = 0;
 };
 
 class NullUpdateCheckServices : public UpdateCheckServices
 {
 public:
     void CheckForUpdates() override {}
+    void CheckOnlineUpdates() override {}
 };
 
 using UpdateCheck = ServiceSlot<UpdateCheckServices, NullUpdateCheckServices>;

@@ -5,8 +5,10 @@
 #include "core/messages/Messages.h"
 #include "core/files/SettingsDir.h"
 #include "core/preferences/TDM_Pref.h"
+#include "core/preferences/TFrmPreferences.h"
 #include "core/services/HotKeyServices.h"
 #include "core/services/DbaToolServices.h"
+#include "core/services/ObjectServices.h"
 #include "core/services/ProgramUnitServices.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
@@ -83,8 +85,6 @@ TFrmMain::TFrmMain(QWidget *parent)
     createToolBar();
     bindOwnCommands();
     InitHotKeys();
-    if (DM_Pref) // shortcuts follow the hot-key table when the preferences save it
-        connect(DM_Pref, &TDM_Pref::hotKeysChanged, this, &TFrmMain::InitHotKeys);
 
     TimerStartup->setSingleShot(true);
     TimerStartup->setInterval(kStartupDelayMs);
@@ -131,6 +131,14 @@ QDockWidget *TFrmMain::placeToolWindow(ToolWindow tool, QWidget *content)
 
 void TFrmMain::LoadUISetup()
 {
+    // The main window is created before the settings tables: it binds the loaded hot keys now and
+    // follows the table from here on.
+    if (DM_Pref)
+        connect(DM_Pref, &TDM_Pref::hotKeysChanged, this, &TFrmMain::InitHotKeys, Qt::UniqueConnection);
+    InitHotKeys();
+    if (FrmPreferences)
+        connect(FrmPreferences, &TFrmPreferences::checkOnlineUpdatesRequested, this,
+                [] { UpdateCheck::get().CheckOnlineUpdates(); });
     if (FrmWindowList) {
         placeToolWindow(ToolWindow::WindowList, FrmWindowList);
         FrmWindowList->setMdiArea(m_mdiArea);
@@ -167,6 +175,9 @@ void TFrmMain::LoadPreferences()
         TimerReconnect->start();
     else
         TimerReconnect->stop();
+    // Auto-replace and parameter hints of every editor, attached now or later.
+    if (DM_Pref)
+        DM_Pref->LoadEditorPlugInPreferences(settings);
 }
 
 void TFrmMain::InitHotKeys()
@@ -226,10 +237,11 @@ void TFrmMain::TimerStartupTimer()
         OracleSession *main = MainSessions::get().OraSessionMain();
         return main && main->isConnected();
     };
-    if (!mainConnected() && !CmdLineParams.NoLogon && CmdLineParams.ShowConnectionList
+    const bool noLogon = CmdLineParams.LogonSuppressed(*this);
+    if (!mainConnected() && !noLogon && CmdLineParams.ShowConnectionList
         && Preferences().boolean(QStringLiteral("CBShowTheConnectionWindowAtTheStartOfTheApplication")))
         Connections::get().ShowConnectionManager();
-    if (!mainConnected() && !CmdLineParams.NoLogon && !CmdLineParams.ShowConnectionList)
+    if (!mainConnected() && !noLogon && !CmdLineParams.ShowConnectionList)
         Connections::get().ShowOldConnDialog();
     CmdLineParams.ExecuteParams2(*this);
     UpdateCheck::get().CheckForUpdates();
@@ -446,9 +458,6 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         LoadPreferences();
         return;
     }
-    // Exit leaves no restore file behind either; the periodic backup would offer a stale session.
-    if (m_exitRequested)
-        deleteRestoreFile();
     event->accept();
 }
 
@@ -468,6 +477,16 @@ void TFrmMain::setOracleHome(const QString &oracleHome)
 void TFrmMain::connectWithString(const QString &connectString)
 {
     Connections::get().ConnectWithString(connectString);
+}
+
+bool TFrmMain::canOpenFiles() const
+{
+    return bool(m_openFileHandler);
+}
+
+bool TFrmMain::canRunCommandFiles() const
+{
+    return ObjectOps::installed();
 }
 
 void TFrmMain::openFile(const QString &fileName)

@@ -106,6 +106,8 @@ public:
     void setOracleHome(const QString &oracleHome) override;
     void connectWithString(const QString &connectString) override;
     void openFile(const QString &fileName) override;
+    bool canOpenFiles() const override;
+    bool canRunCommandFiles() const override;
     void showInvalidObjects() override;
     void showSessions() override;
 

@@ -444,6 +444,8 @@ void TFrmMain::bindServiceCommands()
         a.setHandler(QStringLiteral("LogOffSessionAction"), [] { Connections::get().LogOff(); });
         a.setHandler(QStringLiteral("ChangePasswordAction"), [] { Connections::get().ChangePassword(); });
     }
+    if (UpdateCheck::installed())
+        a.setHandler(QStringLiteral("CheckOnlineUpdatesAction"), [] { UpdateCheck::get().CheckOnlineUpdates(); });
     if (ProgramUnits::installed()) {
         a.setHandler(QStringLiteral("NewProgramBlankAction"),
                      [] { ProgramUnits::get().NewProgramWindow(QStringLiteral("New Program Unit")); });

@@ -40,9 +40,9 @@ TEST_F(CommandLineParse, KeywordsMatchCaseInsensitivelyAsPrefixesFirstMatchWins)
     const std::vector<ParseCase> cases = {
         {"no arguments", {}, [](TCmdLineParams &) {}},
         {"nologon hides the connection list", {"NOLOGON"},
-         [](TCmdLineParams &p) { p.NoLogon = true; p.ShowConnectionList = false; }},
+         [](TCmdLineParams &p) { p.NoLogon = p.NoLogonRequested = true; p.ShowConnectionList = false; }},
         {"prefix with trailing characters", {"nologonplease"},
-         [](TCmdLineParams &p) { p.NoLogon = true; p.ShowConnectionList = false; }},
+         [](TCmdLineParams &p) { p.NoLogon = p.NoLogonRequested = true; p.ShowConnectionList = false; }},
         {"leading dash matches nothing", {"-nologon", "/nosplash"}, [](TCmdLineParams &) {}},
         {"flags", {"nosplash", "ReadOnly", "fullscreen", "showinvalidobjects", "showsessions"},
          [](TCmdLineParams &p) {
@@ -57,11 +57,11 @@ TEST_F(CommandLineParse, KeywordsMatchCaseInsensitivelyAsPrefixesFirstMatchWins)
          [](TCmdLineParams &p) { p.ShowConnectionList = false; }},
         {"connection list without value stays on", {"showconnectionlist"}, [](TCmdLineParams &) {}},
         {"nologon then connection list on: the list is back, logon still off", {"nologon", "showconnectionlist=yes"},
-         [](TCmdLineParams &p) { p.NoLogon = true; }},
+         [](TCmdLineParams &p) { p.NoLogon = p.NoLogonRequested = true; }},
         {"connect keeps the value's case", {"Connect=Scott/Tiger@ORCL"},
          [](TCmdLineParams &p) {
              p.Connect = QStringLiteral("Scott/Tiger@ORCL");
-             p.NoLogon = true;
+             p.NoLogon = p.NoLogonRequested = true;
              p.ShowConnectionList = false;
          }},
         {"values", {"oraclehome=OraHome1", "openobject=hr.Employees", "queryobject=dual"},
@@ -97,6 +97,49 @@ TEST_F(CommandLineParse, FileArgumentsAndBareFilesOpenWithoutLogon)
     EXPECT_EQ(withFiles.CommandFile, existing);
     EXPECT_TRUE(withFiles.NoLogon);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// A file keeps the logon dialogs away only when the program opens it: otherwise the user would be
+// left without a file and without a logon.
+TEST_F(CommandLineParse, AFileSuppressesTheLogonOnlyWhenSomethingOpensIt)
+{
+    class Host : public CommandLineHost
+    {
+    public:
+        void setSessionMode(int) override {}
+        void setOracleHome(const QString &) override {}
+        void connectWithString(const QString &) override {}
+        void openFile(const QString &) override {}
+        void showInvalidObjects() override {}
+        void showSessions() override {}
+        bool canOpenFiles() const override { return opens; }
+        bool canRunCommandFiles() const override { return runs; }
+        bool opens = false;
+        bool runs = false;
+    };
+    const struct
+    {
+        QStringList arguments;
+        bool opens;
+        bool runs;
+        bool suppressed;
+    } cases[] = {
+        {{}, true, true, false},
+        {{existing}, false, true, false},
+        {{existing}, true, false, true},
+        {{QStringLiteral("openfile=") + existing}, false, false, false},
+        {{QStringLiteral("commandfile=") + existing}, true, false, false},
+        {{QStringLiteral("commandfile=") + existing}, false, true, true},
+        {{existing, QStringLiteral("nologon")}, false, false, true},
+        {{QStringLiteral("connect=demo/demo@Demo"), existing}, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString() + (c.opens ? " opens" : "") + (c.runs ? " runs" : ""));
+        Host host;
+        host.opens = c.opens;
+        host.runs = c.runs;
+        EXPECT_EQ(parse(c.arguments).LogonSuppressed(host), c.suppressed);
+    }
 }
 
 TEST_F(CommandLineParse, MissingFilesAreReportedAndKept)

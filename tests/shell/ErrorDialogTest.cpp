@@ -6,6 +6,7 @@
 #include "shell/dialogs/TFrmMsg.h"
 #include "tests/support/GuiTest.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -184,6 +186,34 @@ TEST_F(ErrorDialog, LongTextsAreBoundedAndScroll)
     shortDialog.prepare(QStringLiteral("x"));
     EXPECT_EQ(shortDialog.width(), 250);
     EXPECT_EQ(shortDialog.height(), 150);
+}
+
+// A notch scrolls 50 pixels; a fine-step wheel's parts of a notch add up to the same.
+TEST_F(ErrorDialog, TheWheelScrollsTheMessageInWholeAndFineSteps)
+{
+    QString words;
+    for (int i = 0; i < 800; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    TFrmMsg dialog;
+    dialog.prepare(QStringLiteral("ORA-20001: ") + words);
+    dialog.show();
+    auto *scrollBox = dialog.findChild<QScrollArea *>(QStringLiteral("sbMain"));
+    QScrollBar *bar = scrollBox->verticalScrollBar();
+    ASSERT_TRUE(GuiTest::waitFor([&] { return bar->maximum() > 200; }));
+    const auto turn = [&](int angle) {
+        const QPoint at(10, 10);
+        QWheelEvent wheel(at, scrollBox->viewport()->mapToGlobal(at), {}, {0, angle}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scrollBox->viewport(), &wheel);
+    };
+
+    turn(-120);
+    EXPECT_EQ(bar->value(), 50);
+    for (int i = 0; i < 8; ++i)
+        turn(-15);
+    EXPECT_EQ(bar->value(), 100);
+    turn(120);
+    EXPECT_EQ(bar->value(), 50);
 }
 
 TEST_F(ErrorDialog, CtrlCCopiesTheTrimmedText)

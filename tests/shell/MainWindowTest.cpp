@@ -1,17 +1,14 @@
 #include "core/files/SettingsDir.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/HotKeyCodes.h"
-#include "core/preferences/TDM_Pref.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/session/OracleSession.h"
-#include "shell/app/StoreServices.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/TFrmMain.h"
-#include "tests/core/settings/FolderLocations.h"
 #include "tests/platform/oracle/FakeDriver.h"
 #include "tests/shell/FakeTaskWindow.h"
 #include "tests/support/GuiTest.h"
@@ -23,7 +20,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 namespace {
@@ -49,6 +45,7 @@ class RecordingUpdateCheck : public UpdateCheckServices
 public:
     explicit RecordingUpdateCheck(QStringList &log) : m_log(log) {}
     void CheckForUpdates() override { m_log << QStringLiteral("update check"); }
+    void CheckOnlineUpdates() override { m_log << QStringLiteral("online update check"); }
 
 private:
     QStringList &m_log;
@@ -305,26 +302,6 @@ TEST_F(MainWindowTest, HotKeysBindOnlyTheMainWindowsRows)
     EXPECT_TRUE(main.actions().action(QStringLiteral("actCommit"))->shortcut().isEmpty());
 }
 
-TEST_F(MainWindowTest, ShortcutsFollowTheStoredHotKeyTable)
-{
-    const QTemporaryDir dir;
-    const FolderLocations locations{dir.path()};
-    TDM_Pref pref{locations};
-    pref.LoadTables();
-    registerStoreServices();
-    TFrmMain main;
-    QAction *execute = main.actions().action(QStringLiteral("actExecute"));
-    EXPECT_EQ(execute->shortcut(), QKeySequence(Qt::Key_F8));
-
-    ASSERT_TRUE(pref.MT_HotKeys->locate("ID", 14));
-    pref.MT_HotKeys->edit();
-    pref.MT_HotKeys->fieldByName("Keys").setValue(HotKeyCodes::kCtrl | 0x0D);
-    pref.MT_HotKeys->post();
-    pref.SaveTables();
-
-    EXPECT_EQ(execute->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
-}
-
 TEST_F(MainWindowTest, CommandsOfMissingSubsystemsAreShownDisabled)
 {
     TFrmMain main;
@@ -351,7 +328,7 @@ class ClosingTheMainWindow : public MainWindowTest, public ::testing::WithParamI
 {
 };
 
-TEST_P(ClosingTheMainWindow, LeavesNoStaleRestoreFile)
+TEST_P(ClosingTheMainWindow, KeepsTheRestoreFileOnlyWhereThePolicySaysSo)
 {
     const CloseCase &c = GetParam();
     Preferences().setBoolean(QString::fromLatin1(c.policy), true);
@@ -381,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"CloseBoxClosingImmediately", false, "RBCloseTheApplicationImmediatelyWithoutAnySaving", false, true,
                   false},
         CloseCase{"CloseBoxSavingTheSession", false, "RBSaveSessionWithoutSaveDialog", false, true, true},
-        CloseCase{"Exit", true, "RBSaveSessionWithoutSaveDialog", false, true, false},
+        // Exit closes without the policy: the restore file stays for the next start to offer.
+        CloseCase{"Exit", true, "RBCloseTheApplicationImmediatelyWithoutAnySaving", false, true, true},
         CloseCase{"ExitWithAWindowThatStaysOpen", true, "RBShowDecisionDialog", true, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -142,6 +142,8 @@ TEST_F(Startup, EarlyStageAppliesTheCommandLineInOrderAndSurvivesAFailedConnect)
         void openFile(const QString &name) override { m_log << QStringLiteral("file ") + name; }
         void showInvalidObjects() override { m_log << QStringLiteral("invalid"); }
         void showSessions() override { m_log << QStringLiteral("sessions"); }
+        bool canOpenFiles() const override { return true; }
+        bool canRunCommandFiles() const override { return true; }
 
     private:
         QStringList &m_log;
