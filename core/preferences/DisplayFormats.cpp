@@ -4,6 +4,7 @@
 #include "core/preferences/DateTimeMask.h"
 #include "core/services/SessionNlsServices.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/data/DisplayFormatting.h"
 
 #include <QLocale>
 
@@ -38,6 +39,44 @@ QString maskFromQtFormat(const QString &qtFormat)
     }
     return mask.trimmed();
 }
+
+// The data layer's display form under the process's masks.
+class MaskDisplayFormatting : public DisplayFormatting
+{
+public:
+    MaskDisplayFormatting(const QString &date, const QString &time)
+        : m_date(date)
+        , m_time(time)
+        , m_dateTime(date + u' ' + time)
+    {
+    }
+
+    QString dateText(QDate date) const override { return m_date.format(date); }
+    QString timeText(QTime time) const override { return m_time.format(time); }
+    std::optional<QDate> parseDate(const QString &text) const override
+    {
+        const std::optional<QDateTime> parsed = m_date.parse(text);
+        return parsed ? std::optional<QDate>(parsed->date()) : std::nullopt;
+    }
+    std::optional<QTime> parseTime(const QString &text) const override
+    {
+        const std::optional<QDateTime> parsed = m_time.parse(text);
+        return parsed ? std::optional<QTime>(parsed->time()) : std::nullopt;
+    }
+    std::optional<QDateTime> parseDateTime(const QString &text) const override
+    {
+        // Midnight shows as the date alone.
+        if (const std::optional<QDateTime> parsed = m_dateTime.parse(text))
+            return parsed;
+        const std::optional<QDate> date = parseDate(text);
+        return date ? std::optional<QDateTime>(QDateTime(*date, QTime(0, 0))) : std::nullopt;
+    }
+
+private:
+    DateTimeMask m_date;
+    DateTimeMask m_time;
+    DateTimeMask m_dateTime;
+};
 
 QString terminator(const SettingsStore &settings, const QString &choice)
 {
@@ -77,6 +116,9 @@ void DisplayFormats::apply(const DisplayMasks &masks)
     m_masks = masks;
     m_shortDate = masks.date;
     m_longTime = masks.time;
+    // An empty mask would show every date as nothing; the locale's format stands in for it.
+    DisplayFormatting::install(std::make_shared<MaskDisplayFormatting>(
+        masks.date.isEmpty() ? m_originalShortDate : masks.date, masks.time.isEmpty() ? m_originalLongTime : masks.time));
 }
 
 void UpdateNLSParams(const SettingsStore &settings)
@@ -102,6 +144,12 @@ QString withDateSeparator(QString mask)
     return mask.replace(QLatin1Char('/'), DateTimeMask::dateSeparator());
 }
 
+// RR and RRRR years read as YY and YYYY.
+QString oracleDateMask(QString serverFormat)
+{
+    return serverFormat.replace(QLatin1Char('R'), QLatin1Char('Y'));
+}
+
 } // namespace
 
 QString NlsDateMaskUserDefined()
@@ -119,10 +167,26 @@ QString NlsDateMaskOracleFormat()
     const std::optional<QString> format = SessionNls::get().NlsDateFormat();
     if (!format)
         ShowError(QStringLiteral("You haven't connected to database"));
-    return QString(*format).replace(QLatin1Char('R'), QLatin1Char('Y'));
+    return oracleDateMask(*format);
 }
 
 QString NlsTimeMaskWindowsFormat()
 {
     return DisplayFormats::instance().originalLongTimeFormat();
+}
+
+void LoadNlsMasks(SettingsStore &settings)
+{
+    if (settings.boolean(QStringLiteral("RBNLSDateWindowsFormat"))) {
+        settings.setText(QStringLiteral("ENLSDate"), NlsDateMaskWindowsFormat());
+    } else if (settings.boolean(QStringLiteral("RBNLSDateOracleFormat"))) {
+        try {
+            if (const std::optional<QString> format = SessionNls::get().NlsDateFormat())
+                settings.setText(QStringLiteral("ENLSDate"), oracleDateMask(*format));
+        } catch (const std::exception &) {
+            // Loading asks nothing of the user; the next connect of the main session fills the mask.
+        }
+    }
+    if (settings.boolean(QStringLiteral("RBNLSTimeWindowsFormat")))
+        settings.setText(QStringLiteral("ENLSTime"), NlsTimeMaskWindowsFormat());
 }

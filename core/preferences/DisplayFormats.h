@@ -56,6 +56,10 @@ QString NlsDateMaskUserDefined();
 QString NlsDateMaskWindowsFormat();
 QString NlsDateMaskOracleFormat();
 QString NlsTimeMaskWindowsFormat();
+// Loading the NLS choices fills their masks as a click does: "Windows format" the locale's,
+// "Oracle format" the main session's while it is connected (else the mask stays as it is until
+// the first connect fills it); a user-defined mask is the stored one.
+void LoadNlsMasks(SettingsStore &settings);
 
 // The terminator appended to each generated DML or DDL statement: CR LF "/" for "Slash", else ";".
 QString EndDMLChar(const SettingsStore &settings);

@@ -604,9 +604,10 @@ void TFrmPreferences::showEvent(QShowEvent *event)
 void TFrmPreferences::Apply()
 {
     keepControls();
-    m_store.save(GetPreferencesFileName());
+    // The tables first, the preferences file last: a table that cannot be written leaves it as it was.
     if (DM_Pref)
         DM_Pref->SaveTables();
+    m_store.save(GetPreferencesFileName());
     const bool toolbarChanged = m_toolbarPage->changed();
     if (toolbarChanged)
         m_toolbarPage->SaveToolbarSelectedButtons();
@@ -617,6 +618,7 @@ void TFrmPreferences::Apply()
 void TFrmPreferences::LoadPreferences()
 {
     m_store.load(GetPreferencesFileName());
+    LoadNlsMasks(m_store);
     if (DM_Pref)
         DM_Pref->LoadTables();
     showControls();

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTreeView>
 
 namespace {
 
@@ -17,12 +18,16 @@ void setBackground(QAbstractItemView &view, const QColor &color)
 
 } // namespace
 
-void LoadGridPreferences(QTableView &grid, const SettingsStore &settings)
+void LoadGridPreferences(QAbstractItemView &grid, const SettingsStore &settings)
 {
     grid.setFont(settings.font(QStringLiteral("DBGridDemoFont")));
     const QFont titleFont = settings.font(QStringLiteral("DBGridDemoTitleFont"));
-    grid.horizontalHeader()->setFont(titleFont);
-    grid.verticalHeader()->setFont(titleFont);
+    if (auto *table = qobject_cast<QTableView *>(&grid)) {
+        table->horizontalHeader()->setFont(titleFont);
+        table->verticalHeader()->setFont(titleFont);
+    } else if (auto *tree = qobject_cast<QTreeView *>(&grid)) {
+        tree->header()->setFont(titleFont);
+    }
     setBackground(grid, settings.color(QStringLiteral("PanelGridBackgroundColor")));
     const bool threeD = settings.boolean(QStringLiteral("RBGrid3DStyle"));
     grid.setFrameShape(threeD ? QFrame::StyledPanel : QFrame::NoFrame);

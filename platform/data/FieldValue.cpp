@@ -2,6 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
+#include "platform/data/DisplayFormatting.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -59,6 +60,35 @@ std::optional<QVariant> parseDateTime(ValueClass valueClass, QStringView text, c
     }
 }
 
+// A date or time in the display form under the installed masks.
+std::optional<QVariant> parseMasked(ValueClass valueClass, QStringView text)
+{
+    const std::shared_ptr<const DisplayFormatting> formatting = DisplayFormatting::current();
+    if (!formatting)
+        return std::nullopt;
+    const QString trimmed = text.trimmed().toString();
+    if (valueClass == ValueClass::Date) {
+        if (const std::optional<QDate> date = formatting->parseDate(trimmed))
+            return QVariant(*date);
+    } else if (valueClass == ValueClass::Time) {
+        if (const std::optional<QTime> time = formatting->parseTime(trimmed))
+            return QVariant(*time);
+    } else if (const std::optional<QDateTime> dateTime = formatting->parseDateTime(trimmed)) {
+        return QVariant(*dateTime);
+    }
+    return std::nullopt;
+}
+
+QString dateText(QDate date, const QLocale &locale, const DisplayFormatting *formatting)
+{
+    return formatting ? formatting->dateText(date) : locale.toString(date, QLocale::ShortFormat);
+}
+
+QString timeText(QTime time, const QLocale &locale, const DisplayFormatting *formatting)
+{
+    return formatting ? formatting->timeText(time) : locale.toString(time, longTimeFormat(locale));
+}
+
 std::optional<QVariant> parseText(FieldKind kind, QStringView text, const QLocale &locale, bool storageForm)
 {
     const ValueClass valueClass = valueClassOf(kind);
@@ -98,6 +128,8 @@ std::optional<QVariant> parseText(FieldKind kind, QStringView text, const QLocal
                                   QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")},
                                  {isoDate}, {QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss")});
     {
+        if (std::optional<QVariant> masked = parseMasked(valueClass, text))
+            return masked;
         // Older files hold four-digit years where the locale's short form has two.
         const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
         QString fullYearDate = shortDate;
@@ -228,14 +260,15 @@ QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale
     case ValueClass::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case ValueClass::Date:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return dateText(value.toDate(), locale, DisplayFormatting::current().get());
     case ValueClass::Time:
-        return locale.toString(value.toTime(), longTimeFormat(locale));
+        return timeText(value.toTime(), locale, DisplayFormatting::current().get());
     case ValueClass::DateTime: {
+        const std::shared_ptr<const DisplayFormatting> formatting = DisplayFormatting::current();
         const QDateTime dateTime = value.toDateTime();
-        QString text = locale.toString(dateTime.date(), QLocale::ShortFormat);
+        QString text = dateText(dateTime.date(), locale, formatting.get());
         if (dateTime.time() != QTime(0, 0))
-            text += u' ' + locale.toString(dateTime.time(), longTimeFormat(locale));
+            text += u' ' + timeText(dateTime.time(), locale, formatting.get());
         return text;
     }
     case ValueClass::Bytes:

@@ -9,7 +9,8 @@
 // Conversions of field values. A null value is an invalid QVariant; for every kind but the text
 // kinds an empty text is null as well.
 //
-// Two text forms exist: the display form follows a locale (what a user reads and types), the
+// Two text forms exist: the display form follows a locale and, for dates and times, the program's
+// masks when it installed them (DisplayFormatting; what a user reads and types), the
 // storage form does not (what files keep, so that a file reads back the same under any locale):
 // integers in decimal, numbers with "." and no grouping, dates as "yyyy-MM-dd", times as
 // "HH:mm:ss" (".zzz" when there are milliseconds), date-times as the date, then the time after a

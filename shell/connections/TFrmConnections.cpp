@@ -10,6 +10,7 @@
 #include "core/messages/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PreferenceFiles.h"
+#include "core/preferences/ViewPreferences.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
 #include "platform/grid/GroupingProxyModel.h"
@@ -129,6 +130,7 @@ TFrmConnections::TFrmConnections(ConnectionController &controller, QWidget *pare
     watchTnsFile();
     loadTable();
     setEditMode(false, false);
+    LoadPreferences();
 
     // A stored connection without a password that the server refuses for it: let the user type one.
     m_controller.setNullPasswordHandler([this] {
@@ -450,6 +452,13 @@ void TFrmConnections::ConnectWithString(const QString &connectString)
 bool TFrmConnections::isEditing() const
 {
     return SBConnAddProps->isVisibleTo(this);
+}
+
+void TFrmConnections::LoadPreferences()
+{
+    LoadGridPreferences(*DBGridConnections, Preferences());
+    if (!isEditing())
+        CBDirectMode->setChecked(Preferences().boolean(QStringLiteral("CBDirectMode")));
 }
 
 void TFrmConnections::showEvent(QShowEvent *event)

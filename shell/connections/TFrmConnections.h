@@ -48,6 +48,8 @@ public:
     // Fills the logon fields from the current stored connection and opens its edit panel.
     void EditConnection();
     bool isEditing() const;
+    // The grid takes the grid preferences; the direct-mode preference chooses the logon page.
+    void LoadPreferences();
 
     void bConnectClick();
     void ConnectByGridRow();

@@ -1,6 +1,8 @@
 #include "core/preferences/DateTimeMask.h"
 #include "core/preferences/DisplayFormats.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/data/DisplayFormatting.h"
+#include "platform/data/FieldValue.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,32 @@ TEST(DisplayFormatsTest, UpdateMakesTheMasksTheProcessFormats)
     EXPECT_EQ(formats.shortDateFormat(), QStringLiteral("DD-mmm-YYYY"));
     EXPECT_EQ(formats.longTimeFormat(), QStringLiteral("HH:NN:SS"));
     EXPECT_EQ(formats.masks().dateTime, QStringLiteral("DD-mmm-YYYY HH:NN:SS"));
+}
+
+// The data layer's display form follows the process formats: every grid and field shows dates in
+// the chosen masks and reads typed text back under them; an empty mask shows the locale's form.
+TEST(DisplayFormatsTest, FieldsShowAndReadDatesInTheProcessFormats)
+{
+    SettingsStore settings;
+    settings.setText(QStringLiteral("ENLSDate"), QStringLiteral("DD-MON-YYYY"));
+    settings.setText(QStringLiteral("ENLSTime"), QStringLiteral("HH24:mi:ss"));
+    UpdateNLSParams(settings);
+    const QDateTime moment(QDate(2024, 3, 7), QTime(14, 5, 9));
+    EXPECT_EQ(displayText(FieldKind::Date, moment.date()), QStringLiteral("07-Mar-2024"));
+    EXPECT_EQ(displayText(FieldKind::Time, moment.time()), QStringLiteral("14:05:09"));
+    EXPECT_EQ(displayText(FieldKind::DateTime, moment), QStringLiteral("07-Mar-2024 14:05:09"));
+    EXPECT_EQ(displayText(FieldKind::DateTime, QDateTime(moment.date(), QTime(0, 0))), QStringLiteral("07-Mar-2024"));
+    EXPECT_EQ(coerceFieldValue(FieldKind::DateTime, QStringLiteral("07-Mar-2024 14:05:09")), QVariant(moment));
+    EXPECT_EQ(coerceFieldValue(FieldKind::DateTime, QStringLiteral("07-Mar-2024")),
+              QVariant(QDateTime(moment.date(), QTime(0, 0))));
+    EXPECT_EQ(coerceFieldValue(FieldKind::Date, QStringLiteral("2024-03-07")), QVariant(moment.date()))
+        << "the storage form still reads";
+
+    settings.setText(QStringLiteral("ENLSDate"), QString());
+    UpdateNLSParams(settings);
+    EXPECT_EQ(displayText(FieldKind::Date, moment.date()),
+              DateTimeMask(DisplayFormats::instance().originalShortDateFormat()).format(moment.date()));
+    DisplayFormatting::install(nullptr);
 }
 
 TEST(DisplayFormatsTest, StatementTerminatorsFollowTheirChoices)
