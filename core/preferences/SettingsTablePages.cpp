@@ -1,5 +1,6 @@
 #include "core/preferences/SettingsTablePages.h"
 
+#include "core/images/ProgramImages.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/HotKeyCapture.h"
 #include "core/preferences/SettingsTableRows.h"
@@ -47,7 +48,7 @@ QString iconCaption(const QVariant &imageIndex)
     return QString::number(imageIndex.toInt());
 }
 
-// The folder grid's icon column shows the icon's caption, and its visibility column a check box
+// The folder grid's icon column shows the picture (its caption as the tip), and its visibility column a check box
 // that takes effect at once.
 class FolderGridModel : public QIdentityProxyModel
 {
@@ -63,8 +64,13 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         const QVariant value = QIdentityProxyModel::data(index, Qt::EditRole);
-        if (index.column() == m_image && role == Qt::DisplayRole)
-            return iconCaption(value);
+        if (index.column() == m_image) {
+            if (role == Qt::DecorationRole)
+                return value.isNull() ? QVariant() : QVariant(ProgramImages::objectImage(value.toInt()));
+            if (role == Qt::ToolTipRole)
+                return iconCaption(value);
+            return role == Qt::DisplayRole ? QVariant() : QIdentityProxyModel::data(index, role);
+        }
         if (index.column() == m_visible) {
             if (role == Qt::CheckStateRole)
                 return value.isNull() || value.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -214,7 +220,7 @@ ObjectFoldersPanel::ObjectFoldersPanel(TDM_Pref &pref, QWidget *parent)
 
     m_icons->setObjectName(QStringLiteral("CBObjectsIcons"));
     for (const FolderIcon &icon : kFolderIcons)
-        m_icons->addItem(QString::fromLatin1(icon.caption), icon.imageIndex);
+        m_icons->addItem(ProgramImages::objectImage(icon.imageIndex), QString::fromLatin1(icon.caption), icon.imageIndex);
     connect(m_icons, &QComboBox::activated, this, &ObjectFoldersPanel::CBObjectsIconsChange);
 
     m_where->setObjectName(QStringLiteral("DBMemoWhere"));

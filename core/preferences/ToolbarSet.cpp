@@ -2,6 +2,7 @@
 
 #include "core/errors/Error.h"
 #include "core/files/SettingsDir.h"
+#include "core/images/ProgramImages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -151,46 +152,17 @@ QStringList availableCaptions(const QStringList &names)
 
 QIcon image(const QString &name)
 {
-    static const QHash<QString, QStyle::StandardPixmap> images = [] {
-        const std::pair<const char *, QStyle::StandardPixmap> pairs[] = {
-            {"New", QStyle::SP_FileIcon},
-            {"LogOn", QStyle::SP_DriveNetIcon},
-            {"LogOff", QStyle::SP_BrowserStop},
-            {"Reopen", QStyle::SP_DialogOpenButton},
-            {"Save", QStyle::SP_DialogSaveButton},
-            {"SaveAll", QStyle::SP_DriveFDIcon},
-            {"Execute", QStyle::SP_MediaPlay},
-            {"ExecuteNonStop", QStyle::SP_MediaSeekForward},
-            {"ExecuteCurrentSQL", QStyle::SP_MediaSkipForward},
-            {"Break", QStyle::SP_MediaStop},
-            {"Commit", QStyle::SP_DialogApplyButton},
-            {"Rollback", QStyle::SP_DialogCancelButton},
-            {"ExplainPlan", QStyle::SP_FileDialogInfoView},
-            {"Notification", QStyle::SP_MessageBoxInformation},
-            {"SelectionUnIndent", QStyle::SP_ArrowLeft},
-            {"SelectionIndent", QStyle::SP_ArrowRight},
-            {"SelectionLowercase", QStyle::SP_ArrowDown},
-            {"SelectionUppercase", QStyle::SP_ArrowUp},
-            {"Clear", QStyle::SP_LineEditClearButton},
-            {"InvalidObjects", QStyle::SP_MessageBoxWarning},
-            {"Sessions", QStyle::SP_ComputerIcon},
-            {"FindDatabaseObjects", QStyle::SP_FileDialogContentsView},
-            {"CloseWindow", QStyle::SP_TitleBarCloseButton},
-            {"CloseAllWindows", QStyle::SP_DialogDiscardButton},
-        };
-        QHash<QString, QStyle::StandardPixmap> table;
-        for (const auto &[toolbar, pixmap] : pairs)
-            table.insert(QStringLiteral("ToolBar") + QLatin1String(toolbar), pixmap);
-        return table;
-    }();
-    const auto found = images.constFind(name);
-    if (found == images.cend())
+    const QIcon command = ProgramImages::commandImage(name);
+    if (command.isNull())
         return {};
-    QStyle *style = QApplication::style();
-    const int size = style->pixelMetric(QStyle::PM_ToolBarIconSize);
-    const QPixmap normal = style->standardIcon(*found).pixmap(size, size);
-    QIcon icon(normal);
-    icon.addPixmap(QPixmap::fromImage(disabledImage(normal.toImage())), QIcon::Disabled);
+    // Disabled buttons show the grey copy of their own image.
+    QIcon icon;
+    const int toolbarSize = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+    for (const int size : {16, toolbarSize}) {
+        const QPixmap normal = command.pixmap(size, size);
+        icon.addPixmap(normal);
+        icon.addPixmap(QPixmap::fromImage(disabledImage(normal.toImage())), QIcon::Disabled);
+    }
     return icon;
 }
 

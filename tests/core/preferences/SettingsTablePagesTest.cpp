@@ -123,6 +123,20 @@ TEST_F(SettingsTablePagesTest, AKeyReleasedOnTheGridBindsItAndApplySavesAndAppli
     EXPECT_EQ(applied, 1);
 }
 
+// The folder grid's "Img" column shows each folder's picture from the program's image list.
+TEST_F(SettingsTablePagesTest, TheFolderGridShowsPicturesNotCaptions)
+{
+    dialog->show();
+    dialog->selectPanel(QStringLiteral("PanelWindowsObjects"));
+    auto &grid = control<QTableView>("DBGridObject");
+    const int column = pref.MT_Objects->fieldByName(QStringLiteral("ImgInd")).index();
+    const QModelIndex image = grid.model()->index(0, column);
+    EXPECT_EQ(grid.model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Img"));
+    EXPECT_TRUE(image.data(Qt::DisplayRole).toString().isEmpty());
+    EXPECT_FALSE(image.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).isNull());
+    EXPECT_FALSE(control<QComboBox>("CBObjectsIcons").itemIcon(1).isNull());
+}
+
 TEST_F(SettingsTablePagesTest, FoldersAreAddedMovedAndOnlyUserFoldersDeleted)
 {
     dialog->show();
