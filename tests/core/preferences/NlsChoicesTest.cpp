@@ -89,7 +89,8 @@ TEST(NlsChoicesTest, LoadingFillsTheMasksOfTheStoredChoices)
         EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("ENLSDate"))->text(), expected(c.date, windowsDate));
         EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("ENLSTime"))->text(), expected(c.time, windowsTime));
         UpdateNLSParams(store);
-        EXPECT_EQ(DisplayFormats::instance().shortDateFormat(), store.text(QStringLiteral("ENLSDate")));
+        EXPECT_EQ(DisplayFormats::instance().shortDateFormat(),
+                  nlsDisplayMasks(store.text(QStringLiteral("ENLSDate")), QString()).date);
     }
     SessionNls::install(nullptr);
     SetPreferencesFileOverride({});
