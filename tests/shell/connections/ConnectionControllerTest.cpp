@@ -254,8 +254,9 @@ TEST_P(ConnectionLossTest, EverythingThatShowsTheConnectionFollowsTheSession)
     EXPECT_EQ(host.main.isConnected(), loss.serverAnswersAgain);
     EXPECT_EQ(host.caption, QString::fromLatin1(loss.caption));
     const bool inUse = loss.serverAnswersAgain;
-    EXPECT_EQ(ActiveConnectionSettings(),
-              inUse ? TActiveConnectionSettings{plRefuse, plAsk, plRefuse} : TActiveConnectionSettings{});
+    const TActiveConnectionSettings expected = inUse ? TActiveConnectionSettings{plRefuse, plAsk, plRefuse}
+                                                     : TActiveConnectionSettings{};
+    EXPECT_EQ(ActiveConnectionSettings(), expected);
     const auto items = controller->connectionMenuItems();
     EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto &item) { return item.checked; }), inUse ? 1 : 0);
     EXPECT_EQ(changes.count(), inUse ? 0 : 1) << "the connection list reloads";
