@@ -99,8 +99,9 @@ TDM::TDM(QObject *parent)
 
 TDM::~TDM()
 {
-    // The sessions die after the members declared below them; a logoff then must not reach this.
-    QObject::disconnect(&OraSessionMain, nullptr, this, nullptr);
+    // The sessions die after the members declared below them and after DM is gone; their last logoff
+    // must reach nobody (neither this nor the connect routine, which looks the sessions up through DM).
+    QObject::disconnect(&OraSessionMain, nullptr, nullptr, nullptr);
     m_loader->cancel();
     if (DM == this)
         DM = nullptr;
