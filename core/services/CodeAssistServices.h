@@ -4,8 +4,11 @@
 #include "core/services/ServiceSlot.h"
 
 #include <QString>
+#include <memory>
 
 class MemTable;
+class QKeyEvent;
+class QWidget;
 class QsciScintilla;
 
 // An object named in text, as the identifier resolver reports it.
@@ -18,11 +21,42 @@ struct ResolvedObject
     QString dbLink;
 };
 
+// The completion drop-down a task window carries: its keys, its delay timer and its hiding. The
+// window owns it and passes on what it sees; code assistance fills and shows the list.
+class CompletionDropDown
+{
+public:
+    virtual ~CompletionDropDown() = default;
+
+    // The delay between a trigger key and the list opening by itself, in milliseconds.
+    virtual void setDelay(int milliseconds) = 0;
+    // A key the editor did not consume; the event is accepted when the drop-down used it.
+    virtual void FormKeyDown(QKeyEvent &event) = 0;
+    virtual void FormKeyUp(QKeyEvent &event) = 0;
+    // A mouse press on the window or in its editor closes the list.
+    virtual void hideDropDown() = 0;
+};
+
+class NullCompletionDropDown : public CompletionDropDown
+{
+public:
+    void setDelay(int) override {}
+    void FormKeyDown(QKeyEvent &) override {}
+    void FormKeyUp(QKeyEvent &) override {}
+    void hideDropDown() override {}
+};
+
 // What the shell and the SQL windows call of code assistance.
 class CodeAssistServices
 {
 public:
     virtual ~CodeAssistServices() = default;
+
+    // The completion drop-down of a new task window, a child of `window`.
+    virtual std::unique_ptr<CompletionDropDown> createCompletionDropDown(QWidget & /*window*/)
+    {
+        return std::make_unique<NullCompletionDropDown>();
+    }
 
     // Tells what AWord, standing in ASQL at the 1-based caret position, denotes; type wjUnknown when
     // nothing matches or the main session is not connected.

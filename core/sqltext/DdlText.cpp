@@ -4,6 +4,7 @@
 #include "core/services/HelperPreferences.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <QStringList>
 
 namespace {
@@ -20,7 +21,60 @@ QString charQualifier(const QString &char_used)
     return {};
 }
 
+// The name a stored source begins with: up to the first blank, line break, "-" or "/" outside
+// double quotes.
+qsizetype writtenNameLength(const QString &source)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QChar c = source.at(i);
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'-' || c == u'/'))
+            return i;
+    }
+    return source.size();
+}
+
+// Lower case unless every letter of the name is an upper-case one.
+bool writtenInLowerCase(const QString &name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return !c.isDigit() && c != u'_' && c != u'$' && c != u'#' && c.toLower() == c;
+    });
+}
+
 } // namespace
+
+QString GetFullCreateOrReplaceScript(const QString &AObjectType, const QString &AOwner, const QString &AName,
+                                     const QString &AScript)
+{
+    const bool java = AObjectType.compare(QLatin1String("JAVA SOURCE"), Qt::CaseInsensitive) == 0;
+    QString head;
+    QString name;
+    QString rest;
+    bool lower = true;
+    if (java) {
+        head = QStringLiteral("create or replace and compile java source named ");
+        name = AnsiLowerCaseForObjName(AName) + QStringLiteral(" as\r\n");
+        rest = AScript;
+    } else {
+        head = QStringLiteral("CREATE OR REPLACE ") + AObjectType.toUpper() + u' ';
+        qsizetype start = 0;
+        while (start < AScript.size() && AScript.at(start).isSpace())
+            ++start;
+        const QString source = AScript.mid(start);
+        const qsizetype length = writtenNameLength(source);
+        name = source.left(length);
+        rest = source.mid(length);
+        lower = writtenInLowerCase(name);
+    }
+    if (lower)
+        head = head.toLower();
+    if (!AOwner.isEmpty())
+        head += (lower ? AnsiLowerCaseForObjName(AOwner) : AnsiUpperCaseForObjName(AOwner)) + u'.';
+    return head + name + rest;
+}
 
 QString GetReCompileObjectScript(const QString &ObjectType, const QString &ObjectOwner, const QString &ObjectName,
                                  bool bDebug)

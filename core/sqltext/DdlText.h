@@ -8,6 +8,13 @@
 QString GetReCompileObjectScript(const QString &ObjectType, const QString &ObjectOwner, const QString &ObjectName,
                                  bool bDebug);
 
+// A complete CREATE OR REPLACE script from a unit's stored source whose leading type word(s) were
+// removed: "CREATE OR REPLACE <type> [owner.]<name as the source writes it><rest of the source>", all in
+// lower case when the written name is not plain upper case; for a JAVA SOURCE the
+// "create or replace and compile java source named" form. An empty owner writes none.
+QString GetFullCreateOrReplaceScript(const QString &AObjectType, const QString &AOwner, const QString &AName,
+                                     const QString &AScript);
+
 // A column's type as DDL writes it ("VARCHAR2(100 char)", "NUMBER(10,2)", "INTEGER"), from the dictionary's
 // column values as text; the byte/char qualifier follows the preference.
 QString GetFieldTypeLabel(const QString &data_type, const QString &data_precision, const QString &data_scale,

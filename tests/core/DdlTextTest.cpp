@@ -21,6 +21,23 @@ TEST(DdlTextTest, RecompileStatements)
         EXPECT_EQ(GetReCompileObjectScript(type, owner, name, debug), expected) << type;
 }
 
+TEST(DdlTextTest, CreateOrReplaceScriptsFromStoredSource)
+{
+    const std::tuple<const char *, const char *, const char *, const char *, const char *> cases[] = {
+        // The case follows the name as the source writes it; the owner takes the same case.
+        {"PACKAGE BODY", "HR", "PKG", " PKG AS\nEND;", "CREATE OR REPLACE PACKAGE BODY HR.PKG AS\nEND;"},
+        {"PROCEDURE", "", "P", "  p(a number) is", "create or replace procedure p(a number) is"},
+        {"FUNCTION", "HR", "F", " F_1$#\nRETURN", "CREATE OR REPLACE FUNCTION HR.F_1$#\nRETURN"},
+        // A quoted name keeps its blanks and dashes; the quote itself makes it lower case.
+        {"TRIGGER", "SCOTT", "T", " \"My Trg-1\"/*x*/ before", "create or replace trigger scott.\"My Trg-1\"/*x*/ before"},
+        {"TYPE", "", "T", " T-- comment\n", "CREATE OR REPLACE TYPE T-- comment\n"},
+        {"JAVA SOURCE", "HR", "Hello", "public class Hello {}",
+         "create or replace and compile java source named hr.\"Hello\" as\r\npublic class Hello {}"},
+    };
+    for (const auto &[type, owner, name, source, expected] : cases)
+        EXPECT_EQ(GetFullCreateOrReplaceScript(type, owner, name, source), expected) << type;
+}
+
 TEST(DdlTextTest, ColumnTypeLabels)
 {
     struct Case

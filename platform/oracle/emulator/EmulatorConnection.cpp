@@ -21,6 +21,14 @@ EmulatorConnection::~EmulatorConnection()
     m_session->endSession();
 }
 
+// Tests stage a failing commit or rollback (a deferred constraint, say) against its name.
+void EmulatorConnection::raiseStagedError(const QString &command)
+{
+    const auto response = m_session->database().responses().take(command);
+    if (response && response->errorCode != 0)
+        throw OracleError::fromCode(response->errorCode, response->errorText);
+}
+
 std::unique_ptr<DriverCursor> EmulatorConnection::createCursor()
 {
     return std::make_unique<EmulatorCursor>(m_session);
@@ -44,6 +52,7 @@ void EmulatorConnection::setAutoCommit(bool on)
 void EmulatorConnection::commit()
 {
     const CallScope call(*m_session);
+    raiseStagedError(QStringLiteral("COMMIT"));
     m_session->database().commit();
     call.record(QStringLiteral("COMMIT"), 54);
 }
@@ -51,6 +60,7 @@ void EmulatorConnection::commit()
 void EmulatorConnection::rollback()
 {
     const CallScope call(*m_session);
+    raiseStagedError(QStringLiteral("ROLLBACK"));
     m_session->database().rollback();
     call.record(QStringLiteral("ROLLBACK"), 55);
 }

@@ -25,5 +25,7 @@ public:
     void breakCall() override;
 
 private:
+    void raiseStagedError(const QString &command);
+
     std::shared_ptr<EmulatorSession> m_session;
 };

@@ -5,6 +5,8 @@
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 
+#include <QThread>
+
 QString EmulatorDriver::name() const
 {
     return QString::fromLatin1(Name);
@@ -22,7 +24,10 @@ std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &p
     if (!params.newPassword.isEmpty()) {
         target->setPassword(params.userName, params.newPassword);
     } else if (const auto response = target->responses().take(QStringLiteral("LOGON ") + params.userName.toUpper())) {
-        // Tests stage logon errors (an expired password, say) against the text "LOGON <USER>".
+        // Tests stage logon errors (an expired password, say) and slow logons against the text
+        // "LOGON <USER>".
+        if (response->delayMs > 0)
+            QThread::msleep(static_cast<unsigned long>(response->delayMs));
         if (response->errorCode != 0)
             throw OracleError::fromCode(response->errorCode, response->errorText);
     }

@@ -1,0 +1,511 @@
+#include "shell/mdichild/TFrmMDIChild.h"
+
+#include "core/errors/Error.h"
+#include "core/errors/SilentAbort.h"
+#include "core/messages/Messages.h"
+#include "core/services/CodeAssistServices.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "shell/connections/ErrorText.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "shell/mdichild/WindowCaptions.h"
+#include "shell/mdichild/WindowSessionHooks.h"
+#include "shell/windowlist/TColorfulPanelWj.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kClockIntervalMs = 1000;
+const QString kConnectionError = QStringLiteral("Oracle connection error:\r\n");
+
+OracleSession &mainSession()
+{
+    return DM->OraSessionMain;
+}
+
+// Keeps a closed window's own session until its logon on a worker has ended, then frees it on the
+// GUI thread.
+class SessionKeeper : public QObject
+{
+public:
+    SessionKeeper(const QFuture<QString> &logon, std::shared_ptr<OracleSession> session)
+        : QObject(qApp)
+        , m_session(std::move(session))
+    {
+        setObjectName(QStringLiteral("SessionKeeper"));
+        connect(&m_watcher, &QFutureWatcherBase::finished, this, &QObject::deleteLater);
+        m_watcher.setFuture(logon);
+    }
+
+private:
+    std::shared_ptr<OracleSession> m_session;
+    QFutureWatcher<QString> m_watcher;
+};
+
+} // namespace
+
+TSessionMode SessionModeFromPreferences()
+{
+    const SettingsStore &settings = Preferences();
+    if (settings.boolean(QStringLiteral("RBMultiSession")))
+        return TSessionMode::Multi;
+    if (settings.boolean(QStringLiteral("RBDualSession")))
+        return TSessionMode::Dual;
+    if (settings.boolean(QStringLiteral("RBSingleSession")))
+        return TSessionMode::Single;
+    throw Error(QStringLiteral("GetSessionLincWithConnectionsModeParam return nil"));
+}
+
+TFrmMDIChild::TFrmMDIChild(const QString &caption, TCreateFormTypeConnect connectOnCreate, bool owned)
+    : m_owned(owned)
+    , m_connectOnCreate(connectOnCreate)
+    , m_sessionMode(SessionModeFromPreferences())
+    , m_ownSession(m_sessionMode == TSessionMode::Multi ? std::make_shared<OracleSession>() : nullptr)
+    , OraSession1(GetSessionLincWithConnectionsModeParam())
+    , OraQuery1(OraSession1, this)
+    , OraQueryAsync(&mainSession(), this)
+    , m_listed(new ListedWindowState(this))
+    , m_completion(CodeAssist::get().createCompletionDropDown(*this))
+    , TimerSQLExecute(new QTimer(this))
+{
+    setObjectName(QStringLiteral("FrmMDIChild"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    OraQueryAsync.setFetchRows(70);
+    OraQueryAsync.setFetchAll(true);
+    TimerSQLExecute->setInterval(kClockIntervalMs);
+    connect(TimerSQLExecute, &QTimer::timeout, this, &TFrmMDIChild::TimerSQLExecuteTimer);
+
+    m_windowCaption = caption;
+    SetPanelCaption(caption, false);
+    SetConnectionsModeParams();
+}
+
+TFrmMDIChild::~TFrmMDIChild()
+{
+    // The own session dies after this body; its logoff must not reach the half-destroyed window.
+    QObject::disconnect(OraSession1, nullptr, this, nullptr);
+    // A logon still running on a worker keeps the own session alive until it ends; nothing of this
+    // window may run after it, not even the after-connect script.
+    if (!FSessionConnected && m_ownSession) {
+        QObject::disconnect(m_ownSession.get(), nullptr, nullptr, nullptr);
+        new SessionKeeper(m_logon, m_ownSession);
+    }
+}
+
+OracleSession *TFrmMDIChild::GetSessionLincWithConnectionsModeParam()
+{
+    switch (m_sessionMode) {
+    case TSessionMode::Multi:
+        return m_ownSession.get();
+    case TSessionMode::Dual:
+        return &DM->OraSessionDual;
+    case TSessionMode::Single:
+        break;
+    }
+    return &mainSession();
+}
+
+void TFrmMDIChild::SetConnectionsModeParams()
+{
+    FSessionConnected = true;
+    m_connectString = QStringLiteral("Not logged on");
+    OracleSession &session = *OraSession1;
+    const OracleSession &main = mainSession();
+    WindowSessionHooks *hooks = &session == &main ? nullptr : &WindowSessionHooks::of(session);
+    if (hooks) {
+        connect(hooks, &WindowSessionHooks::connected, this, &TFrmMDIChild::sessionConnected);
+        connect(hooks, &WindowSessionHooks::connectionLost, this, &TFrmMDIChild::sessionConnectionLost);
+    } else {
+        connect(&session, &OracleSession::afterConnect, this, &TFrmMDIChild::sessionConnected);
+    }
+    connect(&session, &OracleSession::afterDisconnect, this, [this] {
+        m_listed->setSid(0);
+        applyCaptions();
+    });
+
+    if (session.isConnected()) {
+        // The main or the dual session, connected by an earlier window or logon.
+        InitSID(session);
+        return;
+    }
+    if (!main.isConnected() || ConnectOnCreateForm() == cftNone || !hooks)
+        return;
+    m_connectString = main.connectParams().userName + QLatin1Char('@') + main.connectParams().server;
+    // Another window's logon of the shared dual session is joined, never run twice.
+    if (ConnectOnCreateForm() == cftInSecondThread || hooks->isConnecting())
+        RunSecondThreadSessionConnect(*hooks);
+    else
+        connectImmediately();
+}
+
+void TFrmMDIChild::connectImmediately()
+{
+    CopySessionParams(mainSession(), *OraSession1);
+    // A failed logon leaves a whole, usable window, as after a failed background connect.
+    try {
+        OraSession1->connect();
+    } catch (const std::exception &error) {
+        ShowErrorMsg(kConnectionError + errorMessage(error));
+    }
+}
+
+void TFrmMDIChild::RunSecondThreadSessionConnect(WindowSessionHooks &hooks)
+{
+    FSessionConnected = false;
+    m_logon = hooks.connectInBackground(mainSession());
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        backgroundConnectFinished(watcher->result());
+    });
+    watcher->setFuture(m_logon);
+}
+
+void TFrmMDIChild::backgroundConnectFinished(const QString &failure)
+{
+    FSessionConnected = true;
+    if (m_connectWait)
+        m_connectWait->quit();
+    if (!failure.isEmpty())
+        ShowErrorMsg(kConnectionError + failure);
+}
+
+void TFrmMDIChild::waitForBackgroundConnect()
+{
+    if (m_connectWait)
+        throw SilentAbort(); // a second run while the first still waits
+    if (FSessionConnected)
+        return;
+    QEventLoop loop;
+    m_connectWait = &loop;
+    const auto done = qScopeGuard([this] { m_connectWait = nullptr; });
+    loop.exec();
+}
+
+void TFrmMDIChild::sessionConnected()
+{
+    m_listed->setSid(0);
+    PaintSID();
+}
+
+void TFrmMDIChild::sessionConnectionLost()
+{
+    m_listed->setSid(0);
+    applyCaptions();
+    SetStatusBarStatus(QStringLiteral("Database session connection was lost. Reconnection and executing..."));
+}
+
+void TFrmMDIChild::ShowInMainWindow()
+{
+    // The window is whole now, so its own preferences apply.
+    LoadPreferences();
+    QMdiArea *area = FrmMain->mdiArea();
+    QMdiSubWindow *subWindow = area->addSubWindow(this);
+    if (area->subWindowList().size() == 1)
+        subWindow->showMaximized();
+    else
+        subWindow->show();
+    area->setActiveSubWindow(subWindow);
+}
+
+void TFrmMDIChild::ExecuteSQL()
+{
+    CheckMainSessionConn_Abort();
+    waitForBackgroundConnect();
+    SetCanExecute(false);
+    SetCanBreak(true);
+}
+
+void TFrmMDIChild::notifyMainWindow()
+{
+    if (FrmMain)
+        FrmMain->ChildStateChanged(this);
+}
+
+void TFrmMDIChild::SetCanExecute(bool value)
+{
+    if (value == FCanExecute)
+        return;
+    FCanExecute = value;
+    m_listed->setCanExecute(value);
+    notifyMainWindow();
+    SetExecutonStatus(value ? etNoExecute : etExecuting);
+}
+
+void TFrmMDIChild::SetCanBreak(bool value)
+{
+    if (value == FCanBreak)
+        return;
+    FCanBreak = value;
+    m_listed->setCanBreak(value);
+    notifyMainWindow();
+}
+
+void TFrmMDIChild::SetCanCommitRollback(bool value)
+{
+    // An auto-committing session leaves nothing to commit.
+    value = value && !OraSession1->autoCommit();
+    if (value == FCanCommitRollback)
+        return;
+    FCanCommitRollback = value;
+    notifyMainWindow();
+}
+
+void TFrmMDIChild::SetNeedSave(bool value)
+{
+    if (value == FNeedSave)
+        return;
+    FNeedSave = value;
+    updateIndicators();
+    notifyMainWindow();
+}
+
+void TFrmMDIChild::SetNeedCompile(bool value)
+{
+    if (value == FNeedCompile)
+        return;
+    FNeedCompile = value;
+    updateIndicators();
+}
+
+void TFrmMDIChild::SetExecutonStatus(TExecutingTypes et)
+{
+    if (!m_owned || et == m_executeStatus)
+        return;
+    m_executeStatus = et;
+    updateIndicators();
+}
+
+void TFrmMDIChild::updateIndicators()
+{
+    const ColorfulPanelState state{m_executeStatus == etExecuting ? TColorfulPanelStateWj::cpsExecuting
+                                                                  : TColorfulPanelStateWj::cpsBasic,
+                                   FNeedSave, FNeedCompile};
+    m_listed->setIndicator(state);
+    if (PanelStatusbarExecutionIndicator) {
+        PanelStatusbarExecutionIndicator->SetStateWj(state.StateWj);
+        PanelStatusbarExecutionIndicator->SetNeedSave(state.NeedSave);
+        PanelStatusbarExecutionIndicator->SetNeedCompile(state.NeedCompile);
+    }
+}
+
+void TFrmMDIChild::StartFetchAllRecords()
+{
+    FetchAllRecordsStarted = true;
+    FetchAllRecordsContinue = true;
+    SetCanExecute(false);
+    SetCanBreak(true);
+}
+
+void TFrmMDIChild::CreateStatusbarExecutionIndicator(QStatusBar &statusBar)
+{
+    auto *indicator = new TColorfulPanelWj(&statusBar);
+    indicator->setObjectName(QStringLiteral("PanelStatusbarExecutionIndicator"));
+    indicator->setFixedSize(18, 10);
+    statusBar.addWidget(indicator);
+    PanelStatusbarExecutionIndicator = indicator;
+    updateIndicators();
+}
+
+void TFrmMDIChild::startExecutionClock()
+{
+    InsideTimerTimeSec = 0;
+    TimerSQLExecute->start();
+}
+
+void TFrmMDIChild::stopExecutionClock()
+{
+    TimerSQLExecute->stop();
+}
+
+bool TFrmMDIChild::executionClockRunning() const
+{
+    return TimerSQLExecute->isActive();
+}
+
+void TFrmMDIChild::TimerSQLExecuteTimer()
+{
+    ++InsideTimerTimeSec;
+    SetStatusBarTimer(InsideTimerTimeSec);
+}
+
+void TFrmMDIChild::SetPanelCaption(const QString &ANewCaption, bool AFileName)
+{
+    const PanelCaptions captions
+        = MakePanelCaptions(PanelCaptionText(ANewCaption, AFileName), sWindowCaptionFull, sWindowCaptionShort);
+    FPanelCaptionFull = captions.full;
+    FPanelCaptionShort = captions.shortText;
+    m_windowCaption = AFileName ? sWindowCaptionFull + ANewCaption : FPanelCaptionFull;
+    applyCaptions();
+}
+
+void TFrmMDIChild::SetPanelCaptionAbsolute(const QString &caption)
+{
+    FPanelCaptionFull = caption;
+    FPanelCaptionShort = caption;
+    m_windowCaption = caption;
+    applyCaptions();
+}
+
+void TFrmMDIChild::ResetPanelCaption()
+{
+    applyCaptions();
+}
+
+void TFrmMDIChild::applyCaptions()
+{
+    setWindowTitle(GetTitleSID() + m_windowCaption);
+    const QString listPrefix = GetWindowPanelCaptionSID();
+    m_listed->setCaptions(listPrefix + FPanelCaptionFull, listPrefix + FPanelCaptionShort, windowTitle());
+}
+
+QString TFrmMDIChild::GetTitleSID() const
+{
+    return SidCaptionPrefix(CurrentSID(), Preferences().boolean(QStringLiteral("CBShowSIDWindowTitle")));
+}
+
+QString TFrmMDIChild::GetWindowPanelCaptionSID() const
+{
+    return SidCaptionPrefix(CurrentSID(), Preferences().boolean(QStringLiteral("CBShowSIDWindowListCaption")));
+}
+
+void TFrmMDIChild::PaintSID()
+{
+    InitSID(*OraSession1);
+    applyCaptions();
+}
+
+void TFrmMDIChild::LoadPreferences()
+{
+    m_completion->setDelay(Preferences().integer(QStringLiteral("SECodeAssistantDelay")));
+    applyCaptions();
+}
+
+void TFrmMDIChild::UpdateSessionNLSOptions()
+{
+    if (OraSession1->isConnected())
+        ::UpdateSessionNLSOptions(*OraSession1);
+}
+
+void TFrmMDIChild::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TFrmMDIChild::FormCloseQuery()
+{
+    // ExecuteSQL is waiting for the background connect inside this window.
+    if (m_connectWait)
+        return false;
+    if (!m_ownCloseCheck)
+        return true;
+    if (FCanBreak) {
+        if (UserQ(QStringLiteral("Script is still executing.\r\nDo you want terminate execution?")))
+            BreakSQL();
+        return false;
+    }
+    return CloseSessionWhenCloseWindow();
+}
+
+bool TFrmMDIChild::CloseSessionWhenCloseWindow()
+{
+    // A logon still running is left to end on its own; an own session is then freed unused.
+    if (!FSessionConnected)
+        return true;
+    OracleSession &session = *OraSession1;
+    if (!session.isConnected())
+        return true;
+    // The own session is not logged on again only to be closed. A shared session keeps its rule:
+    // the other windows still use it.
+    WindowSessionHooks *ownHooks = m_ownSession ? &WindowSessionHooks::of(session) : nullptr;
+    if (ownHooks)
+        ownHooks->setReconnect(false);
+    const auto keepOpen = [ownHooks] {
+        if (ownHooks)
+            ownHooks->setReconnect(true);
+        return false;
+    };
+    try {
+        session.ping();
+    } catch (const OracleError &) {
+        return true; // the connection is gone, and with it any open work
+    }
+    if (FCanCommitRollback && !settleOpenTransaction(session))
+        return keepOpen();
+    if (m_ownSession)
+        session.disconnect();
+    return true;
+}
+
+bool TFrmMDIChild::settleOpenTransaction(OracleSession &session)
+{
+    int answer = mrYes;
+    switch (Preferences().integer(QStringLiteral("CBLogoffWithOpenTransaction"))) {
+    case 1:
+        break;
+    case 2:
+        answer = mrNo;
+        break;
+    default:
+        answer = UserQ_Confirm(QStringLiteral("Commit transaction of ") + windowTitle() + QLatin1Char('?'));
+    }
+    if (answer == mrCancel)
+        return false;
+    try {
+        answer == mrYes ? session.commit() : session.rollback();
+    } catch (const OracleError &error) {
+        ShowErrorMsg(error.message());
+        // Work that is still there to commit or roll back keeps the window open.
+        return !session.isConnected();
+    }
+    SetCanCommitRollback(false);
+    return true;
+}
+
+void TFrmMDIChild::FormKeyDown(QKeyEvent &event)
+{
+    event.ignore();
+    m_completion->FormKeyDown(event);
+}
+
+void TFrmMDIChild::FormMouseDown()
+{
+    m_completion->hideDropDown();
+}
+
+void TFrmMDIChild::keyPressEvent(QKeyEvent *event)
+{
+    FormKeyDown(*event);
+    if (!event->isAccepted())
+        QWidget::keyPressEvent(event);
+}
+
+void TFrmMDIChild::keyReleaseEvent(QKeyEvent *event)
+{
+    event->ignore();
+    m_completion->FormKeyUp(*event);
+    if (!event->isAccepted())
+        QWidget::keyReleaseEvent(event);
+}
+
+void TFrmMDIChild::mousePressEvent(QMouseEvent *event)
+{
+    FormMouseDown();
+    QWidget::mousePressEvent(event);
+}
