@@ -31,6 +31,11 @@ public:
     virtual void OpenScriptEditor(TObjectTypeWj type, const QString &owner, const QString &name,
                                   const QString &procFunc, const QString &dbLink, bool isNew, bool readOnly, int line,
                                   bool fullObject) = 0;
+
+    // Starts the outside two-way compare with the two captions, without waiting: `text1` against
+    // `file2` when it is given, else against `text2`. A missing compare program is reported.
+    virtual void ShowMergeWindow2(const QString &caption1, const QString &caption2, const QString &text1,
+                                  const QString &text2, const QString &file2) = 0;
 };
 
 class NullObjectServices : public ObjectServices
@@ -49,6 +54,9 @@ public:
     void NewSQLWindowWithTextAndExecute(const QString &, const QString &) override {}
     void OpenScriptEditor(TObjectTypeWj, const QString &, const QString &, const QString &, const QString &, bool, bool,
                           int, bool) override
+    {
+    }
+    void ShowMergeWindow2(const QString &, const QString &, const QString &, const QString &, const QString &) override
     {
     }
 };

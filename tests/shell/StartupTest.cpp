@@ -39,6 +39,7 @@ public:
                           int, bool) override
     {
     }
+    void ShowMergeWindow2(const QString &, const QString &, const QString &, const QString &, const QString &) override {}
 
 private:
     QStringList &m_log;
