@@ -58,7 +58,11 @@ public:
         watcher->setFuture(m_run);
     }
 
-    void BreakSQL() override { OraSession1->breakExec(); }
+    void BreakSQL() override
+    {
+        ++breaks;
+        OraSession1->breakExec();
+    }
     void SetStatusBarStatus(const QString &msg) override { status = msg; }
     void SetStatusBarTimer(double seconds) override { timer = seconds; }
 
@@ -70,6 +74,7 @@ public:
     QString error;
     QString status;
     double timer = 0;
+    int breaks = 0;
     QStatusBar *statusBar;
 
 private:

@@ -243,7 +243,12 @@ TEST_F(TaskWindowTest, ClosingARunningWindowOffersToBreakAndNeverClosesThen)
     EXPECT_FALSE(close(window));
     EXPECT_THAT(messages, ElementsAre(QStringLiteral("Script is still executing.\r\nDo you want terminate execution?"),
                                       QStringLiteral("Script is still executing.\r\nDo you want terminate execution?")));
-    ASSERT_TRUE(waitFor([window] { return window->CanExecute(); }));
+    EXPECT_EQ(window->breaks, 1);
+    // A break that reached the session before the statement did is repeated until the run ends.
+    ASSERT_TRUE(waitFor([window] {
+        window->BreakSQL();
+        return window->CanExecute();
+    }));
     EXPECT_THAT(window->error.toStdString(), HasSubstr("ORA-01013"));
     EXPECT_TRUE(close(window));
 }
