@@ -85,14 +85,24 @@ StoredPassword CodePassw(const QString &password, const QByteArray &key)
     lastBlock[BlockSize - 1] = char(remainder);
 
     const QByteArray cipherText = chain(initialBlock + bytes.left(bytes.size() - remainder) + lastBlock, key, true);
-    return StoredPassword(QString::fromLatin1(cipherText.toBase64()));
+    return StoredPassword(QString::fromLatin1(cipherText.toBase64()), PasswordKeyCheck(key));
 }
 
-QString DecodePassw(const StoredPassword &stored, const QByteArray &key)
+std::optional<QString> DecodePassw(const StoredPassword &stored, const QByteArray &key)
 {
-    return decoded(stored.text(), key).value_or(stored.text());
+    if (!stored.keyCheck().isEmpty() && stored.keyCheck() != PasswordKeyCheck(key))
+        return std::nullopt;
+    return decoded(stored.text(), key);
+}
+
+QString PasswordKeyCheck(const QByteArray &key)
+{
+    return QString::fromLatin1(chain(QByteArray(BlockSize, '\0'), key, true).left(8).toHex());
 }
 
 StoredPassword CodePassw(const QString &password) { return CodePassw(password, PasswordKeys::get().PasswordKey()); }
 
-QString DecodePassw(const StoredPassword &stored) { return DecodePassw(stored, PasswordKeys::get().PasswordKey()); }
+std::optional<QString> DecodePassw(const StoredPassword &stored)
+{
+    return DecodePassw(stored, PasswordKeys::get().PasswordKey());
+}

@@ -2,15 +2,28 @@
 
 #include "core/errors/Error.h"
 #include "core/files/SettingsDir.h"
+#include "core/messages/Messages.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QThread>
 
 #include <openssl/rand.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
 const QString keyFileName = QStringLiteral("password.key");
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+bool onGuiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 
 } // namespace
 
@@ -34,6 +47,7 @@ QByteArray InstallationPasswordKey::PasswordKey()
 
 QByteArray InstallationPasswordKey::readKey() const
 {
+    tightenPermissions();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read the password key file \"%1\": %2").arg(m_path, file.errorString()));
@@ -44,16 +58,40 @@ QByteArray InstallationPasswordKey::readKey() const
     return key;
 }
 
+void InstallationPasswordKey::tightenPermissions() const
+{
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
+    if ((QFileInfo(m_path).permissions() & others) == 0)
+        return;
+    const QString warning = QFile::setPermissions(m_path, ownerOnly)
+        ? QStringLiteral("The password key file \"%1\" was readable by other users; it is now readable by its owner "
+                         "only. Saved passwords may have been seen: consider changing them.")
+        : QStringLiteral("The password key file \"%1\" is readable by other users and its permissions cannot be "
+                         "changed. Saved passwords may be seen by them.");
+    // A message box belongs to the GUI thread; elsewhere the warning goes to the log.
+    if (onGuiThread())
+        ShowWarningMsg(warning.arg(m_path));
+    else
+        qWarning("%s", qPrintable(warning.arg(m_path)));
+}
+
 QByteArray InstallationPasswordKey::createKey() const
 {
     QByteArray key(KeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), KeySize) != 1)
         throw Error(QStringLiteral("No random data for a new password key."));
-    QSaveFile file(m_path);
-    // Owner-only before the key is written, so that it is never readable by others.
-    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-                         && file.write(key.toHex() + '\n') == 2 * KeySize + 1 && file.commit();
+
+    // The key is written whole to a private file first and then linked under its name, which fails when
+    // another instance got there first: two instances started together agree on that one's key.
+    QTemporaryFile draft(m_path + QStringLiteral(".XXXXXX"));
+    const bool written = draft.open() && draft.setPermissions(ownerOnly) && draft.write(key.toHex() + '\n') == 2 * KeySize + 1
+                         && draft.flush() && ::fsync(draft.handle()) == 0;
     if (!written)
-        throw Error(QStringLiteral("Cannot write the password key file \"%1\": %2").arg(m_path, file.errorString()));
-    return key;
+        throw Error(QStringLiteral("Cannot write the password key file \"%1\": %2").arg(m_path, draft.errorString()));
+    if (::link(QFile::encodeName(draft.fileName()).constData(), QFile::encodeName(m_path).constData()) == 0)
+        return key;
+    if (errno == EEXIST)
+        return readKey();
+    throw Error(QStringLiteral("Cannot write the password key file \"%1\": %2").arg(m_path, qt_error_string(errno)));
 }

@@ -17,8 +17,8 @@ public:
 };
 
 // The installation's own key: made once from a cryptographic random source and kept as hexadecimal text in a
-// file that only its owner can read. A damaged key file is reported, never replaced, so that passwords stored
-// with it are not lost.
+// file that only its owner can read (a key file others can read is tightened, with a warning). A damaged key
+// file is reported, never replaced, so that passwords stored with it are not lost.
 class InstallationPasswordKey : public PasswordKeySource
 {
 public:
@@ -32,6 +32,7 @@ public:
 
 private:
     QByteArray readKey() const;
+    void tightenPermissions() const;
     QByteArray createKey() const;
 
     QString m_path;

@@ -35,7 +35,7 @@ QString decodeSettingsText(const QByteArray &bytes)
 
 } // namespace
 
-void TMemTableEhHelper::SaveToXMLFile(MemTable &table, const QString &fileName)
+void TMemTableEhHelper::SaveToXMLFile(MemTable &table, const QString &fileName, FileAccess access)
 {
     if (!table.isActive() || table.fieldCount() == 0)
         return;
@@ -43,7 +43,8 @@ void TMemTableEhHelper::SaveToXMLFile(MemTable &table, const QString &fileName)
     SettlePendingEdit(table);
     const QByteArray bytes = MemTableXmlText(table).toUtf8();
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !applyFileAccess(file, access) || file.write(bytes) != bytes.size()
+        || !file.commit())
         throw Error(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/FileAccess.h"
+
 #include <QString>
 
 class DataSet;
@@ -11,7 +13,7 @@ struct TMemTableEhHelper
     // Writes the table in the memory-table XML format (core/data/MemTableXml.h), atomically.
     // A closed table or one without fields writes nothing. Throws Error "FileName is empty" for a
     // blank name and an Error naming the file when it cannot be written.
-    static void SaveToXMLFile(MemTable &table, const QString &fileName);
+    static void SaveToXMLFile(MemTable &table, const QString &fileName, FileAccess access = FileAccess::Default);
 
     // Replaces the rows by those of the file; a missing file leaves the table as it is. A file that
     // cannot be read or is damaged throws an Error naming it; the table keeps its rows and a

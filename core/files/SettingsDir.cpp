@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -49,8 +50,12 @@ QString GetProgramSettingsDir_USERPROFILE()
     static QString userSettingsDir;
     if (userSettingsDir.isEmpty()) {
         userSettingsDir = perUserDir(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
-        // A failure to create it is not reported here: the first write into it fails instead.
-        QDir().mkpath(userSettingsDir);
+        // Owner-only from the start: it holds stored connections and the password key. A failure to create
+        // it is not reported here: the first write into it fails instead.
+        if (!QFileInfo::exists(userSettingsDir)) {
+            QDir().mkpath(QFileInfo(QDir::cleanPath(userSettingsDir)).path());
+            QDir().mkdir(userSettingsDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
     }
     return userSettingsDir;
 }

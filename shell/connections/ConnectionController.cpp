@@ -116,16 +116,23 @@ bool ConnectionController::connectStored(int id)
     if (!m_connections.locateId(id))
         return false;
     const ConnectionRecord record = m_connections.current();
-    QString password;
+    const std::optional<QString> password = logonPassword(record);
+    return password && ReconnectDatabase(LogonRequest::fromRecord(record, *password));
+}
+
+std::optional<QString> ConnectionController::logonPassword(const ConnectionRecord &record)
+{
     if (record.savePassword()) {
-        password = DecodePassw(record.password);
-    } else {
-        const std::optional<QString> typed = m_passwordPrompt ? m_passwordPrompt(record) : std::nullopt;
-        if (!typed)
-            return false;
-        password = *typed;
+        if (const std::optional<QString> saved = DecodePassw(record.password))
+            return saved;
+        if (!m_unreadablePasswordsReported) {
+            m_unreadablePasswordsReported = true;
+            ShowWarningMsg(QStringLiteral("Saved passwords could not be read: the password key file \"password.key\" "
+                                          "is missing or was replaced. Please enter the password of each connection; "
+                                          "save a connection again to store its password anew."));
+        }
     }
-    return ReconnectDatabase(LogonRequest::fromRecord(record, password));
+    return m_passwordPrompt ? m_passwordPrompt(record) : std::nullopt;
 }
 
 void ConnectionController::LogOff()
@@ -165,6 +172,23 @@ void ConnectionController::adoptStoredConnection(const ConnectionRecord &record)
     m_currentId = record.id;
     ActiveConnectionSettings() = record.protection;
     Q_EMIT connectionChanged();
+}
+
+void ConnectionController::mainPasswordChanged()
+{
+    if (isConnected())
+        storeChangedPassword(m_currentId, m_host.mainSession().connectParams().password);
+}
+
+void ConnectionController::storeChangedPassword(int id, const QString &password)
+{
+    if (id <= 0 || id == TypedLogonId || !m_connections.locateId(id))
+        return;
+    ConnectionRecord record = m_connections.current();
+    if (!record.savePassword())
+        return;
+    record.password = CodePassw(password);
+    m_connections.saveRecord(record, false);
 }
 
 QString ConnectionController::GetTitleConnStr() const
@@ -298,6 +322,9 @@ void ConnectionController::connectionEstablished(const LogonRequest &request)
     m_currentId = request.id;
     if (request.protection)
         ActiveConnectionSettings() = *request.protection;
+    // An expired password was replaced while logging on.
+    if (const QString &password = m_host.mainSession().connectParams().password; password != request.password)
+        storeChangedPassword(request.id, password);
     m_connections.addConnectionInfo(request.id);
     SetMainCaption();
     m_host.connectionChanged();

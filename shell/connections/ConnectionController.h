@@ -67,12 +67,19 @@ public:
     // Connects with a stored connection, asking for its password when none is saved; false on Cancel
     // or failure, and when the connection is gone.
     bool connectStored(int id);
+    // The password to log on with a stored connection: the saved one, else what the user types; nullopt
+    // on Cancel. A saved password that cannot be read (the password key was lost or replaced) is never
+    // sent: the user is told once per run and asked, and the stored value stays until a new one is saved.
+    std::optional<QString> logonPassword(const ConnectionRecord &record);
     // Disconnects everything; refused with an error while a window executes.
     void LogOff();
     // Tries the logon on a session of its own, which no other work uses, and shows the outcome.
     void TestConnect(const LogonRequest &request);
     // A connection typed and connected was then stored: it becomes the one in use, with its levels.
     void adoptStoredConnection(const ConnectionRecord &record);
+    // The main session's password was changed: the stored connection in use, when it keeps its password,
+    // keeps the new one, so that its next logon does not send the old one.
+    void mainPasswordChanged();
 
     // "user@server (edition)" of the main session, or "Not logged on".
     QString GetTitleConnStr() const;
@@ -108,6 +115,7 @@ private:
     void showLoggedOff();
     Failure reportFailure(const QString &message);
     void connectionEstablished(const LogonRequest &request);
+    void storeChangedPassword(int id, const QString &password);
 
     ConnectionHost &m_host;
     ConnectionsTable &m_connections;
@@ -116,4 +124,5 @@ private:
     PasswordPrompt m_passwordPrompt;
     ExpiredPasswordDialog m_expiredPasswordDialog;
     std::function<void()> m_nullPasswordHandler;
+    bool m_unreadablePasswordsReported = false;
 };

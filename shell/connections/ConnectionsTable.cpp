@@ -32,6 +32,7 @@ const QString LastConnection = QStringLiteral("LastConnection");
 const QString ProtectDropCommand = QStringLiteral("ProtectDropCommand");
 const QString ProtectExecProgWnd = QStringLiteral("ProtectExecProgWnd");
 const QString ProtectExecSQLTestWnd = QStringLiteral("ProtectExecSQLTestWnd");
+const QString PasswordKeyCheck = QStringLiteral("PasswordKeyCheck");
 } // namespace F
 
 const QList<FieldDef> &connectionFields()
@@ -57,6 +58,8 @@ const QList<FieldDef> &connectionFields()
         {F::ProtectDropCommand, FieldKind::Integer},
         {F::ProtectExecProgWnd, FieldKind::Integer},
         {F::ProtectExecSQLTestWnd, FieldKind::Integer},
+        // Which password key the row's password needs; older readers skip the field.
+        {F::PasswordKeyCheck, FieldKind::String, 16},
     };
     return fields;
 }
@@ -111,7 +114,7 @@ void ConnectionsTable::load()
 
 void ConnectionsTable::save()
 {
-    TMemTableEhHelper::SaveToXMLFile(*m_table, m_fileName);
+    TMemTableEhHelper::SaveToXMLFile(*m_table, m_fileName, FileAccess::OwnerOnly);
     Q_EMIT changed();
 }
 
@@ -131,7 +134,7 @@ ConnectionRecord ConnectionsTable::recordAt(int row) const
     ConnectionRecord record;
     record.id = value(F::ID).toInt();
     record.userName = value(F::username).toString();
-    record.password = StoredPassword(value(F::password).toString());
+    record.password = StoredPassword(value(F::password).toString(), value(F::PasswordKeyCheck).toString());
     record.database = value(F::database).toString();
     record.mode = value(F::mode).toString();
     record.note = value(F::note).toString();
@@ -288,6 +291,7 @@ void ConnectionsTable::writeRow(const ConnectionRecord &record)
         t.fieldByName(F::ID).setValue(nextId());
     t.fieldByName(F::username).setValue(record.userName);
     t.fieldByName(F::password).setValue(nullIfEmpty(record.password.text()));
+    t.fieldByName(F::PasswordKeyCheck).setValue(nullIfEmpty(record.password.keyCheck()));
     t.fieldByName(F::database).setValue(record.database);
     t.fieldByName(F::mode).setValue(record.mode);
     t.fieldByName(F::note).setValue(nullIfEmpty(record.note));

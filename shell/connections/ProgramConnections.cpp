@@ -172,7 +172,8 @@ void ProgramConnectionServices::ChangePassword()
     ConnectionController &controller = m_connections.controller();
     if (!controller.isConnected())
         return;
-    TFrmChangePassword(controller.host().mainSession(), FrmMain).exec();
+    if (TFrmChangePassword(controller.host().mainSession(), FrmMain).exec() == QDialog::Accepted)
+        controller.mainPasswordChanged();
 }
 
 QMenu *ProgramConnectionServices::createConnectionMenu(QWidget *parent)

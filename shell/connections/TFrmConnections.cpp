@@ -29,6 +29,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +44,7 @@
 #include <QTreeView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 TFrmConnections *FrmConnections = nullptr;
 
@@ -550,10 +552,20 @@ void TFrmConnections::updateTypeList()
 
 void TFrmConnections::reloadServerList()
 {
-    const QString typed = CBDataBaseList->currentText();
-    CBDataBaseList->clear();
-    CBDataBaseList->addItems(GetServerList());
-    CBDataBaseList->setCurrentText(typed);
+    // The file and its IFILEs may be large or on a slow share: they are read off the GUI thread, and the
+    // latest read fills the list.
+    auto *reader = new QFutureWatcher<QStringList>(this);
+    m_aliasReader = reader;
+    connect(reader, &QFutureWatcherBase::finished, this, [this, reader] {
+        reader->deleteLater();
+        if (reader != m_aliasReader)
+            return;
+        const QString typed = CBDataBaseList->currentText();
+        CBDataBaseList->clear();
+        CBDataBaseList->addItems(reader->result());
+        CBDataBaseList->setCurrentText(typed);
+    });
+    reader->setFuture(QtConcurrent::run(ServerListOf, GetCurrentTNSFilePath()));
 }
 
 void TFrmConnections::watchTnsFile()
@@ -699,7 +711,9 @@ ConnectionRecord TFrmConnections::recordFromControls() const
 void TFrmConnections::showRecord(const ConnectionRecord &record)
 {
     EUsername->setText(record.userName);
-    EPassword->setText(record.savePassword() ? DecodePassw(record.password) : QString());
+    const std::optional<QString> saved = record.savePassword() ? DecodePassw(record.password) : std::optional<QString>(QString());
+    EPassword->setText(saved.value_or(QString()));
+    EPassword->setPlaceholderText(saved ? QString() : QStringLiteral("Saved password could not be read"));
     CBSavePassword->setChecked(record.savePassword() || record.id == 0);
     CBDataBaseList->setCurrentText(record.database);
     setModeIndex(ConnectModes::indexOfText(record.mode));
@@ -782,7 +796,8 @@ void TFrmConnections::TestConnect(bool fromGrid)
             return;
         syncCurrentRowFromGrid();
         const ConnectionRecord record = connections().current();
-        m_controller.TestConnect(LogonRequest::fromRecord(record, DecodePassw(record.password)));
+        if (const std::optional<QString> password = m_controller.logonPassword(record))
+            m_controller.TestConnect(LogonRequest::fromRecord(record, *password));
         return;
     }
     parseUsername();
@@ -845,6 +860,10 @@ void TFrmConnections::SaveEdit()
         record.id = stored.id;
         record.favorit = stored.favorit;
         record.lastConnection = stored.lastConnection;
+        // A saved password that could not be read stays until the user types a new one.
+        if (CBSavePassword->isChecked() && EPassword->text().isEmpty() && stored.savePassword()
+            && !DecodePassw(stored.password))
+            record.password = stored.password;
     }
     {
         // Saving a new row moves the table; that is not leaving the edit.

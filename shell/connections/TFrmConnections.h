@@ -3,6 +3,7 @@
 #include "shell/connections/ConnectionRecord.h"
 #include "shell/dialogs/TBaseForm.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QVariantList>
 
@@ -143,6 +144,7 @@ private:
     QWidget *m_logonPanel;
     QAction *m_editAction;
     QAction *m_deleteAction;
+    QPointer<QObject> m_aliasReader; // the latest read of the TNS aliases
     TChooseType FChooseType = ctConnect;
     bool FEditModeInsert = false;
 };

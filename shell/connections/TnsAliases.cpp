@@ -12,10 +12,14 @@ QString GetCurrentTNSFilePath()
 
 QStringList GetServerList()
 {
-    const QString path = GetCurrentTNSFilePath();
-    if (path.isEmpty())
+    return ServerListOf(GetCurrentTNSFilePath());
+}
+
+QStringList ServerListOf(const QString &tnsFile)
+{
+    if (tnsFile.isEmpty())
         return {};
-    QStringList aliases = TnsNames::readFile(path).aliases();
+    QStringList aliases = TnsNames::readFile(tnsFile).aliases();
     aliases.sort(Qt::CaseInsensitive);
     return aliases;
 }

@@ -7,3 +7,5 @@
 QString GetCurrentTNSFilePath();
 // The aliases of that file, sorted; empty when there is none. Damaged entries are skipped.
 QStringList GetServerList();
+// The same for a given file. Safe on any thread: the file may be large or on a slow share.
+QStringList ServerListOf(const QString &tnsFile);

@@ -1,12 +1,15 @@
 #include "core/crypto/PasswordCipher.h"
 #include "core/crypto/PasswordKey.h"
 #include "core/errors/Error.h"
+#include "core/messages/Messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -36,12 +39,11 @@ TEST(PasswordCipherTest, EachEncipheringDiffers)
     EXPECT_EQ(DecodePassw(second, key), "tiger");
 }
 
-TEST(PasswordCipherTest, TextThatIsNoStoredPasswordComesBackUnchanged)
+TEST(PasswordCipherTest, TextThatIsNoStoredPasswordUnderTheKeyCannotBeRead)
 {
     const StoredPassword genuine = CodePassw("tiger", key);
     QByteArray lastBlockBroken = binary(genuine);
     lastBlockBroken[lastBlockBroken.size() - 1] = char(lastBlockBroken.back() ^ 0x40);
-    const QString otherKey = DecodePassw(genuine, QByteArray(16, 'k'));
 
     const QString cases[] = {
         "my secret!",
@@ -52,8 +54,14 @@ TEST(PasswordCipherTest, TextThatIsNoStoredPasswordComesBackUnchanged)
         genuine.text() + "#",
     };
     for (const QString &text : cases)
-        EXPECT_EQ(DecodePassw(StoredPassword(text), key), text) << text.toStdString();
-    EXPECT_EQ(otherKey, genuine.text());
+        EXPECT_EQ(DecodePassw(StoredPassword(text), key), std::nullopt) << text.toStdString();
+    // Another key: refused by the check value, and by the cipher text alone in rows stored without one.
+    const QByteArray otherKey(16, 'k');
+    EXPECT_EQ(genuine.keyCheck(), PasswordKeyCheck(key));
+    EXPECT_NE(PasswordKeyCheck(otherKey), PasswordKeyCheck(key));
+    EXPECT_EQ(DecodePassw(genuine, otherKey), std::nullopt);
+    EXPECT_EQ(DecodePassw(StoredPassword(genuine.text()), otherKey), std::nullopt);
+    EXPECT_EQ(DecodePassw(StoredPassword(genuine.text()), key), "tiger");
 }
 
 TEST(PasswordCipherTest, TrailingPartialBlockIsIgnored)
@@ -88,6 +96,42 @@ TEST(PasswordKeyTest, DamagedKeyFileIsReportedAndKept)
     EXPECT_THROW(InstallationPasswordKey(path).PasswordKey(), Error);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "0011zz\n");
+}
+
+TEST(PasswordKeyTest, InstancesStartingTogetherAgreeOnOneKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("password.key");
+    std::vector<QByteArray> keys(8);
+    std::vector<std::thread> instances;
+    for (QByteArray &made : keys)
+        instances.emplace_back([&made, &path] { made = InstallationPasswordKey(path).PasswordKey(); });
+    for (std::thread &instance : instances)
+        instance.join();
+    for (const QByteArray &made : keys)
+        EXPECT_EQ(made, keys.front());
+    EXPECT_EQ(InstallationPasswordKey(path).PasswordKey(), keys.front());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"password.key"});
+}
+
+TEST(PasswordKeyTest, AKeyFileOthersCanReadIsTightenedWithAWarning)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("password.key");
+    const QByteArray made = InstallationPasswordKey(path).PasswordKey();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QStringList shown;
+    Messages::install([&shown](const MessageRequest &request) {
+        shown.append(request.text);
+        return int(mrOk);
+    });
+
+    EXPECT_EQ(InstallationPasswordKey(path).PasswordKey(), made);
+    Messages::install({});
+    EXPECT_EQ(std::filesystem::status(path.toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().contains("readable by other users")) << shown.front().toStdString();
 }
 
 TEST(PasswordKeyTest, DefaultKeyLivesInTheSettingsFolder)

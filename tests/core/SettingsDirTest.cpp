@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 void touch(const QString &path)
@@ -42,6 +44,7 @@ TEST(SettingsDir, FirstUseCreatesThePerUserFolder)
     EXPECT_TRUE(dir.endsWith(QStringLiteral("/Tesmora/")));
     EXPECT_TRUE(dir.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
     EXPECT_TRUE(QDir(dir).exists());
+    EXPECT_EQ(std::filesystem::status(dir.toStdString()).permissions(), std::filesystem::perms::owner_all);
     EXPECT_FALSE(IsPortableApplication());
 }
 

@@ -1,3 +1,4 @@
+#include "core/crypto/PasswordCipher.h"
 #include "core/errors/SilentAbort.h"
 #include "core/messages/Messages.h"
 #include "platform/oracle/driver/DriverRegistry.h"
@@ -226,6 +227,17 @@ TEST_F(MainWindowConnecting, ChangePasswordChangesTheMainSessionsPassword)
     EXPECT_THAT(messages, IsEmpty());
     EXPECT_TRUE(dataModule.OraSessionMain.isConnected());
     EXPECT_EQ(dataModule.OraSessionMain.connectParams().password, QStringLiteral("n3w secret"));
+
+    // The stored connection keeps the new password, so its next logon works.
+    ConnectionController &controller = connections.controller();
+    const int id = controller.CurrentDBConnectionID();
+    ConnectionsTable reread(controller.connections().fileName());
+    reread.load();
+    ASSERT_TRUE(reread.locateId(id));
+    EXPECT_EQ(DecodePassw(reread.current().password), QStringLiteral("n3w secret"));
+    action("LogOffSessionAction")->trigger();
+    EXPECT_TRUE(controller.connectStored(id));
+    EXPECT_THAT(messages, IsEmpty());
 }
 
 // An open window that reads preferences, as the SQL and command windows are.

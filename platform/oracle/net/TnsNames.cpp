@@ -5,9 +5,17 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int MaxIncludeDepth = 16;
+// Bounds of one read, whatever the IFILEs name: a crafted include set can neither hang nor exhaust memory.
+constexpr int MaxFiles = 64;
+constexpr qint64 MaxBytes = 8 * 1024 * 1024;
 
 bool isSpace(QChar c) { return c.isSpace(); }
 bool isQuote(QChar c) { return c == u'"' || c == u'\''; }
@@ -213,17 +221,23 @@ public:
     void readFile(const QString &path, int depth)
     {
         const QString canonical = QFileInfo(path).canonicalFilePath();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_result.m_problems.append({path, 0, QStringLiteral("The file cannot be read: %1").arg(file.errorString())});
-            return;
-        }
         if (m_openFiles.contains(canonical)) {
             m_result.m_problems.append({path, 0, QStringLiteral("The file includes itself through IFILE.")});
             return;
         }
+        // A file named by several IFILEs is read once.
+        if (!canonical.isEmpty() && m_readFiles.contains(canonical))
+            return;
+        if (m_readFiles.size() >= MaxFiles) {
+            m_result.m_problems.append({path, 0, QStringLiteral("More than %1 files are included; the rest is not read.").arg(MaxFiles)});
+            return;
+        }
+        const std::optional<QByteArray> content = readRegularFile(path);
+        if (!content)
+            return;
+        m_readFiles.insert(canonical);
         m_openFiles.insert(canonical);
-        parseText(QString::fromUtf8(file.readAll()), path, depth);
+        parseText(QString::fromUtf8(*content), path, depth);
         m_openFiles.remove(canonical);
     }
 
@@ -261,8 +275,38 @@ private:
         readFile(path, depth + 1);
     }
 
+    // The file's bytes within what is left of the byte budget. Only a regular file is read: it is opened
+    // without waiting (a FIFO would block the open) and checked before a byte is read (/dev/zero never ends).
+    std::optional<QByteArray> readRegularFile(const QString &path)
+    {
+        const auto problem = [&](const QString &message) {
+            m_result.m_problems.append({path, 0, message});
+            return std::nullopt;
+        };
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return problem(QStringLiteral("The file cannot be read: %1").arg(qt_error_string(errno)));
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return problem(QStringLiteral("The file cannot be read: %1").arg(file.errorString()));
+        }
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+            return problem(QStringLiteral("The file is not a regular file."));
+        const QByteArray bytes = file.read(MaxBytes - m_bytesRead + 1);
+        m_bytesRead += bytes.size();
+        if (m_bytesRead > MaxBytes) {
+            m_bytesRead = MaxBytes;
+            return problem(QStringLiteral("The files are larger than %1 MB together; the rest is not read.").arg(MaxBytes >> 20));
+        }
+        return bytes;
+    }
+
     TnsNames &m_result;
     QSet<QString> m_openFiles;
+    QSet<QString> m_readFiles;
+    qint64 m_bytesRead = 0;
 };
 
 TnsNames TnsNames::readFile(const QString &path)

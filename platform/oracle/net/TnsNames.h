@@ -27,7 +27,9 @@ class TnsNames
 {
 public:
     // Reads the file and every IFILE it names (relative names are taken from the including file's
-    // folder). A missing or damaged file yields problems, never an exception.
+    // folder), each file once. A missing or damaged file yields problems, never an exception; so do what
+    // is not a regular file (a FIFO, a device) and what lies beyond 64 files or 8 MB in all, which are not
+    // read. It may take long on a slow share: keep it off the GUI thread.
     static TnsNames readFile(const QString &path);
 
     // Parses text that came from fileName; IFILE lines are followed as in readFile.

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct FileCase
@@ -151,6 +153,51 @@ TEST_F(TnsNamesIncludes, MissingAndCyclicIncludesAreReportedAndTheRestIsKept)
     ASSERT_EQ(names.problems().size(), 2);
     EXPECT_TRUE(names.problems().at(0).message.contains(QStringLiteral("includes itself")));
     EXPECT_EQ(names.problems().at(1).file, dir.filePath(QStringLiteral("gone.ora")));
+}
+
+TEST_F(TnsNamesIncludes, EachFileIsReadOnceAndTheIncludeSetIsBounded)
+{
+    // Every level names the next one twice: read once each, not 2^16 times.
+    for (int level = 0; level < 16; ++level)
+        write(QStringLiteral("l%1.ora").arg(level),
+              QStringLiteral("IFILE = l%1.ora\nIFILE = l%1.ora\nalias%2 = (DESCRIPTION = (HOST = h))\n").arg(level + 1).arg(level));
+    write(QStringLiteral("l16.ora"), QStringLiteral("last = (DESCRIPTION = (HOST = h))\n"));
+    const TnsNames chain = TnsNames::readFile(dir.filePath(QStringLiteral("l0.ora")));
+    EXPECT_EQ(chain.entries().size(), 17);
+    EXPECT_TRUE(chain.problems().isEmpty());
+
+    QString fanOut;
+    for (int i = 0; i < 70; ++i) {
+        write(QStringLiteral("f%1.ora").arg(i), QStringLiteral("f%1 = (DESCRIPTION = (HOST = h))\n").arg(i));
+        fanOut += QStringLiteral("IFILE = f%1.ora\n").arg(i);
+    }
+    const TnsNames wide = TnsNames::readFile(write(QStringLiteral("wide.ora"), fanOut));
+    EXPECT_EQ(wide.entries().size(), 63) << "64 files with the including one";
+    ASSERT_EQ(wide.problems().size(), 7);
+    EXPECT_EQ(wide.problems().first().message, QStringLiteral("More than 64 files are included; the rest is not read."));
+}
+
+TEST_F(TnsNamesIncludes, OnlyRegularFilesAreReadAndOnlyUpToEightMegabytes)
+{
+    const QString pipe = dir.filePath(QStringLiteral("pipe.ora"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QFile big(dir.filePath(QStringLiteral("big.ora")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(8 * 1024 * 1024)); // sparse: nothing is written
+    big.close();
+    const QString main = write(QStringLiteral("tnsnames.ora"), QStringLiteral("IFILE = pipe.ora\nIFILE = /dev/zero\nIFILE = sub\n"
+                                                                              "IFILE = big.ora\nok = (DESCRIPTION = (HOST = h))\n"));
+    write(QStringLiteral("sub/x.ora"), QString());
+
+    const TnsNames names = TnsNames::readFile(main);
+    EXPECT_EQ(names.aliases(), QStringList{QStringLiteral("ok")});
+    QStringList messages;
+    for (const TnsProblem &problem : names.problems())
+        messages.append(QFileInfo(problem.file).fileName() + u": " + problem.message);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("pipe.ora: The file is not a regular file."),
+                                     QStringLiteral("zero: The file is not a regular file."),
+                                     QStringLiteral("sub: The file is not a regular file."),
+                                     QStringLiteral("big.ora: The files are larger than 8 MB together; the rest is not read.")}));
 }
 
 TEST_F(TnsNamesIncludes, MissingFileGivesAProblemAndNoEntries)

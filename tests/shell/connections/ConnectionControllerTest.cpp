@@ -1,11 +1,13 @@
 #include "ConnectionFixture.h"
 
+#include "core/crypto/PasswordKey.h"
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
 #include "platform/oracle/statement/StatementRun.h"
 #include "shell/connections/PasswordChange.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtConcurrent>
 #include <algorithm>
@@ -150,6 +152,39 @@ TEST_F(ConnectionControllerTest, WithoutASavedPasswordItAsksAndCancelChangesNoth
     EXPECT_EQ(controller->CurrentDBConnectionID(), unsaved);
 }
 
+TEST_F(ConnectionControllerTest, SavedPasswordsOfALostKeyAreAskedForOnceToldAndNeverSent)
+{
+    const int copy = storeDemoCopy({});
+    ASSERT_TRUE(table.locateId(copy));
+    const StoredPassword stored = table.current().password;
+    // The key file is gone: the installation makes a new key.
+    PasswordKeys::install(std::make_unique<InstallationPasswordKey>(dir.filePath(QStringLiteral("password.key"))));
+    const auto keyBack = qScopeGuard([] { PasswordKeys::install({}); });
+    QStringList askedFor;
+    std::optional<QString> typed;
+    controller->setPasswordPrompt([&](const ConnectionRecord &record) {
+        askedFor.append(record.listText());
+        return typed;
+    });
+
+    // Cancel: no logon is tried, so no ORA-01017 and no failed-logon count on the server.
+    EXPECT_FALSE(controller->connectStored(copy));
+    EXPECT_FALSE(host.main.isConnected());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Saved passwords could not be read"))) << messages.front().toStdString();
+
+    typed = QStringLiteral("demo");
+    EXPECT_TRUE(controller->connectStored(demoId));
+    EXPECT_TRUE(controller->connectStored(copy));
+    EXPECT_EQ(messages.size(), 1) << "told once";
+    EXPECT_EQ(askedFor.size(), 3);
+    EXPECT_EQ(host.main.connectParams().password, QStringLiteral("demo"));
+    ConnectionsTable reread(table.fileName());
+    reread.load();
+    ASSERT_TRUE(reread.locateId(copy));
+    EXPECT_EQ(reread.current().password, stored) << "kept until a new one is saved";
+}
+
 TEST_F(ConnectionControllerTest, AnExpiredPasswordIsChangedThroughTheDialogAndConnects)
 {
     // One refused logon only: the new password's logon is the main session's.
@@ -169,6 +204,9 @@ TEST_F(ConnectionControllerTest, AnExpiredPasswordIsChangedThroughTheDialogAndCo
         EXPECT_TRUE(session->isConnected());
     EXPECT_EQ(host.window1.connectParams().password, QStringLiteral("fresh"));
     EXPECT_NO_THROW(database->checkLogon(QStringLiteral("DEMO"), QStringLiteral("fresh")));
+    // The stored connection keeps the new password.
+    ASSERT_TRUE(table.locateId(demoId));
+    EXPECT_EQ(DecodePassw(table.current().password), QStringLiteral("fresh"));
 }
 
 TEST_F(ConnectionControllerTest, CancellingTheExpiredPasswordDialogLeavesTheProgramLoggedOff)

@@ -1,5 +1,6 @@
 #include "ConnectionFixture.h"
 
+#include "core/crypto/PasswordKey.h"
 #include "platform/data/MemTable.h"
 #include "shell/connections/TFrmConnList.h"
 #include "shell/connections/TFrmConnPassword.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTreeView>
 #include <QTest>
@@ -114,6 +116,29 @@ TEST_F(ConnectionDialogsTest, EditingTheConnectionInUseAppliesItsProtectionAtOnc
     ASSERT_TRUE(reread.locateId(demoId));
     EXPECT_EQ(reread.current().protection.ProtExecSQLTestWnd, plRefuse);
     EXPECT_EQ(DecodePassw(reread.current().password), QStringLiteral("demo"));
+}
+
+TEST_F(ConnectionDialogsTest, EditingARowWhosePasswordCannotBeReadKeepsTheStoredValue)
+{
+    const StoredPassword stored = table.current().password;
+    PasswordKeys::install(std::make_unique<InstallationPasswordKey>(dir.filePath(QStringLiteral("password.key"))));
+    const auto keyBack = qScopeGuard([] { PasswordKeys::install({}); });
+
+    manager->EditConnection();
+    EXPECT_EQ(manager->EPassword->text(), QString()) << "never the cipher text";
+    EXPECT_EQ(manager->EPassword->placeholderText(), QStringLiteral("Saved password could not be read"));
+    manager->EConnectionNote->setText(QStringLiteral("edited"));
+    manager->SaveEdit();
+    ASSERT_TRUE(table.locateId(demoId));
+    EXPECT_EQ(table.current().note, QStringLiteral("edited"));
+    EXPECT_EQ(table.current().password, stored);
+
+    // A password typed then is stored under the new key.
+    manager->EditConnection();
+    manager->EPassword->setText(QStringLiteral("demo"));
+    manager->SaveEdit();
+    ASSERT_TRUE(table.locateId(demoId));
+    EXPECT_EQ(DecodePassw(table.current().password), QStringLiteral("demo"));
 }
 
 TEST_F(ConnectionDialogsTest, AConnectionWithoutSavedPasswordAsksInTheLogonDialog)

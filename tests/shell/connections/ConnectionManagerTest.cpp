@@ -241,7 +241,7 @@ TEST_F(ConnectionManagerTest, TheHeaderMenuShowsAndHidesColumnsButNeverTheLast)
 // writing it anew later; the alias list follows each of them, several times in a row.
 TEST_F(ConnectionManagerTest, TheAliasListFollowsTheTnsFileHoweverItIsSaved)
 {
-    ASSERT_EQ(items(*manager->CBDataBaseList), QStringList{QStringLiteral("ALPHA")});
+    ASSERT_TRUE(GuiTest::waitFor([this] { return items(*manager->CBDataBaseList) == QStringList{QStringLiteral("ALPHA")}; }));
     manager->CBDataBaseList->setCurrentText(QStringLiteral("typed"));
 
     const QList<std::pair<const char *, std::function<void(const QStringList &)>>> saves{

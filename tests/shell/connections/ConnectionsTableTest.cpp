@@ -4,8 +4,12 @@
 #include "shell/connections/ConnectionsTable.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +94,21 @@ TEST_F(ConnectionsTableTest, RoundTripKeepsEveryFieldAndNeverThePasswordInClear)
     EXPECT_EQ(reread.current().databaseString(), QStringLiteral("db1:1522:sid=ORCLSID"));
     EXPECT_EQ(reread.MT_Connections().fieldByName(QStringLiteral("DBAndDirect")).asString(), QStringLiteral("db1:1522:sid=ORCLSID"));
     EXPECT_FALSE(reread.current().rowColor.has_value());
+}
+
+TEST_F(ConnectionsTableTest, TheFileIsReadableByItsOwnerOnlyAlsoWhenItReplacesAnOlderOne)
+{
+    const mode_t previousMask = ::umask(022);
+    const auto maskBack = qScopeGuard([previousMask] { ::umask(previousMask); });
+    const auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    ConnectionsTable table(fileName());
+    table.load();
+
+    table.save();
+    EXPECT_EQ(std::filesystem::status(fileName().toStdString()).permissions(), ownerOnly);
+    ASSERT_TRUE(QFile::setPermissions(fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    table.saveRecord(tns(QStringLiteral("scott"), QStringLiteral("orcl"), QStringLiteral("tiger")), true);
+    EXPECT_EQ(std::filesystem::status(fileName().toStdString()).permissions(), ownerOnly);
 }
 
 TEST_F(ConnectionsTableTest, ADamagedFileIsReportedAndLosesNothing)
