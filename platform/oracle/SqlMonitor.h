@@ -26,7 +26,8 @@ public:
     void report(const QString &sql, const std::vector<BindValue> &params);
 
 Q_SIGNALS:
-    // The statement, followed with parameters shown by one ":name = value" line per parameter.
+    // The statement, followed with parameters shown by one ":name = value" line per parameter. Passwords
+    // are masked: those in the text, and every parameter value of a statement that sets a password.
     void statementExecuted(const QString &text);
 
 private:

@@ -1,7 +1,6 @@
 #include "shell/dialogs/TFrmSQLMonitor.h"
 
 #include "core/errors/Error.h"
-#include "core/security/PasswordMask.h"
 #include "platform/oracle/SqlMonitor.h"
 #include "shell/dialogs/TDM_Dlg.h"
 
@@ -106,7 +105,7 @@ void TFrmSQLMonitor::closeEvent(QCloseEvent *event)
 
 void TFrmSQLMonitor::AddStatement(const QString &statement)
 {
-    SMSQLWin->append(QStringLiteral("\n") + kSeparator + QStringLiteral("\n") + MaskPasswords(statement));
+    SMSQLWin->append(QStringLiteral("\n") + kSeparator + QStringLiteral("\n") + statement);
     if (CBSQLMonitorAutoScroll->isChecked())
         SMSQLWin->setFirstVisibleLine(SMSQLWin->lines());
 }

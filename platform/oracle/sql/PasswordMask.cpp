@@ -1,0 +1,127 @@
+#include "platform/oracle/sql/PasswordMask.h"
+
+#include "platform/oracle/sql/SqlToken.h"
+
+namespace {
+
+const QString kMask = QStringLiteral("********");
+
+class PasswordMasker
+{
+public:
+    explicit PasswordMasker(const QString &sql)
+        : m_tokens(tokenizeSql(sql))
+    {
+    }
+
+    MaskedStatement run()
+    {
+        maskCommand();
+        for (qsizetype i = 0; i < m_tokens.size(); ++i) {
+            if (m_tokens[i].isWord(QLatin1StringView("IDENTIFIED")))
+                maskIdentifiedBy(i);
+            else if (m_tokens[i].kind == SqlToken::String)
+                maskDynamicSql(m_tokens[i]);
+        }
+        QString text;
+        for (const SqlToken &token : std::as_const(m_tokens))
+            text += token.text;
+        return {text, m_setsPassword};
+    }
+
+private:
+    qsizetype nextSignificant(qsizetype i) const
+    {
+        do
+            ++i;
+        while (i < m_tokens.size() && m_tokens[i].kind == SqlToken::Space);
+        return i;
+    }
+
+    bool wordAt(qsizetype i, QLatin1StringView word) const { return i < m_tokens.size() && m_tokens[i].isWord(word); }
+
+    // A password as written: one quoted token, or the run of tokens up to a blank, a comment or a
+    // separator (an unquoted password with "!" or "#" in it is several tokens). Returns the index after it.
+    qsizetype maskPassword(qsizetype i, QLatin1StringView alsoEndsIt = {})
+    {
+        if (i >= m_tokens.size())
+            return i;
+        m_setsPassword = true;
+        if (m_tokens[i].kind == SqlToken::Bind)
+            return i + 1;
+        const auto endsIt = [&](const SqlToken &token) {
+            return token.kind == SqlToken::Space || token.isOperator(QLatin1StringView(";"))
+                   || token.isOperator(QLatin1StringView(",")) || token.isOperator(QLatin1StringView(")"))
+                   || (!alsoEndsIt.isEmpty() && token.isOperator(alsoEndsIt));
+        };
+        if (endsIt(m_tokens[i]))
+            return i;
+        const bool quoted = m_tokens[i].kind == SqlToken::String || m_tokens[i].kind == SqlToken::QuotedName;
+        m_tokens[i].text = kMask;
+        qsizetype next = i + 1;
+        for (; !quoted && next < m_tokens.size() && !endsIt(m_tokens[next]); ++next)
+            m_tokens[next].text.clear();
+        return next;
+    }
+
+    void maskIdentifiedBy(qsizetype identified)
+    {
+        const qsizetype by = nextSignificant(identified);
+        if (!wordAt(by, QLatin1StringView("BY")))
+            return;
+        m_setsPassword = true;
+        qsizetype password = nextSignificant(by);
+        if (wordAt(password, QLatin1StringView("VALUES")))
+            password = nextSignificant(password);
+        const qsizetype replace = nextSignificant(maskPassword(password) - 1);
+        if (wordAt(replace, QLatin1StringView("REPLACE")))
+            maskPassword(nextSignificant(replace));
+    }
+
+    // "execute immediate 'alter user x identified by y'": the literal is masked as a statement of its own.
+    void maskDynamicSql(SqlToken &literal)
+    {
+        const QString value = literal.stringValue();
+        if (!value.contains(QLatin1StringView("identified"), Qt::CaseInsensitive))
+            return;
+        const MaskedStatement inner = PasswordMasker(value).run();
+        if (!inner.setsPassword)
+            return;
+        m_setsPassword = true;
+        literal.text = u'\'' + QString(inner.text).replace(u'\'', QLatin1StringView("''")) + u'\'';
+    }
+
+    // The script commands that carry passwords: CONN[ECT] user/password@db and PASSW[ORD] user new-password.
+    void maskCommand()
+    {
+        const qsizetype command = nextSignificant(-1);
+        if (wordAt(command, QLatin1StringView("CONNECT")) || wordAt(command, QLatin1StringView("CONN"))) {
+            for (qsizetype i = command + 1; i < m_tokens.size(); ++i) {
+                if (m_tokens[i].isOperator(QLatin1StringView("/"))) {
+                    maskPassword(i + 1, QLatin1StringView("@"));
+                    return;
+                }
+                if (m_tokens[i].isWord(QLatin1StringView("TO")))
+                    return; // CONNECT TO of a database link is masked at its IDENTIFIED BY
+            }
+        } else if (wordAt(command, QLatin1StringView("PASSWORD")) || wordAt(command, QLatin1StringView("PASSW"))) {
+            m_setsPassword = true;
+            const qsizetype rest = nextSignificant(nextSignificant(command));
+            if (rest >= m_tokens.size())
+                return;
+            m_tokens[rest].text = kMask;
+            for (qsizetype i = rest + 1; i < m_tokens.size(); ++i)
+                m_tokens[i].text.clear();
+        }
+    }
+
+    SqlTokens m_tokens;
+    bool m_setsPassword = false;
+};
+
+} // namespace
+
+MaskedStatement MaskPasswordsOf(const QString &sql)
+{
+    return PasswordMasker(sql).run();
+}
