@@ -1,6 +1,8 @@
 #include "shell/datamodules/QueryParams.h"
 
+#include "core/errors/Error.h"
 #include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
 #include "platform/oracle/sql/SqlCommand.h"
 
 #include <algorithm>
@@ -23,6 +25,18 @@ void DeclareNameParam(BindValue &param, int size)
     param.size = size;
 }
 
+MacroValue MacroValue::name(const QString &objectName)
+{
+    if (objectName.contains(u'"'))
+        throw Error(QStringLiteral("The name %1 cannot be written into a statement: it holds a double quote.").arg(objectName));
+    return MacroValue(GetEngName(objectName));
+}
+
+MacroValue MacroValue::fragment(Fragment fixed)
+{
+    return MacroValue(QString::fromLatin1(fixed.text));
+}
+
 void SetQueryParams(SqlCommand &command, const QStringList &ParamsNames, const QVariantList &ParamsValues)
 {
     for (qsizetype i = 0; i < ParamsNames.size(); ++i) {
@@ -37,7 +51,12 @@ void SetQueryParams(SqlCommand &command, const QStringList &ParamsNames, const Q
                 param->value = value;
             }
         } else if (command.hasMacro(name)) {
-            command.setMacro(name, value.toString());
+            if (value.isNull())
+                command.setMacro(name, QString());
+            else if (value.metaType() == QMetaType::fromType<MacroValue>())
+                command.setMacro(name, value.value<MacroValue>().sql());
+            else
+                ShowError(QStringLiteral("INTERNAL Tesmora ERROR: MACRO TAKES NO RAW TEXT: ") + name);
         } else {
             ShowError(QStringLiteral("INTERNAL Tesmora ERROR: UNDEFINED PARAMETER: ") + name);
         }

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 
+#include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
 #include "core/files/SettingsDir.h"
 #include "core/settings/SettingsStore.h"
@@ -83,11 +84,43 @@ TEST(QueryParamsTest, UnknownNameEndsTheActionNamingIt)
     SqlCommand command;
     command.setSql(QStringLiteral("select * from &tab where a = :a"));
     EXPECT_THROW(SetQueryParams(command, {QStringLiteral("tab"), QStringLiteral("zz")},
-                                {QStringLiteral("emp"), 1}),
+                                {QVariant::fromValue(MacroValue::name(QStringLiteral("EMP"))), 1}),
                  SilentAbort);
     Messages::install({});
-    EXPECT_EQ(command.macroValue(QStringLiteral("tab")), QStringLiteral("emp"));
+    EXPECT_EQ(command.macroValue(QStringLiteral("tab")), QStringLiteral("EMP"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("INTERNAL Tesmora ERROR: UNDEFINED PARAMETER: zz")});
+}
+
+TEST(QueryParamsTest, MacrosTakeQuotedNamesAndFixedFragmentsNeverRawText)
+{
+    const std::pair<QVariant, QString> taken[] = {
+        {QVariant::fromValue(MacroValue::name(QStringLiteral("EMP"))), QStringLiteral("EMP")},
+        {QVariant::fromValue(MacroValue::name(QStringLiteral("emp x; drop table t"))), QStringLiteral("\"emp x; drop table t\"")},
+        {QVariant::fromValue(MacroValue::fragment("is null")), QStringLiteral("is null")},
+        {QVariant(), QString()},
+    };
+    for (const auto &[value, sql] : taken) {
+        SqlCommand command;
+        command.setSql(QStringLiteral("select * from t where x &p"));
+        SetQueryParams(command, {QStringLiteral("p")}, {value});
+        EXPECT_EQ(command.macroValue(QStringLiteral("p")), sql);
+    }
+    EXPECT_THROW(MacroValue::name(QStringLiteral("x\" or \"y")), Error);
+
+    QStringList shown;
+    Messages::install([&shown](const MessageRequest &request) {
+        shown.append(request.text);
+        return int(mrOk);
+    });
+    for (const QVariant &raw : {QVariant(QStringLiteral("= 'A' or 1=1")), QVariant(QString()), QVariant(7)}) {
+        SqlCommand command;
+        command.setSql(QStringLiteral("select * from t where x &p"));
+        EXPECT_THROW(SetQueryParams(command, {QStringLiteral("p")}, {raw}), SilentAbort);
+        EXPECT_EQ(command.macroValue(QStringLiteral("p")), QString());
+    }
+    Messages::install({});
+    EXPECT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.value(0), QStringLiteral("INTERNAL Tesmora ERROR: MACRO TAKES NO RAW TEXT: p"));
 }
 
 TEST(SessionRoutinesTest, ClearUserNameTakesTheProxiedUser)

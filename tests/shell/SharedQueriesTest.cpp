@@ -51,7 +51,7 @@ TEST_F(DataModuleFixture, ProcParamsListsTheArgumentsOfAStandAloneRoutine)
                                        "begin\n  null;\nend;"));
     OracleQuery &query = dm->QProcParams;
     SetQueryParams(query.command(), {QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("p")},
-                   {QStringLiteral("SCOTT"), QStringLiteral("RAISE_PAY"), QStringLiteral("is null")});
+                   {QStringLiteral("SCOTT"), QStringLiteral("RAISE_PAY"), QVariant::fromValue(MacroValue::fragment("is null"))});
     query.open();
     ASSERT_EQ(query.recordCount(), 2);
     EXPECT_EQ(query.valueAt(0, query.fieldByName(QStringLiteral("ARGUMENT_NAME")).index()).toString(),
@@ -59,7 +59,7 @@ TEST_F(DataModuleFixture, ProcParamsListsTheArgumentsOfAStandAloneRoutine)
     EXPECT_EQ(query.valueAt(1, query.fieldByName(QStringLiteral("IN_OUT")).index()).toString(), QStringLiteral("OUT"));
 
     // A package condition that matches no package finds nothing of the stand-alone routine.
-    SetQueryParams(query.command(), {QStringLiteral("p")}, {QStringLiteral("= 'NO_PACKAGE'")});
+    SetQueryParams(query.command(), {QStringLiteral("p")}, {QVariant::fromValue(MacroValue::fragment("= 'NO_PACKAGE'"))});
     query.refresh();
     EXPECT_TRUE(query.isEmpty());
 }

@@ -24,6 +24,11 @@ PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sq
 {
     if (m_tokens.isEmpty())
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
+    // No Oracle identifier holds a double quote, quoted or not.
+    for (const SqlToken &token : std::as_const(m_tokens)) {
+        if (token.kind == SqlToken::QuotedName && token.name().contains(u'"'))
+            throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), token.offset);
+    }
     if (m_kind.family == StatementKind::Other && m_kind.sqlFunctionCode == 0)
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), m_tokens.first().offset);
     if (m_kind.family == StatementKind::Transaction)
@@ -201,7 +206,7 @@ void PreparedStatement::runTransactionStatement()
     case 54: database.commit(); return;
     case 56:
         database.beginTransaction(m_session.id());
-        execSqlite(database.handle(), QStringLiteral("SAVEPOINT \"%1\"").arg(m_tokens.at(1).name()));
+        execSqlite(database.handle(), QStringLiteral("SAVEPOINT ") + quotedName(m_tokens.at(1).name()));
         return;
     case 55: {
         // ROLLBACK [WORK] [TO [SAVEPOINT] name]
@@ -214,7 +219,7 @@ void PreparedStatement::runTransactionStatement()
                 ++pos;
             const QString name = m_tokens.at(pos).name();
             try {
-                execSqlite(database.handle(), QStringLiteral("ROLLBACK TO \"%1\"").arg(name));
+                execSqlite(database.handle(), QStringLiteral("ROLLBACK TO ") + quotedName(name));
             } catch (const OracleError &) {
                 throw OracleError::fromCode(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
             }

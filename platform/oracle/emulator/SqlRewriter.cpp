@@ -441,6 +441,11 @@ private:
 
 } // namespace
 
+QString quotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
+}
+
 int RewrittenSql::originalOffset(int rewrittenOffset) const
 {
     int original = 0;

@@ -19,6 +19,10 @@ struct QualifiedName
     bool operator==(const QualifiedName &) const = default;
 };
 
+// A name as SQLite text: in double quotes, inner ones doubled. Every name put into SQLite text goes
+// through it.
+QString quotedName(const QString &name);
+
 // What the rewriter needs to know about the database it writes for.
 struct RewriteContext
 {

@@ -50,6 +50,30 @@ TEST_F(EmulatorErrorTest, ErrorsCarryOracleCodesMessagesAndOffsets)
     }
 }
 
+TEST_F(EmulatorErrorTest, QuotedNamesReachSqliteWholeAndNoNameHoldsADoubleQuote)
+{
+    // Names that would end or change SQLite text if they were not quoted in full.
+    for (const char *name : {"a'b; drop table emp --", "x\\y %1 %2", "Mixed Case"}) {
+        const QString quoted = u'"' + QString::fromUtf8(name) + u'"';
+        SCOPED_TRACE(name);
+        exec(QStringLiteral("create table %1 (x number)").arg(quoted));
+        exec(QStringLiteral("insert into %1 values (1)").arg(quoted));
+        exec(QStringLiteral("truncate table %1").arg(quoted));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(quoted)), 0.0);
+        exec(QStringLiteral("savepoint %1").arg(quoted));
+        exec(QStringLiteral("rollback to savepoint %1").arg(quoted));
+        exec(QStringLiteral("rename %1 to \"%2 renamed\"").arg(quoted, QString::fromUtf8(name)));
+        exec(QStringLiteral("drop table \"%1 renamed\"").arg(QString::fromUtf8(name)));
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from emp")), 1.0);
+
+    for (const char *sql : {"create table \"a\"\"b\" (x number)", "select 1 \"x\"\"y\" from dual", "drop table \"emp\"\"\""}) {
+        const OracleError error = errorOf(QString::fromUtf8(sql));
+        EXPECT_EQ(error.code(), 3001) << sql;
+        EXPECT_EQ(error.message(), QStringLiteral("ORA-03001: unimplemented feature")) << sql;
+    }
+}
+
 TEST_F(EmulatorErrorTest, AFailedStatementLeavesTheDataAsItWas)
 {
     EXPECT_EQ(errorOf(QStringLiteral("insert into emp select empno + 1, case when empno = 1 then null end, 10 from emp")).code(), 1400);
