@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 // An INI file held in memory. Section and key names compare without regard to case; the order of
 // sections and keys is kept, and so is everything the program does not know (other sections, other
-// keys, comment lines), so that a read-modify-write cycle loses nothing.
+// keys, comment lines), so that a read-modify-write cycle loses nothing. A file read with CR LF line
+// ends is written with them. Names are written so that none can change the file's structure: "%",
+// line breaks, and in keys "=" and a leading ";", "#" or "[" are written as %XX and read back.
 class IniFile
 {
 public:
@@ -38,12 +41,16 @@ private:
     struct Section
     {
         QString name;
+        bool hasHeader = true; // false for the lines before any section header; "[]" names a section ""
         std::vector<Line> lines;
     };
 
     Section *findSection(const QString &name);
     const Section *findSection(const QString &name) const;
+    Section &addSection(const QString &name);
     static const Line *findKey(const Section &section, const QString &key);
 
-    std::vector<Section> m_sections; // the first one, unnamed, holds lines before any section header
+    std::vector<Section> m_sections{Section{{}, false, {}}};
+    QHash<QString, std::size_t> m_sectionIndex; // by lower-case name, so that reading stays linear
+    bool m_crLf = false;
 };
