@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
   xvfb xauth fonts-dejavu-core
   unzip
+  clang libclang-rt-dev # only scripts/fuzz.sh uses them; the default build does not
 )
 
 missing=()

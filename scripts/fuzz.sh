@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs one fuzz target of tests/fuzz as a libFuzzer fuzzer for some minutes:
+#   scripts/fuzz.sh <target> [minutes]      e.g. scripts/fuzz.sh ini 10
+# Targets: ini memtable_xml connections_xml tnsnames command_line script_splitter sql_lexer descriptor json
+# error_text. Builds with clang into build-fuzz/, starts from the checked-in corpus and keeps the inputs it
+# finds in build-fuzz/corpus/<target>. A crash or a broken invariant leaves its input in build-fuzz/crashes/:
+# once the fault is mended, add that input to tests/fuzz/corpus/<target> so that ctest replays it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+target=${1:?usage: scripts/fuzz.sh <target> [minutes]}
+minutes=${2:-10}
+"$root/scripts/install-deps.sh"
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESMORA_FUZZERS=ON >/dev/null
+cmake --build "$root/build-fuzz" --target "fuzz_$target" -- -l "$(( $(nproc) + 2 ))"
+
+found="$root/build-fuzz/corpus/$target"
+crashes="$root/build-fuzz/crashes/$target/"
+mkdir -p "$found" "$crashes"
+# Qt keeps process-wide objects until exit: leak reports would only show those.
+ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
+  "$root/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time=$(( minutes * 60 )) -artifact_prefix="$crashes" \
+  "$found" "$root/tests/fuzz/corpus/$target"

@@ -1,0 +1,3 @@
+begin
+  /* unterminated comment ;
+/

@@ -1,0 +1,1 @@
+select &&owner..t.c, :b1, :"Quoted", '&no' from &tab@&link where x = n'a''b' and y = 1e-5 (+) || :=

@@ -1,0 +1,1 @@
+alter user x identified/**/by tiger

@@ -1,0 +1,1 @@
+connect scott/tiger@orcl

@@ -1,0 +1,1 @@
+begin execute immediate 'alter user '||:u||' identified by '||:p; execute immediate q'[alter user y identified by z]'; end;

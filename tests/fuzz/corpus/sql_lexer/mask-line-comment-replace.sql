@@ -1,0 +1,2 @@
+alter user x identified -- c
+by tiger replace "old ""pw"""

@@ -1,0 +1,1 @@
+password scott n3w!pw
