@@ -40,8 +40,9 @@ private:
 
     bool wordAt(qsizetype i, QLatin1StringView word) const { return i < m_tokens.size() && m_tokens[i].isWord(word); }
 
-    // A password as written: one quoted token, or the run of tokens up to a blank, a comment or a
-    // separator (an unquoted password with "!" or "#" in it is several tokens). Returns the index after it.
+    // A password as written: the run of tokens up to a blank, a comment or a separator (an unquoted password
+    // with "!" or "#" in it is several tokens; text stuck to a quoted one goes with it). Returns the index
+    // after it.
     qsizetype maskPassword(qsizetype i, QLatin1StringView alsoEndsIt = {})
     {
         if (i >= m_tokens.size())
@@ -56,10 +57,9 @@ private:
         };
         if (endsIt(m_tokens[i]))
             return i;
-        const bool quoted = m_tokens[i].kind == SqlToken::String || m_tokens[i].kind == SqlToken::QuotedName;
         m_tokens[i].text = kMask;
         qsizetype next = i + 1;
-        for (; !quoted && next < m_tokens.size() && !endsIt(m_tokens[next]); ++next)
+        for (; next < m_tokens.size() && !endsIt(m_tokens[next]); ++next)
             m_tokens[next].text.clear();
         return next;
     }

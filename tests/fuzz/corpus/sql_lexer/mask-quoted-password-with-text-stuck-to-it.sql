@@ -1,0 +1,1 @@
+begin execute immediate alter usKer '||:u||' identified by '||:%p; execute immediate q'[alter user y identifiedz]'; ey tnd;
