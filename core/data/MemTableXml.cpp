@@ -182,6 +182,10 @@ void ReadMemTableXmlText(MemTable &table, const QString &text, const QString &so
                 value = parseDisplayText(kind, raw[i]);
             values[field.index()] = value.value_or(QVariant()); // a value that does not convert stays null
         }
+        // A record whose values all failed to convert is blank, as a blank record of the file is: saving it
+        // would write an empty record that the next read drops.
+        if (std::all_of(values.cbegin(), values.cend(), [](const QVariant &value) { return value.isNull(); }))
+            continue;
         table.appendRow(values);
     }
     table.first();
