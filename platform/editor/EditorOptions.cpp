@@ -57,9 +57,7 @@ void setTabChangesFocus(QsciScintilla &editor, bool on)
 
 void applyEditorOptions(QsciScintilla &editor, const EditorOptions &options)
 {
-    editor.setFont(options.font);
-    editor.setColor(options.color);
-    editor.setPaper(options.paper);
+    applyEditorLook(editor, options.font, options.color, options.paper);
 
     using TabMode = EditorOptions::TabMode;
     editor.setIndentationsUseTabs(options.tabMode == TabMode::TabCharacter);
@@ -76,6 +74,17 @@ void applyEditorOptions(QsciScintilla &editor, const EditorOptions &options)
 
     editor.setMarginsBackgroundColor(kFirstGutterBand);
     editor.setFoldMarginColors(kOtherGutterBands, kOtherGutterBands);
+}
+
+void applyEditorLook(QsciScintilla &editor, const QFont &font, const QColor &color, const QColor &paper)
+{
+    editor.setFont(font);
+    editor.setColor(color);
+    editor.setPaper(paper);
+    if (QsciLexer *lexer = editor.lexer()) {
+        lexer->setFont(font);
+        lexer->setPaper(paper);
+    }
 }
 
 bool tabChangesFocus(const QsciScintilla &editor)

@@ -22,6 +22,8 @@ struct EditorOptions
 };
 
 void applyEditorOptions(QsciScintilla &editor, const EditorOptions &options);
+// Font, text colour and paper; under a lexer, its styles take the font and paper.
+void applyEditorLook(QsciScintilla &editor, const QFont &font, const QColor &color, const QColor &paper);
 
 // Whether Tab in the editor moves the focus on instead of indenting.
 bool tabChangesFocus(const QsciScintilla &editor);

@@ -1,0 +1,419 @@
+#include "platform/editor/SyntaxEditor.h"
+
+#include "platform/editor/PlsqlSciLexer.h"
+
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjava.h>
+#include <Qsci/qscilexerxml.h>
+#undef signals
+#undef slots
+
+#include <QPainter>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+using K = BlockRuleKind;
+
+// Indicators the editor paints with (Scintilla leaves 8 and up to containers).
+constexpr int kColorMarkIndicator = 8;
+constexpr int kErrorLowerIndicator = 9;
+constexpr int kErrorUpperIndicator = 10;
+constexpr int kCurrentBlockBoxIndicator = 11;
+constexpr int kCurrentBlockTextIndicator = 12;
+
+struct RangeStyle
+{
+    const char *name;
+    std::initializer_list<int> indicators;
+};
+
+// `SyntStyles1`: the styles windows put on ranges by name.
+const RangeStyle kRangeStyles[] = {
+    {"StyleColorMark", {kColorMarkIndicator}},                        // yellow background
+    {"StyleSQLTextError", {kErrorLowerIndicator, kErrorUpperIndicator}}, // double red underline
+};
+
+const RangeStyle *rangeStyle(const QString &name)
+{
+    for (const RangeStyle &style : kRangeStyles) {
+        if (name == QLatin1String(style.name))
+            return &style;
+    }
+    return nullptr;
+}
+
+QString withKeywordCase(const QString &text, std::optional<KeywordCase> keywordCase)
+{
+    switch (keywordCase.value_or(KeywordCase::Upper)) {
+    case KeywordCase::Lower: return text.toLower();
+    case KeywordCase::Capitalize: {
+        QString result = text.toLower();
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            if (result[i].isLetter() && (i == 0 || !result[i - 1].isLetter()))
+                result[i] = result[i].toUpper();
+        }
+        return result;
+    }
+    default: return text;
+    }
+}
+
+} // namespace
+
+SyntaxLanguage syntaxLanguageForExtension(QStringView extension)
+{
+    const QString ext = extension.toString().toLower();
+    if (ext == u"sql" || ext == u"pck")
+        return SyntaxLanguage::Plsql;
+    if (ext == u"java" || ext == u"jav" || ext == u"groovy")
+        return SyntaxLanguage::Java;
+    if (ext == u"xml")
+        return SyntaxLanguage::Xml;
+    if (ext == u"html" || ext == u"htm")
+        return SyntaxLanguage::Html;
+    return SyntaxLanguage::None;
+}
+
+SyntaxEditor::SyntaxEditor(QWidget *parent)
+    : QsciScintilla(parent)
+{
+    setUtf8(true);
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+    setUpMargins();
+    setUpIndicators();
+    setBraceMatching(SloppyBraceMatch);
+    setMatchedBraceBackgroundColor(LexerLook::kMoneyGreen);
+    setUnmatchedBraceForegroundColor(Qt::red);
+
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & (SC_UPDATE_CONTENT | SC_UPDATE_SELECTION))
+            updateCurrentBlock();
+    });
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) {
+        if (character == '\n')
+            insertAutoCloseText();
+    });
+    connect(this, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+        if (margin == kFoldMargin)
+            toggleFoldAt(line);
+    });
+}
+
+SyntaxEditor::~SyntaxEditor() = default;
+
+void SyntaxEditor::setUpMargins()
+{
+    // Bookmarks 0 to 9 show their digit; a breakpoint is a red circle.
+    for (int number = 0; number < 10; ++number)
+        markerDefine(char('0' + number), number);
+    markerDefine(QsciScintilla::Circle, kBreakpointMarker);
+    setMarkerBackgroundColor(Qt::red, kBreakpointMarker);
+    setMarginType(kSymbolMargin, SymbolMargin);
+    setMarginMarkerMask(kSymbolMargin, (1 << (kBreakpointMarker + 1)) - 1);
+    setMarginWidth(kSymbolMargin, 16);
+    setMarginSensitivity(kSymbolMargin, true);
+
+    // Folding is ours: the folded header shows the range's text ("( ... )").
+    SendScintilla(SCI_SETMARGINTYPEN, kFoldMargin, long(SC_MARGIN_SYMBOL));
+    SendScintilla(SCI_SETMARGINMASKN, kFoldMargin, long(SC_MASK_FOLDERS));
+    setMarginWidth(kFoldMargin, 14);
+    setMarginSensitivity(kFoldMargin, true);
+    const std::pair<int, int> folders[] = {
+        {SC_MARKNUM_FOLDEROPEN, SC_MARK_BOXMINUS}, {SC_MARKNUM_FOLDER, SC_MARK_BOXPLUS},
+        {SC_MARKNUM_FOLDERSUB, SC_MARK_VLINE}, {SC_MARKNUM_FOLDERTAIL, SC_MARK_LCORNER},
+        {SC_MARKNUM_FOLDEREND, SC_MARK_BOXPLUSCONNECTED}, {SC_MARKNUM_FOLDEROPENMID, SC_MARK_BOXMINUSCONNECTED},
+        {SC_MARKNUM_FOLDERMIDTAIL, SC_MARK_TCORNER}};
+    for (const auto &[number, symbol] : folders) {
+        SendScintilla(SCI_MARKERDEFINE, number, long(symbol));
+        SendScintilla(SCI_MARKERSETFORE, number, QColor(Qt::white));
+        SendScintilla(SCI_MARKERSETBACK, number, QColor(Qt::gray));
+    }
+    SendScintilla(SCI_SETAUTOMATICFOLD, long(SC_AUTOMATICFOLD_CHANGE));
+    SendScintilla(SCI_FOLDDISPLAYTEXTSETSTYLE, long(SC_FOLDDISPLAYTEXT_BOXED));
+}
+
+void SyntaxEditor::setUpIndicators()
+{
+    const auto define = [this](int indicator, int style, const QColor &color, bool under) {
+        SendScintilla(SCI_INDICSETSTYLE, indicator, long(style));
+        SendScintilla(SCI_INDICSETFORE, indicator, color);
+        SendScintilla(SCI_INDICSETUNDER, indicator, long(under));
+    };
+    define(kColorMarkIndicator, INDIC_FULLBOX, Qt::yellow, true);
+    SendScintilla(SCI_INDICSETALPHA, kColorMarkIndicator, 255L);
+    define(kErrorLowerIndicator, INDIC_PLAIN, Qt::red, false);
+    define(kErrorUpperIndicator, INDIC_COMPOSITIONTHIN, Qt::red, false);
+    define(kCurrentBlockBoxIndicator, INDIC_STRAIGHTBOX, LexerLook::kMoneyGreen, true);
+    SendScintilla(SCI_INDICSETALPHA, kCurrentBlockBoxIndicator, 255L);
+    SendScintilla(SCI_INDICSETOUTLINEALPHA, kCurrentBlockBoxIndicator, 255L);
+    define(kCurrentBlockTextIndicator, INDIC_TEXTFORE, Qt::blue, false);
+}
+
+void SyntaxEditor::setSyntaxLanguage(SyntaxLanguage language, PlsqlLexerDefinition *definition)
+{
+    if (language == SyntaxLanguage::Plsql && !definition)
+        language = SyntaxLanguage::None;
+    QsciLexer *old = lexer();
+    const QFont font = this->font();
+    QsciLexer *next = nullptr;
+    m_plsqlLexer = nullptr;
+    switch (language) {
+    case SyntaxLanguage::Plsql:
+        next = m_plsqlLexer = new PlsqlSciLexer(*definition, this);
+        break;
+    case SyntaxLanguage::Java: next = new QsciLexerJava(this); break;
+    case SyntaxLanguage::Xml: next = new QsciLexerXML(this); break;
+    case SyntaxLanguage::Html: next = new QsciLexerHTML(this); break;
+    case SyntaxLanguage::None: break;
+    }
+    if (next)
+        next->setFont(font);
+    setLexer(next);
+    delete old;
+    m_language = language;
+    // A lexer's styles replace the current-block look; define it again.
+    setUpIndicators();
+}
+
+PlsqlAnalysis *SyntaxEditor::analysis() const
+{
+    return m_plsqlLexer ? &m_plsqlLexer->analysis() : nullptr;
+}
+
+int SyntaxEditor::caretOffset() const
+{
+    return charOffsetFromPosition(*this, SendScintilla(SCI_GETCURRENTPOS));
+}
+
+void SyntaxEditor::setCaretOffset(int offset)
+{
+    SendScintilla(SCI_GOTOPOS, positionFromCharOffset(*this, offset));
+}
+
+LineColumn SyntaxEditor::caretLineColumn() const
+{
+    return lineColumnFromCharOffset(*this, caretOffset());
+}
+
+QStringList SyntaxEditor::rangeStyleNames()
+{
+    QStringList names;
+    for (const RangeStyle &style : kRangeStyles)
+        names.append(QString::fromLatin1(style.name));
+    return names;
+}
+
+void SyntaxEditor::applyRangeStyle(const QString &styleName, int fromOffset, int toOffset)
+{
+    const RangeStyle *style = rangeStyle(styleName);
+    if (!style || toOffset <= fromOffset)
+        return;
+    const long from = positionFromCharOffset(*this, fromOffset);
+    const long to = positionFromCharOffset(*this, toOffset);
+    for (int indicator : style->indicators) {
+        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+        SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
+    }
+}
+
+void SyntaxEditor::clearRangeStyle(const QString &styleName)
+{
+    const RangeStyle *style = rangeStyle(styleName);
+    if (!style)
+        return;
+    for (int indicator : style->indicators) {
+        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
+    }
+}
+
+bool SyntaxEditor::hasRangeStyle(const QString &styleName, int offset) const
+{
+    const RangeStyle *style = rangeStyle(styleName);
+    return style
+        && SendScintilla(SCI_INDICATORVALUEAT, *style->indicators.begin(), positionFromCharOffset(*this, offset)) != 0;
+}
+
+void SyntaxEditor::setBookmark(int number, int line)
+{
+    if (number < 0 || number > 9)
+        return;
+    clearBookmark(number);
+    markerAdd(line - 1, number);
+}
+
+void SyntaxEditor::clearBookmark(int number)
+{
+    if (number >= 0 && number <= 9)
+        markerDeleteAll(number);
+}
+
+int SyntaxEditor::bookmarkLine(int number) const
+{
+    if (number < 0 || number > 9)
+        return -1;
+    const long line = SendScintilla(SCI_MARKERNEXT, 0L, long(1 << number));
+    return line < 0 ? -1 : int(line) + 1;
+}
+
+void SyntaxEditor::setBreakpoint(int line, bool on)
+{
+    if (on && !hasBreakpoint(line))
+        markerAdd(line - 1, kBreakpointMarker);
+    else if (!on)
+        markerDelete(line - 1, kBreakpointMarker);
+}
+
+bool SyntaxEditor::hasBreakpoint(int line) const
+{
+    return (markersAtLine(line - 1) & (1 << kBreakpointMarker)) != 0;
+}
+
+QList<int> SyntaxEditor::breakpointLines() const
+{
+    QList<int> lines;
+    for (long line = SendScintilla(SCI_MARKERNEXT, 0L, long(1 << kBreakpointMarker)); line >= 0;
+         line = SendScintilla(SCI_MARKERNEXT, line + 1, long(1 << kBreakpointMarker)))
+        lines.append(int(line) + 1);
+    return lines;
+}
+
+void SyntaxEditor::showCallTip(int offset, const QString &text)
+{
+    const QByteArray bytes = editorBytes(*this, text);
+    SendScintilla(SCI_CALLTIPSHOW, uintptr_t(positionFromCharOffset(*this, offset)), bytes.constData());
+}
+
+void SyntaxEditor::beginBulkEdit()
+{
+    if (m_bulkEdits++ == 0 && analysis())
+        analysis()->suspend();
+}
+
+void SyntaxEditor::endBulkEdit()
+{
+    if (m_bulkEdits == 0 || --m_bulkEdits > 0 || !analysis())
+        return;
+    analysis()->resume();
+    // One restyle of what is unstyled, as far as the window shows.
+    const long lastVisible = SendScintilla(SCI_DOCLINEFROMVISIBLE,
+                                           SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN));
+    SendScintilla(SCI_COLOURISE, SendScintilla(SCI_GETENDSTYLED), SendScintilla(SCI_GETLINEENDPOSITION, lastVisible));
+    updateCurrentBlock();
+}
+
+void SyntaxEditor::toggleFoldAt(int line)
+{
+    if (!(SendScintilla(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG))
+        return;
+    const QString text = m_plsqlLexer ? m_plsqlLexer->foldText(line) : QString();
+    if (text.isEmpty()) {
+        SendScintilla(SCI_TOGGLEFOLD, line);
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_TOGGLEFOLDSHOWTEXT, uintptr_t(line), bytes.constData());
+}
+
+// The innermost block with a current-block look around the caret: its first and last tokens are
+// boxed.
+void SyntaxEditor::updateCurrentBlock()
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    for (int indicator : {kCurrentBlockBoxIndicator, kCurrentBlockTextIndicator}) {
+        SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0L, length);
+    }
+    PlsqlAnalysis *analysis = this->analysis();
+    if (!analysis || analysis->isSuspended())
+        return;
+    const int range = analysis->nearestRange(caretOffset(), [](const BlockRule &rule) { return rule.currentBlock; });
+    if (range < 0)
+        return;
+    const TextRange &block = analysis->ranges()[size_t(range)];
+    const auto mark = [this, analysis](int token) {
+        const PlsqlToken &t = analysis->tokens()[size_t(token)];
+        const long from = positionFromCharOffset(*this, t.start);
+        const long to = positionFromCharOffset(*this, t.end());
+        for (int indicator : {kCurrentBlockBoxIndicator, kCurrentBlockTextIndicator}) {
+            SendScintilla(SCI_SETINDICATORCURRENT, indicator);
+            SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
+        }
+    };
+    mark(block.firstToken);
+    if (!block.isOpen() && block.lastToken != block.firstToken)
+        mark(block.lastToken);
+}
+
+// Enter after a line that opened a block with an auto-close text: the text goes below the caret,
+// at the opening line's indentation.
+void SyntaxEditor::insertAutoCloseText()
+{
+    PlsqlAnalysis *analysis = this->analysis();
+    if (!analysis || analysis->isSuspended())
+        return;
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    if (line == 0)
+        return;
+    const int openingLineStart = charOffsetFromLineColumn(*this, {line, 1}); // 1-based: the line before
+
+    const int caret = caretOffset();
+    const std::vector<TextRange> &ranges = analysis->ranges();
+    for (auto it = ranges.rbegin(); it != ranges.rend() && it->startOffset >= openingLineStart; ++it) {
+        if (!it->isOpen() || it->rule->autoCloseText.isEmpty() || it->startOffset >= caret)
+            continue;
+        const QString indentation(SendScintilla(SCI_GETLINEINDENTATION, long(line - 1)), u' ');
+        const QString text = u'\n' + indentation
+            + withKeywordCase(it->rule->autoCloseText, m_plsqlLexer->definition().keywordCase());
+        const QByteArray bytes = editorBytes(*this, text);
+        SendScintilla(SCI_INSERTTEXT, SendScintilla(SCI_GETLINEENDPOSITION, long(line)), bytes.constData());
+        return;
+    }
+}
+
+void SyntaxEditor::paintEvent(QPaintEvent *event)
+{
+    QsciScintilla::paintEvent(event);
+    paintFunctionSeparators();
+}
+
+// A line above each routine of a package body, in the separator rule's pen.
+void SyntaxEditor::paintFunctionSeparators()
+{
+    PlsqlAnalysis *analysis = this->analysis();
+    if (!analysis || analysis->isSuspended() || !analysis->isComplete())
+        return;
+    const BlockRule &rule = m_plsqlLexer->definition().rule(K::FunctionSeparator);
+    if (!rule.enabled)
+        return;
+    const long firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long lastLine = SendScintilla(SCI_DOCLINEFROMVISIBLE,
+                                        SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN) + 1);
+    const int from = charOffsetFromPosition(*this, SendScintilla(SCI_POSITIONFROMLINE, firstLine));
+    const int to = charOffsetFromPosition(*this, SendScintilla(SCI_GETLINEENDPOSITION, lastLine));
+    const std::vector<TextRange> &ranges = analysis->ranges();
+    auto it = std::lower_bound(ranges.begin(), ranges.end(), from,
+                               [](const TextRange &r, int offset) { return r.startOffset < offset; });
+    QPainter painter(viewport());
+    QPen pen(rule.pen.color.isValid() ? rule.pen.color : LexerLook::kSeparatorGrey);
+    pen.setWidth(rule.pen.width);
+    pen.setStyle(rule.pen.style);
+    painter.setPen(pen);
+    const int left = 0;
+    const int right = viewport()->width();
+    for (; it != ranges.end() && it->startOffset <= to; ++it) {
+        if (it->rule->kind != K::FunctionSeparator)
+            continue;
+        const long position = positionFromCharOffset(*this, it->startOffset);
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
+        if (!SendScintilla(SCI_GETLINEVISIBLE, line))
+            continue;
+        const int y = int(SendScintilla(SCI_POINTYFROMPOSITION, 0L, SendScintilla(SCI_POSITIONFROMLINE, line)));
+        painter.drawLine(left, y, right, y);
+    }
+}

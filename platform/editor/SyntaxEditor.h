@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/editor/EditorBytes.h"
+#include "platform/editor/Scintilla.h"
+
+class PlsqlAnalysis;
+class PlsqlLexerDefinition;
+class PlsqlSciLexer;
+
+// The highlighting an editor shows.
+enum class SyntaxLanguage { None, Plsql, Java, Xml, Html };
+
+// By file extension without the dot: "sql", "pck" PL/SQL; "java", "jav", "groovy" Java; "xml";
+// "html", "htm". Anything else None.
+SyntaxLanguage syntaxLanguageForExtension(QStringView extension);
+
+// The editor every SQL and PL/SQL editor of the program is. On top of QScintilla it offers what the
+// program's windows work with, all in character offsets (see EditorBytes.h for the conversion):
+// - highlighting, folding and the analysis of the shared PL/SQL lexer definition, or a stock lexer;
+// - the current-block highlight, matching parentheses, separator lines above the routines of a
+//   package body, and the auto-close text of a block opened on the line just ended;
+// - range styles by name (`SyntStyles1`: "StyleColorMark", "StyleSQLTextError");
+// - bookmarks 0 to 9 and breakpoints in the symbol margin; call tips;
+// - bulk edits that analyse and restyle once at their end.
+// The plug-ins of platform/editor (auto-replace, key mapping, parameter hint, macro recorder) attach
+// to it as to any QsciScintilla.
+class SyntaxEditor : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSymbolMargin = 1;
+    static constexpr int kFoldMargin = 2;
+    static constexpr int kBreakpointMarker = 10;
+
+    explicit SyntaxEditor(QWidget *parent = nullptr);
+    ~SyntaxEditor() override;
+
+    // `definition` is needed for PL/SQL and must outlive the editor's use of it.
+    void setSyntaxLanguage(SyntaxLanguage language, PlsqlLexerDefinition *definition = nullptr);
+    SyntaxLanguage syntaxLanguage() const { return m_language; }
+    // The PL/SQL analysis of the text; nullptr under any other highlighting.
+    PlsqlAnalysis *analysis() const;
+
+    int caretOffset() const;
+    void setCaretOffset(int offset);
+    LineColumn caretLineColumn() const;
+
+    // Range styles of `SyntStyles1`; an unknown name is ignored.
+    static QStringList rangeStyleNames();
+    void applyRangeStyle(const QString &styleName, int fromOffset, int toOffset);
+    void clearRangeStyle(const QString &styleName);
+    bool hasRangeStyle(const QString &styleName, int offset) const;
+
+    // Bookmark 0 to 9 on a 1-based line (one line per bookmark); -1 when not set.
+    void setBookmark(int number, int line);
+    void clearBookmark(int number);
+    int bookmarkLine(int number) const;
+    void setBreakpoint(int line, bool on);
+    bool hasBreakpoint(int line) const;
+    QList<int> breakpointLines() const;
+
+    void showCallTip(int offset, const QString &text);
+
+    void beginBulkEdit();
+    void endBulkEdit();
+
+    // The folded header's text shown beside it when folded: "( ... )", the routine's name ...
+    void toggleFoldAt(int line);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setUpMargins();
+    void setUpIndicators();
+    void updateCurrentBlock();
+    void insertAutoCloseText();
+    void paintFunctionSeparators();
+
+    SyntaxLanguage m_language = SyntaxLanguage::None;
+    PlsqlSciLexer *m_plsqlLexer = nullptr;
+    int m_bulkEdits = 0;
+};

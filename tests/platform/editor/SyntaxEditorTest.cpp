@@ -1,0 +1,158 @@
+#include "PlsqlFixture.h"
+
+#include "platform/editor/PlsqlSciLexer.h"
+#include "platform/editor/SyntaxEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Text with characters of one, two, three and four UTF-8 bytes (the last two UTF-16 units).
+const QString kMixed = QStringLiteral("-- Größe €\nx := 'ä😀';\n  y 😀 z");
+
+TEST(EditorOffsetsTest, CharacterOffsetsAndBytePositionsRoundTrip)
+{
+    SyntaxEditor editor;
+    editor.setText(kMixed);
+    const QByteArray utf8 = kMixed.toUtf8();
+    for (int offset = 0; offset <= kMixed.size(); ++offset) {
+        if (offset < kMixed.size() && kMixed[offset].isLowSurrogate())
+            continue; // no position inside a character
+        const long position = positionFromCharOffset(editor, offset);
+        EXPECT_EQ(position, long(kMixed.left(offset).toUtf8().size())) << offset;
+        EXPECT_EQ(charOffsetFromPosition(editor, position), offset);
+    }
+    EXPECT_EQ(positionFromCharOffset(editor, int(kMixed.size()) + 10), long(utf8.size()));
+
+    const int z = int(kMixed.indexOf(u'z'));
+    const LineColumn lineColumn = lineColumnFromCharOffset(editor, z);
+    EXPECT_EQ(lineColumn.line, 3);
+    EXPECT_EQ(lineColumn.column, 8); // "  y 😀 " is seven UTF-16 units
+    EXPECT_EQ(charOffsetFromLineColumn(editor, lineColumn), z);
+    EXPECT_EQ(charOffsetFromLineColumn(editor, {3, 99}), int(kMixed.size())); // clamped to the line
+}
+
+// Every token's bytes carry the style of its kind, so colours and "inside a comment or string"
+// answers agree, non-ASCII text included; edits through the editor keep the analysis in step.
+TEST(PlsqlSciLexerTest, StylesFollowTheTokensThroughEdits)
+{
+    PlsqlFixture fixture;
+    SyntaxEditor editor;
+    editor.setSyntaxLanguage(SyntaxLanguage::Plsql, &fixture.definition);
+    editor.setText(kMixed);
+    const auto checkStyles = [&editor] {
+        PlsqlAnalysis &analysis = *editor.analysis();
+        ASSERT_EQ(analysis.text(), editor.text());
+        editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+        for (const PlsqlToken &token : analysis.tokens()) {
+            for (int offset : {token.start, token.end() - 1}) {
+                if (analysis.text()[offset].isLowSurrogate())
+                    --offset;
+                EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, positionFromCharOffset(editor, offset)),
+                          long(styleOfKind(token.kind)))
+                    << token.textIn(analysis.text()).toString().toStdString();
+            }
+        }
+    };
+    checkStyles();
+    editor.insertAt(QStringLiteral("'€ "), 1, 2); // opens a string to the end of the text
+    checkStyles();
+    const long from = positionFromCharOffset(editor, 13);
+    editor.SendScintilla(Sci::SCI_DELETERANGE, from, positionFromCharOffset(editor, 17) - from);
+    checkStyles();
+    editor.SendScintilla(Sci::SCI_UNDO);
+    editor.SendScintilla(Sci::SCI_UNDO);
+    checkStyles();
+    EXPECT_EQ(editor.text(), kMixed);
+}
+
+TEST(PlsqlSciLexerTest, RoutinesFoldAndFoldedParenthesesShowTheirText)
+{
+    PlsqlFixture fixture;
+    SyntaxEditor editor;
+    editor.setSyntaxLanguage(SyntaxLanguage::Plsql, &fixture.definition);
+    editor.setText(QStringLiteral("package body k is\n"           // 0
+                                  "  procedure p(a number,\n"     // 1
+                                  "              b number) is\n"  // 2
+                                  "  begin\n"                     // 3
+                                  "    null;\n"                   // 4
+                                  "  end;\n"                      // 5
+                                  "end;\n/\n"));                  // 6, 7
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    const auto level = [&editor](long line) { return editor.SendScintilla(Sci::SCI_GETFOLDLEVEL, line); };
+    const long base = Sci::SC_FOLDLEVELBASE;
+    EXPECT_EQ(level(0), base | Sci::SC_FOLDLEVELHEADERFLAG);
+    EXPECT_EQ(level(1), (base + 1) | Sci::SC_FOLDLEVELHEADERFLAG);
+    EXPECT_EQ(level(2), base + 3);
+    EXPECT_EQ(level(3), (base + 2) | Sci::SC_FOLDLEVELHEADERFLAG);
+    EXPECT_EQ(level(4), base + 3);
+    EXPECT_EQ(level(6), base + 1);
+    auto *lexer = static_cast<PlsqlSciLexer *>(editor.lexer());
+    EXPECT_EQ(lexer->foldText(1), QStringLiteral("procedure p ..."));
+
+    editor.toggleFoldAt(1);
+    EXPECT_FALSE(editor.SendScintilla(Sci::SCI_GETLINEVISIBLE, 2L));
+    EXPECT_TRUE(editor.SendScintilla(Sci::SCI_GETLINEVISIBLE, 6L));
+}
+
+TEST(SyntaxEditorTest, EnterAfterAnOpenedBlockAddsItsClosingText)
+{
+    PlsqlFixture fixture;
+    fixture.definition.setKeywordCase(KeywordCase::Lower);
+    SyntaxEditor editor;
+    editor.setSyntaxLanguage(SyntaxLanguage::Plsql, &fixture.definition);
+    editor.setText(QStringLiteral("begin\n  if x > 1 then"));
+    editor.setCursorPosition(1, 15);
+    editor.SendScintilla(Sci::SCI_NEWLINE);
+    EXPECT_EQ(editor.text(), QStringLiteral("begin\n  if x > 1 then\n\n  end if;"));
+    editor.SendScintilla(Sci::SCI_NEWLINE); // the block is closed now: nothing more
+    EXPECT_EQ(editor.text().count(QStringLiteral("end if;")), 1);
+}
+
+TEST(SyntaxEditorTest, MarksBookmarksAndBreakpointsByLineAndOffset)
+{
+    SyntaxEditor editor;
+    editor.setText(QStringLiteral("ä := 1;\nselect 1 from dual;\nnull;"));
+    editor.applyRangeStyle(QStringLiteral("StyleSQLTextError"), 1, 3);
+    EXPECT_TRUE(editor.hasRangeStyle(QStringLiteral("StyleSQLTextError"), 2));
+    EXPECT_FALSE(editor.hasRangeStyle(QStringLiteral("StyleSQLTextError"), 3));
+    EXPECT_FALSE(editor.hasRangeStyle(QStringLiteral("StyleColorMark"), 2));
+    editor.clearRangeStyle(QStringLiteral("StyleSQLTextError"));
+    EXPECT_FALSE(editor.hasRangeStyle(QStringLiteral("StyleSQLTextError"), 2));
+
+    editor.setBookmark(3, 2);
+    editor.setBookmark(3, 3); // a bookmark lives on one line
+    EXPECT_EQ(editor.bookmarkLine(3), 3);
+    EXPECT_EQ(editor.bookmarkLine(4), -1);
+    editor.setBreakpoint(1, true);
+    editor.setBreakpoint(3, true);
+    editor.setBreakpoint(1, false);
+    EXPECT_EQ(editor.breakpointLines(), QList<int>({3}));
+}
+
+TEST(SyntaxEditorTest, BulkEditsAnalyseOnceAtTheEnd)
+{
+    PlsqlFixture fixture;
+    SyntaxEditor editor;
+    editor.setSyntaxLanguage(SyntaxLanguage::Plsql, &fixture.definition);
+    editor.setText(QStringLiteral("null;"));
+    editor.analysis()->complete();
+    editor.beginBulkEdit();
+    editor.insertAt(QStringLiteral("begin\n"), 0, 0);
+    editor.append(QStringLiteral("\nend;"));
+    EXPECT_FALSE(editor.analysis()->isComplete());
+    editor.endBulkEdit();
+    EXPECT_EQ(PlsqlFixture::describe(*editor.analysis()), QStringList({"begin: begin..;"}));
+}
+
+TEST(SyntaxEditorTest, LanguageByFileExtension)
+{
+    EXPECT_EQ(syntaxLanguageForExtension(u"PCK"), SyntaxLanguage::Plsql);
+    EXPECT_EQ(syntaxLanguageForExtension(u"groovy"), SyntaxLanguage::Java);
+    EXPECT_EQ(syntaxLanguageForExtension(u"htm"), SyntaxLanguage::Html);
+    EXPECT_EQ(syntaxLanguageForExtension(u"txt"), SyntaxLanguage::None);
+}
+
+} // namespace
