@@ -9,12 +9,15 @@
 #include "core/preferences/TnsFileLookup.h"
 #include "core/preferences/ToolbarPage.h"
 #include "core/messages/Messages.h"
+#include "core/services/LexerServices.h"
 #include "core/services/OracleHomeServices.h"
 #include "core/services/SessionServices.h"
 #include "core/settings/ColorValue.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/editor/EditorOptions.h"
+#include "platform/editor/SyntaxEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -363,9 +366,9 @@ void TFrmPreferences::addFontPreview(QWidget *content)
     if (DM_Pref)
         grid->setModel(DM_Pref->DS_ForGridDemo);
 
-    auto *editor = new QPlainTextEdit(QStringLiteral("begin\n  x := sysdate;\nend;"), box);
+    auto *editor = new SyntaxEditor(box);
     editor->setObjectName(QStringLiteral("SynMemoDemo"));
-    editor->setReadOnly(true);
+    editor->setText(QStringLiteral("begin\n  x := sysdate;\nend;"));
 
     layout->addWidget(tree);
     layout->addWidget(grid);
@@ -407,10 +410,12 @@ void TFrmPreferences::updatePreview()
     grid->setFrameShape(flat ? QFrame::NoFrame : raised ? QFrame::Panel : QFrame::Box);
     grid->setFrameShadow(raised ? QFrame::Sunken : QFrame::Plain);
 
-    auto *editor = control<QPlainTextEdit>(QStringLiteral("SynMemoDemo"));
-    editor->setFont(fontOf("SynMemoDemoFont"));
-    paint(editor, QPalette::Base, colorOf("PanelEditorBackgroundColor"));
-    paint(editor, QPalette::Text, colorOf("PanelEditorFontColor"));
+    auto *editor = control<SyntaxEditor>(QStringLiteral("SynMemoDemo"));
+    // The demo editor highlights with the shared PL/SQL lexer once there is one.
+    if (editor->syntaxLanguage() == SyntaxLanguage::None)
+        editor->setSyntaxLanguage(SyntaxLanguage::Plsql, SharedLexersSlot::get().SyntAnalyzerPLSQL());
+    applyEditorLook(*editor, fontOf("SynMemoDemoFont"), colorOf("PanelEditorFontColor"),
+                    colorOf("PanelEditorBackgroundColor"));
 }
 
 void TFrmPreferences::addUpdatesExtras(QWidget *content)

@@ -10,6 +10,7 @@
 #include "shell/datamodules/MemTableFields.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/SharedLexers.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/datamodules/UserObjectsLoader.h"
 
@@ -63,6 +64,7 @@ TDM::TDM(QObject *parent)
     , OraQueryDopSes(&OraSessionMainDop)
     , OraScript1(&OraSessionMain)
     , TS(BuiltInTexts())
+    , SyntAnalyzerPLSQL(createSyntAnalyzerPLSQL(this))
     , m_loader(new UserObjectsLoader(OraQueryDopSes, this))
 {
     setObjectName(QStringLiteral("DM"));
@@ -94,6 +96,7 @@ TDM::TDM(QObject *parent)
                                             {QStringLiteral("TABLE_OWNER"), FieldKind::String, 30},
                                             {QStringLiteral("TABLE_NAME"), FieldKind::String, 30},
                                             {QStringLiteral("DB_LINK"), FieldKind::String, 30}});
+    offerSharedLexer(SyntAnalyzerPLSQL);
     DM = this;
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+class PlsqlLexerDefinition;
 class UserObjectsLoader;
 struct UserObjectsRows;
 
@@ -58,6 +59,8 @@ public:
 
     // The program's named SQL texts.
     const TTextsStoreEh &TS;
+    // The PL/SQL lexer every SQL and PL/SQL editor shows (owned by this module).
+    PlsqlLexerDefinition *const SyntAnalyzerPLSQL;
 
     // The main session's user in upper case; empty while disconnected.
     QString User;

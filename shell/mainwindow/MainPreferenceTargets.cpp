@@ -1,7 +1,10 @@
 #include "shell/mainwindow/MainPreferenceTargets.h"
 
+#include "core/preferences/SynAnalyzerPreferences.h"
+#include "core/settings/SettingsStore.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/connections/TFrmConnections.h"
+#include "shell/datamodules/TDM.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/mainwindow/MainToolbar.h"
 #include "shell/mainwindow/MainWindowServices.h"
@@ -17,6 +20,12 @@ void MainPreferenceTargets::LoadConnectionManagerPreferences()
 {
     if (FrmConnections)
         FrmConnections->LoadPreferences();
+}
+
+void MainPreferenceTargets::LoadSynAnalyzerPreferences()
+{
+    if (DM)
+        ::LoadSynAnalyzerPreferences(*DM->SyntAnalyzerPLSQL, Preferences());
 }
 
 void MainPreferenceTargets::UpdateMainSessionNLSOptions()

@@ -16,9 +16,7 @@ public:
 
     void LoadObjectBrowserPreferences() override;
     void LoadConnectionManagerPreferences() override;
-    // The highlighter keeps no state of its own that the preferences set; it reads the store when
-    // it next works.
-    void LoadSynAnalyzerPreferences() override {}
+    void LoadSynAnalyzerPreferences() override;
     void UpdateMainSessionNLSOptions() override;
     QList<PreferenceWindow *> OpenWindows() override;
     void SaveToolbarSelectedButtons() override;

@@ -150,6 +150,7 @@ void TFrmMain::LoadUISetup()
     m_docks.restore(defaultLayoutFileName());
     readLayoutSetup();
     LoadPreferences();
+    MainPreferenceTargets(*this).LoadSynAnalyzerPreferences();
     CmdLineParams.ExecuteParams(*this);
 }
 
