@@ -37,7 +37,8 @@ const QString &packageBody()
                           "  exception\n    when no_data_found then\n      return 0;\n  end total_%1;\n")
                           .arg(n);
         }
-        return result + QStringLiteral("end big_pkg;\n/\n");
+        result += QStringLiteral("end big_pkg;\n/\n");
+        return result;
     }();
     return text;
 }
