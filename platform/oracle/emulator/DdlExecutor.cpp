@@ -89,7 +89,7 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     if (kind.sqlFunctionCode == 85) {
         if (!session.database().resolveTable(session.schema(), name.owner, name.name))
             raise(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
-        execSqlite(db, QStringLiteral("DELETE FROM ") + quotedName(name.physical()));
+        execSqlite(db, QStringLiteral("DELETE FROM ") + quotedIdentifier(name.physical()));
         return;
     }
     ViewCompiler views(session);
@@ -340,7 +340,7 @@ void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind
         QStringList drops;
         while (tables.next())
             drops.append(QStringLiteral("DROP %1 ").arg(tables.value(0).toString().toUpper())
-                         + quotedName(tables.value(1).toString()));
+                         + quotedIdentifier(tables.value(1).toString()));
         if (!drops.isEmpty() && !wordAt(tokens, pos, "CASCADE"))
             raise(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(name));
         execSqlite(db, QStringLiteral("PRAGMA foreign_keys = OFF"));

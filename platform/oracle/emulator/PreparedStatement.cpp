@@ -206,7 +206,7 @@ void PreparedStatement::runTransactionStatement()
     case 54: database.commit(); return;
     case 56:
         database.beginTransaction(m_session.id());
-        execSqlite(database.handle(), QStringLiteral("SAVEPOINT ") + quotedName(m_tokens.at(1).name()));
+        execSqlite(database.handle(), QStringLiteral("SAVEPOINT ") + quotedIdentifier(m_tokens.at(1).name()));
         return;
     case 55: {
         // ROLLBACK [WORK] [TO [SAVEPOINT] name]
@@ -219,7 +219,7 @@ void PreparedStatement::runTransactionStatement()
                 ++pos;
             const QString name = m_tokens.at(pos).name();
             try {
-                execSqlite(database.handle(), QStringLiteral("ROLLBACK TO ") + quotedName(name));
+                execSqlite(database.handle(), QStringLiteral("ROLLBACK TO ") + quotedIdentifier(name));
             } catch (const OracleError &) {
                 throw OracleError::fromCode(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
             }

@@ -441,11 +441,6 @@ private:
 
 } // namespace
 
-QString quotedName(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
-}
-
 int RewrittenSql::originalOffset(int rewrittenOffset) const
 {
     int original = 0;

@@ -19,10 +19,6 @@ struct QualifiedName
     bool operator==(const QualifiedName &) const = default;
 };
 
-// A name as SQLite text: in double quotes, inner ones doubled. Every name put into SQLite text goes
-// through it.
-QString quotedName(const QString &name);
-
 // What the rewriter needs to know about the database it writes for.
 struct RewriteContext
 {
@@ -62,7 +58,8 @@ private:
 // LIMIT, q-quotes to plain literals, "/" to real division, MINUS to EXCEPT.
 RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context);
 
-// A name as a double-quoted SQL identifier (inner quotes doubled), so that any name is taken as a name.
+// A name as SQLite text: in double quotes, inner ones doubled, so that any name is taken as a name.
+// Every name put into SQLite text goes through it.
 QString quotedIdentifier(const QString &name);
 
 // The SQLite name under which an Oracle routine `part1.part2...` is registered: the last two parts
