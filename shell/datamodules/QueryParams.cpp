@@ -5,6 +5,7 @@
 #include "core/names/ObjectNames.h"
 #include "platform/oracle/sql/SqlCommand.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -30,6 +31,14 @@ MacroValue MacroValue::name(const QString &objectName)
     if (objectName.contains(u'"'))
         throw Error(QStringLiteral("The name %1 cannot be written into a statement: it holds a double quote.").arg(objectName));
     return MacroValue(GetEngName(objectName));
+}
+
+MacroValue MacroValue::dbLink(const QString &linkName)
+{
+    static const QRegularExpression name(QStringLiteral("^@?[A-Za-z][A-Za-z0-9_$#.@-]*$"));
+    if (!name.match(linkName).hasMatch())
+        throw Error(QStringLiteral("Invalid database link name: ") + linkName);
+    return MacroValue(linkName.startsWith(u'@') ? linkName : u'@' + linkName);
 }
 
 MacroValue MacroValue::fragment(Fragment fixed)

@@ -33,6 +33,8 @@ public:
     // An object's name as the dictionary holds it, written as it stands when plain, else quoted. Throws Error
     // for a name with a double quote, which no Oracle identifier holds.
     static MacroValue name(const QString &objectName);
+    // The "&DBLink" macro: "@" and a database link's name. Throws Error for anything else.
+    static MacroValue dbLink(const QString &linkName);
     // Such as "is null" or "= :y".
     static MacroValue fragment(Fragment fixed);
 

@@ -15,7 +15,6 @@
 #include "shell/datamodules/TUseDBAViews.h"
 #include "shell/mdichild/TriggerErrorLines.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace {
@@ -52,18 +51,6 @@ QString firstValue(OracleQuery &query)
 {
     query.open();
     return query.isEmpty() ? QString() : query.value(0).toString();
-}
-
-// The "&DBLink" macro: "@" and the link's name. The name reaches the SQL text, so only a database
-// link name passes.
-QString dbLinkMacro(const QString &dbLink)
-{
-    if (dbLink.isEmpty())
-        return {};
-    static const QRegularExpression linkName(QStringLiteral("^@?[A-Za-z][A-Za-z0-9_$#.@-]*$"));
-    if (!linkName.match(dbLink).hasMatch())
-        throw Error(QStringLiteral("Invalid database link name: ") + dbLink);
-    return dbLink.startsWith(u'@') ? dbLink : u'@' + dbLink;
 }
 
 } // namespace
@@ -127,7 +114,7 @@ QString TFrmMDIChild::GetObjectScriptText(const QString &objectType, const QStri
     OracleQuery *query = objectType == u"PACKAGE" || objectType == u"PACKAGE BODY" ? &DM->Q_PackageScripts : &OraQuery1;
     const QString allViews = DM->TS.GetText(QStringLiteral("GetSourceText"));
     const QStringList allNames = {QStringLiteral("t"), QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("DBLink")};
-    const QVariantList allValues = {objectType, objectOwner, objectName, dbLinkMacro(objectDBLink)};
+    const QVariantList allValues = {objectType, objectOwner, objectName, objectDBLink.isEmpty() ? QVariant() : QVariant::fromValue(MacroValue::dbLink(objectDBLink))};
     QString text;
     if (objectOwner != DM->User || !objectDBLink.isEmpty()) {
         text = SelectSQLTextFull(allViews, allNames, allValues, {}, query);

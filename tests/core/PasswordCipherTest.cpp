@@ -92,6 +92,7 @@ TEST(PasswordKeyTest, DamagedKeyFileIsReportedAndKept)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("0011zz\n");
     file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 
     EXPECT_THROW(InstallationPasswordKey(path).PasswordKey(), Error);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

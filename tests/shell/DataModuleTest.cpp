@@ -97,6 +97,7 @@ TEST(QueryParamsTest, MacrosTakeQuotedNamesAndFixedFragmentsNeverRawText)
         {QVariant::fromValue(MacroValue::name(QStringLiteral("EMP"))), QStringLiteral("EMP")},
         {QVariant::fromValue(MacroValue::name(QStringLiteral("emp x; drop table t"))), QStringLiteral("\"emp x; drop table t\"")},
         {QVariant::fromValue(MacroValue::fragment("is null")), QStringLiteral("is null")},
+        {QVariant::fromValue(MacroValue::dbLink(QStringLiteral("REMOTE.WORLD"))), QStringLiteral("@REMOTE.WORLD")},
         {QVariant(), QString()},
     };
     for (const auto &[value, sql] : taken) {
@@ -106,6 +107,7 @@ TEST(QueryParamsTest, MacrosTakeQuotedNamesAndFixedFragmentsNeverRawText)
         EXPECT_EQ(command.macroValue(QStringLiteral("p")), sql);
     }
     EXPECT_THROW(MacroValue::name(QStringLiteral("x\" or \"y")), Error);
+    EXPECT_THROW(MacroValue::dbLink(QStringLiteral("x where 1 = 1")), Error);
 
     QStringList shown;
     Messages::install([&shown](const MessageRequest &request) {
@@ -146,10 +148,10 @@ TEST_F(DataModuleFixture, SelectBindsParametersAndMacrosAndReturnsTheFirstValue)
     EXPECT_LT(GetOracleVersion(), 100);
     const QString sql = QStringLiteral("select username from sys.all_users where username = :n &cond");
     EXPECT_EQ(SelectSQLCommandDM(sql, {QStringLiteral("n"), QStringLiteral("cond")},
-                                 {QStringLiteral("SCOTT"), QStringLiteral("and 1 = 1")}),
+                                 {QStringLiteral("SCOTT"), QVariant::fromValue(MacroValue::fragment("and 1 = 1"))}),
               QStringLiteral("SCOTT"));
     EXPECT_EQ(SelectSQLCommandDM(sql, {QStringLiteral("n"), QStringLiteral("cond")},
-                                 {QStringLiteral("NOBODY"), QString()}),
+                                 {QStringLiteral("NOBODY"), QVariant()}),
               QString());
 }
 

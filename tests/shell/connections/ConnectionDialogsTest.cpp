@@ -72,18 +72,20 @@ TEST_F(ConnectionDialogsTest, EnterInTheGridConnectsWithItsRow)
 
 TEST_F(ConnectionDialogsTest, ATypedConnectionStringIsSplitConnectedAndStoredOnce)
 {
+    // Not the demo user: a typed demo logon goes to the built-in row.
+    database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     for (int attempt = 0; attempt < 2; ++attempt) {
         manager->show();
         manager->ClearEditFields();
-        manager->EUsername->setText(QStringLiteral("demo/demo@Demo"));
+        manager->EUsername->setText(QStringLiteral("scott/tiger@Demo"));
         manager->bConnect->click();
         ASSERT_TRUE(host.main.isConnected()) << messages.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(manager->EUsername->text(), QStringLiteral("demo"));
+        EXPECT_EQ(manager->EUsername->text(), QStringLiteral("scott"));
         EXPECT_EQ(manager->CBDataBaseList->currentText(), QStringLiteral("Demo"));
     }
     ASSERT_EQ(table.count(), 2);
     const ConnectionRecord stored = table.current();
-    EXPECT_EQ(stored.userName, QStringLiteral("demo"));
+    EXPECT_EQ(stored.userName, QStringLiteral("scott"));
     EXPECT_EQ(stored.connType, ckTns);
     EXPECT_TRUE(stored.lastConnection.isValid());
     EXPECT_EQ(controller->CurrentDBConnectionID(), stored.id);

@@ -64,6 +64,8 @@ protected:
         QFile file(fileName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
+        // Written out before the time stamp is set, or closing would stamp it again with the clock.
+        ASSERT_TRUE(file.flush());
         file.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0)).addSecs(secondsLater),
                          QFileDevice::FileModificationTime);
     }
@@ -160,6 +162,10 @@ TEST_F(FileMonitorTest, OwnWritesDialogsAndDeletionAreHandledQuietly)
 TEST_F(FileMonitorTest, AWriteSeenByTheWatcherReloadsTheActiveWindow)
 {
     Preferences().setBoolean(QStringLiteral("CBAutoReloadUpdatedFileWithoutDialog"), true);
+    // The watcher acts only while the program is the active application.
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(waitFor([] { return QApplication::applicationState() == Qt::ApplicationActive; }));
     activateWatching();
     write(QByteArray("select 42 from dual"), 30);
     EXPECT_TRUE(waitFor([this] { return watching->text == QStringLiteral("select 42 from dual"); }));
