@@ -1,6 +1,7 @@
 // The composition root: the one place that knows every subsystem and registers it.
 #include "core/errors/ErrorPresenter.h"
 #include "core/messages/Messages.h"
+#include "objects/ObjectsRegistration.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/app/OciBackend.h"
 #include "shell/app/StartupSequence.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);
     connections.registerGlobals(globals);
+    registerObjectsGlobals(globals);
 
     StartupSequence(globals).run(app.arguments().mid(1));
     return app.exec();

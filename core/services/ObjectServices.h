@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/objects/ObjectTypeWj.h"
+#include "core/objects/TtnData.h"
 #include "core/services/ServiceSlot.h"
 
 #include <QString>
@@ -36,6 +37,14 @@ public:
     // `file2` when it is given, else against `text2`. A missing compare program is reported.
     virtual void ShowMergeWindow2(const QString &caption1, const QString &caption2, const QString &text1,
                                   const QString &text2, const QString &file2) = 0;
+
+    // Opens (or, with isNew, creates) an object in its object editor; dopInfo names a column's or
+    // index's table.
+    virtual void OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name,
+                                  const QString &dbLink, bool isNew, bool readOnly, const QString &dopInfo) = 0;
+
+    // Drops the object browser's selected objects, asking first.
+    virtual void DropCommand(const QList<TtnData> &selection, bool withPurge) = 0;
 };
 
 class NullObjectServices : public ObjectServices
@@ -59,6 +68,36 @@ public:
     void ShowMergeWindow2(const QString &, const QString &, const QString &, const QString &, const QString &) override
     {
     }
+
+    void OpenObjectEditor(TObjectTypeWj, const QString &, const QString &, const QString &, bool, bool,
+                          const QString &) override
+    {
+    }
+    void DropCommand(const QList<TtnData> &, bool) override {}
 };
 
 using ObjectOps = ServiceSlot<ObjectServices, NullObjectServices>;
+
+// What other windows call of the object browser after they changed or opened objects.
+class ObjectBrowserServices
+{
+public:
+    virtual ~ObjectBrowserServices() = default;
+
+    // Reloads the loaded folders that list objects of the kind (an item kind such as wjTable).
+    virtual void RefreshObjectType(TObjectTypeWj type) = 0;
+    // Flips the nodes of the object between valid and invalid; false when the tree shows none.
+    virtual bool RefreshObjectState(TObjectTypeWj type, const QString &owner, const QString &name, bool invalid) = 0;
+    // Puts the object at the top of the recent objects.
+    virtual void AddIntoRecentObjects(TObjectTypeWj type, const QString &owner, const QString &name) = 0;
+};
+
+class NullObjectBrowserServices : public ObjectBrowserServices
+{
+public:
+    void RefreshObjectType(TObjectTypeWj) override {}
+    bool RefreshObjectState(TObjectTypeWj, const QString &, const QString &, bool) override { return false; }
+    void AddIntoRecentObjects(TObjectTypeWj, const QString &, const QString &) override {}
+};
+
+using ObjectBrowser = ServiceSlot<ObjectBrowserServices, NullObjectBrowserServices>;

@@ -16,7 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class RecordingObjectServices : public ObjectServices
+class RecordingObjectServices : public NullObjectServices
 {
 public:
     explicit RecordingObjectServices(QStringList &log) : m_log(log) {}

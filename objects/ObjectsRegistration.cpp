@@ -1,0 +1,19 @@
+#include "objects/ObjectsRegistration.h"
+
+#include "objects/browser/TFrmFilterUsers.h"
+#include "objects/browser/TFrmObjects.h"
+#include "shell/app/AppGlobals.h"
+#include "shell/mainwindow/TFrmMain.h"
+
+void registerObjectsGlobals(AppGlobals &globals)
+{
+    globals.setFactory(GlobalForm::FrmFilterUsers, [] { return std::make_unique<TFrmFilterUsers>(); });
+    globals.setFactory(GlobalForm::FrmObjects, [&globals] {
+        auto *filterUsers = qobject_cast<TFrmFilterUsers *>(globals.object(GlobalForm::FrmFilterUsers));
+        Q_ASSERT(filterUsers);
+        auto browser = std::make_unique<TFrmObjects>(*filterUsers);
+        if (auto *mainWindow = qobject_cast<TFrmMain *>(globals.object(GlobalForm::FrmMain)))
+            mainWindow->placeToolWindow(ToolWindow::Objects, browser.get());
+        return browser;
+    });
+}

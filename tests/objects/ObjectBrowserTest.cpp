@@ -1,0 +1,234 @@
+#include "core/messages/Messages.h"
+#include "core/preferences/TDM_Pref.h"
+#include "core/services/ObjectServices.h"
+#include "core/settings/SettingsStore.h"
+#include "objects/browser/TFrmFilterUsers.h"
+#include "objects/browser/TFrmObjects.h"
+#include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/emulator/DemoDatabase.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "shell/app/StoreServices.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
+#include "tests/core/settings/FolderLocations.h"
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+namespace {
+
+class RecordingObjectOps : public NullObjectServices
+{
+public:
+    explicit RecordingObjectOps(QStringList &log) : m_log(log) {}
+    bool GlobOpenObjectEditor(TObjectTypeWj, const QString &owner, const QString &name, const QString &,
+                              const QString &, bool readOnly) override
+    {
+        m_log << QStringLiteral("open %1.%2%3").arg(owner, name, readOnly ? QStringLiteral(" ro") : QString());
+        return true;
+    }
+    bool QueryObject(TObjectTypeWj, const QString &owner, const QString &name, bool readOnly, const QString &,
+                     const QString &) override
+    {
+        m_log << QStringLiteral("query %1.%2%3").arg(owner, name, readOnly ? QStringLiteral(" ro") : QString());
+        return true;
+    }
+    void DropCommand(const QList<TtnData> &selection, bool withPurge) override
+    {
+        for (const TtnData &node : selection)
+            m_log << QStringLiteral("drop %1%2").arg(node.ObjectName, withPurge ? QStringLiteral(" purge") : QString());
+    }
+
+private:
+    QStringList &m_log;
+};
+
+class ObjectBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pref = std::make_unique<TDM_Pref>(locations);
+        pref->LoadTables();
+        registerStoreServices();
+        auto driver = std::make_shared<EmulatorDriver>();
+        driver->addDatabase(QStringLiteral("Demo"), DemoDatabase::createInMemory(QStringLiteral("demo")));
+        DriverRegistry::registerDriver(driver);
+        Messages::install([this](const MessageRequest &request) {
+            messages.append(request.text);
+            return int(mrOk);
+        });
+        ObjectOps::install(std::make_unique<RecordingObjectOps>(log));
+        dm = std::make_unique<TDM>();
+        spr = std::make_unique<TDM_SPR>();
+        ConnectParams params;
+        params.driver = QString::fromLatin1(EmulatorDriver::Name);
+        params.userName = QStringLiteral("DEMO");
+        params.password = QStringLiteral("demo");
+        params.server = QStringLiteral("Demo");
+        dm->OraSessionMain.setConnectParams(params);
+        dm->OraSessionMain.connect();
+        dm->User = QStringLiteral("DEMO");
+        filter = std::make_unique<TFrmFilterUsers>();
+        browser = std::make_unique<TFrmObjects>(*filter);
+        browser->resize(400, 600);
+        browser->show();
+        browser->UpdateUsersListCB();
+        waitIdle();
+    }
+
+    void TearDown() override
+    {
+        browser.reset();
+        filter.reset();
+        spr.reset();
+        dm.reset();
+        ObjectOps::install(nullptr);
+        Messages::install({});
+        DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
+    }
+
+    void waitIdle() { ASSERT_TRUE(GuiTest::waitFor([this] { return browser->isIdle(); }, 20000)); }
+
+    ObjectNode *child(ObjectNode *parent, const QString &folderName)
+    {
+        for (const auto &node : parent->children) {
+            if (node->data.FolderName == folderName)
+                return node.get();
+        }
+        return nullptr;
+    }
+
+    ObjectNode *expand(ObjectNode *node)
+    {
+        browser->TVObjects->expand(browser->model().indexOf(node));
+        waitIdle();
+        return node;
+    }
+
+    void select(ObjectNode *node)
+    {
+        browser->TVObjects->setCurrentIndex(browser->model().indexOf(node));
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(browser->TVObjects, &event);
+    }
+
+    QStringList captions(const ObjectNode *node)
+    {
+        QStringList list;
+        for (const auto &c : node->children)
+            list.append(c->data.Caption);
+        return list;
+    }
+
+    QTemporaryDir dir;
+    FolderLocations locations{dir.path()};
+    std::unique_ptr<TDM_Pref> pref;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TDM_SPR> spr;
+    std::unique_ptr<TFrmFilterUsers> filter;
+    std::unique_ptr<TFrmObjects> browser;
+    QStringList messages;
+    QStringList log;
+};
+
+} // namespace
+
+TEST_F(ObjectBrowserTest, TablesFolderListsTheDemoTablesAndATableOpensIntoItsFolders)
+{
+    ObjectNode *tables = child(browser->model().root(), QStringLiteral("Tables"));
+    ASSERT_NE(tables, nullptr);
+    expand(tables);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(QLatin1Char('\n')));
+    const QStringList names = captions(tables);
+    EXPECT_TRUE(names.contains(QStringLiteral("EMPLOYEES"))) << qPrintable(names.join(QLatin1Char(',')));
+    EXPECT_TRUE(names.contains(QStringLiteral("DEPARTMENTS")));
+
+    ObjectNode *employees = child(tables, QStringLiteral("EMPLOYEES"));
+    ASSERT_NE(employees, nullptr);
+    EXPECT_EQ(employees->data.ObjectOwner, QStringLiteral("DEMO"));
+    expand(employees);
+    ASSERT_EQ(employees->children.size(), 12u);
+
+    ObjectNode *columns = expand(child(employees, QStringLiteral("Columns")));
+    EXPECT_TRUE(captions(columns).contains(QStringLiteral("EMPLOYEE_ID   number(6)")))
+        << qPrintable(captions(columns).join(QLatin1Char(',')));
+    EXPECT_FALSE(columns->children.front()->mayHaveChildren);
+    ObjectNode *indexes = expand(child(employees, QStringLiteral("Indexes")));
+    EXPECT_FALSE(indexes->children.empty());
+}
+
+TEST_F(ObjectBrowserTest, F5OnAnObjectReloadsItsFolderAndKeepsItExpanded)
+{
+    ObjectNode *tables = expand(child(browser->model().root(), QStringLiteral("Tables")));
+    const size_t before = tables->children.size();
+    ExecuteSQLCommandDM(QStringLiteral("create table extra_table (id number)"));
+    select(child(tables, QStringLiteral("EMPLOYEES")));
+    press(Qt::Key_F5);
+    waitIdle();
+    EXPECT_EQ(tables->children.size(), before + 1);
+    EXPECT_TRUE(browser->TVObjects->isExpanded(browser->model().indexOf(tables)));
+}
+
+TEST_F(ObjectBrowserTest, KeysAndDoubleClickReachTheObjectOperations)
+{
+    ObjectNode *tables = expand(child(browser->model().root(), QStringLiteral("Tables")));
+    ObjectNode *employees = child(tables, QStringLiteral("EMPLOYEES"));
+    select(employees);
+
+    press(Qt::Key_Delete, Qt::ShiftModifier);
+    press(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_Return);
+    for (int choice : {1, 2, 3}) {
+        Preferences().setInteger(QStringLiteral("CBObjectsDblClickForTablesAndViews"), choice);
+        Q_EMIT browser->TVObjects->doubleClicked(browser->model().indexOf(employees));
+    }
+    EXPECT_EQ(log, QStringList({"drop EMPLOYEES purge", "drop EMPLOYEES", "open DEMO.EMPLOYEES",
+                                "query DEMO.EMPLOYEES", "open DEMO.EMPLOYEES ro", "query DEMO.EMPLOYEES ro"}));
+}
+
+TEST_F(ObjectBrowserTest, OwnerChoiceReloadsExpandedFoldersWithOwnerPrefixes)
+{
+    ObjectNode *tables = expand(child(browser->model().root(), QStringLiteral("Tables")));
+    ObjectNode *views = child(browser->model().root(), QStringLiteral("Views"));
+    ASSERT_NE(views, nullptr);
+    browser->CBUsersList->setCurrentText(QStringLiteral("<ALL USERS>"));
+    waitIdle();
+    EXPECT_TRUE(browser->TVObjects->isExpanded(browser->model().indexOf(tables)));
+    EXPECT_TRUE(captions(tables).contains(QStringLiteral("EMPLOYEES")));
+    EXPECT_TRUE(views->children.empty());
+    EXPECT_TRUE(views->mayHaveChildren);
+}
+
+TEST_F(ObjectBrowserTest, RefreshObjectStateFlipsTheIndexedNodes)
+{
+    ObjectNode *tables = expand(child(browser->model().root(), QStringLiteral("Tables")));
+    ObjectNode *employees = child(tables, QStringLiteral("EMPLOYEES"));
+    EXPECT_TRUE(browser->RefreshObjectState(wjTable, QStringLiteral("demo"), QStringLiteral("employees"), true));
+    EXPECT_EQ(employees->data.ObjectState, oswjInvalid);
+    EXPECT_TRUE(browser->RefreshObjectState(wjTable, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), false));
+    EXPECT_EQ(employees->data.ObjectState, oswjNormal);
+    EXPECT_FALSE(browser->RefreshObjectState(wjView, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), true));
+}
+
+TEST_F(ObjectBrowserTest, OpenedObjectsGoToTheTopOfTheRecentFolder)
+{
+    ObjectNode *recent = child(browser->model().root(), QStringLiteral("Recent objects"));
+    ASSERT_NE(recent, nullptr);
+    browser->AddIntoRecentObjects(wjTable, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"));
+    expand(recent);
+    browser->AddIntoRecentObjects(wjTable, QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS"));
+    browser->AddIntoRecentObjects(wjTable, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"));
+    EXPECT_EQ(captions(recent), QStringList({"EMPLOYEES", "DEPARTMENTS"}));
+}
