@@ -68,7 +68,6 @@ public:
     void ShowMergeWindow2(const QString &, const QString &, const QString &, const QString &, const QString &) override
     {
     }
-
     void OpenObjectEditor(TObjectTypeWj, const QString &, const QString &, const QString &, bool, bool,
                           const QString &) override
     {
