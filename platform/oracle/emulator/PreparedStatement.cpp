@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/DmlSequence.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/ErrorLoggingDml.h"
 #include "platform/oracle/emulator/ExplainPlan.h"
 #include "platform/oracle/emulator/MergeStatement.h"
 #include "platform/oracle/emulator/MultiTableInsert.h"
@@ -13,6 +14,7 @@
 #include "platform/oracle/emulator/SqliteRows.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/SqliteValue.h"
+#include "platform/oracle/emulator/UnsupportedConstruct.h"
 
 #include <sqlite3.h>
 
@@ -96,12 +98,20 @@ PreparedStatement::~PreparedStatement()
 
 void PreparedStatement::compile()
 {
+    const int logErrorsAt = ErrorLoggingDml::clauseAt(m_tokens);
+    if (logErrorsAt >= 0 && (m_kind.sqlFunctionCode == 189 || MultiTableInsert::isMultiTable(m_tokens)))
+        throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("LOG ERRORS of MERGE or a multi-table INSERT")),
+                                    m_tokens.at(logErrorsAt).offset);
     if (m_kind.sqlFunctionCode == 189) {
         m_sequence = std::make_unique<DmlSequence>(m_session, MergeStatement::translate(m_sql, m_tokens));
         return;
     }
     if (MultiTableInsert::isMultiTable(m_tokens)) {
         m_sequence = std::make_unique<DmlSequence>(m_session, MultiTableInsert::translate(m_sql, m_tokens));
+        return;
+    }
+    if (logErrorsAt >= 0) {
+        m_errorLogging = std::make_unique<ErrorLoggingDml>(m_session, m_sql, m_tokens);
         return;
     }
     EmulatorDatabase &database = m_session.database();
@@ -148,6 +158,8 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
             return nullptr;
         if (m_sequence) {
             m_rowsProcessed = m_sequence->run(binds);
+        } else if (m_errorLogging) {
+            m_rowsProcessed = m_errorLogging->run(binds);
         } else if (m_statement) {
             bind(binds, false);
             runDml();

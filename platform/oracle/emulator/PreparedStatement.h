@@ -11,6 +11,7 @@
 struct sqlite3_stmt;
 class DmlSequence;
 class EmulatorSession;
+class ErrorLoggingDml;
 
 // One statement of a session, parsed and ready to run: queries and DML go to SQLite through the
 // rewriter; DDL, PL/SQL blocks, transaction and session statements to their handlers.
@@ -48,5 +49,6 @@ private:
     RewrittenSql m_rewritten;
     sqlite3_stmt *m_statement = nullptr;
     std::unique_ptr<DmlSequence> m_sequence; // MERGE and multi-table INSERT, run as several statements
+    std::unique_ptr<ErrorLoggingDml> m_errorLogging; // DML with LOG ERRORS, run a row at a time
     qint64 m_rowsProcessed = 0;
 };

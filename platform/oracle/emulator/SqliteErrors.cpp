@@ -122,6 +122,8 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
     }
     if (const auto match = notNull.match(message); match.hasMatch()) {
         const QStringList parts = splitColumnPath(match.captured(1));
+        if (sql.text.trimmed().startsWith(QLatin1StringView("UPDATE"), Qt::CaseInsensitive))
+            return OracleError::fromCode(1407, QStringLiteral("cannot update (\"%1\".\"%2\".\"%3\") to NULL").arg(parts.at(0), parts.at(1), parts.at(2)));
         return OracleError::fromCode(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")").arg(parts.at(0), parts.at(1), parts.at(2)));
     }
     if (const auto match = check.match(message); match.hasMatch()) {

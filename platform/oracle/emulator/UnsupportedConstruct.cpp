@@ -12,7 +12,7 @@ struct Construct
     const char *name;
 };
 
-constexpr std::array<Construct, 20> constructs = {{
+constexpr std::array<Construct, 19> constructs = {{
     {{"PIVOT", "", ""}, "PIVOT"},
     {{"UNPIVOT", "", ""}, "UNPIVOT"},
     {{"MODEL", "", ""}, "the MODEL clause"},
@@ -31,7 +31,6 @@ constexpr std::array<Construct, 20> constructs = {{
     {{"OUTER", "APPLY", ""}, "OUTER APPLY"},
     {{"LATERAL", "", ""}, "LATERAL"},
     {{"MULTISET", "", ""}, "MULTISET"},
-    {{"LOG", "ERRORS", ""}, "LOG ERRORS"},
     {{"RETURNING", "", ""}, "RETURNING"},
 }};
 

@@ -213,6 +213,47 @@ TEST_F(EmulatorDialectTest, MultiTableInsertsSendEachRowWhereItsConditionsSay)
     EXPECT_EQ(rows(QStringLiteral("select n from other order by n")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
 
+// LOG ERRORS: the rows that fail go to the log with their error, the others are changed; beyond the
+// reject limit the statement fails and changes nothing, and the log keeps what it was given.
+TEST_F(EmulatorDialectTest, LogErrorsKeepsTheFailingRowsOutAndLogsThem)
+{
+    run({QStringLiteral("create table acct (id number primary key, owner varchar2(10) not null, bal number check (bal >= 0))"),
+         QStringLiteral("create table feed (id number, owner varchar2(10), bal number)"),
+         QStringLiteral("begin dbms_errlog.create_error_log('ACCT'); end;"),
+         QStringLiteral("insert into acct values (1, 'ann', 10)")});
+    const QStringList feed = {QStringLiteral("(1, 'dup', 5)"), QStringLiteral("(2, 'bob', 20)"), QStringLiteral("(3, null, 1)"),
+                              QStringLiteral("(4, 'cy', -1)"), QStringLiteral("(5, 'di', 0)")};
+    for (const QString &row : feed)
+        exec(QStringLiteral("insert into feed values ") + row);
+    const auto log = [this] {
+        return rows(QStringLiteral("select ora_err_number$, ora_err_optyp$, ora_err_tag$, id, owner, bal from err$_acct "
+                                   "order by ora_err_optyp$, id"));
+    };
+
+    EXPECT_EQ(exec(QStringLiteral("insert into acct select * from feed log errors ('load') reject limit unlimited")), 2);
+    EXPECT_EQ(rows(QStringLiteral("select id from acct order by id")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")}));
+    EXPECT_EQ(log(), (QStringList{QStringLiteral("1|I|load|1|dup|5"), QStringLiteral("1400|I|load|3|-|1"),
+                                  QStringLiteral("2290|I|load|4|cy|-1")}));
+
+    // The form the code generator writes: one row, the values bound.
+    EXPECT_EQ(exec(QStringLiteral("insert into acct (id, owner, bal) values (:id, :owner, :bal) log errors reject limit unlimited"),
+                   {{QStringLiteral("id"), 2}, {QStringLiteral("owner"), QStringLiteral("eve")}, {QStringLiteral("bal"), 1}}),
+              0);
+    EXPECT_EQ(exec(QStringLiteral("update acct set bal = bal - 15 log errors into err$_acct reject limit unlimited")), 1);
+    EXPECT_EQ(rows(QStringLiteral("select id, bal from acct order by id")),
+              (QStringList{QStringLiteral("1|10"), QStringLiteral("2|5"), QStringLiteral("5|0")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from err$_acct where ora_err_optyp$ = 'U' and ora_err_rowid$ is not null")), 2);
+
+    // Without a limit written, the first failing row fails the statement; its log row stays.
+    EXPECT_EQ(errorOf(QStringLiteral("update acct set owner = null where id = 1 log errors")).code(), 1407);
+    // The second failing row is one too many: its error is the statement's.
+    EXPECT_EQ(errorOf(QStringLiteral("insert into acct select id + 10, owner, bal from feed log errors reject limit 1")).code(), 2290);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from acct")), 3) << "the rows before the limit are undone";
+    EXPECT_EQ(value(QStringLiteral("select count(*) from err$_acct")), 9);
+    EXPECT_EQ(errorOf(QStringLiteral("delete feed log errors into no_such_log")).code(), 942);
+}
+
 // Physical attributes, partitioning, temporary tables, existence conditions and view options are
 // taken; what the dictionary shows of them is checked.
 TEST_F(EmulatorDialectTest, DefinitionsWithPhysicalAttributesAndOptions)
@@ -269,6 +310,8 @@ TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
         {"create dimension d level l is t.a", 3001, "DIMENSION"},
         {"create database link remote_db connect to u identified by p using 'x'", 3001, "DATABASE"},
         {"create json relational duality view dv as t {a}", 3001, "JSON"},
+        {"merge into t using t s on (t.a = s.a) when matched then update set b = s.b log errors reject limit unlimited", 3001,
+         "LOG ERRORS"},
         {"select a from t where", 921, ""},
         {"select a b c from t", 933, ""},
         {"select nosuch(a) from t", 904, "NOSUCH"},
