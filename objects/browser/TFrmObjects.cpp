@@ -409,7 +409,7 @@ void TFrmObjects::startDatabaseLoad(ObjectNode *, const LoadTarget &, FolderLoad
 {
     pending->load = std::move(load);
     ++m_runningLoads;
-    auto *watcher = new QFutureWatcher<FolderLoadResult>(this);
+    auto *watcher = new QFutureWatcher<LoadOutcome>(this);
     m_watchers.append(watcher);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, pending] {
         m_watchers.removeOne(watcher);
@@ -417,11 +417,20 @@ void TFrmObjects::startDatabaseLoad(ObjectNode *, const LoadTarget &, FolderLoad
         completeLoad(pending, watcher->result());
     });
     OracleSession *session = &DM->OraSessionMain;
-    watcher->setFuture(QtConcurrent::run([session, load = pending->load] { return runFolderLoad(*session, load); }));
+    // Recent objects are named through the browser's own list, which lives on the GUI thread.
+    const bool mapOnWorker = pending->target.node.ObjectType != wjRecent_Objects;
+    watcher->setFuture(QtConcurrent::run([session, load = pending->load, target = pending->target, folderLoaders = loaders(),
+                                          mapOnWorker] {
+        LoadOutcome outcome{runFolderLoad(*session, load), {}};
+        if (mapOnWorker && outcome.result.error.isEmpty())
+            outcome.specs = folderLoaders.nodes(target, outcome.result);
+        return outcome;
+    }));
 }
 
-void TFrmObjects::completeLoad(const std::shared_ptr<PendingLoad> &pending, const FolderLoadResult &result)
+void TFrmObjects::completeLoad(const std::shared_ptr<PendingLoad> &pending, LoadOutcome outcome)
 {
+    const FolderLoadResult &result = outcome.result;
     ObjectNode *node = m_model.findById(pending->nodeId);
     if (!node || node->loadGeneration != pending->generation) {
         if (--m_runningLoads == 0)
@@ -436,16 +445,12 @@ void TFrmObjects::completeLoad(const std::shared_ptr<PendingLoad> &pending, cons
         else if (pending->load.steps.at(step).rule == FolderFallback::DbaJobs)
             UseDBAViews.markUnavailable(DBAView::Jobs);
     }
-    QList<NodeSpec> specs;
-    if (result.error.isEmpty()) {
-        if (node->data.ObjectType == wjRecent_Objects) {
-            const FolderLoaders folderLoaders = loaders();
-            specs = FListRecentObjects.nodes(result.results.value(0), [&](const QString &owner, const QString &name) {
-                return folderLoaders.GePVirtualNodeObjName(owner, name);
-            });
-        } else {
-            specs = loaders().nodes(pending->target, result);
-        }
+    QList<NodeSpec> specs = std::move(outcome.specs);
+    if (result.error.isEmpty() && node->data.ObjectType == wjRecent_Objects) {
+        const FolderLoaders folderLoaders = loaders();
+        specs = FListRecentObjects.nodes(result.results.value(0), [&](const QString &owner, const QString &name) {
+            return folderLoaders.GePVirtualNodeObjName(owner, name);
+        });
     }
     appendInBatches(pending, std::move(specs), 0);
     if (!result.error.isEmpty())

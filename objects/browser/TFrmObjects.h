@@ -65,13 +65,20 @@ protected:
 
 private:
     struct PendingLoad;
+    // What a worker hands back: the rows, and the nodes made of them there so that the GUI thread only
+    // adds them.
+    struct LoadOutcome
+    {
+        FolderLoadResult result;
+        QList<NodeSpec> specs;
+    };
 
     BrowserContext context() const;
     LoadTarget targetFor(const ObjectNode *node) const;
     FolderLoaders loaders() const;
     void startDatabaseLoad(ObjectNode *node, const LoadTarget &target, FolderLoad load,
                            std::shared_ptr<PendingLoad> pending);
-    void completeLoad(const std::shared_ptr<PendingLoad> &pending, const FolderLoadResult &result);
+    void completeLoad(const std::shared_ptr<PendingLoad> &pending, LoadOutcome outcome);
     void appendInBatches(const std::shared_ptr<PendingLoad> &pending, QList<NodeSpec> specs, int from);
     void finishLoad(const PendingLoad &pending);
     void loadRolesOrTablespaces(ObjectNode *node);
