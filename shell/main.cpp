@@ -8,6 +8,10 @@
 #include "shell/app/StoreServices.h"
 #include "shell/app/TesmoraApplication.h"
 #include "shell/connections/ProgramConnections.h"
+#include "shell/datamodules/WordResolver.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "shell/updates/ProgramUpdateCheck.h"
+#include "shell/updates/TFrmCheckForUpdates.h"
 #include "shell/dialogs/TFrmMsg.h"
 
 int main(int argc, char *argv[])
@@ -25,10 +29,13 @@ int main(int argc, char *argv[])
     ProgramConnections connections(connectionHost);
     Connections::install(std::make_unique<ProgramConnectionServices>(connections));
     MainSessions::install(std::make_unique<ProgramMainSessions>());
+    CodeAssist::install(std::make_unique<DictionaryWordResolver>());
+    UpdateCheck::install(std::make_unique<ProgramUpdateCheck>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);
     connections.registerGlobals(globals);
     registerObjectsGlobals(globals);
+    globals.setFactory(GlobalForm::FrmCheckForUpdates, [] { return std::make_unique<TFrmCheckForUpdates>(FrmMain); });
 
     StartupSequence(globals).run(app.arguments().mid(1));
     return app.exec();

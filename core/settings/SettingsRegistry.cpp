@@ -504,6 +504,10 @@ void otherSections(Builder &b)
     b.radio(QStringLiteral("RBOnlineUpdatesMonthly"), false, QStringLiteral("Monthly"));
     b.radio(QStringLiteral("RBOnlineUpdatesNever"), false, QStringLiteral("Never \\ Disabled \\ Only manually"));
     b.box({});
+    // Settings, so that a build names its own update server and carries its own signing key (PEM).
+    b.text(QStringLiteral("UpdateServerAddress"), QStringLiteral("https://tesmora.org/"), QStringLiteral("Update server"))
+        .flags = SettingDef::HiddenControl;
+    b.text(QStringLiteral("UpdatePublicKey"), {}, QStringLiteral("Update signing key")).flags = SettingDef::HiddenControl;
     SettingDef &latest = b.text(QStringLiteral("Latest update"), QStringLiteral("Never"), QStringLiteral(" Latest update: "));
     latest.flags = SettingDef::NeverWritten | SettingDef::HiddenControl;
 

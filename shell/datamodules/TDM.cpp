@@ -88,14 +88,14 @@ TDM::TDM(QObject *parent)
     OraQueryDopSes.setFetchAll(true);
     OraScript1.setErrorHandler(OraScript1Error);
 
-    CreateMemTable(MT_CurrentUserObjects, {{QStringLiteral("Name"), FieldKind::String, 100},
+    CreateMemTable(MT_CurrentUserObjects, {{QStringLiteral("Name"), FieldKind::String, 128},
                                            {QStringLiteral("Type"), FieldKind::String, 100},
                                            {QStringLiteral("Comment"), FieldKind::String, 1000},
                                            {QStringLiteral("ImgInd"), FieldKind::Integer, 0}});
-    CreateMemTable(MT_CurrentUserSynonyms, {{QStringLiteral("SYNONYM_NAME"), FieldKind::String, 30},
-                                            {QStringLiteral("TABLE_OWNER"), FieldKind::String, 30},
-                                            {QStringLiteral("TABLE_NAME"), FieldKind::String, 30},
-                                            {QStringLiteral("DB_LINK"), FieldKind::String, 30}});
+    CreateMemTable(MT_CurrentUserSynonyms, {{QStringLiteral("SYNONYM_NAME"), FieldKind::String, 128},
+                                            {QStringLiteral("TABLE_OWNER"), FieldKind::String, 128},
+                                            {QStringLiteral("TABLE_NAME"), FieldKind::String, 128},
+                                            {QStringLiteral("DB_LINK"), FieldKind::String, 128}});
     offerSharedLexer(SyntAnalyzerPLSQL);
     DM = this;
 }

@@ -21,6 +21,7 @@
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/MainToolbar.h"
 #include "shell/mainwindow/MainWindowServices.h"
+#include "shell/mainwindow/SessionMenus.h"
 #include "shell/mainwindow/TaskWindow.h"
 #include "shell/windowlist/CopyNewMenuItems.h"
 
@@ -149,6 +150,7 @@ void TFrmMain::createMenus()
     addNamedActions(m_dbaMenu, a,
                {"DBAConfigAction", "DDLHistoryAction", "AWRReportAction", "PerformanceMonitoringAction",
                 "AlterSystemAction", ""});
+    new SessionMenus(*this, *m_sessionMenu, *a.action(QStringLiteral("AlterSystemAction")));
 
     m_windowMenu = bar->addMenu(QStringLiteral("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("Windows1"));

@@ -435,6 +435,8 @@ QVariant EmulatorDatabase::userEnvironment(const QString &parameter) const
         return session.schema();
     if (parameter == u"SID" || parameter == u"SESSIONID")
         return parameter == u"SID" ? session.id() : 100000 + session.id();
+    if (parameter == u"SESSION_EDITION_NAME")
+        return QStringLiteral("ORA$BASE");
     if (parameter == u"ISDBA")
         return QStringLiteral("FALSE");
     if (parameter == u"OS_USER")

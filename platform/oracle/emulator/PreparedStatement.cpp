@@ -246,6 +246,11 @@ void PreparedStatement::runTransactionStatement()
 
 void PreparedStatement::runSessionStatement()
 {
+    // ALTER SESSION ADVISE ..., ENABLE|DISABLE (COMMIT IN PROCEDURE | GUARD | ...): nothing to show here.
+    if (m_tokens.size() >= 4
+        && (m_tokens.at(2).isWord(QLatin1StringView("ADVISE")) || m_tokens.at(2).isWord(QLatin1StringView("ENABLE"))
+            || m_tokens.at(2).isWord(QLatin1StringView("DISABLE"))))
+        return;
     // ALTER SESSION SET name = value
     if (m_tokens.size() < 6 || !m_tokens.at(2).isWord(QLatin1StringView("SET")))
         throw OracleError::fromCode(922, QStringLiteral("missing or invalid option"), m_tokens.value(2).offset);
