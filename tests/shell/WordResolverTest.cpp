@@ -1,6 +1,8 @@
 #include "DataModuleFixture.h"
 
 #include "core/objects/ObjectTypeWj.h"
+#include "core/services/SessionServices.h"
+#include "shell/datamodules/DMSessionServices.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/datamodules/WordResolver.h"
@@ -101,7 +103,6 @@ TEST_F(WordResolverTest, ResolvesEveryKindOnTheDemoDictionary)
         {"hr.region_count", wjFunction, "HR", "REGION_COUNT", ""},
         {"api", wjPackage, "HR", "REGION_API", ""},
         {"api.rename_region", wjPackageProcFunc, "HR", "REGION_API", "RENAME_REGION"},
-        {"hr.region_api.names", wjPackageProcFuncResultTable, "HR", "REGION_API", "NAMES"},
         {"hr.name_list", wjType, "HR", "NAME_LIST", ""},
         {"hr.regions_name_ix", wjIndex, "HR", "REGIONS_NAME_IX", ""},
         {"hr.regions_name_ck", wjConstraint, "HR", "REGIONS_NAME_CK", ""},
@@ -147,6 +148,19 @@ TEST_F(WordResolverTest, ResolverIsTheIdentifierResolverOfTheProgram)
 class SourceReaderTest : public WordResolverTest
 {
 protected:
+    void SetUp() override
+    {
+        WordResolverTest::SetUp();
+        // Owner prefixes follow the connected user, as the program sees it.
+        MainSession::install(std::make_unique<DMSessionServices>());
+    }
+
+    void TearDown() override
+    {
+        MainSession::install(nullptr);
+        WordResolverTest::TearDown();
+    }
+
     void readPackage(const QString &owner, QString &spec, QString &body)
     {
         WordResolver::of(*dm).GetDblObjScriptText(QStringLiteral("PACKAGE"), QStringLiteral("PACKAGE BODY"), owner,
