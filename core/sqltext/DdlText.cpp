@@ -84,6 +84,9 @@ QString GetReCompileObjectScript(const QString &ObjectType, const QString &Objec
                                            QStringLiteral("FUNCTION")};
     QString type = ObjectType;
     type.remove(QStringLiteral(" BODY"));
+    // A public synonym is no synonym of a user PUBLIC: it has a statement of its own.
+    if (type == u"SYNONYM" && ObjectOwner.compare(QStringLiteral("PUBLIC"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ALTER PUBLIC SYNONYM ") + AnsiUpperCaseForObjName(ObjectName) + QStringLiteral(" COMPILE");
     QString script = QStringLiteral("ALTER ") + type + u' ' + AnsiUpperCaseForObjOwnName(ObjectOwner, ObjectName)
                      + QStringLiteral(" COMPILE");
     if (bDebug && debuggable.contains(ObjectType))

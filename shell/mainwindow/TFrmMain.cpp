@@ -361,8 +361,8 @@ void TFrmMain::ChildStateChanged(TaskWindow *window)
     m_actions->enable(QStringLiteral("actRollback"), any && window->CanCommitRollback());
     const bool script = any && window->IsScriptWindow();
     m_actions->enable(QStringLiteral("SaveAction"), script && window->NeedSave());
-    m_actions->enable(QStringLiteral("SelectionCommentAction"), script);
-    m_actions->enable(QStringLiteral("SelectionUnCommentAction"), script);
+    m_actions->enable(QStringLiteral("SelectionCommentAction"), script && window->CanAddDelComments());
+    m_actions->enable(QStringLiteral("SelectionUnCommentAction"), script && window->CanAddDelComments());
 }
 
 void TFrmMain::onSubWindowActivated()

@@ -426,9 +426,11 @@ void TFrmMain::updateEditMenu()
     a.enable(QStringLiteral("EditRedoAction"), hasEditor && editor->isRedoAvailable());
     for (const char *name : {"EditCutAction", "EditCopyAction", "EditClearAction", "EditSelectAllAction",
                              "UppercaseAction", "LowercaseAction", "CamelCaseAction", "IndentAction",
-                             "UnindentAction", "SelectionCommentAction", "SelectionUnCommentAction", "ColorMarkAction",
-                             "ShowSpecialCharactersAction"})
+                             "UnindentAction", "ColorMarkAction", "ShowSpecialCharactersAction"})
         a.enable(QString::fromLatin1(name), hasEditor);
+    TaskWindow *window = activeTaskWindow();
+    for (const char *name : {"SelectionCommentAction", "SelectionUnCommentAction"})
+        a.enable(QString::fromLatin1(name), hasEditor && window->CanAddDelComments());
     a.enable(QStringLiteral("EditPasteAction"), hasEditor || !QApplication::clipboard()->text().isEmpty());
     a.action(QStringLiteral("ShowSpecialCharactersAction"))
         ->setChecked(hasEditor && editor->whitespaceVisibility() != QsciScintilla::WsInvisible);

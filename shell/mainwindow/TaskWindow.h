@@ -34,6 +34,8 @@ public:
     virtual QsciScintilla *GetActiveSynMemo() const { return nullptr; }
     virtual void AddComment() {}
     virtual void DelComment() {}
+    // Whether comment and uncomment of the selection apply to the window.
+    virtual bool CanAddDelComments() const { return false; }
     // Asks to save the text when it was modified; false when the user cancelled.
     virtual bool CheckForSave() { return true; }
 

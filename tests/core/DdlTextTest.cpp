@@ -16,6 +16,8 @@ TEST(DdlTextTest, RecompileStatements)
         {"TYPE BODY", "SCOTT", "T", true, "ALTER TYPE T COMPILE BODY"},
         {"VIEW", "HR", "my view", false, "ALTER VIEW HR.\"my view\" COMPILE"},
         {"PROCEDURE", "SCOTT", "P", false, "ALTER PROCEDURE P COMPILE"},
+        {"SYNONYM", "PUBLIC", "My Syn", false, "ALTER PUBLIC SYNONYM \"My Syn\" COMPILE"},
+        {"SYNONYM", "HR", "EMP", false, "ALTER SYNONYM HR.EMP COMPILE"},
     };
     for (const auto &[type, owner, name, debug, expected] : cases)
         EXPECT_EQ(GetReCompileObjectScript(type, owner, name, debug), expected) << type;

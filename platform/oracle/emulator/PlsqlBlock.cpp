@@ -11,6 +11,7 @@
 #include "platform/oracle/emulator/SqliteStatement.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -111,6 +112,8 @@ private:
             if (word(pos, "CURSOR") || word(pos, "TYPE") || word(pos, "FUNCTION") || word(pos, "PRAGMA"))
                 unsupported(pos);
             const QString name = m_tokens.at(pos).name();
+            if (isLineArrayType(pos + 1, end))
+                m_lineArrays.insert(name);
             QVariant value;
             for (int i = pos + 1; i < end; ++i) {
                 if (op(i, ":=") || word(i, "DEFAULT")) {
@@ -393,17 +396,90 @@ private:
         return out;
     }
 
+    // DBMS_OUTPUT.CHARARR, the line array GET_LINES fills (held as its lines joined by line feeds).
+    bool isLineArrayType(int first, int end) const
+    {
+        QStringList parts;
+        for (int i = first; i < end && !op(i, ":=") && !word(i, "DEFAULT"); ++i) {
+            if (!op(i, "."))
+                parts.append(m_tokens.at(i).name());
+        }
+        return parts.size() >= 2 && parts.last() == u"CHARARR" && parts.at(parts.size() - 2) == u"DBMS_OUTPUT";
+    }
+
+    // The text with every element `array(index)` of a line array replaced by its line as a literal.
+    QString withLineArrayElements(const QString &text)
+    {
+        if (m_lineArrays.isEmpty())
+            return text;
+        const SqlTokens tokens = tokenizeSql(text);
+        QString out;
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            const SqlToken &token = tokens.at(i);
+            qsizetype open = i + 1;
+            while (open < tokens.size() && tokens.at(open).kind == SqlToken::Space)
+                ++open;
+            if (token.kind != SqlToken::Word || !m_lineArrays.contains(token.name()) || open >= tokens.size()
+                || !tokens.at(open).isOperator(QLatin1StringView("("))) {
+                out += token.text;
+                continue;
+            }
+            int depth = 0;
+            qsizetype close = open;
+            QString index;
+            for (; close < tokens.size(); ++close) {
+                if (tokens.at(close).isOperator(QLatin1StringView("(")))
+                    ++depth;
+                else if (tokens.at(close).isOperator(QLatin1StringView(")")) && --depth == 0)
+                    break;
+                if (close > open)
+                    index += tokens.at(close).text;
+            }
+            const QStringList lines = m_locals.value(token.name()).toString().split(u'\n');
+            const qsizetype at = evaluate(index).toLongLong() - 1;
+            if (at < 0 || at >= lines.size() || m_locals.value(token.name()).isNull())
+                throw OracleError::fromCode(1403, QStringLiteral("no data found"));
+            out += u'\'' + QString(lines.at(at)).replace(u'\'', QLatin1String("''")) + u'\'';
+            i = close;
+        }
+        return out;
+    }
+
+    // Oracle's "a || b" takes a null as empty text (and an empty result as null); SQLite's gives null.
+    static QString withOracleConcatenation(const QString &expression)
+    {
+        const SqlTokens tokens = tokenizeSql(expression);
+        QStringList operands(QString{});
+        int depth = 0;
+        for (const SqlToken &token : tokens) {
+            if (token.isOperator(QLatin1StringView("(")) || token.isWord(QLatin1StringView("CASE")))
+                ++depth;
+            else if (token.isOperator(QLatin1StringView(")")) || token.isWord(QLatin1StringView("END")))
+                --depth;
+            if (depth == 0 && token.isOperator(QLatin1StringView("||")))
+                operands.append(QString{});
+            else
+                operands.last() += token.text;
+        }
+        if (operands.size() < 2)
+            return expression;
+        QStringList kept;
+        for (const QString &operand : operands)
+            kept.append(QStringLiteral("COALESCE((%1), '')").arg(operand));
+        return QStringLiteral("NULLIF(%1, '')").arg(kept.join(QStringLiteral(" || ")));
+    }
+
     QVariant evaluate(const QString &expression)
     {
         std::vector<BindValue> binds;
-        const QString text = withLocals(expression, binds);
+        const QString text = withLocals(withOracleConcatenation(withLineArrayElements(expression)), binds);
         return m_session.selectValue(QStringLiteral("SELECT ") + text, binds);
     }
 
     qint64 runSql(const QString &statementText)
     {
         std::vector<BindValue> binds;
-        const QString text = withLocals(statementText, binds);
+        const QString text = withLocals(withLineArrayElements(statementText), binds);
         return m_session.execute(text, binds);
     }
 
@@ -662,6 +738,7 @@ private:
     const SqlTokens &m_tokens;
     std::vector<BindValue> &m_binds;
     QHash<QString, QVariant> m_locals;
+    QSet<QString> m_lineArrays;
     QHash<QString, LocalProcedure> m_procedures;
 };
 

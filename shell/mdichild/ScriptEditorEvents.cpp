@@ -1,0 +1,529 @@
+#include "shell/mdichild/ScriptEditorEvents.h"
+
+#include "core/editor/CommentText.h"
+#include "core/messages/Messages.h"
+#include "core/services/CodeAssistServices.h"
+#include "core/services/ObjectServices.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/editor/plsql/PlsqlAnalysis.h"
+#include "shell/mdichild/EditorContextMenu.h"
+#include "shell/mdichild/TFrmMDIChildWithScript.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolTip>
+
+namespace {
+
+int marginsWidth(const SyntaxEditor &editor)
+{
+    int width = 0;
+    for (int margin = 0; margin < editor.margins(); ++margin)
+        width += editor.marginWidth(margin);
+    return width;
+}
+
+bool selectionMakesSyncRange(const SyntaxEditor &editor)
+{
+    if (editor.isReadOnly() || !editor.hasSelectedText())
+        return false;
+    int lineFrom = 0;
+    int indexFrom = 0;
+    int lineTo = 0;
+    int indexTo = 0;
+    editor.getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    return lineTo - lineFrom + 1 > 3 && editor.selectedText().trimmed().size() > 10;
+}
+
+TextSpan selectionSpan(const SyntaxEditor &editor)
+{
+    const long start = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+    const long end = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+    return {charOffsetFromPosition(editor, start), charOffsetFromPosition(editor, end)};
+}
+
+int caretLine(const SyntaxEditor &editor)
+{
+    int line = 0;
+    int index = 0;
+    editor.getCursorPosition(&line, &index);
+    return line;
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+} // namespace
+
+ScriptEditorEvents::ScriptEditorEvents(TFrmMDIChildWithScript &window)
+    : QObject(&window)
+    , m_window(window)
+{
+}
+
+void ScriptEditorEvents::bindMouseWheel(SyntaxEditor &editor)
+{
+    editor.installEventFilter(this);
+    editor.viewport()->installEventFilter(this);
+    if (!m_current)
+        m_current = &editor;
+}
+
+void ScriptEditorEvents::bind(SyntaxEditor &editor)
+{
+    bindMouseWheel(editor);
+    m_bound.append(&editor);
+    editor.viewport()->setMouseTracking(true);
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, kLinkIndicator, long(QsciScintilla::INDIC_PLAIN));
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETFORE, kLinkIndicator, QColor(Qt::blue));
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, kVariableIndicator, long(QsciScintilla::INDIC_FULLBOX));
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETFORE, kVariableIndicator, QColor(0x80, 0xC0, 0xFF));
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETALPHA, kVariableIndicator, 90L);
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETUNDER, kVariableIndicator, 1L);
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, kSyncRangeIndicator, long(QsciScintilla::INDIC_STRAIGHTBOX));
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETFORE, kSyncRangeIndicator, QColor(0xC0, 0xC0, 0xC0));
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETALPHA, kSyncRangeIndicator, 40L);
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETUNDER, kSyncRangeIndicator, 1L);
+    editor.markerDefine(QsciScintilla::RightArrow, kSyncCreateMarker);
+    editor.markerDefine(QsciScintilla::Minus, kSyncRemoveMarker);
+    editor.setMarginMarkerMask(SyntaxEditor::kSymbolMargin, editor.marginMarkerMask(SyntaxEditor::kSymbolMargin)
+                                                                 | (1 << kSyncCreateMarker) | (1 << kSyncRemoveMarker));
+    editor.SendScintilla(QsciScintilla::SCI_SETMULTIPLESELECTION, 1L);
+    editor.SendScintilla(QsciScintilla::SCI_SETADDITIONALSELECTIONTYPING, 1L);
+    connect(&editor, &QsciScintilla::cursorPositionChanged, this, [this, &editor] { caretMoved(editor); });
+    connect(&editor, &QsciScintilla::selectionChanged, this, [this, &editor] { caretMoved(editor); });
+    connect(&editor, &QsciScintilla::marginClicked, this, [this, &editor](int margin, int line, Qt::KeyboardModifiers) {
+        if (margin == SyntaxEditor::kSymbolMargin)
+            syncMarginClicked(editor, line);
+    });
+}
+
+QList<SyntaxEditor *> ScriptEditorEvents::boundEditors() const
+{
+    QList<SyntaxEditor *> editors;
+    for (const QPointer<SyntaxEditor> &editor : m_bound) {
+        if (editor)
+            editors.append(editor);
+    }
+    return editors;
+}
+
+SyntaxEditor *ScriptEditorEvents::editorOf(QObject *watched) const
+{
+    if (auto *editor = qobject_cast<SyntaxEditor *>(watched))
+        return editor;
+    return watched ? qobject_cast<SyntaxEditor *>(watched->parent()) : nullptr;
+}
+
+int ScriptEditorEvents::charOffsetAt(SyntaxEditor &editor, QPoint position) const
+{
+    const long bytes = editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINTCLOSE, long(position.x()), long(position.y()));
+    return bytes < 0 ? -1 : charOffsetFromPosition(editor, bytes);
+}
+
+void ScriptEditorEvents::caretMoved(SyntaxEditor &editor)
+{
+    if (m_placingSyncCarets)
+        return;
+    m_current = &editor;
+    UpdateSyncEditingCount(editor);
+    UpdateHightLightVariable(editor);
+    showSyncMarkers(editor);
+}
+
+void ScriptEditorEvents::UpdateHightLightVariable(SyntaxEditor &editor)
+{
+    PlsqlAnalysis *analysis = editor.analysis();
+    QString name;
+    if (Preferences().boolean(QStringLiteral("CBHightlightVariables")) && analysis && !editor.hasSelectedText())
+        name = VariableToHighlight(*analysis, editor.caretOffset(), FHightLightVariable);
+    if (name.isEmpty() && FHightLightVariable.isEmpty())
+        return;
+    FHightLightVariable = name;
+    editor.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kVariableIndicator);
+    editor.SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, 0L, editor.SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    if (!analysis)
+        return;
+    for (const TextSpan &span : VariableOccurrences(*analysis, name)) {
+        const long start = positionFromCharOffset(editor, span.start);
+        editor.SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, start, positionFromCharOffset(editor, span.end) - start);
+    }
+}
+
+void ScriptEditorEvents::SetHltToken(SyntaxEditor &editor, int token)
+{
+    if (token == FHltToken && m_hltEditor == &editor)
+        return;
+    if (m_hltEditor) {
+        m_hltEditor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kLinkIndicator);
+        m_hltEditor->SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, 0L,
+                                   m_hltEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+        m_hltEditor->viewport()->unsetCursor();
+    }
+    FHltToken = token;
+    m_hltEditor = &editor;
+    PlsqlAnalysis *analysis = editor.analysis();
+    if (token < 0 || !analysis)
+        return;
+    const TextSpan tokens = DottedTokens(*analysis, token);
+    const long start = positionFromCharOffset(editor, analysis->tokens()[size_t(tokens.start)].start);
+    const long end = positionFromCharOffset(editor, analysis->tokens()[size_t(tokens.end)].end());
+    editor.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kLinkIndicator);
+    editor.SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, start, end - start);
+    editor.viewport()->setCursor(Qt::PointingHandCursor);
+}
+
+void ScriptEditorEvents::mouseMoved(SyntaxEditor &editor, QPoint position, Qt::KeyboardModifiers modifiers)
+{
+    PlsqlAnalysis *analysis = editor.analysis();
+    int token = -1;
+    if ((modifiers & Qt::ControlModifier) && analysis) {
+        const int offset = charOffsetAt(editor, position);
+        if (offset >= 0) {
+            token = IdentifierTokenAt(*analysis, offset);
+            if (token >= 0 && analysis->tokens()[size_t(token)].end() == offset)
+                token = -1; // only the token under the mouse, not the one before it
+        }
+    }
+    SetHltToken(editor, token);
+}
+
+bool ScriptEditorEvents::mousePressed(SyntaxEditor &editor, QMouseEvent &event)
+{
+    m_window.FormMouseDown();
+    m_current = &editor;
+    if (!(event.modifiers() & Qt::ControlModifier)
+        || (event.button() != Qt::LeftButton && event.button() != Qt::RightButton))
+        return false;
+    PlsqlAnalysis *analysis = editor.analysis();
+    const int offset = charOffsetAt(editor, event.position().toPoint());
+    if (!analysis || offset < 0)
+        return false;
+    const TextSpan selection = selectionSpan(editor);
+    if (selection.start < selection.end && offset >= selection.start && offset < selection.end)
+        return false;
+    const int token = IdentifierTokenAt(*analysis, offset);
+    if (token < 0)
+        return false;
+    const TextSpan tokens = DottedTokens(*analysis, token);
+    const int from = analysis->tokens()[size_t(tokens.start)].start;
+    const QString fullName = editor.text().mid(from, analysis->tokens()[size_t(tokens.end)].end() - from);
+    const ResolvedObject object =
+        CodeAssist::get().GetObjectTypeFromInputWord(fullName, editor.text(), offset + 1, false, &editor);
+    if (object.type != wjUnknown)
+        ObjectOps::get().GlobOpenObjectEditor(object.type, object.owner, object.name, object.procFunc, object.dbLink, false);
+    SetHltToken(editor, -1);
+    return true;
+}
+
+bool ScriptEditorEvents::keyPressed(SyntaxEditor &editor, QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    if (event.key() == Qt::Key_0 && alt && !ctrl) {
+        ZoomReset();
+        return true;
+    }
+    if (ctrl && alt && keypad && (event.key() == Qt::Key_Plus || event.key() == Qt::Key_Minus)) {
+        event.key() == Qt::Key_Plus ? ZoomIncrease() : ZoomDecrease();
+        return true;
+    }
+    if (ctrl && !alt && keypad && event.key() == Qt::Key_Minus) {
+        const QString selected = editor.hasSelectedText() ? editor.selectedText() : editor.text(caretLine(editor));
+        if (selected.trimmed().startsWith(LineCommentMarker(editor)) && !LineCommentMarker(editor).isEmpty())
+            DelSingleLinesCommentCustom(editor);
+        else
+            AddSingleLinesCommentCustom(editor, Preferences().boolean(QStringLiteral("CBCommentBlankLines")));
+        return true;
+    }
+    return false;
+}
+
+bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
+{
+    SyntaxEditor *editor = editorOf(watched);
+    if (!editor)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_current = editor;
+        break;
+    case QEvent::KeyPress:
+        return keyPressed(*editor, static_cast<QKeyEvent &>(*event));
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control)
+            SetHltToken(*editor, -1);
+        break;
+    case QEvent::MouseButtonPress:
+        return watched == editor->viewport() && mousePressed(*editor, static_cast<QMouseEvent &>(*event));
+    case QEvent::MouseMove:
+        if (watched == editor->viewport()) {
+            const auto &move = static_cast<QMouseEvent &>(*event);
+            mouseMoved(*editor, move.position().toPoint(), move.modifiers());
+        }
+        break;
+    case QEvent::Enter:
+    case QEvent::Leave:
+        SetHltToken(*editor, -1);
+        break;
+    case QEvent::Wheel: {
+        const auto &wheel = static_cast<QWheelEvent &>(*event);
+        if (!(wheel.modifiers() & Qt::ControlModifier))
+            break;
+        m_current = editor;
+        if (Preferences().boolean(QStringLiteral("CBUIEditorScrollText")) && wheel.angleDelta().y() != 0)
+            wheel.angleDelta().y() > 0 ? ZoomIncrease() : ZoomDecrease();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        const auto &menuEvent = static_cast<QContextMenuEvent &>(*event);
+        if (watched != editor->viewport())
+            break;
+        if (menuEvent.pos().x() >= marginsWidth(*editor)) {
+            if (m_bound.contains(editor))
+                m_window.PMForText().popup(*editor, menuEvent.globalPos(), charOffsetAt(*editor, menuEvent.pos()));
+            return m_bound.contains(editor);
+        }
+        const int line = int(editor->lineAt(QPoint(marginsWidth(*editor), menuEvent.pos().y())));
+        QMenu *menu = PopupMenuGutter(*editor, std::max(0, line), editor);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(menuEvent.globalPos());
+        return true;
+    }
+    case QEvent::ToolTip: {
+        const auto &help = static_cast<QHelpEvent &>(*event);
+        if (watched != editor->viewport() || help.pos().x() >= marginsWidth(*editor))
+            break;
+        const int line = int(editor->lineAt(QPoint(marginsWidth(*editor), help.pos().y())));
+        const unsigned markers = line < 0 ? 0 : editor->markersAtLine(line);
+        if (markers & (1u << kSyncCreateMarker))
+            QToolTip::showText(help.globalPos(), QStringLiteral("Create sync range"), editor);
+        else if (markers & (1u << kSyncRemoveMarker))
+            QToolTip::showText(help.globalPos(), QStringLiteral("Remove sync range"), editor);
+        else
+            break;
+        return true;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void ScriptEditorEvents::addSyncRange(SyntaxEditor &editor, TextSpan span)
+{
+    const long start = positionFromCharOffset(editor, span.start);
+    editor.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kSyncRangeIndicator);
+    editor.SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, start, positionFromCharOffset(editor, span.end) - start);
+    showSyncMarkers(editor);
+}
+
+QList<TextSpan> ScriptEditorEvents::syncRanges(const SyntaxEditor &editor) const
+{
+    QList<TextSpan> ranges;
+    const long length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    long position = 0;
+    while (position < length) {
+        const long end = editor.SendScintilla(QsciScintilla::SCI_INDICATOREND, kSyncRangeIndicator, position);
+        if (editor.SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, kSyncRangeIndicator, position) != 0)
+            ranges.append({charOffsetFromPosition(editor, position), charOffsetFromPosition(editor, end)});
+        if (end <= position)
+            break;
+        position = end;
+    }
+    return ranges;
+}
+
+void ScriptEditorEvents::UpdateSyncEditingCount(SyntaxEditor &editor)
+{
+    const QList<TextSpan> ranges = syncRanges(editor);
+    if (ranges.isEmpty())
+        return;
+    const int caret = editor.caretOffset();
+    const auto inside = std::find_if(ranges.cbegin(), ranges.cend(),
+                                     [caret](const TextSpan &range) { return caret >= range.start && caret <= range.end; });
+    if (inside == ranges.cend()) {
+        editor.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kSyncRangeIndicator);
+        editor.SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, 0L, editor.SendScintilla(QsciScintilla::SCI_GETLENGTH));
+        showSyncMarkers(editor);
+        return;
+    }
+    if (editor.hasSelectedText())
+        return;
+    const QString text = editor.text();
+    int wordStart = caret;
+    while (wordStart > inside->start && isWordCharacter(text.at(wordStart - 1)))
+        --wordStart;
+    int wordEnd = caret;
+    while (wordEnd < inside->end && wordEnd < text.size() && isWordCharacter(text.at(wordEnd)))
+        ++wordEnd;
+    const QList<int> occurrences = WordOccurrences(text, *inside, text.mid(wordStart, wordEnd - wordStart));
+    if (occurrences.size() < 2)
+        return;
+    QList<long> carets{positionFromCharOffset(editor, caret)};
+    for (const int at : occurrences) {
+        if (at != wordStart)
+            carets.append(positionFromCharOffset(editor, at + (caret - wordStart)));
+    }
+    // Placing carets moves the caret again: the same carets are left as they are.
+    const long count = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONS);
+    bool placed = count == carets.size();
+    for (long i = 0; placed && i < count; ++i) {
+        placed = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONNCARET, i) == carets.at(i)
+                 && editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONNANCHOR, i) == carets.at(i);
+    }
+    if (placed)
+        return;
+    m_placingSyncCarets = true;
+    editor.SendScintilla(QsciScintilla::SCI_SETSELECTION, carets.first(), carets.first());
+    for (qsizetype i = 1; i < carets.size(); ++i)
+        editor.SendScintilla(QsciScintilla::SCI_ADDSELECTION, carets.at(i), carets.at(i));
+    editor.SendScintilla(QsciScintilla::SCI_SETMAINSELECTION, 0L);
+    m_placingSyncCarets = false;
+}
+
+void ScriptEditorEvents::showSyncMarkers(SyntaxEditor &editor)
+{
+    editor.markerDeleteAll(kSyncCreateMarker);
+    editor.markerDeleteAll(kSyncRemoveMarker);
+    if (selectionMakesSyncRange(editor))
+        editor.markerAdd(caretLine(editor), kSyncCreateMarker);
+    for (const TextSpan &range : syncRanges(editor))
+        editor.markerAdd(lineColumnFromCharOffset(editor, range.start).line - 1, kSyncRemoveMarker);
+}
+
+void ScriptEditorEvents::syncMarginClicked(SyntaxEditor &editor, int line)
+{
+    const unsigned markers = editor.markersAtLine(line);
+    if ((markers & (1u << kSyncCreateMarker)) && selectionMakesSyncRange(editor)) {
+        const TextSpan span = selectionSpan(editor);
+        addSyncRange(editor, span);
+        const long caret = editor.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        editor.SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, caret);
+        return;
+    }
+    if ((markers & (1u << kSyncRemoveMarker)) && !editor.hasSelectedText()) {
+        for (const TextSpan &range : syncRanges(editor)) {
+            if (lineColumnFromCharOffset(editor, range.start).line - 1 != line)
+                continue;
+            const long start = positionFromCharOffset(editor, range.start);
+            editor.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kSyncRangeIndicator);
+            editor.SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, start, positionFromCharOffset(editor, range.end) - start);
+        }
+        showSyncMarkers(editor);
+    }
+}
+
+int ScriptEditorEvents::sampleFontSize() const
+{
+    return Preferences().font(QStringLiteral("SynMemoDemoFont")).pointSize();
+}
+
+int ScriptEditorEvents::zoomedFontSize(const SyntaxEditor &editor) const
+{
+    return sampleFontSize() + int(editor.SendScintilla(QsciScintilla::SCI_GETZOOM));
+}
+
+void ScriptEditorEvents::zoomBy(int step)
+{
+    SyntaxEditor *editor = m_current ? m_current.data() : m_window.activeEditor();
+    if (!editor || !Preferences().boolean(QStringLiteral("CBUIEditorScrollText")))
+        return;
+    const int size = step == 0 ? sampleFontSize() : ZoomedFontSize(zoomedFontSize(*editor), step);
+    editor->SendScintilla(QsciScintilla::SCI_SETZOOM, long(size - sampleFontSize()));
+}
+
+void ScriptEditorEvents::ZoomIncrease()
+{
+    zoomBy(1);
+}
+
+void ScriptEditorEvents::ZoomDecrease()
+{
+    zoomBy(-1);
+}
+
+void ScriptEditorEvents::ZoomReset()
+{
+    zoomBy(0);
+}
+
+void ScriptEditorEvents::SetBookmark(SyntaxEditor &editor, int line)
+{
+    for (int number = 0; number < 10; ++number) {
+        if (editor.bookmarkLine(number) >= 0)
+            continue;
+        editor.setBookmark(number, line + 1);
+        if (editor.marginWidth(SyntaxEditor::kSymbolMargin) == 0)
+            editor.setMarginWidth(SyntaxEditor::kSymbolMargin, 16);
+        return;
+    }
+}
+
+void ScriptEditorEvents::DeleteBookmark(SyntaxEditor &editor, int line)
+{
+    for (int number = 0; number < 10; ++number) {
+        if (editor.bookmarkLine(number) == line + 1)
+            editor.clearBookmark(number);
+    }
+}
+
+void ScriptEditorEvents::DeleteAllBookmarks(SyntaxEditor &editor)
+{
+    if (!UserQ(QStringLiteral("Delete all bookmarks?")))
+        return;
+    for (int number = 0; number < 10; ++number)
+        editor.clearBookmark(number);
+}
+
+void ScriptEditorEvents::gotoBookmark(SyntaxEditor &editor, int number)
+{
+    const int line = editor.bookmarkLine(number) - 1;
+    if (line < 0)
+        return;
+    const int first = editor.firstVisibleLine();
+    // The last line or so is kept free at the bottom.
+    const int visible = std::max(1, int(editor.SendScintilla(QsciScintilla::SCI_LINESONSCREEN)) - 1);
+    if (line < first || line >= first + visible)
+        editor.setFirstVisibleLine(std::max(0, line - visible / 2));
+    editor.setCursorPosition(line, 0);
+}
+
+void ScriptEditorEvents::InitGotoBookmark(QMenu &menu, SyntaxEditor &editor)
+{
+    menu.clear();
+    for (int number = 0; number < 10; ++number) {
+        const int line = editor.bookmarkLine(number);
+        if (line < 0)
+            continue;
+        QAction *item = menu.addAction(GotoBookmarkCaption(number, line, editor.text(line - 1)));
+        connect(item, &QAction::triggered, this, [this, &editor, number] { gotoBookmark(editor, number); });
+    }
+    menu.setEnabled(!menu.isEmpty());
+}
+
+QMenu *ScriptEditorEvents::PopupMenuGutter(SyntaxEditor &editor, int line, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("PopupMenuGutter"));
+    bool marked = false;
+    for (int number = 0; number < 10; ++number)
+        marked = marked || editor.bookmarkLine(number) == line + 1;
+    if (marked)
+        connect(menu->addAction(QStringLiteral("Delete Bookmark")), &QAction::triggered, this,
+                [this, &editor, line] { DeleteBookmark(editor, line); });
+    else
+        connect(menu->addAction(QStringLiteral("Set Bookmark")), &QAction::triggered, this,
+                [this, &editor, line] { SetBookmark(editor, line); });
+    connect(menu->addAction(QStringLiteral("Delete All Bookmarks")), &QAction::triggered, this,
+            [this, &editor] { DeleteAllBookmarks(editor); });
+    QMenu *gotoMenu = menu->addMenu(QStringLiteral("Goto Bookmark"));
+    InitGotoBookmark(*gotoMenu, editor);
+    return menu;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/editor/ScriptEditorRules.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
+class SyntaxEditor;
+class TFrmMDIChildWithScript;
+
+// What binding an editor to its script window adds: Ctrl+click and Ctrl+hover links on object
+// names, highlighting of the variable under the caret, synchronized editing of a word inside a
+// range, bookmarks with the gutter menu, zoom by keys and the Ctrl+wheel, and the comment key.
+// One per window; every editor the window binds reports here.
+class ScriptEditorEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Scintilla indicators and markers of their own beside those of SyntaxEditor.
+    static constexpr int kLinkIndicator = 13;
+    static constexpr int kVariableIndicator = 14;
+    static constexpr int kSyncRangeIndicator = 15;
+    static constexpr int kSyncCreateMarker = 13;
+    static constexpr int kSyncRemoveMarker = 14;
+
+    explicit ScriptEditorEvents(TFrmMDIChildWithScript &window);
+
+    void bind(SyntaxEditor &editor);
+    // Only the wheel zoom and the bookmark commands, for editors that need no other hook.
+    void bindMouseWheel(SyntaxEditor &editor);
+
+    // The editors bound with every hook.
+    QList<SyntaxEditor *> boundEditors() const;
+    // The editor the user last worked in.
+    SyntaxEditor *currentEditor() const { return m_current; }
+
+    const QString &highlightedVariable() const { return FHightLightVariable; }
+    void UpdateHightLightVariable(SyntaxEditor &editor);
+    int hltToken() const { return FHltToken; }
+
+    // Synchronized editing: ranges of the text in which the word at the caret is edited in every
+    // place at once (as additional carets).
+    void addSyncRange(SyntaxEditor &editor, TextSpan span);
+    QList<TextSpan> syncRanges(const SyntaxEditor &editor) const;
+    void UpdateSyncEditingCount(SyntaxEditor &editor);
+
+    void ZoomIncrease();
+    void ZoomDecrease();
+    void ZoomReset();
+    // The font size of the focused editor, and that of the preferences' sample editor.
+    int zoomedFontSize(const SyntaxEditor &editor) const;
+    int sampleFontSize() const;
+
+    // Bookmarks at a line (0-based) of an editor.
+    void SetBookmark(SyntaxEditor &editor, int line);
+    void DeleteBookmark(SyntaxEditor &editor, int line);
+    void DeleteAllBookmarks(SyntaxEditor &editor);
+    // Fills a "Goto Bookmark" menu with the editor's bookmarks.
+    void InitGotoBookmark(QMenu &menu, SyntaxEditor &editor);
+    void gotoBookmark(SyntaxEditor &editor, int number);
+    // The gutter menu of the editor for a 0-based line.
+    QMenu *PopupMenuGutter(SyntaxEditor &editor, int line, QWidget *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    SyntaxEditor *editorOf(QObject *watched) const;
+    void caretMoved(SyntaxEditor &editor);
+    bool mousePressed(SyntaxEditor &editor, QMouseEvent &event);
+    void mouseMoved(SyntaxEditor &editor, QPoint position, Qt::KeyboardModifiers modifiers);
+    bool keyPressed(SyntaxEditor &editor, QKeyEvent &event);
+    void SetHltToken(SyntaxEditor &editor, int token);
+    void zoomBy(int step);
+    void showSyncMarkers(SyntaxEditor &editor);
+    void syncMarginClicked(SyntaxEditor &editor, int line);
+    int charOffsetAt(SyntaxEditor &editor, QPoint position) const;
+
+    TFrmMDIChildWithScript &m_window;
+    QPointer<SyntaxEditor> m_current;
+    QPointer<SyntaxEditor> m_hltEditor;
+    int FHltToken = -1;
+    QString FHightLightVariable;
+    bool m_placingSyncCarets = false;
+    // The editors with every hook, whose context menu is the window's.
+    QList<QPointer<SyntaxEditor>> m_bound;
+};

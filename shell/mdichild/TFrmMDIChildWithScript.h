@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/files/ScriptFileFormat.h"
+#include "platform/oracle/statement/OracleSql.h"
+#include "shell/mdichild/TFileInfo.h"
+#include "shell/mdichild/TFrmMDIChild.h"
+
+#include <QHash>
+#include <functional>
+
+class EditorContextMenu;
+class ScriptEditorEvents;
+class SyntaxEditor;
+class TFrmMDIChildWithScript;
+
+// A kind of script window that "Change Window to" can turn a window into.
+struct ScriptWindowKind
+{
+    QString caption; // "SQL Window", "Command Window", ...
+    const QMetaObject *windowClass = nullptr;
+    // A new owned window of the kind, not yet shown.
+    std::function<TFrmMDIChildWithScript *()> create;
+};
+// The kinds in menu order; each window subsystem registers its own at start-up.
+QList<ScriptWindowKind> &ScriptWindowKinds();
+
+// The base of every window that edits text: the file behind it (watched by a TFileInfo), saving
+// with backups in the editor's encoding and line ends, the save question, comments of the
+// selection, the DBMS_OUTPUT reader, the open-transaction check after a statement and turning the
+// window into one of another kind.
+class TFrmMDIChildWithScript : public TFrmMDIChild, public WatchedFileOwner
+{
+    Q_OBJECT
+
+public:
+    TFrmMDIChildWithScript(const QString &caption, TCreateFormTypeConnect connectOnCreate, bool owned = true);
+    ~TFrmMDIChildWithScript() override;
+
+    // The editor that holds the window's main text.
+    virtual SyntaxEditor *activeEditor() const = 0;
+
+    // TaskWindow
+    bool IsScriptWindow() const override { return true; }
+    QsciScintilla *GetActiveSynMemo() const override;
+    void AddComment() override;
+    void DelComment() override;
+    // PreferenceWindow: the base's, and the editor preferences for every bound editor.
+    void LoadPreferences() override;
+    // "Save changes?" when the window needs saving and holds more than blanks or has a file; false
+    // when the user cancelled or the save failed.
+    bool CheckForSave() override;
+
+    // Loads a file into the active editor, takes its name and format and clears the need-save mark;
+    // the change monitor calls it to reload. A file that cannot be read is reported and nothing
+    // changes.
+    virtual void LoadFromFile(const QString &fileName);
+    // Saves the active editor's text; true when it was saved.
+    virtual bool SaveTextToFile(bool saveAs);
+    // The file kind (settings table of file kinds) the save dialog offers.
+    virtual int GetSaveTextToFileFormatID() const { return 1; }
+
+    bool CanAddDelComments() const override { return FCanAddDelComments; }
+    void SetCanAddDelComments(bool value);
+
+    // Binds an editor to the window: its lexer (withAnalyzer), its file format, its changes, and
+    // the navigation, highlighting, bookmarks, zoom and keys of ScriptEditorEvents.
+    void InitSynMemoEvents(SyntaxEditor &editor, bool withAnalyzer);
+    // Only the wheel zoom and the bookmarks, for editors that need no other hook.
+    void InitSynMemoEventsMouseWheel(SyntaxEditor &editor);
+    ScriptEditorEvents &editorEvents() const { return *m_editorEvents; }
+    // The context menu every bound editor shares.
+    EditorContextMenu &PMForText() const { return *m_contextMenu; }
+
+    // The file format of an editor; a new editor gets the preferences' default.
+    ScriptFileFormat fileFormat(const QsciScintilla &editor) const;
+    void setFileFormat(QsciScintilla &editor, const ScriptFileFormat &format);
+
+    // Appends the session's pending DBMS_OUTPUT lines to the editor; an error is shown once and the
+    // lines read so far stay.
+    void LoadDBMS_Output_ToSynMemo(QsciScintilla &editor);
+    // Whether the window session has a local transaction; an error is shown and ends the action.
+    bool GetLocalTransactionNeedCommit();
+    // Whether the statement just run left work to commit.
+    bool UpdateCanCommitRollbackForCmd(int sqlType, const QString &cmd);
+
+    // Moves the text into a new window of the kind and closes this one (its close question runs).
+    void ChangeWindowTo(const ScriptWindowKind &kind);
+
+    TFileInfo &FileInfo() { return *m_fileInfo; }
+
+    // WatchedFileOwner
+    QWidget &watchingWindow() override { return *this; }
+    void LoadFromFile(const QString &fileName, int index) override;
+    QString watchedText(int index) const override;
+    bool hasUnsavedEdits(int index) const override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+    // Puts file text into an editor as loaded, with its format.
+    void loadFileIntoEditor(SyntaxEditor &editor, const QString &fileName);
+    // Writes the editor's text to the file in its format; false when the user declined to change an
+    // encoding that cannot hold the text. Throws Error on a write failure.
+    bool writeEditorToFile(QsciScintilla &editor, const QString &fileName);
+
+    OracleSql Q_DBMS_Output;
+    OracleSql Qlocal_transaction_id;
+
+private:
+    bool chooseFileToSave(QString &fileName);
+    void updateCommentActions();
+
+    TFileInfo *m_fileInfo;
+    ScriptEditorEvents *m_editorEvents;
+    EditorContextMenu *m_contextMenu;
+    QHash<const QsciScintilla *, ScriptFileFormat> m_formats;
+    bool FCanAddDelComments = false;
+};

@@ -1,0 +1,417 @@
+#include "core/objects/ObjectKinds.h"
+#include "core/services/CodeAssistServices.h"
+#include "core/services/ObjectMenuServices.h"
+#include "core/services/ObjectServices.h"
+#include "shell/mdichild/EditorContextMenu.h"
+#include "shell/mdichild/ScriptEditorEvents.h"
+#include "tests/shell/mdichild/ScriptProbeWindow.h"
+#include "tests/shell/mdichild/TaskWindowFixture.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The word resolver as code assistance will answer: a table EMP, its synonym E and one mixed-case
+// table of SCOTT.
+class FakeResolver : public CodeAssistServices
+{
+public:
+    ResolvedObject GetObjectTypeFromInputWord(const QString &word, const QString &, int, bool, QsciScintilla *) override
+    {
+        const QString upper = word.toUpper();
+        if (upper == u"EMP")
+            return {wjTable, QStringLiteral("SCOTT"), QStringLiteral("EMP"), {}, {}};
+        if (upper == u"E")
+            return {wjSynonym, QStringLiteral("PUBLIC"), QStringLiteral("E"), {}, {}};
+        if (upper == u"MYTAB")
+            return {wjTable, QStringLiteral("SCOTT"), QStringLiteral("MyTab"), {}, {}};
+        return {};
+    }
+};
+
+struct OpenedObject
+{
+    TObjectTypeWj type;
+    QString owner;
+    QString name;
+    bool readOnly;
+};
+
+class RecordingObjects : public NullObjectServices
+{
+public:
+    explicit RecordingObjects(QList<OpenedObject> &opened) : m_opened(opened) {}
+    bool GlobOpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name, const QString &,
+                              const QString &, bool readOnly) override
+    {
+        m_opened.append({type, owner, name, readOnly});
+        return true;
+    }
+
+private:
+    QList<OpenedObject> &m_opened;
+};
+
+class TableRules : public NullObjectMenuServices
+{
+public:
+    explicit TableRules(QList<QString> &dropped) : m_dropped(dropped) {}
+    ObjectMenuRules rules(TObjectTypeWj type) override
+    {
+        ObjectMenuRules rules;
+        if (type == wjTable) {
+            rules.open = rules.query = rules.drop = rules.truncate = rules.analyze = rules.deleteAllRecords = true;
+        }
+        return rules;
+    }
+    std::optional<ResolvedObject> GetSynonymObject(const ResolvedObject &synonym) override
+    {
+        if (synonym.name == u"E")
+            return ResolvedObject{wjTable, QStringLiteral("SCOTT"), QStringLiteral("EMP"), QStringLiteral("x"), {}};
+        return std::nullopt;
+    }
+    bool DropObject(const ResolvedObject &object, bool) override
+    {
+        m_dropped.append(GetObjectTypeAsTextUpper(object.type) + u' ' + object.owner + u'.' + object.name);
+        return true;
+    }
+
+private:
+    QList<QString> &m_dropped;
+};
+
+class ScriptEditorTest : public TaskWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskWindowFixture::SetUp();
+        CodeAssist::install(std::make_unique<FakeResolver>());
+        ObjectOps::install(std::make_unique<RecordingObjects>(opened));
+        setSessionMode(TSessionMode::Single);
+        main->show();
+        window = new ScriptProbeWindow(QStringLiteral("script"), cftNone);
+        window->ShowInMainWindow();
+        editor = window->editor;
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        CodeAssist::install(nullptr);
+        ObjectOps::install(nullptr);
+        ObjectMenuOps::install(nullptr);
+        TaskWindowFixture::TearDown();
+    }
+
+    ScriptEditorEvents &events() const { return window->editorEvents(); }
+    EditorContextMenu &menu() const { return window->PMForText(); }
+
+    void caretTo(const QString &text, int skip = 0)
+    {
+        int at = -1;
+        for (int i = 0; i <= skip; ++i)
+            at = int(editor->text().indexOf(text, at + 1));
+        ASSERT_GE(at, 0) << text.toStdString();
+        editor->setCaretOffset(at + 1);
+        settle();
+    }
+
+    // The editor reports caret moves when it paints, as on screen.
+    void settle() const
+    {
+        editor->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+
+    QList<TextSpan> filled(int indicator) const
+    {
+        QList<TextSpan> spans;
+        const long length = editor->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+        for (long position = 0; position < length;) {
+            const long end = editor->SendScintilla(QsciScintilla::SCI_INDICATOREND, indicator, position);
+            if (editor->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, indicator, position))
+                spans.append({int(position), int(end)});
+            if (end <= position)
+                break;
+            position = end;
+        }
+        return spans;
+    }
+
+    bool visible(const char *name) const { return menu().item(QString::fromLatin1(name))->isVisible(); }
+
+    ScriptProbeWindow *window = nullptr;
+    SyntaxEditor *editor = nullptr;
+    QList<OpenedObject> opened;
+    QList<QString> dropped;
+};
+
+const QString kBlock = QStringLiteral("declare\n"
+                                      "  v_total number := 0;\n"
+                                      "begin\n"
+                                      "  v_total := v_total + 1;\n"
+                                      "  pkg.v_total := 2;\n"
+                                      "end;");
+
+TEST_F(ScriptEditorTest, TheVariableUnderTheCaretIsHighlightedWhereverItIsUsed)
+{
+    editor->setText(kBlock);
+    caretTo(QStringLiteral("v_total"), 1);
+    EXPECT_EQ(events().highlightedVariable(), QStringLiteral("V_TOTAL"));
+    // Three uses; the member of pkg is another name.
+    EXPECT_EQ(filled(ScriptEditorEvents::kVariableIndicator).size(), 3);
+
+    caretTo(QStringLiteral("number"));
+    EXPECT_TRUE(events().highlightedVariable().isEmpty());
+    EXPECT_TRUE(filled(ScriptEditorEvents::kVariableIndicator).isEmpty());
+
+    // A name that is no declared variable is not highlighted; a selection clears the highlight.
+    editor->setText(QStringLiteral("select emp_id from emp"));
+    caretTo(QStringLiteral("emp_id"));
+    EXPECT_TRUE(events().highlightedVariable().isEmpty());
+    Preferences().setBoolean(QStringLiteral("CBHightlightVariables"), false);
+    editor->setText(kBlock);
+    caretTo(QStringLiteral("v_total"));
+    EXPECT_TRUE(events().highlightedVariable().isEmpty());
+}
+
+TEST_F(ScriptEditorTest, SynchronizedEditingChangesEveryUseOfTheWordInsideTheRange)
+{
+    editor->setText(kBlock + QStringLiteral("\n-- v_total outside"));
+    const int end = int(kBlock.size());
+    events().addSyncRange(*editor, {0, end});
+    caretTo(QStringLiteral("v_total"), 1);
+    EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONS), 4L);
+    QTest::keyClick(editor, Qt::Key_X);
+    settle();
+    EXPECT_EQ(editor->text().count(QStringLiteral("vx_total")), 4);
+    EXPECT_TRUE(editor->text().endsWith(QStringLiteral("-- v_total outside")));
+
+    // Leaving every range ends synchronized editing.
+    caretTo(QStringLiteral("outside"));
+    EXPECT_TRUE(events().syncRanges(*editor).isEmpty());
+    EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONS), 1L);
+}
+
+TEST_F(ScriptEditorTest, TenBookmarksAtMostAndTheGutterMenuFollowsTheLine)
+{
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines.append(QStringLiteral("    select %1 from a_rather_long_table_name").arg(i));
+    editor->setText(lines.join(u'\n'));
+    for (int line = 0; line < 11; ++line)
+        events().SetBookmark(*editor, line);
+    EXPECT_EQ(editor->bookmarkLine(9), 10);
+    EXPECT_EQ(editor->markersAtLine(10) & 0x3FF, 0);
+
+    std::unique_ptr<QMenu> gutter(events().PopupMenuGutter(*editor, 2, nullptr));
+    EXPECT_EQ(gutter->actions().first()->text(), QStringLiteral("Delete Bookmark"));
+    QMenu *gotoMenu = gutter->actions().last()->menu();
+    ASSERT_EQ(gotoMenu->actions().size(), 10);
+    EXPECT_EQ(gotoMenu->actions().at(2)->text(), QStringLiteral("2 - Line 3: select 2 from a_r..."));
+    gutter->actions().first()->trigger();
+    EXPECT_EQ(editor->bookmarkLine(2), -1);
+    std::unique_ptr<QMenu> unmarked(events().PopupMenuGutter(*editor, 2, nullptr));
+    EXPECT_EQ(unmarked->actions().first()->text(), QStringLiteral("Set Bookmark"));
+
+    gotoMenu->actions().at(9)->trigger();
+    int line = 0;
+    int index = 0;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 9);
+
+    answers = {mrNo};
+    events().DeleteAllBookmarks(*editor);
+    EXPECT_EQ(editor->bookmarkLine(0), 1);
+    answers = {mrYes};
+    events().DeleteAllBookmarks(*editor);
+    EXPECT_EQ(editor->bookmarkLine(0), -1);
+}
+
+TEST_F(ScriptEditorTest, ZoomStaysBetweenFiveAndThirtyTwoPoints)
+{
+    const int sample = events().sampleFontSize();
+    editor->setFocus();
+    for (int i = 0; i < 40; ++i)
+        events().ZoomIncrease();
+    EXPECT_EQ(events().zoomedFontSize(*editor), 32);
+    for (int i = 0; i < 40; ++i)
+        events().ZoomDecrease();
+    EXPECT_EQ(events().zoomedFontSize(*editor), 5);
+    QTest::keyClick(editor, Qt::Key_0, Qt::AltModifier);
+    EXPECT_EQ(events().zoomedFontSize(*editor), sample);
+    QTest::keyClick(editor, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier);
+    EXPECT_EQ(events().zoomedFontSize(*editor), sample + 1);
+    EXPECT_EQ(ZoomCaption(sample, sample + 1), QStringLiteral("Current Value: 110%"));
+
+    Preferences().setBoolean(QStringLiteral("CBUIEditorScrollText"), false);
+    events().ZoomIncrease();
+    EXPECT_EQ(events().zoomedFontSize(*editor), sample + 1);
+}
+
+TEST_F(ScriptEditorTest, CtrlKeypadMinusTogglesLineComments)
+{
+    editor->setText(QStringLiteral("select 1\nfrom dual"));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("--select 1\n--from dual"));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("select 1\nfrom dual"));
+}
+
+TEST_F(ScriptEditorTest, CtrlClickOpensTheObjectUnderTheMouse)
+{
+    editor->setText(QStringLiteral("select * from emp where x = 1"));
+    settle();
+    const long position = positionFromCharOffset(*editor, int(editor->text().indexOf(QStringLiteral("emp"))) + 1);
+    const QPoint point(int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0L, position)),
+                       int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, position)) + 2);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().name, QStringLiteral("EMP"));
+    EXPECT_FALSE(opened.first().readOnly);
+    // A plain click only moves the caret.
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(ScriptEditorTest, TheContextMenuShowsTheOperationsOfTheObjectUnderTheCaret)
+{
+    editor->setText(QStringLiteral("select * from emp, e, nothing"));
+    caretTo(QStringLiteral("nothing"));
+    menu().PMForTextPopup(*editor, -1);
+    for (const char *name : {"miOpen", "miQueryData", "miDrop", "miTruncate", "miOther", "miOpenSynonym", "miCopy", "miCut"})
+        EXPECT_FALSE(visible(name)) << name;
+    EXPECT_TRUE(visible("miPaste"));
+
+    // Without the object library every object item stays hidden.
+    caretTo(QStringLiteral("emp"));
+    menu().PMForTextPopup(*editor, -1);
+    EXPECT_EQ(menu().selectedObject().name, QStringLiteral("EMP"));
+    EXPECT_FALSE(visible("miOpen"));
+
+    ObjectMenuOps::install(std::make_unique<TableRules>(dropped));
+    menu().PMForTextPopup(*editor, -1);
+    for (const char *name : {"miOpen", "miQueryData", "miDrop", "miTruncate", "miOther", "miAnalyze", "miDDL"})
+        EXPECT_TRUE(visible(name)) << name;
+    for (const char *name : {"miView", "miViewData", "miOpenSynonym", "miDropSynonym", "miRebuild", "miSelectQuery"})
+        EXPECT_FALSE(visible(name)) << name;
+    Preferences().setBoolean(QStringLiteral("CBShowReadOnlyMenuItems"), true);
+    menu().PMForTextPopup(*editor, -1);
+    EXPECT_TRUE(visible("miView"));
+    menu().item(QStringLiteral("miView"))->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().readOnly);
+
+    // A synonym shows its target's operations and its own; each drop takes its own object.
+    caretTo(QStringLiteral("e,"));
+    menu().PMForTextPopup(*editor, -1);
+    EXPECT_EQ(menu().selectedObject().name, QStringLiteral("EMP"));
+    EXPECT_TRUE(menu().selectedObject().procFunc.isEmpty());
+    EXPECT_TRUE(visible("miOpenSynonym"));
+    EXPECT_TRUE(visible("miDropSynonym"));
+    EXPECT_TRUE(visible("miDrop"));
+    answers = {mrYes, mrYes};
+    menu().item(QStringLiteral("miDrop"))->trigger();
+    menu().item(QStringLiteral("miDropSynonym"))->trigger();
+    EXPECT_EQ(dropped, (QList<QString>{QStringLiteral("TABLE SCOTT.EMP"), QStringLiteral("SYNONYM PUBLIC.E")}));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Drop SYNONYM PUBLIC.E?")));
+}
+
+TEST_F(ScriptEditorTest, SelectQueryShowsOnlyInsideASelectionThatIsAQuery)
+{
+    ObjectMenuOps::install(std::make_unique<TableRules>(dropped));
+    editor->setText(QStringLiteral("/* report */ with a as (select 1 from dual) select * from a;\nupdate t set n = 1"));
+    editor->setSelection(0, 0, 0, 60);
+    menu().PMForTextPopup(*editor, 5);
+    EXPECT_TRUE(visible("miSelectQuery"));
+    menu().PMForTextPopup(*editor, 70);
+    EXPECT_FALSE(visible("miSelectQuery"));
+    editor->setSelection(1, 0, 1, 10);
+    menu().PMForTextPopup(*editor, 65);
+    EXPECT_FALSE(visible("miSelectQuery"));
+}
+
+TEST_F(ScriptEditorTest, TruncateWritesTheNameAsTheDatabaseHoldsIt)
+{
+    ObjectMenuOps::install(std::make_unique<TableRules>(dropped));
+    ExecuteSQLCommandDM(QStringLiteral("create table \"MyTab\" (n number)"));
+    ExecuteSQLCommandDM(QStringLiteral("insert into \"MyTab\" values (1)"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
+    editor->setText(QStringLiteral("select * from mytab"));
+    caretTo(QStringLiteral("mytab"));
+    menu().PMForTextPopup(*editor, -1);
+    answers = {mrYes};
+    menu().item(QStringLiteral("miTruncate"))->trigger();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Truncate TABLE SCOTT.\"MyTab\"?")));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from \"MyTab\"")).toInt(), 0);
+}
+
+TEST_F(ScriptEditorTest, TheContextMenuOpensOnTheEditorAndTheGutterMenuOnTheMargin)
+{
+    editor->setText(QStringLiteral("select * from emp"));
+    settle();
+    QContextMenuEvent onText(QContextMenuEvent::Mouse, QPoint(300, 5), editor->viewport()->mapToGlobal(QPoint(300, 5)));
+    QCoreApplication::sendEvent(editor->viewport(), &onText);
+    EXPECT_TRUE(menu().menu().isVisible());
+    menu().menu().hide();
+    QContextMenuEvent onMargin(QContextMenuEvent::Mouse, QPoint(3, 5), editor->viewport()->mapToGlobal(QPoint(3, 5)));
+    QCoreApplication::sendEvent(editor->viewport(), &onMargin);
+    auto *gutter = editor->findChild<QMenu *>(QStringLiteral("PopupMenuGutter"));
+    ASSERT_NE(gutter, nullptr);
+    EXPECT_TRUE(gutter->isVisible());
+    gutter->close();
+}
+
+} // namespace
+
+namespace {
+
+// A user's session in a script window from file to context menu.
+TEST_F(ScriptEditorTest, AScriptIsOpenedEditedCommentedSavedAndItsTableOperatedOn)
+{
+    ObjectMenuOps::install(std::make_unique<TableRules>(dropped));
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("work.sql"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kBlock.toUtf8());
+    }
+    window->LoadFromFile(fileName);
+
+    editor->append(QStringLiteral("\nselect * from emp;"));
+    EXPECT_TRUE(window->NeedSave());
+    caretTo(QStringLiteral("v_total"), 2);
+    EXPECT_EQ(events().highlightedVariable(), QStringLiteral("V_TOTAL"));
+
+    events().SetBookmark(*editor, 3);
+    EXPECT_EQ(editor->bookmarkLine(0), 4);
+
+    editor->setSelection(3, 0, 4, 0);
+    main->actions().action(QStringLiteral("SelectionCommentAction"))->trigger();
+    EXPECT_TRUE(editor->text().contains(QStringLiteral("/*  v_total := v_total + 1;\n*/")));
+    editor->setSelection(3, 0, 4, 2);
+    main->actions().action(QStringLiteral("SelectionUnCommentAction"))->trigger();
+    EXPECT_TRUE(editor->text().startsWith(kBlock));
+
+    ASSERT_TRUE(window->SaveTextToFile(false));
+    QFile backup(folder.filePath(QStringLiteral("work.~sql")));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), kBlock.toUtf8());
+    EXPECT_FALSE(window->NeedSave());
+
+    caretTo(QStringLiteral("emp;"));
+    menu().PMForTextPopup(*editor, -1);
+    EXPECT_EQ(menu().selectedObjectTypeStr(), QStringLiteral("TABLE"));
+    EXPECT_TRUE(visible("miQueryData"));
+    answers = {mrYes};
+    menu().item(QStringLiteral("miDrop"))->trigger();
+    EXPECT_EQ(dropped, QList<QString>{QStringLiteral("TABLE SCOTT.EMP")});
+}
+
+} // namespace
