@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editor/ScriptEditorRules.h"
+#include "platform/editor/SyntaxEditor.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,7 +9,6 @@
 class QKeyEvent;
 class QMenu;
 class QMouseEvent;
-class SyntaxEditor;
 class TFrmMDIChildWithScript;
 
 // What binding an editor to its script window adds: Ctrl+click and Ctrl+hover links on object
