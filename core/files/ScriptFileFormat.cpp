@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 QStringConverter::Encoding unicodeEncoding(ScriptEncoding encoding)
@@ -59,7 +61,9 @@ ScriptFileText DecodeScriptFile(const QByteArray &bytes, bool autodetectUtf8)
         result.format.encoding = marked == QStringConverter::Utf8      ? ScriptEncoding::Utf8
                                  : marked == QStringConverter::Utf16LE ? ScriptEncoding::Unicode
                                                                        : ScriptEncoding::SwappedUnicode;
-    } else if (autodetectUtf8 && !bytes.isEmpty() && IsValidUtf8(bytes, false)) {
+    } else if (autodetectUtf8 && std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return c & 0x80; })
+               && IsValidUtf8(bytes, false)) {
+        // Plain ASCII reads the same either way and stays in the legacy code page.
         result.text = QString::fromUtf8(bytes);
         result.format.encoding = ScriptEncoding::Utf8;
         result.format.utf8ByteOrderMark = false;

@@ -48,7 +48,12 @@ TFrmMDIChildWithScript::TFrmMDIChildWithScript(const QString &caption, TCreateFo
     v.size = 30;
 }
 
-TFrmMDIChildWithScript::~TFrmMDIChildWithScript() = default;
+TFrmMDIChildWithScript::~TFrmMDIChildWithScript()
+{
+    // The editors are child widgets, deleted after these members: they must not report back then.
+    for (SyntaxEditor *editor : m_editorEvents->boundEditors())
+        disconnect(editor, &QObject::destroyed, this, nullptr);
+}
 
 QsciScintilla *TFrmMDIChildWithScript::GetActiveSynMemo() const
 {
