@@ -463,10 +463,12 @@ private:
         }
         if (operands.size() < 2)
             return expression;
+        // SQLite's char() is the empty text: the SQL rewriter reads a '' literal as null, as Oracle does.
+        const QString empty = QStringLiteral("char()");
         QStringList kept;
         for (const QString &operand : operands)
-            kept.append(QStringLiteral("COALESCE((%1), '')").arg(operand));
-        return QStringLiteral("NULLIF(%1, '')").arg(kept.join(QStringLiteral(" || ")));
+            kept.append(QStringLiteral("COALESCE((%1), %2)").arg(operand, empty));
+        return QStringLiteral("NULLIF(%1, %2)").arg(kept.join(QStringLiteral(" || ")), empty);
     }
 
     QVariant evaluate(const QString &expression)

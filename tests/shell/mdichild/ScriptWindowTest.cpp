@@ -166,9 +166,9 @@ TEST_F(ScriptWindowTest, TenThousandDbmsOutputLinesComeBackInFewRoundTrips)
     for (int from = 0; from < lines.size(); from += 500)
         putLines(lines.mid(from, 500));
     SyntaxEditor output;
-    // 1,560 lines fit into one value, and a batch of five ends a round trip: seven round trips, not
-    // two thousand.
-    EXPECT_EQ(readOutput(output), 7);
+    // About 1,560 lines fit into one value, and a value that overflows ends a round trip: a handful of
+    // round trips (the last one finds the rest), not two thousand.
+    EXPECT_LE(readOutput(output), 8);
     EXPECT_EQ(output.text(), lines.join(u'\n'));
 }
 

@@ -113,3 +113,20 @@ TEST_F(EmulatorPlsqlTest, ErrorsOfBlocksUseOracleCodes)
 }
 
 } // namespace
+
+TEST_F(EmulatorPlsqlTest, ConcatenationTakesANullAsEmptyText)
+{
+    const std::pair<const char *, QVariant> cases[] = {
+        {"declare v varchar2(10); begin for i in 1..2 loop v := v || 'a'; end loop; :s := v; end;", QStringLiteral("aa")},
+        {"begin :s := null; :s := :s || chr(10) || 'b'; end;", QStringLiteral("\nb")},
+        {"declare v varchar2(10); begin :s := v || v; end;", QVariant()},
+    };
+    for (const auto &[block, expected] : cases) {
+        SCOPED_TRACE(block);
+        std::vector<BindValue> binds;
+        binds.push_back(outBind(QStringLiteral("s"), OracleType::String));
+        binds = run(QString::fromLatin1(block), std::move(binds));
+        EXPECT_EQ(binds.at(0).value.isNull(), expected.isNull());
+        EXPECT_EQ(binds.at(0).value.toString(), expected.toString());
+    }
+}
