@@ -1,0 +1,252 @@
+#include "platform/grid/DataGrid.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/grid/DataGridDelegate.h"
+#include "platform/grid/GridRecordFilter.h"
+#include "platform/grid/GridSelectionText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new DataSetModel(this))
+    , m_header(new DataGridHeader(this))
+    , m_footer(new QLabel(this))
+{
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    setItemDelegate(new DataGridDelegate(*this));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_footer->setObjectName(QStringLiteral("footer"));
+    m_footer->setContentsMargins(4, 0, 8, 0);
+    addScrollBarWidget(m_footer, Qt::AlignLeft);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int column) {
+        sortByColumn(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    });
+    connect(m_header, &DataGridHeader::filterTextChanged, this, &DataGrid::applyFilter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header, &DataGridHeader::placeFilterEditors);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyFieldVisibility();
+        updateFooter();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateFooter);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateFooter);
+    updateFooter();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setDataSet(DataSet *dataSet)
+{
+    if (dataSet == m_model->dataSet())
+        return;
+    m_sort.clear();
+    m_header->setSortColumns({});
+    m_header->clearFilterTexts();
+    m_unsortable.clear();
+    m_editButtons.clear();
+    m_model->setDataSet(dataSet);
+}
+
+DataSet *DataGrid::dataSet() const
+{
+    return m_model->dataSet();
+}
+
+void DataGrid::setFetchSize(int rows)
+{
+    m_model->setFetchSize(rows);
+}
+
+void DataGrid::setRowColors(const QColor &odd, const QColor &even)
+{
+    m_oddColor = odd;
+    m_evenColor = even;
+    viewport()->update();
+}
+
+void DataGrid::setColumnSortable(int column, bool sortable)
+{
+    if (sortable)
+        m_unsortable.remove(column);
+    else
+        m_unsortable.insert(column);
+}
+
+void DataGrid::sortByColumn(int column, bool add)
+{
+    if (!dataSet() || !isColumnSortable(column))
+        return;
+    const auto found = std::find_if(m_sort.begin(), m_sort.end(),
+                                    [column](const DataGridHeader::SortColumn &c) { return c.logicalIndex == column; });
+    if (found != m_sort.end()) {
+        found->descending = !found->descending;
+        if (!add)
+            m_sort = {*found};
+    } else {
+        if (!add)
+            m_sort.clear();
+        m_sort.append({column, false});
+    }
+    applySort();
+}
+
+void DataGrid::clearSort()
+{
+    m_sort.clear();
+    applySort();
+}
+
+void DataGrid::applySort()
+{
+    m_header->setSortColumns(m_sort);
+    DataSet *data = dataSet();
+    if (!data || !data->isActive())
+        return;
+    QStringList order;
+    for (const DataGridHeader::SortColumn &column : std::as_const(m_sort))
+        order.append(data->field(column.logicalIndex).name()
+                     + (column.descending ? QStringLiteral(" DESC") : QString()));
+    data->setIndexFieldNames(order.join(QLatin1Char(';')));
+}
+
+void DataGrid::setFilterRowVisible(bool visible)
+{
+    m_header->setFilterRowVisible(visible);
+    updateGeometries(); // the title row's height changed
+    if (!visible) {
+        m_header->clearFilterTexts();
+        applyFilter();
+    }
+}
+
+void DataGrid::setFilterText(int column, const QString &text)
+{
+    if (QLineEdit *editor = m_header->filterEditor(column))
+        editor->setText(text);
+}
+
+void DataGrid::applyFilter()
+{
+    DataSet *data = dataSet();
+    if (!data || !data->isActive())
+        return;
+    QHash<int, QString> texts;
+    for (int column = 0; column < data->fieldCount(); ++column)
+        if (const QString text = m_header->filterText(column); !text.isEmpty())
+            texts.insert(column, text);
+    data->setFilter(GridRecordFilter(*data, texts));
+}
+
+void DataGrid::applyFieldVisibility()
+{
+    const DataSet *data = dataSet();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        setColumnHidden(column, data && !data->field(column).isVisible());
+    m_header->placeFilterEditors();
+}
+
+void DataGrid::setEditButton(int column, bool on)
+{
+    if (on)
+        m_editButtons.insert(column);
+    else
+        m_editButtons.remove(column);
+    viewport()->update();
+}
+
+void DataGrid::clearEditButtons()
+{
+    m_editButtons.clear();
+    viewport()->update();
+}
+
+int DataGrid::sizeHintForColumn(int column) const
+{
+    int hint = QTableView::sizeHintForColumn(column);
+    if (hasEditButton(column))
+        hint += DataGridDelegate::editButtonRect(QRect(0, 0, 16, 16)).width();
+    return std::min(std::max(hint, m_header->sectionSizeHint(column)), MaxFitWidth);
+}
+
+void DataGrid::fitColumns(int extra, int maxWidth)
+{
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (!isColumnHidden(column))
+            setColumnWidth(column, std::min(sizeHintForColumn(column) + extra, maxWidth));
+}
+
+QString DataGrid::selectionText() const
+{
+    return GridSelectionText(*m_model, selectionModel()->selectedIndexes());
+}
+
+void DataGrid::copy() const
+{
+    if (selectionModel()->hasSelection())
+        QApplication::clipboard()->setText(selectionText());
+    else if (currentIndex().isValid())
+        QApplication::clipboard()->setText(m_model->data(currentIndex()).toString());
+}
+
+QString DataGrid::footerText() const
+{
+    const QString count = QString::number(m_model->rowCount());
+    const QString aggregate = GridSelectionAggregate(*m_model, selectionModel()->selectedIndexes());
+    return aggregate.isEmpty() ? count : count + QStringLiteral("   ") + aggregate;
+}
+
+void DataGrid::updateFooter()
+{
+    m_footer->setText(footerText());
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && currentIndex().isValid()) {
+        if (event->modifiers() == Qt::ControlModifier) {
+            selectColumn(currentIndex().column());
+            return;
+        }
+        if (event->modifiers() == Qt::ShiftModifier) {
+            selectRow(currentIndex().row());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (DataSet *data = dataSet(); data && data->isActive() && current.isValid() && current.row() + 1 != data->recNo())
+        data->setRecNo(current.row() + 1);
+    if (current.column() != previous.column())
+        Q_EMIT currentColumnChanged(current.column());
+}
+
+void DataGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    updateFooter();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/grid/DataGridHeader.h"
+
+#include <QColor>
+#include <QSet>
+#include <QTableView>
+
+class DataSet;
+class DataSetModel;
+class QLabel;
+
+// The one grid every window shows data sets in: a table view over a DataSetModel that reads the
+// data set in place (no copy of the rows) and fetches more as it scrolls.
+//
+// Row numbers in the indicator column; odd and even rows in their own colours; title clicks sort
+// the rows locally (Ctrl adds a column to the order; each click on a sorted column turns it round);
+// the filter row below the titles filters locally; cells, rows (indicator) and columns (Ctrl+Space)
+// are selected and Ctrl+C copies them as text; a double click on a title border fits the column to
+// its content, at most MaxFitWidth pixels; the panel beside the horizontal scroll bar shows the
+// record count and the aggregate of the selection; fields that are not visible have no column;
+// columns may carry an edit button ("...") that reports clicks.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxFitWidth = 450;
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    // Null unbinds the grid.
+    void setDataSet(DataSet *dataSet);
+    DataSet *dataSet() const;
+    DataSetModel &dataModel() const { return *m_model; }
+    DataGridHeader &titleHeader() const { return *m_header; }
+
+    void setFetchSize(int rows);
+    void setRowColors(const QColor &odd, const QColor &even);
+    QColor rowColor(int row) const { return row % 2 == 0 ? m_oddColor : m_evenColor; }
+
+    // Sorting by titles; false takes the title buttons away from a column (sorting by it is refused).
+    void setColumnSortable(int column, bool sortable);
+    bool isColumnSortable(int column) const { return !m_unsortable.contains(column); }
+    // Makes `column` the only sort column, or adds it (`add`); a sorted column turns round.
+    void sortByColumn(int column, bool add);
+    void clearSort();
+
+    void setFilterRowVisible(bool visible);
+    bool isFilterRowVisible() const { return m_header->isFilterRowVisible(); }
+    void setFilterText(int column, const QString &text);
+
+    // Columns that show an edit button in every cell.
+    void setEditButton(int column, bool on);
+    bool hasEditButton(int column) const { return m_editButtons.contains(column); }
+    void clearEditButtons();
+
+    // Fits every visible column to its content plus `extra` pixels, at most `maxWidth`.
+    void fitColumns(int extra, int maxWidth = MaxFitWidth);
+
+    // The selected cells as text (see GridSelectionText); also put on the clipboard by copy().
+    QString selectionText() const;
+    void copy() const;
+    // What the panel beside the scroll bar says.
+    QString footerText() const;
+
+Q_SIGNALS:
+    void editButtonClicked(const QModelIndex &index);
+    // The current column changed (the old column is no longer current).
+    void currentColumnChanged(int column);
+
+protected:
+    int sizeHintForColumn(int column) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+private:
+    void applySort();
+    void applyFilter();
+    void applyFieldVisibility();
+    void updateFooter();
+
+    DataSetModel *m_model;
+    DataGridHeader *m_header;
+    QLabel *m_footer;
+    QColor m_oddColor = Qt::white;
+    QColor m_evenColor = Qt::white;
+    QSet<int> m_unsortable;
+    QSet<int> m_editButtons;
+    QList<DataGridHeader::SortColumn> m_sort;
+};

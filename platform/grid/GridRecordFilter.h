@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/data/DataSet.h"
+
+#include <QHash>
+#include <QString>
+
+// The filter of a grid's filter row: a record passes when, for every column with a text, the
+// field's display text contains it (letter case ignored). No texts give no filter.
+RecordFilter GridRecordFilter(const DataSet &dataSet, const QHash<int, QString> &textsByField);

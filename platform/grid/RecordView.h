@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class DataSet;
+class QLineEdit;
+class QTableView;
+class RecordViewModel;
+
+// The row view: the current record of a data set, one line per field, with a search panel that
+// keeps only the fields whose label holds the typed text.
+class RecordView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DataColumnWidth = 200;
+
+    explicit RecordView(QWidget *parent = nullptr);
+
+    void setDataSet(DataSet *dataSet);
+    QTableView &table() const { return *m_table; }
+    RecordViewModel &recordModel() const { return *m_model; }
+    QLineEdit &searchPanel() const { return *m_search; }
+    // The fields (by data-set index) whose lines are shown now.
+    QList<int> shownFields() const;
+
+private:
+    void applySearch();
+
+    RecordViewModel *m_model;
+    QLineEdit *m_search;
+    QTableView *m_table;
+};

@@ -1,0 +1,210 @@
+#include "sqlwindows/QuerySelectResult.h"
+
+#include "core/sqltext/StatementText.h"
+#include "core/text/FeedbackTexts.h"
+#include "shell/mdichild/TFrmMDIChild.h"
+#include "sqlwindows/ResultPlaceholders.h"
+#include "sqlwindows/SessionRuns.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+namespace {
+
+// Fetch-all hands the views a batch at a time: a read shorter than this grows the next batch.
+constexpr qint64 shortReadMs = 20;
+constexpr int largestBatch = 1 << 20;
+constexpr qint64 refreshIntervalMs = 121;
+
+} // namespace
+
+qint64 ResultTickCount()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return clock.elapsed();
+}
+
+int ResultTable::fetchMore(int maxRows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int read = MemTable::fetchMore(maxRows);
+    if (read > 0)
+        Q_EMIT rowsRead(timer.elapsed());
+    return read;
+}
+
+QuerySelectResult::QuerySelectResult(QObject *parent)
+    : QObject(parent)
+{
+    ACustomSmartQuery.setUpdatable(true);
+    auto driver = std::make_unique<DataSetDriver>();
+    driver->setProviderDataSet(&ACustomSmartQuery);
+    driver->assignFieldValue = [this](const Field &providerField, int row) {
+        return assignFieldValue(providerField, row);
+    };
+    SmartQuery.setDataDriver(std::move(driver));
+    SmartQuery.setFetchGate([this] { return bCanFetchRecordsOnScroll && !sessionBusy(); });
+    setPaging(25, false);
+    connect(&SmartQuery, &ResultTable::rowsRead, this, [this](qint64 elapsedMs) {
+        addElapsed(elapsedMs);
+        if (!m_fetchingAll)
+            Q_EMIT rowsFetched();
+    });
+}
+
+QuerySelectResult::~QuerySelectResult()
+{
+    CloseAll();
+}
+
+void QuerySelectResult::setQuery(OracleQuery &query)
+{
+    SmartQuery.close();
+    pOraQuery = &query;
+    SmartQuery.dataDriver()->setProviderDataSet(&query);
+}
+
+void QuerySelectResult::setSession(OracleSession *session)
+{
+    pOraQuery->setSession(session);
+}
+
+void QuerySelectResult::setPaging(int recordsPerPage, bool fetchAll)
+{
+    if (pOraQuery->isActive())
+        return;
+    pOraQuery->setFetchRows(recordsPerPage);
+    pOraQuery->setFetchAll(fetchAll);
+    SmartQuery.setFetchSize(recordsPerPage);
+    SmartQuery.setFetchAllOnOpen(fetchAll);
+}
+
+QVariant QuerySelectResult::assignFieldValue(const Field &providerField, int row) const
+{
+    const QList<ColumnInfo> &columns = pOraQuery->columns();
+    const int index = providerField.index();
+    if (index < columns.size())
+        if (std::optional<QString> placeholder = ResultPlaceholder(columns.at(index)))
+            return *placeholder;
+    return SmartQuery.dataDriver()->defaultAssignFieldValue(providerField, row);
+}
+
+void QuerySelectResult::PrepareRun(const QString &sql)
+{
+    Q_EMIT aboutToRun();
+    SmartQuery.close();
+    pOraQuery->close();
+    SmartQuery.clearFields();
+    SmartQuery.setIndexFieldNames({});
+    pOraQuery->setSql(sql);
+    ErrMsg.clear();
+    StatusBarText.clear();
+    RowsProcessed.clear();
+    pOraQuery->setKeyFields({});
+    SmartQuery.dataDriver()->setKeyFields({});
+    bExistROWID = false;
+    bCanFetchRecordsOnScroll = false;
+    TimeOfExecution = 0;
+}
+
+void QuerySelectResult::InitVisibleFields()
+{
+    // The table takes the query's fields without their visibility: what the query keeps hidden
+    // (its ROWID) is hidden or shown in both alike, and read-only either way.
+    for (int i = 0; i < pOraQuery->fieldCount(); ++i) {
+        Field &source = pOraQuery->field(i);
+        if (source.isVisible())
+            continue;
+        source.setVisible(!m_hideRowId);
+        source.setReadOnly(true);
+        if (Field *field = SmartQuery.findField(source.name())) {
+            field->setVisible(!m_hideRowId);
+            field->setReadOnly(true);
+        }
+    }
+    for (int i = 0; i < SmartQuery.fieldCount(); ++i) {
+        Field &field = SmartQuery.field(i);
+        if (!field.isVisible() && !m_hideRowId) {
+            field.setVisible(true);
+            field.setReadOnly(true);
+        }
+        if (field.name().compare(QLatin1String(OracleQuery::RowIdField), Qt::CaseInsensitive) == 0) {
+            SmartQuery.dataDriver()->setKeyFields(field.name());
+            bExistROWID = true;
+        }
+    }
+    bCanFetchRecordsOnScroll = true;
+}
+
+bool QuerySelectResult::isQuery() const
+{
+    return cmdIsSelect(pOraQuery->sql());
+}
+
+bool QuerySelectResult::sessionBusy() const
+{
+    return SessionRuns::instance().isRunning(pOraQuery->session());
+}
+
+bool QuerySelectResult::CanFetchMore() const
+{
+    // The session first: while a run uses it, the table may be being filled on the worker.
+    return !sessionBusy() && SmartQuery.isActive() && isQuery() && !AFetchedAll();
+}
+
+int QuerySelectResult::FetchNextPage()
+{
+    if (!CanFetchMore())
+        return 0;
+    return SmartQuery.fetchMore(pOraQuery->fetchRows());
+}
+
+bool QuerySelectResult::FetchAllRecords(TFrmMDIChild *hostWindow, const std::function<void()> &refresh)
+{
+    const QPointer<TFrmMDIChild> host(hostWindow);
+    const QPointer<QuerySelectResult> self(this);
+    m_fetchingAll = true;
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_fetchingAll = false;
+    });
+    QElapsedTimer sinceRefresh;
+    sinceRefresh.start();
+    int batch = pOraQuery->fetchRows();
+    while (host && host->FetchAllRecordsStarted && host->FetchAllRecordsContinue && CanFetchMore()) {
+        QElapsedTimer read;
+        read.start();
+        SmartQuery.fetchMore(batch);
+        if (read.elapsed() < shortReadMs)
+            batch = std::min(batch * 2, largestBatch);
+        if (sinceRefresh.elapsed() < refreshIntervalMs)
+            continue;
+        QCoreApplication::processEvents();
+        if (!host || !self || !host->FetchAllRecordsContinue)
+            return false;
+        refresh();
+        sinceRefresh.restart();
+    }
+    return host && host->FetchAllRecordsContinue;
+}
+
+QString QuerySelectResult::RowsSelectedText() const
+{
+    return GetStrRowsSelected(SmartQuery.recordCount());
+}
+
+void QuerySelectResult::CloseAll()
+{
+    for (DataSet *dataSet : {static_cast<DataSet *>(&SmartQuery), static_cast<DataSet *>(pOraQuery)}) {
+        try {
+            dataSet->close();
+        } catch (const std::exception &) {
+            // Closing a form ignores what its data sets report.
+        }
+    }
+}

@@ -1,0 +1,81 @@
+#include "sqlwindows/SQLExecThreadControl.h"
+
+#include "sqlwindows/QuerySelectResult.h"
+#include "sqlwindows/SessionRuns.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QScopeGuard>
+
+SQLExecThreadControl::SQLExecThreadControl(QuerySelectResult &result, QObject *parent)
+    : QObject(parent)
+    , m_result(result)
+{
+}
+
+SQLExecThreadControl::~SQLExecThreadControl()
+{
+    if (SQLExecThread) {
+        SQLExecThread->BreakExecScript();
+        SQLExecThread->wait();
+    }
+}
+
+bool SQLExecThreadControl::Run()
+{
+    if (SQLExecThread)
+        return false;
+    const SessionRunScope running(m_result.pOraQuery->session());
+    bExecOK = false;
+    ErrorMsg.clear();
+    bDelSQLExecThread = false;
+    SQLExecThread = std::make_unique<TSQLExecThread>(m_result, *this);
+    QEventLoop wait;
+    m_wait = &wait;
+    SQLExecThread->start();
+    wait.exec();
+    m_wait = nullptr;
+    return bExecOK;
+}
+
+void SQLExecThreadControl::BreakSQL()
+{
+    if (!SQLExecThread)
+        return;
+    SQLExecThread->BreakExecScript();
+    while (SQLExecThread)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool SQLExecThreadControl::event(QEvent *event)
+{
+    if (event->type() != SQLExecThreadCompletionEvent)
+        return QObject::event(event);
+    HandleThreadCompletion();
+    return true;
+}
+
+void SQLExecThreadControl::HandleThreadCompletion()
+{
+    if (bDelSQLExecThread || !SQLExecThread)
+        return;
+    bDelSQLExecThread = true;
+    const auto release = qScopeGuard([this] {
+        SQLExecThread.reset();
+        bDelSQLExecThread = false;
+        if (m_wait)
+            m_wait->quit();
+    });
+    if (StopTimer)
+        StopTimer();
+    SQLExecThread->wait();
+    bExecOK = SQLExecThread->bExecOK;
+    ErrorMsg = SQLExecThread->ErrorMsg.isEmpty() ? SQLExecThread->BreakErrorMsg : SQLExecThread->ErrorMsg;
+    if (!bExecOK && ErrorMsg.isEmpty())
+        ErrorMsg = QStringLiteral(" "); // a failure stays visible
+    if (PaintErrorPosition && SQLExecThread->ErrorOffset >= 0)
+        PaintErrorPosition(SQLExecThread->ErrorOffset);
+    m_result.ErrMsg = ErrorMsg;
+    if (!ErrorMsg.isEmpty())
+        m_result.StatusBarText = ErrorMsg;
+}

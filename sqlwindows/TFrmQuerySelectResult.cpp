@@ -1,0 +1,425 @@
+#include "sqlwindows/TFrmQuerySelectResult.h"
+
+#include "core/controls/GridHelpers.h"
+#include "core/errors/ExceptionPolicy.h"
+#include "core/preferences/ViewPreferences.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordView.h"
+#include "shell/mdichild/TFrmMDIChild.h"
+#include "sqlwindows/ResultPlaceholders.h"
+#include "sqlwindows/SessionRuns.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int FitExtraWidth = 20;
+
+bool isLobLike(const QuerySelectResult &result, int field)
+{
+    const QList<ColumnInfo> &columns = result.pOraQuery->columns();
+    return result.pOraQuery->isActive() && field < columns.size() && ResultPlaceholder(columns.at(field)).has_value();
+}
+
+// Fields a user edits in the field editor rather than in the cell.
+bool wantsEditButton(const Field &field)
+{
+    switch (field.kind()) {
+    case FieldKind::String:
+    case FieldKind::FixedChar:
+    case FieldKind::WideString:
+    case FieldKind::Guid:
+    case FieldKind::FixedWideChar: return field.size() >= 20;
+    case FieldKind::VarBytes:
+    case FieldKind::Blob:
+    case FieldKind::Memo:
+    case FieldKind::Graphic:
+    case FieldKind::OraBlob:
+    case FieldKind::OraClob:
+    case FieldKind::WideMemo: return true;
+    default: return false;
+    }
+}
+
+void showReadOnlyText(QWidget *parent, const QString &title, const QString &text)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("ReadOnlyText"));
+    dialog->setWindowTitle(title);
+    auto *editor = new QPlainTextEdit(text, dialog);
+    editor->setReadOnly(true);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(editor);
+    layout->addWidget(buttons);
+    dialog->resize(640, 400);
+    dialog->open();
+}
+
+} // namespace
+
+TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kind)
+    : QWidget(owner)
+    , m_toolbar(new QToolBar(this))
+    , m_grid(new DataGrid(this))
+    , m_rowView(new RecordView(this))
+    , m_logGrid(new DataGrid(this))
+{
+    m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
+    m_rowView->setObjectName(QStringLiteral("DBVertGridSelectResult"));
+    m_logGrid->setObjectName(QStringLiteral("DBGridDML"));
+    m_rowView->hide();
+    m_logGrid->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_grid);
+    layout->addWidget(m_rowView);
+    layout->addWidget(m_logGrid);
+    createToolbar();
+    createLog();
+
+    connect(&m_result, &QuerySelectResult::aboutToRun, this, [this] {
+        m_grid->setDataSet(nullptr);
+        m_rowView->setDataSet(nullptr);
+    });
+    connect(&m_result, &QuerySelectResult::rowsFetched, this, [this] {
+        ShowTimerAndRows();
+        UpdateFetchButtons();
+    });
+    connect(&m_result.SmartQuery, &DataSet::stateChanged, this, &TFrmQuerySelectResult::UpdateEditing);
+    connect(&SessionRuns::instance(), &SessionRuns::runStarted, this, [this] {
+        UpdateFetchButtons();
+        UpdateEditing();
+    });
+    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, [this] {
+        UpdateFetchButtons();
+        UpdateEditing();
+    });
+    connect(m_grid, &DataGrid::editButtonClicked, this, [this](const QModelIndex &index) {
+        DataSet &table = m_result.SmartQuery;
+        const Field &field = table.field(index.column());
+        QVariant value = table.valueAt(index.row(), index.column());
+        // A placeholder's value is read from the query now; the row is found by its ROWID.
+        if (isLobLike(m_result, index.column()) && m_result.bExistROWID) {
+            const QVariant rowId = table.valueAt(index.row(), table.fieldByName(QLatin1String(OracleQuery::RowIdField)).index());
+            if (const std::optional<int> row = m_result.pOraQuery->findRow(QLatin1String(OracleQuery::RowIdField), {rowId}))
+                value = m_result.pOraQuery->valueAt(*row, index.column());
+        }
+        const QString text = value.typeId() == QMetaType::QByteArray
+                                 ? QString::fromLatin1(value.toByteArray().toHex(' '))
+                                 : value.toString();
+        Q_EMIT showText(field.displayLabel(), text);
+    });
+    connect(this, &TFrmQuerySelectResult::showText, this,
+            [this](const QString &title, const QString &text) { showReadOnlyText(this, title, text); });
+    SetTypeQSelResWnd(kind);
+    UpdateFetchButtons();
+    UpdateEditing();
+}
+
+TFrmQuerySelectResult::~TFrmQuerySelectResult()
+{
+    FormClose();
+}
+
+QAction *TFrmQuerySelectResult::addTool(const QString &name, const QString &caption, const QString &icon)
+{
+    QAction *action = m_toolbar->addAction(QIcon::fromTheme(icon), caption);
+    action->setObjectName(name);
+    action->setToolTip(caption);
+    return action;
+}
+
+QAction *TFrmQuerySelectResult::toolButton(const QString &name) const
+{
+    return m_toolbar->findChild<QAction *>(name);
+}
+
+void TFrmQuerySelectResult::createToolbar()
+{
+    m_toolbar->setObjectName(QStringLiteral("tbarSelectButtons"));
+    m_toolbar->setIconSize(QSize(16, 16));
+    DataSet &table = m_result.SmartQuery;
+    const auto guarded = [](auto work) {
+        return [work] { runGuarded([&work] { work(); return true; }); };
+    };
+    // Refresh, Copy Row, Find Column, Export, Links and the drop-down lists are commands of the
+    // editing, grid-command and lookup layers of the result form; they stay off until those exist.
+    addTool(QStringLiteral("tbRefresh"), QStringLiteral("Refresh"), QStringLiteral("view-refresh"))->setEnabled(false);
+    connect(addTool(QStringLiteral("tbInsert"), QStringLiteral("Insert"), QStringLiteral("list-add")),
+            &QAction::triggered, this, guarded([&table] { table.insert(); }));
+    connect(addTool(QStringLiteral("tbDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove")),
+            &QAction::triggered, this, guarded([this, &table] { DeleteSelectedRecords(*m_grid, table); }));
+    connect(addTool(QStringLiteral("tbPost"), QStringLiteral("Post"), QStringLiteral("dialog-ok-apply")),
+            &QAction::triggered, this, guarded([&table] { table.post(); }));
+    connect(addTool(QStringLiteral("tbCancel"), QStringLiteral("Cancel"), QStringLiteral("dialog-cancel")),
+            &QAction::triggered, this, guarded([&table] { table.cancel(); }));
+    addTool(QStringLiteral("tbCopyRow"), QStringLiteral("Copy Row"), QStringLiteral("edit-copy"))->setEnabled(false);
+    m_toolbar->addSeparator();
+    connect(addTool(QStringLiteral("tbFetchNextPage"), QStringLiteral("Fetch next page"), QStringLiteral("go-down")),
+            &QAction::triggered, this, &TFrmQuerySelectResult::tbFetchNextPageClick);
+    connect(addTool(QStringLiteral("tbFetchAllRecords"), QStringLiteral("Fetch all records"), QStringLiteral("go-bottom")),
+            &QAction::triggered, this, &TFrmQuerySelectResult::tbFetchAllRecordsClick);
+    m_toolbar->addSeparator();
+    QAction *transpose = addTool(QStringLiteral("tbTranspose"), QStringLiteral("Row as List"), QStringLiteral("view-list-details"));
+    transpose->setCheckable(true);
+    connect(transpose, &QAction::toggled, this, &TFrmQuerySelectResult::SetRowView);
+    addTool(QStringLiteral("tbFindColumn"), QStringLiteral("Find Column"), QStringLiteral("edit-find"))->setEnabled(false);
+    connect(addTool(QStringLiteral("tbPreviousRecord"), QStringLiteral("Previous record"), QStringLiteral("go-previous")),
+            &QAction::triggered, this, guarded([&table] { table.prior(); }));
+    connect(addTool(QStringLiteral("tbNextRecord"), QStringLiteral("Next record"), QStringLiteral("go-next")),
+            &QAction::triggered, this, guarded([&table] { table.next(); }));
+    m_toolbar->addSeparator();
+    addTool(QStringLiteral("tbExport"), QStringLiteral("Export Query Result"), QStringLiteral("document-export"))
+        ->setEnabled(false);
+    m_toolbar->addSeparator();
+    addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link"))->setEnabled(false);
+    addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),
+            QStringLiteral("view-list-text"))
+        ->setEnabled(false);
+    QAction *sortByCaption = addTool(QStringLiteral("tbSortByTitleCaption"), QStringLiteral("Sort by title caption"),
+                                     QStringLiteral("view-sort-ascending"));
+    sortByCaption->setCheckable(true);
+    sortByCaption->setEnabled(false);
+    sortByCaption->setVisible(false);
+}
+
+void TFrmQuerySelectResult::createLog()
+{
+    const auto add = [this](const char *name, FieldKind kind, int size = 0) {
+        m_log.addField({QString::fromLatin1(name), kind, size});
+    };
+    add("ID", FieldKind::Integer);
+    add("Picture", FieldKind::Integer);
+    add("Status", FieldKind::String, 99999);
+    add("SQL", FieldKind::String, 99999);
+    add("Time", FieldKind::String, 100);
+    add("RowsProcessed", FieldKind::String, 4000);
+    add("ScriptStartLine", FieldKind::Integer);
+    add("ScriptEndLine", FieldKind::Integer);
+    add("HaveError", FieldKind::Boolean);
+    m_log.field(1).setDisplayLabel(QStringLiteral(" "));
+    m_log.field(5).setDisplayLabel(QStringLiteral("Rows Processed"));
+    for (int i = 0; i < m_log.fieldCount(); ++i)
+        m_log.field(i).setReadOnly(true);
+    for (const int hidden : {6, 7, 8})
+        m_log.field(hidden).setVisible(false);
+    m_log.open();
+    m_logGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_logGrid, &DataGrid::editButtonClicked, this, &TFrmQuerySelectResult::logButtonClicked);
+    connect(m_logGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (pProcLocateDMLRec && !m_log.isEmpty())
+            pProcLocateDMLRec();
+    });
+}
+
+void TFrmQuerySelectResult::logButtonClicked(const QModelIndex &index)
+{
+    const int status = 2, sql = 3, haveError = 8;
+    if (index.column() == status && m_log.valueAt(index.row(), haveError).toBool())
+        Q_EMIT showText(QStringLiteral("Status"), m_log.valueAt(index.row(), status).toString());
+    else if (index.column() == sql)
+        Q_EMIT showText(QStringLiteral("SQL"), m_log.valueAt(index.row(), sql).toString());
+}
+
+void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
+{
+    if (kind == FTypeQSelResWnd)
+        return;
+    FTypeQSelResWnd = kind;
+    if (kind != tqsrSelect) {
+        m_grid->hide();
+        m_rowView->hide();
+        m_toolbar->hide();
+        m_grid->setDataSet(nullptr);
+        m_rowView->setDataSet(nullptr);
+        m_log.emptyTable();
+        m_logGrid->setDataSet(&m_log);
+        const QList<std::pair<int, int>> widths{{0, 40}, {1, 26}, {2, 85}, {4, 80}, {5, 120}};
+        for (const auto &[column, width] : widths)
+            m_logGrid->setColumnWidth(column, width);
+        m_logGrid->horizontalHeader()->moveSection(m_logGrid->horizontalHeader()->visualIndex(3), 5);
+        m_logGrid->horizontalHeader()->setStretchLastSection(true);
+        m_logGrid->setEditButton(2, true);
+        m_logGrid->setEditButton(3, true);
+        m_logGrid->show();
+    } else if (!m_logGrid->isHidden()) {
+        m_logGrid->hide();
+        m_toolbar->show();
+        SetRowView(toolButton(QStringLiteral("tbTranspose"))->isChecked());
+        LoadPreferences();
+    }
+}
+
+void TFrmQuerySelectResult::LoadPreferences()
+{
+    const SettingsStore &settings = Preferences();
+    LoadGridPreferences(*m_grid, settings);
+    LoadGridPreferences(*m_logGrid, settings);
+    LoadVertGridPreferences(m_rowView->table(), settings);
+    const QColor base = m_grid->palette().color(QPalette::Base);
+    if (settings.boolean(QStringLiteral("CBGridRowsColors")))
+        m_grid->setRowColors(settings.color(QStringLiteral("PanelGridColor1")),
+                             settings.color(QStringLiteral("PanelGridColor2")));
+    else
+        m_grid->setRowColors(base, base);
+    m_logGrid->setRowColors(base, base);
+    m_result.setHideRowIdColumn(settings.boolean(QStringLiteral("CBHideROWIDColumn")));
+    const int recordsPerPage = settings.integer(QStringLiteral("SERecordsPerPage"));
+    m_result.setPaging(recordsPerPage, settings.boolean(QStringLiteral("CBSQLWindowFetchAllRecords")));
+    m_grid->setFetchSize(m_result.pOraQuery->fetchRows());
+}
+
+void TFrmQuerySelectResult::UpdateSelectAttrib()
+{
+    DataSet &table = m_result.SmartQuery;
+    m_grid->setDataSet(&table);
+    m_rowView->setDataSet(&table);
+    m_grid->setFetchSize(m_result.pOraQuery->fetchRows());
+    if (table.fieldCount() > 0)
+        m_grid->fitColumns(FitExtraWidth, DataGrid::MaxFitWidth);
+    UpdateFetchButtons();
+    for (int i = 0; i < table.fieldCount(); ++i) {
+        const Field &field = table.field(i);
+        const bool lobLike = isLobLike(m_result, i);
+        m_grid->setEditButton(i, lobLike || (!field.isReadOnly() && wantsEditButton(field)));
+        m_grid->setColumnSortable(i, !lobLike);
+    }
+    UpdateEditing();
+}
+
+void TFrmQuerySelectResult::SetStatusText(const QString &text)
+{
+    m_result.StatusBarText = text;
+    if (FrmSQLWindow)
+        FrmSQLWindow->SetStatusBarStatus(text);
+}
+
+void TFrmQuerySelectResult::ShowTimerAndRows()
+{
+    if (FrmSQLWindow)
+        FrmSQLWindow->SetStatusBarTimer(m_result.ExecutionSeconds());
+    SetStatusText(m_result.RowsSelectedText());
+}
+
+void TFrmQuerySelectResult::UpdateFetchButtons()
+{
+    const bool fetchingAll = FrmSQLWindow && FrmSQLWindow->FetchAllRecordsStarted;
+    const bool enabled = m_result.CanFetchMore() && !fetchingAll;
+    toolButton(QStringLiteral("tbFetchNextPage"))->setEnabled(enabled);
+    toolButton(QStringLiteral("tbFetchAllRecords"))->setEnabled(enabled);
+}
+
+void TFrmQuerySelectResult::UpdateEditing()
+{
+    const DataSet &table = m_result.SmartQuery;
+    // Editing on a session a run is using would break the running statement; the table may also be
+    // being filled on the worker then, so it is not looked at.
+    const bool idle = !m_result.sessionBusy();
+    const bool usable = idle && table.isActive();
+    m_grid->setEditTriggers(usable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                         | QAbstractItemView::AnyKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+    toolButton(QStringLiteral("tbInsert"))->setEnabled(usable && !table.isEditing());
+    toolButton(QStringLiteral("tbDelete"))->setEnabled(usable && !table.isEmpty());
+    toolButton(QStringLiteral("tbPost"))->setEnabled(usable && table.isEditing());
+    toolButton(QStringLiteral("tbCancel"))->setEnabled(usable && table.isEditing());
+    toolButton(QStringLiteral("tbPreviousRecord"))->setEnabled(usable);
+    toolButton(QStringLiteral("tbNextRecord"))->setEnabled(usable);
+}
+
+void TFrmQuerySelectResult::tbFetchNextPageClick()
+{
+    QAction *next = toolButton(QStringLiteral("tbFetchNextPage"));
+    QAction *all = toolButton(QStringLiteral("tbFetchAllRecords"));
+    if (!m_result.SmartQuery.isActive()) {
+        next->setEnabled(false);
+        all->setEnabled(false);
+        return;
+    }
+    if (m_result.CanFetchMore()) {
+        next->setEnabled(false);
+        all->setEnabled(false);
+        runGuarded([this] { return m_result.FetchNextPage() >= 0; });
+    }
+    UpdateFetchButtons();
+    ShowTimerAndRows();
+}
+
+void TFrmQuerySelectResult::tbFetchAllRecordsClick()
+{
+    if (!m_result.SmartQuery.isActive() || !m_result.CanFetchMore() || !FrmSQLWindow) {
+        UpdateFetchButtons();
+        return;
+    }
+    const QPointer<TFrmMDIChild> host = FrmSQLWindow;
+    const QPointer<TFrmQuerySelectResult> self(this);
+    toolButton(QStringLiteral("tbFetchNextPage"))->setEnabled(false);
+    toolButton(QStringLiteral("tbFetchAllRecords"))->setEnabled(false);
+    host->StartFetchAllRecords();
+    bool formStays = true;
+    runGuarded([&] {
+        formStays = m_result.FetchAllRecords(host, [this] { ShowTimerAndRows(); });
+        return true;
+    });
+    // The host closing (or this form going) cleared the continue flag: nothing here may be touched.
+    if (!self || !host || !formStays)
+        return;
+    host->FetchAllRecordsStarted = false;
+    host->FetchAllRecordsContinue = false;
+    host->SetCanBreak(false);
+    host->SetCanExecute(true);
+    UpdateFetchButtons();
+    ShowTimerAndRows();
+}
+
+void TFrmQuerySelectResult::SetRowView(bool on)
+{
+    if (FTypeQSelResWnd != tqsrSelect && m_grid->isHidden() && m_rowView->isHidden() && !m_logGrid->isHidden())
+        return;
+    m_grid->setVisible(!on);
+    m_rowView->setVisible(on);
+    QAction *sortByCaption = toolButton(QStringLiteral("tbSortByTitleCaption"));
+    sortByCaption->setVisible(on);
+}
+
+void TFrmQuerySelectResult::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_result.pOraQuery->isActive())
+        UpdateFetchButtons();
+}
+
+void TFrmQuerySelectResult::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TFrmQuerySelectResult::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (FrmSQLWindow) {
+        FrmSQLWindow->FetchAllRecordsStarted = false;
+        FrmSQLWindow->FetchAllRecordsContinue = false;
+    }
+    m_grid->setDataSet(nullptr);
+    m_rowView->setDataSet(nullptr);
+    m_logGrid->setDataSet(nullptr);
+    m_result.CloseAll();
+}

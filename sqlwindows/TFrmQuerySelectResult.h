@@ -1,0 +1,88 @@
+#pragma once
+
+#include "sqlwindows/QuerySelectResult.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class DataGrid;
+class QAction;
+class QToolBar;
+class RecordView;
+class TFrmMDIChild;
+
+using TProcLocateDMLRec = std::function<void()>;
+using TProcClosePage = std::function<void()>;
+
+// The embeddable form that shows what one statement returned; a host parents it into a panel or a
+// tab. Two faces by its kind: the data face (tqsrSelect) shows the rows of a query in the grid, or
+// one row at a time in the row view, under the toolbar; the statement-log face (tqsrOther) shows
+// the log of a script run, one row per statement, which the host fills.
+//
+// The rows come from `result()` (query, memory table, paging); the host runs the statement (on a
+// worker) and then calls InitVisibleFields (done by the worker), UpdateSelectAttrib and
+// InitQueryColumnsInfo. While another run uses the same session nothing is fetched or edited here.
+class TFrmQuerySelectResult : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kind);
+    ~TFrmQuerySelectResult() override;
+
+    QuerySelectResult &result() { return m_result; }
+    TTypeQSelResWnd TypeQSelResWnd() const { return FTypeQSelResWnd; }
+    void SetTypeQSelResWnd(TTypeQSelResWnd kind);
+
+    // The host window: receives status text and timer, and owns the fetch-all flags.
+    QPointer<TFrmMDIChild> FrmSQLWindow;
+    TProcLocateDMLRec pProcLocateDMLRec;
+    TProcClosePage pProcClosePage;
+
+    // Grid look, row colours, rows per fetch and fetch-all (these two only while the query is closed).
+    void LoadPreferences();
+    // After the memory table was opened.
+    void UpdateSelectAttrib();
+    // Sets the status text and passes it to the host.
+    void SetStatusText(const QString &text);
+
+    void tbFetchNextPageClick();
+    void tbFetchAllRecordsClick();
+    // Shows the row view in place of the grid ("Row as List").
+    void SetRowView(bool on);
+
+    DataGrid &DBGridSelectResult() const { return *m_grid; }
+    RecordView &DBVertGridSelectResult() const { return *m_rowView; }
+    DataGrid &DBGridDML() const { return *m_logGrid; }
+    MemTable &MTDMLSQL() { return m_log; }
+    QToolBar &tbarSelectButtons() const { return *m_toolbar; }
+    QAction *toolButton(const QString &name) const;
+
+Q_SIGNALS:
+    // A value to be shown read-only: a log row's Status or SQL text, or a cell's whole value.
+    void showText(const QString &title, const QString &text);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createToolbar();
+    void createLog();
+    QAction *addTool(const QString &name, const QString &caption, const QString &icon);
+    void UpdateFetchButtons();
+    void UpdateEditing();
+    void ShowTimerAndRows();
+    void FormClose();
+    void logButtonClicked(const QModelIndex &index);
+
+    QuerySelectResult m_result;
+    MemTable m_log;
+    TTypeQSelResWnd FTypeQSelResWnd = tqsrUnknown;
+    QToolBar *m_toolbar;
+    DataGrid *m_grid;
+    RecordView *m_rowView;
+    DataGrid *m_logGrid;
+    bool m_closed = false;
+};

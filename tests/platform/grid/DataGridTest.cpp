@@ -1,0 +1,181 @@
+#include "platform/data/MemTable.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridSelectionText.h"
+#include "platform/grid/RecordView.h"
+#include "platform/grid/RecordViewModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grid over a table N, NAME, NOTE with the rows (1, "b"), (2, "a"), (3, "c").
+class DataGridTest : public ::testing::Test
+{
+protected:
+    DataGridTest()
+    {
+        table.addField({QStringLiteral("N"), FieldKind::Integer});
+        table.addField({QStringLiteral("NAME"), FieldKind::String, 20});
+        table.addField({QStringLiteral("NOTE"), FieldKind::String, 2000});
+        table.open();
+        table.appendRow({1, QStringLiteral("b"), QStringLiteral("x")});
+        table.appendRow({2, QStringLiteral("a"), QString(1000, QLatin1Char('w'))});
+        table.appendRow({3, QStringLiteral("c"), QVariant()});
+        grid.resize(600, 300);
+        grid.setDataSet(&table);
+        grid.show();
+    }
+
+    QString cell(int row, int column) const
+    {
+        return grid.model()->index(row, column).data().toString();
+    }
+
+    void select(std::initializer_list<std::pair<int, int>> cells)
+    {
+        grid.selectionModel()->clearSelection();
+        for (const auto &[row, column] : cells)
+            grid.selectionModel()->select(grid.model()->index(row, column), QItemSelectionModel::Select);
+    }
+
+    MemTable table;
+    DataGrid grid;
+};
+
+TEST_F(DataGridTest, RowNumbersAndAlternatingColours)
+{
+    grid.setRowColors(Qt::white, QColor(216, 252, 209));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Vertical).toInt(), 3);
+    EXPECT_EQ(grid.rowColor(0), QColor(Qt::white));
+    EXPECT_EQ(grid.rowColor(1), QColor(216, 252, 209));
+    EXPECT_EQ(grid.rowColor(2), QColor(Qt::white));
+}
+
+TEST_F(DataGridTest, TitleClicksSortLocallyOnSeveralColumns)
+{
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(table.indexFieldNames(), QStringLiteral("NAME"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("a"));
+    grid.sortByColumn(1, false);
+    EXPECT_EQ(table.indexFieldNames(), QStringLiteral("NAME DESC"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("c"));
+    grid.sortByColumn(0, true);
+    EXPECT_EQ(table.indexFieldNames(), QStringLiteral("NAME DESC;N"));
+    const QList<DataGridHeader::SortColumn> markers{{1, true}, {0, false}};
+    EXPECT_EQ(grid.titleHeader().sortColumns(), markers);
+    // A plain click on one of them leaves it alone in the order, turned round.
+    grid.sortByColumn(0, false);
+    EXPECT_EQ(table.indexFieldNames(), QStringLiteral("N DESC"));
+
+    grid.setColumnSortable(2, false);
+    grid.sortByColumn(2, false);
+    EXPECT_EQ(table.indexFieldNames(), QStringLiteral("N DESC"));
+    grid.clearSort();
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
+}
+
+TEST_F(DataGridTest, FilterRowFiltersAsTyped)
+{
+    grid.setFilterRowVisible(true);
+    ASSERT_NE(grid.titleHeader().filterEditor(1), nullptr);
+    EXPECT_GT(grid.horizontalHeader()->height(), grid.titleHeader().filterEditor(1)->height());
+    QTest::keyClicks(grid.titleHeader().filterEditor(1), QStringLiteral("A"));
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("2"));
+    grid.setFilterText(0, QStringLiteral("3")); // every column's text must hold
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    grid.setFilterRowVisible(false);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_FALSE(table.isFiltered());
+}
+
+TEST_F(DataGridTest, SelectionIsCopiedAsTextAndAggregatedBesideTheScrollBar)
+{
+    select({{0, 0}, {0, 1}, {2, 1}});
+    EXPECT_EQ(grid.selectionText(), QStringLiteral("1\tb\n\tc"));
+    grid.setFocus();
+    QTest::keySequence(&grid, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1\tb\n\tc"));
+
+    auto *footer = grid.findChild<QLabel *>(QStringLiteral("footer"));
+    ASSERT_NE(footer, nullptr);
+    select({{0, 0}, {1, 0}, {2, 0}});
+    EXPECT_EQ(footer->text(), QStringLiteral("3   Sum = 6"));
+    select({{0, 2}, {1, 2}, {2, 2}}); // text, one of them null
+    EXPECT_EQ(footer->text(), QStringLiteral("3   Count = 2"));
+    select({{0, 0}});
+    EXPECT_EQ(footer->text(), QStringLiteral("3"));
+}
+
+TEST(GridSelectionTextTest, CellsThatWouldBreakTheLayoutAreQuoted)
+{
+    QStandardItemModel model(1, 4);
+    const QStringList values{QStringLiteral("a\tb"), QStringLiteral("two\nlines"), QStringLiteral("say \"hi\""),
+                             QStringLiteral("plain")};
+    QModelIndexList cells;
+    for (int column = 0; column < 4; ++column) {
+        model.setItem(0, column, new QStandardItem(values[column]));
+        cells.append(model.index(0, column));
+    }
+    EXPECT_EQ(GridSelectionText(model, cells),
+              QStringLiteral("\"a\tb\"\t\"two\nlines\"\t\"say \"\"hi\"\"\"\tplain"));
+}
+
+TEST_F(DataGridTest, BorderDoubleClickFitsTheColumnAtMost450Pixels)
+{
+    Q_EMIT grid.horizontalHeader()->sectionHandleDoubleClicked(2);
+    EXPECT_EQ(grid.columnWidth(2), DataGrid::MaxFitWidth);
+    Q_EMIT grid.horizontalHeader()->sectionHandleDoubleClicked(1);
+    EXPECT_LT(grid.columnWidth(1), 100);
+    grid.fitColumns(20);
+    EXPECT_EQ(grid.columnWidth(2), DataGrid::MaxFitWidth);
+}
+
+TEST_F(DataGridTest, EditButtonsReportClicksAndHiddenFieldsHaveNoColumn)
+{
+    grid.setEditButton(1, true);
+    QSignalSpy clicks(&grid, &DataGrid::editButtonClicked);
+    const QRect cellRect = grid.visualRect(grid.model()->index(0, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cellRect.right() - 4, cellRect.center().y()));
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toModelIndex().row(), 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cellRect.left() + 4, cellRect.center().y()));
+    EXPECT_EQ(clicks.count(), 1);
+
+    table.close();
+    table.field(2).setVisible(false);
+    table.open();
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_FALSE(grid.isColumnHidden(1));
+}
+
+TEST_F(DataGridTest, RowViewShowsTheCurrentRecordAndSearchesFields)
+{
+    RecordView view;
+    view.setDataSet(&table);
+    grid.setCurrentIndex(grid.model()->index(1, 0));
+    EXPECT_EQ(table.recNo(), 2);
+    const RecordViewModel &model = view.recordModel();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("NAME"));
+    EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("a"));
+    EXPECT_EQ(model.index(2, 0).data().toString().size(), 1000); // memo-like text whole
+    table.setRecNo(3);
+    EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("c"));
+
+    view.searchPanel().setText(QStringLiteral("na"));
+    EXPECT_EQ(view.shownFields(), QList<int>{1});
+    view.searchPanel().clear();
+    EXPECT_EQ(view.shownFields(), (QList<int>{0, 1, 2}));
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "core/text/FeedbackTexts.h"
+#include "platform/oracle/driver/ColumnInfo.h"
+#include "sqlwindows/ResultPlaceholders.h"
+#include "sqlwindows/SessionRuns.h"
+#include "tests/sqlwindows/ResultFixture.h"
+
+#include <QSignalSpy>
+#include <gmock/gmock.h>
+
+namespace {
+
+class QuerySelectResultTest : public ResultFixture
+{
+};
+
+TEST_F(QuerySelectResultTest, PagesFollowTheRecordsPerPageUntilTheRowsEnd)
+{
+    createTable(60);
+    result.setPaging(25, false);
+    open(QStringLiteral("select n from t order by n"));
+    EXPECT_EQ(result.SmartQuery.recordCount(), 25);
+    EXPECT_TRUE(result.CanFetchMore());
+    EXPECT_EQ(result.FetchNextPage(), 25);
+    EXPECT_EQ(result.RowsSelectedText(), QStringLiteral("50 rows selected"));
+    EXPECT_EQ(result.FetchNextPage(), 10);
+    EXPECT_EQ(result.SmartQuery.recordCount(), 60);
+    EXPECT_TRUE(result.AFetchedAll());
+    EXPECT_FALSE(result.CanFetchMore());
+    EXPECT_EQ(result.SmartQuery.valueAt(59, 0).toInt(), 60);
+
+    // Fetch-all reads every row when the table opens; no rows leave nothing to fetch. Paging
+    // changes only while the query is closed.
+    result.setPaging(25, true);
+    EXPECT_FALSE(result.pOraQuery->isFetchAll());
+    result.CloseAll();
+    result.setPaging(25, true);
+    open(QStringLiteral("select n from t"));
+    EXPECT_EQ(result.SmartQuery.recordCount(), 60);
+    EXPECT_FALSE(result.CanFetchMore());
+    open(QStringLiteral("select n from t where n > 100"));
+    EXPECT_EQ(result.RowsSelectedText(), QStringLiteral("no rows selected"));
+    EXPECT_FALSE(result.CanFetchMore());
+}
+
+TEST_F(QuerySelectResultTest, ReadingOnScrollWaitsForFieldsAndForARunOnTheSession)
+{
+    createTable(30);
+    result.PrepareRun(QStringLiteral("select n from t"));
+    result.SmartQuery.open();
+    EXPECT_FALSE(result.SmartQuery.canFetchMore()); // not before the fields are set up
+    result.InitVisibleFields();
+    EXPECT_TRUE(result.SmartQuery.canFetchMore());
+    {
+        const SessionRunScope running(&session());
+        EXPECT_FALSE(result.SmartQuery.canFetchMore());
+        EXPECT_FALSE(result.CanFetchMore());
+        EXPECT_EQ(result.FetchNextPage(), 0);
+    }
+    QSignalSpy fetched(&result, &QuerySelectResult::rowsFetched);
+    EXPECT_EQ(result.SmartQuery.fetchMore(25), 5);
+    EXPECT_EQ(fetched.count(), 1);
+}
+
+TEST_F(QuerySelectResultTest, RowIdIsTheWriteBackKeyAndShownReadOnlyUnlessHidden)
+{
+    createTable(2);
+    for (const bool hide : {false, true}) {
+        result.setHideRowIdColumn(hide);
+        open(QStringLiteral("select n, name from t"));
+        const Field *rowId = result.SmartQuery.findField(QStringLiteral("rowid"));
+        ASSERT_NE(rowId, nullptr);
+        EXPECT_EQ(rowId->isVisible(), !hide);
+        EXPECT_TRUE(rowId->isReadOnly());
+        EXPECT_TRUE(result.bExistROWID);
+        EXPECT_EQ(result.SmartQuery.dataDriver()->keyFields(), QStringLiteral("ROWID"));
+        EXPECT_FALSE(result.SmartQuery.findField(QStringLiteral("NAME"))->isReadOnly());
+    }
+    // The key is used: an edit reaches the database row.
+    result.SmartQuery.first();
+    result.SmartQuery.edit();
+    result.SmartQuery.setValue(1, QStringLiteral("changed"));
+    result.SmartQuery.post();
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select name from t where n = 1")), QStringLiteral("changed"));
+
+    // A join has no ROWID to write back by.
+    open(QStringLiteral("select a.n from t a, t b where a.n = b.n"));
+    EXPECT_FALSE(result.bExistROWID);
+}
+
+TEST_F(QuerySelectResultTest, LargeValuesArePlaceholdersUntilAsked)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table docs (id number, body clob, pic blob)"));
+    ExecuteSQLCommandDM(QStringLiteral("insert into docs values (1, 'long text', null)"));
+    open(QStringLiteral("select id, body, pic from docs"));
+    EXPECT_EQ(result.SmartQuery.valueAt(0, 1).toString(), QStringLiteral("(CLOB)"));
+    EXPECT_EQ(QString::fromUtf8(result.SmartQuery.valueAt(0, 2).toByteArray()), QStringLiteral("(BLOB)"));
+    EXPECT_EQ(result.pOraQuery->valueAt(0, 1).toString(), QStringLiteral("long text"));
+
+    const std::pair<ColumnInfo, std::optional<QString>> cases[] = {
+        {{QStringLiteral("A"), OracleType::Blob, QStringLiteral("BLOB")}, QStringLiteral("(BLOB)")},
+        {{QStringLiteral("A"), OracleType::LongRaw, QStringLiteral("LONG RAW")}, QStringLiteral("(BLOB)")},
+        {{QStringLiteral("A"), OracleType::Long, QStringLiteral("LONG")}, QStringLiteral("(Long)")},
+        {{QStringLiteral("A"), OracleType::Cursor, QStringLiteral("REF CURSOR")}, QStringLiteral("(Cursor)")},
+        {{QStringLiteral("A"), OracleType::NClob, QStringLiteral("NCLOB")}, QStringLiteral("(CLOB)")},
+        {{QStringLiteral("A"), OracleType::BFile, QStringLiteral("BFILE")}, QStringLiteral("(BFile)")},
+        {{QStringLiteral("A"), OracleType::String, QStringLiteral("SYS.XMLTYPE")}, QStringLiteral("(XML)")},
+        {{QStringLiteral("A"), OracleType::Object, QStringLiteral("SCOTT.POINT")}, QString()},
+        {{QStringLiteral("A"), OracleType::String, QStringLiteral("VARCHAR2")}, std::nullopt},
+        {{QStringLiteral("A"), OracleType::Raw, QStringLiteral("RAW")}, std::nullopt},
+    };
+    for (const auto &[column, expected] : cases)
+        EXPECT_EQ(ResultPlaceholder(column), expected) << column.typeName.toStdString();
+}
+
+TEST(RowsSelectedTextTest, CountsAreWorded)
+{
+    EXPECT_EQ(GetStrRowsSelected(0), QStringLiteral("no rows selected"));
+    EXPECT_EQ(GetStrRowsSelected(1), QStringLiteral("1 row selected"));
+    EXPECT_EQ(GetStrRowsSelected(100000), QStringLiteral("100000 rows selected"));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "platform/data/DataSetModel.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordView.h"
+#include "sqlwindows/SQLExecThreadControl.h"
+#include "sqlwindows/SessionRuns.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "tests/shell/mdichild/TaskWindowFixture.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <gmock/gmock.h>
+
+namespace {
+
+// A result form in a task window that hosts it, as the SQL window will.
+class ResultFormTest : public TaskWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        TaskWindowFixture::SetUp();
+        host = openWindow(QStringLiteral("host"));
+        ASSERT_TRUE(waitConnected(*host));
+        form = new TFrmQuerySelectResult(host, tqsrSelect);
+        form->FrmSQLWindow = host;
+        form->result().setSession(host->windowSession());
+        form->LoadPreferences();
+    }
+
+    // Runs a query as the SQL window does: on the worker, then the form's set-up and the status.
+    void runQuery(const QString &sql)
+    {
+        form->result().PrepareRun(sql);
+        SQLExecThreadControl control(form->result());
+        ASSERT_TRUE(control.Run()) << control.ErrorMsg.toStdString();
+        form->UpdateSelectAttrib();
+        form->SetStatusText(form->result().RowsSelectedText());
+    }
+
+    static QString rows(int count)
+    {
+        return QStringLiteral("select level n, 'row ' || level name from dual connect by level <= %1").arg(count);
+    }
+
+    bool enabled(const char *tool) const { return form->toolButton(QString::fromLatin1(tool))->isEnabled(); }
+    int gridRows() const { return form->DBGridSelectResult().model()->rowCount(); }
+
+    ProbeWindow *host = nullptr;
+    TFrmQuerySelectResult *form = nullptr;
+};
+
+TEST_F(ResultFormTest, DataFaceWithItsToolbarAndStatementLogFace)
+{
+    QStringList tools;
+    for (QAction *action : form->tbarSelectButtons().actions())
+        tools.append(action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    EXPECT_EQ(tools.join(QLatin1Char(' ')),
+              QStringLiteral("tbRefresh tbInsert tbDelete tbPost tbCancel tbCopyRow | tbFetchNextPage tbFetchAllRecords | "
+                             "tbTranspose tbFindColumn tbPreviousRecord tbNextRecord | tbExport | tbLinks "
+                             "tbSelectDropdownLists tbSortByTitleCaption"));
+    EXPECT_FALSE(form->DBGridSelectResult().isHidden());
+    EXPECT_TRUE(form->DBGridDML().isHidden());
+
+    form->SetTypeQSelResWnd(tqsrOther);
+    EXPECT_TRUE(form->tbarSelectButtons().isHidden());
+    EXPECT_TRUE(form->DBGridSelectResult().isHidden());
+    ASSERT_FALSE(form->DBGridDML().isHidden());
+    form->MTDMLSQL().appendRow({1, 0, QStringLiteral("ORA-00942: table or view does not exist"),
+                                QStringLiteral("select * from nowhere"), QStringLiteral("0.01"), QString(), 1, 1, true});
+    const QHeaderView &titles = *form->DBGridDML().horizontalHeader();
+    QStringList shown;
+    for (int visual = 0; visual < titles.count(); ++visual)
+        if (!titles.isSectionHidden(titles.logicalIndex(visual)))
+            shown.append(form->DBGridDML().model()->headerData(titles.logicalIndex(visual), Qt::Horizontal).toString());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("ID"), QStringLiteral(" "), QStringLiteral("Status"), QStringLiteral("Time"),
+                                  QStringLiteral("Rows Processed"), QStringLiteral("SQL")}));
+
+    // The ellipsis buttons show the texts; a double click goes to the statement in the editor.
+    QSignalSpy texts(form, &TFrmQuerySelectResult::showText);
+    const QAbstractItemModel &log = *form->DBGridDML().model();
+    Q_EMIT form->DBGridDML().editButtonClicked(log.index(0, 3));
+    Q_EMIT form->DBGridDML().editButtonClicked(log.index(0, 2));
+    ASSERT_EQ(texts.count(), 2);
+    EXPECT_EQ(texts.at(0).at(1).toString(), QStringLiteral("select * from nowhere"));
+    EXPECT_THAT(texts.at(1).at(1).toString().toStdString(), ::testing::HasSubstr("ORA-00942"));
+    int located = 0;
+    form->pProcLocateDMLRec = [&located] { ++located; };
+    Q_EMIT form->DBGridDML().doubleClicked(log.index(0, 0));
+    EXPECT_EQ(located, 1);
+
+    Preferences().setInteger(QStringLiteral("SERecordsPerPage"), 7);
+    form->SetTypeQSelResWnd(tqsrSelect);
+    EXPECT_FALSE(form->tbarSelectButtons().isHidden());
+    EXPECT_FALSE(form->DBGridSelectResult().isHidden());
+    EXPECT_TRUE(form->DBGridDML().isHidden());
+    EXPECT_EQ(form->result().pOraQuery->fetchRows(), 7); // preferences were read again
+}
+
+TEST_F(ResultFormTest, FetchButtonsPageThroughTheRowsAndTellTheHost)
+{
+    runQuery(rows(60));
+    EXPECT_EQ(gridRows(), 25);
+    EXPECT_EQ(host->status, QStringLiteral("25 rows selected"));
+    EXPECT_TRUE(enabled("tbFetchNextPage"));
+    EXPECT_TRUE(enabled("tbFetchAllRecords"));
+    form->toolButton(QStringLiteral("tbFetchNextPage"))->trigger();
+    EXPECT_EQ(gridRows(), 50);
+    EXPECT_EQ(host->status, QStringLiteral("50 rows selected"));
+    form->toolButton(QStringLiteral("tbFetchNextPage"))->trigger();
+    EXPECT_EQ(host->status, QStringLiteral("60 rows selected"));
+    EXPECT_FALSE(enabled("tbFetchNextPage"));
+    EXPECT_FALSE(enabled("tbFetchAllRecords"));
+    EXPECT_EQ(form->DBGridSelectResult().model()->headerData(59, Qt::Vertical).toInt(), 60);
+
+    runQuery(QStringLiteral("select n from t")); // the fixture's empty table
+    EXPECT_EQ(host->status, QStringLiteral("no rows selected"));
+    EXPECT_FALSE(enabled("tbFetchNextPage"));
+}
+
+TEST_F(ResultFormTest, FetchAllReadsEveryRowAndBreakStopsItAfterTheCurrentBatch)
+{
+    runQuery(rows(3000));
+    // Break arrives while the first batch is shown.
+    auto stopOnce = QObject::connect(form->DBGridSelectResult().model(), &QAbstractItemModel::rowsInserted, host,
+                            [this] { host->FetchAllRecordsStarted = false; });
+    form->toolButton(QStringLiteral("tbFetchAllRecords"))->trigger();
+    QObject::disconnect(stopOnce);
+    EXPECT_GT(gridRows(), 25);
+    EXPECT_LT(gridRows(), 3000);
+    EXPECT_EQ(host->status, QStringLiteral("%1 rows selected").arg(gridRows()));
+    EXPECT_TRUE(enabled("tbFetchNextPage"));
+    EXPECT_TRUE(host->CanExecute());
+    EXPECT_FALSE(host->CanBreak());
+    EXPECT_FALSE(host->FetchAllRecordsContinue);
+
+    form->toolButton(QStringLiteral("tbFetchAllRecords"))->trigger();
+    EXPECT_EQ(gridRows(), 3000);
+    EXPECT_EQ(host->status, QStringLiteral("3000 rows selected"));
+    EXPECT_FALSE(enabled("tbFetchAllRecords"));
+    EXPECT_GT(form->result().TimeOfExecution, 0);
+}
+
+TEST_F(ResultFormTest, ClosingTheHostDuringFetchAllLeavesTheFormAlone)
+{
+    runQuery(rows(3000));
+    QObject::connect(form->DBGridSelectResult().model(), &QAbstractItemModel::rowsInserted, host,
+                     [this] { host->FetchAllRecordsContinue = false; });
+    form->toolButton(QStringLiteral("tbFetchAllRecords"))->trigger();
+    EXPECT_LT(gridRows(), 3000);
+    EXPECT_EQ(host->status, QStringLiteral("25 rows selected")); // untouched after the loop
+}
+
+TEST_F(ResultFormTest, NothingIsFetchedOrEditedWhileARunUsesTheSession)
+{
+    runQuery(rows(60));
+    EXPECT_TRUE(enabled("tbInsert"));
+    {
+        const SessionRunScope running(host->windowSession());
+        EXPECT_FALSE(enabled("tbFetchNextPage"));
+        EXPECT_FALSE(enabled("tbFetchAllRecords"));
+        EXPECT_FALSE(enabled("tbInsert"));
+        EXPECT_EQ(form->DBGridSelectResult().editTriggers(), QAbstractItemView::NoEditTriggers);
+        form->DBGridSelectResult().dataModel().fetchMore({});
+        EXPECT_EQ(gridRows(), 25); // scrolling reads nothing either
+    }
+    EXPECT_TRUE(enabled("tbFetchNextPage"));
+    EXPECT_TRUE(enabled("tbInsert"));
+    EXPECT_NE(form->DBGridSelectResult().editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(ResultFormTest, LargeValuesShowPlaceholdersWithAnEditButtonAndAreReadOnDemand)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table docs (id number, body clob)"));
+    ExecuteSQLCommandDM(QStringLiteral("insert into docs values (1, 'the whole text')"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
+    runQuery(QStringLiteral("select id, body from docs"));
+    DataGrid &grid = form->DBGridSelectResult();
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("(CLOB)"));
+    EXPECT_TRUE(grid.hasEditButton(1));
+    EXPECT_FALSE(grid.isColumnSortable(1));
+    EXPECT_FALSE(grid.hasEditButton(0));
+
+    QSignalSpy texts(form, &TFrmQuerySelectResult::showText);
+    Q_EMIT grid.editButtonClicked(grid.model()->index(0, 1));
+    ASSERT_EQ(texts.count(), 1);
+    EXPECT_EQ(texts.at(0).at(1).toString(), QStringLiteral("the whole text"));
+
+    form->toolButton(QStringLiteral("tbTranspose"))->setChecked(true);
+    EXPECT_TRUE(grid.isHidden());
+    EXPECT_FALSE(form->DBVertGridSelectResult().isHidden());
+    EXPECT_TRUE(form->toolButton(QStringLiteral("tbSortByTitleCaption"))->isVisible());
+}
+
+} // namespace
