@@ -23,17 +23,9 @@ namespace {
     throw OracleError::fromCode(code, text, offset);
 }
 
-bool isAnyWord(const SqlToken &token, std::initializer_list<const char *> words)
-{
-    for (const char *word : words)
-        if (token.isWord(QLatin1StringView(word)))
-            return true;
-    return false;
-}
-
 bool startsConstraint(const SqlToken &token)
 {
-    return isAnyWord(token, {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"});
+    return token.isAnyWord({"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"});
 }
 
 // A constraint cut out of `column`'s definition, written as a table constraint; a table
@@ -74,7 +66,7 @@ struct ColumnParts
             return parts;
         parts.name = tokens.first().name();
         const auto endsType = [](const SqlToken &token) {
-            return isAnyWord(token, {"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES",
+            return token.isAnyWord({"DEFAULT", "NOT", "NULL", "CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES",
                                      "GENERATED", "AS", "COLLATE", "ENABLE", "DISABLE"});
         };
         int pos = 1;

@@ -9,26 +9,18 @@
 
 namespace {
 
-bool isAnyWord(const SqlToken &token, std::initializer_list<const char *> words)
-{
-    for (const char *word : words)
-        if (token.isWord(QLatin1StringView(word)))
-            return true;
-    return false;
-}
-
 // Words that end the attributes of a USING INDEX clause: the next constraint or state.
 bool endsIndexClause(const SqlToken &token)
 {
     return token.kind == SqlToken::Operator
         ? token.text == u","
-        : isAnyWord(token, {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES", "NOT", "NULL", "DEFAULT", "ENABLE",
+        : token.isAnyWord({"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES", "NOT", "NULL", "DEFAULT", "ENABLE",
                             "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY", "DEFERRABLE", "INITIALLY", "EXCEPTIONS"});
 }
 
 bool isTableConstraint(const SqlTokens &tokens)
 {
-    return !tokens.isEmpty() && isAnyWord(tokens.first(), {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"});
+    return !tokens.isEmpty() && tokens.first().isAnyWord({"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"});
 }
 
 // The index after the parenthesised group that starts at `pos`.
@@ -91,7 +83,7 @@ QString TablePartConverter::convert(const QString &part) const
         } else if (token.isWord(QLatin1StringView("DISABLE")) && !tableConstraint) {
             // A table constraint's state is the caller's (disables()); a column's own is not kept.
             throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("disabled column constraints")), token.offset);
-        } else if (isAnyWord(token, {"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY", "VISIBLE", "INVISIBLE", "SORT"})) {
+        } else if (token.isAnyWord({"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY", "VISIBLE", "INVISIBLE", "SORT"})) {
             edits.append({pos, end, {}});
         } else if (token.isWord(QLatin1StringView("NOT")) && pos + 1 < tokens.size()
                    && tokens.at(pos + 1).isWord(QLatin1StringView("DEFERRABLE"))) {

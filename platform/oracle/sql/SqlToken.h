@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+
 // One lexical token of an Oracle SQL or PL/SQL text.
 struct SqlToken
 {
@@ -23,6 +25,14 @@ struct SqlToken
     bool isWord(QLatin1StringView word) const
     {
         return kind == Word && text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isAnyWord(std::initializer_list<const char *> words) const
+    {
+        for (const char *word : words) {
+            if (isWord(QLatin1StringView(word)))
+                return true;
+        }
+        return false;
     }
     bool isOperator(QLatin1StringView op) const { return kind == Operator && text == op; }
     // Upper-cased for words, the name without quotes for quoted names.
