@@ -248,6 +248,11 @@ std::optional<ConnectionController::Failure> ConnectionController::tryLogOn(Orac
     } catch (const std::exception &error) {
         return reportFailure(errorMessage(error));
     }
+    // A password about to expire lets the logon through with a warning; the user is offered the
+    // change as for an expired one.
+    const std::optional<OracleError> &warning = session.logonWarning();
+    if (warning && warning->code() == PasswordWillExpireCode && m_expiredPasswordDialog)
+        return Failure::PasswordExpired;
     return std::nullopt;
 }
 

@@ -100,6 +100,7 @@ Q_SIGNALS:
 
 private:
     enum class Failure { Reported, PasswordExpired };
+    static constexpr int PasswordWillExpireCode = 28002;
 
     ConnectParams paramsFor(const LogonRequest &request) const;
     static void logOn(OracleSession &session, const ConnectParams &params);

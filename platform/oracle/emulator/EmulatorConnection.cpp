@@ -6,8 +6,10 @@
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 
-EmulatorConnection::EmulatorConnection(std::shared_ptr<EmulatorSession> session)
+EmulatorConnection::EmulatorConnection(std::shared_ptr<EmulatorSession> session,
+                                       std::optional<OracleError> logonWarning)
     : m_session(std::move(session))
+    , m_logonWarning(std::move(logonWarning))
 {
 }
 

@@ -10,11 +10,11 @@ class EmulatorSession;
 class EmulatorConnection : public DriverConnection
 {
 public:
-    explicit EmulatorConnection(std::shared_ptr<EmulatorSession> session);
+    EmulatorConnection(std::shared_ptr<EmulatorSession> session, std::optional<OracleError> logonWarning);
     ~EmulatorConnection() override;
 
     std::unique_ptr<DriverCursor> createCursor() override;
-    std::optional<OracleError> logonWarning() const override { return std::nullopt; }
+    std::optional<OracleError> logonWarning() const override { return m_logonWarning; }
     QString serverVersion() override;
     void ping() override;
     void setAutoCommit(bool on) override;
@@ -28,4 +28,5 @@ private:
     void raiseStagedError(const QString &command);
 
     std::shared_ptr<EmulatorSession> m_session;
+    std::optional<OracleError> m_logonWarning;
 };

@@ -21,17 +21,23 @@ std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &p
     if (params.connectMode != cmNormal)
         throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
     target->checkLogon(params.userName, params.password);
+    std::optional<OracleError> warning;
     if (!params.newPassword.isEmpty()) {
         target->setPassword(params.userName, params.newPassword);
     } else if (const auto response = target->responses().take(QStringLiteral("LOGON ") + params.userName.toUpper())) {
-        // Tests stage logon errors (an expired password, say) and slow logons against the text
-        // "LOGON <USER>".
+        // Tests stage logon errors and warnings (an expired password, one about to expire) and
+        // slow logons against the text "LOGON <USER>".
         if (response->delayMs > 0)
             QThread::msleep(static_cast<unsigned long>(response->delayMs));
-        if (response->errorCode != 0)
-            throw OracleError::fromCode(response->errorCode, response->errorText);
+        if (response->errorCode != 0) {
+            OracleError error = OracleError::fromCode(response->errorCode, response->errorText);
+            if (!response->asWarning)
+                throw error;
+            warning = std::move(error);
+        }
     }
-    return std::make_unique<EmulatorConnection>(std::make_shared<EmulatorSession>(target, params.userName, QStringLiteral("Tesmora")));
+    return std::make_unique<EmulatorConnection>(
+        std::make_shared<EmulatorSession>(target, params.userName, QStringLiteral("Tesmora")), std::move(warning));
 }
 
 void EmulatorDriver::addDatabase(const QString &server, std::shared_ptr<EmulatorDatabase> database)

@@ -21,6 +21,7 @@ struct ScriptedResponse
 
     int errorCode = 0;           // raised as "ORA-nnnnn: errorText" when not 0
     QString errorText;
+    bool asWarning = false;      // a logon succeeds and reports the error as its warning
     int errorOffset = -1;
 
     int delayMs = 0;             // before answering; a break ends the wait with ORA-01013

@@ -209,6 +209,29 @@ TEST_F(ConnectionControllerTest, AnExpiredPasswordIsChangedThroughTheDialogAndCo
     EXPECT_EQ(DecodePassw(table.current().password), QStringLiteral("fresh"));
 }
 
+// A server lets a password that is about to expire log on with a warning; the change is offered as
+// for an expired one, and without the dialog the logon simply goes through.
+TEST_F(ConnectionControllerTest, APasswordAboutToExpireOffersTheChange)
+{
+    stageLogonError(28002, QStringLiteral("the password will expire within 7 days"), 1, true);
+    ASSERT_TRUE(controller->connectStored(demoId));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(host.main.isConnected());
+
+    stageLogonError(28002, QStringLiteral("the password will expire within 7 days"), 1, true);
+    int offered = 0;
+    controller->setExpiredPasswordDialog([&](OracleSession &session, const QString &) {
+        ++offered;
+        ChangeExpiredPassword(session, QStringLiteral("fresh"), QStringLiteral("fresh"));
+        return true;
+    });
+    EXPECT_TRUE(controller->connectStored(demoId));
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(host.window1.isConnected());
+    EXPECT_NO_THROW(database->checkLogon(QStringLiteral("DEMO"), QStringLiteral("fresh")));
+}
+
 TEST_F(ConnectionControllerTest, CancellingTheExpiredPasswordDialogLeavesTheProgramLoggedOff)
 {
     stageLogonError(28001, QStringLiteral("the password has expired"), 1);

@@ -66,12 +66,13 @@ protected:
         return table.saveRecord(record, true);
     }
 
-    void stageLogonError(int code, const QString &text, int times)
+    void stageLogonError(int code, const QString &text, int times, bool asWarning = false)
     {
         ScriptedResponse response;
         response.pattern = QRegularExpression(QStringLiteral("^LOGON DEMO$"));
         response.errorCode = code;
         response.errorText = text;
+        response.asWarning = asWarning;
         response.times = times;
         database->responses().add(response);
     }
