@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QScopeGuard>
+#include <QTimer>
 
 SQLExecThreadControl::SQLExecThreadControl(QuerySelectResult &result, QObject *parent)
     : QObject(parent)
@@ -43,6 +44,14 @@ void SQLExecThreadControl::BreakSQL()
     if (!SQLExecThread)
         return;
     SQLExecThread->BreakExecScript();
+    // A break that comes before the worker's call has reached the server is not kept for it, so
+    // it is sent again until the worker is done.
+    QTimer again;
+    connect(&again, &QTimer::timeout, this, [this] {
+        if (SQLExecThread && !SQLExecThread->bFinish)
+            SQLExecThread->BreakExecScript();
+    });
+    again.start(100);
     while (SQLExecThread)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

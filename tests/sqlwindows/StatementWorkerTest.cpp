@@ -75,7 +75,8 @@ TEST_F(StatementWorkerTest, BreakEndsALongStatementThroughTheServerCancel)
 {
     createTable(1);
     stageDelay(QStringLiteral("select distinct n from t"), 20000);
-    QTimer::singleShot(50, &control, [this] {
+    // At once: the break usually comes before the worker's call has reached the server.
+    QTimer::singleShot(0, &control, [this] {
         EXPECT_TRUE(control.isRunning());
         control.BreakSQL();
         EXPECT_FALSE(control.isRunning()); // Break returns once the completion was handled
