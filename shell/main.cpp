@@ -1,4 +1,5 @@
 // The composition root: the one place that knows every subsystem and registers it.
+#include "codeassist/CodeAssistance.h"
 #include "core/errors/ErrorPresenter.h"
 #include "core/messages/Messages.h"
 #include "objects/ObjectsRegistration.h"
@@ -8,7 +9,6 @@
 #include "shell/app/StoreServices.h"
 #include "shell/app/TesmoraApplication.h"
 #include "shell/connections/ProgramConnections.h"
-#include "shell/datamodules/WordResolver.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/updates/ProgramUpdateCheck.h"
 #include "shell/updates/TFrmCheckForUpdates.h"
@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     ProgramConnections connections(connectionHost);
     Connections::install(std::make_unique<ProgramConnectionServices>(connections));
     MainSessions::install(std::make_unique<ProgramMainSessions>());
-    CodeAssist::install(std::make_unique<DictionaryWordResolver>());
+    registerCodeAssist();
     UpdateCheck::install(std::make_unique<ProgramUpdateCheck>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);

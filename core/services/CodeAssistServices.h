@@ -63,6 +63,38 @@ public:
     virtual ResolvedObject GetObjectTypeFromInputWord(const QString &AWord, const QString &ASQL, int iSelStart,
                                                       bool bTrimRight, QsciScintilla *pSynMemo) = 0;
 
+    // The dotted, possibly quoted name at the editor's caret, without a collection index.
+    virtual QString GetSyntaxMemoText(QsciScintilla & /*pSynMemo*/) { return {}; }
+    // The dotted, possibly quoted name at the 1-based position of a line; with ACanLikeCollection a
+    // following parenthesised index too.
+    virtual QString GetFullWordFromText(const QString & /*pLine*/, int /*APos*/, bool /*ACanLikeCollection*/)
+    {
+        return {};
+    }
+    // Whether AToken is a table alias of the statement around the 0-based offset APos; then the
+    // table and the 0-based offset of the alias.
+    virtual bool IsAlias(QsciScintilla & /*CurrSynMemo*/, int /*APos*/, const QString & /*AToken*/,
+                         QString & /*TableName*/, int & /*SelStart*/)
+    {
+        return false;
+    }
+    // Whether a procedure or function named AToken is declared in the editor's text (the kind
+    // ATokenType, "procedure" or "function", preferred); then its kind and 0-based offset.
+    virtual bool IsLocalProcedure(QsciScintilla & /*CurrSynMemo*/, const QString & /*AToken*/,
+                                  const QString & /*ATokenType*/, QString & /*AType*/, int & /*SelStart*/)
+    {
+        return false;
+    }
+    // The value text of the package constant str (package.name or owner.package.name).
+    virtual bool IsStrConstant(const QString & /*FromPackageOwner*/, const QString & /*str*/, QString & /*ConstValue*/)
+    {
+        return false;
+    }
+    // The object a CREATE script creates; wjUnknown and empty names when it is none.
+    virtual TOraObjectWj GetOraObjectWjFromScript(const QString & /*Text*/, bool /*ADopCheck*/) { return {}; }
+    // The SQL inside program source pasted from a host language.
+    virtual QString GetOnlySQLText(const QString & /*pS*/) { return {}; }
+
     // Keeps the rows of SourceDataSet as one cached list under the key of the other arguments, when
     // the code-assistant cache is on.
     virtual void SaveCodeAssistentDataToCache(const QString & /*AWord*/, const QString & /*UserName*/,

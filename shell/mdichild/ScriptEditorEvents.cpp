@@ -177,6 +177,27 @@ void ScriptEditorEvents::SetHltToken(SyntaxEditor &editor, int token)
     editor.viewport()->setCursor(Qt::PointingHandCursor);
 }
 
+// Puts the caret on a declaration, its line in the middle of the view.
+void ScriptEditorEvents::jumpTo(SyntaxEditor &editor, int offset)
+{
+    editor.setCaretOffset(offset);
+    editor.SendScintilla(QsciScintilla::SCI_VERTICALCENTRECARET);
+}
+
+// Whether the clicked name may be a routine declared in the text: the unit's name (with or without
+// its owner) and the word, or in windows that say so the bare word.
+bool ScriptEditorEvents::namesLocalRoutine(SyntaxEditor &editor, const QString &fullName, const QString &word) const
+{
+    if (fullName.compare(word, Qt::CaseInsensitive) == 0)
+        return m_window.BareNamesAreLocalRoutines();
+    const TOraObjectWj unit = CodeAssist::get().GetOraObjectWjFromScript(editor.text(), false);
+    if (unit.ObjectType == wjUnknown || unit.ObjectName.isEmpty())
+        return false;
+    const QString qualified = unit.ObjectName + u'.' + word;
+    return fullName.compare(qualified, Qt::CaseInsensitive) == 0
+        || fullName.compare(unit.ObjectOwner + u'.' + qualified, Qt::CaseInsensitive) == 0;
+}
+
 void ScriptEditorEvents::mouseMoved(SyntaxEditor &editor, QPoint position, Qt::KeyboardModifiers modifiers)
 {
     PlsqlAnalysis *analysis = editor.analysis();
@@ -209,9 +230,28 @@ bool ScriptEditorEvents::mousePressed(SyntaxEditor &editor, QMouseEvent &event)
     const int token = IdentifierTokenAt(*analysis, offset);
     if (token < 0)
         return false;
+    CodeAssistServices &codeAssist = CodeAssist::get();
+    const QString word = analysis->tokenText(token).toString();
+    QString aliasedTable;
+    int declaredAt = -1;
+    if (codeAssist.IsAlias(editor, offset, word, aliasedTable, declaredAt)) {
+        jumpTo(editor, declaredAt);
+        SetHltToken(editor, -1);
+        return true;
+    }
     const TextSpan tokens = DottedTokens(*analysis, token);
     const int from = analysis->tokens()[size_t(tokens.start)].start;
     const QString fullName = editor.text().mid(from, analysis->tokens()[size_t(tokens.end)].end() - from);
+    if (namesLocalRoutine(editor, fullName, word)) {
+        const QString before = tokens.start > 0 ? analysis->tokenText(tokens.start - 1).toString().toLower() : QString();
+        const QString kind = before == u"procedure" || before == u"function" ? before : QString();
+        QString foundKind;
+        if (codeAssist.IsLocalProcedure(editor, word, kind, foundKind, declaredAt)) {
+            jumpTo(editor, declaredAt);
+            SetHltToken(editor, -1);
+            return true;
+        }
+    }
     const ResolvedObject object =
         CodeAssist::get().GetObjectTypeFromInputWord(fullName, editor.text(), offset + 1, false, &editor);
     if (object.type != wjUnknown)

@@ -72,6 +72,8 @@ private:
     SyntaxEditor *editorOf(QObject *watched) const;
     void caretMoved(SyntaxEditor &editor);
     bool mousePressed(SyntaxEditor &editor, QMouseEvent &event);
+    void jumpTo(SyntaxEditor &editor, int offset);
+    bool namesLocalRoutine(SyntaxEditor &editor, const QString &fullName, const QString &word) const;
     void mouseMoved(SyntaxEditor &editor, QPoint position, Qt::KeyboardModifiers modifiers);
     bool keyPressed(SyntaxEditor &editor, QKeyEvent &event);
     void SetHltToken(SyntaxEditor &editor, int token);

@@ -39,6 +39,11 @@ public:
     // The editor that holds the window's main text.
     virtual SyntaxEditor *activeEditor() const = 0;
 
+    // Whether a Ctrl+click on a bare name jumps to a procedure or function of that name declared in
+    // the text; elsewhere only the name written with the unit's name does (program-unit and test
+    // windows say yes).
+    virtual bool BareNamesAreLocalRoutines() const { return false; }
+
     // TaskWindow
     bool IsScriptWindow() const override { return true; }
     QsciScintilla *GetActiveSynMemo() const override;

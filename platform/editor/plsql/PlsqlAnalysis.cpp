@@ -13,6 +13,12 @@ constexpr size_t kLookahead = 64;
 // Significant tokens an edit re-analyses before itself, for rules that looked ahead across it.
 constexpr int kBacktrack = 16;
 
+quint64 nextTextRevision()
+{
+    static quint64 revision = 0; // GUI thread only
+    return ++revision;
+}
+
 // Leaf ranges: they enclose nothing that follows them.
 bool staysOffStack(K kind)
 {
@@ -45,17 +51,20 @@ struct PlsqlAnalysis::Resync
 
 PlsqlAnalysis::PlsqlAnalysis(const PlsqlLexerDefinition &definition)
     : m_definition(definition)
+    , m_textRevision(nextTextRevision())
 {
 }
 
 void PlsqlAnalysis::setText(const QString &text)
 {
+    m_textRevision = nextTextRevision();
     m_text = text;
     m_definitionRevision = 0; // analysed afresh when next needed
 }
 
 void PlsqlAnalysis::replace(int offset, int removed, QStringView inserted)
 {
+    m_textRevision = nextTextRevision();
     offset = std::clamp(offset, 0, int(m_text.size()));
     removed = std::clamp(removed, 0, int(m_text.size()) - offset);
     if (!isComplete() || m_suspended > 0) {

@@ -42,6 +42,9 @@ public:
 
     const PlsqlLexerDefinition &definition() const { return m_definition; }
     const QString &text() const { return m_text; }
+    // Changes with every edit; no two texts of any analysis share one, so results derived from an
+    // analysis can be kept under it (with the definition's revision).
+    quint64 textRevision() const { return m_textRevision; }
     void setText(const QString &text);
     // Characters [offset, offset + removed) become `inserted`.
     void replace(int offset, int removed, QStringView inserted);
@@ -109,6 +112,7 @@ private:
     bool tryResync(int j, Resync &resync);
 
     const PlsqlLexerDefinition &m_definition;
+    quint64 m_textRevision;
     quint64 m_definitionRevision = 0;
     QString m_text;
     std::vector<PlsqlToken> m_tokens;

@@ -29,6 +29,30 @@ public:
             return {wjTable, QStringLiteral("SCOTT"), QStringLiteral("MyTab"), {}, {}};
         return {};
     }
+
+    // The text analysis as code assistance answers it: the alias "e" is declared at offset 3, a
+    // routine HELPER is declared where the text says "procedure helper", and the text creates K.
+    bool IsAlias(QsciScintilla &, int, const QString &AToken, QString &TableName, int &SelStart) override
+    {
+        if (AToken != u"e")
+            return false;
+        TableName = QStringLiteral("EMP");
+        SelStart = 3;
+        return true;
+    }
+    bool IsLocalProcedure(QsciScintilla &editor, const QString &AToken, const QString &, QString &AType,
+                          int &SelStart) override
+    {
+        SelStart = int(editor.text().indexOf(QLatin1String("procedure ") + AToken, 0, Qt::CaseInsensitive));
+        AType = QStringLiteral("procedure");
+        return SelStart >= 0;
+    }
+    TOraObjectWj GetOraObjectWjFromScript(const QString &Text, bool) override
+    {
+        if (!Text.startsWith(QLatin1String("create")))
+            return {};
+        return {QStringLiteral("SCOTT"), QStringLiteral("K"), QStringLiteral("SCOTT.K"), wjPackage_Body};
+    }
 };
 
 struct OpenedObject
@@ -277,6 +301,35 @@ TEST_F(ScriptEditorTest, CtrlClickOpensTheObjectUnderTheMouse)
     // A plain click only moves the caret.
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(ScriptEditorTest, CtrlClickJumpsToAnAliasOrToARoutineNamedWithItsUnit)
+{
+    const auto clickOn = [this](const QString &text, int from) {
+        const long position = positionFromCharOffset(*editor, int(editor->text().indexOf(text, from)) + 1);
+        const QPoint point(int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0L, position)),
+                           int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, position)) + 2);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    };
+    editor->setText(QStringLiteral("select e.ename from emp e"));
+    settle();
+    clickOn(QStringLiteral("e.ename"), 0);
+    EXPECT_EQ(editor->caretOffset(), 3);
+    EXPECT_TRUE(opened.isEmpty());
+
+    const QString unit = QStringLiteral("create or replace package body k is\n"
+                                        "  procedure helper is begin null; end;\n"
+                                        "  procedure main is begin k.helper; helper; end;\nend;");
+    editor->setText(unit);
+    settle();
+    const int call = int(unit.indexOf(QLatin1String("k.helper")));
+    clickOn(QStringLiteral("helper"), call);
+    EXPECT_EQ(editor->caretOffset(), unit.indexOf(QLatin1String("procedure helper")));
+    // A bare name is a routine of the text only in program-unit and test windows.
+    editor->setCaretOffset(0);
+    clickOn(QStringLiteral("helper;"), call + 10);
+    EXPECT_EQ(editor->caretOffset(), 0);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(ScriptEditorTest, TheContextMenuShowsTheOperationsOfTheObjectUnderTheCaret)
