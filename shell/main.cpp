@@ -13,6 +13,7 @@
 #include "shell/updates/ProgramUpdateCheck.h"
 #include "shell/updates/TFrmCheckForUpdates.h"
 #include "shell/dialogs/TFrmMsg.h"
+#include "sqlwindows/SqlWindowsRegistration.h"
 
 int main(int argc, char *argv[])
 {
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     MainSessions::install(std::make_unique<ProgramMainSessions>());
     registerCodeAssist();
     UpdateCheck::install(std::make_unique<ProgramUpdateCheck>());
+    registerSqlWindows();
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);
     connections.registerGlobals(globals);

@@ -12,10 +12,12 @@
 #include "sqlwindows/SessionRuns.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,6 +25,36 @@
 namespace {
 
 constexpr int FitExtraWidth = 20;
+
+// The log's Picture column shows the statement's state as a picture in place of its number.
+class LogPictureDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        item.text.clear();
+        item.icon = picture(index.data().toInt());
+        item.features |= QStyleOptionViewItem::HasDecoration;
+        item.decorationAlignment = Qt::AlignCenter;
+        QStyle *style = item.widget ? item.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    }
+
+private:
+    static QIcon picture(int number)
+    {
+        switch (number) {
+        case lpExecuting: return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
+        case lpDone: return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+        case lpFailed: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        default: return {};
+        }
+    }
+};
 
 bool isLobLike(const QuerySelectResult &result, int field)
 {
@@ -219,6 +251,7 @@ void TFrmQuerySelectResult::createLog()
         m_log.field(hidden).setVisible(false);
     m_log.open();
     m_logGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_logGrid->setItemDelegateForColumn(1, new LogPictureDelegate(m_logGrid));
     connect(m_logGrid, &DataGrid::editButtonClicked, this, &TFrmQuerySelectResult::logButtonClicked);
     connect(m_logGrid, &QAbstractItemView::doubleClicked, this, [this] {
         if (pProcLocateDMLRec && !m_log.isEmpty())

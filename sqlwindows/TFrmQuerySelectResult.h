@@ -12,6 +12,9 @@ class QToolBar;
 class RecordView;
 class TFrmMDIChild;
 
+// The pictures of the statement log's rows (its Picture field).
+enum TLogPicture { lpExecuting = 113, lpDone = 94, lpFailed = 95 };
+
 using TProcLocateDMLRec = std::function<void()>;
 using TProcClosePage = std::function<void()>;
 

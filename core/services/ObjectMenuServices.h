@@ -61,7 +61,6 @@ public:
     // True when dropped.
     virtual bool DropObject(const ResolvedObject &object, bool purge) = 0;
     virtual void GlobTestButton() = 0;
-    virtual void NewSQLWindowWithText(const QString &text) = 0;
     virtual void NewCmdWindowWithText(const QString &text) = 0;
 };
 
@@ -84,7 +83,6 @@ public:
     void ShowFrmAnalyzeAdvanced(const ResolvedObject &) override {}
     bool DropObject(const ResolvedObject &, bool) override { return false; }
     void GlobTestButton() override {}
-    void NewSQLWindowWithText(const QString &) override {}
     void NewCmdWindowWithText(const QString &) override {}
 };
 

@@ -23,10 +23,6 @@ public:
     // A command window on the file, run at once.
     virtual void NewCmdWindowWithFileAndExecute(const QString &fileName) = 0;
 
-    // A new SQL window holding the text, not marked as needing saving, executed at once; an empty
-    // caption gives the window its default one.
-    virtual void NewSQLWindowWithTextAndExecute(const QString &text, const QString &caption) = 0;
-
     // Opens the stored unit in its program-unit window (or brings forward the one already open);
     // a line other than -1 puts the caret at the start of that 1-based line.
     virtual void OpenScriptEditor(TObjectTypeWj type, const QString &owner, const QString &name,
@@ -60,7 +56,6 @@ public:
         return false;
     }
     void NewCmdWindowWithFileAndExecute(const QString &) override {}
-    void NewSQLWindowWithTextAndExecute(const QString &, const QString &) override {}
     void OpenScriptEditor(TObjectTypeWj, const QString &, const QString &, const QString &, const QString &, bool, bool,
                           int, bool) override
     {

@@ -9,6 +9,7 @@
 #include "core/preferences/TFrmPreferences.h"
 #include "core/services/DbaToolServices.h"
 #include "core/services/ProgramUnitServices.h"
+#include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/text/XmlFormat.h"
 #include "platform/editor/Scintilla.h"
@@ -450,6 +451,8 @@ void TFrmMain::bindServiceCommands()
     }
     if (UpdateCheck::installed())
         a.setHandler(QStringLiteral("CheckOnlineUpdatesAction"), [] { UpdateCheck::get().CheckOnlineUpdates(); });
+    if (SqlWindows::installed())
+        a.setHandler(QStringLiteral("NewSQLWindowAction"), [] { SqlWindows::get().NewSQLWindow(); });
     if (ProgramUnits::installed()) {
         a.setHandler(QStringLiteral("NewProgramBlankAction"),
                      [] { ProgramUnits::get().NewProgramWindow(QStringLiteral("New Program Unit")); });

@@ -9,6 +9,7 @@
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/services/SessionServices.h"
+#include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/sqltext/DdlText.h"
 #include "core/sqltext/ObjectMenuStatements.h"
@@ -321,7 +322,7 @@ void EditorContextMenu::queryObject(bool readOnly)
 void EditorContextMenu::selectQuery()
 {
     if (m_editor)
-        ObjectOps::get().NewSQLWindowWithTextAndExecute(CommentInto(m_editor->selectedText()), {});
+        SqlWindows::get().NewSQLWindowWithTextAndExecute(CommentInto(m_editor->selectedText()), {});
 }
 
 void EditorContextMenu::explainPlan()
@@ -382,7 +383,7 @@ void EditorContextMenu::ddlTo(const QString &target)
     } else if (target == u"Command Window") {
         ObjectMenuOps::get().NewCmdWindowWithText(text);
     } else if (target == u"SQL Window") {
-        ObjectMenuOps::get().NewSQLWindowWithText(text);
+        SqlWindows::get().NewSQLWindowWithText(text);
     } else {
         const QString fileName = GetTempDir() + QStringLiteral("temp_")
                                  + QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".txt");
@@ -393,7 +394,7 @@ void EditorContextMenu::ddlTo(const QString &target)
 
 void EditorContextMenu::dbmsMetadata(bool xml)
 {
-    ObjectMenuOps::get().NewSQLWindowWithText(
+    SqlWindows::get().NewSQLWindowWithText(
         ObjectMenuOps::get().Get_DBMS_Metadata(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, xml));
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/desktop/DesktopShell.h"
 #include "core/services/DbaToolServices.h"
-#include "core/services/ObjectServices.h"
+#include "core/services/SqlWindowServices.h"
 #include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
 #include "shell/windowlist/CopyNewMenuItems.h"
@@ -326,7 +326,7 @@ void TFrmWindowList::runSessionQuery(const QString &textName)
         return;
     QString text = BuiltInTexts().GetText(textName);
     text.replace(QStringLiteral("&sid"), QString::number(m_menuWindow->sid()));
-    ObjectOps::get().NewSQLWindowWithTextAndExecute(text, {});
+    SqlWindows::get().NewSQLWindowWithTextAndExecute(text, {});
 }
 
 void TFrmWindowList::renameMenuWindow()

@@ -34,7 +34,6 @@ public:
         return true;
     }
     void NewCmdWindowWithFileAndExecute(const QString &fileName) override { m_log << QStringLiteral("cmd ") + fileName; }
-    void NewSQLWindowWithTextAndExecute(const QString &, const QString &) override {}
     void OpenScriptEditor(TObjectTypeWj, const QString &, const QString &, const QString &, const QString &, bool, bool,
                           int, bool) override
     {

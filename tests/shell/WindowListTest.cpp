@@ -1,5 +1,5 @@
 #include "core/services/DbaToolServices.h"
-#include "core/services/ObjectServices.h"
+#include "core/services/SqlWindowServices.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/windowlist/CopyNewMenuItems.h"
 #include "shell/windowlist/ListedWindow.h"
@@ -403,7 +403,7 @@ TEST_F(WindowList, MenusShowWhatTheWindowAndTheListAllow)
     EXPECT_FALSE(menuItem(entryMenu, QStringLiteral("Break"))->isVisible());
 }
 
-class OpenedSqlWindows : public NullObjectServices
+class OpenedSqlWindows : public NullSqlWindowServices
 {
 public:
     explicit OpenedSqlWindows(QStringList &texts) : m_texts(texts) {}
@@ -420,13 +420,13 @@ private:
 TEST_F(WindowList, SessionQueriesRunInANewSqlWindowForTheWindowsSid)
 {
     QStringList texts;
-    ObjectOps::install(std::make_unique<OpenedSqlWindows>(texts));
+    SqlWindows::install(std::make_unique<OpenedSqlWindows>(texts));
     FakeTaskWindow *window = open(QStringLiteral("one"));
     window->state->setSid(417);
     list.prepareMenuFor(0);
     for (const char *item : {"LongOps", "Waits (ASH)", "Waits (session_wait)"})
         menuItem(list.PopupMenuPanelWindow(), QString::fromLatin1(item))->trigger();
-    ObjectOps::install(nullptr);
+    SqlWindows::install(nullptr);
 
     ASSERT_EQ(texts.size(), 3);
     EXPECT_TRUE(texts.at(0).contains(QStringLiteral("from v$session_longops where sid = 417 ")));

@@ -1,0 +1,54 @@
+#include "sqlwindows/ScriptRunPlan.h"
+
+#include "core/sqltext/StatementText.h"
+#include "platform/oracle/script/ScriptSplitter.h"
+
+#include <algorithm>
+
+QList<ScriptStatement> SplitStatementsToRun(const QString &text)
+{
+    QList<ScriptStatement> statements = ScriptSplitter::split(text);
+    statements.removeIf([](const ScriptStatement &s) { return s.kind == ScriptStatementKind::Comment; });
+    return statements;
+}
+
+std::optional<ScriptStatement> StatementAtCaret(const QList<ScriptStatement> &statements, qsizetype caret)
+{
+    const auto found = std::find_if(statements.cbegin(), statements.cend(), [caret](const ScriptStatement &s) {
+        return s.startOffset <= caret && s.endOffset >= caret;
+    });
+    if (found == statements.cend())
+        return std::nullopt;
+    return *found;
+}
+
+bool TextNeedsExecuteCheck(const QList<ScriptStatement> &statements, const QString &text)
+{
+    if (statements.isEmpty())
+        return !cmdIsSelect(text);
+    return std::any_of(statements.cbegin(), statements.cend(),
+                       [](const ScriptStatement &s) { return !cmdIsSelect(s.text()); });
+}
+
+QString StatementCaptionWord(const QString &text)
+{
+    constexpr int kMaxLength = 10;
+    QString flat = text;
+    for (QChar &c : flat) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    const qsizetype blank = flat.indexOf(u' ');
+    QString word = blank > 0 ? flat.left(std::min<qsizetype>(blank, kMaxLength)) : QString();
+    if (word.isEmpty())
+        word = text.left(std::min<qsizetype>(std::max<qsizetype>(text.indexOf(u';'), 0), kMaxLength));
+    if (word.isEmpty())
+        word = text.left(kMaxLength);
+    return word;
+}
+
+bool IsSkippedCaptionWord(const QString &word)
+{
+    return word.compare(u"prompt", Qt::CaseInsensitive) == 0 || word.compare(u"remark", Qt::CaseInsensitive) == 0
+           || word.compare(u"rem", Qt::CaseInsensitive) == 0;
+}

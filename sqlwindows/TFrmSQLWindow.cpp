@@ -1,0 +1,868 @@
+#include "sqlwindows/TFrmSQLWindow.h"
+
+#include "core/messages/Messages.h"
+#include "core/objects/ObjectKinds.h"
+#include "core/objects/StatementFeedback.h"
+#include "core/editor/EditorHelpers.h"
+#include "core/services/CodeAssistServices.h"
+#include "core/services/ObjectServices.h"
+#include "core/settings/SettingsStore.h"
+#include "core/sqltext/StatementText.h"
+#include "core/text/FeedbackTexts.h"
+#include "core/text/QuantityTexts.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/query/SingleTableSelect.h"
+#include "shell/connections/ProtectionLevels.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/dialogs/TDM_Dlg.h"
+#include "shell/mainwindow/MainWindowServices.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "sqlwindows/BindVariablesPrompt.h"
+#include "sqlwindows/QueryResultPages.h"
+#include "sqlwindows/SQLExecThreadControl.h"
+#include "sqlwindows/ScriptRunPlan.h"
+#include "sqlwindows/SessionRuns.h"
+#include "sqlwindows/StatementHistoryLog.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kExecuting = QStringLiteral("Executing...");
+const QString kCancelled = QStringLiteral("Execution was cancelled by user");
+const QString kErrorStyle = QStringLiteral("StyleSQLTextError");
+
+// The marker that paints the lines of the statement being run or located.
+constexpr int kStatementLinesMarker = 20;
+const QColor kStatementLinesColor(0xB9, 0xD1, 0xEA);
+
+// Fields of the statement log.
+enum LogField { lfID, lfPicture, lfStatus, lfSQL, lfTime, lfRowsProcessed, lfStartLine, lfEndLine, lfHaveError };
+
+// SQL function codes.
+constexpr int kInsert = 3, kSelect = 4, kUpdate = 5, kDelete = 9, kMerge = 189;
+
+bool isCancelText(const QString &error)
+{
+    return error.contains(QLatin1String("ORA-01013"));
+}
+
+bool isStatusOnlyError(const QString &error)
+{
+    return error.contains(QLatin1String("ORA-06543")) || error.contains(QLatin1String("ORA-24344"));
+}
+
+} // namespace
+
+TFrmSQLWindow::TFrmSQLWindow(bool owned)
+    : TFrmMDIChildWithScript(QStringLiteral("SQL Window"), cftInSecondThread, owned)
+    , SMSQLWin(new SyntaxEditor)
+    , SMOutput(new SyntaxEditor)
+{
+    setObjectName(QStringLiteral("FrmSQLWindow"));
+    sWindowCaptionFull = QStringLiteral("SQL Window - ");
+    sWindowCaptionShort = QStringLiteral("S - ");
+    SetPanelCaption(QString(), false);
+    SMSQLWin->setObjectName(QStringLiteral("SMSQLWin"));
+    SMOutput->setObjectName(QStringLiteral("SMOutput"));
+    createLayout();
+    createStatusBar();
+    SetCanAddDelComments(true);
+    InitSynMemoEvents(*SMSQLWin, true);
+    InitSynMemoEvents(*SMOutput, false);
+    SMSQLWin->markerDefine(QsciScintilla::Background, kStatementLinesMarker);
+    SMSQLWin->setMarkerBackgroundColor(kStatementLinesColor, kStatementLinesMarker);
+    const bool outputByDefault = Preferences().boolean(QStringLiteral("CBOracleOutputEnabled"));
+    CBOutputEnabled->setChecked(outputByDefault);
+    Last_DBMS_Output_Checked = outputByDefault;
+    for (SyntaxEditor *editor : {SMSQLWin, SMOutput}) {
+        connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] { updateCaretInfo(*editor); });
+        connect(editor, &QsciScintilla::textChanged, this, [this] {
+            bModifiedForPaintScript = true;
+            SMSQLWin->markerDeleteAll(kStatementLinesMarker);
+        });
+    }
+    SetCanExecute(true);
+}
+
+TFrmSQLWindow::~TFrmSQLWindow() = default;
+
+void TFrmSQLWindow::createLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PageControlSqlWin = new QTabWidget(this);
+    PageControlSqlWin->setObjectName(QStringLiteral("PageControlSqlWin"));
+    PageControlSqlWin->setTabPosition(QTabWidget::South);
+    layout->addWidget(PageControlSqlWin, 1);
+
+    // "SQL": the editor with the history buttons, and below it the result area.
+    auto *TSSQL = new QWidget;
+    TSSQL->setObjectName(QStringLiteral("TSSQL"));
+    auto *sqlLayout = new QVBoxLayout(TSSQL);
+    sqlLayout->setContentsMargins(0, 0, 0, 0);
+    SplitterSQLWin = new QSplitter(Qt::Vertical, TSSQL);
+    SplitterSQLWin->setObjectName(QStringLiteral("SplitterSQLWin"));
+    SplitterSQLWin->setChildrenCollapsible(false);
+    sqlLayout->addWidget(SplitterSQLWin);
+
+    PanelForMemo = new QWidget;
+    PanelForMemo->setObjectName(QStringLiteral("PanelForMemo"));
+    auto *memoLayout = new QHBoxLayout(PanelForMemo);
+    memoLayout->setContentsMargins(0, 0, 0, 0);
+    memoLayout->setSpacing(0);
+    memoLayout->addWidget(SMSQLWin, 1);
+    auto *tbarPrevNextSQL = new QToolBar(PanelForMemo);
+    tbarPrevNextSQL->setObjectName(QStringLiteral("tbarPrevNextSQL"));
+    tbarPrevNextSQL->setOrientation(Qt::Vertical);
+    const auto historyButton = [this, tbarPrevNextSQL](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
+        auto *button = new QToolButton(tbarPrevNextSQL);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(caption);
+        button->setIcon(style()->standardIcon(icon));
+        button->setEnabled(false);
+        tbarPrevNextSQL->addWidget(button);
+        return button;
+    };
+    tbPrevieousSQL = historyButton("tbPrevieousSQL", QStringLiteral("Previous SQL"), QStyle::SP_ArrowLeft);
+    tbNextSQL = historyButton("tbNextSQL", QStringLiteral("Next SQL"), QStyle::SP_ArrowRight);
+    connect(tbPrevieousSQL, &QToolButton::clicked, this, &TFrmSQLWindow::PreviousSQL);
+    connect(tbNextSQL, &QToolButton::clicked, this, &TFrmSQLWindow::NextSQL);
+    memoLayout->addWidget(tbarPrevNextSQL);
+    SplitterSQLWin->addWidget(PanelForMemo);
+
+    PanelSingleQuery = new QWidget;
+    PanelSingleQuery->setObjectName(QStringLiteral("PanelSingleQuery"));
+    auto *singleLayout = new QVBoxLayout(PanelSingleQuery);
+    singleLayout->setContentsMargins(0, 0, 0, 0);
+    PCQueryResults = new QueryResultPages(PanelSingleQuery);
+    PCQueryResults->mayClosePages = [this] { return CanExecute(); };
+    PCQueryResults->mayChangePage = [this] { return !FetchAllRecordsStarted; };
+    PCQueryResults->hide();
+    singleLayout->addWidget(PCQueryResults);
+    connect(PCQueryResults, &QueryResultPages::emptied, this, &TFrmSQLWindow::HidePCQueryResults);
+    connect(PCQueryResults, &QTabWidget::currentChanged, this, [this] { LocateSQLRec(); });
+    SplitterSQLWin->addWidget(PanelSingleQuery);
+    SplitterSQLWin->setStretchFactor(1, 1);
+    PanelSingleQuery->hide();
+    PageControlSqlWin->addTab(TSSQL, QStringLiteral("SQL"));
+
+    // "Output": DBMS_OUTPUT of the runs.
+    auto *TSOutput = new QWidget;
+    TSOutput->setObjectName(QStringLiteral("TSOutput"));
+    auto *outputLayout = new QVBoxLayout(TSOutput);
+    outputLayout->setContentsMargins(0, 0, 0, 0);
+    auto *PanelOutputControl = new QWidget(TSOutput);
+    PanelOutputControl->setObjectName(QStringLiteral("PanelOutputControl"));
+    auto *controlLayout = new QHBoxLayout(PanelOutputControl);
+    controlLayout->setContentsMargins(4, 2, 4, 2);
+    CBOutputEnabled = new QCheckBox(QStringLiteral("Enabled"), PanelOutputControl);
+    CBOutputEnabled->setObjectName(QStringLiteral("CBOutputEnabled"));
+    auto *btnOutputClear = new QPushButton(QStringLiteral("Clear"), PanelOutputControl);
+    btnOutputClear->setObjectName(QStringLiteral("btnOutputClear"));
+    connect(btnOutputClear, &QPushButton::clicked, SMOutput, &QsciScintilla::clear);
+    auto *SBSaveOutput = new QToolButton(PanelOutputControl);
+    SBSaveOutput->setObjectName(QStringLiteral("SBSaveOutput"));
+    SBSaveOutput->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    SBSaveOutput->setToolTip(QStringLiteral("Save"));
+    connect(SBSaveOutput, &QToolButton::clicked, this, [this] {
+        if (!DM_Dlg)
+            return;
+        SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
+        dialog.DefaultExt.clear();
+        dialog.FileName.clear();
+        dialog.Filter.clear();
+        if (!dialog.Execute(this))
+            return;
+        QSaveFile file(dialog.FileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(SMOutput->text().toUtf8()) < 0 || !file.commit())
+            ShowErrorMsg(QStringLiteral("Cannot write the file %1: %2").arg(dialog.FileName, file.errorString()));
+    });
+    controlLayout->addWidget(CBOutputEnabled);
+    controlLayout->addWidget(btnOutputClear);
+    controlLayout->addWidget(SBSaveOutput);
+    controlLayout->addStretch(1);
+    outputLayout->addWidget(PanelOutputControl);
+    outputLayout->addWidget(SMOutput, 1);
+    PageControlSqlWin->addTab(TSOutput, QStringLiteral("Output"));
+    connect(PageControlSqlWin, &QTabWidget::currentChanged, this, [this] { completion().hideDropDown(); });
+    PageControlSqlWin->setCurrentIndex(0);
+}
+
+void TFrmSQLWindow::createStatusBar()
+{
+    StatusBarSQLWindow = new QStatusBar(this);
+    StatusBarSQLWindow->setObjectName(QStringLiteral("StatusBarSQLWindow"));
+    StatusBarSQLWindow->setSizeGripEnabled(false);
+    CreateStatusbarExecutionIndicator(*StatusBarSQLWindow);
+    const auto panel = [this](int width, int stretch) {
+        auto *label = new QLabel(StatusBarSQLWindow);
+        label->setMinimumWidth(width);
+        StatusBarSQLWindow->addWidget(label, stretch);
+        return label;
+    };
+    m_caretPanel = panel(220, 0);
+    m_timePanel = panel(120, 0);
+    m_statusPanel = panel(50, 1);
+    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    m_statusPanel->installEventFilter(this);
+    layout()->addWidget(StatusBarSQLWindow);
+}
+
+bool TFrmSQLWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_statusPanel && event->type() == QEvent::MouseButtonPress) {
+        ShowErrorFromStatusBar(m_statusPanel->text());
+        return true;
+    }
+    return TFrmMDIChildWithScript::eventFilter(watched, event);
+}
+
+void TFrmSQLWindow::showEvent(QShowEvent *event)
+{
+    TFrmMDIChildWithScript::showEvent(event);
+    updateCaretInfo(*SMSQLWin);
+    SMSQLWin->setFocus();
+}
+
+void TFrmSQLWindow::updateCaretInfo(const QsciScintilla &editor)
+{
+    const QString info = GetUsefulTextInfo(editor);
+    if (m_caretPanel->text() != info)
+        m_caretPanel->setText(info);
+}
+
+bool TFrmSQLWindow::resultAreaVisible() const
+{
+    return !PanelSingleQuery->isHidden();
+}
+
+QString TFrmSQLWindow::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+void TFrmSQLWindow::SetStatusBarStatus(const QString &msg)
+{
+    if (m_statusPanel->text() == msg)
+        return;
+    TFrmMDIChildWithScript::SetStatusBarStatus(msg);
+    m_statusPanel->setText(msg);
+    m_statusPanel->setToolTip(msg);
+    m_statusPanel->repaint();
+}
+
+void TFrmSQLWindow::SetStatusBarTimer(double execTimeInSec)
+{
+    const QString text = execTimeInSec == -1 ? QString() : SecondsToStr(execTimeInSec);
+    if (m_timePanel->text() != text)
+        m_timePanel->setText(text);
+}
+
+void TFrmSQLWindow::LoadPreferences()
+{
+    TFrmMDIChildWithScript::LoadPreferences();
+    const bool gutter = Preferences().boolean(QStringLiteral("CBSQLWindowShowGutter"));
+    SMSQLWin->setMarginLineNumbers(0, gutter);
+    SMSQLWin->setMarginWidth(0, gutter ? QStringLiteral("00000") : QString());
+    if (FrmQuerySelectResult)
+        FrmQuerySelectResult->LoadPreferences();
+    if (!PCQueryResults->isHidden()) {
+        for (int i = 0; i < PCQueryResults->count(); ++i)
+            PCQueryResults->pageAt(i)->form().LoadPreferences();
+    }
+}
+
+void TFrmSQLWindow::LoadFromFile(const QString &fileName)
+{
+    const int topLine = SMSQLWin->firstVisibleLine();
+    loadFileIntoEditor(*SMSQLWin, fileName);
+    SMSQLWin->markerDeleteAll();
+    FileInfo().SetFileName(fileName);
+    SMSQLWin->setFirstVisibleLine(topLine);
+    SetPanelCaption(fileName, true);
+    show();
+    SetNeedSave(false);
+}
+
+// --- Running ------------------------------------------------------------------------------------
+
+void TFrmSQLWindow::ExecuteNonStop()
+{
+    FExecuteNonStop = true;
+    ExecuteSQL();
+}
+
+void TFrmSQLWindow::ExecuteCurrentSQL()
+{
+    FExecuteCurrentSQL = true;
+    ExecuteSQL();
+}
+
+bool TFrmSQLWindow::takeRunText(RunText &run)
+{
+    const QString editorText = SMSQLWin->text();
+    if (FExecuteCurrentSQL) {
+        const std::optional<ScriptStatement> statement
+            = StatementAtCaret(SplitStatementsToRun(editorText), SMSQLWin->caretOffset());
+        if (!statement)
+            return false;
+        run.text = statement->text();
+        run.editorOffset = int(statement->startOffset);
+        run.lineOffset = statement->startLine;
+    } else if (SMSQLWin->hasSelectedText()) {
+        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+        SMSQLWin->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        run.text = SMSQLWin->selectedText();
+        run.editorOffset = charOffsetFromPosition(*SMSQLWin, SMSQLWin->positionFromLineIndex(lineFrom, indexFrom));
+        run.lineOffset = lineFrom;
+    } else {
+        run.text = editorText;
+    }
+    run.statements = SplitStatementsToRun(run.text);
+    return !run.text.trimmed().isEmpty();
+}
+
+void TFrmSQLWindow::ExecuteSQL()
+{
+    const auto oneShot = qScopeGuard([this] {
+        FExecuteNonStop = false;
+        FExecuteCurrentSQL = false;
+    });
+    completion().hideDropDown();
+    AScriptStartLine = -1;
+    AScriptEndLine = -1;
+    bModifiedForPaintScript = false;
+    FObjectForRefreshAfterScript.clear();
+    OraSession1->setAutoCommit(Preferences().boolean(QStringLiteral("CBAutoCommitSQL")));
+    ClearUserRangesErrorSQL();
+
+    RunText run;
+    if (!takeRunText(run)) {
+        SetStatusBarStatus(QStringLiteral("No command for execute"));
+        FreeResultPages();
+        DoPanelSingleQueryVisible(false);
+        return;
+    }
+    if (FileInfo().fileName().isEmpty())
+        SetPanelCaption(run.text, false);
+    if (TextNeedsExecuteCheck(run.statements, run.text) && !CheckExecSQLTestWndPermission())
+        return;
+
+    SetStatusBarStatus(kExecuting);
+    TFrmMDIChildWithScript::ExecuteSQL();
+    const auto finish = qScopeGuard([this] { finishRun(); });
+    if (Preferences().boolean(QStringLiteral("CBBackupSaveOnExecute")))
+        SessionRestore::get().SaveBackupWindowsForRestore(false);
+    if (!prepareDbmsOutput())
+        return;
+
+    // Result forms on this session fetch nothing while the script runs, also between statements.
+    const SessionRunScope running(OraSession1);
+    FreeResultPages();
+    const bool singleRun = run.statements.size() < 2;
+    const bool completed = singleRun ? runSingle(run) : runScript(run);
+    if (!completed)
+        return;
+
+    FQuerysHistory.addRunText(SMSQLWin->text());
+    updateHistoryButtons();
+    showOutput(!bExecOK);
+    if (FrmMain)
+        FrmMain->NotificationQueryExecutionFinish();
+}
+
+void TFrmSQLWindow::finishRun()
+{
+    SetCanBreak(false);
+    SetCanExecute(true);
+    RefreshObjectForRefreshAfterScript();
+}
+
+bool TFrmSQLWindow::prepareDbmsOutput()
+{
+    const bool enabled = CBOutputEnabled->isChecked();
+    const auto run = [this](const QString &sql, const QVariant &size = {}) {
+        OraQuery1.close();
+        OraQuery1.setSession(OraSession1);
+        OraQuery1.setSql(sql);
+        if (size.isValid() || sql.contains(QLatin1String(":s"))) {
+            BindValue &s = OraQuery1.paramByName(QStringLiteral("s"));
+            s.type = OracleType::Integer;
+            s.value = size;
+        }
+        OraQuery1.execute();
+        OraQuery1.close();
+    };
+    try {
+        if (enabled) {
+            if (Preferences().boolean(QStringLiteral("CBOracleOutputClearBeforeExecute")))
+                SMOutput->clear();
+            const int bufferSize = Preferences().integer(QStringLiteral("SEOracleOutputBufferSize"));
+            QVariant size;
+            if (bufferSize != 0)
+                size = bufferSize;
+            else if (GetOracleVersion() < 10)
+                size = 1000000;
+            run(QStringLiteral("begin sys.dbms_output.enable(:s); end;"), size);
+        } else if (Last_DBMS_Output_Checked) {
+            run(QStringLiteral("begin sys.dbms_output.disable; end;"));
+        }
+    } catch (const std::exception &error) {
+        ShowErrorMsg(QString::fromUtf8(error.what()));
+        return false;
+    }
+    Last_DBMS_Output_Checked = enabled;
+    return true;
+}
+
+void TFrmSQLWindow::showOutput(bool runFailed)
+{
+    if (!CBOutputEnabled->isChecked())
+        return;
+    LoadDBMS_Output_ToSynMemo(*SMOutput);
+    QWidget *outputPage = PageControlSqlWin->widget(1);
+    if (PageControlSqlWin->currentWidget() == outputPage) {
+        SMOutput->update();
+        return;
+    }
+    if (runFailed)
+        return;
+    const int rule = Preferences().integer(QStringLiteral("RGAutoSelectOutputPage"));
+    if (rule == 1 || (rule == 2 && SMOutput->length() > 0))
+        PageControlSqlWin->setCurrentWidget(outputPage);
+}
+
+TFrmQuerySelectResult &TFrmSQLWindow::singleResultForm()
+{
+    if (!FrmQuerySelectResult) {
+        FrmQuerySelectResult = new TFrmQuerySelectResult(PanelSingleQuery, tqsrSelect);
+        prepareResultForm(*FrmQuerySelectResult);
+        PanelSingleQuery->layout()->addWidget(FrmQuerySelectResult);
+        FrmQuerySelectResult->show();
+    }
+    return *FrmQuerySelectResult;
+}
+
+void TFrmSQLWindow::prepareResultForm(TFrmQuerySelectResult &form)
+{
+    form.result().setSession(OraSession1);
+    form.FrmSQLWindow = this;
+    form.pProcLocateDMLRec = [this] { LocateSQLRec(); };
+    form.pProcClosePage = [this] { CloseCurrentResultTab(); };
+    form.LoadPreferences();
+}
+
+bool TFrmSQLWindow::runSingle(const RunText &run)
+{
+    PCQueryResults->hide();
+    TFrmQuerySelectResult &form = singleResultForm();
+    form.show();
+    form.result().ScriptOffsetCaretY = -2147483647;
+    if (run.statements.isEmpty()) {
+        PanelSingleQuery->hide();
+        form.result().ScriptOffsetPos = run.editorOffset;
+        if (!runStatement(form, run.text))
+            return false;
+        DoPanelSingleQueryVisible(false);
+        return true;
+    }
+    const ScriptStatement &statement = run.statements.constFirst();
+    form.result().ScriptOffsetPos = run.editorOffset + int(statement.startOffset);
+    if (!runStatement(form, statement.text()))
+        return false;
+    DoPanelSingleQueryVisible(bExecOK && form.result().pOraQuery->sqlFunctionCode() == kSelect);
+    return true;
+}
+
+TTabSheetWj &TFrmSQLWindow::newScriptPage(const ScriptStatement &statement, int index, bool isQuery,
+                                          const QString &caption)
+{
+    TTabSheetWj *page = PCQueryResults->addPage(
+        isQuery ? tqsrSelect : tqsrOther, QStringLiteral("TabSheet%1").arg(index), isQuery ? caption : QStringLiteral("Script"),
+        isQuery ? QueryResultPages::PageImage::Query : QueryResultPages::PageImage::Script);
+    page->StartScriptLine = statement.startLine;
+    page->EndScriptLine = statement.endLine;
+    prepareResultForm(page->form());
+    PCQueryResults->show();
+    DoPanelSingleQueryVisible(true);
+    {
+        const QSignalBlocker quiet(PCQueryResults); // located below, once its lines are known
+        PCQueryResults->setCurrentWidget(page);
+    }
+    return *page;
+}
+
+int TFrmSQLWindow::appendLogRow(TFrmQuerySelectResult &form, int id, const QString &sql)
+{
+    MemTable &log = form.MTDMLSQL();
+    log.append();
+    log.setValue(lfID, id);
+    log.setValue(lfPicture, lpExecuting);
+    log.setValue(lfStatus, kExecuting);
+    log.setValue(lfSQL, sql);
+    log.setValue(lfStartLine, AScriptStartLine);
+    log.setValue(lfEndLine, AScriptEndLine);
+    log.post();
+    return log.recNo() - 1;
+}
+
+void TFrmSQLWindow::completeLogRow(TFrmQuerySelectResult &form, int row, int id)
+{
+    MemTable &log = form.MTDMLSQL();
+    // The row appended last is normally still where it was; a user's sort may have moved it.
+    if (row < log.recordCount() && log.valueAt(row, lfID).toInt() == id)
+        log.setRecNo(row + 1);
+    else if (!log.locate(QStringLiteral("ID"), id))
+        return;
+    const QuerySelectResult &result = form.result();
+    log.edit();
+    log.setValue(lfTime, SecondsToStr2(result.ExecutionSeconds()));
+    if (!result.ErrMsg.isEmpty() && !result.ErrMsg.contains(QLatin1String("ORA-24344"))) {
+        log.setValue(lfPicture, lpFailed);
+        log.setValue(lfStatus, result.ErrMsg.trimmed());
+        log.setValue(lfHaveError, true);
+    } else {
+        log.setValue(lfPicture, lpDone);
+        log.setValue(lfStatus, result.ErrMsg.isEmpty() ? QStringLiteral("Done") : result.ErrMsg.trimmed());
+        log.setValue(lfHaveError, false);
+        log.setValue(lfRowsProcessed, result.RowsProcessed);
+    }
+    log.post();
+}
+
+bool TFrmSQLWindow::runScript(const RunText &run)
+{
+    if (FrmQuerySelectResult) {
+        delete FrmQuerySelectResult;
+        FrmQuerySelectResult = nullptr;
+    }
+    bExecOK = true;
+    bool runFailed = false;
+    TTabSheetWj *lastPage = nullptr;
+    for (int index = 0; index < run.statements.size(); ++index) {
+        const ScriptStatement &statement = run.statements.at(index);
+        const QString cmd = statement.text();
+        const QString body = DeleteCommentsLeft(cmd);
+        if (body.isEmpty())
+            continue;
+        const QString caption = StatementCaptionWord(body);
+        if (IsSkippedCaptionWord(caption))
+            continue;
+        const bool isQuery = cmdIsSelect(body);
+        if (isQuery || !lastPage || !lastPage->isScriptLog())
+            lastPage = &newScriptPage(statement, index, isQuery, caption);
+        TTabSheetWj &page = *lastPage;
+        TFrmQuerySelectResult &form = page.form();
+        form.result().ScriptOffsetPos = run.editorOffset + int(statement.startOffset);
+        form.result().ScriptOffsetCaretY = run.lineOffset;
+        AScriptStartLine = statement.startLine + run.lineOffset;
+        AScriptEndLine = statement.endLine + run.lineOffset;
+
+        if (!CanBreak()) {
+            form.result().StatusBarText = kCancelled;
+            SetStatusBarStatus(kCancelled);
+            return false;
+        }
+        const int logRow = isQuery ? -1 : appendLogRow(form, index, cmd);
+        moveCaretToStatement();
+        if (!runStatement(form, cmd))
+            return false;
+        if (isQuery && bExecOK) {
+            if (const std::optional<SingleTableSelect> source = SingleTableSelect::parse(cmd))
+                PCQueryResults->setTabText(PCQueryResults->indexOf(&page),
+                                           caption.trimmed() + u' ' + source->table.trimmed().toLower());
+        }
+        if (!isQuery)
+            completeLogRow(form, logRow, index);
+        const QString &error = form.result().ErrMsg;
+        if (!error.isEmpty() && !error.contains(QLatin1String("ORA-24344"))) {
+            page.bErr = true;
+            PCQueryResults->setPageImage(page, QueryResultPages::PageImage::Failed);
+            runFailed = true;
+            if (!FExecuteNonStop && ShowErrorDlg(error) == mrCancel)
+                break;
+        }
+    }
+    bExecOK = !runFailed;
+    return true;
+}
+
+bool TFrmSQLWindow::runStatement(TFrmQuerySelectResult &form, const QString &cmd)
+{
+    QuerySelectResult &result = form.result();
+    result.PrepareRun(cmd);
+    SetStatusBarStatus(kExecuting);
+    bExecOK = false;
+    if (BindPrompt::get().BindVariables(form) != mrOk) {
+        BreakSQL();
+        form.SetStatusText(kCancelled);
+        SetStatusBarStatus(kCancelled);
+        return false;
+    }
+    SQLExecThreadControl worker(result);
+    worker.PaintErrorPosition = [this](int offset) { PaintErrorPosition(offset); };
+    worker.StopTimer = [this] { stopExecutionClock(); };
+    const ConnectParams &logon = OraSession1->connectParams();
+    const qint64 historyId = StatementHistory::get().AddSQLToHistory(cmd, logon.userName, logon.server);
+    InsideTimerTimeSec = 0;
+    startExecutionClock();
+    SetStatusBarTimer(-1);
+    SQLExecThread = &worker;
+    bExecOK = worker.Run();
+    SQLExecThread = nullptr;
+    stopExecutionClock();
+    StatementHistory::get().UpdateSQLHistoryStatement(result.pOraQuery->sqlFunctionCode(), historyId);
+    if (bExecOK)
+        afterStatement(form, cmd, FrmQuerySelectResult == &form);
+    SetStatusBarTimer(result.ExecutionSeconds());
+    SetStatusBarStatus(result.StatusBarText);
+    return true;
+}
+
+void TFrmSQLWindow::afterStatement(TFrmQuerySelectResult &form, const QString &cmd, bool singleRun)
+{
+    QuerySelectResult &result = form.result();
+    const OracleQuery &query = *result.pOraQuery;
+    const int code = query.sqlFunctionCode();
+    QString text;
+    switch (code) {
+    case kInsert:
+    case kUpdate:
+    case kDelete:
+    case kMerge:
+        text = GetMsgRowProcessed(query.rowsProcessed(), code);
+        result.RowsProcessed = text;
+        break;
+    case kSelect:
+        form.UpdateSelectAttrib();
+        text = GetStrRowsSelected(result.SmartQuery.recordCount());
+        break;
+    default: {
+        bool createdOrDropped = false;
+        TObjectTypeWj kind = wjUnknown;
+        text = GetSqlTypeExecTextSuccessful(code, createdOrDropped, kind);
+        if (createdOrDropped)
+            FObjectForRefreshAfterScript.append(GetObjectTypeAsTextUpper(kind));
+        break;
+    }
+    }
+    // A unit created with compilation errors ran, but says so.
+    if (query.warning())
+        result.ErrMsg = query.warning()->message();
+    SetCanCommitRollback(UpdateCanCommitRollbackForCmd(code, cmd));
+    if (singleRun)
+        form.SetTypeQSelResWnd(code == kSelect ? tqsrSelect : tqsrOther);
+    result.StatusBarText = result.ErrMsg.isEmpty() ? text : result.ErrMsg;
+}
+
+void TFrmSQLWindow::BreakSQL()
+{
+    SetCanBreak(false);
+    TFrmMDIChildWithScript::BreakSQL();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    stopExecutionClock();
+    completion().hideDropDown();
+    if (SQLExecThread)
+        SQLExecThread->BreakSQL();
+    FetchAllRecordsStarted = false;
+    SetCanExecute(true);
+    QCoreApplication::processEvents();
+    SetStatusBarStatus(kCancelled);
+    RefreshObjectForRefreshAfterScript();
+}
+
+// --- Result area --------------------------------------------------------------------------------
+
+void TFrmSQLWindow::DoPanelSingleQueryVisible(bool visible)
+{
+    if (visible) {
+        if (PanelSingleQuery->isHidden()) {
+            const int lines = int(SMSQLWin->text().trimmed().count(u'\n')) + 1;
+            const int lineHeight = SMSQLWin->textHeight(0);
+            int editorHeight = lineHeight * (lines + 4) + 40;
+            if (editorHeight > height() - 200)
+                editorHeight = height() / 2 - 40;
+            PanelSingleQuery->show();
+            SplitterSQLWin->setSizes({editorHeight, std::max(1, SplitterSQLWin->height() - editorHeight)});
+        }
+        return;
+    }
+    HidePCQueryResults();
+    if (!FrmQuerySelectResult)
+        return;
+    const QString error = FrmQuerySelectResult->result().ErrMsg;
+    if (error.isEmpty())
+        return;
+    if (isCancelText(error))
+        SetStatusBarStatus(kCancelled);
+    else if (isStatusOnlyError(error))
+        SetStatusBarStatus(error);
+    else
+        ShowErrorMsg(error);
+}
+
+void TFrmSQLWindow::HidePCQueryResults()
+{
+    PanelSingleQuery->hide();
+    SMSQLWin->markerDeleteAll(kStatementLinesMarker);
+}
+
+void TFrmSQLWindow::FreeResultPages()
+{
+    PCQueryResults->FreeAllPages();
+}
+
+void TFrmSQLWindow::CloseCurrentResultTab()
+{
+    if (!PCQueryResults->isHidden())
+        PCQueryResults->ClosePage();
+}
+
+void TFrmSQLWindow::RefreshObjectForRefreshAfterScript()
+{
+    if (FObjectForRefreshAfterScript.isEmpty())
+        return;
+    FObjectForRefreshAfterScript.removeDuplicates();
+    for (const QString &kind : std::as_const(FObjectForRefreshAfterScript))
+        ObjectBrowser::get().RefreshObjectType(GetObjectTypeFromText(kind));
+    FObjectForRefreshAfterScript.clear();
+}
+
+// --- Statement lines and error marks -----------------------------------------------------------
+
+void TFrmSQLWindow::moveCaretToStatement()
+{
+    if (AScriptStartLine < 0)
+        return;
+    int line = 0, index = 0;
+    SMSQLWin->getCursorPosition(&line, &index);
+    {
+        const QSignalBlocker quiet(SMSQLWin);
+        SMSQLWin->setCursorPosition(line > AScriptStartLine ? AScriptStartLine : AScriptEndLine, 0);
+        SMSQLWin->ensureCursorVisible();
+    }
+    paintStatementLines();
+}
+
+void TFrmSQLWindow::paintStatementLines()
+{
+    SMSQLWin->markerDeleteAll(kStatementLinesMarker);
+    if (bModifiedForPaintScript || AScriptStartLine < 0 || PanelSingleQuery->isHidden() || PCQueryResults->isHidden())
+        return;
+    const TTabSheetWj *active = PCQueryResults->activePage();
+    const bool severalPages = PCQueryResults->count() >= 2;
+    const bool logWithRows = PCQueryResults->count() == 1 && active && active->isScriptLog()
+                             && active->form().MTDMLSQL().recordCount() > 1;
+    if (!severalPages && !logWithRows)
+        return;
+    for (int line = AScriptStartLine; line <= AScriptEndLine; ++line)
+        SMSQLWin->markerAdd(line, kStatementLinesMarker);
+}
+
+void TFrmSQLWindow::LocateSQLRec()
+{
+    if (bModifiedForPaintScript || m_locating)
+        return;
+    const TTabSheetWj *page = PCQueryResults->activePage();
+    if (!page)
+        return;
+    const QScopedValueRollback guard(m_locating, true);
+    TFrmQuerySelectResult &form = page->form();
+    MemTable &log = form.MTDMLSQL();
+    const bool logRow = page->isScriptLog() && log.recNo() > 0;
+    if (logRow) {
+        AScriptStartLine = log.value(lfStartLine).toInt();
+        AScriptEndLine = log.value(lfEndLine).toInt();
+    } else {
+        AScriptStartLine = page->StartScriptLine + form.result().ScriptOffsetCaretY;
+        AScriptEndLine = page->EndScriptLine + form.result().ScriptOffsetCaretY;
+    }
+    moveCaretToStatement();
+    if (logRow) {
+        SetStatusBarTimer(-1);
+        SetStatusBarStatus(log.value(lfStatus).toString());
+    } else {
+        SetStatusBarTimer(form.result().ExecutionSeconds());
+        SetStatusBarStatus(form.result().StatusBarText);
+    }
+}
+
+void TFrmSQLWindow::PaintErrorPosition(int errorOffset)
+{
+    if (errorOffset < 0)
+        return;
+    SMSQLWin->applyRangeStyle(kErrorStyle, errorOffset, errorOffset + 1);
+    SMSQLWin->setCaretOffset(errorOffset);
+    int line = 0, index = 0;
+    SMSQLWin->getCursorPosition(&line, &index);
+    const int linesOnScreen = int(SMSQLWin->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    SMSQLWin->setFirstVisibleLine(std::max(0, line - linesOnScreen / 2));
+}
+
+void TFrmSQLWindow::ClearUserRangesErrorSQL()
+{
+    SMSQLWin->clearRangeStyle(kErrorStyle);
+    SMSQLWin->update();
+}
+
+// --- Text history -------------------------------------------------------------------------------
+
+void TFrmSQLWindow::updateHistoryButtons()
+{
+    tbPrevieousSQL->setEnabled(FQuerysHistory.canPrevious());
+    tbNextSQL->setEnabled(FQuerysHistory.canNext());
+}
+
+void TFrmSQLWindow::loadHistoryText(const QString &text)
+{
+    SMSQLWin->setText(text);
+    updateHistoryButtons();
+}
+
+void TFrmSQLWindow::PreviousSQL()
+{
+    ClearUserRangesErrorSQL();
+    loadHistoryText(FQuerysHistory.previous(SMSQLWin->text()));
+}
+
+void TFrmSQLWindow::NextSQL()
+{
+    ClearUserRangesErrorSQL();
+    loadHistoryText(FQuerysHistory.next());
+}
+
+// --- Closing ------------------------------------------------------------------------------------
+
+void TFrmSQLWindow::closeEvent(QCloseEvent *event)
+{
+    FetchAllRecordsStarted = false;
+    FetchAllRecordsContinue = false;
+    TFrmMDIChildWithScript::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    if (FrmQuerySelectResult)
+        FrmQuerySelectResult->result().CloseAll();
+    for (int i = 0; i < PCQueryResults->count(); ++i)
+        PCQueryResults->pageAt(i)->form().result().CloseAll();
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/oracle/script/ScriptStatement.h"
+#include "shell/mdichild/TFrmMDIChildWithScript.h"
+#include "sqlwindows/SqlTextHistory.h"
+
+#include <QStringList>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class QueryResultPages;
+class SQLExecThreadControl;
+class TFrmQuerySelectResult;
+class TTabSheetWj;
+
+// The window in which the user types SQL and PL/SQL and runs it: the statement at the caret, the
+// selection or the whole text. Each statement runs on a worker; a single statement shows its rows
+// (or its outcome) in the window's one result form, a script gets one result page per query and a
+// "Script" log page per stretch of other statements. DBMS_OUTPUT goes to the Output page; the
+// window keeps its own history of the texts it ran.
+class TFrmSQLWindow : public TFrmMDIChildWithScript
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmSQLWindow(bool owned = true);
+    ~TFrmSQLWindow() override;
+
+    SyntaxEditor *activeEditor() const override { return SMSQLWin; }
+
+    // TaskWindow
+    void ExecuteSQL() override;
+    void ExecuteNonStop() override;
+    void ExecuteCurrentSQL() override;
+    void BreakSQL() override;
+    bool CanExecuteNonStopCurSQL() const override { return CanExecute(); }
+
+    void LoadPreferences() override;
+    void SetStatusBarStatus(const QString &msg) override;
+    void SetStatusBarTimer(double execTimeInSec) override;
+    using TFrmMDIChildWithScript::LoadFromFile;
+    void LoadFromFile(const QString &fileName) override;
+
+    // Marks the character at the editor offset as the error and puts the caret there.
+    void PaintErrorPosition(int errorOffset);
+    void ClearUserRangesErrorSQL();
+
+    // The window's text history.
+    void PreviousSQL();
+    void NextSQL();
+
+    // Selects the statement of the active result page (or of its log's current row) in the editor.
+    void LocateSQLRec();
+
+    SyntaxEditor &editor() const { return *SMSQLWin; }
+    SyntaxEditor &outputEditor() const { return *SMOutput; }
+    QCheckBox &outputEnabled() const { return *CBOutputEnabled; }
+    QTabWidget &pageControl() const { return *PageControlSqlWin; }
+    QueryResultPages &resultPages() const { return *PCQueryResults; }
+    // The result form of single-statement runs; null before the first one and during scripts.
+    TFrmQuerySelectResult *singleResult() const { return FrmQuerySelectResult; }
+    bool resultAreaVisible() const;
+    QString statusText() const;
+    const SqlTextHistory &textHistory() const { return FQuerysHistory; }
+    int scriptStartLine() const { return AScriptStartLine; }
+    int scriptEndLine() const { return AScriptEndLine; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // What a run executes: the text taken from the editor and where it lies there.
+    struct RunText
+    {
+        QString text;
+        int editorOffset = 0; // of the text within the editor
+        int lineOffset = 0;   // editor line of the text's start, for scripts of a selection
+        QList<ScriptStatement> statements;
+    };
+
+    void createLayout();
+    void createStatusBar();
+    bool takeRunText(RunText &run);
+    bool prepareDbmsOutput();
+    // Each returns false when the run ended early (Break, bind dialog cancelled).
+    bool runSingle(const RunText &run);
+    bool runScript(const RunText &run);
+    bool runStatement(TFrmQuerySelectResult &form, const QString &cmd);
+    void afterStatement(TFrmQuerySelectResult &form, const QString &cmd, bool singleRun);
+    void finishRun();
+    void showOutput(bool runFailed);
+
+    TFrmQuerySelectResult &singleResultForm();
+    void prepareResultForm(TFrmQuerySelectResult &form);
+    TTabSheetWj &newScriptPage(const ScriptStatement &statement, int index, bool isQuery, const QString &caption);
+    int appendLogRow(TFrmQuerySelectResult &form, int id, const QString &sql);
+    void completeLogRow(TFrmQuerySelectResult &form, int row, int id);
+
+    void DoPanelSingleQueryVisible(bool visible);
+    void HidePCQueryResults();
+    void CloseCurrentResultTab();
+    void FreeResultPages();
+    void RefreshObjectForRefreshAfterScript();
+    void moveCaretToStatement();
+    void paintStatementLines();
+    void updateHistoryButtons();
+    void loadHistoryText(const QString &text);
+    void updateCaretInfo(const QsciScintilla &editor);
+
+    SyntaxEditor *SMSQLWin;
+    SyntaxEditor *SMOutput;
+    QTabWidget *PageControlSqlWin;
+    QSplitter *SplitterSQLWin;
+    QWidget *PanelForMemo;
+    QWidget *PanelSingleQuery;
+    QueryResultPages *PCQueryResults;
+    QToolButton *tbPrevieousSQL;
+    QToolButton *tbNextSQL;
+    QCheckBox *CBOutputEnabled;
+    QStatusBar *StatusBarSQLWindow;
+    QLabel *m_caretPanel;
+    QLabel *m_timePanel;
+    QLabel *m_statusPanel;
+
+    bool FExecuteNonStop = false;
+    bool FExecuteCurrentSQL = false;
+    bool bModifiedForPaintScript = false;
+    bool bExecOK = false;
+    SqlTextHistory FQuerysHistory;
+    int AScriptStartLine = -1;
+    int AScriptEndLine = -1;
+    bool Last_DBMS_Output_Checked = false;
+    QStringList FObjectForRefreshAfterScript;
+    TFrmQuerySelectResult *FrmQuerySelectResult = nullptr;
+    // The worker of the running statement; null between statements.
+    SQLExecThreadControl *SQLExecThread = nullptr;
+    bool m_locating = false;
+};

@@ -1,0 +1,256 @@
+#include "sqlwindows/ScriptRunPlan.h"
+#include "sqlwindows/SqlTextHistory.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "tests/sqlwindows/SqlWindowFixture.h"
+
+#include <QCheckBox>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+using SqlWindowTest = SqlWindowFixture;
+
+struct RunCase
+{
+    const char *name;
+    QString script;
+    QStringList tabs; // empty: a single run
+    QString status;
+    int errorAt;      // editor offset of the error mark, -1 for none
+    bool canCommit;
+    bool resultShown;
+};
+
+TEST_F(SqlWindowTest, ScriptsGiveTheirTabsTextsErrorMarkAndCommitState)
+{
+    // "nosuch" fails at its own first character, 7 characters into its statement.
+    stageError(QStringLiteral("nosuch"), 904, QStringLiteral("invalid identifier"), 7);
+    const RunCase cases[] = {
+        {"single query", QStringLiteral("select n from t"), {}, QStringLiteral("3 rows selected"), -1, false, true},
+        {"single insert", QStringLiteral("insert into t values (4)"), {}, QStringLiteral("1 row inserted"), -1, true,
+         false},
+        {"single block", QStringLiteral("begin\n  update t set n = n;\nend;"), {},
+         QStringLiteral("PL/SQL procedure successfully completed"), -1, true, false},
+        {"queries around two non-queries",
+         QStringLiteral("select n from t;\ninsert into t values (4);\nupdate t set n = n + 1;\nselect n from t;"),
+         {QStringLiteral("select t"), QStringLiteral("Script"), QStringLiteral("select t")},
+         QStringLiteral("4 rows selected"), -1, true, true},
+        {"prompt and rem are skipped, commit ends the transaction",
+         QStringLiteral("prompt starting\nupdate t set n = n;\nrem done\ncommit;"), {QStringLiteral("Script")},
+         QStringLiteral("Commit complete"), -1, false, true},
+        {"a failing query", QStringLiteral("select n from t;\nselect nosuch from t;"),
+         {QStringLiteral("select t"), QStringLiteral("select")}, QStringLiteral("ORA-00904: invalid identifier"), 24,
+         false, true},
+    };
+    for (const RunCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrmSQLWindow *window = newWindow(c.script);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(trigger(*window, "actExecuteNonStop"));
+        EXPECT_EQ(tabCaptions(*window), c.tabs);
+        EXPECT_EQ(window->statusText(), c.status);
+        EXPECT_EQ(window->resultAreaVisible(), c.resultShown);
+        EXPECT_EQ(window->CanCommitRollback(), c.canCommit);
+        if (c.errorAt >= 0) {
+            EXPECT_TRUE(window->editor().hasRangeStyle(QStringLiteral("StyleSQLTextError"), c.errorAt));
+            EXPECT_EQ(window->editor().caretOffset(), c.errorAt);
+        }
+        main->actions().action(QStringLiteral("actRollback"))->trigger();
+        window->RemoveCloseCheck();
+        window->parentWidget()->close();
+    }
+}
+
+TEST_F(SqlWindowTest, TheScriptLogMarksEachStatementAndAFailedPage)
+{
+    stageError(QStringLiteral("into nowhere"), 942, QStringLiteral("table or view does not exist"), -1);
+    TFrmSQLWindow *window = newWindow(QStringLiteral(
+        "insert into t values (4);\ninsert into nowhere values (1);\ndelete from t where n > 2;"));
+    ASSERT_TRUE(trigger(*window, "actExecuteNonStop"));
+
+    ASSERT_EQ(tabCaptions(*window), QStringList{QStringLiteral("Script")});
+    TTabSheetWj &page = *window->resultPages().pageAt(0);
+    EXPECT_TRUE(page.bErr);
+    MemTable &log = page.form().MTDMLSQL();
+    ASSERT_EQ(log.recordCount(), 3);
+    const auto field = [&log](int row, const char *name) {
+        return log.valueAt(row, log.fieldByName(QString::fromLatin1(name)).index());
+    };
+    EXPECT_EQ(field(0, "Status").toString(), QStringLiteral("Done"));
+    EXPECT_EQ(field(0, "RowsProcessed").toString(), QStringLiteral("1 row inserted"));
+    EXPECT_EQ(field(1, "Status").toString(), QStringLiteral("ORA-00942: table or view does not exist"));
+    EXPECT_TRUE(field(1, "HaveError").toBool());
+    EXPECT_EQ(field(2, "RowsProcessed").toString(), QStringLiteral("2 rows deleted"));
+    EXPECT_EQ(field(2, "ScriptStartLine").toInt(), 2);
+
+    // Result pages of a finished run can be closed by their error state.
+    window->resultPages().ClosePagesWithError(false);
+    EXPECT_EQ(window->resultPages().count(), 1);
+    window->resultPages().ClosePagesWithError(true);
+    EXPECT_FALSE(window->resultAreaVisible());
+}
+
+TEST_F(SqlWindowTest, AFailingStatementAsksWhetherToGoOnAndCancelEndsTheScript)
+{
+    stageError(QStringLiteral("nosuch"), 904, QStringLiteral("invalid identifier"), 7);
+    TFrmSQLWindow *window = newWindow(
+        QStringLiteral("insert into t values (4);\nselect nosuch from t;\ninsert into t values (5);"));
+    answers = {mrCancel};
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.constFirst().contains(QStringLiteral("ORA-00904: invalid identifier")));
+    // The last insert never ran: no page after the failed one.
+    EXPECT_EQ(tabCaptions(*window), (QStringList{QStringLiteral("Script"), QStringLiteral("select")}));
+    EXPECT_EQ(window->resultPages().pageAt(0)->form().MTDMLSQL().recordCount(), 1);
+    // Cancel ends the statements, not the run: the text history takes the text.
+    EXPECT_EQ(window->textHistory().entries().size(), 1);
+}
+
+TEST_F(SqlWindowTest, BreakBetweenStatementsEndsTheRunWithoutItsEpilogue)
+{
+    stageDelay(QStringLiteral("update t set n = n \\+ 10"), 5000);
+    TFrmSQLWindow *window = newWindow(
+        QStringLiteral("insert into t values (4);\nupdate t set n = n + 10;\ninsert into t values (5);"));
+    window->outputEnabled().setChecked(true);
+    bool breakWasOn = false;
+    QTimer::singleShot(100, window, [&] {
+        breakWasOn = window->CanBreak();
+        main->actions().action(QStringLiteral("actBreak"))->trigger();
+    });
+    ASSERT_TRUE(trigger(*window, "actExecuteNonStop"));
+
+    EXPECT_TRUE(breakWasOn);
+    EXPECT_EQ(window->statusText(), QStringLiteral("Execution was cancelled by user"));
+    MemTable &log = window->resultPages().pageAt(0)->form().MTDMLSQL();
+    EXPECT_EQ(log.recordCount(), 2); // the third statement was never started
+    EXPECT_TRUE(window->textHistory().entries().isEmpty());
+    EXPECT_FALSE(window->CanBreak());
+    EXPECT_TRUE(window->CanExecute());
+}
+
+TEST_F(SqlWindowTest, TheOutputOfABlockReachesTheOutputPage)
+{
+    TFrmSQLWindow *window = newWindow(
+        QStringLiteral("begin\n  dbms_output.put_line('first line');\n  dbms_output.put_line('second');\nend;"));
+    window->outputEnabled().setChecked(true);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+
+    EXPECT_EQ(window->outputEditor().text().trimmed(), QStringLiteral("first line\nsecond"));
+    EXPECT_EQ(window->pageControl().currentIndex(), 1); // "When Output enabled and have data"
+
+    // Switched off, the next run disables the output and leaves the page as it was.
+    window->outputEnabled().setChecked(false);
+    window->pageControl().setCurrentIndex(0);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    EXPECT_EQ(window->pageControl().currentIndex(), 0);
+}
+
+TEST_F(SqlWindowTest, ExecuteCurrentSqlRunsTheStatementAtTheCaret)
+{
+    const QString text = QStringLiteral("select 1 n from dual;\nselect 2 n from dual;\nselect 3 n from dual;\n\n\n");
+    TFrmSQLWindow *window = newWindow(text);
+    // Inside the first, right behind the second's last character, at the start of the third.
+    const std::pair<int, int> carets[] = {{3, 1}, {int(text.indexOf(u';', 22)), 2}, {44, 3}};
+    for (const auto &[caret, value] : carets) {
+        SCOPED_TRACE(caret);
+        window->editor().setCaretOffset(caret);
+        ASSERT_TRUE(trigger(*window, "actExecuteCurrentSQL"));
+        ASSERT_TRUE(window->singleResult());
+        EXPECT_EQ(window->singleResult()->result().SmartQuery.valueAt(0, 0).toInt(), value);
+    }
+
+    // On the blank lines after the last statement there is nothing to run.
+    window->editor().setCaretOffset(int(text.size()));
+    ASSERT_TRUE(trigger(*window, "actExecuteCurrentSQL"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("No command for execute"));
+    EXPECT_FALSE(window->resultAreaVisible());
+
+    // A plain Execute afterwards runs the whole text again.
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    EXPECT_EQ(window->resultPages().count(), 3);
+}
+
+TEST_F(SqlWindowTest, ExecuteProtectionGuardsTextsThatAreNotOnlyQueries)
+{
+    struct Case
+    {
+        int level;
+        QString text;
+        QList<int> answers;
+        bool runs;
+        int questions;
+    };
+    const QString change = QStringLiteral("select n from t;\ndelete from t;");
+    const Case cases[] = {
+        {plAllow, change, {}, true, 0},
+        {plRefuse, change, {}, false, 1},
+        {plAsk, change, {mrNo}, false, 1},
+        {plAsk, change, {mrYes}, true, 1},
+        {plRefuse, QStringLiteral("select n from t;\nselect 1 from dual;"), {}, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        ActiveConnectionSettings().ProtExecSQLTestWnd = c.level;
+        TFrmSQLWindow *window = newWindow(c.text);
+        messages.clear();
+        answers = c.answers;
+        ASSERT_TRUE(trigger(*window, "actExecute"));
+        EXPECT_EQ(window->resultPages().count() > 0, c.runs);
+        EXPECT_EQ(messages.size(), c.questions);
+        main->actions().action(QStringLiteral("actRollback"))->trigger();
+        window->RemoveCloseCheck();
+        window->parentWidget()->close();
+    }
+}
+
+TEST_F(SqlWindowTest, ChangeWindowToOffersTheSqlWindow)
+{
+    const auto found = std::find_if(ScriptWindowKinds().cbegin(), ScriptWindowKinds().cend(),
+                                    [](const ScriptWindowKind &kind) { return kind.caption == u"SQL Window"; });
+    ASSERT_NE(found, ScriptWindowKinds().cend());
+    EXPECT_EQ(found->windowClass, &TFrmSQLWindow::staticMetaObject);
+}
+
+TEST(SqlTextHistory, KeepsFiftyTextsAndTheEditedOneWhenSteppingBack)
+{
+    SqlTextHistory history;
+    history.addRunText(QStringLiteral("t0"));
+    history.addRunText(QStringLiteral("t0")); // the same text again adds nothing
+    EXPECT_EQ(history.entries().size(), 1);
+    EXPECT_FALSE(history.canPrevious());
+    for (int i = 1; i < 60; ++i)
+        history.addRunText(QStringLiteral("t%1").arg(i));
+    EXPECT_EQ(history.entries().size(), SqlTextHistory::kMaxEntries);
+    EXPECT_EQ(history.entries().constFirst(), QStringLiteral("t10"));
+
+    // Stepping back from an edited text keeps it as the newest entry, still within the cap.
+    EXPECT_EQ(history.previous(QStringLiteral("edited")), QStringLiteral("t59"));
+    EXPECT_EQ(history.entries().size(), SqlTextHistory::kMaxEntries);
+    EXPECT_EQ(history.entries().constLast(), QStringLiteral("edited"));
+    EXPECT_TRUE(history.canNext());
+    EXPECT_EQ(history.next(), QStringLiteral("edited"));
+    EXPECT_FALSE(history.canNext());
+    for (int i = 0; i < SqlTextHistory::kMaxEntries - 1; ++i)
+        history.previous(QStringLiteral("ignored"));
+    EXPECT_EQ(history.index(), 0);
+    EXPECT_FALSE(history.canPrevious());
+}
+
+TEST(ScriptRunPlan, CaptionWordsAndSkippedLines)
+{
+    const std::pair<QString, QString> words[] = {
+        {QStringLiteral("select\n* from t"), QStringLiteral("select")},
+        {QStringLiteral("update\tt set n = 1"), QStringLiteral("update")},
+        {QStringLiteral("commit"), QStringLiteral("commit")},
+        {QStringLiteral("averyveryverylongword x"), QStringLiteral("averyveryv")},
+    };
+    for (const auto &[text, word] : words)
+        EXPECT_EQ(StatementCaptionWord(text), word) << text.toStdString();
+    EXPECT_TRUE(IsSkippedCaptionWord(QStringLiteral("PROMPT")));
+    EXPECT_TRUE(IsSkippedCaptionWord(QStringLiteral("Rem")));
+    EXPECT_FALSE(IsSkippedCaptionWord(QStringLiteral("remove")));
+}
+
+} // namespace
