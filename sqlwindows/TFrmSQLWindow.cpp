@@ -57,6 +57,9 @@ const QColor kStatementLinesColor(0xB9, 0xD1, 0xEA);
 // Fields of the statement log.
 enum LogField { lfID, lfPicture, lfStatus, lfSQL, lfTime, lfRowsProcessed, lfStartLine, lfEndLine, lfHaveError };
 
+// How often a script run shows its progress (caret, status) while statements run faster than that.
+constexpr int kProgressPaceMs = 40;
+
 // SQL function codes.
 constexpr int kInsert = 3, kSelect = 4, kUpdate = 5, kDelete = 9, kMerge = 189;
 
@@ -93,13 +96,13 @@ TFrmSQLWindow::TFrmSQLWindow(bool owned)
     const bool outputByDefault = Preferences().boolean(QStringLiteral("CBOracleOutputEnabled"));
     CBOutputEnabled->setChecked(outputByDefault);
     Last_DBMS_Output_Checked = outputByDefault;
-    for (SyntaxEditor *editor : {SMSQLWin, SMOutput}) {
+    for (SyntaxEditor *editor : {SMSQLWin, SMOutput})
         connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] { updateCaretInfo(*editor); });
-        connect(editor, &QsciScintilla::textChanged, this, [this] {
-            bModifiedForPaintScript = true;
-            SMSQLWin->markerDeleteAll(kStatementLinesMarker);
-        });
-    }
+    // Only an edit of the SQL text moves statements away from the lines the results remember.
+    connect(SMSQLWin, &QsciScintilla::textChanged, this, [this] {
+        bModifiedForPaintScript = true;
+        SMSQLWin->markerDeleteAll(kStatementLinesMarker);
+    });
     SetCanExecute(true);
 }
 
@@ -268,7 +271,7 @@ void TFrmSQLWindow::SetStatusBarStatus(const QString &msg)
     TFrmMDIChildWithScript::SetStatusBarStatus(msg);
     m_statusPanel->setText(msg);
     m_statusPanel->setToolTip(msg);
-    m_statusPanel->repaint();
+    m_statusPanel->update();
 }
 
 void TFrmSQLWindow::SetStatusBarTimer(double execTimeInSec)
@@ -481,14 +484,14 @@ bool TFrmSQLWindow::runSingle(const RunText &run)
     if (run.statements.isEmpty()) {
         PanelSingleQuery->hide();
         form.result().ScriptOffsetPos = run.editorOffset;
-        if (!runStatement(form, run.text))
+        if (!runStatement(form, run.text, true))
             return false;
         DoPanelSingleQueryVisible(false);
         return true;
     }
     const ScriptStatement &statement = run.statements.constFirst();
     form.result().ScriptOffsetPos = run.editorOffset + int(statement.startOffset);
-    if (!runStatement(form, statement.text()))
+    if (!runStatement(form, statement.text(), true))
         return false;
     DoPanelSingleQueryVisible(bExecOK && form.result().pOraQuery->sqlFunctionCode() == kSelect);
     return true;
@@ -559,6 +562,9 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     bExecOK = true;
     bool runFailed = false;
     TTabSheetWj *lastPage = nullptr;
+    TFrmQuerySelectResult *lastRun = nullptr;
+    bool lastShown = true;
+    m_progressPace.start();
     for (int index = 0; index < run.statements.size(); ++index) {
         const ScriptStatement &statement = run.statements.at(index);
         const QString cmd = statement.text();
@@ -584,8 +590,16 @@ bool TFrmSQLWindow::runScript(const RunText &run)
             return false;
         }
         const int logRow = isQuery ? -1 : appendLogRow(form, index, cmd);
-        moveCaretToStatement();
-        if (!runStatement(form, cmd))
+        // Thousands of short statements a second would repaint the editor and the status bar for
+        // each; the user sees the run move on at a steady pace instead, and every query.
+        const bool shown = isQuery || m_progressPace.hasExpired(kProgressPaceMs);
+        lastRun = &form;
+        lastShown = shown;
+        if (shown) {
+            m_progressPace.start();
+            moveCaretToStatement();
+        }
+        if (!runStatement(form, cmd, shown))
             return false;
         if (isQuery && bExecOK) {
             if (const std::optional<SingleTableSelect> source = SingleTableSelect::parse(cmd))
@@ -599,19 +613,26 @@ bool TFrmSQLWindow::runScript(const RunText &run)
             page.bErr = true;
             PCQueryResults->setPageImage(page, QueryResultPages::PageImage::Failed);
             runFailed = true;
-            if (!FExecuteNonStop && ShowErrorDlg(error) == mrCancel)
+            // After Break the run ends at the next statement without asking.
+            if (!FExecuteNonStop && CanBreak() && ShowErrorDlg(error) == mrCancel)
                 break;
         }
+    }
+    if (lastRun && !lastShown) {
+        moveCaretToStatement();
+        SetStatusBarTimer(lastRun->result().ExecutionSeconds());
+        SetStatusBarStatus(lastRun->result().StatusBarText);
     }
     bExecOK = !runFailed;
     return true;
 }
 
-bool TFrmSQLWindow::runStatement(TFrmQuerySelectResult &form, const QString &cmd)
+bool TFrmSQLWindow::runStatement(TFrmQuerySelectResult &form, const QString &cmd, bool shown)
 {
     QuerySelectResult &result = form.result();
     result.PrepareRun(cmd);
-    SetStatusBarStatus(kExecuting);
+    if (shown)
+        SetStatusBarStatus(kExecuting);
     bExecOK = false;
     if (BindPrompt::get().BindVariables(form) != mrOk) {
         BreakSQL();
@@ -626,7 +647,8 @@ bool TFrmSQLWindow::runStatement(TFrmQuerySelectResult &form, const QString &cmd
     const qint64 historyId = StatementHistory::get().AddSQLToHistory(cmd, logon.userName, logon.server);
     InsideTimerTimeSec = 0;
     startExecutionClock();
-    SetStatusBarTimer(-1);
+    if (shown)
+        SetStatusBarTimer(-1);
     SQLExecThread = &worker;
     bExecOK = worker.Run();
     SQLExecThread = nullptr;
@@ -634,8 +656,10 @@ bool TFrmSQLWindow::runStatement(TFrmQuerySelectResult &form, const QString &cmd
     StatementHistory::get().UpdateSQLHistoryStatement(result.pOraQuery->sqlFunctionCode(), historyId);
     if (bExecOK)
         afterStatement(form, cmd, FrmQuerySelectResult == &form);
-    SetStatusBarTimer(result.ExecutionSeconds());
-    SetStatusBarStatus(result.StatusBarText);
+    if (shown || !result.ErrMsg.isEmpty()) {
+        SetStatusBarTimer(result.ExecutionSeconds());
+        SetStatusBarStatus(result.StatusBarText);
+    }
     return true;
 }
 

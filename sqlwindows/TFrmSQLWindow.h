@@ -4,6 +4,7 @@
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 #include "sqlwindows/SqlTextHistory.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <memory>
 
@@ -92,7 +93,8 @@ private:
     // Each returns false when the run ended early (Break, bind dialog cancelled).
     bool runSingle(const RunText &run);
     bool runScript(const RunText &run);
-    bool runStatement(TFrmQuerySelectResult &form, const QString &cmd);
+    // `shown`: the statement's start and outcome reach the status bar (errors always do).
+    bool runStatement(TFrmQuerySelectResult &form, const QString &cmd, bool shown);
     void afterStatement(TFrmQuerySelectResult &form, const QString &cmd, bool singleRun);
     void finishRun();
     void showOutput(bool runFailed);
@@ -142,4 +144,5 @@ private:
     // The worker of the running statement; null between statements.
     SQLExecThreadControl *SQLExecThread = nullptr;
     bool m_locating = false;
+    QElapsedTimer m_progressPace;
 };

@@ -84,6 +84,14 @@ TEST_F(SqlWindowTest, TheScriptLogMarksEachStatementAndAFailedPage)
     EXPECT_EQ(field(2, "RowsProcessed").toString(), QStringLiteral("2 rows deleted"));
     EXPECT_EQ(field(2, "ScriptStartLine").toInt(), 2);
 
+    // Choosing a log row selects its statement in the editor and shows its status.
+    log.setRecNo(1);
+    window->LocateSQLRec();
+    int line = -1, column = -1;
+    window->editor().getCursorPosition(&line, &column);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(window->statusText(), QStringLiteral("Done"));
+
     // Result pages of a finished run can be closed by their error state.
     window->resultPages().ClosePagesWithError(false);
     EXPECT_EQ(window->resultPages().count(), 1);
@@ -115,13 +123,19 @@ TEST_F(SqlWindowTest, BreakBetweenStatementsEndsTheRunWithoutItsEpilogue)
         QStringLiteral("insert into t values (4);\nupdate t set n = n + 10;\ninsert into t values (5);"));
     window->outputEnabled().setChecked(true);
     bool breakWasOn = false;
+    int pagesWhileRunning = 0;
     QTimer::singleShot(100, window, [&] {
         breakWasOn = window->CanBreak();
+        // The page whose statement runs cannot go.
+        window->resultPages().CloseAllPages();
+        pagesWhileRunning = window->resultPages().count();
         main->actions().action(QStringLiteral("actBreak"))->trigger();
     });
     ASSERT_TRUE(trigger(*window, "actExecuteNonStop"));
 
     EXPECT_TRUE(breakWasOn);
+    EXPECT_EQ(pagesWhileRunning, 1);
+    EXPECT_TRUE(messages.contains(QStringLiteral("You can't close page in execution statement time")));
     EXPECT_EQ(window->statusText(), QStringLiteral("Execution was cancelled by user"));
     MemTable &log = window->resultPages().pageAt(0)->form().MTDMLSQL();
     EXPECT_EQ(log.recordCount(), 2); // the third statement was never started
