@@ -4,6 +4,7 @@
 //   overhead_ratio  window run time / bare driver calls time (target: overhead under 20%, so < 1.2)
 //   max_stall_ms    the longest the event loop went without serving a 5 ms timer during the window's
 //                   run (target under 50 ms)
+#include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/driver/DriverRegistry.h"
