@@ -14,6 +14,7 @@
 #include "shell/updates/TFrmCheckForUpdates.h"
 #include "shell/dialogs/TFrmMsg.h"
 #include "sqlwindows/SqlWindowsRegistration.h"
+#include "sqlwindows/StatementToolsRegistration.h"
 
 int main(int argc, char *argv[])
 {
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     StartupSequence::registerShellGlobals(globals);
     connections.registerGlobals(globals);
     registerObjectsGlobals(globals);
+    registerStatementToolsGlobals(globals);
     globals.setFactory(GlobalForm::FrmCheckForUpdates, [] { return std::make_unique<TFrmCheckForUpdates>(FrmMain); });
 
     StartupSequence(globals).run(app.arguments().mid(1));

@@ -1,0 +1,302 @@
+#include "sqlwindows/history/SQLStatementsHistory.h"
+
+#include "core/data/TMemTableEhHelper.h"
+#include "core/errors/Error.h"
+#include "core/files/SettingsDir.h"
+#include "sqlwindows/QuerySelectResult.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const QString NewestFirst = QStringLiteral("ID DESC");
+const QString ShownField = QStringLiteral("StatementForShow");
+
+LoadedStatementHistory readHistoryFile(const QString &fileName)
+{
+    LoadedStatementHistory loaded;
+    try {
+        MemTable file;
+        for (const FieldDef &def : StatementHistoryFileFields())
+            file.addField(def);
+        file.open();
+        TMemTableEhHelper::LoadFromXMLFile(file, fileName);
+        const int rows = std::min(file.recordCount(), SQLStatementsHistory::MaxEntries);
+        loaded.rows.reserve(size_t(rows));
+        for (int row = 0; row < rows; ++row) {
+            QVariantList values;
+            for (int field = 0; field < file.fieldCount(); ++field)
+                values.append(file.valueAt(row, field));
+            loaded.rows.push_back(std::move(values));
+        }
+    } catch (const Error &error) {
+        loaded = {{}, error.message()};
+    } catch (const std::exception &error) {
+        loaded = {{}, QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, QString::fromLocal8Bit(error.what()))};
+    }
+    return loaded;
+}
+
+int sqlTypeOf(const QVariant &value)
+{
+    return value.isNull() ? 0 : value.toInt();
+}
+
+} // namespace
+
+QList<FieldDef> StatementHistoryFileFields()
+{
+    return {
+        {QStringLiteral("ID"), FieldKind::AutoInc},
+        {QStringLiteral("Connection"), FieldKind::String, 200},
+        {QStringLiteral("StartTime"), FieldKind::DateTime},
+        {QStringLiteral("Statement"), FieldKind::String, SQLStatementsHistory::MaxStatementLength},
+        {QStringLiteral("StartTimeCardinal"), FieldKind::LargeInt},
+        {QStringLiteral("ExecutionTime"), FieldKind::Float},
+        {QStringLiteral("SQLType"), FieldKind::Integer},
+    };
+}
+
+SQLStatementsHistory::SQLStatementsHistory(QObject *parent)
+    : QObject(parent)
+{
+    for (const FieldDef &def : StatementHistoryFileFields())
+        MT_SQLStatements.addField(def);
+    MT_SQLStatements.addField({ShownField, FieldKind::String, 2000});
+    MT_SQLStatements.setIndexFieldNames(NewestFirst);
+    MT_SQLStatements.open();
+    connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &SQLStatementsHistory::waitForLoad);
+}
+
+SQLStatementsHistory::~SQLStatementsHistory()
+{
+    if (m_loading)
+        m_load.waitForFinished();
+}
+
+QString SQLStatementsHistory::GetXMLFileName()
+{
+    return GetProgramSettingsDir() + QStringLiteral("SQLStatementsHistory.xml");
+}
+
+void SQLStatementsHistory::startLoad(const QString &fileName)
+{
+    waitForLoad();
+    m_load = QtConcurrent::run(readHistoryFile, fileName);
+    m_loading = true;
+    m_loadWatcher.setFuture(m_load);
+}
+
+void SQLStatementsHistory::waitForLoad()
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    takeLoaded(m_load.result()); // waits for the worker
+}
+
+void SQLStatementsHistory::takeLoaded(const LoadedStatementHistory &loaded)
+{
+    if (!loaded.error.isEmpty()) {
+        Q_EMIT loadFailed(loaded.error);
+        return;
+    }
+    const ControlsDisabled disabled(MT_SQLStatements);
+    const int statementField = MT_SQLStatements.fieldByName(QStringLiteral("Statement")).index();
+    // The file lists the newest first; IDs count down from there, so that newer means larger.
+    qint64 id = qint64(loaded.rows.size());
+    m_nextId = id + 1;
+    for (const QVariantList &fileRow : loaded.rows) {
+        QVariantList row = fileRow;
+        row[0] = id--;
+        const QString statement = row.at(statementField).toString().left(MaxStatementLength);
+        row[statementField] = statement;
+        row.append(GetMinSQLText(statement));
+        MT_SQLStatements.appendRow(row);
+    }
+    MT_SQLStatements.setIndexFieldNames(NewestFirst);
+    MT_SQLStatements.first();
+}
+
+qint64 SQLStatementsHistory::AddSQLToHistory(const QString &SQL, const QString &user, const QString &db)
+{
+    waitForLoad();
+    QString statement = SQL;
+    while (!statement.isEmpty() && statement.back().isSpace())
+        statement.chop(1);
+    if (!MT_SQLStatements.isActive() || statement.isEmpty())
+        return 0;
+    statement = SQL.left(MaxStatementLength);
+
+    const qint64 id = m_nextId++;
+    const ControlsDisabled disabled(MT_SQLStatements);
+    withEveryEntry(
+        [&] {
+            deleteDuplicatesOf(statement);
+            MT_SQLStatements.first();
+            MT_SQLStatements.insert();
+            MT_SQLStatements.fieldByName(QStringLiteral("ID")).setValue(id);
+            MT_SQLStatements.fieldByName(QStringLiteral("Connection"))
+                .setValue(db.isEmpty() ? user : user + u'@' + db);
+            MT_SQLStatements.fieldByName(QStringLiteral("StartTime")).setValue(QDateTime::currentDateTime());
+            MT_SQLStatements.fieldByName(QStringLiteral("StartTimeCardinal")).setValue(ResultTickCount());
+            MT_SQLStatements.fieldByName(QStringLiteral("Statement")).setValue(statement);
+            MT_SQLStatements.fieldByName(ShownField).setValue(GetMinSQLText(statement));
+            MT_SQLStatements.post();
+            dropOldest();
+        },
+        id);
+    bSQLHistoryChanged = true;
+    return id;
+}
+
+void SQLStatementsHistory::deleteDuplicatesOf(const QString &statement)
+{
+    const QString compact = GetMinSQLText(statement);
+    const int statementField = MT_SQLStatements.fieldByName(QStringLiteral("Statement")).index();
+    for (int row = MT_SQLStatements.recordCount() - 1; row >= 0; --row) {
+        if (GetMinSQLText(MT_SQLStatements.valueAt(row, statementField).toString()).compare(compact, Qt::CaseInsensitive) == 0) {
+            MT_SQLStatements.setRecNo(row + 1);
+            MT_SQLStatements.deleteRecord();
+        }
+    }
+}
+
+void SQLStatementsHistory::dropOldest()
+{
+    while (MT_SQLStatements.recordCount() > MaxEntries) {
+        MT_SQLStatements.last();
+        MT_SQLStatements.deleteRecord();
+    }
+}
+
+void SQLStatementsHistory::UpdateSQLHistoryStatement(int SQLType, qint64 ID)
+{
+    waitForLoad();
+    if (!MT_SQLStatements.isActive())
+        return;
+    const qint64 tick = ResultTickCount();
+    withEveryEntry([&] {
+        if (!MT_SQLStatements.locate(QStringLiteral("ID"), ID))
+            return;
+        MT_SQLStatements.edit();
+        const qint64 start = MT_SQLStatements.fieldByName(QStringLiteral("StartTimeCardinal")).asInteger();
+        MT_SQLStatements.fieldByName(QStringLiteral("ExecutionTime")).setValue(std::round(double(tick - start) / 1000.0 * 10000.0) / 10000.0);
+        MT_SQLStatements.fieldByName(QStringLiteral("SQLType")).setValue(SQLType);
+        MT_SQLStatements.post();
+    });
+}
+
+void SQLStatementsHistory::withEveryEntry(const std::function<void()> &work, qint64 current)
+{
+    const qint64 keep = current ? current : currentId();
+    const QString index = MT_SQLStatements.indexFieldNames();
+    const bool filtered = MT_SQLStatements.isFiltered();
+    const auto restore = [&] {
+        if (filtered)
+            applyFilter();
+        if (index != NewestFirst)
+            MT_SQLStatements.setIndexFieldNames(index);
+        if (keep)
+            MT_SQLStatements.locate(QStringLiteral("ID"), keep);
+    };
+    if (filtered)
+        MT_SQLStatements.setFilter({});
+    if (index != NewestFirst)
+        MT_SQLStatements.setIndexFieldNames(NewestFirst);
+    try {
+        work();
+    } catch (...) {
+        TMemTableEhHelper::CancelIfEdit(MT_SQLStatements);
+        restore();
+        throw;
+    }
+    restore();
+}
+
+qint64 SQLStatementsHistory::currentId() const
+{
+    if (MT_SQLStatements.isEmpty() || MT_SQLStatements.recNo() == 0)
+        return 0;
+    return MT_SQLStatements.fieldByName(QStringLiteral("ID")).asInteger();
+}
+
+void SQLStatementsHistory::setKinds(const StatementKinds &kinds)
+{
+    waitForLoad();
+    m_kinds = kinds;
+    applyFilter();
+}
+
+void SQLStatementsHistory::setSearchText(const QString &text)
+{
+    waitForLoad();
+    m_search = text;
+    applyFilter();
+}
+
+void SQLStatementsHistory::applyFilter()
+{
+    if (m_kinds.all() && m_search.isEmpty()) {
+        MT_SQLStatements.setFilter({});
+        return;
+    }
+    const int typeField = MT_SQLStatements.fieldByName(QStringLiteral("SQLType")).index();
+    const int statementField = MT_SQLStatements.fieldByName(QStringLiteral("Statement")).index();
+    const int connectionField = MT_SQLStatements.fieldByName(QStringLiteral("Connection")).index();
+    MT_SQLStatements.setFilter([kinds = m_kinds, search = m_search, typeField, statementField,
+                                connectionField](const RecordRef &record) {
+        if (!kinds.shows(sqlTypeOf(record.value(typeField))))
+            return false;
+        return search.isEmpty() || record.value(statementField).toString().contains(search, Qt::CaseInsensitive)
+            || record.value(connectionField).toString().contains(search, Qt::CaseInsensitive);
+    });
+}
+
+QString SQLStatementsHistory::currentStatement()
+{
+    waitForLoad();
+    if (MT_SQLStatements.isEmpty())
+        return {};
+    return MT_SQLStatements.fieldByName(QStringLiteral("Statement")).asString();
+}
+
+void SQLStatementsHistory::deleteCurrent()
+{
+    waitForLoad();
+    if (MT_SQLStatements.isEmpty())
+        return;
+    MT_SQLStatements.deleteRecord();
+    bSQLHistoryChanged = true;
+}
+
+void SQLStatementsHistory::cleanup()
+{
+    waitForLoad();
+    MT_SQLStatements.emptyTable();
+    bSQLHistoryChanged = true;
+}
+
+void SQLStatementsHistory::saveIfChanged(const QString &fileName)
+{
+    waitForLoad();
+    if (!bSQLHistoryChanged)
+        return;
+    MemTable file;
+    for (const FieldDef &def : StatementHistoryFileFields())
+        file.addField(def);
+    file.open();
+    withEveryEntry([&] {
+        const int rows = std::min(MT_SQLStatements.recordCount(), MaxEntries);
+        for (int row = 0; row < rows; ++row) {
+            QVariantList values;
+            for (int field = 0; field < file.fieldCount(); ++field)
+                values.append(MT_SQLStatements.valueAt(row, field));
+            file.appendRow(values);
+        }
+    });
+    TMemTableEhHelper::SaveToXMLFile(file, fileName);
+    bSQLHistoryChanged = false;
+}

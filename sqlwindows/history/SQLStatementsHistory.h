@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/data/MemTable.h"
+#include "sqlwindows/history/StatementHistoryText.h"
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <functional>
+#include <vector>
+
+// The entries of a history file as a worker read them: rows in the file's field order, or the
+// error that kept the file from being read.
+struct LoadedStatementHistory
+{
+    std::vector<QVariantList> rows;
+    QString error;
+};
+
+// The statements SQL windows ran, newest first, kept across program runs in an XML file: the
+// table `MT_SQLStatements` the history window shows, its kind filter and search, and the file.
+//
+// The file is read on a worker; everything that uses the table first waits for that read and
+// takes its rows (waitForLoad), so an early statement never races the load. At most MaxEntries
+// entries are held, whatever the file held and however many statements a run adds: the oldest
+// go. A statement is kept up to MaxStatementLength characters. The file is written only when the
+// history changed, atomically; a damaged file is kept aside by the reader and reported once.
+class SQLStatementsHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxEntries = 300;
+    static constexpr int MaxStatementLength = 64000;
+
+    explicit SQLStatementsHistory(QObject *parent = nullptr);
+    ~SQLStatementsHistory() override;
+
+    MemTable MT_SQLStatements;
+
+    // "SQLStatementsHistory.xml" in the settings folder.
+    static QString GetXMLFileName();
+
+    // Starts reading the file on a worker; a missing file gives an empty history.
+    void startLoad(const QString &fileName);
+    // Takes the rows of a started load, waiting for the worker when it is still reading.
+    void waitForLoad();
+
+    // The new entry's ID; 0 when the text is blank. An entry whose one-line form equals the new
+    // one's, letter case aside, goes.
+    qint64 AddSQLToHistory(const QString &SQL, const QString &user, const QString &db);
+    // Sets the entry's execution time (since it was added) and SQL function code.
+    void UpdateSQLHistoryStatement(int SQLType, qint64 ID);
+
+    void setKinds(const StatementKinds &kinds);
+    const StatementKinds &kinds() const { return m_kinds; }
+    // Shows the entries whose statement or connection holds the text, letter case aside.
+    void setSearchText(const QString &text);
+
+    // The current entry's statement; empty when the list shown is empty.
+    QString currentStatement();
+    void deleteCurrent();
+    void cleanup();
+
+    bool bSQLHistoryChanged = false;
+    // Writes the file when the history changed during this run.
+    void saveIfChanged(const QString &fileName);
+
+Q_SIGNALS:
+    // The file could not be read (a damaged one was kept aside); the history starts empty.
+    void loadFailed(const QString &message);
+
+private:
+    void takeLoaded(const LoadedStatementHistory &loaded);
+    void applyFilter();
+    // Runs `work` with every entry shown, newest first; then the filter, the order and the
+    // current entry are as before (the entry `current` when it is set).
+    void withEveryEntry(const std::function<void()> &work, qint64 current = 0);
+    qint64 currentId() const;
+    void deleteDuplicatesOf(const QString &statement);
+    void dropOldest();
+
+    QFuture<LoadedStatementHistory> m_load;
+    QFutureWatcher<LoadedStatementHistory> m_loadWatcher;
+    bool m_loading = false; // a load was started and its rows not taken yet
+    qint64 m_nextId = 1;
+    StatementKinds m_kinds;
+    QString m_search;
+};
+
+// The data fields the file holds, in its order.
+QList<FieldDef> StatementHistoryFileFields();
