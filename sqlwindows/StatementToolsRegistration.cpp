@@ -1,15 +1,36 @@
 #include "sqlwindows/StatementToolsRegistration.h"
 
+#include "core/messages/Messages.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "sqlwindows/BindVariablesPrompt.h"
 #include "sqlwindows/StatementHistoryLog.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/binds/TFrmBindVariables.h"
 #include "sqlwindows/history/TFrmSQLStatementsHistory.h"
 
 #include <QPointer>
 
 namespace {
 
-// The slot outlives the global form: once the form is gone it answers as if it had never been.
+// The slots outlive the global forms: once a form is gone they answer as if it had never been.
+class BindVariablesDialogPrompt : public BindVariablesPrompt
+{
+public:
+    explicit BindVariablesDialogPrompt(TFrmBindVariables &form)
+        : m_form(&form)
+    {
+    }
+
+    int BindVariables(TFrmQuerySelectResult &F) override
+    {
+        return m_form ? m_form->BindVariables(F.result().pOraQuery->command()) : mrOk;
+    }
+
+private:
+    QPointer<TFrmBindVariables> m_form;
+};
+
 class StatementHistoryWindowLog : public StatementHistoryLog
 {
 public:
@@ -47,6 +68,11 @@ void registerStatementToolsGlobals(AppGlobals &globals)
         if (TFrmMain *main = mainWindow(globals))
             main->placeToolWindow(ToolWindow::StatementsHistory, form.get());
         StatementHistory::install(std::make_unique<StatementHistoryWindowLog>(*form));
+        return form;
+    });
+    globals.setFactory(GlobalForm::FrmBindVariables, [&globals] {
+        auto form = std::make_unique<TFrmBindVariables>(mainWindow(globals));
+        BindPrompt::install(std::make_unique<BindVariablesDialogPrompt>(*form));
         return form;
     });
 }

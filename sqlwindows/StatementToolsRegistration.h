@@ -2,6 +2,6 @@
 
 class AppGlobals;
 
-// Registers the statement history as a global form, docked as "SQL Statements History", and
-// installs it as the slot through which a statement run reaches it.
+// Registers the bind dialog and the statement history as global forms (the history docked as
+// "SQL Statements History") and installs them as the slots a statement run reaches them through.
 void registerStatementToolsGlobals(AppGlobals &globals);
