@@ -10,6 +10,7 @@
 #include "shell/app/TesmoraApplication.h"
 #include "shell/connections/ProgramConnections.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "shell/restore/ProgramSessionRestore.h"
 #include "shell/updates/ProgramUpdateCheck.h"
 #include "shell/updates/TFrmCheckForUpdates.h"
 #include "shell/dialogs/TFrmMsg.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     registerCodeAssist();
     UpdateCheck::install(std::make_unique<ProgramUpdateCheck>());
     registerSqlWindows();
+    SessionRestore::install(std::make_unique<ProgramSessionRestore>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);
     connections.registerGlobals(globals);

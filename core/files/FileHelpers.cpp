@@ -69,3 +69,15 @@ bool IsValidPathAndFileName(const QString &APathAndFileName, QString &ErrStr)
     probe.remove();
     return true;
 }
+
+QString SafeFileName(const QString &text)
+{
+    static const QString refused = QStringLiteral("\"*/:<>?\\|");
+    QString name;
+    for (const QChar c : text)
+        name += refused.contains(c) || c.category() == QChar::Other_Control ? u'_' : c;
+    while (!name.isEmpty() && (name.front() == u'.' || name.front().isSpace()))
+        name.remove(0, 1);
+    name = name.left(100).trimmed();
+    return name.isEmpty() ? QStringLiteral("script") : name;
+}

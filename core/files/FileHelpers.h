@@ -22,3 +22,9 @@ bool TestFilename(const QString &Filename);
 // True for an existing file. Otherwise creates the missing folders and proves that the file can be
 // created there (by creating and removing it); on failure ErrStr tells why (empty for a bad file name).
 bool IsValidPathAndFileName(const QString &APathAndFileName, QString &ErrStr);
+
+// A file name made of a text such as a window caption: path separators, the characters TestFilename
+// refuses and control characters become "_", leading dots and blanks go, and the result is at most
+// 100 characters; "script" when nothing is left. It never names a folder or leaves the folder it is
+// put in.
+QString SafeFileName(const QString &text);

@@ -8,6 +8,9 @@
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/dialogs/TFrmSplash.h"
+#include "shell/files/FileCommands.h"
+#include "shell/files/OpenFileWj.h"
+#include "shell/files/TFrmFiles.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/windowlist/TFrmWindowList.h"
 
@@ -18,7 +21,12 @@ StartupSequence::StartupSequence(AppGlobals &globals)
 
 void StartupSequence::registerShellGlobals(AppGlobals &globals)
 {
-    globals.setFactory(GlobalForm::FrmMain, [] { return std::make_unique<TFrmMain>(); });
+    globals.setFactory(GlobalForm::FrmMain, [] {
+        auto main = std::make_unique<TFrmMain>();
+        main->setOpenFileHandler(OpenFileWj);
+        new FileCommands(*main);
+        return main;
+    });
     globals.setFactory(GlobalForm::FrmSplash, [] {
         auto splash = std::make_unique<TFrmSplash>();
         splash->ShowIfNecessary();
@@ -36,6 +44,7 @@ void StartupSequence::registerShellGlobals(AppGlobals &globals)
         return std::make_unique<TFrmPreferences>(Preferences());
     });
     globals.setFactory(GlobalForm::FrmWindowList, [] { return std::make_unique<TFrmWindowList>(); });
+    globals.setFactory(GlobalForm::FrmFiles, [] { return std::make_unique<TFrmFiles>(); });
 }
 
 void StartupSequence::run(const QStringList &arguments, const ErrorBox &errorBox)

@@ -77,19 +77,25 @@ class SessionRestoreServices
 public:
     virtual ~SessionRestoreServices() = default;
     virtual void SaveBackupWindowsForRestore(bool forClose) = 0;
+    // The backup a window writes just before it executes, when the preferences ask for it.
+    virtual void SaveBackupWindowsForRestoreBeforeExecute() = 0;
     // Offers to restore the last session.
     virtual void CheckRestoreWindows() = 0;
     // Keeps the text of a closing script window in the recently closed list.
     virtual void SaveScriptOnCloseWindow(TaskWindow &window) = 0;
     virtual QString GetRestoreFileName() { return GetProgramSettingsDir() + QStringLiteral("tesmora_restore_data.xml"); }
+    // Fills File > "Recently closed windows" (emptied first); each entry reopens its window.
+    virtual void LoadRecentlyClosedWindowsList(QMenu &menu) = 0;
 };
 
 class NullSessionRestoreServices : public SessionRestoreServices
 {
 public:
     void SaveBackupWindowsForRestore(bool) override {}
+    void SaveBackupWindowsForRestoreBeforeExecute() override {}
     void CheckRestoreWindows() override {}
     void SaveScriptOnCloseWindow(TaskWindow &) override {}
+    void LoadRecentlyClosedWindowsList(QMenu &) override {}
 };
 
 using SessionRestore = ServiceSlot<SessionRestoreServices, NullSessionRestoreServices>;

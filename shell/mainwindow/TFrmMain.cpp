@@ -16,6 +16,7 @@
 #include "shell/app/ProgramVersion.h"
 #include "shell/app/TesmoraApplication.h"
 #include "shell/connections/TFrmConnList.h"
+#include "shell/files/TFrmFiles.h"
 #include "shell/mainwindow/ClosePolicy.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/MainPreferenceTargets.h"
@@ -77,6 +78,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(TesmoraApplication::applicationTitle);
     setCentralWidget(m_mdiArea);
+    setAcceptDrops(true);
     resize(1024, 720);
 
     for (QAction *action : m_actions->all())
@@ -147,6 +149,8 @@ void TFrmMain::LoadUISetup()
     }
     if (FrmConnList)
         placeToolWindow(ToolWindow::Connections, FrmConnList);
+    if (FrmFiles)
+        placeToolWindow(ToolWindow::Files, FrmFiles);
     m_docks.restore(defaultLayoutFileName());
     readLayoutSetup();
     LoadPreferences();

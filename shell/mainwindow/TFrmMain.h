@@ -12,6 +12,8 @@
 class MainActions;
 class MainToolbar;
 class OracleSession;
+class QDragEnterEvent;
+class QDropEvent;
 class QMdiArea;
 class QMenu;
 class QTimer;
@@ -42,6 +44,8 @@ public:
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *reopenMenu() const { return m_reopenMenu; }
     QMenu *recentlyClosedMenu() const { return m_recentlyClosedMenu; }
+    QMenu *fileEncodingMenu() const { return m_fileEncodingMenu; }
+    QMenu *fileFormatMenu() const { return m_fileFormatMenu; }
     QMenu *sessionMenu() const { return m_sessionMenu; }
     QMenu *dbaMenu() const { return m_dbaMenu; }
     QMenu *newMenu() const { return m_newMenu; }
@@ -118,6 +122,8 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createMenus();
@@ -165,6 +171,8 @@ private:
     QMenu *m_reopenMenu = nullptr;
     QMenu *m_recentlyClosedMenu = nullptr;
     QMenu *m_editMenu = nullptr;
+    QMenu *m_fileEncodingMenu = nullptr;
+    QMenu *m_fileFormatMenu = nullptr;
     QMenu *m_sessionMenu = nullptr;
     QMenu *m_dbaMenu = nullptr;
     QMenu *m_windowMenu = nullptr;

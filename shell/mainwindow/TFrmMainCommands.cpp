@@ -2,6 +2,7 @@
 #include "shell/mainwindow/TFrmMain.h"
 
 #include "core/clipboard/SpecialCopy.h"
+#include "core/errors/Error.h"
 #include "core/json/FormatJson.h"
 #include "core/mail/SendEMail.h"
 #include "core/messages/Messages.h"
@@ -29,6 +30,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -98,6 +102,7 @@ void TFrmMain::createMenus()
     connect(m_reopenMenu, &QMenu::aboutToShow, this, [this] { fillReopenMenu(*m_reopenMenu); });
     connect(m_fileMenu, &QMenu::aboutToShow, this, [this, fileNew] {
         CopyNEWMenuItems(*fileNew);
+        SessionRestore::get().LoadRecentlyClosedWindowsList(*m_recentlyClosedMenu);
         UpdateMainActionsState(activeTaskWindow());
     });
 
@@ -118,8 +123,8 @@ void TFrmMain::createMenus()
     addNamedActions(m_editMenu, a,
                {"", "DBMSOutputAction", "actFormatterXML", "actFormatterJSON", "PLSQLFormatterAction",
                 "PLSQLFormatterOptionsAction", ""});
-    addMenu(m_editMenu, QStringLiteral("File Encoding"), QStringLiteral("miFileEncoding"));
-    addMenu(m_editMenu, QStringLiteral("File Format"), QStringLiteral("miFileFormat"));
+    m_fileEncodingMenu = addMenu(m_editMenu, QStringLiteral("File Encoding"), QStringLiteral("miFileEncoding"));
+    m_fileFormatMenu = addMenu(m_editMenu, QStringLiteral("File Format"), QStringLiteral("miFileFormat"));
     connect(m_editMenu, &QMenu::aboutToShow, this, &TFrmMain::updateEditMenu);
 
     QMenu *view = bar->addMenu(QStringLiteral("&View"));
@@ -211,6 +216,28 @@ void TFrmMain::openRecentFile(const QString &fileName)
 void TFrmMain::AddReOpenFile(const QString &fileName)
 {
     m_recentFiles.AddReOpenFile(fileName);
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString fileName = url.toLocalFile();
+        openFile(fileName);
+        try {
+            AddReOpenFile(fileName);
+        } catch (const Error &error) {
+            ShowErrorMsg(error.message());
+        }
+    }
 }
 
 void TFrmMain::CopyNEWMenuItems(QMenu &target) const

@@ -9,6 +9,7 @@
 #include "shell/connections/ErrorText.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
+#include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/WindowCaptions.h"
 #include "shell/mdichild/WindowSessionHooks.h"
@@ -225,6 +226,7 @@ void TFrmMDIChild::ExecuteSQL()
 {
     CheckMainSessionConn_Abort();
     waitForBackgroundConnect();
+    SessionRestore::get().SaveBackupWindowsForRestoreBeforeExecute();
     SetCanExecute(false);
     SetCanBreak(true);
 }

@@ -32,6 +32,27 @@ QList<ScriptWindowKind> &ScriptWindowKinds()
     return kinds;
 }
 
+const ScriptWindowKind *ScriptWindowKindOf(const QObject &window)
+{
+    // The most derived kind: a kind's class may derive from another kind's.
+    const ScriptWindowKind *found = nullptr;
+    for (const ScriptWindowKind &kind : ScriptWindowKinds()) {
+        if (window.metaObject()->inherits(kind.windowClass)
+            && (!found || kind.windowClass->inherits(found->windowClass)))
+            found = &kind;
+    }
+    return found;
+}
+
+const ScriptWindowKind *ScriptWindowKindNamed(const QString &caption)
+{
+    for (const ScriptWindowKind &kind : ScriptWindowKinds()) {
+        if (kind.caption.compare(caption, Qt::CaseInsensitive) == 0)
+            return &kind;
+    }
+    return nullptr;
+}
+
 TFrmMDIChildWithScript::TFrmMDIChildWithScript(const QString &caption, TCreateFormTypeConnect connectOnCreate,
                                                bool owned)
     : TFrmMDIChild(caption, connectOnCreate, owned)

@@ -23,6 +23,9 @@ struct ScriptWindowKind
 };
 // The kinds in menu order; each window subsystem registers its own at start-up.
 QList<ScriptWindowKind> &ScriptWindowKinds();
+// The kind a window is of, and the kind of a caption ("SQL Window"); null when there is none.
+const ScriptWindowKind *ScriptWindowKindOf(const QObject &window);
+const ScriptWindowKind *ScriptWindowKindNamed(const QString &caption);
 
 // The base of every window that edits text: the file behind it (watched by a TFileInfo), saving
 // with backups in the editor's encoding and line ends, the save question, comments of the

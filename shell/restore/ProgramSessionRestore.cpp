@@ -1,0 +1,276 @@
+#include "shell/restore/ProgramSessionRestore.h"
+
+#include "core/errors/Error.h"
+#include "core/errors/SilentAbort.h"
+#include "core/messages/Messages.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "shell/connections/ConnectionController.h"
+#include "shell/connections/ConnectionsTable.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "shell/mdichild/ScriptFiles.h"
+#include "shell/mdichild/TFrmMDIChildWithScript.h"
+#include "shell/restore/SessionBackup.h"
+#include "shell/restore/TFrmRestoreWindows.h"
+#include "shell/windowlist/TFrmWindowList.h"
+#include "shell/windowlist/WindowListModel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMenu>
+
+namespace {
+
+// Window-list colours are kept as the decimal BGR values the file has always held.
+int colorValue(const QColor &color)
+{
+    return color.isValid() ? color.red() | color.green() << 8 | color.blue() << 16 : -1;
+}
+
+QColor colorOf(int value)
+{
+    return value < 0 ? QColor() : QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QString nowText()
+{
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+}
+
+std::optional<PlacedBackupWindow> backupOf(TaskWindow &task, int position)
+{
+    auto *window = dynamic_cast<TFrmMDIChildWithScript *>(&task);
+    const ScriptWindowKind *kind = window ? ScriptWindowKindOf(*window) : nullptr;
+    const SyntaxEditor *editor = kind ? window->activeEditor() : nullptr;
+    if (!editor || editor->text().isEmpty())
+        return std::nullopt;
+    if (FrmWindowList) {
+        if (const int row = FrmWindowList->model().rowOf(&window->listedState()); row >= 0)
+            position = row;
+    }
+    BackupWindow saved;
+    saved.windowClass = kind->caption;
+    saved.caption = window->windowTitle();
+    saved.panelColor = colorValue(window->listedState().panelColor());
+    saved.scriptFileName = window->FileInfo().fileName();
+    saved.script1 = editor->text();
+    return PlacedBackupWindow{saved, position};
+}
+
+// A window's file named by the backup is the user's own script: only a full path is taken, cleaned.
+QString scriptFileNameOf(const QString &stored)
+{
+    return QDir::isAbsolutePath(stored) ? QDir::cleanPath(stored) : QString();
+}
+
+// The text is saved when it is the file's as it stands; anything else would be lost on closing.
+bool textNeedsSaving(const QString &text, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return !text.trimmed().isEmpty();
+    try {
+        return LoadScriptFile(fileName).text != text;
+    } catch (const Error &) {
+        return true;
+    }
+}
+
+// A new window of the kind showing the text under the caption's part after " - ".
+TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const QString &caption, const QString &text,
+                                   const QString &fileName)
+{
+    TFrmMDIChildWithScript *window = kind.create();
+    const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
+    if (!fileName.isEmpty()) {
+        window->FileInfo().SetFileName(fileName);
+        window->SetPanelCaption(fileName, true);
+    } else {
+        window->SetPanelCaption(dash < 0 ? QStringLiteral("New") : caption.mid(dash + 3), false);
+    }
+    if (SyntaxEditor *editor = window->activeEditor()) {
+        editor->setText(text);
+        editor->setModified(false);
+    }
+    window->ShowInMainWindow();
+    window->SetNeedSave(textNeedsSaving(text, fileName));
+    return window;
+}
+
+// The kind of the saved class; a class this program cannot open goes to an SQL window, so that its
+// text is not lost.
+const ScriptWindowKind *restoringKind(const QString &windowClass)
+{
+    if (const ScriptWindowKind *kind = ScriptWindowKindNamed(windowClass))
+        return kind;
+    if (const ScriptWindowKind *kind = ScriptWindowKindNamed(QStringLiteral("SQL Window")))
+        return kind;
+    return ScriptWindowKinds().isEmpty() ? nullptr : &ScriptWindowKinds().first();
+}
+
+} // namespace
+
+ProgramSessionRestore::ProgramSessionRestore(const QString &settingsFolder)
+    : m_slot(settingsFolder)
+    , m_recentlyClosed(settingsFolder)
+{
+}
+
+void ProgramSessionRestore::SaveBackupWindowsForRestore(bool forClose)
+{
+    const QString fileName = GetRestoreFileName();
+    if (fileName.isEmpty())
+        return;
+    QList<PlacedBackupWindow> placed;
+    const QList<TaskWindow *> windows = FrmMain ? FrmMain->taskWindows() : QList<TaskWindow *>();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        if (std::optional<PlacedBackupWindow> window = backupOf(*windows[i], static_cast<int>(i)))
+            placed.prepend(*window);
+    }
+    if (placed.isEmpty()) {
+        QFile::remove(fileName); // a failure is of no consequence
+        return;
+    }
+    SessionBackup backup;
+    backup.appId = QCoreApplication::applicationPid();
+    backup.dateSave = nowText();
+    backup.savedSession = forClose;
+    if (const ConnectionController *controller = ConnectionController::instance())
+        backup.connectionId = controller->CurrentDBConnectionID();
+    backup.windows = windowsInListOrder(placed);
+    try {
+        writeSessionBackup(fileName, backup);
+    } catch (const Error &error) {
+        // A periodic backup that fails leaves the previous file; the session saved at close is the
+        // user's only copy of the texts, so the program stays open.
+        if (forClose) {
+            ShowErrorMsg(error.message() + QStringLiteral("\r\nThe session could not be saved."));
+            throw SilentAbort();
+        }
+    }
+}
+
+void ProgramSessionRestore::SaveBackupWindowsForRestoreBeforeExecute()
+{
+    if (Preferences().boolean(QStringLiteral("CBBackupSaveOnExecute")))
+        SaveBackupWindowsForRestore(false);
+}
+
+void ProgramSessionRestore::CheckRestoreWindows()
+{
+    std::optional<SessionBackup> backup;
+    try {
+        backup = readSessionBackup(GetRestoreFileName());
+    } catch (const Error &error) {
+        keepDamagedFileAside(error.message());
+        return;
+    }
+    if (!backup || backup->windows.isEmpty())
+        return;
+    ConnectionController *controller = ConnectionController::instance();
+    std::optional<ConnectionRecord> stored;
+    if (controller && backup->connectionId && controller->connections().locateId(*backup->connectionId))
+        stored = controller->connections().current();
+    if (backup->savedSession) {
+        if (stored)
+            restoreConnection(stored->id);
+        RestoreBackupWindows(*backup);
+        return;
+    }
+    const int connectionId = stored ? stored->id : 0;
+    TFrmRestoreWindows dialog(*backup, stored ? stored->listText() : QString(),
+                              [this, connectionId] { return restoreConnection(connectionId); }, FrmMain);
+    if (dialog.exec() == QDialog::Accepted)
+        RestoreBackupWindows(*backup);
+}
+
+bool ProgramSessionRestore::restoreConnection(int connectionId)
+{
+    ConnectionController *controller = ConnectionController::instance();
+    if (!controller || (controller->isConnected() && controller->CurrentDBConnectionID() == connectionId))
+        return true;
+    if (!controller->connections().locateId(connectionId))
+        return true;
+    const ConnectionRecord record = controller->connections().current();
+    const std::optional<QString> password = controller->logonPassword(record);
+    // A cancelled password prompt restores the windows without the connection.
+    return !password || controller->ReconnectDatabase(LogonRequest::fromRecord(record, *password));
+}
+
+void ProgramSessionRestore::RestoreBackupWindows(const SessionBackup &backup)
+{
+    for (const BackupWindow &saved : backup.windows) {
+        const ScriptWindowKind *kind = restoringKind(saved.windowClass);
+        if (!kind)
+            return; // nothing can show the texts yet: the file stays
+        TFrmMDIChildWithScript *window
+            = openWindow(*kind, saved.caption, saved.script1, scriptFileNameOf(saved.scriptFileName));
+        if (saved.panelColor >= 0)
+            window->listedState().setPanelColor(colorOf(saved.panelColor));
+    }
+    QFile::remove(GetRestoreFileName()); // a failure is of no consequence
+}
+
+void ProgramSessionRestore::keepDamagedFileAside(const QString &reason)
+{
+    const QString fileName = GetRestoreFileName();
+    const QString aside = fileName + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    const bool kept = QFile::rename(fileName, aside);
+    ShowErrorMsg(QStringLiteral("The backup of the last session could not be read. %1\r\n%2")
+                     .arg(reason, kept ? QStringLiteral("It was kept as \"%1\".").arg(aside)
+                                       : QStringLiteral("It stays as \"%1\".").arg(fileName)));
+}
+
+void ProgramSessionRestore::SaveScriptOnCloseWindow(TaskWindow &task)
+{
+    auto *window = dynamic_cast<TFrmMDIChildWithScript *>(&task);
+    const ScriptWindowKind *kind = window ? ScriptWindowKindOf(*window) : nullptr;
+    const SyntaxEditor *editor = kind ? window->activeEditor() : nullptr;
+    if (!editor)
+        return;
+    try {
+        m_recentlyClosed.SaveScriptOnCloseWindow(kind->caption, window->windowTitle(), editor->text(),
+                                                 Preferences().integer(QStringLiteral("SECountSaveWindowsScripts")));
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
+    }
+}
+
+void ProgramSessionRestore::LoadRecentlyClosedWindowsList(QMenu &menu)
+{
+    menu.clear();
+    if (!Preferences().boolean(QStringLiteral("CBSaveWindowScript")))
+        return;
+    QList<ClosedWindowEntry> entries;
+    try {
+        entries = m_recentlyClosed.entries(Preferences().integer(QStringLiteral("SECountSaveWindowsScripts")));
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
+        return;
+    }
+    for (const ClosedWindowEntry &entry : entries) {
+        QAction *action = menu.addAction(QString(entry.caption).replace(u'&', QStringLiteral("&&")));
+        action->setToolTip(entry.fileName + u';' + entry.kind);
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [this, entry] { LoadRecentlyClosedWindowMenuItemClick(entry); });
+    }
+}
+
+void ProgramSessionRestore::LoadRecentlyClosedWindowMenuItemClick(const ClosedWindowEntry &entry)
+{
+    QString text;
+    try {
+        text = m_recentlyClosed.readText(entry);
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
+        return;
+    }
+    if (const ScriptWindowKind *kind = ScriptWindowKindNamed(entry.kind))
+        openWindow(*kind, entry.caption, text, QString());
+}
