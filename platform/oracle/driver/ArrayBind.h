@@ -16,6 +16,7 @@ struct ArrayBind
     QString name; // without the ":", compared case-insensitively
     OracleType type = OracleType::String;
     QVariantList values;
+    bool national = false; // as BindValue::national
 };
 
 // A row of an array execute that failed while the others ran.

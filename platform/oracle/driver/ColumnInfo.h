@@ -14,4 +14,11 @@ struct ColumnInfo
     int precision = 0;       // NUMBER precision, 0 when not given
     int scale = 0;           // NUMBER scale; -127 for FLOAT
     bool nullable = true;
+
+    // NCHAR, NVARCHAR2 and NCLOB hold text in the national character set.
+    bool isNational() const
+    {
+        return typeName == QLatin1String("NCHAR") || typeName == QLatin1String("NVARCHAR2")
+            || typeName == QLatin1String("NCLOB");
+    }
 };

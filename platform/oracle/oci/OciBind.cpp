@@ -49,6 +49,7 @@ OciBind::OciBind(std::shared_ptr<OciSession> session, const BindValue &value)
     : m_session(std::move(session))
     , m_name(':' + value.name.toUtf8())
     , m_type(value.type)
+    , m_national(value.national || value.type == OracleType::NClob)
     , m_out(value.direction != BindDirection::In)
 {
     // An out-only bind sends NULL whatever its value holds.
@@ -68,6 +69,7 @@ OciBind::OciBind(std::shared_ptr<OciSession> session, const ArrayBind &column)
     : m_session(std::move(session))
     , m_name(':' + column.name.toUtf8())
     , m_type(column.type)
+    , m_national(column.national || column.type == OracleType::NClob)
 {
     if (column.type == OracleType::Cursor || column.type == OracleType::BFile)
         throw OracleError(0, QStringLiteral("The bind :%1 cannot take an array of values of its type.").arg(column.name));
@@ -123,7 +125,7 @@ void OciBind::prepareLob(const BindValue &value)
     if (!sendsValue || file)
         return;
     // A value goes to the server as a temporary LOB of the session.
-    const ub1 form = value.type == OracleType::NClob ? SQLCS_NCHAR : SQLCS_IMPLICIT;
+    const ub1 form = m_national ? SQLCS_NCHAR : SQLCS_IMPLICIT;
     auto *locator = m_handles.front().as<OCILobLocator>();
     s.check(s.api().OCILobCreateTemporary(s.svc(), s.err(), locator, 0, form, text ? OCI_TEMP_CLOB : OCI_TEMP_BLOB, 0,
                                           OCI_DURATION_SESSION));
@@ -168,7 +170,7 @@ void OciBind::bind(OCIStmt *stmt)
     s.check(s.api().OCIBindByName(stmt, &handle, s.err(), reinterpret_cast<const OraText *>(m_name.constData()),
                                   sb4(m_name.size()), value, size, m_dataType, indicators, lengths, nullptr, 0, nullptr,
                                   OCI_DEFAULT));
-    if (m_type == OracleType::NClob) {
+    if (m_national) {
         ub1 form = SQLCS_NCHAR;
         s.check(s.api().OCIAttrSet(handle, OCI_HTYPE_BIND, &form, 0, OCI_ATTR_CHARSET_FORM, s.err()));
     }

@@ -37,6 +37,7 @@ private:
     QByteArray m_name;
     Kind m_kind = Kind::Buffer;
     OracleType m_type;
+    bool m_national;
     bool m_out = false;
     std::optional<OciBindBuffer> m_buffer;
     oci::ub2 m_dataType = 0;

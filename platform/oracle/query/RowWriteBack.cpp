@@ -9,6 +9,7 @@ struct RowWriteBack::Bind
     QString name;
     QVariant value;
     OracleType type;
+    bool national;
 };
 
 namespace {
@@ -20,10 +21,12 @@ bool isNull(const QVariant &value)
     return !value.isValid() || value.isNull();
 }
 
-QString addBind(Binds &binds, const QVariant &value, OracleType type)
+QString addBind(Binds &binds, const QVariant &value, const ColumnInfo &column)
 {
     const QString name = QStringLiteral("v%1").arg(binds.size() + 1);
-    binds.append({name, value, type == OracleType::Unknown || type == OracleType::RowId ? OracleType::String : type});
+    const OracleType type = column.type;
+    binds.append({name, value, type == OracleType::Unknown || type == OracleType::RowId ? OracleType::String : type,
+                  column.isNational()});
     return QLatin1Char(':') + name;
 }
 
@@ -35,6 +38,7 @@ SqlCommand commandOf(const QString &sql, const Binds &binds)
         BindValue &param = command.paramByName(bind.name);
         param.type = bind.type;
         param.value = bind.value;
+        param.national = bind.national;
     }
     return command;
 }
@@ -70,7 +74,7 @@ std::optional<SqlCommand> RowWriteBack::update(const QVariantList &values, const
         if (!isWritten(column) || values.at(column) == oldValues.at(column))
             continue;
         assignments.append(quotedColumnName(m_columns.at(column).name) + QStringLiteral(" = ")
-                           + addBind(binds, values.at(column), m_columns.at(column).type));
+                           + addBind(binds, values.at(column), m_columns.at(column)));
     }
     if (assignments.isEmpty())
         return std::nullopt;
@@ -89,7 +93,7 @@ SqlCommand RowWriteBack::insert(const QVariantList &values) const
         if (!isWritten(column) || isNull(values.at(column)))
             continue;
         names.append(quotedColumnName(m_columns.at(column).name));
-        placeholders.append(addBind(binds, values.at(column), m_columns.at(column).type));
+        placeholders.append(addBind(binds, values.at(column), m_columns.at(column)));
     }
     if (names.isEmpty())
         throw OracleError(0, QStringLiteral("The new row of %1 has no values").arg(m_table));
@@ -108,7 +112,7 @@ SqlCommand RowWriteBack::remove(const QVariantList &oldValues) const
 QString RowWriteBack::whereClause(const QVariantList &oldValues, Binds &binds) const
 {
     if (m_rowIdColumn >= 0 && !isNull(oldValues.at(m_rowIdColumn)))
-        return QStringLiteral(" where rowid = ") + addBind(binds, oldValues.at(m_rowIdColumn), m_columns.at(m_rowIdColumn).type);
+        return QStringLiteral(" where rowid = ") + addBind(binds, oldValues.at(m_rowIdColumn), m_columns.at(m_rowIdColumn));
     if (m_keyColumns.isEmpty())
         throw OracleError(0, QStringLiteral("The row of %1 cannot be identified: the query has neither its ROWID nor key fields")
                                  .arg(m_table));
@@ -118,7 +122,7 @@ QString RowWriteBack::whereClause(const QVariantList &oldValues, Binds &binds) c
         if (isNull(oldValues.at(column)))
             conditions.append(name + QStringLiteral(" is null"));
         else
-            conditions.append(name + QStringLiteral(" = ") + addBind(binds, oldValues.at(column), m_columns.at(column).type));
+            conditions.append(name + QStringLiteral(" = ") + addBind(binds, oldValues.at(column), m_columns.at(column)));
     }
     return QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
 }

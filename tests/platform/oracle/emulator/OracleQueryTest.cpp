@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/query/RowWriteBack.h"
 #include "platform/oracle/statement/OracleSql.h"
 
 #include <QElapsedTimer>
@@ -258,6 +259,25 @@ TEST_F(OracleQueryTest, PostedAndDeletedRowsWriteBackByTheHiddenRowid)
     query.fieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("new"));
     query.post();
     EXPECT_EQ(value(QStringLiteral("select name from item where id = 100")), QStringLiteral("new"));
+}
+
+// An edited NVARCHAR2 or NCHAR value goes back in the national character set; other columns' do not.
+TEST(RowWriteBackTest, NationalColumnsAreWrittenAsNationalText)
+{
+    const QList<ColumnInfo> columns{{QStringLiteral("ID"), OracleType::Number, QStringLiteral("NUMBER")},
+                                    {QStringLiteral("NAME"), OracleType::String, QStringLiteral("NVARCHAR2")},
+                                    {QStringLiteral("CODE"), OracleType::FixedChar, QStringLiteral("NCHAR")},
+                                    {QStringLiteral("NOTE"), OracleType::String, QStringLiteral("VARCHAR2")}};
+    const RowWriteBack writeBack(QStringLiteral("T"), columns, -1, {1});
+    const std::optional<SqlCommand> update =
+        writeBack.update({1, QStringLiteral("Ω"), QStringLiteral("Ä"), QStringLiteral("b")},
+                         {1, QStringLiteral("old"), QStringLiteral("x"), QStringLiteral("a")});
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->sql(), QStringLiteral("update T set NAME = :v1, CODE = :v2, NOTE = :v3 where NAME = :v4"));
+    std::vector<bool> national;
+    for (const BindValue &bind : update->params())
+        national.push_back(bind.national);
+    EXPECT_EQ(national, (std::vector<bool>{true, true, false, true}));
 }
 
 TEST_F(OracleQueryTest, ReadOnlyUnlessMadeUpdatable)

@@ -103,6 +103,33 @@ TEST_F(StubClientFlowTest, NationalLobsAreReadAndWrittenInTheNationalForm)
     EXPECT_EQ(calls(QStringLiteral("OCILobRead2")), QStringList({"OCILobRead2 form=2"}));
 }
 
+// NVARCHAR2 and NCHAR targets get their text in the national form, single and array binds alike;
+// database text stays in the implicit form.
+TEST_F(StubClientFlowTest, NationalTextBindsUseTheNationalForm)
+{
+    stub->script(R"js({"statements": [{"sql": "insert into t values (:s, :n)", "rowCount": 1}]})js");
+    session.connect();
+    OracleSql statement(&session);
+    statement.setSql(QStringLiteral("insert into t values (:s, :n)"));
+    statement.paramByName(QStringLiteral("s")).value = QStringLiteral("plain");
+    BindValue &national = statement.paramByName(QStringLiteral("n"));
+    national.value = QStringLiteral("ÄΩ");
+    national.national = true;
+    statement.execute();
+    EXPECT_TRUE(stub->journal().contains(QStringLiteral("OCIAttrSet :n form=2")));
+    EXPECT_EQ(calls(QStringLiteral("OCIAttrSet :s")), QStringList());
+
+    stub->clearJournal();
+    session.call(clExecute, [](DriverConnection &connection) {
+        const std::unique_ptr<DriverCursor> cursor = connection.createCursor();
+        cursor->prepare(QStringLiteral("insert into t values (:s, :n)"));
+        cursor->executeArray({{QStringLiteral("s"), OracleType::String, {QStringLiteral("x")}},
+                              {QStringLiteral("n"), OracleType::String, {QStringLiteral("Ω")}, true}});
+    });
+    EXPECT_TRUE(stub->journal().contains(QStringLiteral("OCIAttrSet :n form=2")));
+    EXPECT_EQ(calls(QStringLiteral("OCIAttrSet :s")), QStringList());
+}
+
 TEST_F(StubClientFlowTest, AutoCommitCommitsStatementsButNeverQueries)
 {
     const struct
