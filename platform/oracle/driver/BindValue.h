@@ -21,8 +21,8 @@ struct BindValue
     // Largest out value in characters (bytes for RAW); 0 lets the backend choose (32767 for text).
     int size = 0;
     QVariant value;
+    std::shared_ptr<DriverCursor> cursor; // shared: a cursor bind may be copied into a query that reads it
     // Text for an NCHAR, NVARCHAR2 or NCLOB target: sent in the national character set, so that
     // characters the database character set lacks arrive intact. NClob binds always are.
     bool national = false;
-    std::shared_ptr<DriverCursor> cursor; // shared: a cursor bind may be copied into a query that reads it
 };
