@@ -7,7 +7,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/editor/plsql/PlsqlAnalysis.h"
 
-#include <QApplication>
+#include "GuiBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -73,10 +73,5 @@ BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

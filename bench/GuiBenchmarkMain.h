@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+// The main of a benchmark that needs widgets: offscreen unless a platform is chosen.
+inline int runGuiBenchmarks(int argc, char **argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
