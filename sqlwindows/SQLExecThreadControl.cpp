@@ -2,11 +2,11 @@
 
 #include "sqlwindows/QuerySelectResult.h"
 #include "sqlwindows/SessionRuns.h"
+#include "sqlwindows/StatementThreads.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QScopeGuard>
-#include <QTimer>
 
 SQLExecThreadControl::SQLExecThreadControl(QuerySelectResult &result, QObject *parent)
     : QObject(parent)
@@ -43,17 +43,12 @@ void SQLExecThreadControl::BreakSQL()
 {
     if (!SQLExecThread)
         return;
-    SQLExecThread->BreakExecScript();
-    // A break that comes before the worker's call has reached the server is not kept for it, so
-    // it is sent again until the worker is done.
-    QTimer again;
-    connect(&again, &QTimer::timeout, this, [this] {
-        if (SQLExecThread && !SQLExecThread->bFinish)
-            SQLExecThread->BreakExecScript();
-    });
-    again.start(100);
-    while (SQLExecThread)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    BreakUntilDone(
+        [this] {
+            if (!SQLExecThread->bFinish)
+                SQLExecThread->BreakExecScript();
+        },
+        [this] { return !SQLExecThread; });
 }
 
 bool SQLExecThreadControl::event(QEvent *event)

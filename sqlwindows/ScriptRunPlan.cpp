@@ -2,6 +2,7 @@
 
 #include "core/sqltext/StatementText.h"
 #include "platform/oracle/script/ScriptSplitter.h"
+#include "platform/oracle/sql/SqlCommand.h"
 
 #include <algorithm>
 
@@ -51,4 +52,40 @@ bool IsSkippedCaptionWord(const QString &word)
 {
     return word.compare(u"prompt", Qt::CaseInsensitive) == 0 || word.compare(u"remark", Qt::CaseInsensitive) == 0
            || word.compare(u"rem", Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+bool asksForValues(const QString &sql)
+{
+    // Most statements of a long script have neither a colon nor an ampersand; only those that do
+    // are scanned for parameters and macros.
+    if (!sql.contains(u':') && !sql.contains(u'&'))
+        return false;
+    SqlCommand command;
+    command.setSql(sql);
+    return !command.params().empty() || !command.macroNames().isEmpty();
+}
+
+} // namespace
+
+QList<ScriptStep> PlanScriptSteps(const QList<ScriptStatement> &statements)
+{
+    QList<ScriptStep> steps;
+    steps.reserve(statements.size());
+    for (int index = 0; index < statements.size(); ++index) {
+        ScriptStep step;
+        step.index = index;
+        step.sql = statements.at(index).text();
+        const QString body = DeleteCommentsLeft(step.sql);
+        if (body.isEmpty())
+            continue;
+        step.caption = StatementCaptionWord(body);
+        if (IsSkippedCaptionWord(step.caption))
+            continue;
+        step.isQuery = cmdIsSelect(body);
+        step.batchable = !step.isQuery && !asksForValues(step.sql);
+        steps.append(std::move(step));
+    }
+    return steps;
 }

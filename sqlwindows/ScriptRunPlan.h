@@ -25,3 +25,18 @@ QString StatementCaptionWord(const QString &text);
 
 // PROMPT and REM lines are neither run nor shown.
 bool IsSkippedCaptionWord(const QString &word);
+
+// A statement of a script as the window runs it.
+struct ScriptStep
+{
+    int index = 0; // in the split statements
+    QString sql;
+    QString caption;
+    bool isQuery = false;
+    // Neither a query nor asking the user for values: it can run in one go with its neighbours.
+    bool batchable = false;
+};
+
+// The statements of a script the window runs, in order; PROMPT and REM lines and statements of
+// nothing but comments are left out.
+QList<ScriptStep> PlanScriptSteps(const QList<ScriptStatement> &statements);

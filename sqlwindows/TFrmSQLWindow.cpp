@@ -21,14 +21,17 @@
 #include "sqlwindows/BindVariablesPrompt.h"
 #include "sqlwindows/QueryResultPages.h"
 #include "sqlwindows/SQLExecThreadControl.h"
+#include "sqlwindows/ScriptBatchRun.h"
 #include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SessionRuns.h"
+#include "sqlwindows/StatementThreads.h"
 #include "sqlwindows/StatementHistoryLog.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -40,6 +43,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,9 +63,17 @@ enum LogField { lfID, lfPicture, lfStatus, lfSQL, lfTime, lfRowsProcessed, lfSta
 
 // How often a script run shows its progress (caret, status) while statements run faster than that.
 constexpr int kProgressPaceMs = 40;
+// How often a script run logs the outcomes of statements that run in one go.
+constexpr int kLogPaceMs = 10;
 
 // SQL function codes.
 constexpr int kInsert = 3, kSelect = 4, kUpdate = 5, kDelete = 9, kMerge = 189;
+
+// Statements whose feedback counts the rows they processed.
+bool isRowCountCode(int code)
+{
+    return code == kInsert || code == kUpdate || code == kDelete || code == kMerge;
+}
 
 bool isCancelText(const QString &error)
 {
@@ -529,7 +541,7 @@ int TFrmSQLWindow::appendLogRow(TFrmQuerySelectResult &form, int id, const QStri
     return log.recNo() - 1;
 }
 
-void TFrmSQLWindow::completeLogRow(TFrmQuerySelectResult &form, int row, int id)
+void TFrmSQLWindow::completeLogRow(TFrmQuerySelectResult &form, int row, int id, const LogOutcome &outcome)
 {
     MemTable &log = form.MTDMLSQL();
     // The row appended last is normally still where it was; a user's sort may have moved it.
@@ -537,20 +549,25 @@ void TFrmSQLWindow::completeLogRow(TFrmQuerySelectResult &form, int row, int id)
         log.setRecNo(row + 1);
     else if (!log.locate(QStringLiteral("ID"), id))
         return;
-    const QuerySelectResult &result = form.result();
     log.edit();
-    log.setValue(lfTime, SecondsToStr2(result.ExecutionSeconds()));
-    if (!result.ErrMsg.isEmpty() && !result.ErrMsg.contains(QLatin1String("ORA-24344"))) {
+    log.setValue(lfTime, SecondsToStr2(outcome.seconds));
+    if (!outcome.error.isEmpty() && !outcome.error.contains(QLatin1String("ORA-24344"))) {
         log.setValue(lfPicture, lpFailed);
-        log.setValue(lfStatus, result.ErrMsg.trimmed());
+        log.setValue(lfStatus, outcome.error.trimmed());
         log.setValue(lfHaveError, true);
     } else {
         log.setValue(lfPicture, lpDone);
-        log.setValue(lfStatus, result.ErrMsg.isEmpty() ? QStringLiteral("Done") : result.ErrMsg.trimmed());
+        log.setValue(lfStatus, outcome.error.isEmpty() ? QStringLiteral("Done") : outcome.error.trimmed());
         log.setValue(lfHaveError, false);
-        log.setValue(lfRowsProcessed, result.RowsProcessed);
+        log.setValue(lfRowsProcessed, outcome.rowsProcessed);
     }
     log.post();
+}
+
+void TFrmSQLWindow::markPageFailed(TTabSheetWj &page)
+{
+    page.bErr = true;
+    PCQueryResults->setPageImage(page, QueryResultPages::PageImage::Failed);
 }
 
 bool TFrmSQLWindow::runScript(const RunText &run)
@@ -560,71 +577,185 @@ bool TFrmSQLWindow::runScript(const RunText &run)
         FrmQuerySelectResult = nullptr;
     }
     bExecOK = true;
-    bool runFailed = false;
+    m_scriptFailed = false;
+    const QList<ScriptStep> steps = PlanScriptSteps(run.statements);
     TTabSheetWj *lastPage = nullptr;
     TFrmQuerySelectResult *lastRun = nullptr;
     bool lastShown = true;
     m_progressPace.start();
-    for (int index = 0; index < run.statements.size(); ++index) {
-        const ScriptStatement &statement = run.statements.at(index);
-        const QString cmd = statement.text();
-        const QString body = DeleteCommentsLeft(cmd);
-        if (body.isEmpty())
-            continue;
-        const QString caption = StatementCaptionWord(body);
-        if (IsSkippedCaptionWord(caption))
-            continue;
-        const bool isQuery = cmdIsSelect(body);
-        if (isQuery || !lastPage || !lastPage->isScriptLog())
-            lastPage = &newScriptPage(statement, index, isQuery, caption);
+    for (qsizetype at = 0; at < steps.size();) {
+        const ScriptStep &step = steps.at(at);
+        const ScriptStatement &statement = run.statements.at(step.index);
+        if (step.isQuery || !lastPage || !lastPage->isScriptLog())
+            lastPage = &newScriptPage(statement, step.index, step.isQuery, step.caption);
         TTabSheetWj &page = *lastPage;
         TFrmQuerySelectResult &form = page.form();
-        form.result().ScriptOffsetPos = run.editorOffset + int(statement.startOffset);
-        form.result().ScriptOffsetCaretY = run.lineOffset;
-        AScriptStartLine = statement.startLine + run.lineOffset;
-        AScriptEndLine = statement.endLine + run.lineOffset;
-
         if (!CanBreak()) {
             form.result().StatusBarText = kCancelled;
             SetStatusBarStatus(kCancelled);
             return false;
         }
-        const int logRow = isQuery ? -1 : appendLogRow(form, index, cmd);
-        // Thousands of short statements a second would repaint the editor and the status bar for
-        // each; the user sees the run move on at a steady pace instead, and every query.
-        const bool shown = isQuery || m_progressPace.hasExpired(kProgressPaceMs);
-        lastRun = &form;
-        lastShown = shown;
-        if (shown) {
-            m_progressPace.start();
-            moveCaretToStatement();
+        QString error;
+        if (step.batchable) {
+            qsizetype end = at;
+            while (end < steps.size() && steps.at(end).batchable)
+                ++end;
+            const BatchEnd batchEnd = runBatch(page, run, steps.mid(at, end - at));
+            at += batchEnd.ran;
+            error = batchEnd.stopError;
+            lastRun = nullptr;
+        } else {
+            form.result().ScriptOffsetPos = run.editorOffset + int(statement.startOffset);
+            form.result().ScriptOffsetCaretY = run.lineOffset;
+            AScriptStartLine = statement.startLine + run.lineOffset;
+            AScriptEndLine = statement.endLine + run.lineOffset;
+            const int logRow = step.isQuery ? -1 : appendLogRow(form, step.index, step.sql);
+            // Thousands of short statements a second would repaint the editor and the status bar
+            // for each; the user sees the run move on at a steady pace instead, and every query.
+            const bool shown = step.isQuery || m_progressPace.hasExpired(kProgressPaceMs);
+            lastRun = &form;
+            lastShown = shown;
+            if (shown) {
+                m_progressPace.start();
+                moveCaretToStatement();
+            }
+            if (!runStatement(form, step.sql, shown))
+                return false;
+            ++at;
+            const QuerySelectResult &result = form.result();
+            if (step.isQuery && bExecOK) {
+                if (const std::optional<SingleTableSelect> source = SingleTableSelect::parse(step.sql))
+                    PCQueryResults->setTabText(PCQueryResults->indexOf(&page),
+                                               step.caption.trimmed() + u' ' + source->table.trimmed().toLower());
+            }
+            if (!step.isQuery)
+                completeLogRow(form, logRow, step.index,
+                               {result.ExecutionSeconds(), result.ErrMsg, result.RowsProcessed});
+            if (!result.ErrMsg.isEmpty() && !result.ErrMsg.contains(QLatin1String("ORA-24344"))) {
+                markPageFailed(page);
+                m_scriptFailed = true;
+                error = result.ErrMsg;
+            }
         }
-        if (!runStatement(form, cmd, shown))
-            return false;
-        if (isQuery && bExecOK) {
-            if (const std::optional<SingleTableSelect> source = SingleTableSelect::parse(cmd))
-                PCQueryResults->setTabText(PCQueryResults->indexOf(&page),
-                                           caption.trimmed() + u' ' + source->table.trimmed().toLower());
-        }
-        if (!isQuery)
-            completeLogRow(form, logRow, index);
-        const QString &error = form.result().ErrMsg;
-        if (!error.isEmpty() && !error.contains(QLatin1String("ORA-24344"))) {
-            page.bErr = true;
-            PCQueryResults->setPageImage(page, QueryResultPages::PageImage::Failed);
-            runFailed = true;
-            // After Break the run ends at the next statement without asking.
-            if (!FExecuteNonStop && CanBreak() && ShowErrorDlg(error) == mrCancel)
-                break;
-        }
+        // After Break the run ends at the next statement without asking.
+        if (!error.isEmpty() && !FExecuteNonStop && CanBreak() && ShowErrorDlg(error) == mrCancel)
+            break;
     }
     if (lastRun && !lastShown) {
         moveCaretToStatement();
         SetStatusBarTimer(lastRun->result().ExecutionSeconds());
         SetStatusBarStatus(lastRun->result().StatusBarText);
     }
-    bExecOK = !runFailed;
+    bExecOK = !m_scriptFailed;
     return true;
+}
+
+TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps)
+{
+    QuerySelectResult &result = page.form().result();
+    result.PrepareRun(steps.constFirst().sql);
+    QList<BatchStatement> statements;
+    statements.reserve(steps.size());
+    for (int i = 0; i < steps.size(); ++i)
+        statements.append({i, steps.at(i).sql});
+    ScriptBatchRun batch(*result.pOraQuery, std::move(statements), !FExecuteNonStop);
+    BatchProgress progress{page, run, steps, batch};
+    QEventLoop wait;
+    connect(&batch, &ScriptBatchRun::finished, &wait, &QEventLoop::quit);
+    QTimer pace;
+    // Outcomes are logged while the worker goes on, so that little is left to log once it ends.
+    pace.setInterval(kLogPaceMs);
+    connect(&pace, &QTimer::timeout, this, [this, &progress] { showBatchProgress(progress); });
+    InsideTimerTimeSec = 0;
+    startExecutionClock();
+    m_batch = &batch;
+    batch.start();
+    pace.start();
+    wait.exec();
+    pace.stop();
+    m_batch = nullptr;
+    stopExecutionClock();
+    // Outcomes the pace left behind are logged in slices, so that the window keeps answering.
+    do {
+        logBatchOutcomes(progress);
+        QCoreApplication::processEvents();
+    } while (!progress.backlog.isEmpty());
+    if (progress.logged > 0) {
+        // A run that stopped at an error leaves the caret at the error.
+        if (!progress.lastFailed)
+            moveCaretToStatement();
+        SetStatusBarTimer(progress.lastSeconds);
+        SetStatusBarStatus(progress.lastStatus);
+    }
+    return {progress.logged, progress.stopError};
+}
+
+void TFrmSQLWindow::showBatchProgress(BatchProgress &progress)
+{
+    logBatchOutcomes(progress);
+    if (!m_progressPace.hasExpired(kProgressPaceMs))
+        return;
+    m_progressPace.start();
+    const int running = progress.batch.runningIndex();
+    if (running >= 0 && progress.backlog.isEmpty() && running != progress.runningRowIndex) {
+        // A statement that takes a while is shown as it runs.
+        const ScriptStep &step = progress.steps.at(running);
+        setScriptLines(progress.run, step);
+        progress.runningRowIndex = running;
+        progress.runningRow = appendLogRow(progress.page.form(), step.index, step.sql);
+        SetStatusBarStatus(kExecuting);
+        SetStatusBarTimer(-1);
+    }
+    moveCaretToStatement();
+}
+
+void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
+{
+    constexpr int kSliceMs = 20;
+    progress.backlog.append(progress.batch.takeOutcomes());
+    TFrmQuerySelectResult &form = progress.page.form();
+    const ConnectParams &logon = OraSession1->connectParams();
+    QElapsedTimer slice;
+    slice.start();
+    qsizetype done = 0;
+    for (; done < progress.backlog.size() && !slice.hasExpired(kSliceMs); ++done) {
+        const BatchOutcome &outcome = progress.backlog.at(done);
+        const ScriptStep &step = progress.steps.at(outcome.index);
+        setScriptLines(progress.run, step);
+        StatementHistory::get().UpdateSQLHistoryStatement(
+            outcome.sqlFunctionCode, StatementHistory::get().AddSQLToHistory(step.sql, logon.userName, logon.server));
+        LogOutcome log{double(outcome.timeOfExecution) / 10000.0, outcome.error, {}};
+        if (outcome.error.isEmpty()) {
+            const QString feedback = statementDone(outcome.sqlFunctionCode, outcome.rowsProcessed, step.sql);
+            if (isRowCountCode(outcome.sqlFunctionCode))
+                log.rowsProcessed = feedback;
+            log.error = outcome.warning;
+            progress.lastStatus = log.error.isEmpty() ? feedback : log.error;
+        } else {
+            progress.lastStatus = outcome.error;
+            if (outcome.errorOffset >= 0)
+                PaintErrorPosition(progress.run.editorOffset + int(progress.run.statements.at(step.index).startOffset)
+                                   + outcome.errorOffset);
+            markPageFailed(progress.page);
+            m_scriptFailed = true;
+            progress.stopError = outcome.error;
+        }
+        progress.lastFailed = !outcome.error.isEmpty();
+        if (outcome.index == progress.runningRowIndex)
+            completeLogRow(form, progress.runningRow, step.index, log);
+        else
+            completeLogRow(form, appendLogRow(form, step.index, step.sql), step.index, log);
+        progress.lastSeconds = log.seconds;
+        ++progress.logged;
+    }
+    progress.backlog.remove(0, done);
+}
+
+void TFrmSQLWindow::setScriptLines(const RunText &run, const ScriptStep &step)
+{
+    const ScriptStatement &statement = run.statements.at(step.index);
+    AScriptStartLine = statement.startLine + run.lineOffset;
+    AScriptEndLine = statement.endLine + run.lineOffset;
 }
 
 bool TFrmSQLWindow::runStatement(TFrmQuerySelectResult &form, const QString &cmd, bool shown)
@@ -669,34 +800,34 @@ void TFrmSQLWindow::afterStatement(TFrmQuerySelectResult &form, const QString &c
     const OracleQuery &query = *result.pOraQuery;
     const int code = query.sqlFunctionCode();
     QString text;
-    switch (code) {
-    case kInsert:
-    case kUpdate:
-    case kDelete:
-    case kMerge:
-        text = GetMsgRowProcessed(query.rowsProcessed(), code);
-        result.RowsProcessed = text;
-        break;
-    case kSelect:
+    if (code == kSelect) {
         form.UpdateSelectAttrib();
         text = GetStrRowsSelected(result.SmartQuery.recordCount());
-        break;
-    default: {
-        bool createdOrDropped = false;
-        TObjectTypeWj kind = wjUnknown;
-        text = GetSqlTypeExecTextSuccessful(code, createdOrDropped, kind);
-        if (createdOrDropped)
-            FObjectForRefreshAfterScript.append(GetObjectTypeAsTextUpper(kind));
-        break;
-    }
+        SetCanCommitRollback(UpdateCanCommitRollbackForCmd(code, cmd));
+    } else {
+        text = statementDone(code, query.rowsProcessed(), cmd);
+        if (isRowCountCode(code))
+            result.RowsProcessed = text;
     }
     // A unit created with compilation errors ran, but says so.
     if (query.warning())
         result.ErrMsg = query.warning()->message();
-    SetCanCommitRollback(UpdateCanCommitRollbackForCmd(code, cmd));
     if (singleRun)
         form.SetTypeQSelResWnd(code == kSelect ? tqsrSelect : tqsrOther);
     result.StatusBarText = result.ErrMsg.isEmpty() ? text : result.ErrMsg;
+}
+
+QString TFrmSQLWindow::statementDone(int code, qint64 rowsProcessed, const QString &cmd)
+{
+    SetCanCommitRollback(UpdateCanCommitRollbackForCmd(code, cmd));
+    if (isRowCountCode(code))
+        return GetMsgRowProcessed(rowsProcessed, code);
+    bool createdOrDropped = false;
+    TObjectTypeWj kind = wjUnknown;
+    const QString text = GetSqlTypeExecTextSuccessful(code, createdOrDropped, kind);
+    if (createdOrDropped)
+        FObjectForRefreshAfterScript.append(GetObjectTypeAsTextUpper(kind));
+    return text;
 }
 
 void TFrmSQLWindow::BreakSQL()
@@ -709,6 +840,8 @@ void TFrmSQLWindow::BreakSQL()
     completion().hideDropDown();
     if (SQLExecThread)
         SQLExecThread->BreakSQL();
+    if (m_batch)
+        BreakUntilDone([this] { m_batch->requestBreak(); }, [this] { return m_batch->isFinished(); });
     FetchAllRecordsStarted = false;
     SetCanExecute(true);
     QCoreApplication::processEvents();

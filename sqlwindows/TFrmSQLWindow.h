@@ -2,6 +2,8 @@
 
 #include "platform/oracle/script/ScriptStatement.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
+#include "sqlwindows/ScriptBatchRun.h"
+#include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SqlTextHistory.h"
 
 #include <QElapsedTimer>
@@ -96,14 +98,51 @@ private:
     // `shown`: the statement's start and outcome reach the status bar (errors always do).
     bool runStatement(TFrmQuerySelectResult &form, const QString &cmd, bool shown);
     void afterStatement(TFrmQuerySelectResult &form, const QString &cmd, bool singleRun);
+    // The feedback text of a statement other than a query that succeeded, which also updates the
+    // Commit/Rollback state and the objects to refresh after the run.
+    QString statementDone(int code, qint64 rowsProcessed, const QString &cmd);
+
+    // A stretch of script statements that need nothing from the user runs in one go on a worker
+    // (ScriptBatchRun) while the window logs the outcomes at a steady pace.
+    struct BatchEnd
+    {
+        qsizetype ran = 0;  // the steps that ran, the failing one included
+        QString stopError;  // the last error of the stretch
+    };
+    struct BatchProgress
+    {
+        TTabSheetWj &page;
+        const RunText &run;
+        const QList<ScriptStep> &steps;
+        ScriptBatchRun &batch;
+        QList<BatchOutcome> backlog = {};
+        qsizetype logged = 0;
+        int runningRowIndex = -1; // the step shown as executing, and its log row
+        int runningRow = -1;
+        double lastSeconds = 0;
+        QString lastStatus = {};
+        QString stopError = {};
+        bool lastFailed = false;
+    };
+    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps);
+    void showBatchProgress(BatchProgress &progress);
+    void logBatchOutcomes(BatchProgress &progress);
+    void setScriptLines(const RunText &run, const ScriptStep &step);
     void finishRun();
     void showOutput(bool runFailed);
 
     TFrmQuerySelectResult &singleResultForm();
     void prepareResultForm(TFrmQuerySelectResult &form);
     TTabSheetWj &newScriptPage(const ScriptStatement &statement, int index, bool isQuery, const QString &caption);
+    struct LogOutcome
+    {
+        double seconds = 0;
+        QString error; // a warning of a statement that ran counts as done
+        QString rowsProcessed;
+    };
     int appendLogRow(TFrmQuerySelectResult &form, int id, const QString &sql);
-    void completeLogRow(TFrmQuerySelectResult &form, int row, int id);
+    void completeLogRow(TFrmQuerySelectResult &form, int row, int id, const LogOutcome &outcome);
+    void markPageFailed(TTabSheetWj &page);
 
     void DoPanelSingleQueryVisible(bool visible);
     void HidePCQueryResults();
@@ -143,6 +182,9 @@ private:
     TFrmQuerySelectResult *FrmQuerySelectResult = nullptr;
     // The worker of the running statement; null between statements.
     SQLExecThreadControl *SQLExecThread = nullptr;
+    // The statements running in one go; null when none do.
+    ScriptBatchRun *m_batch = nullptr;
+    bool m_scriptFailed = false;
     bool m_locating = false;
     QElapsedTimer m_progressPace;
 };

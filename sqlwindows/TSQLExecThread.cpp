@@ -3,9 +3,11 @@
 #include "core/sqltext/StatementText.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "sqlwindows/QuerySelectResult.h"
+#include "sqlwindows/StatementThreads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 TSQLExecThread::TSQLExecThread(QuerySelectResult &result, QObject &owner)
     : FrmQSResult(&result)
@@ -13,11 +15,21 @@ TSQLExecThread::TSQLExecThread(QuerySelectResult &result, QObject &owner)
 {
 }
 
-void TSQLExecThread::run()
+void TSQLExecThread::start()
 {
-    Execute();
-    bFinish = true;
-    QCoreApplication::postEvent(owner, new QEvent(SQLExecThreadCompletionEvent));
+    m_done = std::make_shared<std::latch>(1);
+    statementThreads().start([this, done = m_done] {
+        Execute();
+        bFinish = true;
+        QCoreApplication::postEvent(owner, new QEvent(SQLExecThreadCompletionEvent));
+        done->count_down();
+    });
+}
+
+void TSQLExecThread::wait() const
+{
+    if (m_done)
+        m_done->wait();
 }
 
 void TSQLExecThread::Execute()

@@ -2,8 +2,9 @@
 
 #include <QEvent>
 #include <QString>
-#include <QThread>
 #include <atomic>
+#include <latch>
+#include <memory>
 
 class QuerySelectResult;
 
@@ -16,10 +17,15 @@ inline constexpr QEvent::Type SQLExecThreadCompletionEvent = QEvent::Type(38205)
 // fetch-all), anything else is executed. The worker never throws and never frees itself; its last
 // acts are setting bFinish and posting the completion event to `owner`. The GUI thread reads the
 // other fields only after it has seen bFinish or waited for the thread.
-class TSQLExecThread : public QThread
+// The statement runs on one of the statementThreads().
+class TSQLExecThread
 {
 public:
     TSQLExecThread(QuerySelectResult &result, QObject &owner);
+
+    void start();
+    // Returns once the worker is done; at once when it was never started.
+    void wait() const;
 
     std::atomic<bool> bFinish = false;
     bool bExecOK = false;
@@ -33,9 +39,9 @@ public:
     void BreakExecScript();
     QString BreakErrorMsg;
 
-protected:
-    void run() override;
-
 private:
     void Execute();
+
+    // Outlives this object until the pooled job has returned, since the job signals through it.
+    std::shared_ptr<std::latch> m_done;
 };

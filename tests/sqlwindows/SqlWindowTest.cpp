@@ -116,6 +116,35 @@ TEST_F(SqlWindowTest, AFailingStatementAsksWhetherToGoOnAndCancelEndsTheScript)
     EXPECT_EQ(window->textHistory().entries().size(), 1);
 }
 
+TEST_F(SqlWindowTest, AFailingStatementAmongOthersStopsThemUntilTheUserGoesOn)
+{
+    stageError(QStringLiteral("into nowhere"), 942, QStringLiteral("table or view does not exist"), 12);
+    const QString script = QStringLiteral("insert into t values (4);\ninsert into nowhere values (1);\n"
+                                          "insert into t values (5);\ninsert into t values (6);");
+    // Go on: the statements after the failing one run; Cancel: they never start.
+    for (const auto &[answer, loggedRows] : {std::pair{int(mrYes), 4}, std::pair{int(mrCancel), 2}}) {
+        messages.clear();
+        answers = {answer};
+        TFrmSQLWindow *window = newWindow(script);
+        ASSERT_TRUE(trigger(*window, "actExecute"));
+
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.constFirst().contains(QStringLiteral("ORA-00942")));
+        MemTable &log = window->resultPages().pageAt(0)->form().MTDMLSQL();
+        EXPECT_EQ(log.recordCount(), loggedRows) << answer;
+        EXPECT_TRUE(window->resultPages().pageAt(0)->bErr);
+        if (answer == mrCancel) {
+            // The caret stays where the error offset points in the failing statement.
+            int line = -1, column = -1;
+            window->editor().getCursorPosition(&line, &column);
+            EXPECT_EQ(line, 1);
+            EXPECT_EQ(column, 12);
+        }
+        window->RemoveCloseCheck();
+        window->parentWidget()->close();
+    }
+}
+
 TEST_F(SqlWindowTest, BreakBetweenStatementsEndsTheRunWithoutItsEpilogue)
 {
     stageDelay(QStringLiteral("update t set n = n \\+ 10"), 5000);
@@ -250,6 +279,32 @@ TEST(SqlTextHistory, KeepsFiftyTextsAndTheEditedOneWhenSteppingBack)
         history.previous(QStringLiteral("ignored"));
     EXPECT_EQ(history.index(), 0);
     EXPECT_FALSE(history.canPrevious());
+}
+
+TEST(ScriptRunPlan, StatementsThatNeedNothingFromTheUserRunTogether)
+{
+    const QString script = QStringLiteral(
+        "prompt starting;\n"
+        "insert into t values (1);\n"
+        "select * from t;\n"
+        "update t set n = :n;\n"
+        "delete from t where n = &who;\n"
+        "insert into t values ('a:b');\n"
+        "begin null; end;\n"
+        "/\n");
+    const QList<ScriptStep> steps = PlanScriptSteps(SplitStatementsToRun(script));
+    QStringList captions;
+    QList<bool> batchable;
+    for (const ScriptStep &step : steps) {
+        captions << step.caption;
+        batchable << step.batchable;
+    }
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("insert"), QStringLiteral("select"), QStringLiteral("update"),
+                                     QStringLiteral("delete"), QStringLiteral("insert"), QStringLiteral("begin")}));
+    // Queries fill a grid, parameters and macros ask the user: those run one by one. A colon inside
+    // a literal is no parameter.
+    EXPECT_EQ(batchable, (QList<bool>{true, false, false, false, true, true}));
+    EXPECT_EQ(steps.at(0).index, 1);
 }
 
 TEST(ScriptRunPlan, CaptionWordsAndSkippedLines)

@@ -96,32 +96,35 @@ void OracleQuery::breakExec()
     requireSession().breakExec();
 }
 
-bool OracleQuery::isQueryText()
+namespace {
+
+// Thrown at a prepared statement that turns out to be a query, which execute() opens instead.
+struct PreparedQuery
 {
-    try {
-        return requireSession().call(clServiceQuery, [this](DriverConnection &connection) {
-            const std::unique_ptr<DriverCursor> cursor = connection.createCursor();
-            cursor->prepare(m_command.expanded().sql());
-            return cursor->isQuery();
-        });
-    } catch (const OracleError &error) {
-        if (error.isConnectionLoss() || error.isCancelled())
-            throw;
-        return false; // running it reports the error at its place in the text
-    }
-}
+};
+
+} // namespace
 
 void OracleQuery::execute()
 {
     close();
     m_warning.reset();
-    if (isQueryText()) {
+    // The one prepare tells a query from a statement to execute.
+    const std::unique_ptr<DriverCursor> cursor = requireSession().call(
+        clExecute, [this](DriverConnection &connection) -> std::unique_ptr<DriverCursor> {
+            try {
+                return runCommand(connection, m_command, ExecuteMode::Normal, [](const DriverCursor &prepared) {
+                    if (prepared.isQuery())
+                        throw PreparedQuery();
+                });
+            } catch (const PreparedQuery &) {
+                return nullptr;
+            }
+        });
+    if (!cursor) {
         open();
         return;
     }
-    const std::unique_ptr<DriverCursor> cursor = requireSession().call(clExecute, [this](DriverConnection &connection) {
-        return runCommand(connection, m_command);
-    });
     m_sqlFunctionCode = cursor->sqlFunctionCode();
     m_rowsProcessed = cursor->rowsProcessed();
     m_warning = cursor->warning();

@@ -109,7 +109,6 @@ protected:
 
 private:
     OracleSession &requireSession() const;
-    bool isQueryText();
     void takeColumns(const QList<ColumnInfo> &columns);
     QVariantList storedRow(DriverRow &&row) const;
     int readRows(int maxRows);

@@ -9,12 +9,19 @@ std::unique_ptr<DriverCursor> runCommand(DriverConnection &connection, SqlComman
                                          const std::function<void(const DriverCursor &)> &checkPrepared)
 {
     const MacroExpansion expansion = command.expanded();
-    SqlMonitor::instance().report(expansion.sql(), command.params());
+    const auto report = [&] { SqlMonitor::instance().report(expansion.sql(), command.params()); };
     std::unique_ptr<DriverCursor> cursor = connection.createCursor();
     try {
-        cursor->prepare(expansion.sql());
+        try {
+            cursor->prepare(expansion.sql());
+        } catch (const OracleError &) {
+            report();
+            throw;
+        }
+        // A statement the check turns away is not run, so the monitor does not show it.
         if (checkPrepared)
             checkPrepared(*cursor);
+        report();
         cursor->execute(command.params(), mode);
     } catch (const OracleError &error) {
         if (error.offset() < 0)

@@ -14,7 +14,7 @@ class SqlCommand;
 // Prepares and executes a command's text on a connection: macros expanded, the statement reported
 // to the SQL monitor, parameters bound, and a server error's offset pointed back at the command's
 // own text. Shared by the SQL statement and the query. `checkPrepared` sees the prepared statement
-// before it runs and may refuse it by throwing.
+// before it runs (and before the monitor does) and may refuse it by throwing.
 std::unique_ptr<DriverCursor> runCommand(DriverConnection &connection, SqlCommand &command,
                                          ExecuteMode mode = ExecuteMode::Normal,
                                          const std::function<void(const DriverCursor &)> &checkPrepared = {});
