@@ -193,6 +193,21 @@ bool QuerySelectResult::FetchAllRecords(TFrmMDIChild *hostWindow, const std::fun
     return host && host->FetchAllRecordsContinue;
 }
 
+void QuerySelectResult::Refresh()
+{
+    SmartQuery.checkBrowseMode();
+    const int current = SmartQuery.recNo();
+    TimeOfExecution = 0;
+    SmartQuery.close();
+    pOraQuery->close();
+    SmartQuery.open();
+    InitVisibleFields();
+    while (current > SmartQuery.recordCount() && SmartQuery.providerHasMore())
+        SmartQuery.fetchMore(pOraQuery->fetchRows());
+    if (current > 1 && !SmartQuery.isEmpty())
+        SmartQuery.setRecNo(std::min(current, SmartQuery.recordCount()));
+}
+
 QString QuerySelectResult::RowsSelectedText() const
 {
     return GetStrRowsSelected(SmartQuery.recordCount());

@@ -92,6 +92,10 @@ public:
     // host cleared its continue flag or went meanwhile: the caller must then not touch itself.
     bool FetchAllRecords(TFrmMDIChild *host, const std::function<void()> &refresh);
 
+    // Reads the rows again: a pending edit is posted, the statement runs anew and the current
+    // record number is kept where it still exists. Errors reach the caller.
+    void Refresh();
+
     QString RowsSelectedText() const;
     double ExecutionSeconds() const { return double(TimeOfExecution) / 10000.0; }
     void addElapsed(qint64 ms) { TimeOfExecution += ms * 10; }

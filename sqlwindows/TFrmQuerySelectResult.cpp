@@ -7,16 +7,24 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordView.h"
+#include "platform/oracle/session/OracleSession.h"
 #include "shell/mdichild/TFrmMDIChild.h"
+#include "core/messages/Messages.h"
+#include "sqlwindows/RefreshDelays.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/SessionRuns.h"
+#include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QActionGroup>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -103,6 +111,7 @@ void showReadOnlyText(QWidget *parent, const QString &title, const QString &text
 
 TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kind)
     : QWidget(owner)
+    , m_refreshMenu(new QMenu(this))
     , m_toolbar(new QToolBar(this))
     , m_grid(new DataGrid(this))
     , m_rowView(new RecordView(this))
@@ -155,6 +164,12 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
                                  : value.toString();
         Q_EMIT showText(field.displayLabel(), text);
     });
+    connect(&m_editing, &ResultEditing::rowWritten, this, [this] {
+        if (FrmSQLWindow)
+            FrmSQLWindow->SetCanCommitRollback(true);
+    });
+    m_timerRefresh.setObjectName(QStringLiteral("TimerRefresh"));
+    connect(&m_timerRefresh, &QTimer::timeout, this, &TFrmQuerySelectResult::TimerRefreshTimer);
     connect(this, &TFrmQuerySelectResult::showText, this,
             [this](const QString &title, const QString &text) { showReadOnlyText(this, title, text); });
     SetTypeQSelResWnd(kind);
@@ -188,18 +203,24 @@ void TFrmQuerySelectResult::createToolbar()
     const auto guarded = [](auto work) {
         return [work] { runGuarded([&work] { work(); return true; }); };
     };
-    // Refresh, Copy Row, Find Column, Export, Links and the drop-down lists are commands of the
-    // editing, grid-command and lookup layers of the result form; they stay off until those exist.
-    addTool(QStringLiteral("tbRefresh"), QStringLiteral("Refresh"), QStringLiteral("view-refresh"))->setEnabled(false);
+    // Find Column, Export, Links and the drop-down lists are commands of the grid-command and
+    // lookup layers of the result form; they stay off until those exist.
+    QAction *refresh = addTool(QStringLiteral("tbRefresh"), QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
+    connect(refresh, &QAction::triggered, this, guarded([this] { tbRefreshClick(); }));
+    createRefreshMenu();
+    refresh->setMenu(m_refreshMenu);
+    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(refresh)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     connect(addTool(QStringLiteral("tbInsert"), QStringLiteral("Insert"), QStringLiteral("list-add")),
-            &QAction::triggered, this, guarded([&table] { table.insert(); }));
+            &QAction::triggered, this, guarded([this] { tbInsertClick(); }));
     connect(addTool(QStringLiteral("tbDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove")),
-            &QAction::triggered, this, guarded([this, &table] { DeleteSelectedRecords(*m_grid, table); }));
+            &QAction::triggered, this, guarded([this] { tbDeleteClick(); }));
     connect(addTool(QStringLiteral("tbPost"), QStringLiteral("Post"), QStringLiteral("dialog-ok-apply")),
-            &QAction::triggered, this, guarded([&table] { table.post(); }));
+            &QAction::triggered, this, guarded([this] { tbPostClick(); }));
     connect(addTool(QStringLiteral("tbCancel"), QStringLiteral("Cancel"), QStringLiteral("dialog-cancel")),
-            &QAction::triggered, this, guarded([&table] { table.cancel(); }));
-    addTool(QStringLiteral("tbCopyRow"), QStringLiteral("Copy Row"), QStringLiteral("edit-copy"))->setEnabled(false);
+            &QAction::triggered, this, guarded([this] { tbCancelClick(); }));
+    connect(addTool(QStringLiteral("tbCopyRow"), QStringLiteral("Copy Row"), QStringLiteral("edit-copy")),
+            &QAction::triggered, this, guarded([this] { tbCopyRowClick(); }));
     m_toolbar->addSeparator();
     connect(addTool(QStringLiteral("tbFetchNextPage"), QStringLiteral("Fetch next page"), QStringLiteral("go-down")),
             &QAction::triggered, this, &TFrmQuerySelectResult::tbFetchNextPageClick);
@@ -211,9 +232,15 @@ void TFrmQuerySelectResult::createToolbar()
     connect(transpose, &QAction::toggled, this, &TFrmQuerySelectResult::SetRowView);
     addTool(QStringLiteral("tbFindColumn"), QStringLiteral("Find Column"), QStringLiteral("edit-find"))->setEnabled(false);
     connect(addTool(QStringLiteral("tbPreviousRecord"), QStringLiteral("Previous record"), QStringLiteral("go-previous")),
-            &QAction::triggered, this, guarded([&table] { table.prior(); }));
+            &QAction::triggered, this, guarded([&table] {
+                if (table.isActive() && !table.isEmpty())
+                    table.prior();
+            }));
     connect(addTool(QStringLiteral("tbNextRecord"), QStringLiteral("Next record"), QStringLiteral("go-next")),
-            &QAction::triggered, this, guarded([&table] { table.next(); }));
+            &QAction::triggered, this, guarded([&table] {
+                if (table.isActive() && !table.isEmpty())
+                    table.next();
+            }));
     m_toolbar->addSeparator();
     addTool(QStringLiteral("tbExport"), QStringLiteral("Export Query Result"), QStringLiteral("document-export"))
         ->setEnabled(false);
@@ -366,8 +393,10 @@ void TFrmQuerySelectResult::UpdateEditing()
     m_grid->setEditTriggers(usable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                          | QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers);
+    toolButton(QStringLiteral("tbRefresh"))->setEnabled(idle);
     toolButton(QStringLiteral("tbInsert"))->setEnabled(usable && !table.isEditing());
     toolButton(QStringLiteral("tbDelete"))->setEnabled(usable && !table.isEmpty());
+    toolButton(QStringLiteral("tbCopyRow"))->setEnabled(usable && !table.isEmpty());
     toolButton(QStringLiteral("tbPost"))->setEnabled(usable && table.isEditing());
     toolButton(QStringLiteral("tbCancel"))->setEnabled(usable && table.isEditing());
     toolButton(QStringLiteral("tbPreviousRecord"))->setEnabled(usable);
@@ -447,6 +476,7 @@ void TFrmQuerySelectResult::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    StopTimerRefreshDS();
     if (FrmSQLWindow) {
         FrmSQLWindow->FetchAllRecordsStarted = false;
         FrmSQLWindow->FetchAllRecordsContinue = false;
@@ -455,4 +485,202 @@ void TFrmQuerySelectResult::FormClose()
     m_rowView->setDataSet(nullptr);
     m_logGrid->setDataSet(nullptr);
     m_result.CloseAll();
+}
+
+void TFrmQuerySelectResult::tbInsertClick()
+{
+    if (m_editing.CheckCommand(false))
+        m_result.SmartQuery.insert();
+}
+
+void TFrmQuerySelectResult::tbDeleteClick()
+{
+    if (!m_editing.CheckCommand(true))
+        return;
+    DataSet &table = m_result.SmartQuery;
+    QList<int> rows;
+    if (m_rowView->isHidden())
+        for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
+            rows.append(m_grid->dataModel().recordOfRow(index.row()));
+    rows.removeAll(-1);
+    if (rows.size() < 2) {
+        table.deleteRecord();
+        return;
+    }
+    // From the last to the first, so that the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (const int row : std::as_const(rows)) {
+        table.setRecNo(row + 1);
+        table.deleteRecord();
+    }
+    m_grid->clearSelection();
+}
+
+void TFrmQuerySelectResult::tbPostClick()
+{
+    if (m_editing.CheckCommand(false) && m_result.SmartQuery.isEditing())
+        m_result.SmartQuery.post();
+}
+
+void TFrmQuerySelectResult::tbCancelClick()
+{
+    if (m_editing.CheckCommand(false))
+        m_result.SmartQuery.cancel();
+}
+
+FieldValues TFrmQuerySelectResult::CopyRowValues() const
+{
+    const DataSet &table = m_result.SmartQuery;
+    const QItemSelectionModel &selection = *m_grid->selectionModel();
+    if (selection.selectedRows().size() > 1)
+        ShowError(QStringLiteral("Please select only 1 row"));
+    const QModelIndexList cells = selection.selectedIndexes();
+    if (!selection.selectedColumns().isEmpty())
+        return {}; // whole columns, or everything: nothing to take
+    QList<int> columns;
+    if (!cells.isEmpty() && selection.selectedRows().isEmpty()) {
+        // A rectangle of cells: the columns from its left to its right edge, as shown.
+        const QHeaderView &titles = *m_grid->horizontalHeader();
+        int left = titles.count();
+        int right = -1;
+        for (const QModelIndex &cell : cells) {
+            left = std::min(left, titles.visualIndex(cell.column()));
+            right = std::max(right, titles.visualIndex(cell.column()));
+        }
+        for (int visual = left; visual <= right; ++visual)
+            columns.append(titles.logicalIndex(visual));
+    } else {
+        for (int field = 0; field < table.fieldCount(); ++field)
+            if (!m_grid->isColumnHidden(field))
+                columns.append(field);
+    }
+    FieldValues values;
+    for (const int field : std::as_const(columns))
+        values.append({table.field(field).name(), table.value(field)});
+    return values;
+}
+
+void TFrmQuerySelectResult::tbCopyRowClick()
+{
+    if (!m_editing.CheckCommand(true))
+        return;
+    const FieldValues values = CopyRowValues();
+    m_grid->clearSelection();
+    m_editing.InsertCopy(values);
+}
+
+void TFrmQuerySelectResult::tbRefreshClick()
+{
+    if (FrmSQLWindow) {
+        FrmSQLWindow->SetStatusBarStatus({});
+        FrmSQLWindow->SetStatusBarTimer(-1);
+    }
+    const OracleSession *session = m_result.pOraQuery->session();
+    if (!session || !session->isConnected())
+        ShowError(QStringLiteral("You haven't connected to database"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (m_result.SmartQuery.isActive() && m_result.pOraQuery->isActive()) {
+        m_result.Refresh();
+    } else {
+        m_grid->setDataSet(nullptr);
+        m_rowView->setDataSet(nullptr);
+        m_result.CloseAll();
+        m_result.SmartQuery.open();
+        m_result.InitVisibleFields();
+        UpdateSelectAttrib();
+    }
+    UpdateFetchButtons();
+    ShowTimerAndRows();
+}
+
+void TFrmQuerySelectResult::createRefreshMenu()
+{
+    m_refreshMenu->setObjectName(QStringLiteral("PopupMenuRefresh"));
+    QAction *start = m_refreshMenu->addAction(QStringLiteral("Start"));
+    start->setObjectName(QStringLiteral("mStartStopAutoRefresh1"));
+    start->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
+    connect(start, &QAction::triggered, this, [this] {
+        runGuarded([this] {
+            mStartStopAutoRefreshClick();
+            return true;
+        });
+    });
+    QAction *config = m_refreshMenu->addAction(QStringLiteral("Config"));
+    config->setObjectName(QStringLiteral("mConfigRefresh1"));
+    connect(config, &QAction::triggered, this, [this] { TFrmConfigRefreshGridDataSet::Execute(this); });
+    m_refreshMenu->addSeparator();
+    connect(m_refreshMenu, &QMenu::aboutToShow, this, &TFrmQuerySelectResult::fillRefreshDelays);
+}
+
+void TFrmQuerySelectResult::fillRefreshDelays()
+{
+    for (QAction *action : m_refreshMenu->actions())
+        if (action->data().toInt() > 0)
+            delete action;
+    auto *group = new QActionGroup(m_refreshMenu);
+    const QList<int> delays = RefreshDelayChoices(RefreshDelayList());
+    for (const int seconds : delays) {
+        QString caption = QString::number(seconds);
+        if (group->actions().isEmpty())
+            caption += QStringLiteral(" (sec)");
+        QAction *item = m_refreshMenu->addAction(caption);
+        item->setData(seconds);
+        item->setCheckable(true);
+        item->setChecked(seconds == v_RefreshDelaySec);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, seconds] {
+            v_RefreshDelaySec = seconds;
+            if (m_timerRefresh.isActive())
+                m_timerRefresh.start(v_RefreshDelaySec * 1000);
+        });
+    }
+}
+
+void TFrmQuerySelectResult::mStartStopAutoRefreshClick()
+{
+    QAction *startStop = m_refreshMenu->findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
+    if (QString(startStop->text()).remove(u'&') != QLatin1String("Start")) {
+        StopTimerRefreshDS();
+        return;
+    }
+    if (!m_result.SmartQuery.isActive() || !m_result.pOraQuery->isActive())
+        ShowError(QStringLiteral("Query wasn't executed."));
+    startStop->setText(QStringLiteral("Stop"));
+    startStop->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-stop")));
+    toolButton(QStringLiteral("tbRefresh"))->setIcon(QIcon::fromTheme(QStringLiteral("media-playlist-repeat")));
+    m_timerRefresh.start(v_RefreshDelaySec * 1000);
+}
+
+void TFrmQuerySelectResult::StopTimerRefreshDS()
+{
+    m_timerRefresh.stop();
+    QAction *startStop = m_refreshMenu->findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
+    startStop->setText(QStringLiteral("Start"));
+    startStop->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
+    toolButton(QStringLiteral("tbRefresh"))->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+}
+
+void TFrmQuerySelectResult::TimerRefreshTimer()
+{
+    m_timerRefresh.stop();
+    if (!m_result.SmartQuery.isActive() && !m_result.pOraQuery->isActive()) {
+        StopTimerRefreshDS();
+        return;
+    }
+    // A run on the session, or a row the user is editing, waits for the next tick: refreshing would
+    // break the run or post the row behind the user's back.
+    if (!m_result.sessionBusy() && !m_result.SmartQuery.isEditing()) {
+        const bool refreshed = runGuarded([this] {
+            m_result.Refresh();
+            return true;
+        });
+        if (!refreshed) {
+            StopTimerRefreshDS();
+            return;
+        }
+        UpdateFetchButtons();
+        ShowTimerAndRows();
+    }
+    m_timerRefresh.start(v_RefreshDelaySec * 1000);
 }

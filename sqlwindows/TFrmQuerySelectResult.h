@@ -1,13 +1,16 @@
 #pragma once
 
 #include "sqlwindows/QuerySelectResult.h"
+#include "sqlwindows/ResultEditing.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
 class DataGrid;
 class QAction;
+class QMenu;
 class QToolBar;
 class RecordView;
 class TFrmMDIChild;
@@ -52,6 +55,25 @@ public:
 
     void tbFetchNextPageClick();
     void tbFetchAllRecordsClick();
+
+    // Editing commands of the toolbar; each starts with the common checks (ResultEditing).
+    void tbInsertClick();
+    void tbDeleteClick();
+    void tbPostClick();
+    void tbCancelClick();
+    void tbCopyRowClick();
+    ResultEditing &editing() { return m_editing; }
+
+    // Reads the rows again (by hand or on the auto-refresh timer).
+    void tbRefreshClick();
+    // Auto refresh: the delay of the next start and the timer's interval, in seconds.
+    int v_RefreshDelaySec = 45;
+    QTimer &TimerRefresh() { return m_timerRefresh; }
+    QMenu &PopupMenuRefresh() const { return *m_refreshMenu; }
+    // "Start"/"Stop" of the refresh button's menu.
+    void mStartStopAutoRefreshClick();
+    void StopTimerRefreshDS();
+    void TimerRefreshTimer();
     // Shows the row view in place of the grid ("Row as List").
     void SetRowView(bool on);
 
@@ -79,8 +101,15 @@ private:
     void ShowTimerAndRows();
     void FormClose();
     void logButtonClicked(const QModelIndex &index);
+    void createRefreshMenu();
+    void fillRefreshDelays();
+    // The current row's (field name, value) pairs Copy Row takes, by the grid's selection.
+    FieldValues CopyRowValues() const;
 
     QuerySelectResult m_result;
+    ResultEditing m_editing{m_result};
+    QTimer m_timerRefresh;
+    QMenu *m_refreshMenu;
     MemTable m_log;
     TTypeQSelResWnd FTypeQSelResWnd = tqsrUnknown;
     QToolBar *m_toolbar;

@@ -272,22 +272,26 @@ void DataSet::edit()
 
 void DataSet::insert()
 {
+    startInsert(false);
+}
+
+void DataSet::append()
+{
+    startInsert(true);
+}
+
+void DataSet::startInsert(bool atEnd)
+{
     requireActive();
     checkBrowseMode();
     fire(DataSetEvent::BeforeInsert);
-    m_insertRow = std::max(m_row, 0);
+    m_insertRow = atEnd ? recordCount() : std::max(m_row, 0);
     m_buffer = QVariantList(fieldCount());
     m_oldValues = m_buffer;
     m_modified = false;
     setState(DataSetState::Insert);
     fire(DataSetEvent::NewRecord);
     fire(DataSetEvent::AfterInsert);
-}
-
-void DataSet::append()
-{
-    insert();
-    m_insertRow = recordCount();
 }
 
 void DataSet::finishEdit()

@@ -102,6 +102,8 @@ public:
     QVariant oldValue(int fieldIndex) const;
     QVariant valueAt(int row, int fieldIndex) const; // any row by 0-based position
     bool isModified() const { return m_modified; }
+    // Where a record being inserted will stand once posted (0-based); meaningful in insert state.
+    int insertPosition() const { return std::min(m_insertRow, recordCount()); }
 
     // Editing.
     void edit();   // an empty data set starts an insert instead
@@ -190,6 +192,7 @@ private:
     bool rowPassesFilter(int storageRow) const;
     bool matches(int storageRow, const std::vector<int> &fields, const QVariantList &values, LocateOptions options) const;
     void moveTo(int row);
+    void startInsert(bool atEnd);
     void setState(DataSetState state);
     void finishEdit();
     void notifyReset();

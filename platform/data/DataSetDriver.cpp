@@ -3,9 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/MemTable.h"
 
-namespace {
-
-bool canServeAsKey(FieldKind kind)
+bool isKeyFieldKind(FieldKind kind)
 {
     switch (kind) {
     case FieldKind::String:
@@ -15,6 +13,7 @@ bool canServeAsKey(FieldKind kind)
     case FieldKind::Float:
     case FieldKind::Currency:
     case FieldKind::BCD:
+    case FieldKind::FMTBcd:
     case FieldKind::FixedChar:
     case FieldKind::WideString:
     case FieldKind::LargeInt:
@@ -29,6 +28,8 @@ bool canServeAsKey(FieldKind kind)
         return false;
     }
 }
+
+namespace {
 
 // Restores the provider's current record at the end of a write, unless the row was deleted.
 class ProviderPosition
@@ -65,7 +66,7 @@ QString DataSetDriver::effectiveKeyFields() const
         return m_keyFields;
     QStringList names;
     for (int i = 0; i < m_provider->fieldCount(); ++i)
-        if (canServeAsKey(m_provider->field(i).kind()))
+        if (isKeyFieldKind(m_provider->field(i).kind()))
             names << m_provider->field(i).name();
     return names.join(u';');
 }

@@ -8,6 +8,11 @@ class DataSet;
 class Field;
 class MemTable;
 
+enum class FieldKind;
+
+// Kinds whose values can find a row again: text and numbers; no dates, times, Booleans or large values.
+bool isKeyFieldKind(FieldKind kind);
+
 enum class RecordUpdateKind { Modify, Insert, Delete };
 
 // One posted change of a memory table on its way to the provider. `values` are the row as posted

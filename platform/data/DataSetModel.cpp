@@ -17,22 +17,24 @@ void DataSetModel::setDataSet(DataSet *dataSet)
     m_dataSet = dataSet;
     if (dataSet) {
         connect(dataSet, &DataSet::rowsReset, this, &DataSetModel::reset);
-        connect(dataSet, &DataSet::rowChanged, this, [this](int row) {
+        connect(dataSet, &DataSet::stateChanged, this, &DataSetModel::followState);
+        connect(dataSet, &DataSet::rowChanged, this, [this](int record) {
+            const int row = rowOfRecord(record);
             if (row >= 0 && row < m_rows)
                 Q_EMIT dataChanged(index(row, 0), index(row, m_columns - 1));
         });
         connect(dataSet, &DataSet::rowsAboutToBeInserted, this, [this](int first, int count) {
             m_changing = true;
-            beginInsertRows({}, first, first + count - 1);
+            beginInsertRows({}, rowOfRecord(first), rowOfRecord(first) + count - 1);
         });
         connect(dataSet, &DataSet::rowsInserted, this, [this](int, int count) {
             m_rows += count;
             endInsertRows();
             m_changing = false;
         });
-        connect(dataSet, &DataSet::rowAboutToBeRemoved, this, [this](int row) {
+        connect(dataSet, &DataSet::rowAboutToBeRemoved, this, [this](int record) {
             m_changing = true;
-            beginRemoveRows({}, row, row);
+            beginRemoveRows({}, rowOfRecord(record), rowOfRecord(record));
         });
         connect(dataSet, &DataSet::rowRemoved, this, [this](int) {
             --m_rows;
@@ -48,9 +50,39 @@ void DataSetModel::reset()
 {
     const QScopedValueRollback changing(m_changing, true);
     beginResetModel();
-    m_rows = m_dataSet ? m_dataSet->recordCount() : 0;
+    const bool inserting = m_dataSet && m_dataSet->state() == DataSetState::Insert;
+    m_newRow = inserting ? m_dataSet->insertPosition() : -1;
+    m_rows = m_dataSet ? m_dataSet->recordCount() + (inserting ? 1 : 0) : 0;
     m_columns = m_dataSet ? m_dataSet->fieldCount() : 0;
     endResetModel();
+}
+
+void DataSetModel::followState(DataSetState state)
+{
+    // A post or cancel takes the new record's row away first; a posted record then comes back as
+    // an inserted row of the data set.
+    if (m_newRow >= 0 && state != DataSetState::Insert) {
+        const QScopedValueRollback changing(m_changing, true);
+        beginRemoveRows({}, m_newRow, m_newRow);
+        m_newRow = -1;
+        --m_rows;
+        endRemoveRows();
+    } else if (m_newRow < 0 && state == DataSetState::Insert) {
+        const QScopedValueRollback changing(m_changing, true);
+        const int row = std::min(m_dataSet->insertPosition(), m_rows);
+        beginInsertRows({}, row, row);
+        m_newRow = row;
+        ++m_rows;
+        endInsertRows();
+        Q_EMIT newRecordShown(row);
+    }
+}
+
+int DataSetModel::recordOfRow(int row) const
+{
+    if (m_newRow < 0 || row < m_newRow)
+        return row;
+    return row == m_newRow ? -1 : row - 1;
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
@@ -67,7 +99,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
     if (!m_dataSet || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const QVariant value = m_dataSet->valueAt(index.row(), index.column());
+    const int record = recordOfRow(index.row());
+    const QVariant value = record < 0 ? m_dataSet->value(index.column()) : m_dataSet->valueAt(record, index.column());
     switch (role) {
     case Qt::DisplayRole:
         return displayText(m_dataSet->field(index.column()).kind(), value);
@@ -82,9 +115,14 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (!m_dataSet || !index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    m_dataSet->setRecNo(index.row() + 1);
-    m_dataSet->edit();
+    const int record = recordOfRow(index.row());
+    if (record >= 0) {
+        m_dataSet->setRecNo(record + 1);
+        m_dataSet->edit();
+    }
     m_dataSet->setValue(index.column(), value);
+    if (record < 0)
+        Q_EMIT dataChanged(index, index);
     return true;
 }
 

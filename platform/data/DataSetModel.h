@@ -8,7 +8,8 @@
 // A table model over a data set for Qt views: one row per record in the data set's order, one
 // column per field. Editing a cell makes its record current and puts the data set in edit state;
 // the edit is posted by the data set (on post or when the current record moves).
-// Rows the data set can still fetch are fetched when a view asks for more.
+// Rows the data set can still fetch are fetched when a view asks for more. While the data set
+// inserts a record, that record shows as an extra row where it will stand once posted.
 class DataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -31,12 +32,24 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // The view row of the record being inserted, or -1.
+    int newRecordRow() const { return m_newRow; }
+    // The data set's 0-based row shown in view row `row`; -1 for the record being inserted.
+    int recordOfRow(int row) const;
+    int rowOfRecord(int record) const { return m_newRow >= 0 && record >= m_newRow ? record + 1 : record; }
+
+Q_SIGNALS:
+    // The record being inserted appeared in view row `row`.
+    void newRecordShown(int row);
+
 private:
     void reset();
+    void followState(DataSetState state);
 
     QPointer<DataSet> m_dataSet;
     int m_rows = 0; // the row count the views were told of
     int m_columns = 0;
+    int m_newRow = -1;
     int m_fetchSize = 25;
     // Views may ask for more rows from inside a change notification; that waits for the next ask.
     bool m_changing = false;

@@ -46,6 +46,10 @@ DataGrid::DataGrid(QWidget *parent)
         updateFooter();
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateFooter);
+    connect(m_model, &DataSetModel::newRecordShown, this, [this](int row) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        setCurrentIndex(m_model->index(row, column));
+    });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateFooter);
     updateFooter();
 }
@@ -239,8 +243,12 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (DataSet *data = dataSet(); data && data->isActive() && current.isValid() && current.row() + 1 != data->recNo())
-        data->setRecNo(current.row() + 1);
+    // Leaving the record being inserted posts it, as moving to another record does.
+    const int record = current.isValid() ? m_model->recordOfRow(current.row()) : -1;
+    if (DataSet *data = dataSet(); data && data->isActive() && record >= 0 && record + 1 != data->recNo())
+        data->setRecNo(record + 1);
+    else if (data && record >= 0 && data->state() == DataSetState::Insert)
+        data->post();
     if (current.column() != previous.column())
         Q_EMIT currentColumnChanged(current.column());
 }

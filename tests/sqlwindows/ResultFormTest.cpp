@@ -1,10 +1,8 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordView.h"
-#include "sqlwindows/SQLExecThreadControl.h"
 #include "sqlwindows/SessionRuns.h"
-#include "sqlwindows/TFrmQuerySelectResult.h"
-#include "tests/shell/mdichild/TaskWindowFixture.h"
+#include "tests/sqlwindows/ResultFormFixture.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -12,43 +10,6 @@
 #include <gmock/gmock.h>
 
 namespace {
-
-// A result form in a task window that hosts it, as the SQL window will.
-class ResultFormTest : public TaskWindowFixture
-{
-protected:
-    void SetUp() override
-    {
-        TaskWindowFixture::SetUp();
-        host = openWindow(QStringLiteral("host"));
-        ASSERT_TRUE(waitConnected(*host));
-        form = new TFrmQuerySelectResult(host, tqsrSelect);
-        form->FrmSQLWindow = host;
-        form->result().setSession(host->windowSession());
-        form->LoadPreferences();
-    }
-
-    // Runs a query as the SQL window does: on the worker, then the form's set-up and the status.
-    void runQuery(const QString &sql)
-    {
-        form->result().PrepareRun(sql);
-        SQLExecThreadControl control(form->result());
-        ASSERT_TRUE(control.Run()) << control.ErrorMsg.toStdString();
-        form->UpdateSelectAttrib();
-        form->SetStatusText(form->result().RowsSelectedText());
-    }
-
-    static QString rows(int count)
-    {
-        return QStringLiteral("select level n, 'row ' || level name from dual connect by level <= %1").arg(count);
-    }
-
-    bool enabled(const char *tool) const { return form->toolButton(QString::fromLatin1(tool))->isEnabled(); }
-    int gridRows() const { return form->DBGridSelectResult().model()->rowCount(); }
-
-    ProbeWindow *host = nullptr;
-    TFrmQuerySelectResult *form = nullptr;
-};
 
 TEST_F(ResultFormTest, DataFaceWithItsToolbarAndStatementLogFace)
 {

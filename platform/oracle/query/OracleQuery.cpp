@@ -346,7 +346,7 @@ void OracleQuery::requireUpdatable() const
 
 RowWriteBack OracleQuery::writeBack() const
 {
-    const QString table = m_updatingTable.isEmpty() ? m_rowSourceTable : m_updatingTable;
+    const QString &table = writeTable();
     if (table.isEmpty())
         throw OracleError(0, QStringLiteral("The query reads more than one table; name the table to write to"));
     QList<int> keys;

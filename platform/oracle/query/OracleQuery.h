@@ -95,6 +95,10 @@ public:
     const QString &updatingTable() const { return m_updatingTable; }
     void setUpdatingTable(const QString &table);
     const QString &keyFields() const { return m_keyFields; }
+    // The table posted rows go to: the updating table, else the one table the open query reads;
+    // empty when there is none (a join, a set operation, grouping).
+    const QString &writeTable() const { return m_updatingTable.isEmpty() ? m_rowSourceTable : m_updatingTable; }
+    bool hasRowId() const { return m_rowIdField >= 0; }
     void setKeyFields(const QString &fields) { m_keyFields = fields; }
 
 protected:

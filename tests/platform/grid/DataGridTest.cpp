@@ -4,6 +4,7 @@
 #include "platform/grid/RecordView.h"
 #include "platform/grid/RecordViewModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -57,6 +58,34 @@ TEST_F(DataGridTest, RowNumbersAndAlternatingColours)
     EXPECT_EQ(grid.rowColor(0), QColor(Qt::white));
     EXPECT_EQ(grid.rowColor(1), QColor(216, 252, 209));
     EXPECT_EQ(grid.rowColor(2), QColor(Qt::white));
+}
+
+TEST_F(DataGridTest, ARecordBeingInsertedIsARowOfItsOwnUntilPostedOrCancelled)
+{
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    table.insert(); // before the current record
+    ASSERT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(cell(1, 1), QString());
+    EXPECT_EQ(cell(2, 1), QStringLiteral("a"));
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 1), QStringLiteral("new")));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("new"));
+    EXPECT_EQ(table.state(), DataSetState::Insert);
+
+    // Leaving the new row posts it where it stood.
+    grid.setCurrentIndex(grid.model()->index(3, 1));
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(cell(1, 1), QStringLiteral("new"));
+    EXPECT_EQ(cell(3, 1), QStringLiteral("c"));
+
+    table.append();
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(grid.currentIndex().row(), 4);
+    table.cancel();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(cell(3, 1), QStringLiteral("c"));
 }
 
 TEST_F(DataGridTest, TitleClicksSortLocallyOnSeveralColumns)

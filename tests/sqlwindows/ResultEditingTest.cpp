@@ -1,0 +1,287 @@
+#include "core/errors/ErrorPresenter.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/grid/DataGrid.h"
+#include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
+#include "tests/sqlwindows/ResultFormFixture.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <gmock/gmock.h>
+
+namespace {
+
+// Editing the rows of a result form, with PAY(ID, NAME, SAL) holding (1, Ann, 100), (2, Bob, 200)
+// and (3, Cy, 300), committed.
+class ResultEditingTest : public ResultFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultFormTest::SetUp();
+        // Errors the form's commands report go where the program shows them, recorded here.
+        ErrorPresenter::install([this](const QString &message) { messages.append(message); });
+        ExecuteSQLCommandDM(QStringLiteral("create table pay (id number, name varchar2(20), sal number)"));
+        ExecuteSQLCommandDM(QStringLiteral("insert into pay values (1, 'Ann', 100)"));
+        ExecuteSQLCommandDM(QStringLiteral("insert into pay values (2, 'Bob', 200)"));
+        ExecuteSQLCommandDM(QStringLiteral("insert into pay values (3, 'Cy', 300)"));
+        ExecuteSQLCommandDM(QStringLiteral("commit"));
+    }
+
+    void TearDown() override
+    {
+        ErrorPresenter::install({});
+        ResultFormTest::TearDown();
+    }
+
+    DataSet &table() { return form->result().SmartQuery; }
+    void trigger(const char *tool) { form->toolButton(QString::fromLatin1(tool))->trigger(); }
+    QString stored(const QString &sql) { return SelectSQLCommandDM(sql); }
+
+    // Changes `field` of record `recNo` in the grid's table.
+    void change(int recNo, const char *field, const QVariant &value)
+    {
+        table().setRecNo(recNo);
+        table().edit();
+        table().setValue(table().fieldByName(QString::fromLatin1(field)).index(), value);
+    }
+
+    void selectRows(std::initializer_list<int> rows)
+    {
+        DataGrid &grid = form->DBGridSelectResult();
+        for (const int row : rows)
+            grid.selectionModel()->select(grid.model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
+};
+
+TEST_F(ResultEditingTest, APostedChangeWritesOneRowByRowIdAndLightsCommit)
+{
+    runQuery(QStringLiteral("select * from pay"));
+    EXPECT_FALSE(host->CanCommitRollback());
+    change(2, "SAL", 250);
+    EXPECT_TRUE(enabled("tbPost"));
+    trigger("tbPost");
+    EXPECT_EQ(table().state(), DataSetState::Browse);
+    EXPECT_EQ(stored(QStringLiteral("select sal from pay where id = 2")), QStringLiteral("250"));
+    EXPECT_EQ(stored(QStringLiteral("select sum(sal) from pay")), QStringLiteral("650"));
+    EXPECT_TRUE(host->CanCommitRollback());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    // Insert shows the new record in the grid; Post writes it.
+    trigger("tbInsert");
+    EXPECT_EQ(gridRows(), 4);
+    table().setValue(0, 4);
+    table().setValue(1, QStringLiteral("Di"));
+    trigger("tbPost");
+    EXPECT_EQ(stored(QStringLiteral("select name from pay where id = 4")), QStringLiteral("Di"));
+    EXPECT_EQ(gridRows(), 4);
+}
+
+TEST_F(ResultEditingTest, ResultsThatCannotBeWrittenBackAreRefusedWithTheirReason)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table dup (name varchar2(10), n number)"));
+    ExecuteSQLCommandDM(QStringLiteral("insert into dup values ('x', 1)"));
+    ExecuteSQLCommandDM(QStringLiteral("insert into dup values ('x', 1)"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
+    struct Case
+    {
+        const char *query;
+        bool withoutRowId; // as for a view: the rows are found by their values
+        int recNo;
+        const char *field;
+        QVariant value;
+        const char *message; // part of the error shown; none when written
+        const char *check;   // a query over the stored data afterwards
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"select * from pay", true, 2, "SAL", 222, nullptr, "select sal from pay where id = 2", "222"},
+        {"select * from dup", true, 1, "N", 5, "2 rows", "select sum(n) from dup", "2"},
+        {"select p.id, d.sal from pay p, pay d where p.id = d.id", false, 2, "SAL", 1, "exactly one table",
+         "select sum(sal) from pay", "622"},
+        {"select count(*) cnt from pay", false, 1, "CNT", 1, "none of its columns", "select count(*) from pay", "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query);
+        messages.clear();
+        if (c.withoutRowId)
+            stage(QStringLiteral("\\.ROWID"), 0, 904);
+        runQuery(QString::fromLatin1(c.query));
+        try {
+            change(c.recNo, c.field, c.value);
+            trigger("tbPost");
+        } catch (const std::exception &error) {
+            messages.append(QString::fromUtf8(error.what())); // refused as the editing starts
+        }
+        if (c.message) {
+            EXPECT_THAT(lastMessage().toStdString(), testing::HasSubstr(c.message));
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            EXPECT_EQ(table().state(), DataSetState::Browse);
+        }
+        EXPECT_EQ(stored(QString::fromLatin1(c.check)), QString::fromLatin1(c.expected));
+        table().cancel();
+    }
+}
+
+TEST_F(ResultEditingTest, ARefusedWriteKeepsTheRowInEditStateForTheUserToMend)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table dup (name varchar2(10), n number)"));
+    ExecuteSQLCommandDM(QStringLiteral("insert into dup values ('x', 1)"));
+    ExecuteSQLCommandDM(QStringLiteral("insert into dup values ('x', 1)"));
+    stage(QStringLiteral("\\.ROWID"), 0, 904);
+    runQuery(QStringLiteral("select * from dup"));
+    change(1, "N", 7);
+    trigger("tbPost");
+    EXPECT_THAT(lastMessage().toStdString(), testing::HasSubstr("2 rows"));
+    EXPECT_EQ(table().state(), DataSetState::Edit);
+    EXPECT_EQ(table().value(1).toInt(), 7);
+    EXPECT_EQ(stored(QStringLiteral("select sum(n) from dup")), QStringLiteral("2"));
+    EXPECT_FALSE(host->CanCommitRollback());
+    trigger("tbCancel");
+    EXPECT_EQ(table().state(), DataSetState::Browse);
+}
+
+TEST_F(ResultEditingTest, ExpressionsAndAliasesAreReadOnlyAndTheColumnsStayWritable)
+{
+    runQuery(QStringLiteral("select id, sal, sal * 2 double_sal, name who from pay"));
+    change(1, "SAL", 150);
+    EXPECT_TRUE(table().fieldByName(QStringLiteral("DOUBLE_SAL")).isReadOnly());
+    EXPECT_TRUE(table().fieldByName(QStringLiteral("WHO")).isReadOnly());
+    EXPECT_FALSE(table().fieldByName(QStringLiteral("SAL")).isReadOnly());
+    trigger("tbPost");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select sal from pay where id = 1")), QStringLiteral("150"));
+}
+
+TEST_F(ResultEditingTest, CommandsFirstCheckTheConnectionAndAnOpenQuery)
+{
+    runQuery(QStringLiteral("select * from pay"));
+    form->result().pOraQuery->close();
+    trigger("tbInsert");
+    EXPECT_EQ(lastMessage(), QStringLiteral("Please refresh query."));
+    EXPECT_FALSE(table().isEditing());
+
+    host->windowSession()->disconnect();
+    for (const char *tool : {"tbInsert", "tbRefresh"}) {
+        messages.clear();
+        trigger(tool);
+        EXPECT_EQ(lastMessage(), QStringLiteral("You haven't connected to database")) << tool;
+    }
+}
+
+TEST_F(ResultEditingTest, DeleteTakesTheBookmarkedRowsOrTheCurrentOne)
+{
+    runQuery(QStringLiteral("select * from pay order by id"));
+    selectRows({0, 2});
+    trigger("tbDelete");
+    EXPECT_EQ(stored(QStringLiteral("select listagg(id, ',') within group (order by id) from pay")), QStringLiteral("2"));
+    EXPECT_EQ(gridRows(), 1);
+    EXPECT_TRUE(host->CanCommitRollback());
+
+    // The row view deletes the current row whatever the grid has selected.
+    ExecuteSQLCommandDM(QStringLiteral("insert into pay values (5, 'Ed', 500)"));
+    runQuery(QStringLiteral("select * from pay order by id"));
+    selectRows({0, 1});
+    table().setRecNo(2);
+    form->toolButton(QStringLiteral("tbTranspose"))->setChecked(true);
+    trigger("tbDelete");
+    EXPECT_EQ(stored(QStringLiteral("select listagg(id, ',') within group (order by id) from pay")), QStringLiteral("2"));
+}
+
+TEST_F(ResultEditingTest, CopyRowTakesOneRowWithoutItsRowId)
+{
+    runQuery(QStringLiteral("select * from pay order by id"));
+    form->result().setHideRowIdColumn(false);
+    selectRows({0, 1});
+    trigger("tbCopyRow");
+    EXPECT_EQ(lastMessage(), QStringLiteral("Please select only 1 row"));
+    EXPECT_FALSE(table().isEditing());
+
+    messages.clear();
+    form->DBGridSelectResult().clearSelection();
+    table().setRecNo(3);
+    trigger("tbCopyRow");
+    ASSERT_EQ(table().state(), DataSetState::Insert);
+    EXPECT_EQ(table().value(1).toString(), QStringLiteral("Cy"));
+    EXPECT_FALSE(table().value(table().fieldByName(QStringLiteral("ROWID")).index()).isValid());
+    table().setValue(0, 9);
+    trigger("tbPost");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from pay where name = 'Cy' and sal = 300")), QStringLiteral("2"));
+}
+
+TEST_F(ResultEditingTest, RefreshReadsTheStoredRowsAgain)
+{
+    runQuery(QStringLiteral("select * from pay order by id"));
+    change(2, "SAL", 275);
+    trigger("tbPost");
+    ExecuteSQLCommandDM(QStringLiteral("update pay set name = 'Anne' where id = 1"));
+    table().setRecNo(3);
+    trigger("tbRefresh");
+    EXPECT_EQ(form->DBGridSelectResult().model()->index(0, 1).data().toString(), QStringLiteral("Anne"));
+    EXPECT_EQ(form->DBGridSelectResult().model()->index(1, 2).data().toString(), QStringLiteral("275"));
+    EXPECT_EQ(table().recNo(), 3);
+    EXPECT_EQ(host->status, QStringLiteral("3 rows selected"));
+}
+
+TEST_F(ResultEditingTest, AutoRefreshOffersTheConfiguredDelaysAndRefreshesOnEachTick)
+{
+    QMenu &menu = form->PopupMenuRefresh();
+    QAction *startStop = menu.findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
+    startStop->trigger();
+    EXPECT_EQ(lastMessage(), QStringLiteral("Query wasn't executed."));
+    EXPECT_FALSE(form->TimerRefresh().isActive());
+
+    Preferences().setText(QStringLiteral("RefreshDelays"), QStringLiteral("5, x,10"));
+    Q_EMIT menu.aboutToShow();
+    Q_EMIT menu.aboutToShow(); // rebuilt, not added twice
+    QStringList delays;
+    for (const QAction *action : menu.actions())
+        if (action->data().toInt() > 0)
+            delays.append(action->text());
+    EXPECT_EQ(delays, (QStringList{QStringLiteral("5 (sec)"), QStringLiteral("10")}));
+
+    runQuery(QStringLiteral("select * from pay order by id"));
+    startStop->trigger();
+    EXPECT_EQ(startStop->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(form->TimerRefresh().interval(), 45000);
+    menu.actions().last()->trigger(); // 10 seconds
+    EXPECT_EQ(form->TimerRefresh().interval(), 10000);
+    EXPECT_TRUE(form->TimerRefresh().isActive());
+
+    // The clock is the test's: each tick is one call.
+    ExecuteSQLCommandDM(QStringLiteral("update pay set sal = 101 where id = 1"));
+    form->TimerRefreshTimer();
+    EXPECT_EQ(form->DBGridSelectResult().model()->index(0, 2).data().toString(), QStringLiteral("101"));
+    EXPECT_TRUE(form->TimerRefresh().isActive());
+
+    // A row being edited is neither posted nor lost by a tick.
+    change(2, "SAL", 999);
+    form->TimerRefreshTimer();
+    EXPECT_EQ(table().state(), DataSetState::Edit);
+    EXPECT_EQ(stored(QStringLiteral("select sal from pay where id = 2")), QStringLiteral("200"));
+    table().cancel();
+
+    startStop->trigger();
+    EXPECT_EQ(startStop->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(form->TimerRefresh().isActive());
+}
+
+TEST_F(ResultEditingTest, TheDelayListIsSavedToThePreferencesFileOnOk)
+{
+    TFrmConfigRefreshGridDataSet dialog;
+    EXPECT_EQ(dialog.ERefreshDelays().text(), QStringLiteral("1, 2, 3, 5, 10, 15, 20, 30, 45, 60"));
+    dialog.ERefreshDelays().setText(QStringLiteral("7, 70"));
+    dialog.accept();
+    EXPECT_EQ(Preferences().text(QStringLiteral("RefreshDelays")), QStringLiteral("7, 70"));
+    EXPECT_EQ(IniFile::load(GetPreferencesFileName()).value(QStringLiteral("ConfigRefreshGridDataSet"),
+                                                           QStringLiteral("RefreshDelays")),
+              QStringLiteral("7, 70"));
+}
+
+} // namespace
