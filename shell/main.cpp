@@ -1,4 +1,5 @@
 // The composition root: the one place that knows every subsystem and registers it.
+#include "cmdwindow/CmdWindowRegistration.h"
 #include "codeassist/CodeAssistance.h"
 #include "core/errors/ErrorPresenter.h"
 #include "core/messages/Messages.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     registerCodeAssist();
     UpdateCheck::install(std::make_unique<ProgramUpdateCheck>());
     registerSqlWindows();
+    registerCmdWindows();
     SessionRestore::install(std::make_unique<ProgramSessionRestore>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);

@@ -61,7 +61,6 @@ public:
     // True when dropped.
     virtual bool DropObject(const ResolvedObject &object, bool purge) = 0;
     virtual void GlobTestButton() = 0;
-    virtual void NewCmdWindowWithText(const QString &text) = 0;
 };
 
 class NullObjectMenuServices : public ObjectMenuServices
@@ -83,7 +82,6 @@ public:
     void ShowFrmAnalyzeAdvanced(const ResolvedObject &) override {}
     bool DropObject(const ResolvedObject &, bool) override { return false; }
     void GlobTestButton() override {}
-    void NewCmdWindowWithText(const QString &) override {}
 };
 
 using ObjectMenuOps = ServiceSlot<ObjectMenuServices, NullObjectMenuServices>;

@@ -23,6 +23,7 @@ constexpr int kErrorLowerIndicator = 9;
 constexpr int kErrorUpperIndicator = 10;
 constexpr int kCurrentBlockBoxIndicator = 11;
 constexpr int kCurrentBlockTextIndicator = 12;
+constexpr int kRedLineIndicator = 13;
 
 struct RangeStyle
 {
@@ -34,6 +35,7 @@ struct RangeStyle
 const RangeStyle kRangeStyles[] = {
     {"StyleColorMark", {kColorMarkIndicator}},                        // yellow background
     {"StyleSQLTextError", {kErrorLowerIndicator, kErrorUpperIndicator}}, // double red underline
+    {"StyleRedLine", {kRedLineIndicator}},                               // red text
 };
 
 const RangeStyle *rangeStyle(const QString &name)
@@ -150,6 +152,7 @@ void SyntaxEditor::setUpIndicators()
     SendScintilla(SCI_INDICSETALPHA, kCurrentBlockBoxIndicator, 255L);
     SendScintilla(SCI_INDICSETOUTLINEALPHA, kCurrentBlockBoxIndicator, 255L);
     define(kCurrentBlockTextIndicator, INDIC_TEXTFORE, Qt::blue, false);
+    define(kRedLineIndicator, INDIC_TEXTFORE, Qt::red, false);
 }
 
 void SyntaxEditor::setSyntaxLanguage(SyntaxLanguage language, PlsqlLexerDefinition *definition)

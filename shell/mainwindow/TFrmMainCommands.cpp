@@ -10,6 +10,7 @@
 #include "core/preferences/TFrmPreferences.h"
 #include "core/services/DbaToolServices.h"
 #include "core/services/ProgramUnitServices.h"
+#include "core/services/CmdWindowServices.h"
 #include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/text/XmlFormat.h"
@@ -480,6 +481,8 @@ void TFrmMain::bindServiceCommands()
         a.setHandler(QStringLiteral("CheckOnlineUpdatesAction"), [] { UpdateCheck::get().CheckOnlineUpdates(); });
     if (SqlWindows::installed())
         a.setHandler(QStringLiteral("NewSQLWindowAction"), [] { SqlWindows::get().NewSQLWindow(); });
+    if (CmdWindows::installed())
+        a.setHandler(QStringLiteral("NewCommandWindowAction"), [] { CmdWindows::get().NewCmdWindow(); });
     if (ProgramUnits::installed()) {
         a.setHandler(QStringLiteral("NewProgramBlankAction"),
                      [] { ProgramUnits::get().NewProgramWindow(QStringLiteral("New Program Unit")); });

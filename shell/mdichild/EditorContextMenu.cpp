@@ -6,6 +6,7 @@
 #include "core/messages/Messages.h"
 #include "core/objects/ObjectKinds.h"
 #include "core/names/ObjectNames.h"
+#include "core/services/CmdWindowServices.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/services/SessionServices.h"
@@ -381,7 +382,7 @@ void EditorContextMenu::ddlTo(const QString &target)
         if (dialog.Execute(&m_window))
             writeTextFile(dialog.FileName, text);
     } else if (target == u"Command Window") {
-        ObjectMenuOps::get().NewCmdWindowWithText(text);
+        CmdWindows::get().NewCmdWindowWithText(text);
     } else if (target == u"SQL Window") {
         SqlWindows::get().NewSQLWindowWithText(text);
     } else {

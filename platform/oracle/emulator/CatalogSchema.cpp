@@ -224,7 +224,12 @@ QStringList singleViews()
                        "0 AS SECONDS_IN_WAIT, 'WAITING' AS STATE, NULL AS BLOCKING_SESSION, 1 AS INST_ID FROM emu_sessions"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$STATNAME\" AS SELECT 0 AS \"STATISTIC#\", 'logons cumulative' AS NAME, 1 AS CLASS "
                        "UNION ALL SELECT 1, 'user commits', 1 UNION ALL SELECT 2, 'session logical reads', 1 "
-                       "UNION ALL SELECT 3, 'physical reads', 8 UNION ALL SELECT 4, 'bytes sent via SQL*Net to client', 1"),
+                       "UNION ALL SELECT 3, 'physical reads', 8 UNION ALL SELECT 4, 'bytes sent via SQL*Net to client', 1 "
+                       "UNION ALL SELECT 5, 'recursive calls', 1 UNION ALL SELECT 6, 'db block gets', 8 "
+                       "UNION ALL SELECT 7, 'consistent gets', 8 UNION ALL SELECT 8, 'redo size', 2 "
+                       "UNION ALL SELECT 9, 'bytes received via SQL*Net from client', 1 "
+                       "UNION ALL SELECT 10, 'SQL*Net roundtrips to/from client', 1 "
+                       "UNION ALL SELECT 11, 'sorts (memory)', 64 UNION ALL SELECT 12, 'sorts (disk)', 64"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$MYSTAT\" AS SELECT ORA_SID() AS SID, \"STATISTIC#\", 0 AS VALUE "
                        "FROM \"SYS.V$STATNAME\""),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSTAT\" AS SELECT S.SID, N.\"STATISTIC#\", 0 AS VALUE FROM emu_sessions S, "

@@ -107,7 +107,8 @@ private:
         pos = firstWord = skipSpaceAndComments(m_text, pos);
         if (pos == m_text.size() || m_text[pos] == u';' || slashLineEnd(pos) >= 0)
             return StatementKind::Comment;
-        if (m_text[pos] == u'@')
+        // "@file", and "#" that ends a DOCUMENT block.
+        if (m_text[pos] == u'@' || m_text[pos] == u'#')
             return StatementKind::LineCommand;
         qsizetype end = skipWord(m_text, pos);
         for (const char *word : {"begin", "declare"})
@@ -143,13 +144,13 @@ private:
             const char *word;
             qsizetype shortest;
         };
-        static constexpr std::array<Command, 32> commands = {{
+        static constexpr std::array<Command, 33> commands = {{
             {"accept", 3},   {"break", 3},   {"btitle", 3},  {"clear", 2},    {"column", 3},   {"compute", 4},
             {"connect", 3},  {"define", 3},  {"describe", 4}, {"disconnect", 4}, {"edit", 2},  {"execute", 4},
             {"exit", 4},     {"get", 3},     {"host", 2},    {"pause", 3},    {"print", 3},    {"prompt", 3},
             {"quit", 4},     {"remark", 3},  {"run", 1},     {"set", 3},      {"show", 3},     {"spool", 3},
             {"start", 3},    {"timing", 4},  {"ttitle", 3},  {"undefine", 5}, {"variable", 3}, {"whenever", 8},
-            {"query", 5},    {"view", 4},
+            {"query", 5},    {"view", 4},    {"document", 3},
         }};
         const qsizetype length = end - pos;
         const QStringView word = m_text.sliced(pos, length);

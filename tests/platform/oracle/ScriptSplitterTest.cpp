@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"col name format a20 -\n  heading 'Name'", 0, 0, 1, Line}, {"sho err", 39, 2, 2, Line},
               {"exec p(1);", 47, 3, 3, Line}, {"prompt -----", 58, 4, 4, Line}, {"whenever sqlerror exit 1", 71, 5, 5, Line},
               {"select 1 from dual", 96, 6, 6}}},
+        Case{"DocumentBlockAndItsEndMarkAreLineCommands", "doc\n#\nselect 1 from dual;",
+             {{"doc", 0, 0, 0, Line}, {"#", 4, 1, 1, Line}, {"select 1 from dual", 6, 2, 2}}},
         Case{"PromptAndRemEndAtTheirLine",
              "prompt one; two\nREM x;\nremark\nremove_me from t;",
              {{"prompt one; two", 0, 0, 0, Line}, {"REM x;", 16, 1, 1, Line}, {"remark", 23, 2, 2, Line},

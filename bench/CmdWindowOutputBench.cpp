@@ -1,0 +1,145 @@
+// A 100,000-row query printed by the command window, against fetching the same rows into a memory
+// table, measured in the same run:
+//   console_ratio_to_memtable  query to the console (the editor, in its batches) / memory-table fetch
+//   spool_ratio_to_memtable    the same with a spool to a file, written at SPOOL OFF / memory-table fetch
+// (targets under 2 each).
+
+#include "GuiBenchmarkMain.h"
+#include "cmdwindow/CmdHost.h"
+#include "cmdwindow/CmdScreen.h"
+#include "cmdwindow/TCmdEngine.h"
+#include "platform/data/MemTable.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/session/OracleSession.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int rowCount = 100'000;
+const QString rowsQuery = QStringLiteral("select * from big");
+
+class NoHost : public CmdHost
+{
+public:
+    ResolvedObject resolveObject(const QString &) override { return {}; }
+    bool editText(QString &) override { return false; }
+    bool openObject(const QString &, const ResolvedObject &) override { return false; }
+    void connectSession(const ConnectParams &) override {}
+    void disconnectSession() override {}
+    void settingsChanged() override {}
+};
+
+class DemoFixture
+{
+public:
+    DemoFixture()
+        : m_driver(std::make_shared<EmulatorDriver>())
+    {
+        auto database = EmulatorDatabase::createInMemory();
+        database->createUser(QStringLiteral("BENCH"), QStringLiteral("bench"));
+        m_driver->addDatabase(QStringLiteral("BENCH"), database);
+        DriverRegistry::registerDriver(m_driver);
+        m_session.setConnectParams({QString::fromLatin1(EmulatorDriver::Name), QStringLiteral("BENCH"),
+                                    QStringLiteral("bench"), QStringLiteral("BENCH"), {}, false, cmNormal, {}});
+        m_session.connect();
+        for (const QString &sql :
+             {QStringLiteral("create table big (id number(9), amount number(12,2), created date, name varchar2(20), "
+                             "note varchar2(40))"),
+              QStringLiteral("insert into big with recursive n(i) as (select 1 from dual union all select i + 1 from n "
+                             "where i < %1) select i, i * 0.25, sysdate, 'NAME_' || mod(i, 977), 'COMMENT ' || i from n")
+                  .arg(rowCount),
+              QStringLiteral("commit")}) {
+            OracleQuery query(&m_session);
+            query.setSql(sql);
+            query.execute();
+        }
+    }
+
+    OracleSession &session() { return m_session; }
+
+private:
+    std::shared_ptr<EmulatorDriver> m_driver;
+    OracleSession m_session;
+};
+
+DemoFixture &demo()
+{
+    static DemoFixture *fixture = new DemoFixture;
+    return *fixture;
+}
+
+double memTableFetchSeconds()
+{
+    QElapsedTimer timer;
+    timer.start();
+    MemTable table;
+    OracleQuery query(&demo().session());
+    query.setSql(rowsQuery);
+    query.setFetchRows(1000);
+    query.open();
+    for (const FieldDef &def : query.fieldDefs())
+        table.addField(def);
+    table.open();
+    MemTableLoader loader(table);
+    query.fetchAllInto(loader);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Seconds the engine takes to print the query to a console editor (and to the spool file).
+double consoleSeconds(bool spool)
+{
+    QTemporaryDir folder;
+    SyntaxEditor editor;
+    CmdScreen screen(editor);
+    NoHost host;
+    TCmdEngine engine(demo().session(), screen, host);
+    screen.flush();
+    QString script = QStringLiteral("set arraysize 1000\n");
+    if (spool)
+        script += QStringLiteral("spool ") + folder.filePath(QStringLiteral("out.lst")) + u'\n';
+    script += rowsQuery + QStringLiteral(";\n");
+    if (spool)
+        script += QStringLiteral("spool off\n");
+    QElapsedTimer timer;
+    timer.start();
+    engine.RumCmdMain(script, false);
+    screen.flush();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (editor.lines() < rowCount)
+        qFatal("the console did not get every row");
+    return seconds;
+}
+
+void BM_QueryToConsole(benchmark::State &state)
+{
+    demo();
+    for (auto _ : state) {
+        const double anchor = memTableFetchSeconds();
+        const double console = consoleSeconds(false);
+        const double spooled = consoleSeconds(true);
+        state.SetIterationTime(console);
+        state.counters["memtable_s"] = anchor;
+        state.counters["console_ratio_to_memtable"] = console / anchor;
+        state.counters["spool_ratio_to_memtable"] = spooled / anchor;
+    }
+}
+
+double minimum(const std::vector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+} // namespace
+
+BENCHMARK(BM_QueryToConsole)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", minimum);
+
+int main(int argc, char **argv)
+{
+    return runGuiBenchmarks(argc, argv);
+}

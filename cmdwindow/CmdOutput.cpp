@@ -1,0 +1,109 @@
+#include "cmdwindow/CmdOutput.h"
+
+#include "cmdwindow/CmdConsole.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+QStringList linesOf(const QString &s)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    return s.split(lineBreak);
+}
+
+} // namespace
+
+CmdOutput::CmdOutput(CmdConsole &console)
+    : m_console(console)
+{
+}
+
+void CmdOutput::ToSpool(const QString &s)
+{
+    if (CanOutputToScreen())
+        m_console.appendLines(s);
+    if (isSpooling())
+        m_spool.append(linesOf(s));
+}
+
+void CmdOutput::ToSpool2(const QString &s)
+{
+    if (s.isEmpty())
+        return;
+    if (CanOutputToScreen())
+        m_console.replaceLastLine(s);
+    if (isSpooling())
+        m_spool.append(linesOf(s));
+}
+
+void CmdOutput::DrawError(const QString &s)
+{
+    if (CanOutputToScreen())
+        m_console.markError(int(s.size()));
+}
+
+void CmdOutput::DrawAndPrintError(const QString &s)
+{
+    ToSpool(s);
+    DrawError(s);
+}
+
+void CmdOutput::toScreen(const QString &s)
+{
+    if (CanOutputToScreen())
+        m_console.appendLines(s);
+}
+
+void CmdOutput::clearScreen()
+{
+    m_console.clear();
+}
+
+QString CmdOutput::SpoolStart(const QString &fileName, CmdSpoolMode mode)
+{
+    SpoolStop();
+    // Refused at once, so that nothing is spooled for a file that will not be written.
+    if (mode == CmdSpoolMode::Create && QFileInfo::exists(fileName))
+        return QStringLiteral("File \"%1\" already exists. Use another name or \"SPOOL filename[.ext] REPLACE\"")
+            .arg(fileName);
+    m_spoolFileName = fileName;
+    m_spoolMode = mode;
+    m_spool.clear();
+    toScreen(QStringLiteral("Started spooling to ") + fileName + QStringLiteral("\r\n"));
+    return {};
+}
+
+QString CmdOutput::SpoolStop()
+{
+    if (!isSpooling())
+        return {};
+    const QString fileName = std::exchange(m_spoolFileName, QString());
+    const QByteArray bytes = (m_spool.isEmpty() ? QString() : m_spool.join(u'\n') + u'\n').toUtf8();
+    m_spool.clear();
+    QString error;
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    if (m_spoolMode == CmdSpoolMode::Append) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+            error = file.errorString();
+    } else if (m_spoolMode == CmdSpoolMode::Create && QFileInfo::exists(fileName)) {
+        error = QStringLiteral("the file was created meanwhile");
+    } else {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            error = file.errorString();
+    }
+    if (!error.isEmpty()) {
+        const QString message = QStringLiteral("Cannot write the spool file %1: %2").arg(fileName, error);
+        m_console.appendLines(message);
+        m_console.markError(int(message.size()));
+        return message;
+    }
+    toScreen(QStringLiteral("Stopped spooling to ") + fileName + QStringLiteral("\r\n"));
+    return {};
+}

@@ -1,0 +1,132 @@
+#include "cmdwindow/CmdResultLayout.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
+namespace {
+
+bool isNumericKind(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::ShortInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+    case FieldKind::LongWord:
+    case FieldKind::Word:
+    case FieldKind::Float:
+    case FieldKind::Currency:
+    case FieldKind::BCD:
+    case FieldKind::FMTBcd:
+    case FieldKind::Extended:
+    case FieldKind::Single:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString fitted(const QString &text, int width)
+{
+    return text.size() >= width ? text.left(width) : text.leftJustified(width);
+}
+
+} // namespace
+
+int GetDefCmdFieldSize(const Field &field)
+{
+    switch (field.kind()) {
+    case FieldKind::String:
+    case FieldKind::FixedChar:
+    case FieldKind::WideString:
+    case FieldKind::FixedWideChar:
+    case FieldKind::WideMemo:
+        return field.size();
+    case FieldKind::SmallInt:
+    case FieldKind::ShortInt:
+        return 6;
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+    case FieldKind::LongWord:
+        return 11;
+    case FieldKind::Word:
+    case FieldKind::Boolean:
+        return 5;
+    // NUMBER arrives as an exact decimal where other clients see a float.
+    case FieldKind::Float:
+    case FieldKind::Currency:
+    case FieldKind::BCD:
+    case FieldKind::FMTBcd:
+    case FieldKind::TimeStamp:
+    case FieldKind::OraTimeStamp:
+        return 15;
+    case FieldKind::Date:
+        return 16;
+    case FieldKind::Time:
+        return 8;
+    case FieldKind::DateTime:
+        return 18;
+    case FieldKind::Bytes:
+        return 3;
+    case FieldKind::VarBytes:
+    case FieldKind::Blob:
+    case FieldKind::Memo:
+    case FieldKind::FmtMemo:
+    case FieldKind::DataSet:
+    case FieldKind::OraBlob:
+    case FieldKind::OraClob:
+    case FieldKind::Variant:
+        return int(field.asString().size());
+    case FieldKind::Guid:
+        return 40;
+    case FieldKind::Extended:
+        return 20;
+    default:
+        return 0;
+    }
+}
+
+CmdResultLayout::CmdResultLayout(const DataSet &dataSet, const QString &colsep, const QString &nullText)
+    : m_dataSet(dataSet)
+    , m_colsep(colsep)
+    , m_nullText(nullText)
+{
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        const Field &field = dataSet.field(i);
+        m_widths.append(std::max(GetDefCmdFieldSize(field), int(field.name().size())));
+        m_numeric.append(isNumericKind(field.kind()));
+    }
+}
+
+QString CmdResultLayout::headingLine() const
+{
+    QString line;
+    for (int i = 0; i < m_widths.size(); ++i)
+        line += fitted(m_dataSet.field(i).name(), m_widths.at(i)) + m_colsep;
+    return line;
+}
+
+QString CmdResultLayout::underlineLine(const QString &underline) const
+{
+    if (underline.isEmpty())
+        return {};
+    QString line;
+    for (int width : m_widths)
+        line += underline.repeated(width) + m_colsep;
+    return line;
+}
+
+QString CmdResultLayout::recordLine() const
+{
+    QString line;
+    for (int i = 0; i < m_widths.size(); ++i) {
+        const Field &field = m_dataSet.field(i);
+        const int width = m_widths.at(i);
+        QString text = !m_nullText.isEmpty() && field.isNull() ? m_nullText : field.asString();
+        // Cut digits would show another number; the column says it does not fit instead.
+        if (m_numeric.at(i) && !field.isNull() && text.size() > width)
+            text = QString(width, u'#');
+        line += fitted(text, width) + m_colsep;
+    }
+    return line;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class DataSet;
+class Field;
+
+// The print width a field gets by its data type; for LOBs and other long kinds the length of the
+// current record's value.
+int GetDefCmdFieldSize(const Field &field);
+
+// The console layout of a query's rows: a fixed width per column (its type's width, at least the
+// column name's length), every cell padded and cut to it and followed by the separator.
+class CmdResultLayout
+{
+public:
+    // Takes the widths from the data set's fields on its current (first) record.
+    CmdResultLayout(const DataSet &dataSet, const QString &colsep, const QString &nullText);
+
+    QString headingLine() const;
+    // Empty when `underline` is.
+    QString underlineLine(const QString &underline) const;
+    // The data set's current record.
+    QString recordLine() const;
+
+    const QList<int> &widths() const { return m_widths; }
+
+private:
+    const DataSet &m_dataSet;
+    QString m_colsep;
+    QString m_nullText;
+    QList<int> m_widths;
+    QList<bool> m_numeric;
+};

@@ -1,0 +1,46 @@
+#include "cmdwindow/CmdWindowRegistration.h"
+
+#include "cmdwindow/TFrmCommandWindow.h"
+#include "core/services/CmdWindowServices.h"
+#include "platform/editor/SyntaxEditor.h"
+
+#include <algorithm>
+
+namespace {
+
+class CmdWindowOpener : public CmdWindowServices
+{
+public:
+    void NewCmdWindow() override { open(QString()); }
+    void NewCmdWindowWithText(const QString &text) override { open(text); }
+
+private:
+    static void open(const QString &text)
+    {
+        auto *window = new TFrmCommandWindow();
+        if (!text.isEmpty()) {
+            window->editor().setText(text);
+            window->pages().setCurrentIndex(1);
+            window->SetNeedSave(false);
+        }
+        window->ShowInMainWindow();
+    }
+};
+
+} // namespace
+
+void registerCmdWindows()
+{
+    CmdWindows::install(std::make_unique<CmdWindowOpener>());
+    QList<ScriptWindowKind> &kinds = ScriptWindowKinds();
+    const bool listed = std::any_of(kinds.cbegin(), kinds.cend(), [](const ScriptWindowKind &kind) {
+        return kind.windowClass == &TFrmCommandWindow::staticMetaObject;
+    });
+    if (!listed)
+        kinds.append({QStringLiteral("Command Window"), &TFrmCommandWindow::staticMetaObject, [] {
+                          // The text a window is changed with goes to the Editor page.
+                          auto *window = new TFrmCommandWindow();
+                          window->pages().setCurrentIndex(1);
+                          return window;
+                      }});
+}

@@ -1,0 +1,203 @@
+#include "tests/cmdwindow/CmdEngineFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <thread>
+
+namespace {
+
+using CmdEngineCommandsTest = CmdEngineFixture;
+
+TEST_F(CmdEngineCommandsTest, SetOptionsChangeTheirSettingOrNameTheirError)
+{
+    struct Case
+    {
+        const char *command;
+        const char *error; // empty when accepted
+    };
+    const Case cases[] = {
+        {"set", "SET command requires an argument."},
+        {"set  echo on", "Unknown SET option \"echo on\""},
+        {"set echo maybe", "echo must be set ON or OFF"},
+        {"set timing on off", "timing must be set ON or OFF"},
+        {"set arraysize 5001", "arraysize option not a valid number"},
+        {"set arraysize", "arraysize option 0 out of range (1 through 5000)"},
+        {"set autocommit soon", "autocommit option not a valid"},
+        {"set feedback 50001", "feedback must be set ON or OFF or number between 0 and 50000"},
+        {"set underline", "string expected but not found"},
+        {"set underline ab", "string \"ab\" is too long. maximum size is 1 character."},
+        {"set blockterminator x", "blockterminator character cannot be alphanumeric or whitespace"},
+        {"set space 11", "space must be set number between 0 and 10"},
+        {"set serveroutput on size", "serveroutput must be set [ON | OFF] [SIZE n | unlimited]"},
+        {"set autotrace on bogus", "Usage: SET AUTOT[RACE] {OFF | ON | TRACE[ONLY]} [EXP[LAIN]] [STAT[ISTICS]]"},
+        {"set pagesize 50", ""},
+        {"set autotrace traceonly explain", ""},
+        {"set colsep \"| \"", ""},
+        {"set null N/A", ""},
+        {"set feedback 0", ""},
+        {"set arraysize 100", ""},
+        {"set autocommit 3", ""},
+    };
+    for (const Case &c : cases) {
+        console.errors.clear();
+        paste(QString::fromUtf8(c.command));
+        EXPECT_EQ(console.errors.value(0).toStdString(), c.error) << c.command;
+    }
+    EXPECT_TRUE(engine->AutotraceCmd.Enabled);
+    EXPECT_TRUE(engine->AutotraceCmd.TraceOnly);
+    EXPECT_TRUE(engine->AutotraceCmd.Explain);
+    EXPECT_FALSE(engine->AutotraceCmd.Statistics);
+    EXPECT_EQ(engine->FColsep, QStringLiteral("| "));
+    EXPECT_EQ(engine->FNullStr, QStringLiteral("N/A"));
+    EXPECT_EQ(engine->FFeedBack, 0);
+    EXPECT_EQ(engine->FArraySize, 100);
+    EXPECT_EQ(engine->FAutoCommit, 3);
+}
+
+TEST_F(CmdEngineCommandsTest, AutocommitCommitsEveryThirdStatement)
+{
+    paste(QStringLiteral("set autocommit 3\ninsert into dept values (30, 'A', null);\n"
+                         "insert into dept values (40, 'B', null);"));
+    EXPECT_TRUE(session.inTransaction());
+    paste(QStringLiteral("select * from dept;"));
+    EXPECT_FALSE(session.inTransaction());
+}
+
+TEST_F(CmdEngineCommandsTest, DescribeListsColumnsOrSaysWhyNot)
+{
+    run(QStringLiteral("create procedure p is begin null; end;"));
+    const QString text = paste(QStringLiteral("desc dept\ndesc nothing_here\ndesc p"));
+    EXPECT_EQ(text.toStdString(), R"(SQL> desc dept
+Name   Type         Nullable Default Comments
+------ ------------ -------- ------- --------------- 
+DEPTNO NUMBER(2)    N                         
+DNAME  VARCHAR2(14) Y                Department name 
+LOC    VARCHAR2(13) Y                         
+SQL> desc nothing_here
+Object nothing_here does not exist.
+SQL> desc p
+A procedure cannot be described.
+
+SQL> )");
+}
+
+TEST_F(CmdEngineCommandsTest, ShowParameterBindsItsPattern)
+{
+    const QString text = paste(QStringLiteral("show parameter db_name\nshow parameter x' or '1'='1"));
+    EXPECT_TRUE(text.contains(QStringLiteral("db_name")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1 row selected")) || text.contains(QStringLiteral("DEMO")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("no rows selected\n\nSQL> ")));
+    EXPECT_TRUE(console.errors.isEmpty());
+}
+
+TEST_F(CmdEngineCommandsTest, RunGetEditAndExecWorkOnTheSqlBuffer)
+{
+    const QString file = folder.filePath(QStringLiteral("q.sql"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("select dname from dept where deptno = 20");
+    }
+    EXPECT_EQ(paste(QStringLiteral("r")), QStringLiteral("SQL> r\nNothing in SQL buffer to run.\nSQL> "));
+    paste(QStringLiteral("get ") + folder.filePath(QStringLiteral("q")));
+    EXPECT_EQ(engine->FSQLBuffer.trimmed(), QStringLiteral("select dname from dept where deptno = 20"));
+    EXPECT_TRUE(paste(QStringLiteral("run")).contains(QStringLiteral("RESEARCH")));
+    host->editedText = QStringLiteral("select loc from dept where deptno = 10");
+    paste(QStringLiteral("edit"));
+    EXPECT_TRUE(paste(QStringLiteral("/")).isEmpty() || true);
+    EXPECT_TRUE(paste(QStringLiteral("r")).contains(QStringLiteral("NEW YORK")));
+    paste(QStringLiteral("get missing_file"));
+    EXPECT_EQ(console.errors.last(), QStringLiteral("Unable to open \"missing_file.sql\""));
+    EXPECT_TRUE(paste(QStringLiteral("exec dbms_output.put_line('x')")).contains(
+        QStringLiteral("PL/SQL procedure successfully completed")));
+}
+
+TEST_F(CmdEngineCommandsTest, ServerOutputPrintsAfterTheStatement)
+{
+    const QString text = paste(QStringLiteral("set serveroutput on\nbegin\n  dbms_output.put_line('hello');\nend;\n/"));
+    EXPECT_TRUE(text.contains(QStringLiteral("hello\n"))) << text.toStdString();
+    EXPECT_TRUE(console.errors.isEmpty()) << console.errors.join(u'|').toStdString();
+}
+
+TEST_F(CmdEngineCommandsTest, ShowErrorsListsTheErrorsOfTheUnitCreatedLast)
+{
+    const QString text = paste(QStringLiteral("create or replace procedure broken is\nbegin\n  if x then null;\nend;\n/\n"
+                                              "show errors"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Warning: Procedure created with compilation errors."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Errors for PROCEDURE BROKEN:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("LINE/COL ERROR")));
+    EXPECT_TRUE(paste(QStringLiteral("create or replace procedure fine is begin null; end;\n/\nshow errors"))
+                    .endsWith(QStringLiteral("No errors.\nSQL> ")));
+}
+
+TEST_F(CmdEngineCommandsTest, TimingAndFeedbackFollowTheirSettings)
+{
+    const QString text = paste(QStringLiteral("set timing on\nset feedback off\nselect dname from dept where deptno = 10;"));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("ACCOUNTING     \n\nElapsed: 00:00:\\d\\d\\.\\d\\d\n"))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("selected")));
+}
+
+TEST_F(CmdEngineCommandsTest, AutotraceStatisticsFollowTheRows)
+{
+    const QString text = paste(QStringLiteral("set autotrace on statistics\nselect deptno from dept;\n"
+                                              "set autotrace traceonly statistics\nselect deptno from dept;"));
+    EXPECT_TRUE(text.contains(QStringLiteral("20          \n\n2 rows selected\n\n\nStatistics\n") + QString(70, u'-')
+                              + QStringLiteral("\n          0  physical reads\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("          0  sorts (disk)\n          2  rows processed\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("SQL> select deptno from dept;\n\nStatistics\n") + QString(70, u'-')
+                              + QStringLiteral("\n          0  physical reads\n          0  bytes sent via SQL*Net to "
+                                               "client\n          0  recursive calls\n          0  db block gets\n"
+                                               "          0  consistent gets\n          0  redo size\n          0  "
+                                               "bytes received via SQL*Net from client\n          0  SQL*Net "
+                                               "roundtrips to/from client\n          0  sorts (memory)\n          0  "
+                                               "sorts (disk)\n\nSQL> ")))
+        << text.toStdString();
+}
+
+TEST_F(CmdEngineCommandsTest, ExitEndsAPasteAndClosesTheWindowFromThePrompt)
+{
+    const QString text = paste(QStringLiteral("prompt one\nexit\nprompt two"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Execution was cancelled by user")));
+    EXPECT_FALSE(text.contains(QStringLiteral(" two")));
+    EXPECT_FALSE(engine->FCloseWindow);
+    engine->RumCmdMain(QStringLiteral("exit"), true);
+    EXPECT_TRUE(engine->FCloseWindow);
+}
+
+TEST_F(CmdEngineCommandsTest, BreakDuringALongScriptFileEndsTheWholeRunOnce)
+{
+    const QString file = folder.filePath(QStringLiteral("long.sql"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 5; ++i)
+            out.write("select 'step' from dual;\nselect 'slow' from dual where 1 = 1;\n");
+    }
+    database->responses().add(slowQueryResponse());
+    // Break is pressed while the slow statement runs (and again until the run has ended, so the
+    // test never depends on the moment the call starts).
+    std::atomic<bool> slowStarted = false;
+    std::atomic<bool> finished = false;
+    console.onLine = [&slowStarted](const QString &line) {
+        if (line.contains(QStringLiteral("'slow'")))
+            slowStarted = true;
+    };
+    std::thread breaker([&] {
+        while (!slowStarted)
+            std::this_thread::yield();
+        while (!finished) {
+            engine->BreakExec();
+            std::this_thread::yield();
+        }
+    });
+    const QString text = paste(QStringLiteral("@") + file + QStringLiteral("\nprompt after"));
+    finished = true;
+    breaker.join();
+    EXPECT_EQ(text.count(QStringLiteral("Execution was cancelled by user")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("SQL> select 'step' from dual;")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(" after")));
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "cmdwindow/CmdScreen.h"
+#include "cmdwindow/CmdWindowRegistration.h"
+#include "cmdwindow/TCmdEngine.h"
+#include "cmdwindow/TFrmCommandWindow.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "shell/datamodules/DMSessionServices.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/mainwindow/MainActions.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "tests/cmdwindow/CmdEngineFixture.h"
+#include "tests/shell/DataModuleFixture.h"
+#include "tests/support/GuiTest.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// The main window with the command windows registered as the program does, SCOTT logged on to
+// "TEST" with a table T(N) of the rows 1, 2 and 3.
+class CmdWindowTest : public DataModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleFixture::SetUp();
+        MainSession::install(std::make_unique<DMSessionServices>());
+        describeUserObjects(false);
+        registerCmdWindows();
+        main = std::make_unique<TFrmMain>();
+        logOnMain();
+        ExecuteSQLCommandDM(QStringLiteral("create table t (n number)"));
+        for (int n = 1; n <= 3; ++n)
+            ExecuteSQLCommandDM(QStringLiteral("insert into t values (%1)").arg(n));
+        ExecuteSQLCommandDM(QStringLiteral("commit"));
+    }
+
+    void TearDown() override
+    {
+        for (TaskWindow *window : main->taskWindows())
+            window->RemoveCloseCheck();
+        main.reset();
+        Preferences().resetToDefaults();
+        MainSession::install(nullptr);
+        DataModuleFixture::TearDown();
+    }
+
+    TFrmCommandWindow *newWindow()
+    {
+        main->actions().action(QStringLiteral("NewCommandWindowAction"))->trigger();
+        TaskWindow *active = main->activeTaskWindow();
+        auto *window = active ? qobject_cast<TFrmCommandWindow *>(active->taskWidget()) : nullptr;
+        if (window)
+            window->screen().flush();
+        return window;
+    }
+
+    static void type(TFrmCommandWindow &window, const QString &line)
+    {
+        QTest::keyClicks(&window.console(), line);
+        QTest::keyClick(&window.console(), Qt::Key_Return);
+    }
+
+    static bool settle(TFrmCommandWindow &window)
+    {
+        const bool ended = GuiTest::waitFor([&window] { return !window.isRunning(); });
+        window.screen().flush();
+        return ended;
+    }
+
+    std::unique_ptr<TFrmMain> main;
+};
+
+TEST_F(CmdWindowTest, OpensFromTheFileMenuWithTheConnectionAndAPrompt)
+{
+    TFrmCommandWindow *window = newWindow();
+    ASSERT_NE(window, nullptr);
+    const QString text = window->console().text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Connected as SCOTT@test"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nSQL> "))) << text.toStdString();
+    EXPECT_TRUE(window->CanExecute());
+}
+
+TEST_F(CmdWindowTest, EnterContinuesAnOpenCommandAndRunsACompleteOne)
+{
+    TFrmCommandWindow &window = *newWindow();
+    type(window, QStringLiteral("select n"));
+    EXPECT_TRUE(window.console().text().endsWith(QStringLiteral("SQL> select n\n  2  ")));
+    EXPECT_FALSE(window.isRunning());
+    type(window, QStringLiteral("from t;"));
+    ASSERT_TRUE(settle(window));
+    const QString text = window.console().text();
+    EXPECT_TRUE(text.contains(QStringLiteral("SQL> select n\n  2  from t;\n\nN"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("3 rows selected\n\nSQL> "))) << text.toStdString();
+    EXPECT_TRUE(window.CanExecute());
+
+    type(window, QStringLiteral("begin null; end;"));
+    EXPECT_TRUE(window.console().text().endsWith(QStringLiteral("  2  ")));
+    type(window, QStringLiteral("/"));
+    ASSERT_TRUE(settle(window));
+    EXPECT_TRUE(window.console().text().endsWith(QStringLiteral("PL/SQL procedure successfully completed\n\nSQL> ")));
+
+    // Up brings the last command back; with the block terminator a pending command is dropped.
+    QTest::keyClick(&window.console(), Qt::Key_Up);
+    EXPECT_TRUE(window.console().text().endsWith(QStringLiteral("SQL> begin null; end;\n     /")))
+        << window.console().text().toStdString();
+    QTest::keyClick(&window.console(), Qt::Key_Escape);
+    type(window, QStringLiteral("begin"));
+    type(window, QStringLiteral("."));
+    EXPECT_TRUE(window.console().text().endsWith(QStringLiteral("  2  .\nSQL> ")));
+}
+
+TEST_F(CmdWindowTest, ExecuteRunsTheEditorPageIntoTheConsole)
+{
+    TFrmCommandWindow &window = *newWindow();
+    window.editor().setText(QStringLiteral("set feedback off\nselect count(*) c from t;\nprompt finished"));
+    window.pages().setCurrentIndex(1);
+    main->actions().action(QStringLiteral("actExecute"))->trigger();
+    ASSERT_TRUE(settle(window));
+    EXPECT_EQ(window.pages().currentIndex(), 0);
+    const QString text = window.console().text();
+    EXPECT_TRUE(text.contains(QStringLiteral("SQL> select count(*) c from t;"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("SQL> prompt finished\n finished\nSQL> "))) << text.toStdString();
+}
+
+TEST_F(CmdWindowTest, PastingSeveralLinesRunsThemAsAScript)
+{
+    TFrmCommandWindow &window = *newWindow();
+    QApplication::clipboard()->setText(QStringLiteral("prompt one\nprompt two\n"));
+    QTest::keyClick(&window.console(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(settle(window));
+    EXPECT_TRUE(window.console().text().endsWith(QStringLiteral("SQL> prompt one\n one\nSQL> prompt two\n two\nSQL> ")))
+        << window.console().text().toStdString();
+}
+
+TEST_F(CmdWindowTest, IndicatorsFollowTheSettingsAndToggleThem)
+{
+    TFrmCommandWindow &window = *newWindow();
+    EXPECT_FALSE(window.indicatorOn(QStringLiteral("TMG")));
+    EXPECT_TRUE(window.indicatorOn(QStringLiteral("FDB")));
+    type(window, QStringLiteral("set timing on"));
+    ASSERT_TRUE(settle(window));
+    EXPECT_TRUE(window.indicatorOn(QStringLiteral("TMG")));
+    type(window, QStringLiteral("set feedback 5"));
+    ASSERT_TRUE(settle(window));
+    EXPECT_FALSE(window.indicatorOn(QStringLiteral("FDB")));
+    window.toggleIndicator(QStringLiteral("FDB"));
+    window.toggleIndicator(QStringLiteral("FDB"));
+    EXPECT_EQ(window.engine().FFeedBack, 2);
+    EXPECT_TRUE(window.indicatorOn(QStringLiteral("FDB")));
+}
+
+TEST_F(CmdWindowTest, BreakEndsALongRunAndEnablesExecuteAgain)
+{
+    TFrmCommandWindow &window = *newWindow();
+    database->responses().add(slowQueryResponse());
+    type(window, QStringLiteral("select 'slow' from dual;"));
+    ASSERT_TRUE(window.isRunning());
+    ASSERT_TRUE(GuiTest::waitFor([&window] { return window.CanBreak(); }));
+    main->actions().action(QStringLiteral("actBreak"))->trigger();
+    ASSERT_TRUE(settle(window));
+    EXPECT_TRUE(window.CanExecute());
+    EXPECT_EQ(window.console().text().count(QStringLiteral("Execution was cancelled by user")), 1)
+        << window.console().text().toStdString();
+}
+
+TEST_F(CmdWindowTest, ExitAtThePromptClosesTheWindow)
+{
+    TFrmCommandWindow *window = newWindow();
+    QPointer<TFrmCommandWindow> guard(window);
+    type(*window, QStringLiteral("exit"));
+    EXPECT_TRUE(GuiTest::waitFor([&guard] { return guard.isNull() || !guard->isVisible(); }));
+}
+
+} // namespace
