@@ -102,6 +102,7 @@ void QuerySelectResult::PrepareRun(const QString &sql)
     SmartQuery.clearFields();
     SmartQuery.setIndexFieldNames({});
     pOraQuery->setSql(sql);
+    pOraQuery->setServerFilter({});
     ErrMsg.clear();
     StatusBarText.clear();
     RowsProcessed.clear();
@@ -127,12 +128,9 @@ void QuerySelectResult::InitVisibleFields()
             field->setReadOnly(true);
         }
     }
+    // Fields the user hid stay hidden (and writable) when the rows are read again.
     for (int i = 0; i < SmartQuery.fieldCount(); ++i) {
         Field &field = SmartQuery.field(i);
-        if (!field.isVisible() && !m_hideRowId) {
-            field.setVisible(true);
-            field.setReadOnly(true);
-        }
         if (field.name().compare(QLatin1String(OracleQuery::RowIdField), Qt::CaseInsensitive) == 0) {
             SmartQuery.dataDriver()->setKeyFields(field.name());
             bExistROWID = true;
@@ -197,15 +195,39 @@ void QuerySelectResult::Refresh()
 {
     SmartQuery.checkBrowseMode();
     const int current = SmartQuery.recNo();
+    Reopen();
+    while (current > SmartQuery.recordCount() && SmartQuery.providerHasMore())
+        SmartQuery.fetchMore(pOraQuery->fetchRows());
+    if (current > 1 && !SmartQuery.isEmpty())
+        SmartQuery.setRecNo(std::min(current, SmartQuery.recordCount()));
+}
+
+void QuerySelectResult::ApplyServerFilter(const QString &condition, const std::vector<BindValue> &binds)
+{
+    SmartQuery.checkBrowseMode();
+    const QString previous = pOraQuery->serverFilter();
+    const std::vector<BindValue> previousBinds = pOraQuery->serverFilterBinds();
+    pOraQuery->setServerFilter(condition, binds);
+    try {
+        Reopen();
+    } catch (...) {
+        pOraQuery->setServerFilter(previous, previousBinds);
+        try {
+            Reopen();
+        } catch (const std::exception &) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+}
+
+void QuerySelectResult::Reopen()
+{
     TimeOfExecution = 0;
     SmartQuery.close();
     pOraQuery->close();
     SmartQuery.open();
     InitVisibleFields();
-    while (current > SmartQuery.recordCount() && SmartQuery.providerHasMore())
-        SmartQuery.fetchMore(pOraQuery->fetchRows());
-    if (current > 1 && !SmartQuery.isEmpty())
-        SmartQuery.setRecNo(std::min(current, SmartQuery.recordCount()));
 }
 
 QString QuerySelectResult::RowsSelectedText() const

@@ -95,6 +95,10 @@ public:
     // Reads the rows again: a pending edit is posted, the statement runs anew and the current
     // record number is kept where it still exists. Errors reach the caller.
     void Refresh();
+    // Runs the statement again with the condition of a server filter (values bound); the first
+    // page is read. When the server refuses it, the previous condition is restored and the error
+    // passed on.
+    void ApplyServerFilter(const QString &condition, const std::vector<BindValue> &binds);
 
     QString RowsSelectedText() const;
     double ExecutionSeconds() const { return double(TimeOfExecution) / 10000.0; }
@@ -109,6 +113,7 @@ Q_SIGNALS:
     void rowsFetched();
 
 private:
+    void Reopen();
     QVariant assignFieldValue(const Field &providerField, int row) const;
 
     bool m_hideRowId = false;

@@ -11,6 +11,7 @@
 #include "shell/mdichild/TFrmMDIChild.h"
 #include "core/messages/Messages.h"
 #include "sqlwindows/RefreshDelays.h"
+#include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
@@ -116,6 +117,7 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     , m_grid(new DataGrid(this))
     , m_rowView(new RecordView(this))
     , m_logGrid(new DataGrid(this))
+    , m_gridMenus(new ResultGridMenus(*m_grid, m_result, this))
 {
     m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
     m_rowView->setObjectName(QStringLiteral("DBVertGridSelectResult"));
@@ -163,6 +165,10 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
                                  ? QString::fromLatin1(value.toByteArray().toHex(' '))
                                  : value.toString();
         Q_EMIT showText(field.displayLabel(), text);
+    });
+    connect(m_gridMenus, &ResultGridMenus::rowsReread, this, [this] {
+        UpdateFetchButtons();
+        ShowTimerAndRows();
     });
     connect(&m_editing, &ResultEditing::rowWritten, this, [this] {
         if (FrmSQLWindow)

@@ -11,6 +11,7 @@
 class DataGrid;
 class QAction;
 class QMenu;
+class ResultGridMenus;
 class QToolBar;
 class RecordView;
 class TFrmMDIChild;
@@ -63,6 +64,8 @@ public:
     void tbCancelClick();
     void tbCopyRowClick();
     ResultEditing &editing() { return m_editing; }
+    // The grid's popup menus: filters, sorting and the column commands.
+    ResultGridMenus &gridMenus() const { return *m_gridMenus; }
 
     // Reads the rows again (by hand or on the auto-refresh timer).
     void tbRefreshClick();
@@ -116,5 +119,6 @@ private:
     DataGrid *m_grid;
     RecordView *m_rowView;
     DataGrid *m_logGrid;
+    ResultGridMenus *m_gridMenus;
     bool m_closed = false;
 };

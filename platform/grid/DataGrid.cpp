@@ -111,6 +111,14 @@ void DataGrid::sortByColumn(int column, bool add)
     applySort();
 }
 
+void DataGrid::sortOnly(int column, bool descending)
+{
+    if (!dataSet() || !isColumnSortable(column))
+        return;
+    m_sort = {{column, descending}};
+    applySort();
+}
+
 void DataGrid::clearSort()
 {
     m_sort.clear();
@@ -146,16 +154,42 @@ void DataGrid::setFilterText(int column, const QString &text)
         editor->setText(text);
 }
 
+QHash<int, QString> DataGrid::filterTexts() const
+{
+    QHash<int, QString> texts;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (const QString text = m_header->filterText(column); !text.isEmpty())
+            texts.insert(column, text);
+    return texts;
+}
+
+void DataGrid::setFilterLocal(bool local)
+{
+    if (local == m_filterLocal)
+        return;
+    m_filterLocal = local;
+    if (DataSet *data = dataSet(); data && data->isActive() && data->isFiltered())
+        data->setFilter({});
+    applyFilter();
+}
+
 void DataGrid::applyFilter()
 {
     DataSet *data = dataSet();
     if (!data || !data->isActive())
         return;
-    QHash<int, QString> texts;
-    for (int column = 0; column < data->fieldCount(); ++column)
-        if (const QString text = m_header->filterText(column); !text.isEmpty())
-            texts.insert(column, text);
-    data->setFilter(GridRecordFilter(*data, texts));
+    if (m_filterLocal)
+        data->setFilter(GridRecordFilter(*data, filterTexts()));
+    else
+        Q_EMIT filterTextsChanged();
+}
+
+void DataGrid::setFieldVisible(int column, bool visible)
+{
+    if (DataSet *data = dataSet(); data && column >= 0 && column < data->fieldCount()) {
+        data->field(column).setVisible(visible);
+        applyFieldVisibility();
+    }
 }
 
 void DataGrid::applyFieldVisibility()

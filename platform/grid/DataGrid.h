@@ -3,6 +3,7 @@
 #include "platform/grid/DataGridHeader.h"
 
 #include <QColor>
+#include <QHash>
 #include <QSet>
 #include <QTableView>
 
@@ -45,11 +46,22 @@ public:
     bool isColumnSortable(int column) const { return !m_unsortable.contains(column); }
     // Makes `column` the only sort column, or adds it (`add`); a sorted column turns round.
     void sortByColumn(int column, bool add);
+    // Sorts by `column` alone, in the given direction.
+    void sortOnly(int column, bool descending);
     void clearSort();
 
     void setFilterRowVisible(bool visible);
     bool isFilterRowVisible() const { return m_header->isFilterRowVisible(); }
     void setFilterText(int column, const QString &text);
+    // The filter row's texts by column, those not empty.
+    QHash<int, QString> filterTexts() const;
+    // Local (the default): the filter row filters the data set's rows. Otherwise its texts are only
+    // reported (filterTextsChanged), for an owner that filters elsewhere, on a server say.
+    void setFilterLocal(bool local);
+    bool isFilterLocal() const { return m_filterLocal; }
+
+    // Shows or hides the column of a field (the field's visibility, which the row view follows too).
+    void setFieldVisible(int column, bool visible);
 
     // Columns that show an edit button in every cell.
     void setEditButton(int column, bool on);
@@ -67,6 +79,7 @@ public:
 
 Q_SIGNALS:
     void editButtonClicked(const QModelIndex &index);
+    void filterTextsChanged();
     // The current column changed (the old column is no longer current).
     void currentColumnChanged(int column);
 
@@ -90,4 +103,5 @@ private:
     QSet<int> m_unsortable;
     QSet<int> m_editButtons;
     QList<DataGridHeader::SortColumn> m_sort;
+    bool m_filterLocal = true;
 };

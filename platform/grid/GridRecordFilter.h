@@ -6,5 +6,5 @@
 #include <QString>
 
 // The filter of a grid's filter row: a record passes when, for every column with a text, the
-// field's display text contains it (letter case ignored). No texts give no filter.
+// field's value meets the condition the text states (GridFilterCondition). No texts give no filter.
 RecordFilter GridRecordFilter(const DataSet &dataSet, const QHash<int, QString> &textsByField);

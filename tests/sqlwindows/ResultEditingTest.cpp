@@ -1,4 +1,3 @@
-#include "core/errors/ErrorPresenter.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSetModel.h"
@@ -20,19 +19,11 @@ protected:
     void SetUp() override
     {
         ResultFormTest::SetUp();
-        // Errors the form's commands report go where the program shows them, recorded here.
-        ErrorPresenter::install([this](const QString &message) { messages.append(message); });
         ExecuteSQLCommandDM(QStringLiteral("create table pay (id number, name varchar2(20), sal number)"));
         ExecuteSQLCommandDM(QStringLiteral("insert into pay values (1, 'Ann', 100)"));
         ExecuteSQLCommandDM(QStringLiteral("insert into pay values (2, 'Bob', 200)"));
         ExecuteSQLCommandDM(QStringLiteral("insert into pay values (3, 'Cy', 300)"));
         ExecuteSQLCommandDM(QStringLiteral("commit"));
-    }
-
-    void TearDown() override
-    {
-        ErrorPresenter::install({});
-        ResultFormTest::TearDown();
     }
 
     DataSet &table() { return form->result().SmartQuery; }

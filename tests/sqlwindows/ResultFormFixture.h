@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/ErrorPresenter.h"
 #include "sqlwindows/SQLExecThreadControl.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "tests/shell/mdichild/TaskWindowFixture.h"
@@ -13,12 +14,20 @@ protected:
     void SetUp() override
     {
         TaskWindowFixture::SetUp();
+        // Errors the form's commands report go where the program shows them, recorded here.
+        ErrorPresenter::install([this](const QString &message) { messages.append(message); });
         host = openWindow(QStringLiteral("host"));
         ASSERT_TRUE(waitConnected(*host));
         form = new TFrmQuerySelectResult(host, tqsrSelect);
         form->FrmSQLWindow = host;
         form->result().setSession(host->windowSession());
         form->LoadPreferences();
+    }
+
+    void TearDown() override
+    {
+        ErrorPresenter::install({});
+        TaskWindowFixture::TearDown();
     }
 
     // Runs a query as the SQL window does: on the worker, then the form's set-up and the status.

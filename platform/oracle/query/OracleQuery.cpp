@@ -160,7 +160,8 @@ void OracleQuery::internalOpen()
 
     QList<DriverRow> rows;
     bool exhausted = true;
-    const auto run = [&](SqlCommand &command) {
+    const auto run = [&](const SqlCommand &statement) {
+        SqlCommand command = filtered(statement);
         return session.call(m_openCause, [&](DriverConnection &connection) {
             std::unique_ptr<DriverCursor> cursor = runCommand(connection, command, mode, refuseNonQuery);
             rows.clear();
@@ -211,6 +212,23 @@ void OracleQuery::internalOpen()
         m_rows.push_back(storedRow(std::move(row)));
     m_exhausted = exhausted;
     m_cursor = std::move(cursor);
+}
+
+void OracleQuery::setServerFilter(const QString &condition, std::vector<BindValue> binds)
+{
+    m_serverFilter = condition.trimmed();
+    m_serverFilterBinds = m_serverFilter.isEmpty() ? std::vector<BindValue>{} : std::move(binds);
+}
+
+SqlCommand OracleQuery::filtered(const SqlCommand &command) const
+{
+    if (m_serverFilter.isEmpty())
+        return command;
+    SqlCommand result = command;
+    result.setSql(QStringLiteral("select * from (\n") + command.sql() + QStringLiteral("\n) where ") + m_serverFilter);
+    for (const BindValue &bind : m_serverFilterBinds)
+        result.paramByName(bind.name) = bind;
+    return result;
 }
 
 void OracleQuery::takeColumns(const QList<ColumnInfo> &columns)

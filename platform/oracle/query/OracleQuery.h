@@ -95,6 +95,13 @@ public:
     const QString &updatingTable() const { return m_updatingTable; }
     void setUpdatingTable(const QString &table);
     const QString &keyFields() const { return m_keyFields; }
+
+    // A condition the rows must also meet, with the values of its binds, as the server applies it:
+    // the statement runs as "select * from (<statement>) where <condition>". The text stays as
+    // written. Takes effect when the query opens next; empty removes it.
+    void setServerFilter(const QString &condition, std::vector<BindValue> binds = {});
+    const QString &serverFilter() const { return m_serverFilter; }
+    const std::vector<BindValue> &serverFilterBinds() const { return m_serverFilterBinds; }
     // The table posted rows go to: the updating table, else the one table the open query reads;
     // empty when there is none (a join, a set operation, grouping).
     const QString &writeTable() const { return m_updatingTable.isEmpty() ? m_rowSourceTable : m_updatingTable; }
@@ -117,6 +124,7 @@ private:
     QVariantList storedRow(DriverRow &&row) const;
     int readRows(int maxRows);
     RowWriteBack writeBack() const;
+    SqlCommand filtered(const SqlCommand &command) const;
     void writeRow(SqlCommand &statement);
     void requireUpdatable() const;
 
@@ -129,6 +137,8 @@ private:
     bool m_updatable = false;
     QString m_updatingTable;
     QString m_keyFields;
+    QString m_serverFilter;
+    std::vector<BindValue> m_serverFilterBinds;
 
     // The open query.
     std::unique_ptr<DriverCursor> m_cursor;

@@ -1,0 +1,160 @@
+#include "platform/data/FieldValue.h"
+#include "platform/data/MemTable.h"
+#include "platform/grid/DataGrid.h"
+#include "sqlwindows/ResultColumnCommands.h"
+#include "sqlwindows/ResultGridMenus.h"
+#include "tests/sqlwindows/ResultFormFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QMenu>
+#include <QSignalSpy>
+#include <gmock/gmock.h>
+
+namespace {
+
+// STAFF(ID, LAST_NAME, SAL, HIRED) with Baker, O'Brien and Adler (no salary), on a result form.
+class ResultGridCommandsTest : public ResultFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultFormTest::SetUp();
+        ExecuteSQLCommandDM(QStringLiteral("create table staff (id number, last_name varchar2(20), sal number, hired date)"));
+        ExecuteSQLCommandDM(QStringLiteral("insert into staff values (1, 'Baker', 100, date '2010-01-05')"));
+        ExecuteSQLCommandDM(QStringLiteral("insert into staff values (2, 'O''Brien', 200, date '2016-03-05')"));
+        ExecuteSQLCommandDM(QStringLiteral("insert into staff values (3, 'Adler', null, date '2020-07-01')"));
+        ExecuteSQLCommandDM(QStringLiteral("commit"));
+    }
+
+    ResultGridMenus &menus() { return form->gridMenus(); }
+    DataGrid &grid() { return form->DBGridSelectResult(); }
+
+    QStringList shownIds()
+    {
+        QStringList ids;
+        for (int row = 0; row < grid().model()->rowCount(); ++row)
+            ids.append(grid().model()->index(row, 0).data().toString());
+        return ids;
+    }
+};
+
+TEST_F(ResultGridCommandsTest, ServerFilterRunsTheStatementAgainWithBoundValues)
+{
+    runQuery(QStringLiteral("select * from staff order by id"));
+    const FieldKind hired = form->result().SmartQuery.field(3).kind();
+    const QString march5 = displayText(hired, coerceFieldValue(hired, QDateTime(QDate(2016, 3, 5), QTime(0, 0))));
+    struct Case
+    {
+        int column;
+        QString text;
+        QString condition;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("=O'Brien"), QStringLiteral("LAST_NAME = :TESMORA_FILTER_1"), {QStringLiteral("2")}},
+        {1, QStringLiteral("o'b"), QStringLiteral("upper(LAST_NAME) like :TESMORA_FILTER_1 escape '\\'"), {QStringLiteral("2")}},
+        {1, QStringLiteral("~%er"), QStringLiteral("LAST_NAME like :TESMORA_FILTER_1"), {QStringLiteral("1"), QStringLiteral("3")}},
+        {1, QStringLiteral("' or 1=1 --"), QStringLiteral("upper(LAST_NAME) like :TESMORA_FILTER_1 escape '\\'"), {}},
+        {2, QStringLiteral(">150"), QStringLiteral("SAL > :TESMORA_FILTER_1"), {QStringLiteral("2")}},
+        {2, QStringLiteral("null"), QStringLiteral("SAL is null"), {QStringLiteral("3")}},
+        {3, QStringLiteral("=") + march5, QStringLiteral("HIRED = :TESMORA_FILTER_1"), {QStringLiteral("2")}},
+    };
+    menus().SetFilterMode(TGridFilterMode::Server);
+    EXPECT_TRUE(grid().isFilterRowVisible());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        grid().setFilterText(c.column, c.text);
+        menus().ApplyServerFilter(); // what the pause after typing does
+        EXPECT_EQ(form->result().pOraQuery->serverFilter(), c.condition);
+        EXPECT_EQ(shownIds(), c.ids);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        grid().setFilterText(c.column, {});
+    }
+
+    // The same condition again does not run the statement again; None takes the filter away.
+    grid().setFilterText(1, QStringLiteral("=Baker"));
+    menus().ApplyServerFilter();
+    QSignalSpy reread(&menus(), &ResultGridMenus::rowsReread);
+    menus().ApplyServerFilter();
+    EXPECT_EQ(reread.count(), 0);
+    menus().SetFilterMode(TGridFilterMode::None);
+    EXPECT_FALSE(grid().isFilterRowVisible());
+    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(ResultGridCommandsTest, LocalFilterSeesOnlyTheFetchedRows)
+{
+    runQuery(rows(60));
+    menus().SetFilterMode(TGridFilterMode::Local);
+    grid().setFilterText(0, QStringLiteral(">20"));
+    EXPECT_EQ(gridRows(), 5); // 21..25 of the first page
+    menus().SetFilterMode(TGridFilterMode::Server);
+    menus().ApplyServerFilter();
+    EXPECT_EQ(gridRows(), 25); // the first page of 21..60
+    EXPECT_EQ(grid().model()->index(0, 0).data().toString(), QStringLiteral("21"));
+}
+
+TEST_F(ResultGridCommandsTest, TitleMenuSortsHidesAndShowsColumns)
+{
+    runQuery(QStringLiteral("select * from staff order by id"));
+    QMenu &titles = menus().PopupMenuTitle();
+    const auto item = [](QMenu &menu, const QString &caption) {
+        for (QAction *action : menu.actions())
+            if (action->text() == caption)
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    menus().PrepareTitleMenu(1);
+    QMenu &sort = *item(titles, QStringLiteral("Sort"))->menu();
+    item(sort, QStringLiteral("Desc"))->trigger();
+    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}));
+    menus().PrepareTitleMenu(1);
+    EXPECT_TRUE(item(sort, QStringLiteral("Desc"))->isChecked());
+    item(sort, QStringLiteral("None"))->trigger();
+    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+
+    item(titles, QStringLiteral("Hide selected columns"))->trigger();
+    EXPECT_TRUE(grid().isColumnHidden(1));
+    ExecuteSQLCommandDM(QStringLiteral("update staff set sal = null"));
+    form->tbRefreshClick();
+    item(titles, QStringLiteral("Hide columns where all values are null"))->trigger();
+    EXPECT_TRUE(grid().isColumnHidden(2));
+    EXPECT_FALSE(grid().isColumnHidden(3));
+
+    menus().PrepareTitleMenu(0);
+    QMenu &show = *item(titles, QStringLiteral("Show column"))->menu();
+    QStringList hidden;
+    for (const QAction *action : show.actions())
+        hidden.append(action->text());
+    EXPECT_THAT(hidden, testing::IsSupersetOf({QStringLiteral("LAST_NAME"), QStringLiteral("SAL")}));
+    item(show, QStringLiteral("SAL"))->trigger();
+    EXPECT_FALSE(grid().isColumnHidden(2));
+}
+
+TEST(ResultColumnCommands, NamesAreQuotedUnlessPlainAndJoinedAsAsked)
+{
+    const QStringList names{QStringLiteral("ENAME"), QStringLiteral("Sal")};
+    EXPECT_EQ(ColumnNamesText(names, true, true), QStringLiteral("ENAME,\r\n\"Sal\""));
+    EXPECT_EQ(ColumnNamesText(names, true, false), QStringLiteral("ENAME, \"Sal\""));
+    EXPECT_EQ(ColumnNamesText(names, false, false), QStringLiteral("ENAME \"Sal\""));
+}
+
+TEST(ResultColumnCommands, ColumnsWhereAllValuesAreNullOrTheSame)
+{
+    MemTable table;
+    table.addField({QStringLiteral("DEPTNO"), FieldKind::Integer});
+    table.addField({QStringLiteral("ENAME"), FieldKind::String, 10});
+    table.addField({QStringLiteral("COMM"), FieldKind::Integer});
+    table.open();
+    table.appendRow({10, QStringLiteral("A"), QVariant()});
+    table.appendRow({10, QStringLiteral("B"), QVariant()});
+    EXPECT_EQ(ColumnsAllSame(table, {0, 1, 2}), (QList<int>{0, 2}));
+    EXPECT_EQ(ColumnsAllNull(table, {0, 1, 2}), (QList<int>{2}));
+    table.appendRow({10, QStringLiteral("C"), 5});
+    EXPECT_EQ(ColumnsAllSame(table, {0, 1, 2}), (QList<int>{0}));
+    EXPECT_TRUE(ColumnsAllNull(table, {0, 1, 2}).isEmpty());
+}
+
+} // namespace
