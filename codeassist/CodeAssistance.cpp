@@ -1,13 +1,17 @@
 #include "codeassist/CodeAssistance.h"
 
 #include "codeassist/analysis/LocalDeclarations.h"
+#include "codeassist/cache/CodeAssistCache.h"
 #include "codeassist/analysis/TablesInScope.h"
 #include "codeassist/dictionary/PackageConstants.h"
+#include "codeassist/resolver/IdentifierResolver.h"
 #include "codeassist/text/HostLanguageSql.h"
 #include "codeassist/text/ScriptObject.h"
 #include "codeassist/text/WordAtPos.h"
 #include "core/editor/EditorHelpers.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/mdichild/TFrmMDIChildWithScript.h"
 
 namespace {
 
@@ -18,7 +22,63 @@ PlsqlAnalysis *analysisOf(QsciScintilla &editor)
     return syntaxEditor ? syntaxEditor->analysis() : nullptr;
 }
 
+bool inScriptWindow(const QObject &editor)
+{
+    for (const QObject *object = &editor; object; object = object->parent()) {
+        if (qobject_cast<const TFrmMDIChildWithScript *>(object))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+CodeAssistCache &CodeAssistance::cacheOf(TDM &dm)
+{
+    if (auto *cache = dm.findChild<CodeAssistCache *>(QString(), Qt::FindDirectChildrenOnly))
+        return *cache;
+    return *new CodeAssistCache(dm.MT_Cache_Spr, dm.MT_Cache_Data, &dm);
+}
+
+ResolvedObject CodeAssistance::GetObjectTypeFromInputWord(const QString &AWord, const QString &ASQL, int iSelStart,
+                                                          bool bTrimRight, QsciScintilla *pSynMemo)
+{
+    if (!DM)
+        return {};
+    WordEditor editor;
+    if (pSynMemo) {
+        editor.analysis = analysisOf(*pSynMemo);
+        editor.scriptWindow = inScriptWindow(*pSynMemo);
+    }
+    return IdentifierResolver(*DM, cacheOf(*DM)).GetObjectTypeFromInputWord(AWord, ASQL, iSelStart, bTrimRight, editor);
+}
+
+void CodeAssistance::SaveCodeAssistentDataToCache(const QString &AWord, const QString &UserName,
+                                                  const QString &ObjName, const QString &ProcName, int FieldCode,
+                                                  MemTable &SourceDataSet)
+{
+    if (DM)
+        cacheOf(*DM).SaveCodeAssistentDataToCache(AWord, UserName, ObjName, ProcName, FieldCode, SourceDataSet);
+}
+
+void CodeAssistance::SaveCodeAssistentDataToCacheOnlyDescription(const QString &AWord, const ResolvedObject &object)
+{
+    // Aliases and declarations hold only where they were found, and an unknown word may be
+    // created a moment later: neither is a fact about the database.
+    const bool ofTheText = object.type == wjQueryAlias || object.type == wjVarCursor
+                           || object.type == wjVarSimpleVariable || object.type == wjVarRowTypeVariable
+                           || object.type == wjVarTypeVariable || object.type == wjVarConstant
+                           || object.type == wjVarProcFunc || object.type == wjVarLocalType;
+    if (DM && object.type != wjUnknown && !ofTheText)
+        cacheOf(*DM).SaveCodeAssistentDataToCacheOnlyDescription(AWord, object.owner, object.name, object.procFunc,
+                                                                  object.type);
+}
+
+void CodeAssistance::DeleteWordFromCache(const QString &AWord)
+{
+    if (DM)
+        cacheOf(*DM).DeleteWordFromCache(AWord);
+}
 
 QString CodeAssistance::GetSyntaxMemoText(QsciScintilla &pSynMemo)
 {

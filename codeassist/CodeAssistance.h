@@ -1,12 +1,25 @@
 #pragma once
 
-#include "shell/datamodules/WordResolver.h"
+#include "core/services/CodeAssistServices.h"
+
+class CodeAssistCache;
+class TDM;
 
 // Code assistance as the shell and the windows reach it through the `CodeAssist` slot: the text
-// analysis around the caret on top of the dictionary word resolver.
-class CodeAssistance : public DictionaryWordResolver
+// analysis around the caret, the identifier resolver and the cache on the data module `DM`.
+class CodeAssistance : public CodeAssistServices
 {
 public:
+    // The cache over the data module's tables, made on first use as the module's child.
+    static CodeAssistCache &cacheOf(TDM &dm);
+
+    ResolvedObject GetObjectTypeFromInputWord(const QString &AWord, const QString &ASQL, int iSelStart,
+                                              bool bTrimRight, QsciScintilla *pSynMemo) override;
+    void SaveCodeAssistentDataToCache(const QString &AWord, const QString &UserName, const QString &ObjName,
+                                      const QString &ProcName, int FieldCode, MemTable &SourceDataSet) override;
+    void SaveCodeAssistentDataToCacheOnlyDescription(const QString &AWord, const ResolvedObject &object) override;
+    void DeleteWordFromCache(const QString &AWord) override;
+
     QString GetSyntaxMemoText(QsciScintilla &pSynMemo) override;
     QString GetFullWordFromText(const QString &pLine, int APos, bool ACanLikeCollection) override;
     bool IsAlias(QsciScintilla &CurrSynMemo, int APos, const QString &AToken, QString &TableName,

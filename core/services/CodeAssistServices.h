@@ -102,6 +102,12 @@ public:
                                               int /*FieldCode*/, MemTable & /*SourceDataSet*/)
     {
     }
+    // Keeps what a word at the caret resolved to, when the code-assistant cache is on.
+    virtual void SaveCodeAssistentDataToCacheOnlyDescription(const QString & /*AWord*/, const ResolvedObject & /*object*/)
+    {
+    }
+    // Forgets a dropped object in the code-assistant cache.
+    virtual void DeleteWordFromCache(const QString & /*AWord*/) {}
 };
 
 class NullCodeAssistServices : public CodeAssistServices

@@ -7,6 +7,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/texts/BuiltInTexts.h"
 #include "shell/datamodules/AfterConnectScript.h"
+#include "shell/datamodules/CacheTables.h"
 #include "shell/datamodules/MemTableFields.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/SessionRoutines.h"
@@ -96,6 +97,7 @@ TDM::TDM(QObject *parent)
                                             {QStringLiteral("TABLE_OWNER"), FieldKind::String, 128},
                                             {QStringLiteral("TABLE_NAME"), FieldKind::String, 128},
                                             {QStringLiteral("DB_LINK"), FieldKind::String, 128}});
+    CreateCodeAssistCacheTables(MT_Cache_Spr, MT_Cache_Data, MT_Cache_SimpleQuery);
     offerSharedLexer(SyntAnalyzerPLSQL);
     DM = this;
 }

@@ -52,7 +52,7 @@ public:
     MemTable MT_CurrentUserObjects;
     // The user's private synonyms: SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK.
     MemTable MT_CurrentUserSynonyms;
-    // The code assistant's cache; code assistance gives them their fields.
+    // The code assistant's cache (layout in CacheTables.h); code assistance reads and writes them.
     MemTable MT_Cache_Spr;
     MemTable MT_Cache_Data;
     MemTable MT_Cache_SimpleQuery;

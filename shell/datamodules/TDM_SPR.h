@@ -22,6 +22,8 @@ public:
     OracleQuery QUsers;
     // The roles, from "GetRoles" or, without access to DBA_ROLES, the user's granted roles (ROLE).
     OracleQuery QRolesList;
+    // The roles enabled in the main session (ROLE), read on first use after each connect.
+    OracleQuery QSessionRoles;
     OracleQuery QDBLinks;
     OracleQuery QDirectories;
     // The user's tablespaces with their storage defaults, keyed by TABLESPACE_NAME.
@@ -67,7 +69,9 @@ public:
     void LoadDBLinksList();
     // The roles of DBA_ROLES, or the user's granted roles when that view is not readable.
     void LoadRolesList();
-    bool IsRole(const QString &AWord) const;
+    // Whether AWord names a role enabled in the main session. A lost connection reaches the caller;
+    // other errors of the read count as no role.
+    bool IsRole(const QString &AWord);
     void LoadDirectories();
 
     // Closes every query, so each list is read again when next asked for.

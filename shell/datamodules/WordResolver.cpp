@@ -127,6 +127,7 @@ WordResolver::WordResolver(TDM &dm)
 {
     OracleSql &sql = OraSQLWhatTheWord;
     sql.setSql(SqlCompaction::MinimizeSQL(kWordResolverSql));
+    sql.setReadsOnly(true);
     for (const char *name : {"q", "q2", "u", "u2", "m"})
         declare(sql, name, OracleType::String, BindDirection::In, kWordSize);
     declare(sql, "t", OracleType::Integer, BindDirection::InOut, 0);
@@ -144,6 +145,13 @@ WordResolver &WordResolver::of(TDM &dm)
 
 WordResolverInput WordResolver::bindWord(const QString &word)
 {
+    const WordResolverInput input = InputFor(word);
+    bind(input);
+    return input;
+}
+
+WordResolverInput WordResolver::InputFor(const QString &word)
+{
     if (DM_SPR && m_dm.OraSessionMain.isConnected()) {
         try {
             DM_SPR->OpenUsers();
@@ -151,7 +159,11 @@ WordResolverInput WordResolver::bindWord(const QString &word)
             // Without the user list every first part counts as a package or object name.
         }
     }
-    const WordResolverInput input = WordResolverInputFor(word, m_dm.User, DM_SPR ? DM_SPR->UsersList : QStringList());
+    return WordResolverInputFor(word, m_dm.User, DM_SPR ? DM_SPR->UsersList : QStringList());
+}
+
+void WordResolver::bind(const WordResolverInput &input)
+{
     OracleSql &sql = OraSQLWhatTheWord;
     for (const char *name : {"t", "o", "p", "p2", "l"})
         sql.paramByName(QString::fromLatin1(name)).value = QVariant();
@@ -160,7 +172,13 @@ WordResolverInput WordResolver::bindWord(const QString &word)
     sql.paramByName(QStringLiteral("u")).value = input.u;
     sql.paramByName(QStringLiteral("u2")).value = input.u2;
     sql.paramByName(QStringLiteral("m")).value = input.member.isEmpty() ? QVariant() : QVariant(unquoted(input.member));
-    return input;
+}
+
+WordResolverResult WordResolver::Run(const WordResolverInput &input)
+{
+    bind(input);
+    OraSQLWhatTheWord.execute();
+    return outputs();
 }
 
 WordResolverResult WordResolver::outputs()
@@ -184,31 +202,40 @@ ResolvedObject WordResolver::ResolveWord(const QString &word)
     const WordResolverResult result = outputs();
     ResolvedObject object;
     object.type = GetTextObjectType(result.t);
+    object.owner = result.o;
+    object.name = result.p;
     object.dbLink = result.l;
     switch (result.t) {
-    case 0:
+    case 7: // a top-level procedure or function: its name is part 2
+    case 8:
+        object.name = result.p2;
+        break;
+    case 9:
+    case 13:
+    case 97:
+    case 98:
+        object.procFunc = result.p2.isEmpty() ? unquoted(input.member) : result.p2;
         break;
     case 92: // a synonym by name, of the owner the word names
-    case 94: // an index by name
-    case 95: // a constraint by name
+        object.type = wjSynonym;
         object.owner = input.u2;
         object.name = input.q2;
         break;
-    case 96:
-        object.name = result.p;
+    case 94: // an index by name: its owner and the indexed table
+        object.owner = input.u2;
+        object.name = input.q2;
+        object.procFunc = input.u2 + u'.' + result.p;
+        break;
+    case 95: // a constraint by name: its type and table
+        object.owner = input.u2;
+        object.name = input.q2;
+        object.procFunc = result.p2 + u'_' + result.p;
         break;
     case 99:
-        object.name = unquoted(input.u);
-        break;
-    case 97:
-    case 98:
-        object.owner = result.o;
-        object.name = result.p;
-        object.procFunc = result.p2;
+        object.owner = input.u;
+        object.name = input.u;
         break;
     default:
-        object.owner = result.o;
-        object.name = result.p;
         break;
     }
     return object;
@@ -292,12 +319,4 @@ void WordResolver::GetDblObjScriptText(const QString &FObjectType1, const QStrin
     Script1 = GetFullCreateOrReplaceScript(FObjectType1, owner, FObjectName, Script1);
     if (!Script2.isEmpty())
         Script2 = GetFullCreateOrReplaceScript(FObjectType2, owner, FObjectName, Script2);
-}
-
-ResolvedObject DictionaryWordResolver::GetObjectTypeFromInputWord(const QString &AWord, const QString &, int, bool,
-                                                                  QsciScintilla *)
-{
-    if (!DM || !DM->OraSessionMain.isConnected() || AWord.trimmed().isEmpty())
-        return {};
-    return WordResolver::of(*DM).ResolveWord(AWord);
 }

@@ -50,10 +50,14 @@ public:
     // Binds the inputs for the word `s`; `s` becomes the name bound for the name resolution and
     // `p2` the member to look for inside a package (empty when none).
     void OraSQLWhatTheWordSetParams(QString &s, QString &p2);
-    // Runs the resolver for `word`; the kind is wjUnknown when nothing was found. Errors of the
-    // statement as a whole (a lost session) reach the caller.
+    // Runs the resolver for `word`; the kind is wjUnknown when nothing was found. An index or a
+    // constraint found by name comes with its table as the member ("OWNER.TABLE", "C_TABLE" for
+    // the constraint type C), a user with its name as owner and name, a synonym of the owner the
+    // word names as wjSynonym. Errors of the statement as a whole (a lost session) reach the caller.
     ResolvedObject ResolveWord(const QString &word);
     WordResolverResult outputs();
+    // Runs the resolver with the inputs as they are given (cleared outputs first).
+    WordResolverResult Run(const WordResolverInput &input);
 
     // The stored source of a two-part unit (FObjectType1/2 such as "PACKAGE" and "PACKAGE BODY") as
     // two CREATE OR REPLACE scripts; FObjectDBLink is empty or "@link". Both empty without source;
@@ -64,15 +68,9 @@ public:
 
 private:
     WordResolverInput bindWord(const QString &word);
+    // How `word` binds, with the database's users read when they are not yet.
+    WordResolverInput InputFor(const QString &word);
+    void bind(const WordResolverInput &input);
 
     TDM &m_dm;
-};
-
-// The identifier resolver that the script windows, the error dialog and the command line use until
-// code assistance installs its own: the word through the session data module's resolver.
-class DictionaryWordResolver : public CodeAssistServices
-{
-public:
-    ResolvedObject GetObjectTypeFromInputWord(const QString &AWord, const QString &ASQL, int iSelStart,
-                                              bool bTrimRight, QsciScintilla *pSynMemo) override;
 };

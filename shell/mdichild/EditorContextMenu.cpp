@@ -246,6 +246,7 @@ void EditorContextMenu::resolveObject(SyntaxEditor &editor, int offset)
     ResolvedObject object = CodeAssist::get().GetObjectTypeFromInputWord(word, editor.text(), offset + 1, false, &editor);
     if (object.type == wjUser && word.contains(u'.'))
         object = {};
+    CodeAssist::get().SaveCodeAssistentDataToCacheOnlyDescription(word, object);
     if (object.type == wjSynonym) {
         m_synonym = object;
         if (const std::optional<ResolvedObject> target = ObjectMenuOps::get().GetSynonymObject(object)) {

@@ -254,6 +254,7 @@ bool ScriptEditorEvents::mousePressed(SyntaxEditor &editor, QMouseEvent &event)
     }
     const ResolvedObject object =
         CodeAssist::get().GetObjectTypeFromInputWord(fullName, editor.text(), offset + 1, false, &editor);
+    CodeAssist::get().SaveCodeAssistentDataToCacheOnlyDescription(fullName, object);
     if (object.type != wjUnknown)
         ObjectOps::get().GlobOpenObjectEditor(object.type, object.owner, object.name, object.procFunc, object.dbLink, false);
     SetHltToken(editor, -1);

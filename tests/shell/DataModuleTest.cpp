@@ -340,7 +340,9 @@ TEST_F(DataModuleFixture, ReferenceListsOfUsersAndRoles)
     EXPECT_TRUE(usersAndRoles.contains(QStringLiteral("SCOTT")));
     EXPECT_TRUE(usersAndRoles.contains(QStringLiteral("DBA")));
     EXPECT_TRUE(std::is_sorted(usersAndRoles.cbegin(), usersAndRoles.cend()));
-    EXPECT_TRUE(lists.IsRole(QStringLiteral("dba")));
+    // A role is one enabled in the session, not any role the lists name.
+    EXPECT_FALSE(lists.IsRole(QStringLiteral("dba")));
+    EXPECT_TRUE(lists.IsRole(QStringLiteral("connect")));
     EXPECT_FALSE(lists.IsRole(QStringLiteral("A.B")));
     EXPECT_TRUE(lists.UsersList.contains(QStringLiteral("SCOTT")));
     EXPECT_TRUE(lists.UsersListWithPublic().endsWith(QStringLiteral("\nPUBLIC")));

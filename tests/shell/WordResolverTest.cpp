@@ -104,11 +104,11 @@ TEST_F(WordResolverTest, ResolvesEveryKindOnTheDemoDictionary)
         {"api", wjPackage, "HR", "REGION_API", ""},
         {"api.rename_region", wjPackageProcFunc, "HR", "REGION_API", "RENAME_REGION"},
         {"hr.name_list", wjType, "HR", "NAME_LIST", ""},
-        {"hr.regions_name_ix", wjIndex, "HR", "REGIONS_NAME_IX", ""},
-        {"hr.regions_name_ck", wjConstraint, "HR", "REGIONS_NAME_CK", ""},
-        {"gone", wjSynonym2, "SCOTT", "GONE", ""}, // its target does not exist
+        {"hr.regions_name_ix", wjIndex, "HR", "REGIONS_NAME_IX", "HR.REGIONS"}, // with its table
+        {"hr.regions_name_ck", wjConstraint, "HR", "REGIONS_NAME_CK", "C_REGIONS"},
+        {"gone", wjSynonym, "SCOTT", "GONE", ""}, // its target does not exist
         {"connect", wjRole, "", "CONNECT", ""},
-        {"hr", wjUser, "", "HR", ""},
+        {"hr", wjUser, "HR", "HR", ""},
         {"no_such_thing", wjUnknown, "", "", ""},
     };
     for (const ResolveCase &c : cases) {
@@ -134,15 +134,6 @@ TEST_F(WordResolverTest, ConstraintReportsItsTableAndType)
     EXPECT_EQ(result.t, 95);
     EXPECT_EQ(result.p, QStringLiteral("REGIONS"));
     EXPECT_EQ(result.p2, QStringLiteral("C"));
-}
-
-TEST_F(WordResolverTest, ResolverIsTheIdentifierResolverOfTheProgram)
-{
-    DictionaryWordResolver resolver;
-    EXPECT_EQ(resolver.GetObjectTypeFromInputWord(QStringLiteral("hr_regions"), {}, 1, false, nullptr).name,
-              QStringLiteral("REGIONS"));
-    dm->OraSessionMain.disconnect();
-    EXPECT_EQ(resolver.GetObjectTypeFromInputWord(QStringLiteral("hr_regions"), {}, 1, false, nullptr).type, wjUnknown);
 }
 
 class SourceReaderTest : public WordResolverTest

@@ -89,9 +89,11 @@ void nameResolve(RoutineContext &c)
     const QVariant objectId = selectSqliteValue(database.handle(), QStringLiteral("SELECT OBJECT_ID FROM emu_objects WHERE OWNER = ? "
                                                                                   "AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"),
                                                 {found->object.owner, found->object.name, found->type});
+    // A top-level procedure or function comes back as part 2, part 1 staying empty.
+    const bool topLevelRoutine = part2.isEmpty() && (found->type == u"PROCEDURE" || found->type == u"FUNCTION");
     c.setArgument(2, found->object.owner);
-    c.setArgument(3, found->object.name);
-    c.setArgument(4, part2.isEmpty() ? QVariant() : QVariant(part2));
+    c.setArgument(3, topLevelRoutine ? QVariant() : QVariant(found->object.name));
+    c.setArgument(4, topLevelRoutine ? QVariant(found->object.name) : part2.isEmpty() ? QVariant() : QVariant(part2));
     c.setArgument(5, link.isEmpty() ? QVariant() : QVariant(link));
     c.setArgument(6, typeNumbers().value(found->type));
     c.setArgument(7, objectId);

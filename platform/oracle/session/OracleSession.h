@@ -111,6 +111,31 @@ public:
         }
     }
 
+    // Holds off the calls of other threads while it lives, when no other thread's call runs on the
+    // session; never waits. The holder's own calls go through.
+    class TryHold
+    {
+    public:
+        explicit TryHold(OracleSession &session)
+            : m_mutex(session.m_callMutex)
+            , m_held(m_mutex.tryLock())
+        {
+        }
+        ~TryHold()
+        {
+            if (m_held)
+                m_mutex.unlock();
+        }
+        TryHold(const TryHold &) = delete;
+        TryHold &operator=(const TryHold &) = delete;
+
+        bool held() const { return m_held; }
+
+    private:
+        QRecursiveMutex &m_mutex;
+        const bool m_held;
+    };
+
 Q_SIGNALS:
     void afterConnect();
     void afterDisconnect();

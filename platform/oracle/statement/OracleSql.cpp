@@ -17,7 +17,7 @@ OracleSession &requireSession(OracleSession *session)
 void OracleSql::execute()
 {
     m_warning.reset();
-    requireSession(m_session).call(clExecute, [this](DriverConnection &connection) {
+    requireSession(m_session).call(m_readsOnly ? clOpen : clExecute, [this](DriverConnection &connection) {
         const std::unique_ptr<DriverCursor> cursor = runCommand(connection, m_command);
         m_sqlFunctionCode = cursor->sqlFunctionCode();
         m_rowsProcessed = cursor->rowsProcessed();

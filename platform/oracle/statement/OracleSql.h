@@ -28,6 +28,10 @@ public:
     void setSql(const QString &sql) { m_command.setSql(sql); }
     BindValue &paramByName(const QString &name) { return m_command.paramByName(name); }
 
+    // A statement that only reads (a block of dictionary look-ups) is repeated after a lost
+    // connection where a query would be; others never are.
+    void setReadsOnly(bool readsOnly) { m_readsOnly = readsOnly; }
+
     // Runs the statement on the session; out parameters then hold their values. Raises OracleError,
     // its offset within this statement's own text.
     void execute();
@@ -47,4 +51,5 @@ private:
     int m_sqlFunctionCode = 0;
     qint64 m_rowsProcessed = 0;
     std::optional<OracleError> m_warning;
+    bool m_readsOnly = false;
 };
