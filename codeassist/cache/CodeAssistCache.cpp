@@ -276,27 +276,12 @@ int CodeAssistCache::appendEntry(const QString &word, const QString &userName, c
 void CodeAssistCache::appendRows(int id, DataSet &source)
 {
     const ControlsDisabled quiet(source);
-    int from[rIdCacheSpr];
-    for (int column : {rName, rType, rComment, rImgInd}) {
-        const Field *field = source.findField(m_rows.field(column).name());
-        from[column] = field ? field->index() : -1;
-    }
     const int firstRow = m_rows.recordCount();
     {
-        MemTableLoader loader(m_rows);
-        const int count = source.recordCount();
-        for (int row = 0; row < count; ++row) {
-            for (int column : {rName, rType, rComment, rImgInd}) {
-                if (from[column] < 0)
-                    loader.putNull(column);
-                else
-                    loader.putValue(column, source.valueAt(row, from[column]));
-            }
-            loader.putInteger(rIdCacheSpr, id);
-            loader.endRow();
-        }
+        const QScopedValueRollback writing(m_writing, true);
+        m_rows.loadFromDataSet(source, {{m_rows.field(rIdCacheSpr).name(), id}});
     }
-    indexRows(firstRow, m_rows.recordCount() - firstRow);
+    m_rowsOfId.insert(id, {firstRow, m_rows.recordCount() - firstRow});
 }
 
 void CodeAssistCache::rewriteEntry(int row, const QString &word, DataSet &source)
@@ -357,11 +342,24 @@ int CodeAssistCache::firstRowNamed(const QList<int> &indexRows, const QString &n
     for (int entry : indexRows) {
         if (onlyFilled && !m_index.valueAt(entry, cExistRecords).toBool())
             continue;
-        const auto found = m_rowNamed.constFind({idAt(entry), key});
-        if (found != m_rowNamed.cend() && (first < 0 || *found < first))
+        const QHash<QString, int> &names = namesOf(idAt(entry));
+        const auto found = names.constFind(key);
+        if (found != names.cend() && (first < 0 || *found < first))
             first = *found;
     }
     return first;
+}
+
+const QHash<QString, int> &CodeAssistCache::namesOf(int id) const
+{
+    if (const auto known = m_namesOfList.constFind(id); known != m_namesOfList.cend())
+        return *known;
+    const RowRange range = m_rowsOfId.value(id);
+    QHash<QString, int> names;
+    names.reserve(range.count);
+    for (int row = range.first; row < range.first + range.count; ++row)
+        keepFirst(names, m_rows.valueAt(row, rName).toString().toUpper(), row);
+    return *m_namesOfList.insert(id, names);
 }
 
 void CodeAssistCache::reindex()
@@ -372,13 +370,13 @@ void CodeAssistCache::reindex()
     m_ownerEntries.clear();
     m_rowOfId.clear();
     m_rowsOfId.clear();
-    m_rowNamed.clear();
+    m_namesOfList.clear();
     m_nextId = 1;
     for (int row = 0; row < m_index.recordCount(); ++row) {
         indexEntry(row);
         m_nextId = std::max(m_nextId, idAt(row) + 1);
     }
-    indexRows(0, m_rows.recordCount());
+    indexRows();
 }
 
 void CodeAssistCache::indexEntry(int row)
@@ -394,15 +392,12 @@ void CodeAssistCache::indexEntry(int row)
     m_rowOfId.insert(idAt(row), row);
 }
 
-void CodeAssistCache::indexRows(int firstRow, int count)
+void CodeAssistCache::indexRows()
 {
-    m_rowNamed.reserve(m_rowNamed.size() + count);
-    for (int row = firstRow; row < firstRow + count; ++row) {
-        const int id = m_rows.valueAt(row, rIdCacheSpr).toInt();
-        RowRange &range = m_rowsOfId[id];
+    for (int row = 0; row < m_rows.recordCount(); ++row) {
+        RowRange &range = m_rowsOfId[m_rows.valueAt(row, rIdCacheSpr).toInt()];
         if (range.count == 0)
             range.first = row;
         ++range.count;
-        keepFirst(m_rowNamed, std::pair{id, m_rows.valueAt(row, rName).toString().toUpper()}, row);
     }
 }

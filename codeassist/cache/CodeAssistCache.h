@@ -84,7 +84,9 @@ private:
 
     void reindex();
     void indexEntry(int row);
-    void indexRows(int firstRow, int count);
+    void indexRows();
+    // Name (upper case) -> first row of a list, made on the list's first look-up by name.
+    const QHash<QString, int> &namesOf(int id) const;
 
     MemTable &m_index;
     MemTable &m_rows;
@@ -97,5 +99,5 @@ private:
     QHash<QString, QList<int>> m_ownerEntries;     // UserName, upper case -> index rows
     QHash<int, int> m_rowOfId;                     // ID -> index row
     QHash<int, RowRange> m_rowsOfId;               // ID -> its list rows (a list's rows are contiguous)
-    QHash<std::pair<int, QString>, int> m_rowNamed; // ID and Name upper case -> first list row
+    mutable QHash<int, QHash<QString, int>> m_namesOfList; // ID -> namesOf, dropped with every reindex
 };

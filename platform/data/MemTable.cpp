@@ -142,6 +142,32 @@ int MemTable::appendToColumns(const QVariantList &values)
     return m_rowCount++;
 }
 
+// Rows 0 .. count - 1 of `source` as stored: the mapped fields column by column, the others from `values`.
+void MemTable::appendColumnsFrom(const MemTable &source, const std::vector<std::pair<int, int>> &mapping,
+                                 const QVariantList &values, int count)
+{
+    std::vector<bool> mapped(m_columns.size());
+    try {
+        for (const auto &[from, to] : mapping) {
+            m_columns[size_t(to)]->appendRange(*source.m_columns[size_t(from)], 0, count);
+            mapped[size_t(to)] = true;
+        }
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (mapped[i])
+                continue;
+            for (int row = 0; row < count; ++row)
+                m_columns[i]->appendValue(values.at(qsizetype(i)));
+        }
+    } catch (...) {
+        for (auto &column : m_columns) {
+            while (column->size() > m_rowCount)
+                column->remove(column->size() - 1);
+        }
+        throw;
+    }
+    m_rowCount += count;
+}
+
 void MemTable::dropPartialRow()
 {
     for (auto &column : m_columns)
@@ -195,7 +221,7 @@ void MemTable::appendRow(const QVariantList &values)
     storageRowsAppended(storageRow, 1);
 }
 
-void MemTable::loadFromDataSet(DataSet &source)
+void MemTable::loadFromDataSet(DataSet &source, const QVariantMap &defaults)
 {
     if (!isActive())
         throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
@@ -210,13 +236,20 @@ void MemTable::loadFromDataSet(DataSet &source)
             mapping.emplace_back(from->index(), i);
     const int firstStorageRow = m_rowCount;
     const int count = source.recordCount();
-    for (auto &column : m_columns)
-        column->reserve(m_rowCount + count);
     QVariantList values(fieldCount());
-    for (int row = 0; row < count; ++row) {
-        for (const auto &[from, to] : mapping)
-            values[to] = source.valueAt(row, from);
-        appendToColumns(values);
+    for (int i = 0; i < fieldCount(); ++i)
+        values[i] = defaults.value(field(i).name());
+    const auto *table = qobject_cast<const MemTable *>(&source);
+    if (table && !table->isFiltered() && table->indexFieldNames().isEmpty()) {
+        appendColumnsFrom(*table, mapping, values, count);
+    } else {
+        for (auto &column : m_columns)
+            column->reserve(m_rowCount + count);
+        for (int row = 0; row < count; ++row) {
+            for (const auto &[from, to] : mapping)
+                values[to] = source.valueAt(row, from);
+            appendToColumns(values);
+        }
     }
     for (auto &column : m_columns)
         column->squeeze();

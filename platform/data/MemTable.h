@@ -24,8 +24,10 @@ public:
     void emptyTable();
 
     // Appends every row of `source` (all of it, fetching what it has not read yet), copying the
-    // fields that both have, matched by name. The source's current record does not move.
-    void loadFromDataSet(DataSet &source);
+    // fields that both have, matched by name; a field the source lacks takes its value in
+    // `defaults` (by field name), else null. The source's current record does not move. From
+    // another memory table in its stored order the values move column to column.
+    void loadFromDataSet(DataSet &source, const QVariantMap &defaults = {});
 
     // Appends a whole row at once, values in field order, without the edit state or its events.
     // Like loadFromDataSet, a load into the table only: nothing is written to a data driver.
@@ -65,6 +67,8 @@ private:
     DataSet *provider() const;
     int appendToColumns(const QVariantList &values);
     void dropPartialRow();
+    void appendColumnsFrom(const MemTable &source, const std::vector<std::pair<int, int>> &mapping,
+                           const QVariantList &values, int count);
     int readProviderRows(int maxRows);
     void writeToProvider(RecordUpdate &update);
 

@@ -62,6 +62,19 @@ public:
         m_null.push_back(true);
         m_values.push_back(T());
     }
+    void appendRange(const MemTableColumn &source, int first, int count) override
+    {
+        const auto *same = dynamic_cast<const NumberColumn *>(&source);
+        if (!same) {
+            MemTableColumn::appendRange(source, first, count);
+            return;
+        }
+        reserve(size() + count);
+        for (int row = first; row < first + count; ++row) {
+            m_null.push_back(same->m_null[size_t(row)]);
+            m_values.push_back(same->m_values[size_t(row)]);
+        }
+    }
     void remove(int row) override
     {
         m_null.erase(m_null.begin() + row);
@@ -338,9 +351,25 @@ public:
             return;
         }
         // ASCII is its own Latin-1.
-        m_offsets.push_back(qint64(m_latin1Pool.size()));
-        m_lengths.push_back(qint32(text.size()));
-        m_latin1Pool.append(text.data(), size_t(text.size()));
+        appendLatin1(text.data(), qint32(text.size()));
+    }
+    void appendRange(const MemTableColumn &source, int first, int count) override
+    {
+        const auto *text = dynamic_cast<const TextColumn *>(&source);
+        if (!text) {
+            MemTableColumn::appendRange(source, first, count);
+            return;
+        }
+        reserve(size() + count);
+        for (int row = first; row < first + count; ++row) {
+            const qint32 length = text->m_lengths[size_t(row)];
+            if (length < 0)
+                appendNull();
+            else if (text->m_wide)
+                appendText(text->wideText(row));
+            else
+                appendLatin1(text->m_latin1Pool.data() + text->m_offsets[size_t(row)], length);
+        }
     }
     void remove(int row) override
     {
@@ -418,6 +447,20 @@ private:
         for (const QChar c : text)
             any |= c.unicode();
         return any < 0x100;
+    }
+
+    void appendLatin1(const char *chars, qint32 length)
+    {
+        m_lengths.push_back(length);
+        if (m_wide) {
+            m_offsets.push_back(qint64(m_widePool.size()));
+            char16_t *room = m_widePool.extend(size_t(length));
+            for (qint32 i = 0; i < length; ++i)
+                room[i] = char16_t(static_cast<unsigned char>(chars[i]));
+            return;
+        }
+        m_offsets.push_back(qint64(m_latin1Pool.size()));
+        m_latin1Pool.append(chars, size_t(length));
     }
 
     QStringView wideText(int row) const
@@ -549,6 +592,13 @@ void MemTableColumn::appendValue(const QVariant &value)
     default:
         appendConverted(value);
     }
+}
+
+void MemTableColumn::appendRange(const MemTableColumn &source, int first, int count)
+{
+    reserve(size() + count);
+    for (int row = first; row < first + count; ++row)
+        appendValue(source.get(row));
 }
 
 void MemTableColumn::appendInteger(qint64 value)

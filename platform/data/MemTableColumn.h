@@ -40,6 +40,9 @@ public:
     virtual bool textMatches(int row, QStringView text, Qt::CaseSensitivity cs, bool partial) const;
 
     void appendValue(const QVariant &value);
+    // Appends rows first .. first + count - 1 of `source`; a column that stores values the same way
+    // copies them as they are, without a QVariant per value.
+    virtual void appendRange(const MemTableColumn &source, int first, int count);
     virtual void appendNull() { append(QVariant()); }
     virtual void appendInteger(qint64 value);
     virtual void appendReal(double value);

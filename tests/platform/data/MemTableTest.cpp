@@ -272,6 +272,34 @@ TEST_F(MemTableTest, LoadsFromAnotherDataSetByFieldName)
     EXPECT_EQ(source.recNo(), 2);
 }
 
+// From another memory table the values move column to column: Latin-1 and wider text into each
+// other, nulls kept, a field the source lacks from the defaults; a sorted source keeps its order.
+TEST_F(MemTableTest, LoadsAnotherMemoryTableAsItsViewShowsIt)
+{
+    MemTable source;
+    source.addField({"ID", FieldKind::Integer});
+    source.addField({"NAME", FieldKind::String, 50});
+    source.open();
+    source.appendRow({3, QStringLiteral("Zoë")});
+    source.appendRow({1, QVariant()});
+    source.appendRow({2, QStringLiteral("Ωmega")});
+    fill({{9, "plain", 1.0}});
+    table.loadFromDataSet(source, {{QStringLiteral("PRICE"), 2.5}});
+    EXPECT_EQ(ids(), (QList<qlonglong>{9, 3, 1, 2}));
+    EXPECT_EQ(table.valueAt(0, 1).toString(), "plain");
+    EXPECT_EQ(table.valueAt(1, 1).toString(), QStringLiteral("Zoë"));
+    EXPECT_TRUE(table.valueAt(2, 1).isNull());
+    EXPECT_EQ(table.valueAt(3, 1).toString(), QStringLiteral("Ωmega"));
+    EXPECT_EQ(table.valueAt(3, 2).toDouble(), 2.5);
+
+    table.emptyTable();
+    source.setIndexFieldNames(QStringLiteral("ID"));
+    table.loadFromDataSet(source);
+    EXPECT_EQ(ids(), (QList<qlonglong>{1, 2, 3}));
+    EXPECT_EQ(table.valueAt(2, 1).toString(), QStringLiteral("Zoë"));
+    EXPECT_TRUE(table.valueAt(2, 2).isNull());
+}
+
 TEST_F(MemTableTest, TextSurvivesManyRewrites)
 {
     for (int i = 0; i < 50; ++i)
