@@ -28,7 +28,8 @@ QString elapsedText(double seconds, const QString &unitBelowMinute, Format forma
         return {};
     const qint64 whole = roundedSeconds(seconds);
     if (whole < 60)
-        return QLocale().toString(seconds, 'g', QLocale::FloatingPointShortest) + unitBelowMinute;
+        // Fixed notation: a time of a few tenths of a millisecond reads "0.0008", not "8e-04".
+        return QLocale().toString(seconds, 'f', QLocale::FloatingPointShortest) + unitBelowMinute;
     return format(clockOf(whole));
 }
 

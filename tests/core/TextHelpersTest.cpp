@@ -70,6 +70,8 @@ TEST(TextHelpersTest, ElapsedTimes)
     EXPECT_EQ(SecondsToStr2(3725), "01 h 02 m 05 s");
     EXPECT_EQ(SecondsToStr2(125), "02 m 05 s");
     EXPECT_EQ(SecondsToStr2(12.5), "12" + decimal + "5 s");
+    EXPECT_EQ(SecondsToStr2(0.0008), "0" + decimal + "0008 s");
+    EXPECT_EQ(SecondsToStr(0), "0 seconds");
     EXPECT_EQ(GetTimeFromMSec(3723456), "01:02:03.45");
     EXPECT_EQ(GetTimeFromMSec(360000000), "100:00:00.00");
     EXPECT_EQ(GetTimeFromSec(130.5, 5), "02:05");
