@@ -706,7 +706,9 @@ void TFrmSQLWindow::showBatchProgress(BatchProgress &progress)
         SetStatusBarStatus(kExecuting);
         SetStatusBarTimer(-1);
     }
-    moveCaretToStatement();
+    // The caret stays at an error until the run moves on.
+    if (!progress.lastFailed)
+        moveCaretToStatement();
 }
 
 void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)

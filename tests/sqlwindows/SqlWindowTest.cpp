@@ -153,13 +153,19 @@ TEST_F(SqlWindowTest, BreakBetweenStatementsEndsTheRunWithoutItsEpilogue)
     window->outputEnabled().setChecked(true);
     bool breakWasOn = false;
     int pagesWhileRunning = 0;
-    QTimer::singleShot(100, window, [&] {
+    // Break once the log shows the update running after the first insert.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, window, [&] {
+        if (window->resultPages().count() == 0 || window->resultPages().pageAt(0)->form().MTDMLSQL().recordCount() < 2)
+            return;
+        watch.stop();
         breakWasOn = window->CanBreak();
         // The page whose statement runs cannot go.
         window->resultPages().CloseAllPages();
         pagesWhileRunning = window->resultPages().count();
         main->actions().action(QStringLiteral("actBreak"))->trigger();
     });
+    watch.start(5);
     ASSERT_TRUE(trigger(*window, "actExecuteNonStop"));
 
     EXPECT_TRUE(breakWasOn);
