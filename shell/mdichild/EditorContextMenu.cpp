@@ -7,6 +7,7 @@
 #include "core/objects/ObjectKinds.h"
 #include "core/names/ObjectNames.h"
 #include "core/services/CmdWindowServices.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/services/SessionServices.h"
@@ -148,6 +149,8 @@ void EditorContextMenu::build()
     on(named(m.addAction(QStringLiteral("Copy")), "miCopy"), [this] { if (m_editor) m_editor->copy(); });
     QMenu *specialCopy = namedMenu(m, QStringLiteral("Special Copy"), "miSpecialCopy");
     on(named(m.addAction(QStringLiteral("Paste")), "miPaste"), [this] { if (m_editor) m_editor->paste(); });
+    on(named(m.addAction(QStringLiteral("Paste from Host Language")), "miPasteFromHostLanguage"),
+       [this] { pasteFromHostLanguage(); });
     m.addSeparator();
     on(named(m.addAction(QStringLiteral("Test")), "miTest"), [] { ObjectMenuOps::get().GlobTestButton(); });
     m.addSeparator();
@@ -222,11 +225,24 @@ void EditorContextMenu::PMForTextPopup(SyntaxEditor &editor, int offset)
     item(QStringLiteral("miSpecialCopy"))->setVisible(selected);
     item(QStringLiteral("miCut"))->setVisible(selected && writable);
     item(QStringLiteral("miPaste"))->setVisible(writable);
+    item(QStringLiteral("miPasteFromHostLanguage"))->setVisible(writable);
     item(QStringLiteral("miSelection"))->setVisible(selected && writable);
     item(QStringLiteral("miComment"))->setEnabled(m_window.CanAddDelComments());
     item(QStringLiteral("miUnComment"))->setEnabled(m_window.CanAddDelComments());
     resolveObject(editor, editor.caretOffset());
     showObjectItems(editor, offset < 0 ? editor.caretOffset() : offset);
+}
+
+void EditorContextMenu::pasteFromHostLanguage()
+{
+    if (!m_editor)
+        return;
+    const QString source = QGuiApplication::clipboard()->text().trimmed();
+    if (source.isEmpty())
+        return;
+    const QString sql = CodeAssist::get().GetOnlySQLText(source);
+    if (!sql.isEmpty())
+        m_editor->replaceSelectedText(sql);
 }
 
 void EditorContextMenu::resolveObject(SyntaxEditor &editor, int offset)

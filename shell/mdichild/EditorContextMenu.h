@@ -42,6 +42,8 @@ private:
 
     void openObject(bool readOnly);
     void queryObject(bool readOnly);
+    // The SQL of a host-language string in the clipboard (quotes and concatenation removed).
+    void pasteFromHostLanguage();
     void selectQuery();
     void explainPlan();
     void openSynonym();

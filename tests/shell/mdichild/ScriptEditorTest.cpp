@@ -7,6 +7,8 @@
 #include "tests/shell/mdichild/ScriptProbeWindow.h"
 #include "tests/shell/mdichild/TaskWindowFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,8 @@ public:
         AType = QStringLiteral("procedure");
         return SelStart >= 0;
     }
+    // Host-language text: the part between the first pair of double quotes.
+    QString GetOnlySQLText(const QString &pS) override { return pS.section(u'"', 1, 1); }
     TOraObjectWj GetOraObjectWjFromScript(const QString &Text, bool) override
     {
         if (!Text.startsWith(QLatin1String("create")))
@@ -373,6 +377,25 @@ TEST_F(ScriptEditorTest, TheContextMenuShowsTheOperationsOfTheObjectUnderTheCare
     menu().item(QStringLiteral("miDropSynonym"))->trigger();
     EXPECT_EQ(dropped, (QList<QString>{QStringLiteral("TABLE SCOTT.EMP"), QStringLiteral("SYNONYM PUBLIC.E")}));
     EXPECT_TRUE(messages.contains(QStringLiteral("Drop SYNONYM PUBLIC.E?")));
+}
+
+TEST_F(ScriptEditorTest, PasteFromHostLanguageInsertsTheSqlOfTheClipboardAtTheCaret)
+{
+    editor->setText(QStringLiteral("-- start\n"));
+    editor->setCaretOffset(9);
+    QGuiApplication::clipboard()->setText(QStringLiteral("  String s = \"select 1 from dual\";  "));
+    menu().PMForTextPopup(*editor, -1);
+    ASSERT_TRUE(visible("miPasteFromHostLanguage"));
+    menu().item(QStringLiteral("miPasteFromHostLanguage"))->trigger();
+    EXPECT_EQ(editor->text(), QStringLiteral("-- start\nselect 1 from dual"));
+
+    // Nothing of SQL in the clipboard leaves the text alone; a read-only editor offers no paste.
+    QGuiApplication::clipboard()->setText(QStringLiteral("no quotes"));
+    menu().item(QStringLiteral("miPasteFromHostLanguage"))->trigger();
+    EXPECT_EQ(editor->text(), QStringLiteral("-- start\nselect 1 from dual"));
+    editor->setReadOnly(true);
+    menu().PMForTextPopup(*editor, -1);
+    EXPECT_FALSE(visible("miPasteFromHostLanguage"));
 }
 
 TEST_F(ScriptEditorTest, SelectQueryShowsOnlyInsideASelectionThatIsAQuery)
