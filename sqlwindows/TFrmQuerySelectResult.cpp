@@ -10,11 +10,13 @@
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 #include "core/messages/Messages.h"
+#include "sqlwindows/ForeignKeyLookups.h"
 #include "sqlwindows/RefreshDelays.h"
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
+#include "sqlwindows/TFrmDropDownFromGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,6 +137,7 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     createLog();
 
     connect(&m_result, &QuerySelectResult::aboutToRun, this, [this] {
+        clearDropDowns();
         m_grid->setDataSet(nullptr);
         m_rowView->setDataSet(nullptr);
     });
@@ -153,6 +156,17 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     });
     connect(m_grid, &DataGrid::editButtonClicked, this, [this](const QModelIndex &index) {
         DataSet &table = m_result.SmartQuery;
+        if (TFrmDropDownFromGrid *list = dropDownOf(index.column())) {
+            const int record = m_grid->dataModel().recordOfRow(index.row());
+            if (record >= 0)
+                runGuarded([&] {
+                    table.setRecNo(record + 1);
+                    return true;
+                });
+            const QRect cell = m_grid->visualRect(index);
+            list->DropDown(m_grid->viewport()->mapToGlobal(cell.bottomLeft()));
+            return;
+        }
         const Field &field = table.field(index.column());
         QVariant value = table.valueAt(index.row(), index.column());
         // A placeholder's value is read from the query now; the row is found by its ROWID.
@@ -209,8 +223,7 @@ void TFrmQuerySelectResult::createToolbar()
     const auto guarded = [](auto work) {
         return [work] { runGuarded([&work] { work(); return true; }); };
     };
-    // Find Column, Export, Links and the drop-down lists are commands of the grid-command and
-    // lookup layers of the result form; they stay off until those exist.
+    // Find Column, Export and Links stay off until their commands exist.
     QAction *refresh = addTool(QStringLiteral("tbRefresh"), QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
     connect(refresh, &QAction::triggered, this, guarded([this] { tbRefreshClick(); }));
     createRefreshMenu();
@@ -252,9 +265,9 @@ void TFrmQuerySelectResult::createToolbar()
         ->setEnabled(false);
     m_toolbar->addSeparator();
     addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link"))->setEnabled(false);
-    addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),
-            QStringLiteral("view-list-text"))
-        ->setEnabled(false);
+    connect(addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),
+                    QStringLiteral("view-list-text")),
+            &QAction::triggered, this, guarded([this] { tbSelectDropdownListsClick(); }));
     QAction *sortByCaption = addTool(QStringLiteral("tbSortByTitleCaption"), QStringLiteral("Sort by title caption"),
                                      QStringLiteral("view-sort-ascending"));
     sortByCaption->setCheckable(true);
@@ -403,6 +416,7 @@ void TFrmQuerySelectResult::UpdateEditing()
     toolButton(QStringLiteral("tbInsert"))->setEnabled(usable && !table.isEditing());
     toolButton(QStringLiteral("tbDelete"))->setEnabled(usable && !table.isEmpty());
     toolButton(QStringLiteral("tbCopyRow"))->setEnabled(usable && !table.isEmpty());
+    toolButton(QStringLiteral("tbSelectDropdownLists"))->setEnabled(usable);
     toolButton(QStringLiteral("tbPost"))->setEnabled(usable && table.isEditing());
     toolButton(QStringLiteral("tbCancel"))->setEnabled(usable && table.isEditing());
     toolButton(QStringLiteral("tbPreviousRecord"))->setEnabled(usable);
@@ -689,4 +703,63 @@ void TFrmQuerySelectResult::TimerRefreshTimer()
         ShowTimerAndRows();
     }
     m_timerRefresh.start(v_RefreshDelaySec * 1000);
+}
+
+void TFrmQuerySelectResult::clearDropDowns()
+{
+    for (TFrmDropDownFromGrid *list : std::as_const(m_dropDowns)) {
+        delete list;
+    }
+    m_dropDowns.clear();
+}
+
+void TFrmQuerySelectResult::tbSelectDropdownListsClick()
+{
+    OracleQuery &query = *m_result.pOraQuery;
+    if (!m_result.isQuery())
+        ShowError(QStringLiteral("Statement is not \"select\""));
+    if (query.writeTable().isEmpty())
+        ShowError(QStringLiteral("Info about table not found"));
+    OracleSession *session = query.session();
+    if (!session || !session->isConnected())
+        ShowError(QStringLiteral("You haven't connected to database"));
+    const auto [owner, table] = LookupTableName(query.writeTable(), session->connectParams().userName);
+    if (table == QLatin1String("DUAL"))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        QLookupCursor.close();
+        QDropdownColumnInfo.close();
+    });
+    QDropdownColumnInfo.setSession(session);
+    QDropdownColumnInfo.setFetchAll(true);
+    QLookupCursor.setSession(session);
+    QLookupCursor.setFetchRows(MaxLookupRows + 1);
+    const QList<ForeignKeyLookup> keys = SingleColumnForeignKeys(QDropdownColumnInfo, owner, table);
+    if (keys.isEmpty())
+        ShowError(QStringLiteral("Simple foreign keys not found"));
+    clearDropDowns();
+    DataSet &rows = m_result.SmartQuery;
+    for (const ForeignKeyLookup &key : keys) {
+        const Field *field = rows.findField(key.column);
+        if (!field)
+            continue;
+        QLookupCursor.close();
+        QLookupCursor.setSql(LookupRowsStatement(key));
+        try {
+            QLookupCursor.open();
+        } catch (const std::exception &) {
+            continue; // a table that cannot be read leaves its column without a list
+        }
+        if (QLookupCursor.isEmpty() || QLookupCursor.recordCount() > MaxLookupRows)
+            continue;
+        auto *list = new TFrmDropDownFromGrid(this);
+        list->LoadDataSet(QLookupCursor);
+        list->KeyDataSet = &rows;
+        list->KeyField = field->name();
+        list->KeyFieldNameOnDS = key.refColumn;
+        m_dropDowns.insert(field->index(), list);
+        m_grid->setEditButton(field->index(), true);
+    }
 }

@@ -12,6 +12,7 @@ class DataGrid;
 class QAction;
 class QMenu;
 class ResultGridMenus;
+class TFrmDropDownFromGrid;
 class QToolBar;
 class RecordView;
 class TFrmMDIChild;
@@ -64,6 +65,11 @@ public:
     void tbCancelClick();
     void tbCopyRowClick();
     ResultEditing &editing() { return m_editing; }
+    // Turns the single-column foreign keys of the queried table into drop-down columns.
+    void tbSelectDropdownListsClick();
+    // The drop-down list of a grid column, if it has one.
+    TFrmDropDownFromGrid *dropDownOf(int column) const { return m_dropDowns.value(column); }
+
     // The grid's popup menus: filters, sorting and the column commands.
     ResultGridMenus &gridMenus() const { return *m_gridMenus; }
 
@@ -105,6 +111,7 @@ private:
     void FormClose();
     void logButtonClicked(const QModelIndex &index);
     void createRefreshMenu();
+    void clearDropDowns();
     void fillRefreshDelays();
     // The current row's (field name, value) pairs Copy Row takes, by the grid's selection.
     FieldValues CopyRowValues() const;
@@ -120,5 +127,8 @@ private:
     RecordView *m_rowView;
     DataGrid *m_logGrid;
     ResultGridMenus *m_gridMenus;
+    OracleQuery QDropdownColumnInfo;
+    OracleQuery QLookupCursor; // the referenced rows of one key (QCursor names a Qt class)
+    QHash<int, TFrmDropDownFromGrid *> m_dropDowns; // owned by the form
     bool m_closed = false;
 };

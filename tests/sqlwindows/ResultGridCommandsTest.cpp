@@ -1,8 +1,10 @@
 #include "platform/data/FieldValue.h"
 #include "platform/data/MemTable.h"
 #include "platform/grid/DataGrid.h"
+#include "sqlwindows/ForeignKeyLookups.h"
 #include "sqlwindows/ResultColumnCommands.h"
 #include "sqlwindows/ResultGridMenus.h"
+#include "sqlwindows/TFrmDropDownFromGrid.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
 #include <QApplication>
@@ -131,6 +133,62 @@ TEST_F(ResultGridCommandsTest, TitleMenuSortsHidesAndShowsColumns)
     EXPECT_THAT(hidden, testing::IsSupersetOf({QStringLiteral("LAST_NAME"), QStringLiteral("SAL")}));
     item(show, QStringLiteral("SAL"))->trigger();
     EXPECT_FALSE(grid().isColumnHidden(2));
+}
+
+TEST_F(ResultGridCommandsTest, SingleColumnForeignKeysGetADropDownOfTheReferencedRows)
+{
+    for (const char *sql : {
+             "create table dept (deptno number primary key, dname varchar2(20), note varchar2(10))",
+             "insert into dept values (10, 'Sales', null)",
+             "insert into dept values (20, 'Research', null)",
+             "create table \"Mixed\" (k number primary key)",
+             "insert into \"Mixed\" values (1)",
+             "create table pair (a number, b number, primary key (a, b))",
+             "create table big (k number primary key)",
+             "insert into big select level from dual connect by level <= 501",
+             "create table emp2 (id number, deptno number references dept (deptno), m number references \"Mixed\" (k), "
+             "bk number references big (k), a number, b number, foreign key (a, b) references pair (a, b))",
+             "insert into emp2 values (1, 10, 1, 1, null, null)",
+             "commit"})
+        ExecuteSQLCommandDM(QString::fromLatin1(sql));
+    runQuery(QStringLiteral("select * from emp2"));
+    form->tbSelectDropdownListsClick();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    TFrmDropDownFromGrid *list = form->dropDownOf(1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(form->dropDownOf(2), nullptr); // a mixed-case table name is read quoted
+    EXPECT_EQ(form->dropDownOf(3), nullptr); // 501 rows are too many
+    EXPECT_EQ(form->dropDownOf(4), nullptr); // a key over two columns
+    EXPECT_TRUE(grid().hasEditButton(1));
+    EXPECT_EQ(list->MT_DS_DD().recordCount(), 2);
+    EXPECT_FALSE(list->MT_DS_DD().fieldByName(QStringLiteral("NOTE")).isVisible()); // null in every row
+
+    // The list opens on the row's value; choosing another row fills the cell, posting writes it.
+    list->DropDown(QPoint());
+    EXPECT_EQ(list->MT_DS_DD().recNo(), 1);
+    list->MT_DS_DD().setRecNo(2);
+    list->SelectValue();
+    EXPECT_EQ(form->result().SmartQuery.state(), DataSetState::Edit);
+    form->toolButton(QStringLiteral("tbPost"))->trigger();
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select deptno from emp2")), QStringLiteral("20"));
+
+    runQuery(QStringLiteral("select * from dual"));
+    form->tbSelectDropdownListsClick();
+    runQuery(QStringLiteral("select * from dept"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    form->toolButton(QStringLiteral("tbSelectDropdownLists"))->trigger();
+    EXPECT_EQ(messages.value(0), QStringLiteral("Simple foreign keys not found"));
+}
+
+TEST(ForeignKeyLookups, TableNamesAsTheDictionarySpellsThem)
+{
+    const auto scott = QStringLiteral("scott");
+    EXPECT_EQ(LookupTableName(QStringLiteral("emp"), scott), std::pair(QStringLiteral("SCOTT"), QStringLiteral("EMP")));
+    EXPECT_EQ(LookupTableName(QStringLiteral("hr.Emp"), scott), std::pair(QStringLiteral("HR"), QStringLiteral("EMP")));
+    EXPECT_EQ(LookupTableName(QStringLiteral("\"Emp\""), scott), std::pair(QStringLiteral("SCOTT"), QStringLiteral("Emp")));
+    EXPECT_EQ(LookupTableName(QStringLiteral("hr.\"A.b\""), scott), std::pair(QStringLiteral("HR"), QStringLiteral("A.b")));
+    EXPECT_EQ(LookupRowsStatement({QStringLiteral("M"), QStringLiteral("HR"), QStringLiteral("Mi\"x"), QStringLiteral("K")}),
+              QStringLiteral("select * from \"HR\".\"Mi\"\"x\" where rownum < 502 order by \"K\""));
 }
 
 TEST(ResultColumnCommands, NamesAreQuotedUnlessPlainAndJoinedAsAsked)
