@@ -1,6 +1,7 @@
 #include "cmdwindow/CmdWindowRegistration.h"
 
 #include "cmdwindow/TFrmCommandWindow.h"
+#include "core/files/TextFile.h"
 #include "core/services/CmdWindowServices.h"
 #include "platform/editor/SyntaxEditor.h"
 
@@ -14,8 +15,17 @@ public:
     void NewCmdWindow() override { open(QString()); }
     void NewCmdWindowWithText(const QString &text) override { open(text); }
 
+    void NewCmdWindowWithFileAndExecute(const QString &fileName) override
+    {
+        QString text = LoadStringFromFile(fileName);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        TFrmCommandWindow &window = open(text);
+        window.FileInfo().SetFileName(fileName);
+        window.ExecuteSQL();
+    }
+
 private:
-    static void open(const QString &text)
+    static TFrmCommandWindow &open(const QString &text)
     {
         auto *window = new TFrmCommandWindow();
         if (!text.isEmpty()) {
@@ -24,6 +34,7 @@ private:
             window->SetNeedSave(false);
         }
         window->ShowInMainWindow();
+        return *window;
     }
 };
 

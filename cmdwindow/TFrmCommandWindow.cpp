@@ -16,12 +16,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <Qsci/qscilexer.h>
 #include <exception>
 
 namespace {
@@ -151,6 +153,12 @@ int TFrmCommandWindow::GetSaveTextToFileFormatID() const
 void TFrmCommandWindow::LoadPreferences()
 {
     TFrmMDIChildWithScript::LoadPreferences();
+    // Result columns line up only in a fixed-pitch font, whatever the editor preferences choose.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(SMCmd->font().pointSize());
+    if (QsciLexer *lexer = SMCmd->lexer())
+        lexer->setFont(fixed);
+    SMCmd->setFont(fixed);
     SMCmd->setColor(Qt::darkBlue);
 }
 

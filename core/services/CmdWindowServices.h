@@ -14,6 +14,8 @@ public:
     virtual void NewCmdWindow() = 0;
     // A new command window with the text on its Editor page.
     virtual void NewCmdWindowWithText(const QString &text) = 0;
+    // A new command window with the file on its Editor page, run at once.
+    virtual void NewCmdWindowWithFileAndExecute(const QString &fileName) = 0;
 };
 
 class NullCmdWindowServices : public CmdWindowServices
@@ -21,6 +23,7 @@ class NullCmdWindowServices : public CmdWindowServices
 public:
     void NewCmdWindow() override {}
     void NewCmdWindowWithText(const QString &) override {}
+    void NewCmdWindowWithFileAndExecute(const QString &) override {}
 };
 
 using CmdWindows = ServiceSlot<CmdWindowServices, NullCmdWindowServices>;

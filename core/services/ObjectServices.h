@@ -20,9 +20,6 @@ public:
     virtual bool QueryObject(TObjectTypeWj type, const QString &owner, const QString &name, bool readOnly,
                              const QString &procFunc, const QString &dbLink) = 0;
 
-    // A command window on the file, run at once.
-    virtual void NewCmdWindowWithFileAndExecute(const QString &fileName) = 0;
-
     // Opens the stored unit in its program-unit window (or brings forward the one already open);
     // a line other than -1 puts the caret at the start of that 1-based line.
     virtual void OpenScriptEditor(TObjectTypeWj type, const QString &owner, const QString &name,
@@ -55,7 +52,6 @@ public:
     {
         return false;
     }
-    void NewCmdWindowWithFileAndExecute(const QString &) override {}
     void OpenScriptEditor(TObjectTypeWj, const QString &, const QString &, const QString &, const QString &, bool, bool,
                           int, bool) override
     {

@@ -2,6 +2,7 @@
 
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
+#include "core/services/CmdWindowServices.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectServices.h"
 
@@ -153,7 +154,7 @@ void TCmdLineParams::ExecuteParams(CommandLineHost &host, const ErrorBox &errorB
 void TCmdLineParams::ExecuteParams2(CommandLineHost &host) const
 {
     if (!CommandFile.isEmpty())
-        ObjectOps::get().NewCmdWindowWithFileAndExecute(CommandFile);
+        CmdWindows::get().NewCmdWindowWithFileAndExecute(CommandFile);
     if (!OpenObject.isEmpty())
         ExecuteOpenObject();
     if (!QueryObject.isEmpty())

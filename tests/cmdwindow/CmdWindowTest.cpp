@@ -2,6 +2,7 @@
 #include "cmdwindow/CmdWindowRegistration.h"
 #include "cmdwindow/TCmdEngine.h"
 #include "cmdwindow/TFrmCommandWindow.h"
+#include "core/services/CmdWindowServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "shell/datamodules/DMSessionServices.h"
@@ -166,6 +167,24 @@ TEST_F(CmdWindowTest, BreakEndsALongRunAndEnablesExecuteAgain)
     EXPECT_TRUE(window.CanExecute());
     EXPECT_EQ(window.console().text().count(QStringLiteral("Execution was cancelled by user")), 1)
         << window.console().text().toStdString();
+}
+
+TEST_F(CmdWindowTest, AFileFromTheCommandLineRunsInANewWindow)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("run.sql"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("select count(*) c from t;\n");
+    }
+    CmdWindows::get().NewCmdWindowWithFileAndExecute(file);
+    auto *window = qobject_cast<TFrmCommandWindow *>(main->activeTaskWindow()->taskWidget());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(settle(*window));
+    EXPECT_EQ(window->editor().text(), QStringLiteral("select count(*) c from t;\n"));
+    EXPECT_TRUE(window->console().text().contains(QStringLiteral("SQL> select count(*) c from t;\n\nC")))
+        << window->console().text().toStdString();
 }
 
 TEST_F(CmdWindowTest, ExitAtThePromptClosesTheWindow)

@@ -1,5 +1,6 @@
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
+#include "core/services/CmdWindowServices.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectServices.h"
 #include "shell/app/AppGlobals.h"
@@ -33,7 +34,6 @@ public:
         m_log << QStringLiteral("query %1.%2").arg(owner, name);
         return true;
     }
-    void NewCmdWindowWithFileAndExecute(const QString &fileName) override { m_log << QStringLiteral("cmd ") + fileName; }
     void OpenScriptEditor(TObjectTypeWj, const QString &, const QString &, const QString &, const QString &, bool, bool,
                           int, bool) override
     {
@@ -59,12 +59,23 @@ public:
     }
 };
 
+class RecordingCmdWindows : public NullCmdWindowServices
+{
+public:
+    explicit RecordingCmdWindows(QStringList &log) : m_log(log) {}
+    void NewCmdWindowWithFileAndExecute(const QString &fileName) override { m_log << QStringLiteral("cmd ") + fileName; }
+
+private:
+    QStringList &m_log;
+};
+
 class Startup : public ::testing::Test
 {
 protected:
     void TearDown() override
     {
         ObjectOps::install(nullptr);
+        CmdWindows::install(nullptr);
         CodeAssist::install(nullptr);
     }
 
@@ -74,6 +85,7 @@ protected:
 TEST_F(Startup, ShowsTheMainWindowRunsTheDeferredStageAndClosesCleanly)
 {
     ObjectOps::install(std::make_unique<RecordingObjectServices>(log));
+    CmdWindows::install(std::make_unique<RecordingCmdWindows>(log));
     CodeAssist::install(std::make_unique<SplittingResolver>());
 
     QStringList created;
