@@ -10,7 +10,7 @@
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "tests/cmdwindow/CmdEngineFixture.h"
-#include "tests/shell/DataModuleFixture.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/support/GuiTest.h"
 
 #include <QAction>
@@ -23,32 +23,10 @@ namespace {
 
 // The main window with the command windows registered as the program does, SCOTT logged on to
 // "TEST" with a table T(N) of the rows 1, 2 and 3.
-class CmdWindowTest : public DataModuleFixture
+class CmdWindowTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        DataModuleFixture::SetUp();
-        MainSession::install(std::make_unique<DMSessionServices>());
-        describeUserObjects(false);
-        registerCmdWindows();
-        main = std::make_unique<TFrmMain>();
-        logOnMain();
-        ExecuteSQLCommandDM(QStringLiteral("create table t (n number)"));
-        for (int n = 1; n <= 3; ++n)
-            ExecuteSQLCommandDM(QStringLiteral("insert into t values (%1)").arg(n));
-        ExecuteSQLCommandDM(QStringLiteral("commit"));
-    }
-
-    void TearDown() override
-    {
-        for (TaskWindow *window : main->taskWindows())
-            window->RemoveCloseCheck();
-        main.reset();
-        Preferences().resetToDefaults();
-        MainSession::install(nullptr);
-        DataModuleFixture::TearDown();
-    }
+    void registerWindows() override { registerCmdWindows(); }
 
     TFrmCommandWindow *newWindow()
     {
@@ -73,7 +51,6 @@ protected:
         return ended;
     }
 
-    std::unique_ptr<TFrmMain> main;
 };
 
 TEST_F(CmdWindowTest, OpensFromTheFileMenuWithTheConnectionAndAPrompt)

@@ -10,7 +10,7 @@
 #include "sqlwindows/QueryResultPages.h"
 #include "sqlwindows/SqlWindowsRegistration.h"
 #include "sqlwindows/TFrmSQLWindow.h"
-#include "tests/shell/DataModuleFixture.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/support/GuiTest.h"
 
 #include <QAction>
@@ -19,36 +19,18 @@
 // The main window with the SQL windows registered as the program does, SCOTT logged on to "TEST"
 // with a table T(N) of the rows 1, 2 and 3. Questions take the queued answers (Yes when none is
 // left); every message is recorded.
-class SqlWindowFixture : public DataModuleFixture
+class SqlWindowFixture : public MainWindowFixture
 {
 protected:
+    void registerWindows() override { registerSqlWindows(); }
+
     void SetUp() override
     {
-        DataModuleFixture::SetUp();
-        MainSession::install(std::make_unique<DMSessionServices>());
+        MainWindowFixture::SetUp();
         Messages::install([this](const MessageRequest &request) {
             messages.append(request.text);
             return answers.isEmpty() ? int(mrYes) : answers.takeFirst();
         });
-        describeUserObjects(false);
-        registerSqlWindows();
-        main = std::make_unique<TFrmMain>();
-        logOnMain();
-        ExecuteSQLCommandDM(QStringLiteral("create table t (n number)"));
-        for (int n = 1; n <= 3; ++n)
-            ExecuteSQLCommandDM(QStringLiteral("insert into t values (%1)").arg(n));
-        ExecuteSQLCommandDM(QStringLiteral("commit"));
-    }
-
-    void TearDown() override
-    {
-        for (TaskWindow *window : main->taskWindows())
-            window->RemoveCloseCheck();
-        main.reset();
-        ActiveConnectionSettings().ClearSettings();
-        Preferences().resetToDefaults();
-        MainSession::install(nullptr);
-        DataModuleFixture::TearDown();
     }
 
     // A new window through File > New > SQL Window, its session connected.
@@ -98,6 +80,5 @@ protected:
         database->responses().add(response);
     }
 
-    std::unique_ptr<TFrmMain> main;
     QList<int> answers;
 };
