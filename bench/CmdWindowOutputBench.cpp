@@ -4,17 +4,14 @@
 //   spool_ratio_to_memtable    the same with a spool to a file, written at SPOOL OFF / memory-table fetch
 // (targets under 2 each).
 
+#include "BenchDatabase.h"
 #include "GuiBenchmarkMain.h"
 #include "cmdwindow/CmdHost.h"
 #include "cmdwindow/CmdScreen.h"
 #include "cmdwindow/TCmdEngine.h"
 #include "platform/data/MemTable.h"
 #include "platform/editor/SyntaxEditor.h"
-#include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
 #include "platform/oracle/query/OracleQuery.h"
-#include "platform/oracle/session/OracleSession.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -39,15 +36,7 @@ class DemoFixture
 {
 public:
     DemoFixture()
-        : m_driver(std::make_shared<EmulatorDriver>())
     {
-        auto database = EmulatorDatabase::createInMemory();
-        database->createUser(QStringLiteral("BENCH"), QStringLiteral("bench"));
-        m_driver->addDatabase(QStringLiteral("BENCH"), database);
-        DriverRegistry::registerDriver(m_driver);
-        m_session.setConnectParams({QString::fromLatin1(EmulatorDriver::Name), QStringLiteral("BENCH"),
-                                    QStringLiteral("bench"), QStringLiteral("BENCH"), {}, false, cmNormal, {}});
-        m_session.connect();
         for (const QString &sql :
              {QStringLiteral("create table big (id number(9), amount number(12,2), created date, name varchar2(20), "
                              "note varchar2(40))"),
@@ -55,17 +44,16 @@ public:
                              "where i < %1) select i, i * 0.25, sysdate, 'NAME_' || mod(i, 977), 'COMMENT ' || i from n")
                   .arg(rowCount),
               QStringLiteral("commit")}) {
-            OracleQuery query(&m_session);
+            OracleQuery query(&session());
             query.setSql(sql);
             query.execute();
         }
     }
 
-    OracleSession &session() { return m_session; }
+    OracleSession &session() { return m_database.session(); }
 
 private:
-    std::shared_ptr<EmulatorDriver> m_driver;
-    OracleSession m_session;
+    BenchDatabase m_database;
 };
 
 DemoFixture &demo()

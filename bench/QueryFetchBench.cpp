@@ -8,14 +8,11 @@
 // and the first page: the first 25 rows of the same query reaching the data set (first_page_ms,
 // target under 20 ms).
 
+#include "BenchDatabase.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
-#include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
 #include "platform/oracle/query/OracleQuery.h"
-#include "platform/oracle/session/OracleSession.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -59,16 +56,8 @@ class DemoFixture
 {
 public:
     DemoFixture()
-        : m_driver(std::make_shared<EmulatorDriver>())
     {
-        auto database = EmulatorDatabase::createInMemory();
-        database->createUser(QStringLiteral("BENCH"), QStringLiteral("bench"));
-        m_driver->addDatabase(QStringLiteral("BENCH"), database);
-        DriverRegistry::registerDriver(m_driver);
-        m_session.setConnectParams({QString::fromLatin1(EmulatorDriver::Name), QStringLiteral("BENCH"),
-                                    QStringLiteral("bench"), QStringLiteral("BENCH"), {}, false, cmNormal, {}});
-        m_session.connect();
-        m_session.call(clExecute, [](DriverConnection &connection) {
+        session().call(clExecute, [](DriverConnection &connection) {
             run(connection, QStringLiteral("create table big ") + tableColumns);
             const auto mod = [](const QString &a, int b) { return QStringLiteral("mod(%1, %2)").arg(a).arg(b); };
             run(connection, QStringLiteral("insert into big ") + rowsSelect(QStringLiteral("from dual"), QStringLiteral("sysdate"), mod));
@@ -76,11 +65,10 @@ public:
         });
     }
 
-    OracleSession &session() { return m_session; }
+    OracleSession &session() { return m_database.session(); }
 
 private:
-    std::shared_ptr<EmulatorDriver> m_driver;
-    OracleSession m_session;
+    BenchDatabase m_database;
 };
 
 DemoFixture &demo()
