@@ -21,7 +21,7 @@ QString failureText(const QString &message)
 
 } // namespace
 
-ScriptBatchRun::ScriptBatchRun(OracleQuery &query, QList<BatchStatement> statements, bool stopAtError,
+ScriptBatchRun::ScriptBatchRun(OracleQuery &query, QStringList statements, bool stopAtError,
                                QObject *parent)
     : QObject(parent)
     , m_query(query)
@@ -75,11 +75,11 @@ bool ScriptBatchRun::event(QEvent *event)
 
 void ScriptBatchRun::runAll()
 {
-    for (const BatchStatement &statement : m_statements) {
+    for (int index = 0; index < m_statements.size(); ++index) {
         if (m_break)
             break;
-        m_running = statement.index;
-        BatchOutcome outcome = runOne(statement);
+        m_running = index;
+        BatchOutcome outcome = runOne(index);
         m_running = -1;
         const bool failed = !outcome.error.isEmpty();
         {
@@ -93,15 +93,15 @@ void ScriptBatchRun::runAll()
     QCoreApplication::postEvent(this, new QEvent(BatchFinishedEvent));
 }
 
-BatchOutcome ScriptBatchRun::runOne(const BatchStatement &statement)
+BatchOutcome ScriptBatchRun::runOne(int index)
 {
     BatchOutcome outcome;
-    outcome.index = statement.index;
+    outcome.index = index;
     QElapsedTimer clock;
     clock.start();
     try {
         m_query.close();
-        m_query.setSql(statement.sql);
+        m_query.setSql(m_statements.at(index));
         m_query.execute();
         outcome.sqlFunctionCode = m_query.sqlFunctionCode();
         outcome.rowsProcessed = m_query.rowsProcessed();

@@ -4,23 +4,17 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <latch>
 #include <memory>
 
 class OracleQuery;
 
-// A statement of a batch, under the caller's number for it.
-struct BatchStatement
-{
-    int index = 0;
-    QString sql;
-};
-
 // How a statement of a batch ended.
 struct BatchOutcome
 {
-    int index = 0;
+    int index = 0; // the statement's position in the batch
     int sqlFunctionCode = 0;
     qint64 rowsProcessed = 0;
     QString error;        // empty on success
@@ -38,7 +32,7 @@ class ScriptBatchRun : public QObject
     Q_OBJECT
 
 public:
-    ScriptBatchRun(OracleQuery &query, QList<BatchStatement> statements, bool stopAtError,
+    ScriptBatchRun(OracleQuery &query, QStringList statements, bool stopAtError,
                    QObject *parent = nullptr);
     // Breaks a run still in progress and waits for its worker.
     ~ScriptBatchRun() override;
@@ -48,7 +42,7 @@ public:
     // a break that reaches the server before the call does is lost.
     void requestBreak();
     bool isFinished() const { return m_finished; }
-    // The caller's number of the statement in progress; -1 between statements and when done.
+    // The position of the statement in progress; -1 between statements and when done.
     int runningIndex() const { return m_running; }
     // The outcomes that came in since the last call, in order.
     QList<BatchOutcome> takeOutcomes();
@@ -61,10 +55,10 @@ protected:
 
 private:
     void runAll();
-    BatchOutcome runOne(const BatchStatement &statement);
+    BatchOutcome runOne(int index);
 
     OracleQuery &m_query;
-    const QList<BatchStatement> m_statements;
+    const QStringList m_statements;
     const bool m_stopAtError;
     std::atomic<bool> m_break = false;
     std::atomic<bool> m_finished = false;

@@ -654,10 +654,10 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
 {
     QuerySelectResult &result = page.form().result();
     result.PrepareRun(steps.constFirst().sql);
-    QList<BatchStatement> statements;
+    QStringList statements;
     statements.reserve(steps.size());
-    for (int i = 0; i < steps.size(); ++i)
-        statements.append({i, steps.at(i).sql});
+    for (const ScriptStep &step : steps)
+        statements.append(step.sql);
     ScriptBatchRun batch(*result.pOraQuery, std::move(statements), !FExecuteNonStop);
     BatchProgress progress{page, run, steps, batch};
     QEventLoop wait;
