@@ -2,6 +2,7 @@
 
 #include "cmdwindow/CmdConsole.h"
 #include "cmdwindow/CmdHost.h"
+#include "cmdwindow/CmdPlanText.h"
 #include "cmdwindow/CmdResultLayout.h"
 #include "core/files/TempDir.h"
 #include "core/files/TextFile.h"
@@ -18,6 +19,9 @@
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "shell/mdichild/DbmsOutputReader.h"
+#include "sqlwindows/explain/ExplainStatement.h"
+#include "sqlwindows/explain/PlanTree.h"
+#include "sqlwindows/explain/TExpPlnExecThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -397,7 +401,8 @@ void TCmdEngine::afterStatement()
             for (; !OraQueryCmdWnd.isEmpty() && !OraQueryCmdWnd.eof() && !bBreakExec; OraQueryCmdWnd.next())
                 ++rows;
         }
-        // The plan of AUTOTRACE EXPLAIN comes with the explain-plan window's reader.
+        if (AutotraceCmd.Enabled && AutotraceCmd.Explain && !bBreakExec)
+            PaintExplainPlan(OraQueryCmdWnd.sql());
         if (AutotraceCmd.Enabled && AutotraceCmd.Statistics && !bBreakExec)
             PaintStatistics(rows);
         OraQueryCmdWnd.close();
@@ -512,6 +517,39 @@ void TCmdEngine::takeStatisticsSnapshot()
     } catch (const OracleError &) {
         m_output.toScreen(QStringLiteral("Statistics views v$statname and v$sesstat are not available"));
     }
+}
+
+void TCmdEngine::PaintExplainPlan(const QString &statement)
+{
+    QStringList shown;
+    try {
+        OraQuery1.close();
+        OraQuery1.setSql(QStringLiteral("select * from table(dbms_xplan.display)"));
+        OraQuery1.open();
+        OraQuery1.fetchAll();
+        for (OraQuery1.first(); !OraQuery1.eof(); OraQuery1.next())
+            shown << OraQuery1.field(0).asString();
+    } catch (const OracleError &) {
+        // Without DBMS_XPLAN the plan table is read below.
+    }
+    OraQuery1.close();
+    if (shown.size() > 2) {
+        for (const QString &line : std::as_const(shown))
+            print(line);
+        return;
+    }
+    ExplainRunRequest request;
+    request.cmd = statement;
+    request.statementId = UniqueExplainStatementId(m_session.connectParams().userName);
+    request.settings = {false, false, false};
+    // The plan's rows are removed without a commit: the user's transaction stays the user's.
+    const ExplainRunOutcome outcome = TExpPlnExecThread(OraQuery1, request, nullptr, {}).Execute();
+    if (!outcome.ErrMsg.isEmpty()) {
+        printError(outcome.ErrMsg);
+        return;
+    }
+    for (const QString &line : AutotracePlanLines(PlanTree::build(outcome.planRows)))
+        print(line);
 }
 
 void TCmdEngine::PaintStatistics(qint64 rowsProcessed)

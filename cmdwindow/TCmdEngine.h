@@ -122,6 +122,9 @@ private:
     void enableServerOutput();
     void printServerOutput();
 
+    // AUTOTRACE's plan of the statement just run.
+    void PaintExplainPlan(const QString &statement);
+
     // AUTOTRACE statistics.
     // The statistics of the window session's SID in statistic-number order.
     QList<std::pair<QString, double>> readStatistics();

@@ -1,8 +1,13 @@
 #include "sqlwindows/SqlWindowsRegistration.h"
 
+#include "core/services/ExplainPlanServices.h"
+#include "core/services/ObjectMenuServices.h"
 #include "core/services/SqlWindowServices.h"
+#include "core/sqltext/StatementText.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "sqlwindows/TFrmSQLWindow.h"
+#include "sqlwindows/explain/ExplainStatement.h"
+#include "sqlwindows/explain/TFrmExplainPlanWindow.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -41,11 +46,59 @@ private:
     }
 };
 
+class ExplainPlanOpener : public ExplainPlanServices
+{
+public:
+    void NewExplainPlanWnd(const QString &sql, int selStart, const QString &fromPackageOwner) override
+    {
+        open(sql, selStart, fromPackageOwner);
+    }
+
+    void NewExplainPlanWndFromStr(const QString &text, const QString &fromPackageOwner) override
+    {
+        static const QStringList explainable = {QStringLiteral("select"), QStringLiteral("merge"), QStringLiteral("insert"),
+                                                QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("index")};
+        const QString lower = text.toLower();
+        if (std::none_of(explainable.cbegin(), explainable.cend(), [&lower](const QString &word) { return lower.contains(word); }))
+            return;
+        open(CommentInto(text), -1, fromPackageOwner).ExecuteSQL();
+    }
+
+    void NewExplainPlanWndFromSynMemo(const QsciScintilla &editor, const QString &fromPackageOwner) override
+    {
+        NewExplainPlanWndFromStr(editor.hasSelectedText() ? editor.selectedText() : editor.text(), fromPackageOwner);
+    }
+
+    void ShowExplainPlanForObject(const ResolvedObject &object) override
+    {
+        NewExplainPlanWndFromStr(ViewQueryToExplain(ObjectMenuOps::get().GetDDLForObj(object)), QString());
+    }
+
+private:
+    static TFrmExplainPlanWindow &open(const QString &sql, int selStart, const QString &fromPackageOwner)
+    {
+        auto *window = new TFrmExplainPlanWindow();
+        window->SetPanelCaption(QStringLiteral("New"), false);
+        window->setFromPackageOwner(fromPackageOwner);
+        window->editor().setText(sql);
+        if (selStart >= 0) {
+            int line = 0, index = 0;
+            window->editor().getCursorPosition(&line, &index);
+            window->editor().setCursorPosition(line, std::max(selStart - 1, 0));
+        }
+        window->editor().setModified(false);
+        window->SetNeedSave(false);
+        window->ShowInMainWindow();
+        return *window;
+    }
+};
+
 } // namespace
 
 void registerSqlWindows()
 {
     SqlWindows::install(std::make_unique<SqlWindowOpener>());
+    ExplainPlans::install(std::make_unique<ExplainPlanOpener>());
     QList<ScriptWindowKind> &kinds = ScriptWindowKinds();
     const bool listed = std::any_of(kinds.cbegin(), kinds.cend(), [](const ScriptWindowKind &kind) {
         return kind.windowClass == &TFrmSQLWindow::staticMetaObject;

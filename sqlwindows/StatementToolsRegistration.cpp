@@ -1,6 +1,8 @@
 #include "sqlwindows/StatementToolsRegistration.h"
 
 #include "core/messages/Messages.h"
+#include "core/services/StatisticsChoiceServices.h"
+#include "shell/datamodules/SessionRoutines.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "sqlwindows/BindVariablesPrompt.h"
@@ -8,6 +10,7 @@
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "sqlwindows/binds/TFrmBindVariables.h"
 #include "sqlwindows/history/TFrmSQLStatementsHistory.h"
+#include "sqlwindows/statistics/TFrmSelectParamsForStatistics.h"
 
 #include <QPointer>
 
@@ -54,6 +57,27 @@ private:
     QPointer<TFrmSQLStatementsHistory> m_form;
 };
 
+class StatisticsChoiceDialog : public StatisticsChoiceServices
+{
+public:
+    explicit StatisticsChoiceDialog(TFrmSelectParamsForStatistics &form)
+        : m_form(&form)
+    {
+    }
+
+    DataSet *savedParams() override { return m_form ? &m_form->savedTable() : nullptr; }
+
+    void ShowChoice() override
+    {
+        CheckMainSessionConn_Abort();
+        if (m_form)
+            m_form->exec();
+    }
+
+private:
+    QPointer<TFrmSelectParamsForStatistics> m_form;
+};
+
 TFrmMain *mainWindow(const AppGlobals &globals)
 {
     return qobject_cast<TFrmMain *>(globals.object(GlobalForm::FrmMain));
@@ -68,6 +92,11 @@ void registerStatementToolsGlobals(AppGlobals &globals)
         if (TFrmMain *main = mainWindow(globals))
             main->placeToolWindow(ToolWindow::StatementsHistory, form.get());
         StatementHistory::install(std::make_unique<StatementHistoryWindowLog>(*form));
+        return form;
+    });
+    globals.setFactory(GlobalForm::FrmSelectParamsForStatistics, [&globals] {
+        auto form = std::make_unique<TFrmSelectParamsForStatistics>(mainWindow(globals));
+        StatisticsChoice::install(std::make_unique<StatisticsChoiceDialog>(*form));
         return form;
     });
     globals.setFactory(GlobalForm::FrmBindVariables, [&globals] {

@@ -5,6 +5,7 @@
 #include "core/objects/StatementFeedback.h"
 #include "core/editor/EditorHelpers.h"
 #include "core/services/CodeAssistServices.h"
+#include "core/services/ExplainPlanServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/sqltext/StatementText.h"
@@ -27,12 +28,15 @@
 #include "sqlwindows/StatementThreads.h"
 #include "sqlwindows/StatementHistoryLog.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/statistics/TFrameMonitor.h"
+#include "sqlwindows/statistics/TFrameStatistics.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -219,7 +223,17 @@ void TFrmSQLWindow::createLayout()
     outputLayout->addWidget(PanelOutputControl);
     outputLayout->addWidget(SMOutput, 1);
     PageControlSqlWin->addTab(TSOutput, QStringLiteral("Output"));
-    connect(PageControlSqlWin, &QTabWidget::currentChanged, this, [this] { completion().hideDropDown(); });
+
+    // "Statistics" and "Monitor": their frames are made when the page is first shown.
+    for (QWidget **page : {&TSStatistics, &TSMonitor}) {
+        *page = new QWidget;
+        (new QVBoxLayout(*page))->setContentsMargins(0, 0, 0, 0);
+    }
+    TSStatistics->setObjectName(QStringLiteral("TSStatistics"));
+    TSMonitor->setObjectName(QStringLiteral("TSMonitor"));
+    PageControlSqlWin->addTab(TSStatistics, QStringLiteral("Statistics"));
+    PageControlSqlWin->addTab(TSMonitor, QStringLiteral("Monitor"));
+    connect(PageControlSqlWin, &QTabWidget::currentChanged, this, &TFrmSQLWindow::pageShown);
     PageControlSqlWin->setCurrentIndex(0);
 }
 
@@ -257,6 +271,43 @@ void TFrmSQLWindow::showEvent(QShowEvent *event)
     TFrmMDIChildWithScript::showEvent(event);
     updateCaretInfo(*SMSQLWin);
     SMSQLWin->setFocus();
+}
+
+void TFrmSQLWindow::pageShown(int index)
+{
+    completion().hideDropDown();
+    QWidget *page = PageControlSqlWin->widget(index);
+    if (page == TSStatistics && !frmStatistics) {
+        frmStatistics = new TFrameStatistics([this] {
+            InitSID(*OraSession1);
+            return CurrentSID();
+        }, TSStatistics);
+        TSStatistics->layout()->addWidget(frmStatistics);
+        frmStatistics->enabledBox().setChecked(Preferences().boolean(QStringLiteral("CBOracleStatisticsEnabled")));
+        frmStatistics->LoadPreferences();
+    }
+    if (page == TSMonitor) {
+        if (!frmMonitor) {
+            frmMonitor = new TFrameMonitor(TSMonitor);
+            TSMonitor->layout()->addWidget(frmMonitor);
+            frmMonitor->InitFrame();
+            frmMonitor->LoadPreferences();
+        }
+        frmMonitor->setSID(CurrentSID());
+    }
+}
+
+void TFrmSQLWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        if (frmMonitor && PageControlSqlWin->currentWidget() == TSMonitor)
+            frmMonitor->RefreshInfo();
+        else
+            ExplainPlans::get().NewExplainPlanWndFromSynMemo(*SMSQLWin, QString());
+        event->accept();
+        return;
+    }
+    TFrmMDIChildWithScript::keyPressEvent(event);
 }
 
 void TFrmSQLWindow::updateCaretInfo(const QsciScintilla &editor)
@@ -299,6 +350,10 @@ void TFrmSQLWindow::LoadPreferences()
     const bool gutter = Preferences().boolean(QStringLiteral("CBSQLWindowShowGutter"));
     SMSQLWin->setMarginLineNumbers(0, gutter);
     SMSQLWin->setMarginWidth(0, gutter ? QStringLiteral("00000") : QString());
+    if (frmStatistics)
+        frmStatistics->LoadPreferences();
+    if (frmMonitor)
+        frmMonitor->LoadPreferences();
     if (FrmQuerySelectResult)
         FrmQuerySelectResult->LoadPreferences();
     if (!PCQueryResults->isHidden()) {
@@ -394,10 +449,14 @@ void TFrmSQLWindow::ExecuteSQL()
     // Result forms on this session fetch nothing while the script runs, also between statements.
     const SessionRunScope running(OraSession1);
     FreeResultPages();
+    if (frmStatistics)
+        frmStatistics->InitStatistics();
     const bool singleRun = run.statements.size() < 2;
     const bool completed = singleRun ? runSingle(run) : runScript(run);
     if (!completed)
         return;
+    if (frmStatistics)
+        frmStatistics->GetStatistics();
 
     FQuerysHistory.addRunText(SMSQLWin->text());
     updateHistoryButtons();

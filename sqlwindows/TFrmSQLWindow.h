@@ -18,6 +18,8 @@ class QTabWidget;
 class QToolButton;
 class QueryResultPages;
 class SQLExecThreadControl;
+class TFrameMonitor;
+class TFrameStatistics;
 class TFrmQuerySelectResult;
 class TTabSheetWj;
 
@@ -70,12 +72,16 @@ public:
     bool resultAreaVisible() const;
     QString statusText() const;
     const SqlTextHistory &textHistory() const { return FQuerysHistory; }
+    // The Statistics and Monitor pages' frames; null until their page was first shown.
+    TFrameStatistics *statisticsFrame() const { return frmStatistics; }
+    TFrameMonitor *monitorFrame() const { return frmMonitor; }
     int scriptStartLine() const { return AScriptStartLine; }
     int scriptEndLine() const { return AScriptEndLine; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -154,6 +160,7 @@ private:
     void updateHistoryButtons();
     void loadHistoryText(const QString &text);
     void updateCaretInfo(const QsciScintilla &editor);
+    void pageShown(int index);
 
     SyntaxEditor *SMSQLWin;
     SyntaxEditor *SMOutput;
@@ -165,6 +172,10 @@ private:
     QToolButton *tbPrevieousSQL;
     QToolButton *tbNextSQL;
     QCheckBox *CBOutputEnabled;
+    QWidget *TSStatistics;
+    QWidget *TSMonitor;
+    TFrameStatistics *frmStatistics = nullptr;
+    TFrameMonitor *frmMonitor = nullptr;
     QStatusBar *StatusBarSQLWindow;
     QLabel *m_caretPanel;
     QLabel *m_timePanel;

@@ -7,6 +7,7 @@
 #include "core/preferences/SettingsTablePages.h"
 #include "core/preferences/TDM_Pref.h"
 #include "core/preferences/TnsFileLookup.h"
+#include "core/preferences/StatisticsParamsPanel.h"
 #include "core/preferences/ToolbarPage.h"
 #include "core/messages/Messages.h"
 #include "core/services/LexerServices.h"
@@ -248,6 +249,8 @@ QWidget *TFrmPreferences::pageContent(const Page &page)
         addPortableNotes(content);
     else if (page.page == QLatin1String("TSUIToolbar"))
         addGrowingToPage(content, m_toolbarPage = new ToolbarPage(content));
+    else if (page.page == QLatin1String("TSOracleStatistics"))
+        addGrowingToPage(content, new StatisticsParamsPanel(content));
     if (DM_Pref)
         addSettingsTable(page.page, content);
     return content;

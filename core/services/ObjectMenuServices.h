@@ -46,7 +46,6 @@ public:
     virtual QString GetDDLForObj(const ResolvedObject &object) = 0;
     // DBMS_METADATA's DDL or XML of the object.
     virtual QString Get_DBMS_Metadata(const QString &typeText, const QString &owner, const QString &name, bool xml) = 0;
-    virtual void ShowExplainPlanForObject(const ResolvedObject &object) = 0;
     virtual void FindUsageObject(const ResolvedObject &object, QsciScintilla *editor) = 0;
     virtual void ShowLinksObjectsFor(const QString &ownerDotName) = 0;
     // Deletes every row without commit; true when it deleted.
@@ -70,7 +69,6 @@ public:
     std::optional<ResolvedObject> GetSynonymObject(const ResolvedObject &) override { return std::nullopt; }
     QString GetDDLForObj(const ResolvedObject &) override { return {}; }
     QString Get_DBMS_Metadata(const QString &, const QString &, const QString &, bool) override { return {}; }
-    void ShowExplainPlanForObject(const ResolvedObject &) override {}
     void FindUsageObject(const ResolvedObject &, QsciScintilla *) override {}
     void ShowLinksObjectsFor(const QString &) override {}
     bool DeleteAllRecordsCmd(OracleSession &, const ResolvedObject &) override { return false; }

@@ -11,6 +11,7 @@
 #include "core/services/DbaToolServices.h"
 #include "core/services/ProgramUnitServices.h"
 #include "core/services/CmdWindowServices.h"
+#include "core/services/ExplainPlanServices.h"
 #include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/text/XmlFormat.h"
@@ -483,6 +484,14 @@ void TFrmMain::bindServiceCommands()
         a.setHandler(QStringLiteral("NewSQLWindowAction"), [] { SqlWindows::get().NewSQLWindow(); });
     if (CmdWindows::installed())
         a.setHandler(QStringLiteral("NewCommandWindowAction"), [] { CmdWindows::get().NewCmdWindow(); });
+    if (ExplainPlans::installed()) {
+        a.setHandler(QStringLiteral("NewExplainPlanWindowAction"),
+                     [] { ExplainPlans::get().NewExplainPlanWnd(QString(), -1, QString()); });
+        a.setHandler(QStringLiteral("ExplainPlanAction"), [this] {
+            if (const QsciScintilla *editor = GetGlobActiveSynMemo())
+                ExplainPlans::get().NewExplainPlanWndFromSynMemo(*editor, QString());
+        });
+    }
     if (ProgramUnits::installed()) {
         a.setHandler(QStringLiteral("NewProgramBlankAction"),
                      [] { ProgramUnits::get().NewProgramWindow(QStringLiteral("New Program Unit")); });

@@ -8,6 +8,7 @@
 #include "core/names/ObjectNames.h"
 #include "core/services/CmdWindowServices.h"
 #include "core/services/CodeAssistServices.h"
+#include "core/services/ExplainPlanServices.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/services/SessionServices.h"
@@ -292,7 +293,7 @@ void EditorContextMenu::showObjectItems(SyntaxEditor &editor, int offset)
     const long selEnd = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
     const long at = positionFromCharOffset(editor, offset);
     show("miSelectQuery", editor.hasSelectedText() && at >= selStart && at <= selEnd && cmdIsSelect(editor.selectedText()));
-    show("miExplainPlan", services && known && isView(m_selected.type));
+    show("miExplainPlan", services && ExplainPlans::installed() && known && isView(m_selected.type));
     show("miOpenSynonym", m_synonym.type != wjUnknown);
     show("miDropSynonym", m_synonym.type != wjUnknown);
     show("miDrop", rules.drop);
@@ -345,7 +346,7 @@ void EditorContextMenu::selectQuery()
 
 void EditorContextMenu::explainPlan()
 {
-    ObjectMenuOps::get().ShowExplainPlanForObject(m_selected);
+    ExplainPlans::get().ShowExplainPlanForObject(m_selected);
 }
 
 void EditorContextMenu::openSynonym()

@@ -201,3 +201,12 @@ TEST_F(CmdEngineCommandsTest, BreakDuringALongScriptFileEndsTheWholeRunOnce)
 }
 
 } // namespace
+
+TEST_F(CmdEngineCommandsTest, AutotraceExplainPrintsThePlanTable)
+{
+    const QString text = paste(QStringLiteral("set autotrace traceonly explain\nselect deptno from dept where deptno > 10;"));
+    const QRegularExpression plan(QStringLiteral("\nExecution Plan\n-+\n\\| Id \\| Operation +\\| Name +\\| Cardinality \\| Bytes \\| Cost \\| Time +\\|\n-+\n"
+                                                 "\\|  0 \\| SELECT STATEMENT, GOAL = ALL_ROWS +\\| +\\| +1 \\|.*\n\\|  1 \\|   [A-Z ]+\\| \\w+ +\\|"));
+    EXPECT_TRUE(text.contains(plan)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ACCOUNTING"))); // trace only: no rows
+}

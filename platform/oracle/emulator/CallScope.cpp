@@ -35,4 +35,5 @@ void CallScope::record(const QString &sql, int sqlFunctionCode, int errorCode, c
     entry.errorCode = errorCode;
     entry.time = QDateTime::currentDateTime();
     m_session.database().journal().record(entry);
+    m_session.database().countCall(m_session.id());
 }

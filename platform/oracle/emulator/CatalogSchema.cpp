@@ -229,11 +229,16 @@ QStringList singleViews()
                        "UNION ALL SELECT 7, 'consistent gets', 8 UNION ALL SELECT 8, 'redo size', 2 "
                        "UNION ALL SELECT 9, 'bytes received via SQL*Net from client', 1 "
                        "UNION ALL SELECT 10, 'SQL*Net roundtrips to/from client', 1 "
-                       "UNION ALL SELECT 11, 'sorts (memory)', 64 UNION ALL SELECT 12, 'sorts (disk)', 64"),
+                       "UNION ALL SELECT 11, 'sorts (memory)', 64 UNION ALL SELECT 12, 'sorts (disk)', 64 "
+                       "UNION ALL SELECT 13, 'user calls', 1 UNION ALL SELECT 14, 'execute count', 64 "
+                       "UNION ALL SELECT 15, 'parse count (total)', 64"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$MYSTAT\" AS SELECT ORA_SID() AS SID, \"STATISTIC#\", 0 AS VALUE "
                        "FROM \"SYS.V$STATNAME\""),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSTAT\" AS SELECT S.SID, N.\"STATISTIC#\", 0 AS VALUE FROM emu_sessions S, "
-                       "\"SYS.V$STATNAME\" N"),
+        // The calls a session made are the one thing counted.
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSTAT\" AS SELECT S.SID, N.\"STATISTIC#\", CASE WHEN N.NAME IN "
+                       "('user calls', 'execute count', 'parse count (total)') THEN ORA_SESSION_CALLS(S.SID) "
+                       "ELSE 0 END AS VALUE "
+                       "FROM emu_sessions S, \"SYS.V$STATNAME\" N"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$INSTANCE\" AS SELECT 1 AS INSTANCE_NUMBER, 'DEMO' AS INSTANCE_NAME, "
                        "'localhost' AS HOST_NAME, ORA_VERSION() AS VERSION, 'OPEN' AS STATUS, 'ACTIVE' AS DATABASE_STATUS"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME, 'NOARCHIVELOG' AS LOG_MODE, "

@@ -419,6 +419,18 @@ qint64 EmulatorDatabase::currentSequenceValue(const QString &schema, const QStri
     return m_activeSession->sequenceValues().value(key);
 }
 
+qint64 EmulatorDatabase::sessionCallCount(qint64 sid) const
+{
+    const QMutexLocker lock(&m_callCountMutex);
+    return m_callCounts.value(sid);
+}
+
+void EmulatorDatabase::countCall(int sessionId)
+{
+    const QMutexLocker lock(&m_callCountMutex);
+    ++m_callCounts[sessionId];
+}
+
 QVariant EmulatorDatabase::localTransactionId() const
 {
     return m_transactionId.isEmpty() || sqlite3_get_autocommit(m_db) ? QVariant() : QVariant(m_transactionId);

@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/StatementJournal.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
@@ -111,6 +112,8 @@ public:
     qint64 currentSequenceValue(const QString &schema, const QString &name) override;
     QVariant localTransactionId() const override;
     QVariant userEnvironment(const QString &parameter) const override;
+    qint64 sessionCallCount(qint64 sid) const override;
+    void countCall(int sessionId);
 
 private:
     EmulatorDatabase(sqlite3 *db, bool isNew);
@@ -131,6 +134,8 @@ private:
     QSet<QString> m_publicViews;
     ScriptedResponses m_responses;
     StatementJournal m_journal;
+    mutable QMutex m_callCountMutex;
+    QHash<qint64, qint64> m_callCounts; // by SID
     QString m_transactionId;
     int m_transactionCount = 0;
     int m_transactionOwner = 0;

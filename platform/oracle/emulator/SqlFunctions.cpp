@@ -394,6 +394,9 @@ void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
     addVariants(db, host, "SYS_CONTEXT", {2, 3}, [](SqlFunctionHost &h, const Arguments &a) {
         return a.at(0).toString().compare(u"USERENV", Qt::CaseInsensitive) == 0 ? h.userEnvironment(a.at(1).toString().toUpper()) : QVariant();
     }, false);
+    add(db, host, "ORA_SESSION_CALLS", 1, [](SqlFunctionHost &h, const Arguments &a) {
+        return QVariant::fromValue(h.sessionCallCount(a.at(0).toLongLong()));
+    }, false);
     add(db, host, "ORA_SID", 0, [](SqlFunctionHost &h, const Arguments &) { return h.userEnvironment(QStringLiteral("SID")); }, false);
     add(db, host, "ORA_NLS_DATE_FORMAT", 0, [](SqlFunctionHost &h, const Arguments &) { return QVariant(h.nlsDateFormat()); }, false);
     add(db, host, "ORA_VERSION", 0, [](SqlFunctionHost &, const Arguments &) { return QVariant(emulatedServerVersion()); });

@@ -21,6 +21,8 @@ public:
     virtual QVariant localTransactionId() const = 0;
     // SYS_CONTEXT('USERENV', ...); NULL when unknown.
     virtual QVariant userEnvironment(const QString &parameter) const = 0;
+    // How many calls the session with this SID has made so far; what V$SESSTAT counts.
+    virtual qint64 sessionCallCount(qint64 sid) const = 0;
 };
 
 // The server the emulator poses as.

@@ -146,6 +146,10 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
         return OracleError::fromCode(3001, UnsupportedConstruct::message(*construct), offset);
     if (message.contains(QLatin1StringView("incomplete input")))
         return OracleError::fromCode(921, QStringLiteral("unexpected end of SQL command"), offset);
+    // PL/SQL's SELECT ... INTO run as SQL.
+    if (message.contains(QLatin1StringView("near \"into\": syntax error"), Qt::CaseInsensitive)
+        && sql.text.trimmed().startsWith(QLatin1StringView("SELECT"), Qt::CaseInsensitive))
+        return OracleError::fromCode(905, QStringLiteral("missing keyword"), offset);
     if (message.contains(QLatin1StringView("syntax error")))
         return OracleError::fromCode(933, QStringLiteral("SQL command not properly ended"), offset);
     // SQLite's own words mean nothing to an Oracle user.

@@ -1,0 +1,160 @@
+#include "core/data/TMemTableEhHelper.h"
+#include "platform/data/Field.h"
+#include "sqlwindows/statistics/SessionStatistics.h"
+#include "sqlwindows/statistics/TFrameMonitor.h"
+#include "sqlwindows/statistics/TFrameStatistics.h"
+#include "sqlwindows/statistics/TFrmSelectParamsForStatistics.h"
+#include "tests/sqlwindows/SqlWindowFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+
+namespace {
+
+QVariant cell(const MemTable &table, int row, const char *field)
+{
+    return table.valueAt(row, table.fieldByName(QString::fromLatin1(field)).index());
+}
+
+} // namespace
+
+TEST(SessionStatisticsTest, LastIsWhatEachRunAddedAndTotalTheSessionValue)
+{
+    SessionStatistics statistics;
+    statistics.reset({{7, QStringLiteral("consistent gets")}, {5, QStringLiteral("recursive calls")}});
+    statistics.takeBefore({{7, 100}, {5, 10}});
+    statistics.takeAfter({{7, 130}, {5, 12}});
+    const MemTable &table = statistics.MT_Statistics;
+    ASSERT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(cell(table, 0, "Parameter").toString(), QStringLiteral("consistent gets"));
+    EXPECT_EQ(cell(table, 0, "Last").toDouble(), 30);
+    EXPECT_EQ(cell(table, 0, "Total").toDouble(), 130);
+    // A second run shows only what it added; a statistic the server did not return keeps its values.
+    statistics.takeAfter({{7, 135}});
+    EXPECT_EQ(cell(table, 0, "Last").toDouble(), 5);
+    EXPECT_EQ(cell(table, 0, "Total").toDouble(), 135);
+    EXPECT_EQ(cell(table, 1, "Last").toDouble(), 2);
+    EXPECT_EQ(cell(table, 1, "Total").toDouble(), 12);
+    EXPECT_EQ(SessionStatistics::numberList({{7, {}}, {5, {}}}), QStringLiteral("7,5"));
+}
+
+// The statistics and monitor pages of SQL windows on the emulated TEST database.
+class StatisticsPagesTest : public SqlWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        SqlWindowFixture::SetUp();
+        choice = std::make_unique<TFrmSelectParamsForStatistics>();
+    }
+
+    void TearDown() override
+    {
+        choice.reset();
+        SqlWindowFixture::TearDown();
+    }
+
+    TFrameStatistics &statisticsPage(TFrmSQLWindow &window)
+    {
+        window.pageControl().setCurrentWidget(window.findChild<QWidget *>(QStringLiteral("TSStatistics")));
+        return *window.statisticsFrame();
+    }
+
+    std::unique_ptr<TFrmSelectParamsForStatistics> choice;
+};
+
+TEST_F(StatisticsPagesTest, TheStatisticsPageShowsWhatEachRunCost)
+{
+    ASSERT_TRUE(choice->prepare());
+    choice->checkAll(Qt::Unchecked);
+    for (int row = 0; row < choice->paramsList().count(); ++row) {
+        QListWidgetItem *item = choice->paramsList().item(row);
+        if (item->text() == QLatin1StringView("execute count") || item->text() == QLatin1StringView("sorts (disk)"))
+            item->setCheckState(Qt::Checked);
+    }
+    ASSERT_TRUE(choice->takeChoice());
+
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select * from t"));
+    ASSERT_TRUE(window);
+    TFrameStatistics &page = statisticsPage(*window);
+    // Off by default: nothing is read.
+    database->journal().clear();
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    EXPECT_TRUE(database->journal().statements().filter(QStringLiteral("v$sesstat")).isEmpty());
+    EXPECT_EQ(page.statistics().MT_Statistics.recordCount(), 0);
+
+    page.enabledBox().setChecked(true);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    const MemTable &table = page.statistics().MT_Statistics;
+    ASSERT_EQ(table.recordCount(), 2);
+    // In the order saved (by name), the run's own calls counted, nothing else.
+    EXPECT_EQ(cell(table, 0, "Parameter").toString(), QStringLiteral("execute count"));
+    EXPECT_GT(cell(table, 0, "Last").toDouble(), 0);
+    EXPECT_EQ(cell(table, 1, "Last").toDouble(), 0);
+    const double total = cell(table, 0, "Total").toDouble();
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    EXPECT_GT(cell(table, 0, "Total").toDouble(), total);
+}
+
+TEST_F(StatisticsPagesTest, WithoutTheViewsThePageSaysSoOnceAndStops)
+{
+    ASSERT_TRUE(choice->prepare());
+    choice->checkDefault();
+    ASSERT_TRUE(choice->takeChoice());
+    // Of the default numbers only 11 exists on this server.
+    ASSERT_EQ(choice->savedParams().size(), 1);
+    EXPECT_EQ(choice->savedParams().first().name, QStringLiteral("sorts (memory)"));
+
+    stageError(QStringLiteral("v\\$sesstat"), 942, QStringLiteral("table or view does not exist"), 34);
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select * from t"));
+    ASSERT_TRUE(window);
+    TFrameStatistics &page = statisticsPage(*window);
+    page.enabledBox().setChecked(true);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_FALSE(page.enabledBox().isChecked());
+    EXPECT_TRUE(page.notice().contains(QStringLiteral("ORA-00942")));
+    // The run itself went through.
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("rows selected"))) << window->statusText().toStdString();
+}
+
+TEST_F(StatisticsPagesTest, CancelKeepsTheSavedChoice)
+{
+    ASSERT_TRUE(choice->prepare());
+    choice->checkAll(Qt::Checked);
+    ASSERT_TRUE(choice->takeChoice());
+    const int saved = int(choice->savedParams().size());
+    QFile file(TFrmSelectParamsForStatistics::fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    choice->invert();
+    choice->reject();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    // A new run of the program reads the same choice back.
+    TFrmSelectParamsForStatistics reread;
+    EXPECT_EQ(int(reread.savedParams().size()), saved);
+}
+
+TEST_F(StatisticsPagesTest, TheMonitorNeedsTheSessionsSid)
+{
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select * from t"));
+    ASSERT_TRUE(window);
+    window->pageControl().setCurrentWidget(window->findChild<QWidget *>(QStringLiteral("TSMonitor")));
+    TFrameMonitor &monitor = *window->monitorFrame();
+    monitor.setSID(0);
+    monitor.autoRefresh().setChecked(true);
+    monitor.RefreshInfo();
+    EXPECT_EQ(messages.value(0), QStringLiteral("SID not init."));
+    messages.clear();
+    // The long operations of a known session: none here, and no error.
+    window->InitSID(*window->windowSession());
+    monitor.setSID(window->CurrentSID());
+    ASSERT_NE(monitor.sid(), 0);
+    monitor.pages().setCurrentIndex(1);
+    monitor.RefreshInfo();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(monitor.longOps().recordCount(), 0);
+}
