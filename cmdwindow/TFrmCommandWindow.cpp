@@ -4,6 +4,7 @@
 #include "cmdwindow/CmdTextEditDialog.h"
 #include "cmdwindow/TCmdEngine.h"
 #include "cmdwindow/TCmdExecThread.h"
+#include "core/editor/EditorHelpers.h"
 #include "core/errors/Error.h"
 #include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -153,12 +153,7 @@ int TFrmCommandWindow::GetSaveTextToFileFormatID() const
 void TFrmCommandWindow::LoadPreferences()
 {
     TFrmMDIChildWithScript::LoadPreferences();
-    // Result columns line up only in a fixed-pitch font, whatever the editor preferences choose.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(SMCmd->font().pointSize());
-    if (QsciLexer *lexer = SMCmd->lexer())
-        lexer->setFont(fixed);
-    SMCmd->setFont(fixed);
+    UseFixedPitchFont(*SMCmd);
     SMCmd->setColor(Qt::darkBlue);
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/editor/Scintilla.h"
 
+#include <QFontDatabase>
+
 namespace {
 
 std::pair<int, int> caret(const QsciScintilla &editor)
@@ -97,4 +99,13 @@ void SetTextToSyntMemoWithUTF8Chech(QsciScintilla &SyntMemo, const QByteArray &f
         SyntMemo.clear();
     else
         SyntMemo.setText(DecodeTextFileBytes(fileBytes));
+}
+
+void UseFixedPitchFont(QsciScintilla &editor)
+{
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(editor.font().pointSize());
+    if (QsciLexer *lexer = editor.lexer())
+        lexer->setFont(fixed);
+    editor.setFont(fixed);
 }

@@ -14,6 +14,10 @@ void SetCaretY(QsciScintilla &editor, int line);   // 1-based; the column is kep
 void SetCaretX(QsciScintilla &editor, int column); // 1-based, on the current line
 void GotoEnd(QsciScintilla &editor);
 
+// Shows the editor's text in the system's fixed-pitch font at its current size, so that text laid
+// out in columns (query results, plan tables, reports) lines up whatever the preferences choose.
+void UseFixedPitchFont(QsciScintilla &editor);
+
 // The status-bar text of the editor (see EditorTexts).
 QString GetUsefulTextInfo(const QsciScintilla &editor);
 

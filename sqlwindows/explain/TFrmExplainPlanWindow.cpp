@@ -1,5 +1,6 @@
 #include "sqlwindows/explain/TFrmExplainPlanWindow.h"
 
+#include "core/editor/EditorHelpers.h"
 #include "core/messages/Messages.h"
 #include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
@@ -156,6 +157,8 @@ QWidget *TFrmExplainPlanWindow::createPane(Pane &pane, const QString &suffix)
         connect(m_twoPaneButtons.at(3), &QToolButton::clicked, this, &TFrmExplainPlanWindow::CopySQLToLeft);
         for (QToolButton *tool : std::as_const(m_twoPaneButtons))
             tool->setVisible(false);
+        // The plans are compared by the outside compare program the object operations start.
+        m_twoPaneButtons.at(1)->setEnabled(ObjectOps::installed());
     } else {
         auto *run = button(QStringLiteral("TBExecuteRight"), QStringLiteral("Explain Right SQL"), QStyle::SP_MediaPlay);
         connect(run, &QToolButton::clicked, this, [this] { RunExpPlan2(false); });
@@ -231,6 +234,9 @@ void TFrmExplainPlanWindow::SetStatusBarStatus2(const QString &msg)
 void TFrmExplainPlanWindow::LoadPreferences()
 {
     TFrmMDIChildWithScript::LoadPreferences();
+    // DBMS_XPLAN's table lines up only in a fixed-pitch font.
+    for (TFrameExpPlan *frame : {FrameExpPlan1, FrameExpPlan2})
+        UseFixedPitchFont(frame->xplanEditor());
     FrameExpPlan1->LoadPreferences();
     FrameExpPlan2->LoadPreferences();
 }
@@ -261,7 +267,7 @@ void TFrmExplainPlanWindow::ExecuteSQL()
     if (both)
         prepareRun(m_right);
     SessionRestore::get().SaveBackupWindowsForRestoreBeforeExecute();
-    TFrmMDIChildWithScript::ExecuteSQL();
+    startRun();
     InsideTimerTimeSec = 0;
     startExecutionClock();
     runPaneStep(m_left, false);
@@ -294,12 +300,27 @@ void TFrmExplainPlanWindow::runPane(Pane &pane, bool bForMerge)
     pane.frame->ClearMT();
     if (Preferences().boolean(QStringLiteral("CBBackupSaveOnExecute")))
         SessionRestore::get().SaveBackupWindowsForRestore(false);
-    TFrmMDIChildWithScript::ExecuteSQL();
+    startRun();
     if (!executionClockRunning()) {
         InsideTimerTimeSec = 0;
         startExecutionClock();
     }
     runPaneStep(pane, bForMerge);
+}
+
+void TFrmExplainPlanWindow::startRun()
+{
+    try {
+        TFrmMDIChildWithScript::ExecuteSQL();
+    } catch (...) {
+        // Without the main session nothing runs: the panes are left as they were before.
+        for (Pane *pane : {&m_left, &m_right}) {
+            if (!pane->frame->isExecuting() && pane->status->text() == u' ' + kExecuting)
+                setPaneStatus(*pane, QString());
+        }
+        EndExpPln();
+        throw;
+    }
 }
 
 void TFrmExplainPlanWindow::runPaneStep(Pane &pane, bool bForMerge)

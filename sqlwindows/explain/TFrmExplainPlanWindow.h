@@ -70,6 +70,9 @@ private:
 
     QWidget *createPane(Pane &pane, const QString &suffix);
     void runPane(Pane &pane, bool bForMerge);
+    // The common start of a run (main session up, window session connected); a refusal leaves
+    // the window idle before it is passed on.
+    void startRun();
     void runPaneStep(Pane &pane, bool bForMerge);
     void prepareRun(Pane &pane);
     bool anyRunning() const;

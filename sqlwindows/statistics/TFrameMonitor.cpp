@@ -1,5 +1,6 @@
 #include "sqlwindows/statistics/TFrameMonitor.h"
 
+#include "core/editor/EditorHelpers.h"
 #include "core/errors/Error.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/ViewPreferences.h"
@@ -189,6 +190,7 @@ void TFrameMonitor::InitFrame()
 
 void TFrameMonitor::LoadPreferences()
 {
+    UseFixedPitchFont(*SynMemoMonitorText);
     LoadGridPreferences(*DBGridLongOps, Preferences());
 }
 
@@ -245,8 +247,7 @@ void TFrameMonitor::refreshReport()
     try {
         report.execute();
     } catch (const std::exception &failure) {
-        CBSessionsRefresh->setChecked(false);
-        ShowErrorMsg(kReportBlock + u'\n' + errorText(failure));
+        showFailure(kReportBlock + u'\n' + errorText(failure));
         return;
     }
     const QString text = report.paramByName(QStringLiteral("o")).value.toString();
@@ -261,6 +262,16 @@ void TFrameMonitor::refreshReport()
     }
 }
 
+void TFrameMonitor::showFailure(const QString &text)
+{
+    // A server without the rights or the tuning pack answers the same on every refresh: said once.
+    CBSessionsRefresh->setChecked(false);
+    if (m_shownFailures.contains(text))
+        return;
+    m_shownFailures.insert(text);
+    ShowErrorMsg(text);
+}
+
 void TFrameMonitor::refreshLongOps()
 {
     OracleQuery query(&DM->OraSessionMain);
@@ -271,8 +282,7 @@ void TFrameMonitor::refreshLongOps()
         MT_LongOps.emptyTable();
         MT_LongOps.loadFromDataSet(query);
     } catch (const std::exception &failure) {
-        CBSessionsRefresh->setChecked(false);
-        ShowErrorMsg(errorText(failure) + u'\n' + QStringLiteral("You need privilege SELECT for v$session, v$session_longops views"));
+        showFailure(errorText(failure) + u'\n' + QStringLiteral("You need privilege SELECT for v$session, v$session_longops views"));
         return;
     }
     DBGridLongOps->fitColumns(20, 450);

@@ -2,6 +2,7 @@
 
 #include "platform/data/MemTable.h"
 
+#include <QSet>
 #include <QWidget>
 
 class DataGrid;
@@ -45,6 +46,7 @@ private:
     void refreshLongOps();
     void showReportKind();
     void timerTick();
+    void showFailure(const QString &text);
 
     QToolButton *sbRefresh;
     QCheckBox *CBSessionsRefresh;
@@ -59,4 +61,5 @@ private:
     MemTable MT_LongOps;
     QTimer *TimerMonitorRefresh;
     int SID = 0;
+    QSet<QString> m_shownFailures;
 };

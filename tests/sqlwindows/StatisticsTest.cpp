@@ -102,9 +102,12 @@ TEST_F(StatisticsPagesTest, WithoutTheViewsThePageSaysSoOnceAndStops)
     ASSERT_TRUE(choice->prepare());
     choice->checkDefault();
     ASSERT_TRUE(choice->takeChoice());
-    // Of the default numbers only 11 exists on this server.
-    ASSERT_EQ(choice->savedParams().size(), 1);
-    EXPECT_EQ(choice->savedParams().first().name, QStringLiteral("sorts (memory)"));
+    // Of the default numbers this server has four; the choice keeps the list's order, by name.
+    QStringList names;
+    for (const StatisticParam &param : choice->savedParams())
+        names << param.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("execute count"), QStringLiteral("parse count (total)"),
+                                  QStringLiteral("sorts (memory)"), QStringLiteral("user calls")}));
 
     stageError(QStringLiteral("v\\$sesstat"), 942, QStringLiteral("table or view does not exist"), 34);
     TFrmSQLWindow *window = newWindow(QStringLiteral("select * from t"));
@@ -157,4 +160,27 @@ TEST_F(StatisticsPagesTest, TheMonitorNeedsTheSessionsSid)
     monitor.RefreshInfo();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_EQ(monitor.longOps().recordCount(), 0);
+}
+
+TEST_F(StatisticsPagesTest, TheMonitorReportsTheSessionsLastStatementAndSaysAFailureOnce)
+{
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select * from t"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    window->pageControl().setCurrentWidget(window->findChild<QWidget *>(QStringLiteral("TSMonitor")));
+    TFrameMonitor &monitor = *window->monitorFrame();
+    ASSERT_NE(monitor.sid(), 0);
+    monitor.RefreshInfo();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    const QString report = monitor.reportText().text();
+    EXPECT_TRUE(report.contains(QStringLiteral("SQL Monitoring Report")) && report.contains(QStringLiteral(" from t")))
+        << report.toStdString();
+
+    // Without the tuning pack every refresh fails alike: one message, and the auto refresh stops.
+    stageError(QStringLiteral("report_sql_monitor"), 13716, QStringLiteral("Diagnostic Package License is needed"), -1);
+    monitor.autoRefresh().setChecked(true);
+    monitor.RefreshInfo();
+    monitor.RefreshInfo();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(monitor.refreshTimer().isActive());
 }

@@ -9,6 +9,7 @@
 #include "platform/oracle/emulator/RoutineContext.h"
 #include "platform/oracle/emulator/ScriptRoutines.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/SqltunePackage.h"
 #include "platform/oracle/emulator/XplanPackage.h"
 
 namespace {
@@ -78,4 +79,5 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     registerMetadataPackage(database);
     registerNameResolvePackage(database);
     registerXplanPackage(database);
+    registerSqltunePackage(database);
 }

@@ -230,8 +230,8 @@ QStringList singleViews()
                        "UNION ALL SELECT 9, 'bytes received via SQL*Net from client', 1 "
                        "UNION ALL SELECT 10, 'SQL*Net roundtrips to/from client', 1 "
                        "UNION ALL SELECT 11, 'sorts (memory)', 64 UNION ALL SELECT 12, 'sorts (disk)', 64 "
-                       "UNION ALL SELECT 13, 'user calls', 1 UNION ALL SELECT 14, 'execute count', 64 "
-                       "UNION ALL SELECT 15, 'parse count (total)', 64"),
+                       "UNION ALL SELECT 16, 'user calls', 1 UNION ALL SELECT 75, 'execute count', 64 "
+                       "UNION ALL SELECT 86, 'parse count (total)', 64"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$MYSTAT\" AS SELECT ORA_SID() AS SID, \"STATISTIC#\", 0 AS VALUE "
                        "FROM \"SYS.V$STATNAME\""),
         // The calls a session made are the one thing counted.
