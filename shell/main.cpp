@@ -17,6 +17,7 @@
 #include "shell/dialogs/TFrmMsg.h"
 #include "sqlwindows/SqlWindowsRegistration.h"
 #include "sqlwindows/StatementToolsRegistration.h"
+#include "sqlwindows/valueeditor/ValueEditorRegistration.h"
 
 int main(int argc, char *argv[])
 {
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     registerCodeAssist();
     UpdateCheck::install(std::make_unique<ProgramUpdateCheck>());
     registerSqlWindows();
+    registerValueEditors();
     registerCmdWindows();
     SessionRestore::install(std::make_unique<ProgramSessionRestore>());
     AppGlobals globals;

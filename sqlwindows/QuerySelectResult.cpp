@@ -47,6 +47,7 @@ QuerySelectResult::QuerySelectResult(QObject *parent)
     driver->assignFieldValue = [this](const Field &providerField, int row) {
         return assignFieldValue(providerField, row);
     };
+    driver->updateRecord = [this](MemTable &table, RecordUpdate &update) { updateRecord(table, update); };
     SmartQuery.setDataDriver(std::move(driver));
     SmartQuery.setFetchGate([this] { return bCanFetchRecordsOnScroll && !sessionBusy(); });
     setPaging(25, false);
@@ -92,6 +93,69 @@ QVariant QuerySelectResult::assignFieldValue(const Field &providerField, int row
         if (std::optional<QString> placeholder = ResultPlaceholder(columns.at(index)))
             return *placeholder;
     return SmartQuery.dataDriver()->defaultAssignFieldValue(providerField, row);
+}
+
+std::optional<QString> QuerySelectResult::placeholderOf(const Field &tableField) const
+{
+    const Field *source = pOraQuery->findField(tableField.name());
+    const QList<ColumnInfo> &columns = pOraQuery->columns();
+    if (!source || source->index() >= columns.size())
+        return std::nullopt;
+    return ResultPlaceholder(columns.at(source->index()));
+}
+
+bool QuerySelectResult::isPlaceholder(const Field &tableField, const QVariant &value) const
+{
+    const std::optional<QString> placeholder = placeholderOf(tableField);
+    if (!placeholder || !value.isValid() || value.isNull())
+        return false;
+    const QString text = value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+    return text == *placeholder;
+}
+
+void QuerySelectResult::updateRecord(MemTable &table, RecordUpdate &update)
+{
+    // A placeholder left as it was stands for the stored value, which must not be written over:
+    // its query field sits the write out, and the row keeps the placeholder afterwards.
+    QList<Field *> keptFields;
+    QList<int> kept;
+    for (int i = 0; i < table.fieldCount() && i < update.values.size(); ++i) {
+        Field *source = pOraQuery->findField(table.field(i).name());
+        if (source && !source->isReadOnly() && isPlaceholder(table.field(i), update.values.at(i))) {
+            source->setReadOnly(true);
+            keptFields.append(source);
+            kept.append(i);
+        }
+    }
+    const QVariantList posted = update.values;
+    const auto restore = qScopeGuard([&] {
+        for (Field *field : std::as_const(keptFields))
+            field->setReadOnly(false);
+    });
+    SmartQuery.dataDriver()->defaultUpdateRecord(table, update);
+    for (const int i : std::as_const(kept))
+        update.values[i] = posted.at(i);
+}
+
+std::optional<int> QuerySelectResult::queryRowOf(int tableRow) const
+{
+    QStringList names;
+    QVariantList values;
+    const auto add = [&](const Field &field) {
+        names.append(field.name());
+        values.append(SmartQuery.valueAt(tableRow, field.index()));
+    };
+    if (const Field *rowId = SmartQuery.findField(QLatin1String(OracleQuery::RowIdField)); rowId && bExistROWID) {
+        add(*rowId);
+    } else {
+        for (int i = 0; i < SmartQuery.fieldCount(); ++i)
+            if (isKeyFieldKind(SmartQuery.field(i).kind()) && !placeholderOf(SmartQuery.field(i))
+                && pOraQuery->findField(SmartQuery.field(i).name()))
+                add(SmartQuery.field(i));
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    return pOraQuery->findRow(names.join(u';'), values);
 }
 
 void QuerySelectResult::PrepareRun(const QString &sql)
@@ -141,7 +205,7 @@ void QuerySelectResult::InitVisibleFields()
 
 bool QuerySelectResult::isQuery() const
 {
-    return cmdIsSelect(pOraQuery->sql());
+    return pOraQuery->hasCursor() || cmdIsSelect(pOraQuery->sql());
 }
 
 bool QuerySelectResult::sessionBusy() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DataSetDriver.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/query/OracleQuery.h"
 
@@ -100,6 +101,14 @@ public:
     // passed on.
     void ApplyServerFilter(const QString &condition, const std::vector<BindValue> &binds);
 
+    // The query's column behind a table field shows a placeholder, and whether `value` still is it
+    // (the user has not put a value of their own in its place).
+    std::optional<QString> placeholderOf(const Field &tableField) const;
+    bool isPlaceholder(const Field &tableField, const QVariant &value) const;
+    // The query's row holding the table's row `tableRow` (0-based): found by its ROWID, else by
+    // the values of its fields that can find a row.
+    std::optional<int> queryRowOf(int tableRow) const;
+
     QString RowsSelectedText() const;
     double ExecutionSeconds() const { return double(TimeOfExecution) / 10000.0; }
     void addElapsed(qint64 ms) { TimeOfExecution += ms * 10; }
@@ -115,6 +124,7 @@ Q_SIGNALS:
 private:
     void Reopen();
     QVariant assignFieldValue(const Field &providerField, int row) const;
+    void updateRecord(MemTable &table, RecordUpdate &update);
 
     bool m_hideRowId = false;
     bool m_fetchingAll = false;

@@ -3,6 +3,7 @@
 #include "core/controls/GridHelpers.h"
 #include "core/errors/ExceptionPolicy.h"
 #include "core/preferences/ViewPreferences.h"
+#include "core/services/ValueEditorServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
@@ -167,18 +168,12 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
             list->DropDown(m_grid->viewport()->mapToGlobal(cell.bottomLeft()));
             return;
         }
-        const Field &field = table.field(index.column());
-        QVariant value = table.valueAt(index.row(), index.column());
-        // A placeholder's value is read from the query now; the row is found by its ROWID.
-        if (isLobLike(m_result, index.column()) && m_result.bExistROWID) {
-            const QVariant rowId = table.valueAt(index.row(), table.fieldByName(QLatin1String(OracleQuery::RowIdField)).index());
-            if (const std::optional<int> row = m_result.pOraQuery->findRow(QLatin1String(OracleQuery::RowIdField), {rowId}))
-                value = m_result.pOraQuery->valueAt(*row, index.column());
-        }
-        const QString text = value.typeId() == QMetaType::QByteArray
-                                 ? QString::fromLatin1(value.toByteArray().toHex(' '))
-                                 : value.toString();
-        Q_EMIT showText(field.displayLabel(), text);
+        const int record = m_grid->dataModel().recordOfRow(index.row());
+        if (record >= 0)
+            runGuarded([&] {
+                OpenFieldEditor(record, index.column());
+                return true;
+            });
     });
     connect(m_gridMenus, &ResultGridMenus::rowsReread, this, [this] {
         UpdateFetchButtons();
@@ -314,6 +309,43 @@ void TFrmQuerySelectResult::logButtonClicked(const QModelIndex &index)
         Q_EMIT showText(QStringLiteral("SQL"), m_log.valueAt(index.row(), sql).toString());
 }
 
+void TFrmQuerySelectResult::OpenFieldEditor(int record, int field)
+{
+    OracleQuery &query = *m_result.pOraQuery;
+    if (!query.isActive() && !query.sql().trimmed().isEmpty())
+        ShowError(QStringLiteral("Please refresh query."));
+    DataSet &table = m_result.SmartQuery;
+    if (!table.isEditing() || table.recNo() != record + 1)
+        table.setRecNo(record + 1);
+    Field &target = table.field(field);
+    if (!isLobLike(m_result, field)) {
+        ShowValueEditorForField(target);
+        return;
+    }
+    // The value itself is in the query: its row is made current there while the editor reads it.
+    Field &source = query.fieldByName(target.name());
+    const QString typeName = query.columns().value(source.index()).typeName;
+    const int queryRecord = query.recNo();
+    const auto restore = qScopeGuard([&query, queryRecord] {
+        if (queryRecord > 0 && queryRecord <= query.recordCount())
+            query.setRecNo(queryRecord);
+    });
+    const std::optional<int> row = m_result.queryRowOf(record);
+    if (!row)
+        ShowError(QStringLiteral("Please refresh query."));
+    query.setRecNo(*row + 1);
+    if (typeName.endsWith(QLatin1String("XMLTYPE"), Qt::CaseInsensitive)) {
+        ValueEditors::get().ShowXMLEditor(source, target);
+    } else if (target.kind() == FieldKind::Cursor) {
+        ValueEditors::get().OpenDSCursorViewerForField(source, *query.session());
+    } else if (m_result.isPlaceholder(target, target.value())) {
+        ValueEditors::get().ShowValueEditorForFieldAndDataType(source, target, target.kind());
+    } else {
+        // The user already put a value of their own in the cell: that is the one to edit.
+        ShowValueEditorForField(target);
+    }
+}
+
 void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
 {
     if (kind == FTypeQSelResWnd)
@@ -362,9 +394,19 @@ void TFrmQuerySelectResult::LoadPreferences()
     m_grid->setFetchSize(m_result.pOraQuery->fetchRows());
 }
 
+void TFrmQuerySelectResult::SetReadOnlyResult()
+{
+    m_readOnlyResult = true;
+    m_result.pOraQuery->setUpdatable(false);
+    UpdateEditing();
+}
+
 void TFrmQuerySelectResult::UpdateSelectAttrib()
 {
     DataSet &table = m_result.SmartQuery;
+    if (m_readOnlyResult)
+        for (int i = 0; i < table.fieldCount(); ++i)
+            table.field(i).setReadOnly(true);
     m_grid->setDataSet(&table);
     m_rowView->setDataSet(&table);
     m_grid->setFetchSize(m_result.pOraQuery->fetchRows());
@@ -408,19 +450,19 @@ void TFrmQuerySelectResult::UpdateEditing()
     // Editing on a session a run is using would break the running statement; the table may also be
     // being filled on the worker then, so it is not looked at.
     const bool idle = !m_result.sessionBusy();
-    const bool usable = idle && table.isActive();
+    const bool usable = idle && table.isActive() && !m_readOnlyResult;
     m_grid->setEditTriggers(usable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                          | QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers);
-    toolButton(QStringLiteral("tbRefresh"))->setEnabled(idle);
+    toolButton(QStringLiteral("tbRefresh"))->setEnabled(idle && !m_readOnlyResult);
     toolButton(QStringLiteral("tbInsert"))->setEnabled(usable && !table.isEditing());
     toolButton(QStringLiteral("tbDelete"))->setEnabled(usable && !table.isEmpty());
     toolButton(QStringLiteral("tbCopyRow"))->setEnabled(usable && !table.isEmpty());
     toolButton(QStringLiteral("tbSelectDropdownLists"))->setEnabled(usable);
     toolButton(QStringLiteral("tbPost"))->setEnabled(usable && table.isEditing());
     toolButton(QStringLiteral("tbCancel"))->setEnabled(usable && table.isEditing());
-    toolButton(QStringLiteral("tbPreviousRecord"))->setEnabled(usable);
-    toolButton(QStringLiteral("tbNextRecord"))->setEnabled(usable);
+    toolButton(QStringLiteral("tbPreviousRecord"))->setEnabled(idle && table.isActive());
+    toolButton(QStringLiteral("tbNextRecord"))->setEnabled(idle && table.isActive());
 }
 
 void TFrmQuerySelectResult::tbFetchNextPageClick()

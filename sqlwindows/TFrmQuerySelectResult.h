@@ -48,6 +48,11 @@ public:
     TProcLocateDMLRec pProcLocateDMLRec;
     TProcClosePage pProcClosePage;
 
+    // Editing off for good: the editing commands, Refresh and the lists are disabled, the grid
+    // and every field read-only, and the query writes nothing back.
+    void SetReadOnlyResult();
+    bool isReadOnlyResult() const { return m_readOnlyResult; }
+
     // Grid look, row colours, rows per fetch and fetch-all (these two only while the query is closed).
     void LoadPreferences();
     // After the memory table was opened.
@@ -69,6 +74,10 @@ public:
     void tbSelectDropdownListsClick();
     // The drop-down list of a grid column, if it has one.
     TFrmDropDownFromGrid *dropDownOf(int column) const { return m_dropDowns.value(column); }
+
+    // Opens the editor of the table's record `record` (0-based) and field: the value editor, the
+    // XML editor or the cursor window, reading a placeholder's value from the query.
+    void OpenFieldEditor(int record, int field);
 
     // The grid's popup menus: filters, sorting and the column commands.
     ResultGridMenus &gridMenus() const { return *m_gridMenus; }
@@ -131,4 +140,5 @@ private:
     OracleQuery QLookupCursor; // the referenced rows of one key (QCursor names a Qt class)
     QHash<int, TFrmDropDownFromGrid *> m_dropDowns; // owned by the form
     bool m_closed = false;
+    bool m_readOnlyResult = false;
 };

@@ -1,9 +1,11 @@
 #include "core/text/XmlFormat.h"
 
+#include "core/messages/Messages.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-bool FormatXMLText(const QString &InString, QString &OutString)
+bool FormatXMLText(const QString &InString, QString &OutString, QString &error)
 {
     QString formatted;
     QXmlStreamReader reader(InString);
@@ -21,8 +23,28 @@ bool FormatXMLText(const QString &InString, QString &OutString)
         if (!reader.hasError())
             writer.writeCurrentToken(reader);
     }
-    if (reader.hasError())
+    if (reader.hasError()) {
+        error = QStringLiteral("Line %1, column %2: %3")
+                    .arg(reader.lineNumber())
+                    .arg(reader.columnNumber())
+                    .arg(reader.errorString());
         return false;
+    }
     OutString = formatted.trimmed();
     return true;
+}
+
+bool FormatXMLText(const QString &InString, QString &OutString)
+{
+    QString error;
+    return FormatXMLText(InString, OutString, error);
+}
+
+bool FormatXMLTextShowingError(const QString &InString, QString &OutString)
+{
+    QString error;
+    if (FormatXMLText(InString, OutString, error))
+        return true;
+    ShowErrorMsg(error);
+    return false;
 }

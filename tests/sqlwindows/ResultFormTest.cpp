@@ -1,3 +1,4 @@
+#include "core/services/ValueEditorServices.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordView.h"
@@ -142,10 +143,24 @@ TEST_F(ResultFormTest, LargeValuesShowPlaceholdersWithAnEditButtonAndAreReadOnDe
     EXPECT_FALSE(grid.isColumnSortable(1));
     EXPECT_FALSE(grid.hasEditButton(0));
 
-    QSignalSpy texts(form, &TFrmQuerySelectResult::showText);
+    // The button opens the value editor on the query's value, to be written into the cell.
+    struct Recorder : NullValueEditorServices
+    {
+        QString *read;
+        explicit Recorder(QString *read)
+            : read(read)
+        {
+        }
+        void ShowValueEditorForFieldAndDataType(Field &source, Field &target, FieldKind) override
+        {
+            *read = source.value().toString() + QLatin1Char('>') + target.name();
+        }
+    };
+    QString read;
+    ValueEditors::install(std::make_unique<Recorder>(&read));
     Q_EMIT grid.editButtonClicked(grid.model()->index(0, 1));
-    ASSERT_EQ(texts.count(), 1);
-    EXPECT_EQ(texts.at(0).at(1).toString(), QStringLiteral("the whole text"));
+    ValueEditors::install(nullptr);
+    EXPECT_EQ(read, QStringLiteral("the whole text>BODY"));
 
     form->toolButton(QStringLiteral("tbTranspose"))->setChecked(true);
     EXPECT_TRUE(grid.isHidden());

@@ -6,8 +6,11 @@
 #include "platform/oracle/emulator/PreparedStatement.h"
 #include "platform/oracle/emulator/RoutineContext.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <random>
 
@@ -327,6 +330,28 @@ private:
         run(QStringLiteral("UPDATE departments SET manager_id = department_id / 10"));
     }
 
+    // A floor plan sketch as a JPEG, so that a document holds a picture (no text: the demo database
+    // may be made without fonts); empty when the program's picture writers lack JPEG.
+    static QByteArray floorPlanPicture()
+    {
+        QImage plan(320, 200, QImage::Format_RGB32);
+        plan.fill(QColor(250, 246, 232));
+        QPainter painter(&plan);
+        painter.setPen(QPen(QColor(40, 60, 110), 4));
+        painter.drawRect(10, 10, 300, 180);
+        painter.drawLine(150, 10, 150, 120);
+        painter.drawLine(10, 120, 230, 120);
+        painter.fillRect(160, 130, 140, 50, QColor(120, 170, 90));
+        painter.setBrush(QColor(200, 120, 60));
+        painter.drawEllipse(QPoint(80, 65), 30, 30);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        plan.save(&buffer, "JPG", 85);
+        return bytes;
+    }
+
     // A small project tree for hierarchical queries, and documents with text and binary LOBs.
     void insertTasksAndDocuments()
     {
@@ -339,7 +364,7 @@ private:
             run(QStringLiteral("INSERT INTO documents VALUES (:id, :title, :body, :attachment, :created)"),
                 {{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("Staff handbook, part %1").arg(id)},
                  {QStringLiteral("body"), QStringLiteral("Chapter %1\n").arg(id).repeated(40)},
-                 {QStringLiteral("attachment"), QByteArray(64 * id, char(id))},
+                 {QStringLiteral("attachment"), id == 1 ? floorPlanPicture() : QByteArray(64 * id, char(id))},
                  {QStringLiteral("created"), QDateTime(QDate(2024, id, 15), QTime(9, 0))}});
         }
         run(QStringLiteral("INSERT INTO \"Visitor Log\" VALUES (1, 'Inspector', :visited)"),

@@ -51,6 +51,7 @@ OracleQuery::~OracleQuery()
 {
     // The base class cannot reach internalClose() any more.
     m_cursor.reset();
+    m_givenCursor.reset();
 }
 
 void OracleQuery::setSession(OracleSession *session)
@@ -148,9 +149,53 @@ void OracleQuery::refresh()
         setRecNo(std::min(current, recordCount()));
 }
 
+void OracleQuery::setCursor(std::shared_ptr<DriverCursor> cursor)
+{
+    close();
+    m_givenCursor = std::move(cursor);
+}
+
+bool OracleQuery::readFirstPage(DriverCursor &cursor, int firstPage, QList<DriverRow> &rows) const
+{
+    if (firstPage <= 0)
+        return true;
+    for (int wanted = firstPage; wanted > 0;) {
+        const int page = std::min(wanted, m_fetchAll ? fetchAllPage : m_fetchRows);
+        const int read = cursor.fetch(page, rows);
+        wanted -= read;
+        if (read < page)
+            return true;
+    }
+    return false;
+}
+
+void OracleQuery::openGivenCursor()
+{
+    const int firstPage = m_fetchAll ? std::numeric_limits<int>::max() : m_fetchRows;
+    QList<DriverRow> rows;
+    const bool exhausted = requireSession().call(m_openCause, [&](DriverConnection &) {
+        return readFirstPage(*m_givenCursor, firstPage, rows);
+    });
+    takeColumns(m_givenCursor->columns());
+    m_rowIdField = -1;
+    m_rowSourceTable.clear();
+    m_sqlFunctionCode = m_givenCursor->sqlFunctionCode();
+    m_rowsProcessed = m_givenCursor->rowsProcessed();
+    m_rows.clear();
+    m_rows.reserve(size_t(rows.size()));
+    for (DriverRow &row : rows)
+        m_rows.push_back(storedRow(std::move(row)));
+    m_exhausted = exhausted;
+    m_cursor = m_givenCursor;
+}
+
 void OracleQuery::internalOpen()
 {
     m_warning.reset();
+    if (m_givenCursor) {
+        openGivenCursor();
+        return;
+    }
     OracleSession &session = requireSession();
     const std::optional<SingleTableSelect> source = SingleTableSelect::parse(m_command.sql());
     const bool addRowId = source && isUpdatable() && !m_describeOnly
@@ -165,16 +210,7 @@ void OracleQuery::internalOpen()
         return session.call(m_openCause, [&](DriverConnection &connection) {
             std::unique_ptr<DriverCursor> cursor = runCommand(connection, command, mode, refuseNonQuery);
             rows.clear();
-            exhausted = true;
-            for (int wanted = firstPage; wanted > 0;) {
-                const int page = std::min(wanted, m_fetchAll ? fetchAllPage : m_fetchRows);
-                const int read = cursor->fetch(page, rows);
-                wanted -= read;
-                if (read < page)
-                    break;
-                if (wanted == 0)
-                    exhausted = false;
-            }
+            exhausted = readFirstPage(*cursor, firstPage, rows);
             return cursor;
         });
     };

@@ -60,6 +60,11 @@ public:
     bool isDescribeOnly() const { return m_describeOnly; }
     void setDescribeOnly(bool on) { m_describeOnly = on; }
 
+    // Rows from an executed cursor (a REF CURSOR out bind) in place of running the text: open()
+    // reads them as it would a query's. A cursor can be read once; nullptr returns to the text.
+    void setCursor(std::shared_ptr<DriverCursor> cursor);
+    bool hasCursor() const { return m_givenCursor != nullptr; }
+
     // Runs any statement; a query is opened as by open().
     void execute();
     // Runs the open query again and returns to the same record number where it still exists;
@@ -127,6 +132,9 @@ private:
     SqlCommand filtered(const SqlCommand &command) const;
     void writeRow(SqlCommand &statement);
     void requireUpdatable() const;
+    void openGivenCursor();
+    // Reads up to `firstPage` rows a page at a time; true when the cursor had no more.
+    bool readFirstPage(DriverCursor &cursor, int firstPage, QList<DriverRow> &rows) const;
 
     OracleSession *m_session = nullptr;
     SqlCommand m_command;
@@ -141,7 +149,8 @@ private:
     std::vector<BindValue> m_serverFilterBinds;
 
     // The open query.
-    std::unique_ptr<DriverCursor> m_cursor;
+    std::shared_ptr<DriverCursor> m_cursor;
+    std::shared_ptr<DriverCursor> m_givenCursor;
     ConnectionLostCause m_openCause = clOpen;
     bool m_exhausted = true;
     QList<ColumnInfo> m_columns;

@@ -1,0 +1,64 @@
+#include "sqlwindows/valueeditor/ValuePrinting.h"
+
+#include "platform/editor/Scintilla.h"
+
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qsciprinter.h>
+#undef signals
+#undef slots
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace {
+
+bool choosePrinter(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void PrintSyntaxMemo(QsciScintilla &editor, QWidget *parent)
+{
+    QsciPrinter printer;
+    if (choosePrinter(printer, parent))
+        printer.printRange(&editor);
+}
+
+void PrintDocument(QTextDocument &document, QWidget *parent)
+{
+    QPrinter printer;
+    if (choosePrinter(printer, parent))
+        document.print(&printer);
+}
+
+void PrintPicture(const QImage &image, QWidget *parent)
+{
+    if (image.isNull())
+        return;
+    QPrinter printer;
+    if (!choosePrinter(printer, parent))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPainter painter(&printer);
+    const QRect page = painter.viewport();
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(page.topLeft(), size), image);
+    painter.end();
+    QApplication::restoreOverrideCursor();
+}
+
+void PrintHexDump(const QString &dump, QWidget *parent)
+{
+    QTextDocument document;
+    document.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    document.setPlainText(dump);
+    PrintDocument(document, parent);
+}

@@ -1,0 +1,106 @@
+#include "core/services/ValueEditorServices.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/oracle/driver/BindValue.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/statement/OracleSql.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/valueeditor/TFrmCursorResult.h"
+#include "sqlwindows/valueeditor/ValueEditorRegistration.h"
+#include "tests/sqlwindows/ResultFormFixture.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A REF CURSOR out parameter over 60 rows, opened by a block on the host's session.
+class CursorResultTest : public ResultFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultFormTest::SetUp();
+        registerValueEditors();
+        OracleSql block(host->windowSession());
+        block.setSql(QStringLiteral("begin open :rc for select level n, 'row ' || level name from dual connect by level <= 60; end;"));
+        BindValue &rc = block.paramByName(QStringLiteral("rc"));
+        rc.type = OracleType::Cursor;
+        rc.direction = BindDirection::Out;
+        block.execute();
+        param = block.paramByName(QStringLiteral("rc"));
+    }
+
+    void TearDown() override
+    {
+        ValueEditors::install(nullptr);
+        ResultFormTest::TearDown();
+    }
+
+    TFrmCursorResult *openViewer()
+    {
+        ValueEditors::get().OpenDSCursorViewerForParam(param, *host->windowSession());
+        for (TaskWindow *window : main->taskWindows())
+            if (auto *viewer = qobject_cast<TFrmCursorResult *>(window->taskWidget()))
+                return viewer;
+        return nullptr;
+    }
+
+    BindValue param;
+};
+
+TEST_F(CursorResultTest, AnOutCursorOpensReadOnlyWithItsFirstPageAndFetchesTheRest)
+{
+    TFrmCursorResult *viewer = openViewer();
+    ASSERT_TRUE(viewer) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(viewer->windowTitle().contains(QStringLiteral("Cursor resultset for param rc"), Qt::CaseInsensitive))
+        << viewer->windowTitle().toStdString();
+    TFrmQuerySelectResult &form = viewer->FrmData();
+    DataSet &rows = form.result().SmartQuery;
+    EXPECT_EQ(rows.recordCount(), 25);
+    EXPECT_EQ(rows.valueAt(0, 1).toString(), QStringLiteral("row 1"));
+    EXPECT_FALSE(viewer->timePanelText().isEmpty());
+    EXPECT_EQ(viewer->statusPanelText(), form.result().RowsSelectedText());
+
+    for (const char *tool : {"tbRefresh", "tbInsert", "tbDelete", "tbPost", "tbCancel", "tbCopyRow", "tbLinks",
+                             "tbSelectDropdownLists"})
+        EXPECT_FALSE(form.toolButton(QString::fromLatin1(tool))->isEnabled()) << tool;
+    EXPECT_EQ(form.DBGridSelectResult().editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(rows.field(1).isReadOnly());
+    EXPECT_THROW(rows.edit(), std::exception);
+
+    ASSERT_TRUE(form.toolButton(QStringLiteral("tbFetchAllRecords"))->isEnabled());
+    form.tbFetchAllRecordsClick();
+    EXPECT_EQ(rows.recordCount(), 60);
+    EXPECT_FALSE(form.toolButton(QStringLiteral("tbFetchNextPage"))->isEnabled());
+    EXPECT_EQ(viewer->statusPanelText(), form.result().RowsSelectedText());
+    EXPECT_TRUE(viewer->CanExecute());
+
+    // A cell's value editor opens read-only here, and its OK leaves the cell alone.
+    struct Recorder : NullValueEditorServices
+    {
+        bool *readOnlyTarget;
+        explicit Recorder(bool *readOnlyTarget)
+            : readOnlyTarget(readOnlyTarget)
+        {
+        }
+        void ShowValueEditorForFieldAndDataType(Field &, Field &target, FieldKind) override
+        {
+            *readOnlyTarget = target.isReadOnly();
+        }
+    };
+    bool readOnlyTarget = false;
+    ValueEditors::install(std::make_unique<Recorder>(&readOnlyTarget));
+    form.OpenFieldEditor(0, 1);
+    EXPECT_TRUE(readOnlyTarget);
+}
+
+TEST_F(CursorResultTest, NoCursorToReadSaysSoAndOpensNothing)
+{
+    param.cursor.reset();
+    EXPECT_EQ(openViewer(), nullptr);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), QStringLiteral("Cursor results no longer available.\nExecute the SQL Script again to reopen the cursor."));
+}
+
+} // namespace
