@@ -11,6 +11,7 @@
 #include "sqlwindows/valueeditor/ValuePrinting.h"
 #include "sqlwindows/valueeditor/EditorSearchKeys.h"
 #include "sqlwindows/valueeditor/HexBytesModel.h"
+#include "sqlwindows/valueeditor/RtfText.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "sqlwindows/valueeditor/ScriptLexers.h"
 #include "sqlwindows/valueeditor/ValueImagePage.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,6 +50,7 @@ TFrmValueEditor::TFrmValueEditor(EditedValue &value, QWidget *parent)
     , LabelCharsCount(new QLabel(QStringLiteral("0 chars"), this))
     , m_pages(new QTabWidget(this))
     , m_text(new SyntaxEditor)
+    , m_rich(new QTextEdit)
     , m_script(new SyntaxEditor)
     , m_formatButton(new QToolButton)
     , m_lexerMenu(new QMenu(this))
@@ -66,6 +69,12 @@ TFrmValueEditor::TFrmValueEditor(EditedValue &value, QWidget *parent)
     LoadSynMemoPreferences(*m_text, Preferences());
     m_text->setTabWidth(4);
     m_pages->addTab(m_text, QStringLiteral("Text"));
+    m_rich->setObjectName(QStringLiteral("RichEdit1"));
+    m_rich->setAcceptRichText(false);
+    m_rich->setLineWrapMode(QTextEdit::NoWrap);
+    m_rich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_rich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_pages->addTab(m_rich, QStringLiteral("RTF"));
     auto *scriptPage = new QWidget;
     createScriptPage(scriptPage);
     m_pages->addTab(scriptPage, QStringLiteral("Script"));
@@ -95,6 +104,7 @@ TFrmValueEditor::TFrmValueEditor(EditedValue &value, QWidget *parent)
     connect(m_pages, &QTabWidget::currentChanged, this, &TFrmValueEditor::pageChanged);
     connect(m_text, &QsciScintilla::textChanged, this, &TFrmValueEditor::UpdateCharsCount);
     connect(m_script, &QsciScintilla::textChanged, this, &TFrmValueEditor::UpdateCharsCount);
+    connect(m_rich, &QTextEdit::textChanged, this, &TFrmValueEditor::UpdateCharsCount);
     connect(m_hex, &HexBytesModel::bytesEdited, this, [this] {
         m_hexModified = true;
         UpdateCharsCount();
@@ -194,6 +204,7 @@ void TFrmValueEditor::SetReadOnly(bool readOnly)
     FReadOnlyEditor = readOnly;
     m_text->setReadOnly(readOnly);
     m_script->setReadOnly(readOnly);
+    m_rich->setReadOnly(readOnly);
     m_hex->setReadOnly(readOnly);
 }
 
@@ -253,6 +264,10 @@ void TFrmValueEditor::storePage(Page page)
         if (m_text->isModified())
             AStream.bytes = m_text->text().toUtf8();
         break;
+    case TSRTF:
+        if (m_rich->document()->isModified() && !m_rich->isReadOnly())
+            AStream.bytes = m_rich->toPlainText().toUtf8();
+        break;
     case TSScript:
         if (m_script->isModified())
             AStream.bytes = m_script->text().toUtf8();
@@ -273,6 +288,19 @@ void TFrmValueEditor::loadPage(Page page)
         m_text->setText(DecodeTextFileBytes(AStream.bytes));
         m_text->setModified(false);
         m_text->setFocus();
+        break;
+    case TSRTF:
+        // Qt writes no RTF: a document is shown as its text and read-only, so that its markup
+        // cannot be lost; other values are edited as plain text.
+        if (IsRtf(AStream.bytes)) {
+            m_rich->setPlainText(RtfPlainText(AStream.bytes));
+            m_rich->setReadOnly(true);
+        } else {
+            m_rich->setPlainText(DecodeTextFileBytes(AStream.bytes));
+            m_rich->setReadOnly(FReadOnlyEditor);
+        }
+        m_rich->document()->setModified(false);
+        m_rich->setFocus();
         break;
     case TSScript: {
         const QString text = DecodeTextFileBytes(AStream.bytes);
@@ -317,6 +345,7 @@ void TFrmValueEditor::UpdateCharsCount()
     qint64 count = -1;
     switch (currentPage()) {
     case TSText: count = characterCount(*m_text); break;
+    case TSRTF: count = m_rich->document()->characterCount() - 1; break;
     case TSScript: count = characterCount(*m_script); break;
     case TSHTML:
     case TSImage: count = AStream.bytes.size(); break;
@@ -397,6 +426,7 @@ void TFrmValueEditor::print()
 {
     switch (currentPage()) {
     case TSText: PrintSyntaxMemo(*m_text, this); break;
+    case TSRTF: PrintDocument(*m_rich->document(), this); break;
     case TSScript: PrintSyntaxMemo(*m_script, this); break;
     case TSHTML: PrintDocument(*m_html->document(), this); break;
     case TSImage: PrintPicture(m_image->shownImage(), this); break;

@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTableView;
+class QTextEdit;
 class QToolBar;
 class QToolButton;
 class QsciScintilla;
@@ -16,7 +17,7 @@ class SafeHtmlView;
 class SyntaxEditor;
 class ValueImagePage;
 
-// The modal "Value Editor": one value shown as text, highlighted script, an HTML document, a
+// The modal "Value Editor": one value shown as text, rich text, highlighted script, an HTML document, a
 // picture or hex bytes, over the working copy `AStream`. Leaving a page writes its changes into the
 // working copy and entering one loads it from there, so an edit made on one page shows on the next.
 // The caller writes the working copy back after OK; a read-only editor closes as Cancel.
@@ -25,7 +26,7 @@ class TFrmValueEditor : public QDialog
     Q_OBJECT
 
 public:
-    enum Page { TSText, TSScript, TSHTML, TSImage, TSHEX };
+    enum Page { TSText, TSRTF, TSScript, TSHTML, TSImage, TSHEX };
 
     TFrmValueEditor(EditedValue &value, QWidget *parent = nullptr);
     ~TFrmValueEditor() override;
@@ -57,6 +58,7 @@ public:
     bool InitImage();
 
     SyntaxEditor &SynMemoText() const { return *m_text; }
+    QTextEdit &RichEdit1() const { return *m_rich; }
     SyntaxEditor &SMScript() const { return *m_script; }
     QToolButton &ScriptFormatButton() const { return *m_formatButton; }
     SafeHtmlView &HtmlViewer() const { return *m_html; }
@@ -83,6 +85,7 @@ private:
     QLabel *LabelCharsCount;
     QTabWidget *m_pages;
     SyntaxEditor *m_text;
+    QTextEdit *m_rich;
     SyntaxEditor *m_script;
     QToolButton *m_formatButton;
     QMenu *m_lexerMenu;

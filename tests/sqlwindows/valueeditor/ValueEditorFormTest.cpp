@@ -74,6 +74,9 @@ TEST_F(ValueEditorFormTest, AnEditOnOnePageShowsOnTheNextAndViewsWriteNothing)
     EXPECT_EQ(form->HexModel().bytes(), QByteArray("azc\xC3\xBC"));
     EXPECT_EQ(form->charsCountText(), QStringLiteral("5 chars"));
 
+    form->showPage(TFrmValueEditor::TSRTF);
+    EXPECT_EQ(form->RichEdit1().toPlainText(), QStringLiteral("azcü"));
+    EXPECT_FALSE(form->RichEdit1().isReadOnly());
     form->showPage(TFrmValueEditor::TSHTML);
     form->HtmlViewer().setHtml(QStringLiteral("<b>changed in the viewer</b>"));
     form->showPage(TFrmValueEditor::TSImage);
@@ -99,6 +102,18 @@ TEST_F(ValueEditorFormTest, PicturesOpenOnTheImagePageFromTheHeaderSizeOn)
     auto empty = open(QByteArray(), true);
     EXPECT_EQ(empty->currentPage(), TFrmValueEditor::TSText);
     EXPECT_EQ(empty->charsCountText(), QStringLiteral("0 chars"));
+}
+
+TEST_F(ValueEditorFormTest, RichTextShowsItsTextReadOnlySoItsMarkupIsNeverLost)
+{
+    auto form = open(QByteArray("{\\rtf1\\ansi {\\b Bold} text}"));
+    form->showPage(TFrmValueEditor::TSRTF);
+    EXPECT_EQ(form->RichEdit1().toPlainText(), QStringLiteral("Bold text"));
+    EXPECT_TRUE(form->RichEdit1().isReadOnly());
+    EXPECT_EQ(form->charsCountText(), QStringLiteral("9 chars"));
+    form->showPage(TFrmValueEditor::TSText);
+    form->OKClick();
+    EXPECT_FALSE(value->isChanged());
 }
 
 TEST_F(ValueEditorFormTest, ReadOnlyEditorClosesAsCancelAndKeepsTheValue)
