@@ -2,6 +2,8 @@
 
 #include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/TFrmObjects.h"
+#include "objects/operations/ObjectMenuOperations.h"
+#include "objects/operations/UObjectsOperations.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/mainwindow/TFrmMain.h"
 
@@ -16,4 +18,10 @@ void registerObjectsGlobals(AppGlobals &globals)
             mainWindow->placeToolWindow(ToolWindow::Objects, browser.get());
         return browser;
     });
+}
+
+void registerObjectOperations()
+{
+    ObjectOps::install(std::make_unique<TObjectsOperations>());
+    ObjectMenuOps::install(std::make_unique<TObjectMenuOperations>());
 }

@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
     registerSqlWindows();
     registerValueEditors();
     registerCmdWindows();
+    registerObjectOperations();
     SessionRestore::install(std::make_unique<ProgramSessionRestore>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);

@@ -246,6 +246,12 @@ bool NeedAddOwner(const QString &AOwner)
            || AOwner.compare(MainSession::get().User(), Qt::CaseInsensitive) != 0;
 }
 
+QString GetFullVariantObjName(const QString &AOwner, const QString &AObject, const QString &AFunc)
+{
+    const QString name = AnsiUpperCaseForObjOwnName(AOwner, AObject);
+    return AFunc.isEmpty() ? name : name + u'.' + AnsiUpperCaseForObjName(AFunc);
+}
+
 bool IsIdentDigitChar(QChar C) { return isDigitAscii(C); }
 
 bool IsIdentLetterChar(QChar C)

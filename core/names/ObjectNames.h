@@ -54,6 +54,10 @@ void GetObjOwnAndName(const QString &AOwnAndName, QString &AOwn, QString &AName)
 // False for an empty owner; true when "Always add owner name" is on or the owner is not the connected user.
 bool NeedAddOwner(const QString &AOwner);
 
+// The name written in captions and generated SQL: AnsiUpperCaseForObjName of the object, "OWNER." in front when
+// NeedAddOwner says so, "." and the member behind when AFunc is given.
+QString GetFullVariantObjName(const QString &AOwner, const QString &AObject, const QString &AFunc = {});
+
 bool IsIdentDigitChar(QChar C);
 // Every character from code 33 up except ASCII punctuation other than '"', '#', '$' and '_', and except
 // U+0088 and U+00B9: letters of every alphabet and digits count, blanks and control characters do not.

@@ -59,7 +59,8 @@ public:
     virtual void ShowFrmAnalyzeAdvanced(const ResolvedObject &object) = 0;
     // True when dropped.
     virtual bool DropObject(const ResolvedObject &object, bool purge) = 0;
-    virtual void GlobTestButton() = 0;
+    // A test block for the routine in a new test window.
+    virtual void GlobTestButton(const ResolvedObject &routine) = 0;
 };
 
 class NullObjectMenuServices : public ObjectMenuServices
@@ -79,7 +80,7 @@ public:
     void ShowFrmRecordCount(const ResolvedObject &) override {}
     void ShowFrmAnalyzeAdvanced(const ResolvedObject &) override {}
     bool DropObject(const ResolvedObject &, bool) override { return false; }
-    void GlobTestButton() override {}
+    void GlobTestButton(const ResolvedObject &) override {}
 };
 
 using ObjectMenuOps = ServiceSlot<ObjectMenuServices, NullObjectMenuServices>;

@@ -6,11 +6,16 @@
 #include "core/preferences/TDM_Pref.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/services/ObjectServices.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PreferenceFiles.h"
 #include "core/settings/SettingsStore.h"
 #include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
 #include "objects/browser/FolderLoadRunner.h"
+#include "objects/browser/ObjectDropMenu.h"
+#include "objects/browser/ObjectSearchBox.h"
 #include "objects/browser/TFrmFilterUsers.h"
+#include "objects/browser/TreeSearch.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/ObjectEditorKinds.h"
 #include "shell/datamodules/SessionRoutines.h"
@@ -27,6 +32,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -117,6 +123,11 @@ public:
     QString selectedUser() override { return m_form.CBUsersList->currentText(); }
     void LoadPreferences() override { m_form.LoadPreferences(); }
     void RefreshUserList() override { m_form.UpdateUsersListCB(); }
+    bool isObjectDrag(const QMimeData &mime) override { return mime.hasFormat(kObjectNodesMimeType); }
+    void popupDropMenu(QsciScintilla &editor, const QPoint &globalPos) override
+    {
+        m_form.dropMenu().popup(editor, globalPos);
+    }
 
 private:
     TFrmObjects &m_form;
@@ -173,12 +184,15 @@ TFrmObjects::TFrmObjects(TFrmFilterUsers &filterUsers, QWidget *parent)
     ESearch = new QLineEdit(panel);
     ESearch->setObjectName(QStringLiteral("ESearch"));
     ESearch->setPlaceholderText(QStringLiteral(" Search..."));
-    ESearch->setClearButtonEnabled(true);
-    connect(ESearch, &QLineEdit::textEdited, ESearch, [this](const QString &text) {
-        const int caret = ESearch->cursorPosition();
-        ESearch->setText(text.toUpper());
-        ESearch->setCursorPosition(caret);
-    });
+    m_searchBox = new ObjectSearchBox(*ESearch, [this] { ESearchSearch(); });
+    m_dropMenu = new ObjectDropMenu(
+        [this] {
+            QList<TtnData> nodes;
+            for (const ObjectNode *node : selectedNodes())
+                nodes.append(node->data);
+            return nodes;
+        },
+        this);
 
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -221,6 +235,11 @@ TFrmObjects::TFrmObjects(TFrmFilterUsers &filterUsers, QWidget *parent)
     } catch (const std::exception &) {
         // A damaged list starts empty and is written anew at the end of the run.
     }
+    try {
+        m_searchBox->loadChecks(IniFile::load(GetPropStorageFileName()), objectName());
+    } catch (const std::exception &) {
+        // An unreadable storage leaves the search box's defaults.
+    }
     LoadPreferences();
     {
         const QSignalBlocker blocker(CBUsersList);
@@ -247,6 +266,14 @@ TFrmObjects::~TFrmObjects()
         FListRecentObjects.SaveListRecentObjects(RecentObjects::GetIniFileListRecentObjects());
     } catch (const std::exception &) {
         // The run is ending; a list that cannot be written is lost, the objects are not.
+    }
+    try {
+        const QString fileName = GetPropStorageFileName();
+        IniFile storage = IniFile::load(fileName);
+        m_searchBox->saveChecks(storage, objectName());
+        storage.save(fileName);
+    } catch (const std::exception &) {
+        // As above: only the search box's options are lost.
     }
 }
 
@@ -726,6 +753,22 @@ void TFrmObjects::DragDropOnMainForm()
         if (CheckMenuItem_Open(node->data.ObjectType))
             OpenObjectFromNode(node, false, false);
     }
+}
+
+void TFrmObjects::ESearchSearch()
+{
+    const QList<ObjectNode *> selected = selectedNodes();
+    ObjectNode *found = FindNextVisibleNode(m_model, selected.isEmpty() ? nullptr : selected.first(), ESearch->text(),
+                                            m_searchBox->caseSensitive(), [this](const ObjectNode *node) {
+                                                return TVObjects->isExpanded(m_model.indexOf(node));
+                                            });
+    if (!found) {
+        QApplication::beep();
+        return;
+    }
+    const QModelIndex index = m_model.indexOf(found);
+    TVObjects->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    TVObjects->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 ObjectNode *TFrmObjects::SearchTreeNode(const QString &name) const

@@ -10,6 +10,8 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 class QTreeView;
+class ObjectDropMenu;
+class ObjectSearchBox;
 class TFrmFilterUsers;
 
 // The object browser: the schema's objects as a lazily loaded tree of folders, for the owner chosen
@@ -45,6 +47,11 @@ public:
     void RefreshObjectType(TObjectTypeWj ft);
     void DragDropOnMainForm();
     ObjectNode *SearchTreeNode(const QString &name) const;
+    // Enter in the search box: selects the next visible node whose caption holds the box's text, or beeps.
+    void ESearchSearch();
+    ObjectSearchBox &searchBox() const { return *m_searchBox; }
+    // What browser nodes dropped on an editor become.
+    ObjectDropMenu &dropMenu() const { return *m_dropMenu; }
     void AddIntoRecentObjects(TObjectTypeWj type, const QString &owner, const QString &name);
 
     void UpdateUsersListCB();
@@ -91,6 +98,8 @@ private:
 
     TFrmFilterUsers &m_filterUsers;
     ObjectTreeModel m_model;
+    ObjectSearchBox *m_searchBox = nullptr;
+    ObjectDropMenu *m_dropMenu = nullptr;
     QToolButton *m_usersButton = nullptr;
     RecentObjects FListRecentObjects;
     quint64 pNodeRecentObject = 0;

@@ -7,6 +7,9 @@
 
 class OracleSession;
 class QMenu;
+class QMimeData;
+class QPoint;
+class QsciScintilla;
 class QWidget;
 class TaskWindow;
 
@@ -132,6 +135,10 @@ public:
     virtual void LoadPreferences() {}
     // Reads the user list again, after a log on or log off.
     virtual void RefreshUserList() {}
+    // Whether a drag carries nodes of the browser.
+    virtual bool isObjectDrag(const QMimeData & /*mime*/) { return false; }
+    // Pops up the menu that turns the dragged nodes into text at the editor's caret.
+    virtual void popupDropMenu(QsciScintilla & /*editor*/, const QPoint & /*globalPos*/) {}
 };
 
 class NullObjectBrowserPanelServices : public ObjectBrowserPanelServices

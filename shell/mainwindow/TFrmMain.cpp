@@ -7,6 +7,7 @@
 #include "core/preferences/TDM_Pref.h"
 #include "core/preferences/TFrmPreferences.h"
 #include "core/services/HotKeyServices.h"
+#include "core/services/CmdWindowServices.h"
 #include "core/services/DbaToolServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/services/ProgramUnitServices.h"
@@ -491,7 +492,7 @@ bool TFrmMain::canOpenFiles() const
 
 bool TFrmMain::canRunCommandFiles() const
 {
-    return ObjectOps::installed();
+    return CmdWindows::installed();
 }
 
 void TFrmMain::openFile(const QString &fileName)

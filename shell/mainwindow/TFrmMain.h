@@ -74,6 +74,8 @@ public:
     // The task windows in window order, and the active one (null when none).
     QList<TaskWindow *> taskWindows() const;
     TaskWindow *activeTaskWindow() const;
+    // Activates the task window, restoring it when minimised.
+    void bringForward(TaskWindow &window);
     // The sessions of the task windows in window order, each once (a shared dual session too); the
     // main session, which windows use in single-session mode, is left out.
     QList<OracleSession *> windowSessions() const;
@@ -149,7 +151,6 @@ private:
     void TimerReconnectTimer();
     void closeSessionsOnExit();
     void deleteRestoreFile();
-    void bringForward(TaskWindow &window);
 
     bool FCloseProg = false;
     bool m_exitRequested = false;

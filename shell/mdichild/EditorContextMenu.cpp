@@ -1,12 +1,9 @@
 #include "shell/mdichild/EditorContextMenu.h"
 
 #include "core/errors/Error.h"
-#include "core/desktop/DesktopShell.h"
-#include "core/files/TempDir.h"
 #include "core/messages/Messages.h"
 #include "core/objects/ObjectKinds.h"
 #include "core/names/ObjectNames.h"
-#include "core/services/CmdWindowServices.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ExplainPlanServices.h"
 #include "core/services/ObjectMenuServices.h"
@@ -27,15 +24,14 @@
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/ScriptEditorEvents.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
+#include "shell/mdichild/TextTargets.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QScopeGuard>
-#include <QUuid>
 
 namespace {
 
@@ -50,13 +46,6 @@ QMenu *namedMenu(QMenu &parent, const QString &caption, const char *objectName)
     QMenu *menu = parent.addMenu(caption);
     menu->menuAction()->setObjectName(QString::fromLatin1(objectName));
     return menu;
-}
-
-void writeTextFile(const QString &fileName, const QString &text)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 bool isView(TObjectTypeWj type)
@@ -153,7 +142,7 @@ void EditorContextMenu::build()
     on(named(m.addAction(QStringLiteral("Paste from Host Language")), "miPasteFromHostLanguage"),
        [this] { pasteFromHostLanguage(); });
     m.addSeparator();
-    on(named(m.addAction(QStringLiteral("Test")), "miTest"), [] { ObjectMenuOps::get().GlobTestButton(); });
+    on(named(m.addAction(QStringLiteral("Test")), "miTest"), [this] { ObjectMenuOps::get().GlobTestButton(m_selected); });
     m.addSeparator();
     QMenu *selection = namedMenu(m, QStringLiteral("Selection"), "miSelection");
     if (FrmMain) {
@@ -390,25 +379,16 @@ void EditorContextMenu::ddlTo(const QString &target)
     const QString text = ObjectMenuOps::get().GetDDLForObj(m_selected);
     restore.dismiss();
     QApplication::restoreOverrideCursor();
-    if (target == u"Clipboard") {
-        QGuiApplication::clipboard()->setText(text);
-    } else if (target == u"File ...") {
-        SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
-        dialog.DefaultExt.clear();
-        dialog.FileName.clear();
-        dialog.Filter.clear();
-        if (dialog.Execute(&m_window))
-            writeTextFile(dialog.FileName, text);
-    } else if (target == u"Command Window") {
-        CmdWindows::get().NewCmdWindowWithText(text);
-    } else if (target == u"SQL Window") {
-        SqlWindows::get().NewSQLWindowWithText(text);
-    } else {
-        const QString fileName = GetTempDir() + QStringLiteral("temp_")
-                                 + QUuid::createUuid().toString(QUuid::Id128).toUpper() + QStringLiteral(".txt");
-        writeTextFile(fileName, text);
-        ShellOpen(fileName);
+    if (target != u"File ...") {
+        SendTextToTarget(text, target);
+        return;
     }
+    SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
+    dialog.DefaultExt.clear();
+    dialog.FileName.clear();
+    dialog.Filter.clear();
+    if (dialog.Execute(&m_window))
+        WriteTextFileWhole(dialog.FileName, text);
 }
 
 void EditorContextMenu::dbmsMetadata(bool xml)

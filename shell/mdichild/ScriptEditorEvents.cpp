@@ -7,9 +7,12 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/editor/plsql/PlsqlAnalysis.h"
+#include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mdichild/EditorContextMenu.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -337,6 +340,9 @@ bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
         menu->popup(menuEvent.globalPos());
         return true;
     }
+    case QEvent::Drop:
+        return watched == editor->viewport() && m_bound.contains(editor)
+               && objectsDropped(*editor, static_cast<QDropEvent &>(*event));
     case QEvent::ToolTip: {
         const auto &help = static_cast<QHelpEvent &>(*event);
         if (watched != editor->viewport() || help.pos().x() >= marginsWidth(*editor))
@@ -567,4 +573,21 @@ QMenu *ScriptEditorEvents::PopupMenuGutter(SyntaxEditor &editor, int line, QWidg
     QMenu *gotoMenu = menu->addMenu(QStringLiteral("Goto Bookmark"));
     InitGotoBookmark(*gotoMenu, editor);
     return menu;
+}
+
+bool ScriptEditorEvents::objectsDropped(SyntaxEditor &editor, QDropEvent &event)
+{
+    if (!ObjectBrowserPanel::get().isObjectDrag(*event.mimeData()))
+        return false;
+    event.acceptProposedAction();
+    // The editor ends its drag state; the text comes from the menu, not from the drag.
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(editor.viewport(), &leave);
+    const QPoint point = event.position().toPoint();
+    const long position = editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, point.x(), point.y());
+    editor.SendScintilla(QsciScintilla::SCI_GOTOPOS, position);
+    editor.setFocus();
+    m_current = &editor;
+    ObjectBrowserPanel::get().popupDropMenu(editor, editor.viewport()->mapToGlobal(point));
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QDropEvent;
 class QKeyEvent;
 class QMenu;
 class QMouseEvent;
@@ -76,6 +77,9 @@ private:
     bool namesLocalRoutine(SyntaxEditor &editor, const QString &fullName, const QString &word) const;
     void mouseMoved(SyntaxEditor &editor, QPoint position, Qt::KeyboardModifiers modifiers);
     bool keyPressed(SyntaxEditor &editor, QKeyEvent &event);
+    // Nodes of the object browser dropped on the editor: the caret goes to the drop point and the
+    // browser's drop menu pops up there.
+    bool objectsDropped(SyntaxEditor &editor, QDropEvent &event);
     void SetHltToken(SyntaxEditor &editor, int token);
     void zoomBy(int step);
     void showSyncMarkers(SyntaxEditor &editor);

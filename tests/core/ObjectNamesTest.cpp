@@ -84,10 +84,13 @@ TEST(ObjectNamesTest, OwnerIsWrittenWhenNeeded)
     EXPECT_EQ(GetEngOwnNameIgnoreCase("hr", "emp"), "hr.emp");
     EXPECT_EQ(GetEngName2("", "emp"), "\"emp\"");
     EXPECT_EQ(GetEngName2("SCOTT", "EMP"), "SCOTT.EMP");
+    EXPECT_EQ(GetFullVariantObjName("SCOTT", "PKG", "f"), "PKG.\"f\"");
+    EXPECT_EQ(GetFullVariantObjName("HR", "Pkg", "my f"), "HR.\"Pkg\".\"my f\"");
 
     fakes.preferences->alwaysAddOwner = true;
     EXPECT_TRUE(NeedAddOwner("SCOTT"));
     EXPECT_EQ(AnsiUpperCaseForObjOwnName("SCOTT", "EMP"), "SCOTT.EMP");
+    EXPECT_EQ(GetFullVariantObjName("SCOTT", "EMP"), "SCOTT.EMP");
 }
 
 TEST(ObjectNamesTest, OwnerAndNameSplit)

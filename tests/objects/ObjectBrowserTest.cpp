@@ -3,13 +3,17 @@
 #include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
 #include "objects/browser/TFrmFilterUsers.h"
+#include "objects/browser/ObjectDropMenu.h"
+#include "objects/browser/ObjectSearchBox.h"
 #include "objects/browser/TFrmObjects.h"
+#include "platform/editor/Scintilla.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/emulator/DemoDatabase.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorDriver.h"
 #include "shell/app/StoreServices.h"
 #include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/DMSessionServices.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "tests/core/settings/FolderLocations.h"
@@ -18,8 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -76,6 +83,7 @@ protected:
         dm->OraSessionMain.setConnectParams(params);
         dm->OraSessionMain.connect();
         dm->User = QStringLiteral("DEMO");
+        MainSession::install(std::make_unique<DMSessionServices>());
         filter = std::make_unique<TFrmFilterUsers>();
         browser = std::make_unique<TFrmObjects>(*filter);
         browser->resize(400, 600);
@@ -88,6 +96,7 @@ protected:
     {
         browser.reset();
         filter.reset();
+        MainSession::install(nullptr);
         spr.reset();
         dm.reset();
         ObjectOps::install(nullptr);
@@ -231,4 +240,53 @@ TEST_F(ObjectBrowserTest, OpenedObjectsGoToTheTopOfTheRecentFolder)
     browser->AddIntoRecentObjects(wjTable, QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS"));
     browser->AddIntoRecentObjects(wjTable, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"));
     EXPECT_EQ(captions(recent), QStringList({"EMPLOYEES", "DEPARTMENTS"}));
+}
+
+TEST_F(ObjectBrowserTest, EnterInTheSearchBoxSelectsTheNextMatchAndKeepsItsChecks)
+{
+    ObjectNode *tables = expand(child(browser->model().root(), QStringLiteral("Tables")));
+    ObjectNode *employees = child(tables, QStringLiteral("EMPLOYEES"));
+    const auto selectedCaption = [this] {
+        const QList<ObjectNode *> selected = browser->selectedNodes();
+        return selected.size() == 1 ? selected.first()->data.Caption : QStringLiteral("(%1 selected)").arg(selected.size());
+    };
+    QTest::keyClicks(browser->ESearch, QStringLiteral("emp_d"));
+    EXPECT_EQ(browser->ESearch->text(), QStringLiteral("EMP_D"));
+    // The view inside the collapsed folder is not found.
+    QTest::keyClick(browser->ESearch, Qt::Key_Return);
+    EXPECT_EQ(selectedCaption(), QStringLiteral("(0 selected)"));
+
+    ObjectNode *views = expand(child(browser->model().root(), QStringLiteral("Views")));
+    browser->ESearch->setText(QStringLiteral("EMP"));
+    QTest::keyClick(browser->ESearch, Qt::Key_Return);
+    EXPECT_EQ(selectedCaption(), QStringLiteral("EMPLOYEES"));
+    QTest::keyClick(browser->ESearch, Qt::Key_Return);
+    EXPECT_EQ(browser->selectedNodes().value(0), child(views, QStringLiteral("EMP_DETAILS_VIEW")));
+    // From the last match the search starts again at the top.
+    QTest::keyClick(browser->ESearch, Qt::Key_Return);
+    EXPECT_EQ(browser->selectedNodes().value(0), employees);
+
+    browser->searchBox().mObjSearchCaseSensitive->setChecked(true);
+    browser.reset();
+    browser = std::make_unique<TFrmObjects>(*filter);
+    EXPECT_TRUE(browser->searchBox().caseSensitive());
+    QTest::keyClicks(browser->ESearch, QStringLiteral("emp"));
+    EXPECT_EQ(browser->ESearch->text(), QStringLiteral("emp"));
+}
+
+TEST_F(ObjectBrowserTest, DropMenuWritesIntoTheEditor)
+{
+    ObjectNode *tables = expand(child(browser->model().root(), QStringLiteral("Tables")));
+    select(child(tables, QStringLiteral("JOBS")));
+    QsciScintilla editor;
+    editor.setEolMode(QsciScintilla::EolUnix);
+    editor.setText(QStringLiteral("begin\n    \nend;"));
+    editor.setCursorPosition(1, 4);
+    browser->dropMenu().trigger(editor, QStringLiteral("ObjDDSelectLoop1"));
+    EXPECT_EQ(editor.text(), QStringLiteral("begin\n    for c in (select job_id, job_title, min_salary, max_salary from jobs)\n"
+                                            "    loop\n    \n    end loop;\nend;"))
+        << qPrintable(editor.text());
+    editor.clear();
+    browser->dropMenu().trigger(editor, QStringLiteral("ObjDDName1"));
+    EXPECT_EQ(editor.text(), QStringLiteral("JOBS"));
 }

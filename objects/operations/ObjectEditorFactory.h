@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/objects/ObjectTypeWj.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+// What the object library asks of an object editor window. The editors register a creator per object
+// kind; the library opens, finds and borrows them (a hidden one writes an object's DDL).
+class TemplateObjectEditor
+{
+public:
+    virtual ~TemplateObjectEditor() = default;
+
+    QString ObjectOwner;
+    QString ObjectName;
+    QString ObjectDBLink;
+    TObjectTypeWj ft = wjUnknown;
+    bool bNewObject = false;
+    bool bReanOnly = false;
+
+    // Reads the object from the dictionary; an object that cannot be shown leaves ft at wjUnknown.
+    virtual void LoadData(bool AllData) = 0;
+    // Makes a view-only editor read-only.
+    virtual void SetReadOnlyProps() = 0;
+    // Selects a part of the object after loading: "COLUMN_", "CONSTRAINT_", "INDEX_" or "TABLE_" and a name.
+    virtual void LocateOpenObject(const QString &ADopInfo) = 0;
+    // The object's DDL as the editor's SQL page writes it.
+    virtual QString SqlText() = 0;
+    // Shows an editor made with an owner in the main window.
+    virtual void showEditor() = 0;
+    // The object a new synonym stands for; only the synonym editor has one.
+    virtual void SetTargetObject(const QString & /*owner*/, const QString & /*name*/) {}
+};
+
+// Makes an editor: owned ones live in the main window, the others are hidden helpers the caller frees.
+using ObjectEditorCreator = std::function<std::unique_ptr<TemplateObjectEditor>(const QString &caption, bool owned)>;
+
+// Registers the editor of an object kind; an empty creator removes it.
+void RegisterObjectEditor(TObjectTypeWj kind, ObjectEditorCreator creator);
+
+// "At now moment we don't have editor for " and the kind in lower case.
+QString NoEditorMessage(TObjectTypeWj kind);
+
+// The editor of the kind; a kind without one raises the error of NoEditorMessage.
+std::unique_ptr<TemplateObjectEditor> GetObjectEditorFrm(TObjectTypeWj kind, const QString &caption, bool owned);

@@ -1,0 +1,42 @@
+#include "shell/mdichild/TextTargets.h"
+
+#include "core/desktop/DesktopShell.h"
+#include "core/errors/Error.h"
+#include "core/files/TempDir.h"
+#include "core/services/CmdWindowServices.h"
+#include "core/services/SqlWindowServices.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QUuid>
+
+void WriteTextFileWhole(const QString &fileName, const QString &text)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+QString WriteTempTextFile(const QString &text)
+{
+    const QString fileName = GetTempDir() + QStringLiteral("temp_") + QUuid::createUuid().toString(QUuid::Id128).toUpper()
+                             + QStringLiteral(".txt");
+    WriteTextFileWhole(fileName, text);
+    return fileName;
+}
+
+bool SendTextToTarget(const QString &text, const QString &target)
+{
+    if (target == u"Clipboard")
+        QGuiApplication::clipboard()->setText(text);
+    else if (target == u"Command Window")
+        CmdWindows::get().NewCmdWindowWithText(text);
+    else if (target == u"SQL Window")
+        SqlWindows::get().NewSQLWindowWithText(text);
+    else if (target == u"Temp File")
+        ShellOpen(WriteTempTextFile(text));
+    else
+        return false;
+    return true;
+}

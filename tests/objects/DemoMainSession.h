@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/messages/Messages.h"
+#include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/emulator/DemoDatabase.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "shell/app/StoreServices.h"
+#include "shell/datamodules/DMSessionServices.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
+
+#include <gtest/gtest.h>
+
+// The data module's main session logged on to a fresh Demo database as DEMO; messages are recorded and
+// answered with `answer`.
+class DemoMainSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerStoreServices();
+        database = DemoDatabase::createInMemory(QStringLiteral("demo"));
+        auto driver = std::make_shared<EmulatorDriver>();
+        driver->addDatabase(QStringLiteral("Demo"), database);
+        DriverRegistry::registerDriver(driver);
+        Messages::install([this](const MessageRequest &request) {
+            messages.append(request.text);
+            return answer;
+        });
+        dm = std::make_unique<TDM>();
+        ConnectParams params;
+        params.driver = QString::fromLatin1(EmulatorDriver::Name);
+        params.userName = QStringLiteral("DEMO");
+        params.password = QStringLiteral("demo");
+        params.server = QStringLiteral("Demo");
+        dm->OraSessionMain.setConnectParams(params);
+        dm->OraSessionMain.connect();
+        dm->User = QStringLiteral("DEMO");
+        spr = std::make_unique<TDM_SPR>();
+        MainSession::install(std::make_unique<DMSessionServices>());
+    }
+
+    void TearDown() override
+    {
+        MainSession::install(nullptr);
+        spr.reset();
+        dm.reset();
+        Messages::install({});
+        DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
+    }
+
+    // Rows the next statement matching `pattern` gets instead of the database's.
+    void stage(const QString &pattern, const QStringList &columns, const QList<QList<QVariant>> &rows)
+    {
+        ScriptedResponse response;
+        response.pattern = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+        response.columns = columns;
+        response.rows = rows;
+        response.times = 1;
+        database->responses().add(response);
+    }
+
+    std::shared_ptr<EmulatorDatabase> database;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TDM_SPR> spr;
+    QStringList messages;
+    int answer = mrOk;
+};
