@@ -17,7 +17,9 @@ std::pair<int, int> caret(const QsciScintilla &editor)
     return {line, index};
 }
 
-QString lineBreak(const QsciScintilla &editor)
+} // namespace
+
+QString EditorLineBreak(const QsciScintilla &editor)
 {
     switch (editor.eolMode()) {
     case QsciScintilla::EolWindows: return QStringLiteral("\r\n");
@@ -26,8 +28,6 @@ QString lineBreak(const QsciScintilla &editor)
     }
     return QStringLiteral("\n");
 }
-
-} // namespace
 
 int GetCaretY(const QsciScintilla &editor)
 {
@@ -90,7 +90,7 @@ void SetTextToSyntMemoWithUTF8Chech(QsciScintilla &SyntMemo, const QStringList &
     if (AStrList.isEmpty())
         SyntMemo.clear();
     else
-        SyntMemo.setText(AStrList.join(lineBreak(SyntMemo)));
+        SyntMemo.setText(AStrList.join(EditorLineBreak(SyntMemo)));
 }
 
 void SetTextToSyntMemoWithUTF8Chech(QsciScintilla &SyntMemo, const QByteArray &fileBytes)

@@ -18,6 +18,9 @@ void GotoEnd(QsciScintilla &editor);
 // out in columns (query results, plan tables, reports) lines up whatever the preferences choose.
 void UseFixedPitchFont(QsciScintilla &editor);
 
+// The editor's line break: "\r\n", "\r" or "\n" by its end-of-line mode.
+QString EditorLineBreak(const QsciScintilla &editor);
+
 // The status-bar text of the editor (see EditorTexts).
 QString GetUsefulTextInfo(const QsciScintilla &editor);
 

@@ -1,5 +1,6 @@
 #include "objects/browser/ObjectDropMenu.h"
 
+#include "core/editor/EditorHelpers.h"
 #include "core/names/ObjectNames.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/DropTexts.h"
@@ -13,21 +14,11 @@
 
 namespace {
 
-QString lineBreakOf(const QsciScintilla &editor)
-{
-    switch (editor.eolMode()) {
-    case QsciScintilla::EolWindows: return QStringLiteral("\r\n");
-    case QsciScintilla::EolMac: return QStringLiteral("\r");
-    case QsciScintilla::EolUnix: break;
-    }
-    return QStringLiteral("\n");
-}
-
 // Inserts at the caret, in the editor's line breaks, and moves the caret behind the text.
 void insertAtCaret(QsciScintilla &editor, const QString &text)
 {
     QString written = text;
-    written.replace(QStringLiteral("\r\n"), lineBreakOf(editor));
+    written.replace(QStringLiteral("\r\n"), EditorLineBreak(editor));
     int line = 0;
     int index = 0;
     editor.getCursorPosition(&line, &index);

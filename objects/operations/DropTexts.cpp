@@ -4,22 +4,14 @@
 #include "core/preferences/DisplayFormats.h"
 #include "core/settings/SettingsStore.h"
 #include "objects/operations/FuncVariants.h"
+#include "objects/operations/GeneratedText.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 // Where the arguments of a dropped table function start.
 constexpr int kDropCallColumn = 11;
-
-QString trimmedRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
 
 QString literal(const QString &text)
 {
@@ -56,7 +48,7 @@ QString keyCondition(const DictionaryRows &keys, const DropObject &object)
         keysText += QStringLiteral("  ") + (i > 0 ? QStringLiteral("and ") : QString()) + column + QStringLiteral(" = v_")
                     + column + kCrLf;
     }
-    return trimmedRight(keysText);
+    return TrimmedRight(keysText);
 }
 
 QString objectText(int kind, const DropObject &object, const DictionaryRows &columnRows, const DictionaryRows &keys,
@@ -82,7 +74,7 @@ QString objectText(int kind, const DropObject &object, const DictionaryRows &col
         vars.append(QStringLiteral("v_") + column.toLower());
         sets += QStringLiteral("  ") + written + QStringLiteral(" = v_") + column.toLower() + u',' + kCrLf;
     }
-    sets = trimmedRight(sets);
+    sets = TrimmedRight(sets);
     sets.chop(sets.endsWith(u',') ? 1 : 0);
     const QString colsText = cols.join(QStringLiteral(", "));
     const QString varsText = vars.join(QStringLiteral(", "));
@@ -97,8 +89,8 @@ QString objectText(int kind, const DropObject &object, const DictionaryRows &col
     switch (kind) {
     case DropSelectLoop: {
         // The statement on one line, without its terminator.
-        s = trimmedRight(QString(s).replace(kCrLf, QStringLiteral(" ")));
-        s = trimmedRight(s.chopped(end.trimmed().size()));
+        s = TrimmedRight(QString(s).replace(kCrLf, QStringLiteral(" ")));
+        s = TrimmedRight(s.chopped(end.trimmed().size()));
         return QStringLiteral("for c in (") + s + u')' + kCrLf + QStringLiteral("loop") + kCrLf + kCrLf
                + QStringLiteral("end loop;") + kCrLf + kCrLf;
     }
@@ -160,7 +152,7 @@ QString BuildDropText(int kind, const QList<DropObject> &objects, const Dictiona
 
 QString PlaceDropText(const QString &text, const QString &caretLine)
 {
-    QString result = trimmedRight(text);
+    QString result = TrimmedRight(text);
     QString line = caretLine;
     while (line.endsWith(u'\n') || line.endsWith(u'\r'))
         line.chop(1);

@@ -7,6 +7,7 @@
 #include "core/sqltext/DdlText.h"
 #include "core/text/QuantityTexts.h"
 #include "objects/operations/DictionaryRows.h"
+#include "objects/operations/GeneratedText.h"
 #include "objects/operations/ObjectEditorFactory.h"
 #include "objects/operations/ObjectEditorKinds.h"
 #include "shell/datamodules/QueryParams.h"
@@ -14,17 +15,8 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 // Oracle's "no limit" of MAX_EXTENTS.
 constexpr qint64 kUnlimitedExtents = 2147483645;
-
-QString trimmedRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
 
 QString ddlEnd()
 {
@@ -137,21 +129,15 @@ std::pair<QString, QString> unitTypeTexts(TObjectTypeWj type)
 QString editorDdl(TObjectTypeWj type, const QString &owner, const QString &name, const QString &dbLink)
 {
     const std::unique_ptr<TemplateObjectEditor> editor = GetObjectEditorFrm(type, {}, false);
-    editor->ObjectOwner = owner;
-    editor->ObjectName = name;
-    editor->ObjectDBLink = dbLink;
-    editor->ft = type;
-    editor->bNewObject = false;
-    editor->bReanOnly = false;
-    editor->LoadData(true);
-    return trimmedRight(editor->SqlText()) + kCrLf + kCrLf;
+    editor->LoadObject(type, owner, name, dbLink, false, false);
+    return TrimmedRight(editor->SqlText()) + kCrLf + kCrLf;
 }
 
 } // namespace
 
 QString EndScriptText(const QString &text)
 {
-    QString s = trimmedRight(text);
+    QString s = TrimmedRight(text);
     if (!s.isEmpty() && !s.endsWith(u';') && ddlEnd() == u";")
         s += u';';
     return s + kCrLf + u'/' + kCrLf + kCrLf;
@@ -223,7 +209,7 @@ QString GetIndexScript(const QString &AObjectOwner, const QString &AObjectName, 
         s += indexStorage(info);
     if (text("COMPRESSION") == u"ENABLED")
         s += QStringLiteral("  compress ") + text("PREFIX_LENGTH");
-    return trimmedRight(s) + ddlEnd() + kCrLf;
+    return TrimmedRight(s) + ddlEnd() + kCrLf;
 }
 
 QString GetProgramUnitScript(TObjectTypeWj Aft, const QString &AOwner, const QString &AName, const QString &ADBLink)

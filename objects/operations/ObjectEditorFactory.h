@@ -22,6 +22,18 @@ public:
 
     // Reads the object from the dictionary; an object that cannot be shown leaves ft at wjUnknown.
     virtual void LoadData(bool AllData) = 0;
+    // Takes the object's identity and loads it whole.
+    void LoadObject(TObjectTypeWj type, const QString &owner, const QString &name, const QString &dbLink, bool isNew,
+                    bool readOnly)
+    {
+        ObjectOwner = owner;
+        ObjectName = name;
+        ObjectDBLink = dbLink;
+        ft = type;
+        bNewObject = isNew;
+        bReanOnly = readOnly;
+        LoadData(true);
+    }
     // Makes a view-only editor read-only.
     virtual void SetReadOnlyProps() = 0;
     // Selects a part of the object after loading: "COLUMN_", "CONSTRAINT_", "INDEX_" or "TABLE_" and a name.

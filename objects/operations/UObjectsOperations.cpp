@@ -161,13 +161,7 @@ void TObjectsOperations::OpenObjectEditor(TObjectTypeWj type, const QString &own
     if (!editor) {
         std::unique_ptr<TemplateObjectEditor> made =
             GetObjectEditorFrm(type, ObjectEditorCaption(type, owner, name, dbLink, isNew, readOnly), true);
-        made->ObjectOwner = owner;
-        made->ObjectName = name;
-        made->ObjectDBLink = dbLink;
-        made->ft = type;
-        made->bNewObject = isNew;
-        made->bReanOnly = readOnly;
-        made->LoadData(true);
+        made->LoadObject(type, owner, name, dbLink, isNew, readOnly);
         if (made->ft == wjUnknown)
             return;
         made->SetReadOnlyProps();
@@ -206,9 +200,7 @@ QWidget *FindSameObjectWindow(const QString &AObjectOwner, const QString &AObjec
 void CreateNewSynonymForObject(const QString &AOwner, const QString &AName)
 {
     std::unique_ptr<TemplateObjectEditor> editor = GetObjectEditorFrm(wjSynonym, QStringLiteral("Create"), true);
-    editor->ft = wjSynonym;
-    editor->bNewObject = true;
-    editor->LoadData(true);
+    editor->LoadObject(wjSynonym, {}, {}, {}, true, false);
     editor->showEditor();
     TemplateObjectEditor *shown = editor.release();
     shown->SetTargetObject(AOwner, AName);

@@ -1,28 +1,20 @@
-#include "core/messages/Messages.h"
 #include "core/preferences/TDM_Pref.h"
 #include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
-#include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/ObjectDropMenu.h"
 #include "objects/browser/ObjectSearchBox.h"
+#include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/TFrmObjects.h"
 #include "platform/editor/Scintilla.h"
-#include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/DemoDatabase.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
-#include "shell/app/StoreServices.h"
 #include "shell/datamodules/SessionRoutines.h"
-#include "shell/datamodules/DMSessionServices.h"
-#include "shell/datamodules/TDM.h"
-#include "shell/datamodules/TDM_SPR.h"
 #include "tests/core/settings/FolderLocations.h"
+#include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -57,33 +49,15 @@ private:
     QStringList &m_log;
 };
 
-class ObjectBrowserTest : public ::testing::Test
+class ObjectBrowserTest : public DemoMainSession
 {
 protected:
     void SetUp() override
     {
         pref = std::make_unique<TDM_Pref>(locations);
         pref->LoadTables();
-        registerStoreServices();
-        auto driver = std::make_shared<EmulatorDriver>();
-        driver->addDatabase(QStringLiteral("Demo"), DemoDatabase::createInMemory(QStringLiteral("demo")));
-        DriverRegistry::registerDriver(driver);
-        Messages::install([this](const MessageRequest &request) {
-            messages.append(request.text);
-            return int(mrOk);
-        });
+        DemoMainSession::SetUp();
         ObjectOps::install(std::make_unique<RecordingObjectOps>(log));
-        dm = std::make_unique<TDM>();
-        spr = std::make_unique<TDM_SPR>();
-        ConnectParams params;
-        params.driver = QString::fromLatin1(EmulatorDriver::Name);
-        params.userName = QStringLiteral("DEMO");
-        params.password = QStringLiteral("demo");
-        params.server = QStringLiteral("Demo");
-        dm->OraSessionMain.setConnectParams(params);
-        dm->OraSessionMain.connect();
-        dm->User = QStringLiteral("DEMO");
-        MainSession::install(std::make_unique<DMSessionServices>());
         filter = std::make_unique<TFrmFilterUsers>();
         browser = std::make_unique<TFrmObjects>(*filter);
         browser->resize(400, 600);
@@ -96,12 +70,8 @@ protected:
     {
         browser.reset();
         filter.reset();
-        MainSession::install(nullptr);
-        spr.reset();
-        dm.reset();
         ObjectOps::install(nullptr);
-        Messages::install({});
-        DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
+        DemoMainSession::TearDown();
     }
 
     void waitIdle() { ASSERT_TRUE(GuiTest::waitFor([this] { return browser->isIdle(); }, 20000)); }
@@ -144,11 +114,8 @@ protected:
     QTemporaryDir dir;
     FolderLocations locations{dir.path()};
     std::unique_ptr<TDM_Pref> pref;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TDM_SPR> spr;
     std::unique_ptr<TFrmFilterUsers> filter;
     std::unique_ptr<TFrmObjects> browser;
-    QStringList messages;
     QStringList log;
 };
 
