@@ -158,7 +158,7 @@ std::optional<int> QuerySelectResult::queryRowOf(int tableRow) const
     return pOraQuery->findRow(names.join(u';'), values);
 }
 
-void QuerySelectResult::PrepareRun(const QString &sql)
+void QuerySelectResult::PrepareRun(const QString &sql, FieldTextForm textForm)
 {
     Q_EMIT aboutToRun();
     SmartQuery.close();
@@ -166,6 +166,7 @@ void QuerySelectResult::PrepareRun(const QString &sql)
     SmartQuery.clearFields();
     SmartQuery.setIndexFieldNames({});
     pOraQuery->setSql(sql);
+    pOraQuery->setFieldTextForm(textForm);
     pOraQuery->setServerFilter({});
     ErrMsg.clear();
     StatusBarText.clear();

@@ -73,8 +73,9 @@ public:
     void setHideRowIdColumn(bool hide) { m_hideRowId = hide; }
 
     // What a host does before a run: closes and resets both data sets, sets the text, clears the
-    // texts, the key fields and the ROWID state. `aboutToRun` lets views let go of the table first.
-    void PrepareRun(const QString &sql);
+    // texts, the key fields and the ROWID state; `textForm` says how values are delivered.
+    // `aboutToRun` lets views let go of the table first.
+    void PrepareRun(const QString &sql, FieldTextForm textForm = {});
     // After the table was opened (on the worker in the SQL window): hidden fields are shown
     // read-only unless ROWID is to stay hidden; a ROWID field becomes the write-back key.
     void InitVisibleFields();

@@ -8,6 +8,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordView.h"
+#include "platform/grid/RecordViewModel.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 #include "core/messages/Messages.h"
@@ -183,6 +184,12 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
         if (FrmSQLWindow)
             FrmSQLWindow->SetCanCommitRollback(true);
     });
+    connect(m_grid, &DataGrid::currentColumnChanged, this,
+            [this](int column) { ShowColumnStatus(column, QueryColumnsInfo::TypeForm::Label); });
+    connect(m_rowView->table().selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                ShowColumnStatus(m_rowView->recordModel().fieldOfRow(current.row()), QueryColumnsInfo::TypeForm::Declared);
+            });
     m_timerRefresh.setObjectName(QStringLiteral("TimerRefresh"));
     connect(&m_timerRefresh, &QTimer::timeout, this, &TFrmQuerySelectResult::TimerRefreshTimer);
     connect(this, &TFrmQuerySelectResult::showText, this,
@@ -420,6 +427,23 @@ void TFrmQuerySelectResult::UpdateSelectAttrib()
         m_grid->setColumnSortable(i, !lobLike);
     }
     UpdateEditing();
+}
+
+void TFrmQuerySelectResult::InitQueryColumnsInfo()
+{
+    const OracleQuery &query = *m_result.pOraQuery;
+    if (!Preferences().boolean(QStringLiteral("CBSQLWindowShowDictionaryInfoInResultGrid")) || !query.isActive()
+        || !query.session() || !query.session()->isConnected())
+        return;
+    m_columnsInfo.Open(*query.session(), query.sql());
+}
+
+void TFrmQuerySelectResult::ShowColumnStatus(int field, QueryColumnsInfo::TypeForm form)
+{
+    const DataSet &table = m_result.SmartQuery;
+    if (!m_columnsInfo.IsOpen() || field < 0 || field >= table.fieldCount())
+        return;
+    SetStatusText(m_columnsInfo.ColumnStatus(table.field(field).name(), form));
 }
 
 void TFrmQuerySelectResult::SetStatusText(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sqlwindows/QueryColumnsInfo.h"
 #include "sqlwindows/QuerySelectResult.h"
 #include "sqlwindows/ResultEditing.h"
 
@@ -57,6 +58,9 @@ public:
     void LoadPreferences();
     // After the memory table was opened.
     void UpdateSelectAttrib();
+    // Then: reads the dictionary facts of the statement's tables for the current column's status
+    // text, when the preference asks for them.
+    void InitQueryColumnsInfo();
     // Sets the status text and passes it to the host.
     void SetStatusText(const QString &text);
 
@@ -121,6 +125,7 @@ private:
     void logButtonClicked(const QModelIndex &index);
     void createRefreshMenu();
     void clearDropDowns();
+    void ShowColumnStatus(int field, QueryColumnsInfo::TypeForm form);
     void fillRefreshDelays();
     // The current row's (field name, value) pairs Copy Row takes, by the grid's selection.
     FieldValues CopyRowValues() const;
@@ -136,6 +141,7 @@ private:
     RecordView *m_rowView;
     DataGrid *m_logGrid;
     ResultGridMenus *m_gridMenus;
+    QueryColumnsInfo m_columnsInfo;
     OracleQuery QDropdownColumnInfo;
     OracleQuery QLookupCursor; // the referenced rows of one key (QCursor names a Qt class)
     QHash<int, TFrmDropDownFromGrid *> m_dropDowns; // owned by the form

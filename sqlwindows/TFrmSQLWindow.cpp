@@ -58,6 +58,12 @@ const QString kExecuting = QStringLiteral("Executing...");
 const QString kCancelled = QStringLiteral("Execution was cancelled by user");
 const QString kErrorStyle = QStringLiteral("StyleSQLTextError");
 
+FieldTextForm preferredTextForm()
+{
+    const SettingsStore &prefs = Preferences();
+    return {prefs.boolean(QStringLiteral("CBFieldsAsString")), prefs.boolean(QStringLiteral("CBSQLWindowTrimFixedChar"))};
+}
+
 // The marker that paints the lines of the statement being run or located.
 constexpr int kStatementLinesMarker = 20;
 const QColor kStatementLinesColor(0xB9, 0xD1, 0xEA);
@@ -712,7 +718,7 @@ bool TFrmSQLWindow::runScript(const RunText &run)
 TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps)
 {
     QuerySelectResult &result = page.form().result();
-    result.PrepareRun(steps.constFirst().sql);
+    result.PrepareRun(steps.constFirst().sql, preferredTextForm());
     QStringList statements;
     statements.reserve(steps.size());
     for (const ScriptStep &step : steps)
@@ -822,7 +828,7 @@ void TFrmSQLWindow::setScriptLines(const RunText &run, const ScriptStep &step)
 bool TFrmSQLWindow::runStatement(TFrmQuerySelectResult &form, const QString &cmd, bool shown)
 {
     QuerySelectResult &result = form.result();
-    result.PrepareRun(cmd);
+    result.PrepareRun(cmd, preferredTextForm());
     if (shown)
         SetStatusBarStatus(kExecuting);
     bExecOK = false;
@@ -863,6 +869,7 @@ void TFrmSQLWindow::afterStatement(TFrmQuerySelectResult &form, const QString &c
     QString text;
     if (code == kSelect) {
         form.UpdateSelectAttrib();
+        form.InitQueryColumnsInfo();
         text = GetStrRowsSelected(result.SmartQuery.recordCount());
         SetCanCommitRollback(UpdateCanCommitRollbackForCmd(code, cmd));
     } else {

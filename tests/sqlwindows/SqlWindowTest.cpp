@@ -1,3 +1,4 @@
+#include "platform/grid/DataGrid.h"
 #include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SqlTextHistory.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
@@ -329,3 +330,53 @@ TEST(ScriptRunPlan, CaptionWordsAndSkippedLines)
 }
 
 } // namespace
+
+// The preferences decide how a run delivers its values: every scalar as text, fixed chars without
+// their padding; and the current column's status tells its dictionary facts unless switched off.
+TEST_F(SqlWindowTest, PreferencesShapeTheValuesAndTheColumnStatus)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table facts (id number(6) not null, name varchar2(30), c char(4))"));
+    ExecuteSQLCommandDM(QStringLiteral("comment on column facts.name is 'Who it is'"));
+    ExecuteSQLCommandDM(QStringLiteral("insert into facts values (7, 'x', 'ab')"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
+
+    Preferences().setBoolean(QStringLiteral("CBFieldsAsString"), true);
+    Preferences().setBoolean(QStringLiteral("CBSQLWindowTrimFixedChar"), true);
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select f.id, f.name, f.c, t.n from facts f, t where t.n = 1"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    const DataSet &rows = window->singleResult()->result().SmartQuery;
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.field(0).kind(), FieldKind::String);
+    EXPECT_EQ(rows.valueAt(0, 0), QVariant(QStringLiteral("7")));
+    EXPECT_EQ(rows.valueAt(0, 2), QVariant(QStringLiteral("ab")));
+
+    DataGrid &grid = window->singleResult()->DBGridSelectResult();
+    const struct
+    {
+        int column;
+        QString status;
+    } columns[] = {
+        {0, QStringLiteral("id, number(6), mandatory")},
+        {1, QStringLiteral("name, varchar2(30), optional, Who it is")},
+        {3, QStringLiteral("n, number, optional")},
+    };
+    for (const auto &c : columns) {
+        grid.setCurrentIndex(grid.model()->index(0, c.column));
+        EXPECT_EQ(window->statusText(), c.status) << c.column;
+    }
+
+    Preferences().setBoolean(QStringLiteral("CBFieldsAsString"), false);
+    Preferences().setBoolean(QStringLiteral("CBSQLWindowTrimFixedChar"), false);
+    Preferences().setBoolean(QStringLiteral("CBSQLWindowShowDictionaryInfoInResultGrid"), false);
+    TFrmSQLWindow *plain = newWindow(QStringLiteral("select f.id, f.c from facts f"));
+    ASSERT_TRUE(trigger(*plain, "actExecute"));
+    const DataSet &typed = plain->singleResult()->result().SmartQuery;
+    EXPECT_NE(typed.field(0).kind(), FieldKind::String);
+    EXPECT_EQ(typed.valueAt(0, 1), QVariant(QStringLiteral("ab  ")));
+    DataGrid &plainGrid = plain->singleResult()->DBGridSelectResult();
+    plainGrid.setCurrentIndex(plainGrid.model()->index(0, 1));
+    EXPECT_EQ(plain->statusText(), QStringLiteral("1 row selected"));
+    window->RemoveCloseCheck();
+    plain->RemoveCloseCheck();
+}

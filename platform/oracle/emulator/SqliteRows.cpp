@@ -115,14 +115,31 @@ void SqliteRows::step()
     m_hasRow = rc == SQLITE_ROW;
 }
 
+namespace {
+
+// Oracle hands a CHAR value out blank-padded to its declared length; the rows keep it unpadded.
+QString paddedFixedChar(QString text, int size)
+{
+    if (text.size() < size)
+        text.append(QString(size - text.size(), u' '));
+    return text;
+}
+
+} // namespace
+
 int SqliteRows::fetch(int maxRows, QList<DriverRow> &rows)
 {
     int count = 0;
     while (m_hasRow && count < maxRows) {
         DriverRow row;
         row.reserve(m_columns.size());
-        for (int column = 0; column < m_columns.size(); ++column)
-            row.append(oracleValue(variantFromColumn(m_statement, column), m_columns.at(column).type, LobForm::Locator));
+        for (int column = 0; column < m_columns.size(); ++column) {
+            const ColumnInfo &info = m_columns.at(column);
+            QVariant value = oracleValue(variantFromColumn(m_statement, column), info.type, LobForm::Locator);
+            if (info.type == OracleType::FixedChar && !value.isNull())
+                value = paddedFixedChar(value.toString(), info.size);
+            row.append(std::move(value));
+        }
         rows.append(std::move(row));
         ++count;
         step();
@@ -186,8 +203,13 @@ void SqliteRows::putColumn(int column, RowSink &sink) const
             return;
         }
         break;
-    case OracleType::String:
     case OracleType::FixedChar:
+        if (stored == SQLITE_TEXT) {
+            sink.putText(column, paddedFixedChar(QString::fromUtf8(columnText(m_statement, column)), m_columns.at(column).size));
+            return;
+        }
+        break;
+    case OracleType::String:
     case OracleType::RowId:
     case OracleType::Long:
     case OracleType::Clob:

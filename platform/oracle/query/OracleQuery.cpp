@@ -270,7 +270,8 @@ SqlCommand OracleQuery::filtered(const SqlCommand &command) const
 void OracleQuery::takeColumns(const QList<ColumnInfo> &columns)
 {
     m_columns = columns;
-    const QList<FieldDef> defs = fieldDefsOf(columns);
+    m_textConversion = FieldTextConversion(columns, m_textForm);
+    const QList<FieldDef> defs = fieldDefsOf(columns, m_textForm);
     if (sameFields(defs, fieldDefs()))
         return;
     // A sort order that still names existing fields survives the new select list.
@@ -290,6 +291,10 @@ QVariantList OracleQuery::storedRow(DriverRow &&row) const
 {
     for (int i = 0; i < row.size(); ++i) {
         QVariant &value = row[i];
+        if (m_textConversion.changes(i)) {
+            value = m_textConversion.fieldValue(i, value);
+            continue;
+        }
         const ValueClass valueClass = valueClassOf(field(i).kind());
         const bool converts = (valueClass == ValueClass::Decimal && value.userType() != qMetaTypeId<Decimal>())
             || (valueClass == ValueClass::Integer && value.typeId() != QMetaType::LongLong);
@@ -347,8 +352,10 @@ qint64 OracleQuery::fetchAllInto(RowSink &sink)
     m_rows.clear();
     storageReset();
     const int page = std::max(m_fetchRows, fetchAllPage);
+    ConvertingRowSink convertingSink(m_textConversion, sink);
+    RowSink &target = m_textConversion.changesAny() ? convertingSink : sink;
     while (canFetchMore()) {
-        const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(page, sink); });
+        const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(page, target); });
         passed += read;
         m_exhausted = read < page;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/query/FieldTextForm.h"
 #include "platform/oracle/session/ConnectionLoss.h"
 #include "platform/oracle/sql/SqlCommand.h"
 
@@ -59,6 +60,9 @@ public:
     void setUniDirectional(bool on) { m_uniDirectional = on; }
     bool isDescribeOnly() const { return m_describeOnly; }
     void setDescribeOnly(bool on) { m_describeOnly = on; }
+    // Takes effect when the query opens next.
+    FieldTextForm fieldTextForm() const { return m_textForm; }
+    void setFieldTextForm(FieldTextForm form) { m_textForm = form; }
 
     // Rows from an executed cursor (a REF CURSOR out bind) in place of running the text: open()
     // reads them as it would a query's. A cursor can be read once; nullptr returns to the text.
@@ -142,6 +146,8 @@ private:
     bool m_fetchAll = false;
     bool m_uniDirectional = false;
     bool m_describeOnly = false;
+    FieldTextForm m_textForm;
+    FieldTextConversion m_textConversion;
     bool m_updatable = false;
     QString m_updatingTable;
     QString m_keyFields;

@@ -30,7 +30,7 @@ FieldKind fieldKindOf(OracleType type)
     return FieldKind::Variant;
 }
 
-QList<FieldDef> fieldDefsOf(const QList<ColumnInfo> &columns)
+QList<FieldDef> fieldDefsOf(const QList<ColumnInfo> &columns, FieldTextForm form)
 {
     QList<FieldDef> defs;
     QSet<QString> taken;
@@ -41,8 +41,10 @@ QList<FieldDef> fieldDefsOf(const QList<ColumnInfo> &columns)
         taken.insert(name.toUpper());
         FieldDef def;
         def.name = name;
-        def.kind = fieldKindOf(column.type);
-        def.size = fieldKindHasSize(def.kind) ? column.size : 0;
+        const bool asText = FieldTextConversion::deliversAsText(column, form);
+        def.kind = asText ? FieldKind::String : fieldKindOf(column.type);
+        // A number's or date's text has no width the column declares.
+        def.size = !asText && fieldKindHasSize(def.kind) ? column.size : 0;
         defs.append(def);
     }
     return defs;

@@ -2,6 +2,7 @@
 
 #include "platform/data/Field.h"
 #include "platform/oracle/driver/ColumnInfo.h"
+#include "platform/oracle/query/FieldTextForm.h"
 
 #include <QList>
 
@@ -10,5 +11,5 @@
 FieldKind fieldKindOf(OracleType type);
 
 // Field declarations for a select list, with names made unique as a data set needs them ("X",
-// "X_1", ...) and sizes taken from the columns.
-QList<FieldDef> fieldDefsOf(const QList<ColumnInfo> &columns);
+// "X_1", ...) and sizes taken from the columns; columns `form` delivers as text become text fields.
+QList<FieldDef> fieldDefsOf(const QList<ColumnInfo> &columns, FieldTextForm form = {});

@@ -65,6 +65,26 @@ bool isClauseWord(QStringView sql, const Token &token)
     return isAnyWord(sql, token, {"WHERE", "ORDER", "FOR", "START", "SAMPLE", "PARTITION", "AS", "FETCH", "OFFSET"});
 }
 
+// Words that end a FROM list.
+bool endsFromList(QStringView sql, const Token &token)
+{
+    return token.isChar(sql, u';')
+        || isAnyWord(sql, token, {"WHERE", "GROUP", "HAVING", "ORDER", "CONNECT", "START", "UNION", "INTERSECT",
+                                  "MINUS", "EXCEPT", "FOR", "FETCH", "OFFSET", "MODEL", "WINDOW"});
+}
+
+// Past a name joined by dots that begins at `at`; `at` itself when none begins there.
+qsizetype skipDottedName(QStringView sql, const QList<Token> &tokens, qsizetype at)
+{
+    while (at < tokens.size() && tokens[at].isName(sql)) {
+        if (at + 2 < tokens.size() && tokens[at + 1].isChar(sql, u'.') && tokens[at + 2].isName(sql))
+            at += 2;
+        else
+            return at + 1;
+    }
+    return at;
+}
+
 } // namespace
 
 std::optional<SingleTableSelect> SingleTableSelect::parse(QStringView sql)
@@ -120,4 +140,39 @@ QString withRowId(const QString &sql, const SingleTableSelect &select)
         return sql.left(select.fromOffset) + rowId + sql.mid(select.fromOffset);
     return sql.left(select.starOffset) + select.qualifier + QStringLiteral(".*")
         + sql.mid(select.starOffset + 1, select.fromOffset - select.starOffset - 1) + rowId + sql.mid(select.fromOffset);
+}
+
+QStringList selectedTables(QStringView sql)
+{
+    const QList<Token> tokens = tokenize(sql);
+    qsizetype at = 0;
+    // The outermost SELECT: after a WITH clause's entries, the first one outside parentheses.
+    while (at < tokens.size() && !(tokens[at].depth == 0 && tokens[at].isWord(sql, QLatin1StringView("SELECT"))))
+        ++at;
+    while (at < tokens.size() && !(tokens[at].depth == 0 && tokens[at].isWord(sql, QLatin1StringView("FROM"))))
+        ++at;
+    QStringList tables;
+    bool itemStarts = true;
+    for (++at; at < tokens.size(); ++at) {
+        const Token &token = tokens[at];
+        if (token.depth > 0)
+            continue;
+        if (token.isChar(sql, u',') || token.isWord(sql, QLatin1StringView("JOIN"))) {
+            itemStarts = true;
+            continue;
+        }
+        if (endsFromList(sql, token))
+            break;
+        if (!itemStarts)
+            continue;
+        itemStarts = false;
+        const qsizetype end = skipDottedName(sql, tokens, at);
+        if (end == at)
+            continue; // a sub-query: its "(" at this level, its insides deeper
+        const bool called = end < tokens.size() && (tokens[end].isChar(sql, u'(') || tokens[end].isChar(sql, u'@'));
+        if (!called && !isAnyWord(sql, token, {"LATERAL", "TABLE", "ONLY", "THE"}))
+            tables.append(sql.sliced(token.start, tokens[end - 1].end - token.start).toString());
+        at = end - 1;
+    }
+    return tables;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -19,3 +20,8 @@ struct SingleTableSelect
 // The statement with the table's ROWID added as the last column of its select list (a lone "*"
 // qualified, as Oracle needs it beside another column).
 QString withRowId(const QString &sql, const SingleTableSelect &select);
+
+// The plain tables and views the FROM list of a query's outermost SELECT reads, joined ones
+// included, each as written (`scott.emp`, `"Emp"`) and in order; sub-queries, table functions and
+// remote tables are left out.
+QStringList selectedTables(QStringView sql);

@@ -123,3 +123,65 @@ TEST_F(FetchIntoMemTableTest, ReadsEveryValueAsTheQueryRowsDo)
             EXPECT_EQ(rowTexts(table, row), expected[row + 1]) << "row " << row + 2 << ", fetch rows " << fetchRows;
     }
 }
+
+// Asked for text, every scalar arrives as the typed query would display it, RAW as hex, fixed
+// chars without their padding, NULL stays NULL and a CLOB stays a CLOB: on the paged path and the
+// direct path into a memory table alike.
+TEST_F(FetchIntoMemTableTest, DeliversValuesAsTextWhenAsked)
+{
+    query.setSql(QStringLiteral("select id, n, f, d, s, c, t, r from val where id in (1, 2) order by id"));
+    query.setFetchAll(true);
+    query.open();
+    QStringList shown;
+    for (int field = 0; field < 4; ++field)
+        shown.append(displayText(query.field(field).kind(), query.valueAt(0, field)));
+    EXPECT_EQ(query.valueAt(0, 5).toString(), "ab ") << "a CHAR(3) arrives padded unless asked otherwise";
+
+    struct Case
+    {
+        FieldTextForm form;
+        QStringList row;
+        FieldKind numberKind;
+    };
+    const QString rawBytes = QString::fromLatin1("\x01\x02", 2);
+    const QList<Case> cases{
+        {{true, true}, shown + QStringList{"Grüße ✓", "ab", "long text", "0102"}, FieldKind::String},
+        {{true, false}, shown + QStringList{"Grüße ✓", "ab ", "long text", "0102"}, FieldKind::String},
+        {{false, true}, {"1", "0.1", "0.25", "1969-07-20 20:17:40", "Grüße ✓", "ab", "long text", rawBytes},
+         FieldKind::FMTBcd},
+    };
+    for (const Case &c : cases) {
+        const std::string label = QStringLiteral("as string %1, trim %2")
+                                      .arg(c.form.fieldsAsString)
+                                      .arg(c.form.trimFixedChar)
+                                      .toStdString();
+        query.close();
+        query.setFieldTextForm(c.form);
+        query.setFetchAll(true);
+        query.open();
+        EXPECT_EQ(query.field(1).kind(), c.numberKind) << label;
+        EXPECT_EQ(query.field(5).kind(), FieldKind::FixedChar) << label;
+        EXPECT_EQ(query.field(6).kind(), FieldKind::OraClob) << label;
+        EXPECT_EQ(rowTexts(query, 0), c.row) << label;
+        EXPECT_EQ(rowTexts(query, 1).mid(1), QStringList(7, QStringLiteral("<null>"))) << label;
+
+        // The row read with the page is handed on as it is, the next one straight from the cursor.
+        query.close();
+        query.setSql(QStringLiteral("select id, n, f, d, s, c, t, r from val where id in (1, 2) order by id desc"));
+        query.setFetchAll(false);
+        query.setFetchRows(1);
+        query.open();
+        MemTable table;
+        for (const FieldDef &def : query.fieldDefs())
+            table.addField(def);
+        table.open();
+        {
+            MemTableLoader loader(table);
+            EXPECT_EQ(query.fetchAllInto(loader), 2) << label;
+        }
+        ASSERT_EQ(table.recordCount(), 2) << label;
+        EXPECT_EQ(rowTexts(table, 0).mid(1), QStringList(7, QStringLiteral("<null>"))) << label;
+        EXPECT_EQ(rowTexts(table, 1), c.row) << label;
+        query.setSql(QStringLiteral("select id, n, f, d, s, c, t, r from val where id in (1, 2) order by id"));
+    }
+}

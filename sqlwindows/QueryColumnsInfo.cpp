@@ -1,0 +1,131 @@
+#include "sqlwindows/QueryColumnsInfo.h"
+
+#include "core/sqltext/DdlText.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/query/SingleTableSelect.h"
+#include "platform/oracle/session/OracleSession.h"
+
+namespace {
+
+const QString kColumnsInfoSql = QStringLiteral(
+    "select t.column_name, t.data_type, t.data_precision, t.data_scale, t.data_length, t.char_col_decl_length,\n"
+    "       t.char_used, t.char_length, t.nullable, c.comments\n"
+    "from sys.all_tab_columns t, sys.all_col_comments c\n"
+    "where &ot\n"
+    "and c.owner(+)=t.owner\n"
+    "and c.table_name(+)=t.table_name\n"
+    "and c.column_name(+)=t.column_name");
+
+enum Column { ColumnName, DataType, Precision, Scale, Length, CharDeclLength, CharUsed, CharLength, Nullable, Comments };
+
+// One part of a written name as the dictionary stores it.
+QString storedName(QString part)
+{
+    part = part.trimmed();
+    if (part.size() >= 2 && part.startsWith(u'"') && part.endsWith(u'"'))
+        return part.mid(1, part.size() - 2);
+    return part.toUpper();
+}
+
+// The first "." outside double quotes; -1 when none.
+qsizetype ownerDot(const QString &name)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] == u'"')
+            quoted = !quoted;
+        else if (name[i] == u'.' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+QString literal(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// A proxy connection's user is written "proxy[target]": the objects are the target's.
+QString effectiveOwner(const QString &owner)
+{
+    const qsizetype open = owner.indexOf(u'[');
+    const qsizetype close = owner.indexOf(u']', open + 1);
+    return open >= 0 && close > open ? owner.mid(open + 1, close - open - 1) : owner;
+}
+
+} // namespace
+
+QString QueryColumnsInfo::ConditionFor(const QString &sql, const QString &user)
+{
+    QStringList pairs;
+    for (const QString &table : selectedTables(sql)) {
+        if (table.compare(QLatin1String("dual"), Qt::CaseInsensitive) == 0)
+            continue;
+        const qsizetype dot = ownerDot(table);
+        const QString owner = dot < 0 ? effectiveOwner(user.toUpper()) : effectiveOwner(storedName(table.left(dot)));
+        const QString name = storedName(dot < 0 ? table : table.mid(dot + 1));
+        const QString pair = u'(' + literal(owner) + u',' + literal(name) + u')';
+        if (!pairs.contains(pair))
+            pairs.append(pair);
+    }
+    if (pairs.isEmpty())
+        return {};
+    return QStringLiteral("(t.owner,t.table_name)in(") + pairs.join(u',') + u')';
+}
+
+void QueryColumnsInfo::Open(OracleSession &session, const QString &sql)
+{
+    const QString condition = ConditionFor(sql, session.connectParams().userName);
+    if (condition.isEmpty() || (condition == FLastQueryColumnsInfoStr && QColumnsInfo.isActive()))
+        return;
+    QColumnsInfo.close();
+    FLastQueryColumnsInfoStr = condition;
+    try {
+        QColumnsInfo.setSession(&session);
+        QColumnsInfo.setSql(kColumnsInfoSql);
+        QColumnsInfo.setMacro(QStringLiteral("ot"), condition);
+        QColumnsInfo.setFetchAll(true);
+        QColumnsInfo.open();
+    } catch (const std::exception &) {
+        // Without the facts the status shows the bare column name.
+        QColumnsInfo.close();
+    }
+}
+
+QString QueryColumnsInfo::ColumnStatus(const QString &fieldName, TypeForm form) const
+{
+    QString status = fieldName.toLower();
+    if (!QColumnsInfo.isActive())
+        return status;
+    int match = -1;
+    for (int row = 0; row < QColumnsInfo.recordCount(); ++row) {
+        if (QColumnsInfo.valueAt(row, ColumnName).toString() != fieldName)
+            continue;
+        if (match >= 0)
+            return status; // the name is in more than one of the tables
+        match = row;
+    }
+    if (match < 0)
+        return status;
+    const auto text = [&](int column) { return QColumnsInfo.valueAt(match, column).toString(); };
+    QString type;
+    if (form == TypeForm::Label) {
+        type = GetFieldTypeLabel(text(DataType), text(Precision), text(Scale), text(CharDeclLength), text(Length),
+                                 text(CharUsed), text(CharLength));
+    } else {
+        type = text(DataType);
+        if (!text(CharDeclLength).isEmpty())
+            type += u'(' + text(CharDeclLength) + u')';
+        if (!text(Precision).isEmpty()) {
+            type += u'(' + text(Precision);
+            if (!text(Scale).isEmpty() && text(Scale) != QLatin1String("0"))
+                type += u',' + text(Scale);
+            type += u')';
+        }
+    }
+    status += QStringLiteral(", ") + type.toLower();
+    status += text(Nullable) == QLatin1String("Y") ? QStringLiteral(", optional") : QStringLiteral(", mandatory");
+    if (!text(Comments).isEmpty())
+        status += QStringLiteral(", ") + text(Comments);
+    return status;
+}
