@@ -32,6 +32,7 @@
 #include "sqlwindows/statistics/TFrameStatistics.h"
 
 #include <QApplication>
+#include <optional>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -606,6 +607,29 @@ int TFrmSQLWindow::appendLogRow(TFrmQuerySelectResult &form, int id, const QStri
     return log.recNo() - 1;
 }
 
+namespace {
+
+// What a finished statement's log row shows.
+struct LogCompletion
+{
+    QString time;
+    int picture;
+    QString status;
+    bool haveError;
+    QVariant rowsProcessed; // null after an error
+};
+
+LogCompletion completionOf(double seconds, const QString &error, const QString &rowsProcessed)
+{
+    // A unit created with compilation errors ran: its warning is a status, not a failure.
+    if (!error.isEmpty() && !error.contains(QLatin1String("ORA-24344")))
+        return {SecondsToStr2(seconds), lpFailed, error.trimmed(), true, QVariant()};
+    return {SecondsToStr2(seconds), lpDone, error.isEmpty() ? QStringLiteral("Done") : error.trimmed(), false,
+            rowsProcessed};
+}
+
+} // namespace
+
 void TFrmSQLWindow::completeLogRow(TFrmQuerySelectResult &form, int row, int id, const LogOutcome &outcome)
 {
     MemTable &log = form.MTDMLSQL();
@@ -614,19 +638,26 @@ void TFrmSQLWindow::completeLogRow(TFrmQuerySelectResult &form, int row, int id,
         log.setRecNo(row + 1);
     else if (!log.locate(QStringLiteral("ID"), id))
         return;
+    const LogCompletion done = completionOf(outcome.seconds, outcome.error, outcome.rowsProcessed);
     log.edit();
-    log.setValue(lfTime, SecondsToStr2(outcome.seconds));
-    if (!outcome.error.isEmpty() && !outcome.error.contains(QLatin1String("ORA-24344"))) {
-        log.setValue(lfPicture, lpFailed);
-        log.setValue(lfStatus, outcome.error.trimmed());
-        log.setValue(lfHaveError, true);
-    } else {
-        log.setValue(lfPicture, lpDone);
-        log.setValue(lfStatus, outcome.error.isEmpty() ? QStringLiteral("Done") : outcome.error.trimmed());
-        log.setValue(lfHaveError, false);
-        log.setValue(lfRowsProcessed, outcome.rowsProcessed);
-    }
+    log.setValue(lfTime, done.time);
+    log.setValue(lfPicture, done.picture);
+    log.setValue(lfStatus, done.status);
+    log.setValue(lfHaveError, done.haveError);
+    if (!done.haveError)
+        log.setValue(lfRowsProcessed, done.rowsProcessed);
     log.post();
+}
+
+void TFrmSQLWindow::appendCompletedLogRow(MemTableLoader &loader, int id, const QString &sql, const LogOutcome &outcome)
+{
+    const LogCompletion done = completionOf(outcome.seconds, outcome.error, outcome.rowsProcessed);
+    const QVariant values[] = {id,   done.picture,       done.status,      sql,           done.time,
+                               done.rowsProcessed, AScriptStartLine, AScriptEndLine, done.haveError};
+    static_assert(std::size(values) == lfHaveError + 1);
+    for (int field = 0; field <= lfHaveError; ++field)
+        loader.putValue(field, values[field]);
+    loader.endRow();
 }
 
 void TFrmSQLWindow::markPageFailed(TTabSheetWj &page)
@@ -784,6 +815,9 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
     const ConnectParams &logon = OraSession1->connectParams();
     QElapsedTimer slice;
     slice.start();
+    // Finished statements go into the log in one piece: a row at a time through the table's edit
+    // states would cost the views more than the statements themselves.
+    std::optional<MemTableLoader> finishedRows;
     qsizetype done = 0;
     for (; done < progress.backlog.size() && !slice.hasExpired(kSliceMs); ++done) {
         const BatchOutcome &outcome = progress.backlog.at(done);
@@ -808,10 +842,14 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
             progress.stopError = outcome.error;
         }
         progress.lastFailed = !outcome.error.isEmpty();
-        if (outcome.index == progress.runningRowIndex)
+        if (outcome.index == progress.runningRowIndex) {
+            finishedRows.reset();
             completeLogRow(form, progress.runningRow, step.index, log);
-        else
-            completeLogRow(form, appendLogRow(form, step.index, step.sql), step.index, log);
+        } else {
+            if (!finishedRows)
+                finishedRows.emplace(form.MTDMLSQL());
+            appendCompletedLogRow(*finishedRows, step.index, step.sql, log);
+        }
         progress.lastSeconds = log.seconds;
         ++progress.logged;
     }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+class MemTableLoader;
 class QCheckBox;
 class QLabel;
 class QSplitter;
@@ -148,6 +149,8 @@ private:
     };
     int appendLogRow(TFrmQuerySelectResult &form, int id, const QString &sql);
     void completeLogRow(TFrmQuerySelectResult &form, int row, int id, const LogOutcome &outcome);
+    // A row for a statement that finished before its row was shown, at the script lines set now.
+    void appendCompletedLogRow(MemTableLoader &loader, int id, const QString &sql, const LogOutcome &outcome);
     void markPageFailed(TTabSheetWj &page);
 
     void DoPanelSingleQueryVisible(bool visible);
