@@ -464,12 +464,35 @@ void TFrmSQLWindow::ExecuteSQL()
         return;
     if (frmStatistics)
         frmStatistics->GetStatistics();
+    if (statisticsCounting())
+        initColumnsInfoAfterStatistics(singleRun);
 
     FQuerysHistory.addRunText(SMSQLWin->text());
     updateHistoryButtons();
     showOutput(!bExecOK);
     if (FrmMain)
         FrmMain->NotificationQueryExecutionFinish();
+}
+
+bool TFrmSQLWindow::statisticsCounting() const
+{
+    return frmStatistics && frmStatistics->enabledBox().isChecked();
+}
+
+void TFrmSQLWindow::initColumnsInfoAfterStatistics(bool singleRun)
+{
+    const auto init = [](TFrmQuerySelectResult &form) {
+        const QuerySelectResult &result = form.result();
+        if (result.pOraQuery->isActive() && result.pOraQuery->sqlFunctionCode() == kSelect && result.ErrMsg.isEmpty())
+            form.InitQueryColumnsInfo();
+    };
+    if (singleRun) {
+        if (FrmQuerySelectResult)
+            init(*FrmQuerySelectResult);
+        return;
+    }
+    for (int i = 0; i < PCQueryResults->count(); ++i)
+        init(PCQueryResults->pageAt(i)->form());
 }
 
 void TFrmSQLWindow::finishRun()
@@ -788,12 +811,14 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
 
 void TFrmSQLWindow::showBatchProgress(BatchProgress &progress)
 {
+    // Read before the outcomes are taken, so that every statement before it is among them and its
+    // row never goes above theirs.
+    const int running = progress.batch.runningIndex();
     logBatchOutcomes(progress);
     if (!m_progressPace.hasExpired(kProgressPaceMs))
         return;
     m_progressPace.start();
-    const int running = progress.batch.runningIndex();
-    if (running >= 0 && progress.backlog.isEmpty() && running != progress.runningRowIndex) {
+    if (running > progress.lastLoggedIndex && progress.backlog.isEmpty() && running != progress.runningRowIndex) {
         // A statement that takes a while is shown as it runs.
         const ScriptStep &step = progress.steps.at(running);
         setScriptLines(progress.run, step);
@@ -851,6 +876,7 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
             appendCompletedLogRow(*finishedRows, step.index, step.sql, log);
         }
         progress.lastSeconds = log.seconds;
+        progress.lastLoggedIndex = outcome.index;
         ++progress.logged;
     }
     progress.backlog.remove(0, done);
@@ -907,7 +933,9 @@ void TFrmSQLWindow::afterStatement(TFrmQuerySelectResult &form, const QString &c
     QString text;
     if (code == kSelect) {
         form.UpdateSelectAttrib();
-        form.InitQueryColumnsInfo();
+        // Counted statistics would count the dictionary query too: it follows them instead.
+        if (!statisticsCounting())
+            form.InitQueryColumnsInfo();
         text = GetStrRowsSelected(result.SmartQuery.recordCount());
         SetCanCommitRollback(UpdateCanCommitRollbackForCmd(code, cmd));
     } else {

@@ -101,6 +101,10 @@ private:
     bool prepareDbmsOutput();
     // Each returns false when the run ended early (Break, bind dialog cancelled).
     bool runSingle(const RunText &run);
+    // The Statistics page counts this run's session statistics.
+    bool statisticsCounting() const;
+    // Column facts of the run's query results, read once the statistics were taken.
+    void initColumnsInfoAfterStatistics(bool singleRun);
     bool runScript(const RunText &run);
     // `shown`: the statement's start and outcome reach the status bar (errors always do).
     bool runStatement(TFrmQuerySelectResult &form, const QString &cmd, bool shown);
@@ -124,6 +128,7 @@ private:
         ScriptBatchRun &batch;
         QList<BatchOutcome> backlog = {};
         qsizetype logged = 0;
+        int lastLoggedIndex = -1;
         int runningRowIndex = -1; // the step shown as executing, and its log row
         int runningRow = -1;
         double lastSeconds = 0;

@@ -2,6 +2,7 @@
 #include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SqlTextHistory.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/statistics/TFrameStatistics.h"
 #include "tests/sqlwindows/SqlWindowFixture.h"
 
 #include <QCheckBox>
@@ -365,6 +366,16 @@ TEST_F(SqlWindowTest, PreferencesShapeTheValuesAndTheColumnStatus)
         grid.setCurrentIndex(grid.model()->index(0, c.column));
         EXPECT_EQ(window->statusText(), c.status) << c.column;
     }
+
+    // With the Statistics page counting, the facts are read after the statistics, all the same.
+    window->pageControl().setCurrentWidget(window->findChild<QWidget *>(QStringLiteral("TSStatistics")));
+    ASSERT_TRUE(window->statisticsFrame());
+    window->statisticsFrame()->enabledBox().setChecked(true);
+    window->editor().setText(QStringLiteral("select n from t"));
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    DataGrid &counted = window->singleResult()->DBGridSelectResult();
+    counted.setCurrentIndex(counted.model()->index(0, 0));
+    EXPECT_EQ(window->statusText(), QStringLiteral("n, number, optional"));
 
     Preferences().setBoolean(QStringLiteral("CBFieldsAsString"), false);
     Preferences().setBoolean(QStringLiteral("CBSQLWindowTrimFixedChar"), false);
