@@ -164,6 +164,8 @@ TEST_F(StatisticsPagesTest, TheMonitorNeedsTheSessionsSid)
 
 TEST_F(StatisticsPagesTest, TheMonitorReportsTheSessionsLastStatementAndSaysAFailureOnce)
 {
+    // The result's column facts would otherwise be the session's last statement.
+    Preferences().setBoolean(QStringLiteral("CBSQLWindowShowDictionaryInfoInResultGrid"), false);
     TFrmSQLWindow *window = newWindow(QStringLiteral("select * from t"));
     ASSERT_TRUE(window);
     ASSERT_TRUE(trigger(*window, "actExecute"));
