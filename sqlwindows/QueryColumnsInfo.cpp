@@ -1,6 +1,8 @@
 #include "sqlwindows/QueryColumnsInfo.h"
 
+#include "core/names/ObjectNames.h"
 #include "core/sqltext/DdlText.h"
+#include "core/sqltext/StatementText.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/SingleTableSelect.h"
 #include "platform/oracle/session/OracleSession.h"
@@ -18,31 +20,10 @@ const QString kColumnsInfoSql = QStringLiteral(
 
 enum Column { ColumnName, DataType, Precision, Scale, Length, CharDeclLength, CharUsed, CharLength, Nullable, Comments };
 
-// One part of a written name as the dictionary stores it.
-QString storedName(QString part)
+// One part of a written name as the dictionary stores it: plain names upper case, quotes removed.
+QString storedName(const QString &part)
 {
-    part = part.trimmed();
-    if (part.size() >= 2 && part.startsWith(u'"') && part.endsWith(u'"'))
-        return part.mid(1, part.size() - 2);
-    return part.toUpper();
-}
-
-// The first "." outside double quotes; -1 when none.
-qsizetype ownerDot(const QString &name)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (name[i] == u'"')
-            quoted = !quoted;
-        else if (name[i] == u'.' && !quoted)
-            return i;
-    }
-    return -1;
-}
-
-QString literal(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+    return DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(part.trimmed()));
 }
 
 // A proxy connection's user is written "proxy[target]": the objects are the target's.
@@ -61,10 +42,10 @@ QString QueryColumnsInfo::ConditionFor(const QString &sql, const QString &user)
     for (const QString &table : selectedTables(sql)) {
         if (table.compare(QLatin1String("dual"), Qt::CaseInsensitive) == 0)
             continue;
-        const qsizetype dot = ownerDot(table);
+        const qsizetype dot = firstDotOutsideQuotes(table);
         const QString owner = dot < 0 ? effectiveOwner(user.toUpper()) : effectiveOwner(storedName(table.left(dot)));
         const QString name = storedName(dot < 0 ? table : table.mid(dot + 1));
-        const QString pair = u'(' + literal(owner) + u',' + literal(name) + u')';
+        const QString pair = u'(' + SqlStringLiteral(owner) + u',' + SqlStringLiteral(name) + u')';
         if (!pairs.contains(pair))
             pairs.append(pair);
     }

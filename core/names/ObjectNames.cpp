@@ -133,7 +133,8 @@ QString convertDelimited(const QString &names, QChar delimiter, QString (*conver
     return joinDelimited(items, delimiter);
 }
 
-// A dot inside a quoted name ("My.Schema".T) does not split owner and name.
+} // namespace
+
 qsizetype firstDotOutsideQuotes(const QString &text)
 {
     bool inQuotes = false;
@@ -145,8 +146,6 @@ qsizetype firstDotOutsideQuotes(const QString &text)
     }
     return -1;
 }
-
-} // namespace
 
 bool CheckNameForEngValid(const QString &AName) { return isPlainName(AName, false); }
 

@@ -47,6 +47,9 @@ QString AnsiLowerCaseForObjNameWithDelimiter(const QString &AName, QChar ADelimi
 // Removes one leading and then one trailing double quote.
 QString DeleteKavichki(const QString &s);
 
+// Where OWNER.NAME splits: the first dot outside double quotes ("My.Schema".T keeps its dot); -1 when none.
+qsizetype firstDotOutsideQuotes(const QString &text);
+
 // Splits OWNER.NAME at the first dot outside double quotes; without a dot the owner is the connected user. Both parts come back
 // through AnsiUpperCaseForObjNameIgnoreCase. An empty input leaves both outputs untouched.
 void GetObjOwnAndName(const QString &AOwnAndName, QString &AOwn, QString &AName);

@@ -191,3 +191,8 @@ QString GetHintsStr(const QString &s)
         return hints;
     return QStringLiteral("/*+ ") + hints + QStringLiteral(" */ ");
 }
+
+QString SqlStringLiteral(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}

@@ -4,6 +4,9 @@
 
 // Comments, first words and small rewrites of statement texts.
 
+// The text as an SQL string literal: in single quotes, its quotes doubled.
+QString SqlStringLiteral(const QString &text);
+
 // Every line cut before its first "--" outside quoted text. The quote state carries over line breaks, so a
 // "--" inside a literal that spans lines is kept.
 QString Delete__Comments(const QString &sql);

@@ -3,6 +3,7 @@
 #include "core/names/ObjectNames.h"
 #include "core/preferences/DisplayFormats.h"
 #include "core/settings/SettingsStore.h"
+#include "core/sqltext/StatementText.h"
 #include "objects/operations/FuncVariants.h"
 #include "objects/operations/GeneratedText.h"
 #include "shell/datamodules/SessionRoutines.h"
@@ -12,11 +13,6 @@ namespace {
 
 // Where the arguments of a dropped table function start.
 constexpr int kDropCallColumn = 11;
-
-QString literal(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
 
 bool isTableLike(TObjectTypeWj type)
 {
@@ -133,8 +129,8 @@ QString DropTableCondition(const QList<DropObject> &objects)
     QStringList conditions;
     for (const DropObject &object : objects) {
         if (isTableLike(object.type))
-            conditions.append(QStringLiteral("(c.owner = ") + literal(object.owner) + QStringLiteral(" and c.table_name = ")
-                              + literal(object.name) + u')');
+            conditions.append(QStringLiteral("(c.owner = ") + SqlStringLiteral(object.owner) + QStringLiteral(" and c.table_name = ")
+                              + SqlStringLiteral(object.name) + u')');
     }
     return conditions.join(QStringLiteral(" or "));
 }

@@ -5,6 +5,7 @@
 #include "core/preferences/DisplayFormats.h"
 #include "core/settings/SettingsStore.h"
 #include "core/sqltext/DdlText.h"
+#include "core/sqltext/StatementText.h"
 #include "core/text/QuantityTexts.h"
 #include "objects/operations/DictionaryRows.h"
 #include "objects/operations/GeneratedText.h"
@@ -21,11 +22,6 @@ constexpr qint64 kUnlimitedExtents = 2147483645;
 QString ddlEnd()
 {
     return EndDDLChar(Preferences());
-}
-
-QString sqlLiteral(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 QVariant dbLinkMacro(const QString &dbLink)
@@ -181,7 +177,7 @@ QString GetViewScript(const QString &AObjectOwner, const QString &AObjectName, c
     const QString commentText = comment.isEmpty() ? QString() : comment.rows.first().value(0).toString();
     if (!commentText.isEmpty())
         s += kCrLf + QStringLiteral("-- Add comments to the view") + kCrLf + QStringLiteral("comment on table ") + name
-             + QStringLiteral(" is ") + sqlLiteral(commentText) + ddlEnd() + kCrLf;
+             + QStringLiteral(" is ") + SqlStringLiteral(commentText) + ddlEnd() + kCrLf;
     return s;
 }
 

@@ -41,21 +41,6 @@ bool IsByteValuedKind(FieldKind kind)
     }
 }
 
-bool IsByteValuedType(OracleType type)
-{
-    switch (type) {
-    case OracleType::Long:
-    case OracleType::LongRaw:
-    case OracleType::Clob:
-    case OracleType::NClob:
-    case OracleType::Blob:
-    case OracleType::BFile:
-    case OracleType::Cursor:
-    case OracleType::Object: return true;
-    default: return false;
-    }
-}
-
 void CheckEditedValueSize(qint64 size)
 {
     if (size > MaxEditedValueBytes)

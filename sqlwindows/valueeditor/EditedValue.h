@@ -16,7 +16,6 @@ inline constexpr int PictureHeaderBytes = 66;
 // Kinds whose values the editor takes as they are stored (large and structured values); every other
 // kind travels as its display text.
 bool IsByteValuedKind(FieldKind kind);
-bool IsByteValuedType(OracleType type);
 
 // Throws Error naming the size when `size` bytes exceed the cap.
 void CheckEditedValueSize(qint64 size);

@@ -24,7 +24,7 @@ public:
 
     void ShowValueEditorForParamAndDataType(BindValue &param, OracleType type) override
     {
-        const bool byteValued = IsByteValuedType(type);
+        const bool byteValued = isLargeOrStructuredType(type);
         EditedValue value = EditedValue::ofParam(param, type);
         if (TFrmValueEditor::Execute(value, false, byteValued, byteValued))
             value.writeTo(param);

@@ -38,6 +38,22 @@ enum class OracleType {
     Object,
 };
 
+// Large and structured values: LONGs, LOBs, cursors and objects, which never travel as a scalar's text.
+inline bool isLargeOrStructuredType(OracleType type)
+{
+    switch (type) {
+    case OracleType::Long:
+    case OracleType::LongRaw:
+    case OracleType::Clob:
+    case OracleType::NClob:
+    case OracleType::Blob:
+    case OracleType::BFile:
+    case OracleType::Cursor:
+    case OracleType::Object: return true;
+    default: return false;
+    }
+}
+
 inline bool isLobType(OracleType type)
 {
     return type == OracleType::Clob || type == OracleType::NClob || type == OracleType::Blob

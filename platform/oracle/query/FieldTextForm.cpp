@@ -8,20 +8,12 @@
 
 bool FieldTextConversion::deliversAsText(const ColumnInfo &column, FieldTextForm form)
 {
-    if (!form.fieldsAsString)
+    if (!form.fieldsAsString || isLargeOrStructuredType(column.type))
         return false;
     switch (column.type) {
     case OracleType::String:
     case OracleType::FixedChar:
     case OracleType::RowId:
-    case OracleType::Long:
-    case OracleType::LongRaw:
-    case OracleType::Clob:
-    case OracleType::NClob:
-    case OracleType::Blob:
-    case OracleType::BFile:
-    case OracleType::Cursor:
-    case OracleType::Object:
     case OracleType::Unknown: return false;
     default: return true;
     }

@@ -179,14 +179,7 @@ void OracleQuery::openGivenCursor()
     takeColumns(m_givenCursor->columns());
     m_rowIdField = -1;
     m_rowSourceTable.clear();
-    m_sqlFunctionCode = m_givenCursor->sqlFunctionCode();
-    m_rowsProcessed = m_givenCursor->rowsProcessed();
-    m_rows.clear();
-    m_rows.reserve(size_t(rows.size()));
-    for (DriverRow &row : rows)
-        m_rows.push_back(storedRow(std::move(row)));
-    m_exhausted = exhausted;
-    m_cursor = m_givenCursor;
+    takeFirstPage(m_givenCursor, rows, exhausted);
 }
 
 void OracleQuery::internalOpen()
@@ -239,9 +232,14 @@ void OracleQuery::internalOpen()
         field(m_rowIdField).setReadOnly(true);
     }
     m_rowSourceTable = source ? source->table : QString();
+    m_warning = cursor->warning();
+    takeFirstPage(std::move(cursor), rows, exhausted);
+}
+
+void OracleQuery::takeFirstPage(std::shared_ptr<DriverCursor> cursor, QList<DriverRow> &rows, bool exhausted)
+{
     m_sqlFunctionCode = cursor->sqlFunctionCode();
     m_rowsProcessed = cursor->rowsProcessed();
-    m_warning = cursor->warning();
     m_rows.clear();
     m_rows.reserve(size_t(rows.size()));
     for (DriverRow &row : rows)

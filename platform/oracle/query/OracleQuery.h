@@ -131,6 +131,8 @@ private:
     OracleSession &requireSession() const;
     void takeColumns(const QList<ColumnInfo> &columns);
     QVariantList storedRow(DriverRow &&row) const;
+    // The statement facts and rows a query keeps from the cursor it opened.
+    void takeFirstPage(std::shared_ptr<DriverCursor> cursor, QList<DriverRow> &rows, bool exhausted);
     int readRows(int maxRows);
     RowWriteBack writeBack() const;
     SqlCommand filtered(const SqlCommand &command) const;
