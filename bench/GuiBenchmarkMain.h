@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/LocalTimeZone.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@ inline int runGuiBenchmarks(int argc, char **argv)
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    pinLocalTimeZone(); // as the program does at start
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

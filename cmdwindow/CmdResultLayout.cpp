@@ -26,9 +26,12 @@ bool isNumericKind(FieldKind kind)
     }
 }
 
-QString fitted(const QString &text, int width)
+// Appends text cut or padded to width, without a temporary per cell.
+void appendFitted(QString &line, QStringView text, int width)
 {
-    return text.size() >= width ? text.left(width) : text.leftJustified(width);
+    line += text.left(width);
+    if (text.size() < width)
+        line.append(QString(width - text.size(), u' '));
 }
 
 } // namespace
@@ -95,14 +98,17 @@ CmdResultLayout::CmdResultLayout(const DataSet &dataSet, const QString &colsep, 
         const Field &field = dataSet.field(i);
         m_widths.append(std::max(GetDefCmdFieldSize(field), int(field.name().size())));
         m_numeric.append(isNumericKind(field.kind()));
+        m_lineLength += m_widths.last() + colsep.size();
     }
 }
 
 QString CmdResultLayout::headingLine() const
 {
     QString line;
-    for (int i = 0; i < m_widths.size(); ++i)
-        line += fitted(m_dataSet.field(i).name(), m_widths.at(i)) + m_colsep;
+    for (int i = 0; i < m_widths.size(); ++i) {
+        appendFitted(line, m_dataSet.field(i).name(), m_widths.at(i));
+        line += m_colsep;
+    }
     return line;
 }
 
@@ -119,6 +125,7 @@ QString CmdResultLayout::underlineLine(const QString &underline) const
 QString CmdResultLayout::recordLine() const
 {
     QString line;
+    line.reserve(m_lineLength);
     for (int i = 0; i < m_widths.size(); ++i) {
         const Field &field = m_dataSet.field(i);
         const int width = m_widths.at(i);
@@ -126,7 +133,8 @@ QString CmdResultLayout::recordLine() const
         // Cut digits would show another number; the column says it does not fit instead.
         if (m_numeric.at(i) && !field.isNull() && text.size() > width)
             text = QString(width, u'#');
-        line += fitted(text, width) + m_colsep;
+        appendFitted(line, text, width);
+        line += m_colsep;
     }
     return line;
 }

@@ -32,4 +32,5 @@ private:
     QString m_nullText;
     QList<int> m_widths;
     QList<bool> m_numeric;
+    qsizetype m_lineLength = 0;
 };

@@ -1,6 +1,7 @@
 #include "shell/app/TesmoraApplication.h"
 
 #include "core/errors/ExceptionPolicy.h"
+#include "platform/data/LocalTimeZone.h"
 #include "shell/app/ProgramVersion.h"
 
 const QString TesmoraApplication::applicationTitle = QStringLiteral("Tesmora for Oracle");
@@ -12,6 +13,7 @@ TesmoraApplication::TesmoraApplication(int &argc, char **argv)
     // caption already starts with the program's title.
     setApplicationName(QStringLiteral("Tesmora"));
     setApplicationVersion(GetAppVersion());
+    pinLocalTimeZone();
 }
 
 bool TesmoraApplication::notify(QObject *receiver, QEvent *event)

@@ -90,6 +90,16 @@ TEST_F(CmdEngineCommandsTest, ShowParameterBindsItsPattern)
     EXPECT_TRUE(console.errors.isEmpty());
 }
 
+TEST_F(CmdEngineCommandsTest, ShowSgaListsTheMemoryAreas)
+{
+    const QString text = paste(QStringLiteral("show sga"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Database Buffers")));
+    EXPECT_TRUE(text.contains(QStringLiteral("4 rows selected"))) << text.toStdString();
+    for (const QString &line : text.split(u'\n'))
+        EXPECT_LT(line.size(), 60) << "columns as wide as their declared types";
+    EXPECT_TRUE(console.errors.isEmpty());
+}
+
 TEST_F(CmdEngineCommandsTest, RunGetEditAndExecWorkOnTheSqlBuffer)
 {
     const QString file = folder.filePath(QStringLiteral("q.sql"));

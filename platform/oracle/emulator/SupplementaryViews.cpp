@@ -157,19 +157,10 @@ QStringList instanceViews()
                                          "0 AS PGA_ALLOC_MEM FROM emu_sessions")),
         view("V$THREAD", QStringLiteral("SELECT 1 AS \"THREAD#\", 'OPEN' AS STATUS, 'PUBLIC' AS ENABLED, 1 AS GROUPS, "
                                         "'DEMO' AS INSTANCE, NULL AS OPEN_TIME, 1 AS \"CURRENT_GROUP#\", 1 AS \"SEQUENCE#\"")),
-        view("V$PARAMETER", QStringLiteral("SELECT ROW_NUMBER() OVER () AS \"NUM\", NAME, TYPE, VALUE, VALUE AS DISPLAY_VALUE, 'TRUE' AS ISDEFAULT, "
-                                           "'FALSE' AS ISSES_MODIFIABLE, 'IMMEDIATE' AS ISSYS_MODIFIABLE, DESCRIPTION FROM "
-                                           "(SELECT 'user_dump_dest' AS NAME, 2 AS TYPE, '/tmp' AS VALUE, 'User process dump directory' "
-                                           "AS DESCRIPTION UNION ALL SELECT 'db_name', 2, 'DEMO', 'database name specified in CREATE DATABASE' "
-                                           "UNION ALL SELECT 'compatible', 2, ORA_VERSION(), 'Database will be completely compatible with this software version' "
-                                           "UNION ALL SELECT 'db_block_size', 3, '8192', 'Size of database block in bytes' "
-                                           "UNION ALL SELECT 'open_cursors', 3, '300', 'max # cursors per session' "
-                                           "UNION ALL SELECT 'processes', 3, '300', 'user processes' "
-                                           "UNION ALL SELECT 'sessions', 3, '472', 'user and system sessions' "
-                                           "UNION ALL SELECT 'nls_language', 2, 'AMERICAN', 'NLS language name' "
-                                           "UNION ALL SELECT 'nls_territory', 2, 'AMERICA', 'NLS territory name' "
-                                           "UNION ALL SELECT 'optimizer_mode', 2, 'ALL_ROWS', 'optimizer mode' "
-                                           "UNION ALL SELECT 'undo_tablespace', 2, 'UNDOTBS1', 'use/switch undo tablespace')")),
+        view("V$PARAMETER", QStringLiteral("SELECT ROW_NUMBER() OVER () AS \"NUM\", NAME, TYPE, VALUE, VALUE AS DISPLAY_VALUE, "
+                                           "'TRUE' AS ISDEFAULT, 'FALSE' AS ISSES_MODIFIABLE, 'IMMEDIATE' AS ISSYS_MODIFIABLE, "
+                                           "DESCRIPTION FROM emu_parameters")),
+        view("V$SGA", QStringLiteral("SELECT NAME, VALUE FROM emu_sga")),
         emptyView("DBA_HIST_ACTIVE_SESS_HISTORY", "SNAP_ID DBID INSTANCE_NUMBER SAMPLE_ID SAMPLE_TIME SESSION_ID SESSION_SERIAL# "
                                                   "SESSION_TYPE USER_ID SQL_ID EVENT WAIT_CLASS WAIT_TIME TIME_WAITED PROGRAM MODULE"),
     };
@@ -195,6 +186,20 @@ QStringList tableStatements()
                        "OTHER LONG, OTHER_XML CLOB, DISTRIBUTION VARCHAR2(30), CPU_COST NUMBER(38), IO_COST NUMBER(38), "
                        "TEMP_SPACE NUMBER(38), ACCESS_PREDICATES VARCHAR2(4000), FILTER_PREDICATES VARCHAR2(4000), "
                        "PROJECTION VARCHAR2(4000), TIME NUMBER(38), QBLOCK_NAME VARCHAR2(128))"),
+        // The instance's parameters and memory areas, in tables so that their columns have their declared widths.
+        QStringLiteral("CREATE TEMP TABLE emu_parameters (NAME VARCHAR2(80), TYPE NUMBER, VALUE VARCHAR2(4000), "
+                       "DESCRIPTION VARCHAR2(255))"),
+        QStringLiteral("INSERT INTO emu_parameters VALUES ('user_dump_dest', 2, '/tmp', 'User process dump directory'), "
+                       "('db_name', 2, 'DEMO', 'database name specified in CREATE DATABASE'), "
+                       "('compatible', 2, ORA_VERSION(), 'Database will be completely compatible with this software version'), "
+                       "('db_block_size', 3, '8192', 'Size of database block in bytes'), "
+                       "('open_cursors', 3, '300', 'max # cursors per session'), ('processes', 3, '300', 'user processes'), "
+                       "('sessions', 3, '472', 'user and system sessions'), ('nls_language', 2, 'AMERICAN', 'NLS language name'), "
+                       "('nls_territory', 2, 'AMERICA', 'NLS territory name'), ('optimizer_mode', 2, 'ALL_ROWS', 'optimizer mode'), "
+                       "('undo_tablespace', 2, 'UNDOTBS1', 'use/switch undo tablespace')"),
+        QStringLiteral("CREATE TEMP TABLE emu_sga (NAME VARCHAR2(20), VALUE NUMBER)"),
+        QStringLiteral("INSERT INTO emu_sga VALUES ('Fixed Size', 8905176), ('Variable Size', 520093696), "
+                       "('Database Buffers', 1073741824), ('Redo Buffers', 7872512)"),
         // ANALYZE's results for tables and indexes.
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_statistics (OWNER VARCHAR2(128), NAME VARCHAR2(128), NUM_ROWS NUMBER, "
                        "LAST_ANALYZED DATE, PRIMARY KEY (OWNER, NAME))"),
