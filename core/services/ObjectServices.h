@@ -80,6 +80,8 @@ public:
     virtual bool RefreshObjectState(TObjectTypeWj type, const QString &owner, const QString &name, bool invalid) = 0;
     // Puts the object at the top of the recent objects.
     virtual void AddIntoRecentObjects(TObjectTypeWj type, const QString &owner, const QString &name) = 0;
+    // Starts the tree again from its root folders, e.g. after the session changed edition.
+    virtual void DrawObjectsTree() = 0;
 };
 
 class NullObjectBrowserServices : public ObjectBrowserServices
@@ -88,6 +90,7 @@ public:
     void RefreshObjectType(TObjectTypeWj) override {}
     bool RefreshObjectState(TObjectTypeWj, const QString &, const QString &, bool) override { return false; }
     void AddIntoRecentObjects(TObjectTypeWj, const QString &, const QString &) override {}
+    void DrawObjectsTree() override {}
 };
 
 using ObjectBrowser = ServiceSlot<ObjectBrowserServices, NullObjectBrowserServices>;

@@ -146,6 +146,7 @@ public:
     {
         m_form.AddIntoRecentObjects(type, owner, name);
     }
+    void DrawObjectsTree() override { m_form.DrawObjectsTree(); }
 
 private:
     TFrmObjects &m_form;

@@ -4,6 +4,7 @@
 #include "core/errors/Error.h"
 #include "core/messages/Messages.h"
 #include "core/services/DbaToolServices.h"
+#include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
@@ -229,6 +230,7 @@ void SessionCommands::SwitchEdition(const QString &edition)
     };
     run(main);
     DM->SessionEdition = edition;
+    ObjectBrowser::get().DrawObjectsTree(); // the objects listed belong to the old edition
     // The captions show the main session's edition even when a later session refused the switch.
     const auto follow = qScopeGuard([this] { m_host.editionChanged(); });
     for (OracleSession *service : {&DM->OraSessionDual, &DM->OraSessionMainDop}) {

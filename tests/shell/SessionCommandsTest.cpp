@@ -3,10 +3,13 @@
 
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
+#include "core/services/ObjectServices.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/mainwindow/SessionCommandTexts.h"
 #include "shell/mainwindow/SessionCommands.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -55,6 +58,13 @@ public:
     std::optional<QString> answer;
     QStringList asked;
     int editionChanges = 0;
+};
+
+class RedrawCountingBrowser : public NullObjectBrowserServices
+{
+public:
+    void DrawObjectsTree() override { ++redraws; }
+    int redraws = 0;
 };
 
 class SessionCommandsTest : public DataModuleFixture
@@ -221,11 +231,16 @@ TEST_F(SessionCommandsTest, EditionSwitchSkipsARunningWindow)
     sharing.session = &windowSession;
     host.windows = {&window, &running, &sharing};
 
+    auto *browser = new RedrawCountingBrowser;
+    ObjectBrowser::install(std::unique_ptr<ObjectBrowserServices>(browser));
+    const auto uninstall = qScopeGuard([] { ObjectBrowser::install(nullptr); });
+
     EXPECT_EQ(commands.Editions(), QStringList{QStringLiteral("ORA$BASE")});
     EXPECT_EQ(commands.CurrentEdition(), QStringLiteral("ORA$BASE"));
     commands.SwitchEdition(QStringLiteral("ORA$BASE"));
     EXPECT_EQ(dm->SessionEdition, QStringLiteral("ORA$BASE"));
     EXPECT_EQ(host.editionChanges, 1);
+    EXPECT_EQ(browser->redraws, 1);
     EXPECT_EQ(sidsRunning(QStringLiteral("ALTER SESSION SET EDITION")),
               (QList<int>{sidOf(dm->OraSessionMain), sidOf(windowSession)}));
 }

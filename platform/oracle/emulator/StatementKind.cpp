@@ -111,6 +111,8 @@ StatementKind classifyStatement(const SqlTokens &tokens)
         return simple(StatementKind::Transaction, 33);
     if (first == u"ALTER" && second == u"SESSION")
         return simple(StatementKind::Session, 52);
+    if (first == u"ALTER" && second == u"SYSTEM")
+        return simple(StatementKind::Session, 49);
     if (first == u"CREATE" || first == u"ALTER" || first == u"DROP")
         return ddl(tokens);
     if (first == u"TRUNCATE")

@@ -11,7 +11,7 @@ struct StatementKind
         Plsql,       // anonymous block, CALL
         Transaction, // COMMIT, ROLLBACK, SAVEPOINT, SET TRANSACTION
         Ddl,         // CREATE, ALTER, DROP, TRUNCATE, COMMENT, RENAME, GRANT, REVOKE
-        Session,     // ALTER SESSION
+        Session,     // ALTER SESSION, ALTER SYSTEM
         Other,
     };
 

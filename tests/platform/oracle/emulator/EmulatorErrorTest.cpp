@@ -80,6 +80,16 @@ TEST_F(EmulatorErrorTest, AFailedStatementLeavesTheDataAsItWas)
     EXPECT_EQ(value(QStringLiteral("select count(*) from emp")), 1.0);
 }
 
+TEST_F(EmulatorErrorTest, AlterSystemNeedsPrivilegesTheUsersLack)
+{
+    try {
+        exec(QStringLiteral("alter system flush shared_pool"));
+        FAIL();
+    } catch (const OracleError &error) {
+        EXPECT_EQ(error.code(), 1031);
+    }
+}
+
 TEST_F(EmulatorErrorTest, LogonFailuresAreOracleErrors)
 {
     try {
