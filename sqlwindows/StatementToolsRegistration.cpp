@@ -9,6 +9,7 @@
 #include "sqlwindows/StatementHistoryLog.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "sqlwindows/binds/TFrmBindVariables.h"
+#include "sqlwindows/export/TFrmGridExportSettings.h"
 #include "sqlwindows/history/TFrmSQLStatementsHistory.h"
 #include "sqlwindows/statistics/TFrmSelectParamsForStatistics.h"
 
@@ -94,6 +95,8 @@ void registerStatementToolsGlobals(AppGlobals &globals)
         StatementHistory::install(std::make_unique<StatementHistoryWindowLog>(*form));
         return form;
     });
+    globals.setFactory(GlobalForm::FrmGridExportSettings,
+                       [&globals] { return std::make_unique<TFrmGridExportSettings>(mainWindow(globals)); });
     globals.setFactory(GlobalForm::FrmSelectParamsForStatistics, [&globals] {
         auto form = std::make_unique<TFrmSelectParamsForStatistics>(mainWindow(globals));
         StatisticsChoice::install(std::make_unique<StatisticsChoiceDialog>(*form));

@@ -19,6 +19,7 @@
 #include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
 #include "sqlwindows/TFrmDropDownFromGrid.h"
+#include "sqlwindows/export/ResultGridExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,7 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     , m_rowView(new RecordView(this))
     , m_logGrid(new DataGrid(this))
     , m_gridMenus(new ResultGridMenus(*m_grid, m_result, this))
+    , m_export(new ResultGridExport(*this))
 {
     m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
     m_rowView->setObjectName(QStringLiteral("DBVertGridSelectResult"));
@@ -225,7 +227,7 @@ void TFrmQuerySelectResult::createToolbar()
     const auto guarded = [](auto work) {
         return [work] { runGuarded([&work] { work(); return true; }); };
     };
-    // Find Column, Export and Links stay off until their commands exist.
+    // Find Column and Links stay off until their commands exist.
     QAction *refresh = addTool(QStringLiteral("tbRefresh"), QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
     connect(refresh, &QAction::triggered, this, guarded([this] { tbRefreshClick(); }));
     createRefreshMenu();
@@ -263,8 +265,11 @@ void TFrmQuerySelectResult::createToolbar()
                     table.next();
             }));
     m_toolbar->addSeparator();
-    addTool(QStringLiteral("tbExport"), QStringLiteral("Export Query Result"), QStringLiteral("document-export"))
-        ->setEnabled(false);
+    QAction *exportTool = addTool(QStringLiteral("tbExport"), QStringLiteral("Export Query Result"), QStringLiteral("document-export"));
+    exportTool->setMenu(m_export->createExportMenu(this, true));
+    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(exportTool)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    m_gridMenus->PopupMenuQGrid().addMenu(m_export->createExportMenu(this, false));
     m_toolbar->addSeparator();
     addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link"))->setEnabled(false);
     connect(addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),

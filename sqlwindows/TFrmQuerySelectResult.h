@@ -12,6 +12,7 @@
 class DataGrid;
 class QAction;
 class QMenu;
+class ResultGridExport;
 class ResultGridMenus;
 class TFrmDropDownFromGrid;
 class QToolBar;
@@ -85,6 +86,8 @@ public:
 
     // The grid's popup menus: filters, sorting and the column commands.
     ResultGridMenus &gridMenus() const { return *m_gridMenus; }
+    // The export commands (toolbar's Export menu, the grid popup's Export submenu).
+    ResultGridExport &gridExport() const { return *m_export; }
 
     // Reads the rows again (by hand or on the auto-refresh timer).
     void tbRefreshClick();
@@ -141,6 +144,7 @@ private:
     RecordView *m_rowView;
     DataGrid *m_logGrid;
     ResultGridMenus *m_gridMenus;
+    ResultGridExport *m_export;
     QueryColumnsInfo m_columnsInfo;
     OracleQuery QDropdownColumnInfo;
     OracleQuery QLookupCursor; // the referenced rows of one key (QCursor names a Qt class)

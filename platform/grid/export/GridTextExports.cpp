@@ -1,0 +1,82 @@
+#include "platform/grid/export/GridTextExports.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+bool needsQuotes(const QString &text, QChar separator, QChar quote)
+{
+    for (const QChar c : text)
+        if (c == separator || c == quote || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    return false;
+}
+
+QString quoted(const QString &text, QChar quote)
+{
+    QString doubled = text;
+    doubled.replace(quote, QString(2, quote));
+    return quote + doubled + quote;
+}
+
+} // namespace
+
+bool isTextFieldKind(FieldKind kind)
+{
+    return valueClassOf(kind) == ValueClass::Text;
+}
+
+void TDBGridEhExportAsCSV::writeCell(const QString &text, bool isText)
+{
+    if (!quote.isNull() && isText)
+        Write(quoted(text, quote));
+    else if (needsQuotes(text, separator, quote))
+        Write(quoted(text, quote.isNull() ? QChar(u'"') : quote));
+    else
+        Write(text);
+}
+
+void TDBGridEhExportAsCSV::WritePrefix()
+{
+    if (!columnTitles)
+        return;
+    for (int column = 0; column < columns().size(); ++column) {
+        if (column > 0)
+            Write(QStringView(&separator, 1));
+        writeCell(columns().at(column).title, true);
+    }
+    Write(CrLf);
+}
+
+void TDBGridEhExportAsCSV::WriteRecord()
+{
+    for (int column = 0; column < columns().size(); ++column) {
+        if (column > 0)
+            Write(QStringView(&separator, 1));
+        const QVariant cell = value(column);
+        if (cell.isValid())
+            writeCell(text(column), isTextFieldKind(columns().at(column).kind));
+    }
+    Write(CrLf);
+}
+
+void TDBGridEhExportAsText::WritePrefix()
+{
+    if (!columnTitles)
+        return;
+    QStringList titles;
+    for (const GridExportColumn &column : columns())
+        titles.append(column.title);
+    Write(titles.join(u'\t') + CrLf);
+}
+
+void TDBGridEhExportAsText::WriteRecord()
+{
+    for (int column = 0; column < columns().size(); ++column) {
+        if (column > 0)
+            Write(u"\t");
+        const QString cell = text(column);
+        Write(needsQuotes(cell, u'\t', u'"') ? quoted(cell, u'"') : cell);
+    }
+    Write(CrLf);
+}

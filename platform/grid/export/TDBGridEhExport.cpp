@@ -1,0 +1,82 @@
+#include "platform/grid/export/TDBGridEhExport.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/FieldValue.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qsizetype FlushBytes = 256 * 1024;
+
+} // namespace
+
+void TDBGridEhExport::ExportToStream(QIODevice &stream, GridExportSource &source)
+{
+    m_stream = &stream;
+    m_source = &source;
+    m_rows = 0;
+    m_buffer.clear();
+    if (bUnicode)
+        m_buffer.append("\xFF\xFE", 2);
+    WritePrefix();
+    while (source.next()) {
+        WriteRecord();
+        ++m_rows;
+        if (rowWritten && !rowWritten(m_rows))
+            throw ExportBroken();
+    }
+    WriteSuffix();
+    Flush();
+}
+
+void TDBGridEhExport::ExportToFile(const QString &fileName, GridExportSource &source)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DataError(QStringLiteral("Cannot create the file \"%1\": %2").arg(fileName, file.errorString()));
+    ExportToStream(file, source);
+    if (!file.commit())
+        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+QString TDBGridEhExport::ExportToText(GridExportSource &source)
+{
+    const bool unicode = bUnicode;
+    bUnicode = false;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        ExportToStream(buffer, source);
+    } catch (...) {
+        bUnicode = unicode;
+        throw;
+    }
+    bUnicode = unicode;
+    return QString::fromUtf8(buffer.data());
+}
+
+void TDBGridEhExport::Write(QStringView text)
+{
+    if (bUnicode)
+        m_buffer.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    else
+        m_buffer.append(text.toUtf8());
+    if (m_buffer.size() >= FlushBytes)
+        Flush();
+}
+
+void TDBGridEhExport::Flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (m_stream->write(m_buffer) != m_buffer.size())
+        throw DataError(QStringLiteral("Cannot write the export: %1").arg(m_stream->errorString()));
+    m_buffer.clear();
+}
+
+QString TDBGridEhExport::text(int column) const
+{
+    return displayText(columns().at(column).kind, value(column));
+}

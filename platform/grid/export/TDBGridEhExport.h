@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/grid/export/GridExportSource.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+class QIODevice;
+
+// The base of every grid exporter. ExportToStream calls WritePrefix, then WriteRecord once per row
+// of the source, then WriteSuffix; WriteRecord reads the current row through value() and text().
+// Text goes out as UTF-8, or as UTF-16 little-endian with its byte-order mark when bUnicode is on,
+// so that readers recognise it.
+class TDBGridEhExport
+{
+public:
+    TDBGridEhExport() = default;
+    TDBGridEhExport(const TDBGridEhExport &) = delete;
+    TDBGridEhExport &operator=(const TDBGridEhExport &) = delete;
+    virtual ~TDBGridEhExport() = default;
+
+    bool bUnicode = false;
+
+    // Asked after each row with the number written so far; false ends the export with ExportBroken.
+    std::function<bool(qint64 rows)> rowWritten;
+
+    void ExportToStream(QIODevice &stream, GridExportSource &source);
+    // Writes a new file in one piece: an export that fails leaves any former file as it was.
+    virtual void ExportToFile(const QString &fileName, GridExportSource &source);
+    // The export as text, for the clipboard.
+    QString ExportToText(GridExportSource &source);
+    // False for formats that only a file can hold (they have no text form).
+    virtual bool hasTextForm() const { return true; }
+
+protected:
+    virtual void WritePrefix() {}
+    virtual void WriteRecord() = 0;
+    virtual void WriteSuffix() {}
+
+    void Write(QStringView text);
+    void Write(const QString &text) { Write(QStringView(text)); }
+    const QList<GridExportColumn> &columns() const { return m_source->columns(); }
+    QVariant value(int column) const { return m_source->value(column); }
+    // The value as the grid shows it; empty for null.
+    QString text(int column) const;
+    qint64 rowsWritten() const { return m_rows; }
+    // Everything written so far is in the stream.
+    void Flush();
+    QIODevice &stream() const { return *m_stream; }
+
+private:
+    QIODevice *m_stream = nullptr;
+    GridExportSource *m_source = nullptr;
+    QByteArray m_buffer;
+    qint64 m_rows = 0;
+};
+
+// An export the user ended (Break).
+class ExportBroken : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "Export broken"; }
+};
