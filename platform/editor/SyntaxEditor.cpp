@@ -1,5 +1,6 @@
 #include "platform/editor/SyntaxEditor.h"
 
+#include "platform/editor/EditorLineStates.h"
 #include "platform/editor/PlsqlSciLexer.h"
 
 #define signals Q_SIGNALS
@@ -135,6 +136,36 @@ void SyntaxEditor::setUpMargins()
     }
     SendScintilla(SCI_SETAUTOMATICFOLD, long(SC_AUTOMATICFOLD_CHANGE));
     SendScintilla(SCI_FOLDDISPLAYTEXTSETSTYLE, long(SC_FOLDDISPLAYTEXT_BOXED));
+}
+
+void SyntaxEditor::showLineStates()
+{
+    if (!m_lineStates)
+        m_lineStates = new EditorLineStates(*this);
+}
+
+void SyntaxEditor::resetLineStates()
+{
+    if (m_lineStates)
+        m_lineStates->reset();
+}
+
+void SyntaxEditor::saveLineStates()
+{
+    if (m_lineStates)
+        m_lineStates->save();
+}
+
+void SyntaxEditor::setText(const QString &text)
+{
+    if (!m_lineStates) {
+        QsciScintilla::setText(text);
+        return;
+    }
+    m_lineStates->setTracking(false);
+    QsciScintilla::setText(text);
+    m_lineStates->setTracking(true);
+    m_lineStates->reset();
 }
 
 void SyntaxEditor::setUpIndicators()

@@ -3,6 +3,7 @@
 #include "platform/editor/EditorBytes.h"
 #include "platform/editor/Scintilla.h"
 
+class EditorLineStates;
 class PlsqlAnalysis;
 class PlsqlLexerDefinition;
 class PlsqlSciLexer;
@@ -65,6 +66,13 @@ public:
     void beginBulkEdit();
     void endBulkEdit();
 
+    // Changed and saved lines in the gutter, for editors of scripts. Setting the whole text starts
+    // the marks anew.
+    void showLineStates();
+    void resetLineStates();
+    void saveLineStates();
+    void setText(const QString &text) override;
+
     // The folded header's text shown beside it when folded: "( ... )", the routine's name ...
     void toggleFoldAt(int line);
 
@@ -80,5 +88,6 @@ private:
 
     SyntaxLanguage m_language = SyntaxLanguage::None;
     PlsqlSciLexer *m_plsqlLexer = nullptr;
+    EditorLineStates *m_lineStates = nullptr;
     int m_bulkEdits = 0;
 };

@@ -79,6 +79,7 @@ void ScriptEditorEvents::bindMouseWheel(SyntaxEditor &editor)
 void ScriptEditorEvents::bind(SyntaxEditor &editor)
 {
     bindMouseWheel(editor);
+    editor.showLineStates();
     m_bound.append(&editor);
     editor.viewport()->setMouseTracking(true);
     editor.SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, kLinkIndicator, long(QsciScintilla::INDIC_PLAIN));
@@ -570,6 +571,7 @@ QMenu *ScriptEditorEvents::PopupMenuGutter(SyntaxEditor &editor, int line, QWidg
                 [this, &editor, line] { SetBookmark(editor, line); });
     connect(menu->addAction(QStringLiteral("Delete All Bookmarks")), &QAction::triggered, this,
             [this, &editor] { DeleteAllBookmarks(editor); });
+    connect(menu->addAction(QStringLiteral("Clear Line Status")), &QAction::triggered, &editor, &SyntaxEditor::resetLineStates);
     QMenu *gotoMenu = menu->addMenu(QStringLiteral("Goto Bookmark"));
     InitGotoBookmark(*gotoMenu, editor);
     return menu;

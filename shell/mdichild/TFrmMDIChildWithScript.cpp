@@ -256,6 +256,7 @@ bool TFrmMDIChildWithScript::SaveTextToFile(bool saveAs)
     if (FrmMain)
         FrmMain->AddReOpenFile(fileName);
     SetPanelCaption(fileName, true);
+    editor->saveLineStates();
     editor->setModified(false);
     m_fileInfo->FalseChanged();
     SetNeedSave(false);

@@ -2,6 +2,7 @@
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
+#include "platform/editor/EditorLineStates.h"
 #include "shell/mdichild/EditorContextMenu.h"
 #include "shell/mdichild/ScriptEditorEvents.h"
 #include "tests/shell/mdichild/ScriptProbeWindow.h"
@@ -459,9 +460,18 @@ TEST_F(ScriptEditorTest, AScriptIsOpenedEditedCommentedSavedAndItsTableOperatedO
         file.write(kBlock.toUtf8());
     }
     window->LoadFromFile(fileName);
+    const auto linesMarked = [this](int marker) {
+        QList<int> lines;
+        for (int line = editor->markerFindNext(0, 1 << marker); line >= 0; line = editor->markerFindNext(line + 1, 1 << marker))
+            lines.append(line);
+        return lines;
+    };
+    EXPECT_TRUE(linesMarked(EditorLineStates::kChangedMarker).isEmpty()) << "a loaded text has no changed lines";
 
     editor->append(QStringLiteral("\nselect * from emp;"));
     EXPECT_TRUE(window->NeedSave());
+    const int appended = editor->lines() - 1;
+    EXPECT_EQ(linesMarked(EditorLineStates::kChangedMarker), (QList<int>{appended - 1, appended}));
     caretTo(QStringLiteral("v_total"), 2);
     EXPECT_EQ(events().highlightedVariable(), QStringLiteral("V_TOTAL"));
 
@@ -480,6 +490,14 @@ TEST_F(ScriptEditorTest, AScriptIsOpenedEditedCommentedSavedAndItsTableOperatedO
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), kBlock.toUtf8());
     EXPECT_FALSE(window->NeedSave());
+    EXPECT_TRUE(linesMarked(EditorLineStates::kChangedMarker).isEmpty());
+    EXPECT_TRUE(linesMarked(EditorLineStates::kSavedMarker).contains(appended));
+    std::unique_ptr<QMenu> gutter(events().PopupMenuGutter(*editor, 0, nullptr));
+    for (QAction *item : gutter->actions()) {
+        if (item->text() == u"Clear Line Status")
+            item->trigger();
+    }
+    EXPECT_TRUE(linesMarked(EditorLineStates::kSavedMarker).isEmpty());
 
     caretTo(QStringLiteral("emp;"));
     menu().PMForTextPopup(*editor, -1);
