@@ -37,4 +37,8 @@ void LoadSynAnalyzerPreferences(PlsqlLexerDefinition &SyntAnalyzerPLSQL, const S
                                                       {BlockRuleKind::CursorStart, prefs.cursorStaples}};
     for (const auto &[kind, draws] : staples)
         SyntAnalyzerPLSQL.setRulePen(kind, {draws, {}, prefs.stapleWidth, Qt::SolidLine});
+    QList<QColor> lineColors;
+    for (int panel = 1; panel <= 7; ++panel)
+        lineColors.append(settings.color(QStringLiteral("PanelColorUISHLC%1").arg(panel)));
+    SyntAnalyzerPLSQL.setStapleColors(lineColors);
 }

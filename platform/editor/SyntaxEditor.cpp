@@ -2,6 +2,7 @@
 
 #include "platform/editor/EditorLineStates.h"
 #include "platform/editor/PlsqlSciLexer.h"
+#include "platform/editor/plsql/PlsqlStaples.h"
 
 #define signals Q_SIGNALS
 #define slots Q_SLOTS
@@ -410,10 +411,60 @@ void SyntaxEditor::insertAutoCloseText()
     }
 }
 
+int SyntaxEditor::marginsWidth() const
+{
+    int width = 0;
+    for (int margin = 0; margin < margins(); ++margin)
+        width += marginWidth(margin);
+    return width;
+}
+
+std::pair<int, int> SyntaxEditor::visibleCharRange()
+{
+    const long firstVisible = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible);
+    const long lastLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisible + SendScintilla(SCI_LINESONSCREEN) + 1);
+    return {charOffsetFromPosition(*this, SendScintilla(SCI_POSITIONFROMLINE, firstLine)),
+            charOffsetFromPosition(*this, SendScintilla(SCI_GETLINEENDPOSITION, lastLine))};
+}
+
 void SyntaxEditor::paintEvent(QPaintEvent *event)
 {
     QsciScintilla::paintEvent(event);
     paintFunctionSeparators();
+    paintBlockStaples();
+}
+
+// Each staple runs from a block's first line down to its last.
+void SyntaxEditor::paintBlockStaples()
+{
+    PlsqlAnalysis *analysis = this->analysis();
+    if (!analysis || analysis->isSuspended() || !analysis->isComplete())
+        return;
+    const auto [from, to] = visibleCharRange();
+    const std::vector<BlockStaple> staples = blockStaples(*analysis, from, to);
+    if (staples.empty())
+        return;
+    const int tick = std::max(3, int(SendScintilla(SCI_TEXTWIDTH, long(STYLE_DEFAULT), "m")) / 2);
+    QPainter painter(viewport());
+    painter.setClipRect(QRect(marginsWidth(), 0, viewport()->width(), viewport()->height()));
+    for (const BlockStaple &staple : staples) {
+        const long start = positionFromCharOffset(*this, staple.startOffset);
+        const long startLine = SendScintilla(SCI_LINEFROMPOSITION, start);
+        const long endLine = SendScintilla(SCI_LINEFROMPOSITION, positionFromCharOffset(*this, staple.endOffset));
+        if (endLine <= startLine || !SendScintilla(SCI_GETLINEVISIBLE, startLine) || !SendScintilla(SCI_GETLINEVISIBLE, endLine))
+            continue;
+        // Under the first letter of the line (a FOR ... LOOP block starts at LOOP, far right).
+        const int x = int(SendScintilla(SCI_POINTXFROMPOSITION, 0L, SendScintilla(SCI_GETLINEINDENTPOSITION, startLine))) + 1;
+        const int top = int(SendScintilla(SCI_POINTYFROMPOSITION, 0L, start)) + int(SendScintilla(SCI_TEXTHEIGHT, startLine)) - 2;
+        const int bottom = int(SendScintilla(SCI_POINTYFROMPOSITION, 0L, SendScintilla(SCI_POSITIONFROMLINE, endLine)))
+            + int(SendScintilla(SCI_TEXTHEIGHT, endLine)) / 2;
+        QPen pen(staple.color);
+        pen.setWidth(staple.width);
+        painter.setPen(pen);
+        painter.drawLine(x, top, x, bottom);
+        painter.drawLine(x, bottom, x + tick, bottom);
+    }
 }
 
 // A line above each routine of a package body, in the separator rule's pen.
@@ -425,11 +476,7 @@ void SyntaxEditor::paintFunctionSeparators()
     const BlockRule &rule = m_plsqlLexer->definition().rule(K::FunctionSeparator);
     if (!rule.enabled)
         return;
-    const long firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
-    const long lastLine = SendScintilla(SCI_DOCLINEFROMVISIBLE,
-                                        SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN) + 1);
-    const int from = charOffsetFromPosition(*this, SendScintilla(SCI_POSITIONFROMLINE, firstLine));
-    const int to = charOffsetFromPosition(*this, SendScintilla(SCI_GETLINEENDPOSITION, lastLine));
+    const auto [from, to] = visibleCharRange();
     const std::vector<TextRange> &ranges = analysis->ranges();
     auto it = std::lower_bound(ranges.begin(), ranges.end(), from,
                                [](const TextRange &r, int offset) { return r.startOffset < offset; });

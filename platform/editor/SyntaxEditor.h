@@ -62,6 +62,8 @@ public:
     QList<int> breakpointLines() const;
 
     void showCallTip(int offset, const QString &text);
+    // Of all margins together: where the text area begins.
+    int marginsWidth() const;
 
     void beginBulkEdit();
     void endBulkEdit();
@@ -85,6 +87,9 @@ private:
     void updateCurrentBlock();
     void insertAutoCloseText();
     void paintFunctionSeparators();
+    void paintBlockStaples();
+    // Character offsets of the first and the last line on screen.
+    std::pair<int, int> visibleCharRange();
 
     SyntaxLanguage m_language = SyntaxLanguage::None;
     PlsqlSciLexer *m_plsqlLexer = nullptr;

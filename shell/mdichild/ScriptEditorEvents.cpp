@@ -20,14 +20,6 @@
 
 namespace {
 
-int marginsWidth(const SyntaxEditor &editor)
-{
-    int width = 0;
-    for (int margin = 0; margin < editor.margins(); ++margin)
-        width += editor.marginWidth(margin);
-    return width;
-}
-
 bool selectionMakesSyncRange(const SyntaxEditor &editor)
 {
     if (editor.isReadOnly() || !editor.hasSelectedText())
@@ -330,12 +322,12 @@ bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
         const auto &menuEvent = static_cast<QContextMenuEvent &>(*event);
         if (watched != editor->viewport())
             break;
-        if (menuEvent.pos().x() >= marginsWidth(*editor)) {
+        if (menuEvent.pos().x() >= editor->marginsWidth()) {
             if (m_bound.contains(editor))
                 m_window.PMForText().popup(*editor, menuEvent.globalPos(), charOffsetAt(*editor, menuEvent.pos()));
             return m_bound.contains(editor);
         }
-        const int line = int(editor->lineAt(QPoint(marginsWidth(*editor), menuEvent.pos().y())));
+        const int line = int(editor->lineAt(QPoint(editor->marginsWidth(), menuEvent.pos().y())));
         QMenu *menu = PopupMenuGutter(*editor, std::max(0, line), editor);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(menuEvent.globalPos());
@@ -346,9 +338,9 @@ bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
                && objectsDropped(*editor, static_cast<QDropEvent &>(*event));
     case QEvent::ToolTip: {
         const auto &help = static_cast<QHelpEvent &>(*event);
-        if (watched != editor->viewport() || help.pos().x() >= marginsWidth(*editor))
+        if (watched != editor->viewport() || help.pos().x() >= editor->marginsWidth())
             break;
-        const int line = int(editor->lineAt(QPoint(marginsWidth(*editor), help.pos().y())));
+        const int line = int(editor->lineAt(QPoint(editor->marginsWidth(), help.pos().y())));
         const unsigned markers = line < 0 ? 0 : editor->markersAtLine(line);
         if (markers & (1u << kSyncCreateMarker))
             QToolTip::showText(help.globalPos(), QStringLiteral("Create sync range"), editor);

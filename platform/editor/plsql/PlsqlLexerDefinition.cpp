@@ -177,6 +177,14 @@ void PlsqlLexerDefinition::setRulePen(BlockRuleKind kind, const RulePen &pen)
     Q_EMIT lookChanged();
 }
 
+void PlsqlLexerDefinition::setStapleColors(const QList<QColor> &colors)
+{
+    if (m_stapleColors == colors)
+        return;
+    m_stapleColors = colors;
+    Q_EMIT lookChanged();
+}
+
 void PlsqlLexerDefinition::setStyle(LexerStyleId id, const LexerStyle &style)
 {
     m_styles[size_t(id)] = style;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QObject>
 #include <array>
 #include <deque>
@@ -56,6 +57,9 @@ public:
     bool setBlockCheck(QStringView ruleName, BlockCheckHandler handler);
     void setRuleEnabled(BlockRuleKind kind, bool enabled);
     void setRulePen(BlockRuleKind kind, const RulePen &pen);
+    // The colours of block staples by nesting level, taken in turn; none: the rule's pen colour.
+    const QList<QColor> &stapleColors() const { return m_stapleColors; }
+    void setStapleColors(const QList<QColor> &colors);
 
     const LexerStyle &style(LexerStyleId id) const { return m_styles[size_t(id)]; }
     void setStyle(LexerStyleId id, const LexerStyle &style);
@@ -78,6 +82,7 @@ private:
     std::deque<BlockRule> m_rules;
     std::array<LexerStyle, kLexerStyleCount> m_styles;
     std::optional<KeywordCase> m_keywordCase;
+    QList<QColor> m_stapleColors;
     QFont m_font;
     quint64 m_revision = 1;
 };

@@ -1,5 +1,7 @@
 #include "PlsqlFixture.h"
 
+#include "platform/editor/plsql/PlsqlStaples.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,31 @@ TEST(PlsqlRangesTest, RangesCarryIndexParentLevelAndOffset)
     EXPECT_EQ(ranges[1].level, 1);
     EXPECT_EQ(ranges[1].startOffset, 8);
     EXPECT_EQ(ranges[0].parent, -1);
+}
+
+TEST(PlsqlRangesTest, StaplesSpanClosedBlocksInTheirLevelsColour)
+{
+    PlsqlFixture fixture;
+    for (BlockRuleKind kind : {BlockRuleKind::IfStart, BlockRuleKind::LoopStart, BlockRuleKind::CursorStart})
+        fixture.definition.setRulePen(kind, {true, Qt::black, 2, Qt::SolidLine});
+    const QList<QColor> colors{Qt::red, Qt::green};
+    fixture.definition.setStapleColors(colors);
+    PlsqlAnalysis analysis(fixture.definition);
+    const QString text = QStringLiteral("begin\n  loop\n    if x then\n      exit;\n    end if;\n  end loop;\nend;\nbegin if");
+    analysis.setText(text);
+
+    const std::vector<BlockStaple> staples = blockStaples(analysis, 0, int(text.size()));
+    ASSERT_EQ(staples.size(), 2u) << "BEGIN draws none; the unclosed IF draws none";
+    EXPECT_EQ(text.mid(staples[0].startOffset, 4), QStringLiteral("loop"));
+    EXPECT_EQ(text.mid(staples[0].endOffset - 7, 8), QStringLiteral("end loop"));
+    EXPECT_EQ(staples[0].color, QColor(Qt::green)); // level 1
+    EXPECT_EQ(staples[1].color, QColor(Qt::red));   // level 2, colours taken in turn
+    EXPECT_EQ(staples[1].width, 2);
+
+    const int ifLine = int(text.indexOf(QStringLiteral("end if;")));
+    EXPECT_EQ(blockStaples(analysis, ifLine + 8, int(text.size())).size(), 1u) << "only the LOOP reaches past END IF";
+    fixture.definition.setRulePen(BlockRuleKind::LoopStart, {false, Qt::black, 1, Qt::SolidLine});
+    EXPECT_EQ(blockStaples(analysis, 0, int(text.size())).size(), 1u);
 }
 
 TEST(PlsqlRangesTest, CommentRunsAreOneRangeUntilCode)
