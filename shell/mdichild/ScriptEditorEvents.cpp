@@ -209,6 +209,24 @@ void ScriptEditorEvents::mouseMoved(SyntaxEditor &editor, QPoint position, Qt::K
     SetHltToken(editor, token);
 }
 
+QString ScriptEditorEvents::tokenHint(SyntaxEditor &editor, QPoint position) const
+{
+    PlsqlAnalysis *analysis = editor.analysis();
+    const int offset = charOffsetAt(editor, position);
+    const int token = analysis && offset >= 0 ? IdentifierTokenAt(*analysis, offset) : -1;
+    if (token < 0)
+        return {};
+    QString table;
+    int declaredAt = -1;
+    try {
+        if (!CodeAssist::get().IsAlias(editor, offset, analysis->tokenText(token).toString(), table, declaredAt))
+            return {};
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("Alias for table:\n") + table;
+}
+
 bool ScriptEditorEvents::mousePressed(SyntaxEditor &editor, QMouseEvent &event)
 {
     m_window.FormMouseDown();
@@ -338,8 +356,16 @@ bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
                && objectsDropped(*editor, static_cast<QDropEvent &>(*event));
     case QEvent::ToolTip: {
         const auto &help = static_cast<QHelpEvent &>(*event);
-        if (watched != editor->viewport() || help.pos().x() >= editor->marginsWidth())
+        if (watched != editor->viewport())
             break;
+        if (help.pos().x() >= editor->marginsWidth()) {
+            const QString hint = tokenHint(*editor, help.pos());
+            if (hint.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help.globalPos(), hint, editor);
+            return true;
+        }
         const int line = int(editor->lineAt(QPoint(editor->marginsWidth(), help.pos().y())));
         const unsigned markers = line < 0 ? 0 : editor->markersAtLine(line);
         if (markers & (1u << kSyncCreateMarker))

@@ -76,6 +76,8 @@ private:
     void jumpTo(SyntaxEditor &editor, int offset);
     bool namesLocalRoutine(SyntaxEditor &editor, const QString &fullName, const QString &word) const;
     void mouseMoved(SyntaxEditor &editor, QPoint position, Qt::KeyboardModifiers modifiers);
+    // The hint of the token under the mouse: the table of a table alias; empty for other tokens.
+    QString tokenHint(SyntaxEditor &editor, QPoint position) const;
     bool keyPressed(SyntaxEditor &editor, QKeyEvent &event);
     // Nodes of the object browser dropped on the editor: the caret goes to the drop point and the
     // browser's drop menu pops up there.

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -318,6 +319,17 @@ TEST_F(ScriptEditorTest, CtrlClickJumpsToAnAliasOrToARoutineNamedWithItsUnit)
     };
     editor->setText(QStringLiteral("select e.ename from emp e"));
     settle();
+    const auto hintOn = [this](const QString &text) {
+        const long position = positionFromCharOffset(*editor, int(editor->text().indexOf(text)));
+        const QPoint point(int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0L, position)) + 2,
+                           int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, position)) + 2);
+        QHelpEvent help(QEvent::ToolTip, point, editor->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(editor->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hintOn(QStringLiteral("emp")), QString());
+    EXPECT_EQ(hintOn(QStringLiteral("e.ename")), QStringLiteral("Alias for table:\nEMP"));
+    QToolTip::hideText();
     clickOn(QStringLiteral("e.ename"), 0);
     EXPECT_EQ(editor->caretOffset(), 3);
     EXPECT_TRUE(opened.isEmpty());
