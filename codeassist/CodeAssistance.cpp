@@ -1,6 +1,7 @@
 #include "codeassist/CodeAssistance.h"
 
 #include "codeassist/analysis/LocalDeclarations.h"
+#include "codeassist/completion/CompletionDropDownController.h"
 #include "codeassist/cache/CodeAssistCache.h"
 #include "codeassist/analysis/TablesInScope.h"
 #include "codeassist/dictionary/PackageConstants.h"
@@ -40,16 +41,22 @@ CodeAssistCache &CodeAssistance::cacheOf(TDM &dm)
     return *new CodeAssistCache(dm.MT_Cache_Spr, dm.MT_Cache_Data, &dm);
 }
 
+WordEditor CodeAssistance::wordEditorOf(QsciScintilla &editor)
+{
+    return {analysisOf(editor), inScriptWindow(editor)};
+}
+
+std::unique_ptr<CompletionDropDown> CodeAssistance::createCompletionDropDown(QWidget &window)
+{
+    return std::make_unique<CompletionDropDownController>(window);
+}
+
 ResolvedObject CodeAssistance::GetObjectTypeFromInputWord(const QString &AWord, const QString &ASQL, int iSelStart,
                                                           bool bTrimRight, QsciScintilla *pSynMemo)
 {
     if (!DM)
         return {};
-    WordEditor editor;
-    if (pSynMemo) {
-        editor.analysis = analysisOf(*pSynMemo);
-        editor.scriptWindow = inScriptWindow(*pSynMemo);
-    }
+    const WordEditor editor = pSynMemo ? wordEditorOf(*pSynMemo) : WordEditor();
     return IdentifierResolver(*DM, cacheOf(*DM)).GetObjectTypeFromInputWord(AWord, ASQL, iSelStart, bTrimRight, editor);
 }
 

@@ -4,6 +4,7 @@
 
 class CodeAssistCache;
 class TDM;
+struct WordEditor;
 
 // Code assistance as the shell and the windows reach it through the `CodeAssist` slot: the text
 // analysis around the caret, the identifier resolver and the cache on the data module `DM`.
@@ -12,6 +13,10 @@ class CodeAssistance : public CodeAssistServices
 public:
     // The cache over the data module's tables, made on first use as the module's child.
     static CodeAssistCache &cacheOf(TDM &dm);
+    // The analysis behind an editor and whether it belongs to a script window.
+    static WordEditor wordEditorOf(QsciScintilla &editor);
+
+    std::unique_ptr<CompletionDropDown> createCompletionDropDown(QWidget &window) override;
 
     ResolvedObject GetObjectTypeFromInputWord(const QString &AWord, const QString &ASQL, int iSelStart,
                                               bool bTrimRight, QsciScintilla *pSynMemo) override;

@@ -35,6 +35,8 @@ public:
     virtual void FormKeyUp(QKeyEvent &event) = 0;
     // A mouse press on the window or in its editor closes the list.
     virtual void hideDropDown() = 0;
+    // Opens the list for the window's active editor at once.
+    virtual void GetAutoCompleteList() = 0;
 };
 
 class NullCompletionDropDown : public CompletionDropDown
@@ -44,6 +46,7 @@ public:
     void FormKeyDown(QKeyEvent &) override {}
     void FormKeyUp(QKeyEvent &) override {}
     void hideDropDown() override {}
+    void GetAutoCompleteList() override {}
 };
 
 // What the shell and the SQL windows call of code assistance.

@@ -416,6 +416,7 @@ void TFrmMain::bindEditorCommands()
     onEditor("IndentAction", EditorCommands::Indent);
     onEditor("UnindentAction", EditorCommands::Unindent);
     onEditor("ColorMarkAction", EditorCommands::ColorMark);
+    a.setHandler(QStringLiteral("CodeAssistantAction"), [this] { forwardToActive(&TaskWindow::GetAutoCompleteList); });
     a.setHandler(QStringLiteral("SelectionCommentAction"), [this] { forwardToActive(&TaskWindow::AddComment); });
     a.setHandler(QStringLiteral("SelectionUnCommentAction"), [this] { forwardToActive(&TaskWindow::DelComment); });
     onEditor("ShowSpecialCharactersAction", [](QsciScintilla &editor) {

@@ -34,6 +34,8 @@ public:
     virtual QsciScintilla *GetActiveSynMemo() const { return nullptr; }
     virtual void AddComment() {}
     virtual void DelComment() {}
+    // The "Code Assistant" command: the completion list for the active editor.
+    virtual void GetAutoCompleteList() {}
     // Whether comment and uncomment of the selection apply to the window.
     virtual bool CanAddDelComments() const { return false; }
     // Asks to save the text when it was modified; false when the user cancelled.

@@ -297,7 +297,9 @@ bool ScriptEditorEvents::keyPressed(SyntaxEditor &editor, QKeyEvent &event)
             AddSingleLinesCommentCustom(editor, Preferences().boolean(QStringLiteral("CBCommentBlankLines")));
         return true;
     }
-    return false;
+    // The window sees the rest before the editor: the completion drop-down's keys.
+    m_window.FormKeyDown(event);
+    return event.isAccepted();
 }
 
 bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)

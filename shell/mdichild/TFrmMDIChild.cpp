@@ -491,6 +491,11 @@ void TFrmMDIChild::FormMouseDown()
     m_completion->hideDropDown();
 }
 
+void TFrmMDIChild::GetAutoCompleteList()
+{
+    m_completion->GetAutoCompleteList();
+}
+
 void TFrmMDIChild::keyPressEvent(QKeyEvent *event)
 {
     FormKeyDown(*event);

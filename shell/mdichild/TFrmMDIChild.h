@@ -140,6 +140,7 @@ public:
     CompletionDropDown &completion() const { return *m_completion; }
     void FormKeyDown(QKeyEvent &event);
     void FormMouseDown();
+    void GetAutoCompleteList() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,19 +1,8 @@
-#include "codeassist/CodeAssistance.h"
 #include "codeassist/cache/CodeAssistCache.h"
 #include "codeassist/resolver/IdentifierResolver.h"
-#include "core/messages/Messages.h"
-#include "core/services/SessionServices.h"
-#include "core/settings/SettingsStore.h"
-#include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/DemoDatabase.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/statement/OracleSql.h"
-#include "shell/datamodules/DMSessionServices.h"
-#include "shell/datamodules/TDM.h"
-#include "shell/datamodules/TDM_SPR.h"
-#include "tests/platform/editor/PlsqlFixture.h"
+#include "tests/codeassist/DemoCodeAssistFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,53 +10,9 @@
 
 namespace {
 
-// The Demo database (logged on as DEMO) behind the program's data module and reference lists.
-class IdentifierResolverTest : public ::testing::Test
+class IdentifierResolverTest : public DemoCodeAssistFixture
 {
 protected:
-    static void SetUpTestSuite() { database = DemoDatabase::createInMemory(QStringLiteral("demo")); }
-    static void TearDownTestSuite() { database.reset(); }
-
-    void SetUp() override
-    {
-        // The suite shares one database: making it takes a while.
-        auto driver = std::make_shared<EmulatorDriver>();
-        driver->addDatabase(QStringLiteral("Demo"), database);
-        DriverRegistry::registerDriver(driver);
-        Messages::install([this](const MessageRequest &request) {
-            messages.append(request.text);
-            return int(answer);
-        });
-        for (const char *box : {"Tables", "Views", "MaterializedViews", "Sequences", "Functions", "Procedures",
-                                "Packages", "Synonyms", "Types"})
-            Preferences().setBoolean(QStringLiteral("CBCodeAssistantDescribeUsers") + QLatin1String(box), false);
-        Preferences().setBoolean(QStringLiteral("CBCodeAssistantUseCache"), true);
-        dm = std::make_unique<TDM>();
-        lists = std::make_unique<TDM_SPR>();
-        MainSession::install(std::make_unique<DMSessionServices>());
-        ConnectParams params;
-        params.driver = QString::fromLatin1(EmulatorDriver::Name);
-        params.userName = QStringLiteral("DEMO");
-        params.password = QStringLiteral("demo");
-        params.server = QStringLiteral("Demo");
-        dm->OraSessionMain.setConnectParams(params);
-        dm->OraSessionMain.connect();
-        database->journal().clear();
-    }
-
-    void TearDown() override
-    {
-        database->responses().clear();
-        MainSession::install(nullptr);
-        lists.reset();
-        dm.reset();
-        Messages::install({});
-        DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
-        Preferences().setBoolean(QStringLiteral("CBCodeAssistantUseCache"), true);
-    }
-
-    CodeAssistCache &cache() { return CodeAssistance::cacheOf(*dm); }
-
     // Resolves the word before "<|>" in the text (the whole text when there is no marker),
     // analysed as the text of a script window's editor.
     ResolvedObject resolve(const QString &markedText, bool scriptWindow = true)
@@ -86,12 +31,6 @@ protected:
             .GetObjectTypeFromInputWord(text.mid(start, caret - start), text, int(caret) + 1, false, editor);
     }
 
-    ScriptedResponse &stage(const char *pattern)
-    {
-        staged.pattern = QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption);
-        return staged;
-    }
-
     void startTransaction()
     {
         OracleQuery update(&dm->OraSessionMain);
@@ -99,18 +38,7 @@ protected:
         update.execute();
         ASSERT_TRUE(dm->OraSessionMain.inTransaction());
     }
-
-    static std::shared_ptr<EmulatorDatabase> database;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TDM_SPR> lists;
-    PlsqlFixture lexer;
-    PlsqlAnalysis analysis{lexer.definition};
-    ScriptedResponse staged;
-    QStringList messages;
-    MsgResult answer = mrYes;
 };
-
-std::shared_ptr<EmulatorDatabase> IdentifierResolverTest::database;
 
 struct Case
 {

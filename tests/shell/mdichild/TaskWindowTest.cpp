@@ -357,6 +357,7 @@ public:
     }
     void FormKeyUp(QKeyEvent &event) override { m_log << QStringLiteral("key up %1").arg(event.key()); }
     void hideDropDown() override { m_log << QStringLiteral("hide"); }
+    void GetAutoCompleteList() override { m_log << QStringLiteral("open"); }
 
 private:
     QStringList &m_log;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/services/CodeAssistServices.h"
+#include "platform/data/MemTable.h"
+
+#include <QObject>
+#include <QPointer>
+
+class PanelDropDownList;
+class QTimer;
+class SyntaxEditor;
+
+// The completion drop-down of one task window: the keys that open it at once (Ctrl+Space, F6) or
+// after the delay (".", "@", "%" typed), the keys while it is shown, the filter on the typed
+// prefix, its place under the caret and the insertion of the chosen name or template.
+class CompletionDropDownController : public QObject, public CompletionDropDown
+{
+    Q_OBJECT
+
+public:
+    explicit CompletionDropDownController(QWidget &window);
+    ~CompletionDropDownController() override;
+
+    void setDelay(int milliseconds) override;
+    void FormKeyDown(QKeyEvent &event) override;
+    void FormKeyUp(QKeyEvent &event) override;
+    void hideDropDown() override;
+
+    // Opens the drop-down for the window's active editor; nothing when no editor has the focus or
+    // no row fits the word.
+    void GetAutoCompleteList();
+    // Narrows the rows to the prefix at the caret of the current editor.
+    void UpdateAutoCompleteFilter();
+    // Replaces the word at the caret by the current row's name or template.
+    void DBGridDropDownListDblClick();
+
+    PanelDropDownList &panel() const { return *m_panel; }
+    MemTable &popupData() { return MT_PopupData; }
+    QTimer &timer() const { return *TimerDropDown; }
+
+private:
+    SyntaxEditor *activeEditor() const;
+    bool triggerIgnored(SyntaxEditor &editor) const;
+    void focusEditor();
+    void TimerDropDownTimer();
+    void placeUnderCaret(SyntaxEditor &editor);
+    void keepInsideWindow(int caretLineHeight);
+    void loadRows(SyntaxEditor &editor);
+
+    QWidget &m_window;
+    MemTable MT_PopupData;
+    PanelDropDownList *m_panel;
+    QTimer *TimerDropDown;
+    QPointer<SyntaxEditor> m_current;
+    int FCodeAssistentCallPosition = 0;
+};

@@ -1,0 +1,491 @@
+#include "codeassist/completion/CompletionListLoader.h"
+
+#include "codeassist/analysis/LocalDeclarations.h"
+#include "codeassist/analysis/TablesInScope.h"
+#include "codeassist/cache/CodeAssistCache.h"
+#include "codeassist/completion/CompletionText.h"
+#include "codeassist/completion/PopupData.h"
+#include "codeassist/completion/SimpleQueryCache.h"
+#include "codeassist/text/ScriptObject.h"
+#include "core/names/ObjectNames.h"
+#include "core/settings/SettingsStore.h"
+#include "core/sqltext/DdlText.h"
+#include "core/sqltext/StatementText.h"
+#include "core/text/FeedbackTexts.h"
+#include "platform/data/MemTable.h"
+#include "platform/editor/plsql/PlsqlAnalysis.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "shell/datamodules/QueryParams.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
+
+namespace {
+
+const QString kDatabaseLinks = QStringLiteral("select db_link, username, host from sys.all_db_links order by 1");
+const QString kTypeAttributes = QStringLiteral(
+    "select * from sys.all_type_attrs where owner=:o and type_name=:n order by attr_name");
+const QString kTypeMethods = QStringLiteral(
+    "select method_name,results from sys.all_type_methods where owner=:o and type_name=:n order by 1");
+const QString kRowidComment = QStringLiteral("pseudocolumn returns the address of the row");
+
+bool preference(const char *name)
+{
+    return Preferences().boolean(QString::fromLatin1(name));
+}
+
+QString text(OracleQuery &query, const char *field)
+{
+    const Field *found = query.findField(QString::fromLatin1(field));
+    return found ? query.value(found->index()).toString() : QString();
+}
+
+// The lower-cased type label of a column or attribute row of the dictionary.
+QString typeLabel(OracleQuery &query, const char *typeField)
+{
+    return GetFieldTypeLabel(text(query, typeField), text(query, "DATA_PRECISION"), text(query, "DATA_SCALE"),
+                             text(query, "CHAR_COL_DECL_LENGTH"), text(query, "DATA_LENGTH"), text(query, "CHAR_USED"),
+                             text(query, "CHAR_LENGTH"))
+        .toLower();
+}
+
+bool isTableKind(TObjectTypeWj type)
+{
+    return type == wjTable || type == wjIndOrgTable || type == wjPartitionedTable || type == wjPartitionedIndOrgTable;
+}
+
+// The temporary table of one part of a list, laid out as MT_PopupData.
+struct PopupPart
+{
+    PopupPart() { CreatePopupDataTable(rows); }
+    MemTable rows;
+};
+
+} // namespace
+
+CompletionListLoader::CompletionListLoader(TDM &dm, CodeAssistCache &cache, MemTable &MT_PopupData)
+    : m_dm(dm)
+    , m_cache(cache)
+    , m_rows(MT_PopupData)
+{
+}
+
+SimpleQueryCache &CompletionListLoader::simpleQueryCacheOf(TDM &dm)
+{
+    if (auto *reuse = dm.findChild<SimpleQueryCache *>(QString(), Qt::FindDirectChildrenOnly))
+        return *reuse;
+    return *new SimpleQueryCache(dm.MT_Cache_SimpleQuery, &dm);
+}
+
+QString CompletionListLoader::sqlText(const QString &name) const
+{
+    return m_dm.TS.GetText(name);
+}
+
+bool CompletionListLoader::ownedByUser(const QString &owner) const
+{
+    return owner.compare(m_dm.User, Qt::CaseInsensitive) == 0;
+}
+
+OracleQuery &CompletionListLoader::sharedQuery(const QString &sql)
+{
+    OracleQuery &query = m_dm.OraQuery1;
+    query.close();
+    query.command() = SqlCommand();
+    query.setSql(sql);
+    return query;
+}
+
+void CompletionListLoader::forEachRow(const QString &sql, const QStringList &names, const QVariantList &values,
+                                      const std::function<void(OracleQuery &)> &row, const Macros &macros)
+{
+    if (!m_database)
+        return;
+    OracleQuery &query = sharedQuery(sql);
+    SetQueryParams(query.command(), names, values);
+    for (const auto &[name, value] : macros)
+        query.setMacro(name, value);
+    query.open();
+    for (query.first(); !query.eof(); query.next())
+        row(query);
+    query.close();
+}
+
+void CompletionListLoader::LoadAutoCompletePopupData(const CompletionRequest &request)
+{
+    OracleSession &session = m_dm.OraSessionMain;
+    const OracleSession::TryHold hold(session);
+    m_database = hold.held() && session.isConnected();
+
+    QString word = CompletionWordBeforeCaret(request.caretLine, request.caretColumn);
+    m_rows.emptyTable();
+    ResolvedObject object;
+    if (const int code = CompletionPercentCode(request.caretLine)) {
+        word.clear();
+        object.type = TObjectTypeWj(code);
+    } else if (!word.isEmpty()) {
+        object = IdentifierResolver(m_dm, m_cache)
+                     .GetObjectTypeFromInputWord(word, request.text, request.caret + 1, true, request.editor);
+    }
+    if (object.type == wjUnknown) {
+        bareWords(word, request);
+        return;
+    }
+    if (object.type == wjVarLocalType)
+        object.procFunc.clear(); // a range number is no key
+    if (m_cache.LoadCodeAssistentDataFromCache(object.owner, object.name, object.procFunc, object.type, m_rows))
+        return;
+    loadByKind(word, object, request);
+}
+
+void CompletionListLoader::loadByKind(const QString &word, const ResolvedObject &object,
+                                      const CompletionRequest &request)
+{
+    bool store = true;
+    switch (object.type) {
+    case wjDatabase_Links:
+        databaseLinks();
+        break;
+    case wjSequence:
+        AppendPopupRow(m_rows, QStringLiteral("nextval"), QStringLiteral("integer"));
+        AppendPopupRow(m_rows, QStringLiteral("currval"), QStringLiteral("integer"));
+        break;
+    case wjTable:
+    case wjIndOrgTable:
+    case wjPartitionedTable:
+    case wjPartitionedIndOrgTable:
+        GetAsTable(object.owner, object.name, true);
+        break;
+    case wjView:
+        GetAsTable(object.owner, object.name, false);
+        break;
+    case wjType:
+    case wjType_Body:
+    case wjVarTypeVariable:
+        typeMembers(object);
+        break;
+    case wjUser:
+        userObjects(object);
+        store = !m_rows.isEmpty();
+        break;
+    case wjQueryAlias:
+        aliasColumns(word, object.name, request);
+        return;
+    case wjSQLFunction:
+        m_rows.loadFromDataSet(DM_SPR->MT_SQLFunctions);
+        break;
+    case wjVarRowTypeVariable:
+        rowTypeColumns(object);
+        break;
+    case wjVarLocalType:
+        localTypeFields(object, request);
+        break;
+    case wjPercentSymbol:
+    case wjPercentSymbolAfterTableView:
+        keywords({QStringLiteral("type"), QStringLiteral("rowtype")});
+        break;
+    case wjPercentSymbolAfterSQL:
+        keywords({QStringLiteral("notfound"), QStringLiteral("found"), QStringLiteral("rowcount"),
+                  QStringLiteral("isopen")});
+        break;
+    case wjPercentSymbolAfterColumn:
+        keywords({QStringLiteral("type")});
+        break;
+    default:
+        break;
+    }
+    if (store)
+        m_cache.SaveCodeAssistentDataToCache(word, object.owner, object.name,
+                                             object.type == wjVarLocalType ? QString() : object.procFunc, object.type,
+                                             m_rows);
+}
+
+void CompletionListLoader::keywords(const QStringList &names)
+{
+    for (const QString &name : names)
+        AppendPopupRow(m_rows, name, QStringLiteral("keyword"));
+}
+
+// Bare words: the columns of the statement's tables (reused per table list), the declarations
+// visible from the caret, then everything that does not depend on the statement (cached under the
+// one key of bare words). A dotted word that names nothing gets the declarations alone.
+void CompletionListLoader::bareWords(const QString &word, const CompletionRequest &request)
+{
+    const bool dotted = word.contains(u'.');
+    if (!dotted)
+        tableColumns(request);
+    AddCodeVariables(request);
+    if (!dotted)
+        statementIndependentRows(word);
+}
+
+void CompletionListLoader::tableColumns(const CompletionRequest &request)
+{
+    if (!request.editor.analysis)
+        return;
+    std::vector<TTablesItem> tables;
+    GetTablesListFromCurrPos(*request.editor.analysis, request.caret, tables);
+    QStringList pairs;
+    QStringList names;
+    bool allOwnedByUser = true;
+    const auto add = [&](const QString &owner, const QString &name) {
+        pairs.append(u'(' + SqlStringLiteral(owner) + u',' + SqlStringLiteral(name) + u')');
+        names.append(SqlStringLiteral(name));
+        allOwnedByUser = allOwnedByUser && ownedByUser(owner);
+    };
+    MemTable &synonyms = m_dm.MT_CurrentUserSynonyms;
+    for (const TTablesItem &table : tables) {
+        add(table.TableOwner, table.TableName);
+        if (!ownedByUser(table.TableOwner) || !synonyms.isActive())
+            continue;
+        if (const std::optional<int> row = synonyms.findRow(QStringLiteral("SYNONYM_NAME"), {table.TableName},
+                                                            LocateOption::CaseInsensitive))
+            add(synonyms.valueAt(*row, synonyms.fieldByName(QStringLiteral("TABLE_OWNER")).index()).toString(),
+                synonyms.valueAt(*row, synonyms.fieldByName(QStringLiteral("TABLE_NAME")).index()).toString());
+    }
+    if (pairs.isEmpty())
+        return;
+    const QString key = pairs.join(u',');
+    SimpleQueryCache &reuse = simpleQueryCacheOf(m_dm);
+    if (reuse.appendRowsOf(key, m_rows) || !m_database)
+        return;
+    PopupPart columns;
+    const auto column = [&](OracleQuery &query) {
+        const QString owner = text(query, "OWNER");
+        const QString table = ownedByUser(owner) ? text(query, "TABLE_NAME") : owner + u'.' + text(query, "TABLE_NAME");
+        AppendPopupRow(columns.rows, AnsiLowerCaseForObjName(text(query, "COLUMN_NAME")), typeLabel(query, "DATA_TYPE"),
+                       u'(' + table + QStringLiteral(")   ") + text(query, "COMMENTS"));
+    };
+    try {
+        if (allOwnedByUser)
+            forEachRow(sqlText(QStringLiteral("GetColumnsForTablesListUser")), {}, {}, column,
+                       {{QStringLiteral("o"), SqlStringLiteral(m_dm.User)}, {QStringLiteral("n"), names.join(u',')}});
+        else
+            forEachRow(sqlText(QStringLiteral("GetColumnsForTablesList")), {}, {}, column,
+                       {{QStringLiteral("n"), pairs.join(u',')}});
+    } catch (const OracleError &error) {
+        if (error.isConnectionLoss())
+            throw;
+        // Without the columns the list still offers everything else.
+    }
+    reuse.keep(key, columns.rows);
+    m_rows.loadFromDataSet(columns.rows);
+}
+
+void CompletionListLoader::statementIndependentRows(const QString &word)
+{
+    PopupPart rest;
+    if (!m_cache.LoadCodeAssistentDataFromCache({}, {}, {}, wjUnknown, rest.rows)) {
+        if (m_dm.MT_CurrentUserObjects.isActive())
+            rest.rows.loadFromDataSet(m_dm.MT_CurrentUserObjects);
+        if (preference("CBDescribeUsers"))
+            AddUsersToPopupData(rest.rows);
+        if (DM_SPR) {
+            DM_SPR->InitMTSpr();
+            const std::pair<const char *, MemTable *> dictionaries[] = {
+                {"CBDescribeStandardFunctions", &DM_SPR->MT_SQLFunctions},
+                {"CBDescribeDataTypes", &DM_SPR->MT_DataTypes},
+                {"CBDescribeKeywords", &DM_SPR->MT_Keywords},
+                {"CBDescribeTemplates", &DM_SPR->MT_Template},
+                {"CBDescribeDataDictionaryViews", &DM_SPR->MT_DataDictionaryViews},
+            };
+            for (const auto &[option, table] : dictionaries) {
+                if (preference(option))
+                    rest.rows.loadFromDataSet(*table);
+            }
+        }
+        m_cache.SaveCodeAssistentDataToCache(word, {}, {}, {}, wjUnknown, rest.rows);
+    }
+    m_rows.loadFromDataSet(rest.rows);
+}
+
+void CompletionListLoader::AddUsersToPopupData(MemTable &target)
+{
+    if (!DM_SPR || !DM_SPR->QUsers.isActive())
+        return;
+    OracleQuery &users = DM_SPR->QUsers;
+    for (int row = 0; row < users.recordCount(); ++row)
+        AppendPopupRow(target, AnsiLowerCaseForObjName(users.valueAt(row, 0).toString()), QStringLiteral("User"));
+}
+
+void CompletionListLoader::AddCodeVariables(const CompletionRequest &request)
+{
+    if (!request.editor.analysis)
+        return;
+    for (const TLocalDeclaration &declaration : GetAllUpVariables(*request.editor.analysis, request.caret))
+        AppendPopupRow(m_rows, declaration.varName, declaration.typeName, declaration.commText);
+}
+
+void CompletionListLoader::GetAsTable(const QString &owner, const QString &name, bool ATableType)
+{
+    bool commented = false;
+    const auto column = [&](OracleQuery &query) {
+        const QString comment = text(query, "COMMENTS");
+        commented = commented || !comment.isEmpty();
+        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(text(query, "COLUMN_NAME")), typeLabel(query, "DATA_TYPE"),
+                       comment);
+    };
+    if (ownedByUser(owner))
+        forEachRow(sqlText(QStringLiteral("GetColumnsForAutoSubstitutionCurrentUser")), {QStringLiteral("n")}, {name},
+                   column);
+    else
+        forEachRow(sqlText(QStringLiteral("GetColumnsForAutoSubstitution")),
+                   {QStringLiteral("o"), QStringLiteral("n")}, {owner, name}, column);
+    if (ATableType && !m_rows.isEmpty())
+        AppendPopupRow(m_rows, QStringLiteral("rowid"), QStringLiteral("rowid"), commented ? kRowidComment : QString());
+}
+
+void CompletionListLoader::aliasColumns(const QString &word, const QString &aliased, const CompletionRequest &request)
+{
+    const bool subquery = aliased.startsWith(u'(') || aliased.endsWith(u')');
+    QString owner;
+    QString name;
+    if (!subquery) {
+        const qsizetype dot = aliased.indexOf(u'.');
+        if (dot >= 0) {
+            owner = AnsiUpperCaseForObjNameCharByChar(aliased.left(dot));
+            name = AnsiUpperCaseForObjNameCharByChar(aliased.mid(dot + 1));
+        } else {
+            name = AnsiUpperCaseForObjNameCharByChar(aliased);
+            const bool dictionary = DM_SPR
+                                    && DM_SPR->MT_DataDictionaryViews
+                                           .findRow(QStringLiteral("Name"), {name}, LocateOption::CaseInsensitive)
+                                           .has_value();
+            if (dictionary) {
+                owner = QStringLiteral("SYS");
+                if (!name.startsWith(QLatin1String("DBMS_"))) {
+                    const ResolvedObject again = IdentifierResolver(m_dm, m_cache)
+                                                     .GetObjectTypeFromInputWord(name, request.text, request.caret + 1,
+                                                                                 false, request.editor);
+                    if (again.type != wjUnknown) {
+                        owner = again.owner;
+                        name = again.name;
+                    }
+                }
+            } else {
+                owner = GetOraObjectWjFromScript(request.text, false).ObjectOwner;
+                if (owner.isEmpty())
+                    owner = m_dm.User;
+            }
+        }
+        if (m_cache.LoadCodeAssistentDataFromCache(owner, name, {}, wjQueryAlias, m_rows))
+            return;
+        const TObjectTypeWj known = m_cache.CheckObjByOwnInCache(owner, name);
+        GetAsTable(owner, name, isTableKind(known) || known == wjExternalTable);
+    }
+    if (m_rows.isEmpty()) {
+        QString from = name;
+        if (subquery)
+            from = aliased;
+        else if (!owner.isEmpty())
+            from = owner + u'.' + name;
+        describeColumns(QStringLiteral("select * from ") + from + QStringLiteral(" where 1=0"));
+    }
+    m_cache.SaveCodeAssistentDataToCache(word, owner, subquery ? aliased : name, {}, wjQueryAlias, m_rows);
+}
+
+// The columns a statement would return, from describing it without running it.
+void CompletionListLoader::describeColumns(const QString &sql)
+{
+    if (!m_database)
+        return;
+    OracleQuery &query = sharedQuery(sql);
+    query.setDescribeOnly(true);
+    try {
+        query.open();
+        for (int i = 0; i < query.fieldCount(); ++i)
+            AppendPopupRow(m_rows, AnsiLowerCaseForObjName(query.field(i).name()),
+                           GetFieldTypeAsString(int(query.field(i).kind())));
+    } catch (const OracleError &) {
+        // A statement the server cannot describe has no columns to offer.
+    }
+    query.close();
+    query.setDescribeOnly(false);
+}
+
+void CompletionListLoader::databaseLinks()
+{
+    forEachRow(kDatabaseLinks, {}, {}, [this](OracleQuery &query) {
+        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(query.value(0).toString()), QStringLiteral("database link"),
+                       (QStringLiteral("username: ") + query.value(1).toString() + QStringLiteral(" host: ")
+                        + query.value(2).toString())
+                           .toLower());
+    });
+}
+
+void CompletionListLoader::typeMembers(const ResolvedObject &object)
+{
+    const QStringList names{QStringLiteral("o"), QStringLiteral("n")};
+    const QVariantList values{object.owner, object.name};
+    forEachRow(kTypeAttributes, names, values, [this](OracleQuery &query) {
+        AppendPopupRow(m_rows, text(query, "ATTR_NAME"), typeLabel(query, "ATTR_TYPE_NAME"));
+    });
+    forEachRow(kTypeMethods, names, values, [this](OracleQuery &query) {
+        AppendPopupRow(m_rows, query.value(0).toString(),
+                       query.value(1).toInt() != 0 ? QStringLiteral("function") : QStringLiteral("procedure"));
+    });
+}
+
+void CompletionListLoader::userObjects(const ResolvedObject &object)
+{
+    if (!preference("CBCodeAssistantDescribeUsers"))
+        return;
+    static const std::pair<const char *, const char *> kinds[] = {
+        {"Tables", "TABLE"},       {"Views", "VIEW"},         {"MaterializedViews", "MATERIALIZED VIEW"},
+        {"Sequences", "SEQUENCE"}, {"Functions", "FUNCTION"}, {"Procedures", "PROCEDURE"},
+        {"Packages", "PACKAGE"},   {"Synonyms", "SYNONYM"},   {"Types", "TYPE"},
+    };
+    QStringList chosen;
+    for (const auto &[box, kind] : kinds) {
+        if (Preferences().boolean(QStringLiteral("CBCodeAssistantDescribeUsers") + QLatin1String(box)))
+            chosen.append(SqlStringLiteral(QString::fromLatin1(kind)));
+    }
+    if (chosen.isEmpty())
+        return;
+    const auto row = [this](OracleQuery &query) {
+        AppendPopupRow(m_rows, query.value(0).toString(), query.value(1).toString().toLower(), query.value(2).toString());
+    };
+    const Macros macros{{QStringLiteral("uo"), chosen.join(u',')}};
+    if (ownedByUser(object.owner))
+        forEachRow(sqlText(QStringLiteral("GetObjectForCurrentUser")), {}, {}, row, macros);
+    else
+        forEachRow(sqlText(QStringLiteral("GetObjectsForUser")), {QStringLiteral("o")}, {DeleteKavichki(object.owner)},
+                   row, macros);
+}
+
+void CompletionListLoader::rowTypeColumns(const ResolvedObject &object)
+{
+    const auto column = [this](OracleQuery &query) {
+        AppendPopupRow(m_rows, text(query, "COLUMN_NAME"), typeLabel(query, "DATA_TYPE"), text(query, "COMMENTS"));
+    };
+    if (ownedByUser(object.owner))
+        forEachRow(sqlText(QStringLiteral("GetColumnsForAutoSubstitutionCurrentUser")), {QStringLiteral("n")},
+                   {object.name}, column);
+    else
+        forEachRow(sqlText(QStringLiteral("GetColumnsForAutoSubstitution")),
+                   {QStringLiteral("o"), QStringLiteral("n")}, {object.owner, object.name}, column);
+}
+
+void CompletionListLoader::localTypeFields(const ResolvedObject &object, const CompletionRequest &request)
+{
+    PlsqlAnalysis *analysis = request.editor.analysis;
+    bool isNumber = false;
+    const int typeRange = object.procFunc.toInt(&isNumber);
+    if (!analysis || !isNumber)
+        return;
+    const std::vector<TextRange> &ranges = analysis->ranges();
+    if (typeRange < 0 || size_t(typeRange) >= ranges.size())
+        return;
+    const TextRange &type = ranges[size_t(typeRange)];
+    const int typeEnd = type.isOpen() ? int(analysis->tokens().size()) : type.lastToken;
+    for (size_t i = size_t(typeRange) + 1; i < ranges.size(); ++i) {
+        const TextRange &range = ranges[i];
+        if (range.firstToken > typeEnd)
+            break;
+        if (range.rule->kind != BlockRuleKind::Variable)
+            continue;
+        const int last = range.isOpen() ? range.firstToken + 1 : range.lastToken;
+        AppendPopupRow(m_rows, analysis->tokenText(range.firstToken).toString().toLower(), QStringLiteral("variable"),
+                       GetRangeTextForVar(*analysis, range.firstToken + 1, last, true));
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "codeassist/resolver/IdentifierResolver.h"
+#include "core/services/CodeAssistServices.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CodeAssistCache;
+class MemTable;
+class OracleQuery;
+class PlsqlAnalysis;
+class SimpleQueryCache;
+class TDM;
+
+// What the list is loaded for: the editor's text, its caret and its analysis.
+struct CompletionRequest
+{
+    QString text;
+    QString caretLine;
+    int caretColumn = 0; // 0-based, in the caret line
+    int caret = 0;       // 0-based offset in the text
+    WordEditor editor;
+};
+
+// Fills a drop-down's rows (MT_PopupData) with the names that fit the word before the caret: the
+// columns of the statement's tables, the local declarations and the dictionaries for a bare word;
+// the members, columns, attributes or fields of what a dotted word names. Lists come from and go
+// to the code-assistant cache.
+//
+// Dictionary reads run on the data module's main session, and only while no other thread's call
+// holds it: typing never waits for the session, the list then has what the text and the cache
+// know. GUI thread only.
+class CompletionListLoader
+{
+public:
+    CompletionListLoader(TDM &dm, CodeAssistCache &cache, MemTable &MT_PopupData);
+
+    void LoadAutoCompletePopupData(const CompletionRequest &request);
+
+    // The data module's reuse of the column rows of bare words, made on first use as its child.
+    static SimpleQueryCache &simpleQueryCacheOf(TDM &dm);
+
+private:
+    // The data module's shared query, closed and given `sql`.
+    OracleQuery &sharedQuery(const QString &sql);
+    // Macros of the program's own texts or of quoted literals, by name.
+    using Macros = QList<std::pair<QString, QString>>;
+    // Runs a query text on the data module's shared query and calls `row` for each row; nothing
+    // when this load may not read the dictionary.
+    void forEachRow(const QString &sql, const QStringList &names, const QVariantList &values,
+                    const std::function<void(OracleQuery &)> &row, const Macros &macros = {});
+    QString sqlText(const QString &name) const;
+    bool ownedByUser(const QString &owner) const;
+
+    void loadByKind(const QString &word, const ResolvedObject &object, const CompletionRequest &request);
+    void bareWords(const QString &word, const CompletionRequest &request);
+    void tableColumns(const CompletionRequest &request);
+    void statementIndependentRows(const QString &word);
+    void AddUsersToPopupData(MemTable &target);
+    void AddCodeVariables(const CompletionRequest &request);
+    void GetAsTable(const QString &owner, const QString &name, bool ATableType);
+    void aliasColumns(const QString &word, const QString &aliased, const CompletionRequest &request);
+    void describeColumns(const QString &sql);
+    void databaseLinks();
+    void typeMembers(const ResolvedObject &object);
+    void userObjects(const ResolvedObject &object);
+    void rowTypeColumns(const ResolvedObject &object);
+    void localTypeFields(const ResolvedObject &object, const CompletionRequest &request);
+    void keywords(const QStringList &names);
+
+    TDM &m_dm;
+    CodeAssistCache &m_cache;
+    MemTable &m_rows;
+    // Whether this load may read the dictionary: the main session was free when it began.
+    bool m_database = false;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "codeassist/CodeAssistance.h"
+#include "core/messages/Messages.h"
+#include "core/services/SessionServices.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/emulator/DemoDatabase.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "shell/datamodules/DMSessionServices.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
+#include "tests/platform/editor/PlsqlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The Demo database (logged on as DEMO) behind the program's data module and reference lists.
+class DemoCodeAssistFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { database = DemoDatabase::createInMemory(QStringLiteral("demo")); }
+    static void TearDownTestSuite() { database.reset(); }
+
+    void SetUp() override
+    {
+        // The suite shares one database: making it takes a while.
+        auto driver = std::make_shared<EmulatorDriver>();
+        driver->addDatabase(QStringLiteral("Demo"), database);
+        DriverRegistry::registerDriver(driver);
+        Messages::install([this](const MessageRequest &request) {
+            messages.append(request.text);
+            return int(answer);
+        });
+        for (const char *box : {"Tables", "Views", "MaterializedViews", "Sequences", "Functions", "Procedures",
+                                "Packages", "Synonyms", "Types"})
+            Preferences().setBoolean(QStringLiteral("CBCodeAssistantDescribeUsers") + QLatin1String(box), false);
+        Preferences().setBoolean(QStringLiteral("CBCodeAssistantUseCache"), true);
+        dm = std::make_unique<TDM>();
+        lists = std::make_unique<TDM_SPR>();
+        MainSession::install(std::make_unique<DMSessionServices>());
+        ConnectParams params;
+        params.driver = QString::fromLatin1(EmulatorDriver::Name);
+        params.userName = QStringLiteral("DEMO");
+        params.password = QStringLiteral("demo");
+        params.server = QStringLiteral("Demo");
+        dm->OraSessionMain.setConnectParams(params);
+        dm->OraSessionMain.connect();
+        database->journal().clear();
+    }
+
+    void TearDown() override
+    {
+        database->responses().clear();
+        MainSession::install(nullptr);
+        lists.reset();
+        dm.reset();
+        Messages::install({});
+        DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
+        Preferences().setBoolean(QStringLiteral("CBCodeAssistantUseCache"), true);
+    }
+
+    CodeAssistCache &cache() { return CodeAssistance::cacheOf(*dm); }
+
+    ScriptedResponse &stage(const char *pattern)
+    {
+        staged.pattern = QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption);
+        return staged;
+    }
+
+    static inline std::shared_ptr<EmulatorDatabase> database;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TDM_SPR> lists;
+    PlsqlFixture lexer;
+    PlsqlAnalysis analysis{lexer.definition};
+    ScriptedResponse staged;
+    QStringList messages;
+    MsgResult answer = mrYes;
+};
