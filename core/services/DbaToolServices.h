@@ -29,8 +29,9 @@ public:
     virtual void ShowAWRReportForm() = 0;
     // The session browser "Sessions", shown and refreshed.
     virtual void ShowSessions() = 0;
-    // "Export Tables", preset to the user selected in the object browser.
-    virtual void ShowExportTables(const QString &userForFind) = 0;
+    // "Export Tables", preset to the user selected in the object browser; a table name, when given, is
+    // made the current row of the table list.
+    virtual void ShowExportTables(const QString &userForFind, const QString &tableName) = 0;
     virtual void ShowImportTableData() = 0;
     virtual void ShowErDiagram() = 0;
     virtual void ShowEventMonitor() = 0;
@@ -52,7 +53,7 @@ public:
     QString GetDBAScriptsFile() override { return {}; }
     void ShowAWRReportForm() override {}
     void ShowSessions() override {}
-    void ShowExportTables(const QString &) override {}
+    void ShowExportTables(const QString &, const QString &) override {}
     void ShowImportTableData() override {}
     void ShowErDiagram() override {}
     void ShowEventMonitor() override {}

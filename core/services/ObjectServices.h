@@ -35,9 +35,6 @@ public:
     // index's table.
     virtual void OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name,
                                   const QString &dbLink, bool isNew, bool readOnly, const QString &dopInfo) = 0;
-
-    // Drops the object browser's selected objects, asking first.
-    virtual void DropCommand(const QList<TtnData> &selection, bool withPurge) = 0;
 };
 
 class NullObjectServices : public ObjectServices
@@ -63,7 +60,6 @@ public:
                           const QString &) override
     {
     }
-    void DropCommand(const QList<TtnData> &, bool) override {}
 };
 
 using ObjectOps = ServiceSlot<ObjectServices, NullObjectServices>;

@@ -11,7 +11,9 @@
 #include "core/settings/SettingsStore.h"
 #include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
+#include "objects/browser/BrowserCommands.h"
 #include "objects/browser/FolderLoadRunner.h"
+#include "objects/browser/ObjectBrowserMenu.h"
 #include "objects/browser/ObjectDropMenu.h"
 #include "objects/browser/ObjectSearchBox.h"
 #include "objects/browser/TFrmFilterUsers.h"
@@ -226,6 +228,9 @@ TFrmObjects::TFrmObjects(TFrmFilterUsers &filterUsers, QWidget *parent)
     layout->addWidget(TVObjects, 1);
     installEventFilter(this);
 
+    m_menu = new ObjectBrowserMenu(*this);
+    connect(TVObjects, &QTreeView::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_menu->popup(TVObjects->viewport()->mapToGlobal(pos)); });
     connect(TVObjects, &QTreeView::expanded, this, &TFrmObjects::nodeExpanding);
     connect(TVObjects, &QTreeView::doubleClicked, this, [this] { treeDoubleClicked(); });
     connect(CBUsersList, &QComboBox::currentIndexChanged, this, [this] { CBUsersListChange(); });
@@ -654,10 +659,7 @@ bool TFrmObjects::eventFilter(QObject *watched, QEvent *event)
 bool TFrmObjects::treeKeyPress(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete) {
-        QList<TtnData> selection;
-        for (const ObjectNode *node : selectedNodes())
-            selection.append(node->data);
-        ObjectOps::get().DropCommand(selection, event->modifiers() == Qt::ShiftModifier);
+        m_menu->commands().DropCommand(event->modifiers() == Qt::ShiftModifier);
         return true;
     }
     const QList<ObjectNode *> selected = selectedNodes();

@@ -10,6 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 class QTreeView;
+class ObjectBrowserMenu;
 class ObjectDropMenu;
 class ObjectSearchBox;
 class TFrmFilterUsers;
@@ -52,6 +53,8 @@ public:
     ObjectSearchBox &searchBox() const { return *m_searchBox; }
     // What browser nodes dropped on an editor become.
     ObjectDropMenu &dropMenu() const { return *m_dropMenu; }
+    // The tree's context menu and the commands it offers.
+    ObjectBrowserMenu &menu() const { return *m_menu; }
     void AddIntoRecentObjects(TObjectTypeWj type, const QString &owner, const QString &name);
 
     void UpdateUsersListCB();
@@ -100,6 +103,7 @@ private:
     ObjectTreeModel m_model;
     ObjectSearchBox *m_searchBox = nullptr;
     ObjectDropMenu *m_dropMenu = nullptr;
+    ObjectBrowserMenu *m_menu = nullptr;
     QToolButton *m_usersButton = nullptr;
     RecentObjects FListRecentObjects;
     quint64 pNodeRecentObject = 0;

@@ -79,6 +79,11 @@ bool CheckMenuItem_DropWithPurge(TObjectTypeWj ft)
     return in(tableKinds(), ft) && GetOracleVersion() > 9;
 }
 
+bool CheckMenuItem_DropWithPurge(TObjectTypeWj ft, int oracleVersion)
+{
+    return in(tableKinds(), ft) && oracleVersion > 9;
+}
+
 bool CheckMenuItem_Query(TObjectTypeWj ft)
 {
     static const KindSet set =

@@ -10,6 +10,7 @@ bool CheckMenuItem_New(TObjectTypeWj ft);
 bool CheckMenuItem_Open(TObjectTypeWj ft);
 bool CheckMenuItem_Drop(TObjectTypeWj ft);
 bool CheckMenuItem_DropWithPurge(TObjectTypeWj ft); // asks the server version for table kinds only
+bool CheckMenuItem_DropWithPurge(TObjectTypeWj ft, int oracleVersion);
 bool CheckMenuItem_Query(TObjectTypeWj ft);
 bool CheckMenuItem_DeleteAllRecords(TObjectTypeWj ft);
 bool CheckMenuItem_Truncate(TObjectTypeWj ft);

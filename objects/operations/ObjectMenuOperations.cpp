@@ -1,8 +1,12 @@
 #include "objects/operations/ObjectMenuOperations.h"
 
 #include "objects/menu/MenuOperationForObjectType.h"
+#include "core/objects/ObjectKinds.h"
 #include "objects/operations/DbmsMetadata.h"
+#include "objects/operations/ObjectChanges.h"
 #include "objects/operations/ObjectDdl.h"
+#include "objects/operations/TFrmAnalyzeAdvanced.h"
+#include "objects/operations/TFrmRecordCount.h"
 #include "objects/operations/UObjectsOperations.h"
 
 ObjectMenuRules TObjectMenuOperations::rules(TObjectTypeWj type)
@@ -12,6 +16,16 @@ ObjectMenuRules TObjectMenuOperations::rules(TObjectTypeWj type)
     rules.query = CheckMenuItem_Query(type);
     rules.createSynonym = CheckMenuItem_CreateSynonym(type);
     rules.test = CheckMenuItem_Test(type);
+    rules.drop = CheckMenuItem_Drop(type);
+    rules.dropWithPurge = CheckMenuItem_DropWithPurge(type);
+    rules.deleteAllRecords = CheckMenuItem_DeleteAllRecords(type);
+    rules.truncate = CheckMenuItem_Truncate(type);
+    rules.rename = CheckMenuItem_Rename(type);
+    rules.createErrLogTable = CheckMenuItem_Create_dbms_ErrLog_Table(type);
+    rules.recordCount = CheckMenuItem_RecordCount(type);
+    rules.analyze = CheckMenuItem_Analyze(type);
+    rules.addDebugInfo = CheckMenuItem_AddDebugInformation(type);
+    rules.addDebugInfoPackage = CheckMenuItem_AddDebugInformationPackage(type);
     return rules;
 }
 
@@ -42,4 +56,37 @@ void TObjectMenuOperations::CreateNewSynonymForObject(const ResolvedObject &obje
 void TObjectMenuOperations::GlobTestButton(const ResolvedObject &routine)
 {
     ::GlobTestButton(routine.type, routine.owner, routine.name, routine.procFunc);
+}
+
+bool TObjectMenuOperations::DeleteAllRecordsCmd(OracleSession &session, const ResolvedObject &object)
+{
+    return ::DeleteAllRecordsCmd(GetObjectTypeAsTextLower(object.type), object.owner, object.name, false, session);
+}
+
+std::optional<QString> TObjectMenuOperations::RenameObject(const ResolvedObject &object)
+{
+    QString newName;
+    if (!::RenameObject(object.type, object.owner, object.name, newName))
+        return std::nullopt;
+    return newName;
+}
+
+void TObjectMenuOperations::Create_dbms_ErrLog_Table(const ResolvedObject &object)
+{
+    ::Create_dbms_ErrLog_Table(object.owner, object.name);
+}
+
+void TObjectMenuOperations::ShowFrmRecordCount(const ResolvedObject &object)
+{
+    ::ShowFrmRecordCount(object.type, object.owner, object.name);
+}
+
+void TObjectMenuOperations::ShowFrmAnalyzeAdvanced(const ResolvedObject &object)
+{
+    ::ShowFrmAnalyzeAdvanced(GetObjectTypeAsTextUpper(object.type), object.owner, object.name);
+}
+
+bool TObjectMenuOperations::DropObject(const ResolvedObject &object, bool purge)
+{
+    return ::DropObject(object.type, object.owner, object.name, object.procFunc, purge);
 }

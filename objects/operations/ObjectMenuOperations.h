@@ -13,4 +13,10 @@ public:
     QString Get_DBMS_Metadata(const QString &typeText, const QString &owner, const QString &name, bool xml) override;
     void CreateNewSynonymForObject(const ResolvedObject &object) override;
     void GlobTestButton(const ResolvedObject &routine) override;
+    bool DeleteAllRecordsCmd(OracleSession &session, const ResolvedObject &object) override;
+    std::optional<QString> RenameObject(const ResolvedObject &object) override;
+    void Create_dbms_ErrLog_Table(const ResolvedObject &object) override;
+    void ShowFrmRecordCount(const ResolvedObject &object) override;
+    void ShowFrmAnalyzeAdvanced(const ResolvedObject &object) override;
+    bool DropObject(const ResolvedObject &object, bool purge) override;
 };

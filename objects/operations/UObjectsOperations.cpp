@@ -173,8 +173,6 @@ void TObjectsOperations::OpenObjectEditor(TObjectTypeWj type, const QString &own
         editor->LocateOpenObject(dopInfo);
 }
 
-void TObjectsOperations::DropCommand(const QList<TtnData> &, bool) {}
-
 QWidget *FindSameObjectWindow(const QString &AObjectOwner, const QString &AObjectName, const QString &AObjectDBLink,
                               TObjectTypeWj Aft)
 {

@@ -19,7 +19,6 @@ public:
                           const QString &text2, const QString &file2) override;
     void OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name, const QString &dbLink,
                           bool isNew, bool readOnly, const QString &dopInfo) override;
-    void DropCommand(const QList<TtnData> &selection, bool withPurge) override;
 };
 
 // The open editor or program-unit window of the object, brought forward; nullptr when none (or no name).

@@ -125,6 +125,20 @@ int GetOracleVersion()
     return OracleMajorVersion(DM->OraSessionMain.serverVersion());
 }
 
+int IdentifierLimit(const QString &versionText)
+{
+    const int major = OracleMajorVersion(versionText);
+    const int minor = versionText.trimmed().section(QLatin1Char('.'), 1, 1).toInt();
+    return major > 12 || (major == 12 && minor >= 2) ? 128 : 30;
+}
+
+int GetIdentifierLimit()
+{
+    if (!DM || !DM->OraSessionMain.isConnected())
+        return 128;
+    return IdentifierLimit(DM->OraSessionMain.serverVersion());
+}
+
 QString ClearUserName(const QString &userName)
 {
     const QString upper = userName.toUpper();

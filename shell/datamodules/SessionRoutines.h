@@ -41,6 +41,9 @@ void SetMainSessionForAllDS(QObject &AForm);
 // The server's major version; 100 (the newest SQL variants) while the main session is down.
 int GetOracleVersion();
 int OracleMajorVersion(const QString &versionText);
+// The longest name the server takes: 128 from 12.2 on, else 30; 128 while the main session is down.
+int IdentifierLimit(const QString &versionText);
+int GetIdentifierLimit();
 
 // The upper-case user name; of a proxy logon "proxy[user]" the user between the brackets.
 QString ClearUserName(const QString &userName);

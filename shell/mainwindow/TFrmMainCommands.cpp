@@ -520,7 +520,7 @@ void TFrmMain::bindServiceCommands()
         for (const auto &[name, command] : commands)
             a.setHandler(QString::fromLatin1(name), [&tools, command] { (tools.*command)(); });
         a.setHandler(QStringLiteral("ExportTablesAction"),
-                     [&tools] { tools.ShowExportTables(ObjectBrowserPanel::get().selectedUser()); });
+                     [&tools] { tools.ShowExportTables(ObjectBrowserPanel::get().selectedUser(), {}); });
     }
 }
 

@@ -19,7 +19,6 @@
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
-#include "shell/dialogs/TDM_Dlg.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/ScriptEditorEvents.h"
@@ -361,7 +360,8 @@ void EditorContextMenu::deleteAllRecords()
 
 void EditorContextMenu::truncate(bool cascade)
 {
-    if (!UserQ(TruncateQuestion(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, cascade)))
+    if (!CheckDropObjPermission()
+        || !UserQ(TruncateQuestion(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, cascade)))
         return;
     try {
         m_window.ExecuteSQLCommand(TruncateStatement(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, cascade));
@@ -383,12 +383,8 @@ void EditorContextMenu::ddlTo(const QString &target)
         SendTextToTarget(text, target);
         return;
     }
-    SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
-    dialog.DefaultExt.clear();
-    dialog.FileName.clear();
-    dialog.Filter.clear();
-    if (dialog.Execute(&m_window))
-        WriteTextFileWhole(dialog.FileName, text);
+    if (const std::optional<QString> fileName = ChooseSaveFile(&m_window))
+        WriteTextFileWhole(*fileName, text);
 }
 
 void EditorContextMenu::dbmsMetadata(bool xml)

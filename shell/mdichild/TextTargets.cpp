@@ -5,6 +5,7 @@
 #include "core/files/TempDir.h"
 #include "core/services/CmdWindowServices.h"
 #include "core/services/SqlWindowServices.h"
+#include "shell/dialogs/TDM_Dlg.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,4 +40,16 @@ bool SendTextToTarget(const QString &text, const QString &target)
     else
         return false;
     return true;
+}
+
+std::optional<QString> ChooseSaveFile(QWidget *parent, const QString &defaultExt, const QString &filter,
+                                      const QString &proposedName)
+{
+    SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
+    dialog.DefaultExt = defaultExt;
+    dialog.FileName = proposedName;
+    dialog.Filter = filter;
+    if (!dialog.Execute(parent))
+        return std::nullopt;
+    return dialog.FileName;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+class QWidget;
 
 // Where generated texts (DDL, metadata) go.
 
@@ -13,3 +16,7 @@ QString WriteTempTextFile(const QString &text);
 // Sends the text to "Clipboard", "Command Window" (a new one), "SQL Window" (a new one) or "Temp File" (a new
 // temporary file opened with its program); false for any other target.
 bool SendTextToTarget(const QString &text, const QString &target);
+
+// The file chosen in the shared save dialog (which confirms replacing a file); nullopt on Cancel.
+std::optional<QString> ChooseSaveFile(QWidget *parent, const QString &defaultExt = {}, const QString &filter = {},
+                                      const QString &proposedName = {});

@@ -1,19 +1,23 @@
 #include "core/preferences/TDM_Pref.h"
 #include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
+#include "objects/browser/ObjectBrowserMenu.h"
 #include "objects/browser/ObjectDropMenu.h"
 #include "objects/browser/ObjectSearchBox.h"
 #include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/TFrmObjects.h"
 #include "platform/editor/Scintilla.h"
+#include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/core/settings/FolderLocations.h"
 #include "tests/objects/DemoMainSession.h"
+#include "tests/objects/TextWindows.h"
 #include "tests/support/GuiTest.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,11 +42,6 @@ public:
     {
         m_log << QStringLiteral("query %1.%2%3").arg(owner, name, readOnly ? QStringLiteral(" ro") : QString());
         return true;
-    }
-    void DropCommand(const QList<TtnData> &selection, bool withPurge) override
-    {
-        for (const TtnData &node : selection)
-            m_log << QStringLiteral("drop %1%2").arg(node.ObjectName, withPurge ? QStringLiteral(" purge") : QString());
     }
 
 private:
@@ -163,14 +162,16 @@ TEST_F(ObjectBrowserTest, KeysAndDoubleClickReachTheObjectOperations)
     ObjectNode *employees = child(tables, QStringLiteral("EMPLOYEES"));
     select(employees);
 
+    answer = mrNo;
     press(Qt::Key_Delete, Qt::ShiftModifier);
     press(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(messages, QStringList({"Drop table DEMO.EMPLOYEES with purge?", "Drop table DEMO.EMPLOYEES?"}));
     press(Qt::Key_Return);
     for (int choice : {1, 2, 3}) {
         Preferences().setInteger(QStringLiteral("CBObjectsDblClickForTablesAndViews"), choice);
         Q_EMIT browser->TVObjects->doubleClicked(browser->model().indexOf(employees));
     }
-    EXPECT_EQ(log, QStringList({"drop EMPLOYEES purge", "drop EMPLOYEES", "open DEMO.EMPLOYEES",
+    EXPECT_EQ(log, QStringList({"open DEMO.EMPLOYEES",
                                 "query DEMO.EMPLOYEES", "open DEMO.EMPLOYEES ro", "query DEMO.EMPLOYEES ro"}));
 }
 
@@ -256,4 +257,136 @@ TEST_F(ObjectBrowserTest, DropMenuWritesIntoTheEditor)
     editor.clear();
     browser->dropMenu().trigger(editor, QStringLiteral("ObjDDName1"));
     EXPECT_EQ(editor.text(), QStringLiteral("JOBS"));
+}
+
+class BrowserMenuTest : public ObjectBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectBrowserTest::SetUp();
+        SqlWindows::install(std::make_unique<TextWindows>(windows));
+        // Questions are answered from the queue, then with `answer`.
+        Messages::install([this](const MessageRequest &request) {
+            messages.append(request.text);
+            return answers.isEmpty() ? answer : answers.takeFirst();
+        });
+    }
+
+    void TearDown() override
+    {
+        ActiveConnectionSettings().ClearSettings();
+        SqlWindows::install(nullptr);
+        ObjectBrowserTest::TearDown();
+    }
+
+    ObjectNode *objectIn(const QString &folder, const QString &name)
+    {
+        ObjectNode *node = child(expand(child(browser->model().root(), folder)), name);
+        EXPECT_NE(node, nullptr) << name.toStdString();
+        select(node);
+        return node;
+    }
+
+    void trigger(const char *item)
+    {
+        ASSERT_TRUE(browser->menu().PMObjectsPopup());
+        QAction *action = browser->menu().item(QString::fromLatin1(item));
+        ASSERT_TRUE(action && action->isVisible()) << item;
+        action->trigger();
+    }
+
+    QStringList statements(const QString &pattern)
+    {
+        return database->journal().statements().filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+    }
+
+    QStringList windows;
+    QList<int> answers;
+};
+
+TEST_F(BrowserMenuTest, NoSelectionOpensNoMenu)
+{
+    browser->TVObjects->clearSelection();
+    EXPECT_FALSE(browser->menu().PMObjectsPopup());
+}
+
+TEST_F(BrowserMenuTest, TableMenuAnalyzesDescribesAndCopiesNames)
+{
+    objectIn(QStringLiteral("Tables"), QStringLiteral("EMPLOYEES"));
+    trigger("miAnalyze1");
+    EXPECT_EQ(messages.last(), QStringLiteral("Table analyzed"));
+    EXPECT_EQ(statements("^analyze").last(), QStringLiteral("analyze table EMPLOYEES compute statistics"));
+
+    trigger("miDBMS_metadata1");
+    browser->menu().item(QStringLiteral("DDL1"))->trigger();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows.first().contains(QStringLiteral("CREATE TABLE"), Qt::CaseInsensitive)) << windows.first().toStdString();
+
+    ObjectNode *tables = child(browser->model().root(), QStringLiteral("Tables"));
+    browser->TVObjects->selectionModel()->select(browser->model().indexOf(child(tables, QStringLiteral("DEPARTMENTS"))),
+                                                 QItemSelectionModel::Select);
+    trigger("miCopyTheList");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("DEPARTMENTS,\r\nEMPLOYEES"));
+}
+
+TEST_F(BrowserMenuTest, DisablingATriggerChangesItsPictureInPlace)
+{
+    ObjectNode *trigger_ = objectIn(QStringLiteral("Triggers"), QStringLiteral("EMPLOYEES_BIU"));
+    const int enabledImage = trigger_->data.ImageIndex;
+    trigger("miDisabled");
+    EXPECT_EQ(trigger_->data.ObjectState, oswjDisable);
+    EXPECT_NE(trigger_->data.ImageIndex, enabledImage);
+    EXPECT_EQ(statements("^ALTER TRIGGER").last(), QStringLiteral("ALTER TRIGGER  DEMO.EMPLOYEES_BIU DISABLE"));
+    trigger("miEnable");
+    EXPECT_EQ(trigger_->data.ObjectState, oswjNormal);
+    EXPECT_EQ(trigger_->data.ImageIndex, enabledImage);
+}
+
+TEST_F(BrowserMenuTest, DropOfAReferencedTableAsksAboutItsKeysAndKeepsTheNode)
+{
+    ObjectNode *tables = child(browser->model().root(), QStringLiteral("Tables"));
+    objectIn(QStringLiteral("Tables"), QStringLiteral("DEPARTMENTS"));
+    answers = {mrYes, mrNo};
+    trigger("miDrop");
+    EXPECT_EQ(messages, QStringList({"Drop table DEMO.DEPARTMENTS?",
+                                     "Unique/primary keys in DEPARTMENTS referenced by foreign keys.\r\n"
+                                     "Drop DEPARTMENTS and referencing foreign keys?"}));
+    EXPECT_NE(child(tables, QStringLiteral("DEPARTMENTS")), nullptr);
+
+    answers = {mrYes, mrYes};
+    trigger("miDrop");
+    EXPECT_EQ(child(tables, QStringLiteral("DEPARTMENTS")), nullptr);
+}
+
+TEST_F(BrowserMenuTest, DropProtectionGuardsEveryDestructiveCommand)
+{
+    objectIn(QStringLiteral("Tables"), QStringLiteral("EMPLOYEES"));
+    answer = mrYes;
+    ActiveConnectionSettings().ProtDropCmd = plRefuse;
+    for (const char *item : {"miDrop", "miTruncate1", "miDeleteAllRecords"}) {
+        messages.clear();
+        trigger(item);
+        EXPECT_EQ(messages.size(), 1) << item; // the refusal alone, no question
+    }
+    EXPECT_TRUE(statements("^(drop|truncate|delete)").isEmpty());
+
+    ActiveConnectionSettings().ProtDropCmd = plAllow;
+    EXPECT_THROW(trigger("miTruncate1"), std::exception);
+    EXPECT_EQ(messages.last().left(17), QStringLiteral("truncate table DE")); // referenced: the server refuses
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("ORA-02266")));
+}
+
+TEST_F(BrowserMenuTest, RecompileCountsACompileWithErrorsAsAFailure)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace procedure broken is begin null; end"));
+    ObjectNode *function = objectIn(QStringLiteral("Procedures"), QStringLiteral("BROKEN"));
+    ASSERT_EQ(function->data.ObjectState, oswjInvalid);
+    trigger("miRecompile1");
+    EXPECT_EQ(function->data.ObjectState, oswjInvalid);
+    EXPECT_EQ(statements("COMPILE").last(), QStringLiteral("ALTER PROCEDURE BROKEN COMPILE"));
+
+    ExecuteSQLCommandDM(QStringLiteral("create or replace procedure broken is begin null; end;"));
+    trigger("miRecompile1");
+    EXPECT_EQ(function->data.ObjectState, oswjNormal);
 }

@@ -6,6 +6,7 @@
 #include "objects/operations/ObjectOpening.h"
 #include "objects/operations/UObjectsOperations.h"
 #include "tests/objects/DemoMainSession.h"
+#include "tests/objects/TextWindows.h"
 
 namespace {
 
@@ -232,15 +233,6 @@ TEST_F(ObjectOperationsTest, TestWindowGetsTheBlockAndTheDebugCheckRecompiles)
 
 TEST_F(ObjectOperationsTest, WithoutTestWindowsTheBlockGoesToAnSqlWindow)
 {
-    class TextWindows : public NullSqlWindowServices
-    {
-    public:
-        explicit TextWindows(QStringList &texts) : m_texts(texts) {}
-        void NewSQLWindowWithText(const QString &text) override { m_texts.append(text); }
-
-    private:
-        QStringList &m_texts;
-    };
     QStringList texts;
     SqlWindows::install(std::make_unique<TextWindows>(texts));
     GlobTestButton(wjProcedure, "DEMO", "NO_ARGS", {});
