@@ -416,7 +416,7 @@ QList<NodeSpec> FolderLoaders::nodes(const LoadTarget &target, const FolderLoadR
     const TObjectTypeWj kind = target.node.ObjectType;
     if (const TObjectTypeWj item = plainObjectItemKind(kind); item != wjUnknown)
         return objectNodes(item, result);
-    if (kind == wjFunctions && m_context.oracleVersion <= 9)
+    if (kind == wjFunctions)
         return objectNodes(wjFunction, result);
     if (kind == wjTables)
         return tableNodes(result);

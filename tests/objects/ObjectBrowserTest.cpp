@@ -390,3 +390,13 @@ TEST_F(BrowserMenuTest, RecompileCountsACompileWithErrorsAsAFailure)
     trigger("miRecompile1");
     EXPECT_EQ(function->data.ObjectState, oswjNormal);
 }
+
+TEST_F(BrowserMenuTest, FunctionsFolderListsFunctionsWithTheirState)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace function broken return number is begin return 1; end"));
+    ExecuteSQLCommandDM(QStringLiteral("create or replace function fine return number is begin return 1; end;"));
+    ObjectNode *folder = expand(child(browser->model().root(), QStringLiteral("Functions")));
+    ASSERT_NE(child(folder, QStringLiteral("BROKEN")), nullptr);
+    EXPECT_EQ(child(folder, QStringLiteral("BROKEN"))->data.ObjectState, oswjInvalid);
+    EXPECT_EQ(child(folder, QStringLiteral("FINE"))->data.ObjectState, oswjNormal);
+}
