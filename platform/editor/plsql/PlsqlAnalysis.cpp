@@ -118,7 +118,9 @@ void PlsqlAnalysis::analyseAll()
     // About one token in five characters; reserving keeps a large text from doubling its buffer.
     m_tokens.reserve(size_t(m_text.size() / 5 + 16));
     run(nullptr);
-    m_tokens.shrink_to_fit();
+    // Giving back room means copying every token; only worth it where much of it went unused.
+    if (m_tokens.capacity() > m_tokens.size() * 2)
+        m_tokens.shrink_to_fit();
 }
 
 // Re-analyses from a little before `offset`. With `resync`, the analysis before the edit must be
@@ -282,7 +284,7 @@ void PlsqlAnalysis::processComment(int i)
 
 void PlsqlAnalysis::processSymbol(int i)
 {
-    switch (m_text[m_tokens[size_t(i)].start].unicode()) {
+    switch (m_text.at(m_tokens[size_t(i)].start).unicode()) {
     case ';':
         closeAtSemicolon(i);
         break;
