@@ -6,6 +6,7 @@
 
 #include "BenchDatabase.h"
 #include "GuiBenchmarkMain.h"
+#include "MemTableFetch.h"
 #include "cmdwindow/CmdHost.h"
 #include "cmdwindow/CmdScreen.h"
 #include "cmdwindow/TCmdEngine.h"
@@ -62,23 +63,6 @@ DemoFixture &demo()
     return *fixture;
 }
 
-double memTableFetchSeconds()
-{
-    QElapsedTimer timer;
-    timer.start();
-    MemTable table;
-    OracleQuery query(&demo().session());
-    query.setSql(rowsQuery);
-    query.setFetchRows(1000);
-    query.open();
-    for (const FieldDef &def : query.fieldDefs())
-        table.addField(def);
-    table.open();
-    MemTableLoader loader(table);
-    query.fetchAllInto(loader);
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 // Seconds the engine takes to print the query to a console editor (and to the spool file).
 double consoleSeconds(bool spool)
 {
@@ -108,7 +92,7 @@ void BM_QueryToConsole(benchmark::State &state)
 {
     demo();
     for (auto _ : state) {
-        const double anchor = memTableFetchSeconds();
+        const double anchor = memTableFetchSeconds(demo().session(), rowsQuery);
         const double console = consoleSeconds(false);
         const double spooled = consoleSeconds(true);
         state.SetIterationTime(console);

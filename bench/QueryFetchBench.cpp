@@ -9,6 +9,7 @@
 // target under 20 ms).
 
 #include "BenchDatabase.h"
+#include "MixedRows.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
@@ -27,22 +28,6 @@ namespace {
 
 constexpr int rowCount = 1'000'000;
 
-// The rows of both databases: `modulo` is "mod(a, b)" on Demo and "(a) % (b)" in SQLite's own dialect.
-QString rowsSelect(const QString &from, const QString &now, const std::function<QString(QString, int)> &modulo)
-{
-    return QStringLiteral("with recursive n(i) as (select 1 %1 union all select i + 1 from n where i < %2) "
-                          "select i, %3, i * 1000003, i * 0.25, %4 / 3.0, %5, 'NAME_' || %6, 'CITY_' || %7, "
-                          "'COMMENT ' || i, 'Y' from n")
-        .arg(from)
-        .arg(rowCount)
-        .arg(modulo(QStringLiteral("i * 7919"), 1000), modulo(QStringLiteral("i"), 977), now,
-             modulo(QStringLiteral("i * 31"), 50000), modulo(QStringLiteral("i"), 300));
-}
-
-const QString tableColumns = QStringLiteral(
-    "(id number(9), grp number(9), code number(18), amount number(12,2), ratio float, created date, "
-    "name varchar2(20), city varchar2(20), note varchar2(40), flag char(1))");
-
 void run(DriverConnection &connection, const QString &sql)
 {
     const auto cursor = connection.createCursor();
@@ -58,9 +43,8 @@ public:
     DemoFixture()
     {
         session().call(clExecute, [](DriverConnection &connection) {
-            run(connection, QStringLiteral("create table big ") + tableColumns);
-            const auto mod = [](const QString &a, int b) { return QStringLiteral("mod(%1, %2)").arg(a).arg(b); };
-            run(connection, QStringLiteral("insert into big ") + rowsSelect(QStringLiteral("from dual"), QStringLiteral("sysdate"), mod));
+            run(connection, QStringLiteral("create table big ") + MixedRows::tableColumns);
+            run(connection, MixedRows::demoInsert(QStringLiteral("big"), rowCount));
             connection.commit();
         });
     }
@@ -90,7 +74,8 @@ public:
         const QString sql = QStringLiteral("create table big (id integer, grp integer, code integer, amount real, "
                                            "ratio real, created text, name text, city text, note text, flag text);"
                                            "insert into big ")
-            + rowsSelect(QString(), now, [](const QString &a, int b) { return QStringLiteral("((%1) % %2)").arg(a).arg(b); })
+            + MixedRows::rowsSelect(rowCount, QString(), now,
+                                    [](const QString &a, int b) { return QStringLiteral("((%1) % %2)").arg(a).arg(b); })
             + u';';
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             qFatal("cannot build the SQLite file: %s", sqlite3_errmsg(db));

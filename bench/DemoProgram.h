@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/oracle/driver/DriverConnection.h"
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/emulator/DemoDatabase.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "shell/datamodules/DMSessionServices.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "sqlwindows/SqlWindowsRegistration.h"
+
+#include <memory>
+
+// The Demo database with a logged-on main session and the main window, as the program has them.
+class DemoProgram
+{
+public:
+    DemoProgram()
+        : m_driver(std::make_shared<EmulatorDriver>())
+    {
+        m_driver->addDatabase(QString::fromLatin1(DemoDatabase::ServerName),
+                              DemoDatabase::createInMemory(QStringLiteral("demo")));
+        DriverRegistry::registerDriver(m_driver);
+        m_dm = std::make_unique<TDM>();
+        MainSession::install(std::make_unique<DMSessionServices>());
+        registerSqlWindows();
+        m_main = std::make_unique<TFrmMain>();
+        ConnectParams params;
+        params.driver = QString::fromLatin1(EmulatorDriver::Name);
+        params.userName = QString::fromLatin1(DemoDatabase::UserName);
+        params.password = QStringLiteral("demo");
+        params.server = QString::fromLatin1(DemoDatabase::ServerName);
+        session().setConnectParams(params);
+        session().connect();
+    }
+
+    OracleSession &session() { return m_dm->OraSessionMain; }
+    TFrmMain &main() { return *m_main; }
+
+    void bare(const QString &sql)
+    {
+        session().call(clExecute, [&sql](DriverConnection &connection) {
+            const auto cursor = connection.createCursor();
+            cursor->prepare(sql);
+            std::vector<BindValue> none;
+            cursor->execute(none);
+            if (cursor->isQuery()) {
+                QList<DriverRow> rows;
+                cursor->fetch(25, rows);
+            }
+        });
+    }
+
+private:
+    std::shared_ptr<EmulatorDriver> m_driver;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TFrmMain> m_main;
+};

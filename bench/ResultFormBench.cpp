@@ -1,0 +1,119 @@
+// A 1,000,000-row query of 10 mixed columns run in the SQL window on the Demo database and shown in
+// its result form, against fetching the same rows into a memory table on the same session in the
+// same run:
+//   first_page_ms    from Execute to the first page of rows in the grid (target under 50 ms)
+//   fetch_all_ratio  Fetch All in the form / the memory-table fetch (target under 1.2)
+//   max_frame_ms     the longest repaint of the grid while it scrolls from the top to the bottom in
+//                    100 steps (target under 16 ms)
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/grid/DataGrid.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/TFrmSQLWindow.h"
+
+#include "DemoProgram.h"
+#include "GuiBenchmarkMain.h"
+#include "MemTableFetch.h"
+#include "MixedRows.h"
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QThread>
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kScrollSteps = 100;
+const QString kQuery = QStringLiteral("select * from big");
+
+// Serves the event loop until `done` holds; false after a minute without it.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 60'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+double longestScrollFrameMs(DataGrid &grid)
+{
+    QScrollBar &bar = *grid.verticalScrollBar();
+    double longest = 0;
+    for (int step = 0; step <= kScrollSteps; ++step) {
+        bar.setValue(int(qint64(bar.maximum()) * step / kScrollSteps));
+        QElapsedTimer frame;
+        frame.start();
+        grid.viewport()->repaint();
+        longest = std::max(longest, double(frame.nsecsElapsed()) / 1e6);
+    }
+    return longest;
+}
+
+void BM_ResultForm(benchmark::State &state)
+{
+    static DemoProgram *program = [] {
+        auto *demo = new DemoProgram;
+        demo->bare(QStringLiteral("create table big ") + MixedRows::tableColumns);
+        demo->bare(MixedRows::demoInsert(QStringLiteral("big"), kRows));
+        demo->bare(QStringLiteral("commit"));
+        demo->main().resize(1400, 1000);
+        demo->main().show(); // frames are painted only on a visible window
+        return demo;
+    }();
+    for (auto _ : state) {
+        const double anchorSeconds = memTableFetchSeconds(program->session(), kQuery);
+
+        auto *window = new TFrmSQLWindow();
+        window->ShowInMainWindow();
+        window->resize(1200, 900);
+        window->editor().setText(kQuery);
+        QApplication::processEvents();
+
+        QElapsedTimer timer;
+        timer.start();
+        window->ExecuteSQL();
+        TFrmQuerySelectResult *form = nullptr;
+        const bool shown = waitFor([&] {
+            form = window->singleResult();
+            return form && form->DBGridSelectResult().model()->rowCount() > 0 && !window->CanBreak();
+        });
+        const double firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+        if (!shown) {
+            state.SkipWithError("the query's first page did not show");
+            break;
+        }
+
+        timer.restart();
+        form->tbFetchAllRecordsClick();
+        const double fetchAllSeconds = double(timer.nsecsElapsed()) / 1e9;
+        if (form->DBGridSelectResult().model()->rowCount() != kRows) {
+            state.SkipWithError("Fetch All did not bring every row");
+            break;
+        }
+        const double maxFrameMs = longestScrollFrameMs(form->DBGridSelectResult());
+
+        window->RemoveCloseCheck();
+        delete window->parentWidget();
+        QApplication::processEvents();
+
+        state.SetIterationTime(fetchAllSeconds);
+        state.counters["memtable_s"] = anchorSeconds;
+        state.counters["first_page_ms"] = firstPageMs;
+        state.counters["fetch_all_s"] = fetchAllSeconds;
+        state.counters["fetch_all_ratio"] = fetchAllSeconds / anchorSeconds;
+        state.counters["max_frame_ms"] = maxFrameMs;
+    }
+}
+BENCHMARK(BM_ResultForm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runGuiBenchmarks(argc, argv);
+}
