@@ -9,7 +9,9 @@
 #include "shell/datamodules/DMSessionServices.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
+#include "shell/datamodules/UserObjectsLoader.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 // The data module's main session logged on to a fresh Demo database as DEMO; messages are recorded and
@@ -35,7 +37,13 @@ protected:
         params.password = QStringLiteral("demo");
         params.server = QStringLiteral("Demo");
         dm->OraSessionMain.setConnectParams(params);
+        // The logon starts the background load of the user's objects; Demo sessions share one
+        // database transaction, so the tests' statements wait until it is done.
+        QSignalSpy loaded(dm.get(), &TDM::userObjectsLoaded);
         dm->OraSessionMain.connect();
+        if (loaded.isEmpty() && dm->userObjectsLoader().isRunning()) {
+            ASSERT_TRUE(loaded.wait(10000));
+        }
         dm->User = QStringLiteral("DEMO");
         spr = std::make_unique<TDM_SPR>();
         MainSession::install(std::make_unique<DMSessionServices>());
