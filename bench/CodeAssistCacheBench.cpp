@@ -10,6 +10,8 @@
 #include "shell/datamodules/CacheTables.h"
 #include "shell/datamodules/MemTableFields.h"
 
+#include "MemTableAnchors.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -60,11 +62,6 @@ struct FilledCache
     }
 };
 
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The look-up anchor: the rows scanned for the name without regard to case.
 double scanAnchorMs(const MemTable &rows)
 {
@@ -72,19 +69,6 @@ double scanAnchorMs(const MemTable &rows)
     for (int round = 0; round < 5; ++round)
         benchmark::DoNotOptimize(rows.findRow(QStringLiteral("Name"), {kLastName}, LocateOption::CaseInsensitive));
     return msSince(start) / 5;
-}
-
-// The store anchor: every value of the source read once into a list.
-double copyAnchorMs(const MemTable &source)
-{
-    const auto start = std::chrono::steady_clock::now();
-    QList<QVariant> values;
-    values.reserve(qsizetype(source.recordCount()) * source.fieldCount());
-    for (int row = 0; row < source.recordCount(); ++row)
-        for (int field = 0; field < source.fieldCount(); ++field)
-            values.append(source.valueAt(row, field));
-    benchmark::DoNotOptimize(values.data());
-    return msSince(start);
 }
 
 void reportUs(benchmark::State &state, const char *name, double totalMs, double anchorMs)

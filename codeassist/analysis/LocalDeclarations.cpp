@@ -63,8 +63,9 @@ QString routineParameters(PlsqlAnalysis &analysis, const TextRange &routine)
     return {};
 }
 
-// The declaration that range `index` holds, if any.
-std::optional<TLocalDeclaration> declarationOf(PlsqlAnalysis &analysis, int index)
+} // namespace
+
+std::optional<TLocalDeclaration> DeclarationOfRange(PlsqlAnalysis &analysis, int index)
 {
     const std::vector<TextRange> &ranges = analysis.ranges();
     const TextRange &range = ranges[size_t(index)];
@@ -101,6 +102,8 @@ std::optional<TLocalDeclaration> declarationOf(PlsqlAnalysis &analysis, int inde
     }
 }
 
+namespace {
+
 // The declarations of one routine: its own, and the names of the routines nested in it.
 void addRoutineScope(PlsqlAnalysis &analysis, int routine, LocalDeclarations &result)
 {
@@ -110,7 +113,7 @@ void addRoutineScope(PlsqlAnalysis &analysis, int routine, LocalDeclarations &re
     for (int i = routine + 1; i < int(ranges.size()) && ranges[size_t(i)].firstToken < lastToken; ++i) {
         if (owningRoutine(ranges, i) != routine)
             continue;
-        if (auto declaration = declarationOf(analysis, i))
+        if (auto declaration = DeclarationOfRange(analysis, i))
             result.push_back(std::move(*declaration));
     }
 }
@@ -148,7 +151,7 @@ LocalDeclarations computeAllUpVariables(PlsqlAnalysis &analysis, const Declarati
         const int parent = ranges[size_t(i)].parent;
         if (parent >= 0 && ranges[size_t(parent)].rule->kind != K::PackageBody)
             continue;
-        if (auto declaration = declarationOf(analysis, i))
+        if (auto declaration = DeclarationOfRange(analysis, i))
             result.push_back(std::move(*declaration));
     }
     return result;

@@ -3,6 +3,7 @@
 #include "core/objects/ObjectTypeWj.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class PlsqlAnalysis;
@@ -29,6 +30,9 @@ struct TLocalProcedure
 // The text of tokens currInd..LastInd without comments, blanks as the text has them after tokens,
 // up to a token "is"; a final "," or ";" (or a ")" without "(") dropped.
 QString GetRangeTextForVar(PlsqlAnalysis &analysis, int currInd, int LastInd, bool bLowerResult);
+
+// The declaration range `index` holds (a variable, constant, cursor, routine or type), if any.
+std::optional<TLocalDeclaration> DeclarationOfRange(PlsqlAnalysis &analysis, int index);
 
 // The declarations visible from the 0-based caret, innermost scope first: the routine that holds
 // the caret (its parameters, declarations and the names of its nested routines), the routines

@@ -218,22 +218,22 @@ bool CodeAssistCache::LoadCodeAssistentDataFromCache(const QString &UserName, co
     if (id == 0)
         return false;
     const RowRange range = m_rowsOfId.value(id);
-    if (range.count == 0)
-        return true;
-    const ControlsDisabled quiet(target);
-    target.emptyTable();
-    QList<int> from;
-    for (int field = 0; field < target.fieldCount(); ++field) {
-        const Field *source = m_rows.findField(target.field(field).name());
-        from.append(source && source->index() != rIdCacheSpr ? source->index() : -1);
+    if (range.count > 0) {
+        const ControlsDisabled quiet(target);
+        target.emptyTable();
+        target.appendRowsOf(m_rows, range.first, range.count);
     }
-    for (int row = range.first; row < range.first + range.count; ++row) {
-        QVariantList values;
-        values.reserve(from.size());
-        for (int column : from)
-            values.append(column < 0 ? QVariant() : m_rows.valueAt(row, column));
-        target.appendRow(values);
-    }
+    return true;
+}
+
+bool CodeAssistCache::AppendCodeAssistentDataFromCache(const QString &UserName, const QString &ObjName,
+                                                       const QString &ProcName, int FieldCode, MemTable &target) const
+{
+    const int id = CheckCodeAssistentDataInCache(UserName, ObjName, ProcName, FieldCode);
+    if (id == 0)
+        return false;
+    const RowRange range = m_rowsOfId.value(id);
+    target.appendRowsOf(m_rows, range.first, range.count);
     return true;
 }
 

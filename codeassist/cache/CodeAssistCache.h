@@ -57,6 +57,9 @@ public:
     // key when it has rows; true when the list is cached, even empty.
     bool LoadCodeAssistentDataFromCache(const QString &UserName, const QString &ObjName, const QString &ProcName,
                                         int FieldCode, MemTable &target) const;
+    // Appends the cached completion list of the key to `target`'s rows; false when it is not cached.
+    bool AppendCodeAssistentDataFromCache(const QString &UserName, const QString &ObjName, const QString &ProcName,
+                                          int FieldCode, MemTable &target) const;
 
     // Forgets a dropped object: the entries for it and the rows that name it as an object.
     void DeleteWordFromCache(const QString &AWord);

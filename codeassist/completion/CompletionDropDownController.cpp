@@ -107,7 +107,10 @@ CompletionDropDownController::CompletionDropDownController(QWidget &window)
     });
 }
 
-CompletionDropDownController::~CompletionDropDownController() = default;
+CompletionDropDownController::~CompletionDropDownController()
+{
+    delete m_panel; // it shows this object's rows
+}
 
 void CompletionDropDownController::setDelay(int milliseconds)
 {
@@ -195,7 +198,8 @@ void CompletionDropDownController::FormKeyDown(QKeyEvent &event)
 
 void CompletionDropDownController::FormKeyUp(QKeyEvent &event)
 {
-    if (!m_panel->isVisible())
+    // Keys released in the list reach the window too; only the editor's narrow the list.
+    if (!m_panel->isVisible() || !activeEditor())
         return;
     UpdateAutoCompleteFilter();
     if (event.key() == Qt::Key_Left || event.key() == Qt::Key_Backspace)

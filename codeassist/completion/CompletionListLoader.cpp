@@ -4,10 +4,13 @@
 #include "codeassist/analysis/TablesInScope.h"
 #include "codeassist/cache/CodeAssistCache.h"
 #include "codeassist/completion/CompletionText.h"
+#include "codeassist/completion/CursorColumns.h"
+#include "codeassist/completion/PackageMembers.h"
 #include "codeassist/completion/PopupData.h"
 #include "codeassist/completion/SimpleQueryCache.h"
 #include "codeassist/text/ScriptObject.h"
 #include "core/names/ObjectNames.h"
+#include "core/objects/ObjectKinds.h"
 #include "core/settings/SettingsStore.h"
 #include "core/sqltext/DdlText.h"
 #include "core/sqltext/StatementText.h"
@@ -27,6 +30,8 @@ const QString kTypeAttributes = QStringLiteral(
     "select * from sys.all_type_attrs where owner=:o and type_name=:n order by attr_name");
 const QString kTypeMethods = QStringLiteral(
     "select method_name,results from sys.all_type_methods where owner=:o and type_name=:n order by 1");
+// Rounds of replacing invalid names in a cursor's query before it is given up.
+constexpr int kMaxCursorRounds = 20;
 const QString kRowidComment = QStringLiteral("pseudocolumn returns the address of the row");
 
 bool preference(const char *name)
@@ -82,6 +87,19 @@ QString CompletionListLoader::sqlText(const QString &name) const
     return m_dm.TS.GetText(name);
 }
 
+// The kind of one of the connected user's objects as the data module's list has it; the list
+// answers also while the cache does not hold it (switched off, or emptied by DDL).
+TObjectTypeWj CompletionListLoader::ownObjectKind(const QString &name) const
+{
+    const MemTable &objects = m_dm.MT_CurrentUserObjects;
+    if (!objects.isActive())
+        return wjUnknown;
+    const std::optional<int> row =
+        objects.findRow(QStringLiteral("Name"), {DeleteKavichki(name)}, LocateOption::CaseInsensitive);
+    return row ? GetObjectTypeFromText(objects.valueAt(*row, objects.fieldByName(QStringLiteral("Type")).index()).toString())
+               : wjUnknown;
+}
+
 bool CompletionListLoader::ownedByUser(const QString &owner) const
 {
     return owner.compare(m_dm.User, Qt::CaseInsensitive) == 0;
@@ -109,6 +127,14 @@ void CompletionListLoader::forEachRow(const QString &sql, const QStringList &nam
     for (query.first(); !query.eof(); query.next())
         row(query);
     query.close();
+}
+
+void CompletionListLoader::store(const QString &word, const QString &owner, const QString &name,
+                                 const QString &member, int kind, MemTable &list)
+{
+    // A list made while the session was busy lacks the dictionary's rows: it is not kept.
+    if (m_database)
+        m_cache.SaveCodeAssistentDataToCache(word, owner, name, member, kind, list);
 }
 
 void CompletionListLoader::LoadAutoCompletePopupData(const CompletionRequest &request)
@@ -141,10 +167,13 @@ void CompletionListLoader::LoadAutoCompletePopupData(const CompletionRequest &re
 void CompletionListLoader::loadByKind(const QString &word, const ResolvedObject &object,
                                       const CompletionRequest &request)
 {
-    bool store = true;
+    bool keep = true;
     switch (object.type) {
     case wjDatabase_Links:
         databaseLinks();
+        break;
+    case wjPackage:
+        packageMembers(object);
         break;
     case wjSequence:
         AppendPopupRow(m_rows, QStringLiteral("nextval"), QStringLiteral("integer"));
@@ -166,13 +195,16 @@ void CompletionListLoader::loadByKind(const QString &word, const ResolvedObject 
         break;
     case wjUser:
         userObjects(object);
-        store = !m_rows.isEmpty();
+        keep = !m_rows.isEmpty();
         break;
     case wjQueryAlias:
         aliasColumns(word, object.name, request);
         return;
     case wjSQLFunction:
         m_rows.loadFromDataSet(DM_SPR->MT_SQLFunctions);
+        break;
+    case wjVarCursor:
+        cursorColumns(object.procFunc);
         break;
     case wjVarRowTypeVariable:
         rowTypeColumns(object);
@@ -194,10 +226,9 @@ void CompletionListLoader::loadByKind(const QString &word, const ResolvedObject 
     default:
         break;
     }
-    if (store)
-        m_cache.SaveCodeAssistentDataToCache(word, object.owner, object.name,
-                                             object.type == wjVarLocalType ? QString() : object.procFunc, object.type,
-                                             m_rows);
+    if (keep)
+        store(word, object.owner, object.name,
+              object.type == wjVarLocalType ? QString() : object.procFunc, object.type, m_rows);
 }
 
 void CompletionListLoader::keywords(const QStringList &names)
@@ -274,28 +305,29 @@ void CompletionListLoader::tableColumns(const CompletionRequest &request)
 
 void CompletionListLoader::statementIndependentRows(const QString &word)
 {
+    if (m_cache.AppendCodeAssistentDataFromCache({}, {}, {}, wjUnknown, m_rows))
+        return;
     PopupPart rest;
-    if (!m_cache.LoadCodeAssistentDataFromCache({}, {}, {}, wjUnknown, rest.rows)) {
-        if (m_dm.MT_CurrentUserObjects.isActive())
-            rest.rows.loadFromDataSet(m_dm.MT_CurrentUserObjects);
-        if (preference("CBDescribeUsers"))
-            AddUsersToPopupData(rest.rows);
-        if (DM_SPR) {
-            DM_SPR->InitMTSpr();
-            const std::pair<const char *, MemTable *> dictionaries[] = {
-                {"CBDescribeStandardFunctions", &DM_SPR->MT_SQLFunctions},
-                {"CBDescribeDataTypes", &DM_SPR->MT_DataTypes},
-                {"CBDescribeKeywords", &DM_SPR->MT_Keywords},
-                {"CBDescribeTemplates", &DM_SPR->MT_Template},
-                {"CBDescribeDataDictionaryViews", &DM_SPR->MT_DataDictionaryViews},
-            };
-            for (const auto &[option, table] : dictionaries) {
-                if (preference(option))
-                    rest.rows.loadFromDataSet(*table);
-            }
+    if (m_dm.MT_CurrentUserObjects.isActive())
+        rest.rows.loadFromDataSet(m_dm.MT_CurrentUserObjects);
+    if (preference("CBDescribeUsers"))
+        AddUsersToPopupData(rest.rows);
+    if (DM_SPR) {
+        DM_SPR->InitMTSpr();
+        const std::pair<const char *, MemTable *> dictionaries[] = {
+            {"CBDescribeStandardFunctions", &DM_SPR->MT_SQLFunctions},
+            {"CBDescribeDataTypes", &DM_SPR->MT_DataTypes},
+            {"CBDescribeKeywords", &DM_SPR->MT_Keywords},
+            {"CBDescribeTemplates", &DM_SPR->MT_Template},
+            {"CBDescribeDataDictionaryViews", &DM_SPR->MT_DataDictionaryViews},
+        };
+        for (const auto &[option, table] : dictionaries) {
+            if (preference(option))
+                rest.rows.loadFromDataSet(*table);
         }
-        m_cache.SaveCodeAssistentDataToCache(word, {}, {}, {}, wjUnknown, rest.rows);
     }
+    // Nothing here waits on the session: the list is whole even while it is busy.
+    m_cache.SaveCodeAssistentDataToCache(word, {}, {}, {}, wjUnknown, rest.rows);
     m_rows.loadFromDataSet(rest.rows);
 }
 
@@ -370,7 +402,9 @@ void CompletionListLoader::aliasColumns(const QString &word, const QString &alia
         }
         if (m_cache.LoadCodeAssistentDataFromCache(owner, name, {}, wjQueryAlias, m_rows))
             return;
-        const TObjectTypeWj known = m_cache.CheckObjByOwnInCache(owner, name);
+        TObjectTypeWj known = m_cache.CheckObjByOwnInCache(owner, name);
+        if (known == wjUnknown && ownedByUser(owner))
+            known = ownObjectKind(name);
         GetAsTable(owner, name, isTableKind(known) || known == wjExternalTable);
     }
     if (m_rows.isEmpty()) {
@@ -379,28 +413,85 @@ void CompletionListLoader::aliasColumns(const QString &word, const QString &alia
             from = aliased;
         else if (!owner.isEmpty())
             from = owner + u'.' + name;
+        // A source the server cannot describe offers no columns.
         describeColumns(QStringLiteral("select * from ") + from + QStringLiteral(" where 1=0"));
     }
-    m_cache.SaveCodeAssistentDataToCache(word, owner, subquery ? aliased : name, {}, wjQueryAlias, m_rows);
+    store(word, owner, subquery ? aliased : name, {}, wjQueryAlias, m_rows);
 }
 
-// The columns a statement would return, from describing it without running it.
-void CompletionListLoader::describeColumns(const QString &sql)
+// The columns a statement would return, from describing it without running it; the error when
+// the server cannot describe it (the list then has no columns from it).
+std::optional<OracleError> CompletionListLoader::describeColumns(const QString &sql)
 {
     if (!m_database)
-        return;
+        return std::nullopt;
     OracleQuery &query = sharedQuery(sql);
     query.setDescribeOnly(true);
+    std::optional<OracleError> failure;
     try {
         query.open();
         for (int i = 0; i < query.fieldCount(); ++i)
             AppendPopupRow(m_rows, AnsiLowerCaseForObjName(query.field(i).name()),
                            GetFieldTypeAsString(int(query.field(i).kind())));
-    } catch (const OracleError &) {
-        // A statement the server cannot describe has no columns to offer.
+    } catch (const OracleError &error) {
+        failure = error;
     }
     query.close();
     query.setDescribeOnly(false);
+    return failure;
+}
+
+// A cursor's query refers to variables and parameters the server does not know: each name it
+// reports as invalid becomes a bind variable, until the query describes or a round finds nothing
+// more to replace.
+void CompletionListLoader::cursorColumns(const QString &cursorQuery)
+{
+    QString sql = cursorQuery;
+    for (int round = 1; round <= kMaxCursorRounds; ++round) {
+        const std::optional<OracleError> failure = describeColumns(sql);
+        if (!failure)
+            return;
+        bool replaced = false;
+        if (failure->code() == 904) {
+            sql = ReplaceSqlIdentifier(sql, InvalidIdentifierOf(failure->message()), QStringLiteral(":v%1").arg(round),
+                                       replaced);
+        } else if (failure->code() == 22806) {
+            const QString before = sql;
+            sql.replace(QLatin1String(":new."), QLatin1String(":new"), Qt::CaseInsensitive);
+            sql.replace(QLatin1String(":old."), QLatin1String(":old"), Qt::CaseInsensitive);
+            replaced = sql != before;
+        }
+        if (!replaced)
+            return;
+    }
+}
+
+void CompletionListLoader::packageMembers(const ResolvedObject &object)
+{
+    QString source;
+    const auto line = [&source](OracleQuery &query) { source += query.value(0).toString(); };
+    if (ownedByUser(object.owner))
+        forEachRow(sqlText(QStringLiteral("GetSourceTextUser")), {QStringLiteral("t"), QStringLiteral("n")},
+                   {QStringLiteral("PACKAGE"), object.name}, line);
+    else
+        forEachRow(sqlText(QStringLiteral("GetSourceText")),
+                   {QStringLiteral("t"), QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("DBLink")},
+                   {QStringLiteral("PACKAGE"), object.owner, object.name, QVariant()}, line);
+    if (AddPackageMembers(source, *m_dm.SyntAnalyzerPLSQL, m_rows))
+        return;
+    // Without readable source (a wrapped package) the arguments dictionary still names the members.
+    const auto member = [this](OracleQuery &query) {
+        const bool procedure = text(query, "IN_OUT") == u"IN";
+        const QString label = typeLabel(query, "DATA_TYPE");
+        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(text(query, "OBJECT_NAME")),
+                       procedure ? QStringLiteral("procedure") : QStringLiteral("function"),
+                       procedure || label.isEmpty() ? QString() : QStringLiteral("return ") + label);
+    };
+    if (ownedByUser(object.owner))
+        forEachRow(sqlText(QStringLiteral("GetFuncsFromPacUser")), {QStringLiteral("n")}, {object.name}, member);
+    else
+        forEachRow(sqlText(QStringLiteral("GetFuncsFromPac")), {QStringLiteral("o"), QStringLiteral("n")},
+                   {object.owner, object.name}, member);
 }
 
 void CompletionListLoader::databaseLinks()

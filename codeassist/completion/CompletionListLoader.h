@@ -2,10 +2,12 @@
 
 #include "codeassist/resolver/IdentifierResolver.h"
 #include "core/services/CodeAssistServices.h"
+#include "platform/oracle/driver/OracleError.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class CodeAssistCache;
 class MemTable;
@@ -53,7 +55,11 @@ private:
                     const std::function<void(OracleQuery &)> &row, const Macros &macros = {});
     QString sqlText(const QString &name) const;
     bool ownedByUser(const QString &owner) const;
+    TObjectTypeWj ownObjectKind(const QString &name) const;
 
+    // Keeps a list in the code-assistant cache, when it was made with the dictionary at hand.
+    void store(const QString &word, const QString &owner, const QString &name, const QString &member, int kind,
+               MemTable &list);
     void loadByKind(const QString &word, const ResolvedObject &object, const CompletionRequest &request);
     void bareWords(const QString &word, const CompletionRequest &request);
     void tableColumns(const CompletionRequest &request);
@@ -62,7 +68,9 @@ private:
     void AddCodeVariables(const CompletionRequest &request);
     void GetAsTable(const QString &owner, const QString &name, bool ATableType);
     void aliasColumns(const QString &word, const QString &aliased, const CompletionRequest &request);
-    void describeColumns(const QString &sql);
+    std::optional<OracleError> describeColumns(const QString &sql);
+    void cursorColumns(const QString &cursorQuery);
+    void packageMembers(const ResolvedObject &object);
     void databaseLinks();
     void typeMembers(const ResolvedObject &object);
     void userObjects(const ResolvedObject &object);

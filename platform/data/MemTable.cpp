@@ -142,14 +142,37 @@ int MemTable::appendToColumns(const QVariantList &values)
     return m_rowCount++;
 }
 
-// Rows 0 .. count - 1 of `source` as stored: the mapped fields column by column, the others from `values`.
+// (source field, own field) for every field both have, matched by name.
+std::vector<std::pair<int, int>> MemTable::fieldMapping(const DataSet &source) const
+{
+    std::vector<std::pair<int, int>> mapping;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (const Field *from = source.findField(field(i).name()))
+            mapping.emplace_back(from->index(), i);
+    return mapping;
+}
+
+void MemTable::appendRowsOf(const MemTable &source, int first, int count)
+{
+    if (!isActive())
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
+    checkBrowseMode();
+    first = std::clamp(first, 0, source.m_rowCount);
+    count = std::clamp(count, 0, source.m_rowCount - first);
+    const int firstStorageRow = m_rowCount;
+    appendColumnsFrom(source, fieldMapping(source), QVariantList(fieldCount()), first, count);
+    storageRowsAppended(firstStorageRow, count);
+}
+
+// Stored rows first .. first + count - 1 of `source`: the mapped fields column by column, the others
+// from `values`.
 void MemTable::appendColumnsFrom(const MemTable &source, const std::vector<std::pair<int, int>> &mapping,
-                                 const QVariantList &values, int count)
+                                 const QVariantList &values, int first, int count)
 {
     std::vector<bool> mapped(m_columns.size());
     try {
         for (const auto &[from, to] : mapping) {
-            m_columns[size_t(to)]->appendRange(*source.m_columns[size_t(from)], 0, count);
+            m_columns[size_t(to)]->appendRange(*source.m_columns[size_t(from)], first, count);
             mapped[size_t(to)] = true;
         }
         for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -230,10 +253,7 @@ void MemTable::loadFromDataSet(DataSet &source, const QVariantMap &defaults)
         return;
     while (source.canFetchMore())
         source.fetchMore(std::numeric_limits<int>::max());
-    std::vector<std::pair<int, int>> mapping; // (source field, own field)
-    for (int i = 0; i < fieldCount(); ++i)
-        if (const Field *from = source.findField(field(i).name()))
-            mapping.emplace_back(from->index(), i);
+    const std::vector<std::pair<int, int>> mapping = fieldMapping(source);
     const int firstStorageRow = m_rowCount;
     const int count = source.recordCount();
     QVariantList values(fieldCount());
@@ -241,7 +261,7 @@ void MemTable::loadFromDataSet(DataSet &source, const QVariantMap &defaults)
         values[i] = defaults.value(field(i).name());
     const auto *table = qobject_cast<const MemTable *>(&source);
     if (table && !table->isFiltered() && table->indexFieldNames().isEmpty()) {
-        appendColumnsFrom(*table, mapping, values, count);
+        appendColumnsFrom(*table, mapping, values, 0, count);
     } else {
         for (auto &column : m_columns)
             column->reserve(m_rowCount + count);

@@ -29,6 +29,10 @@ public:
     // another memory table in its stored order the values move column to column.
     void loadFromDataSet(DataSet &source, const QVariantMap &defaults = {});
 
+    // Appends the stored rows first .. first + count - 1 of another memory table (its order, not its
+    // view), fields matched by name, column to column; fields it lacks are null.
+    void appendRowsOf(const MemTable &source, int first, int count);
+
     // Appends a whole row at once, values in field order, without the edit state or its events.
     // Like loadFromDataSet, a load into the table only: nothing is written to a data driver.
     void appendRow(const QVariantList &values);
@@ -68,7 +72,8 @@ private:
     int appendToColumns(const QVariantList &values);
     void dropPartialRow();
     void appendColumnsFrom(const MemTable &source, const std::vector<std::pair<int, int>> &mapping,
-                           const QVariantList &values, int count);
+                           const QVariantList &values, int first, int count);
+    std::vector<std::pair<int, int>> fieldMapping(const DataSet &source) const;
     int readProviderRows(int maxRows);
     void writeToProvider(RecordUpdate &update);
 

@@ -361,6 +361,14 @@ public:
             return;
         }
         reserve(size() + count);
+        // The characters at once: growing a large pool step by step copies it again and again.
+        size_t characters = 0;
+        for (int row = first; row < first + count; ++row)
+            characters += size_t(std::max<qint32>(text->m_lengths[size_t(row)], 0));
+        if (m_wide || text->m_wide)
+            m_widePool.reserve(m_widePool.size() + characters);
+        else
+            m_latin1Pool.reserve(m_latin1Pool.size() + characters);
         for (int row = first; row < first + count; ++row) {
             const qint32 length = text->m_lengths[size_t(row)];
             if (length < 0)

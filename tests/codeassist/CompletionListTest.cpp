@@ -1,8 +1,7 @@
 #include "codeassist/completion/CompletionListLoader.h"
 #include "codeassist/completion/PopupData.h"
+#include "platform/oracle/query/OracleQuery.h"
 #include "tests/codeassist/DemoCodeAssistFixture.h"
-
-#include <QSignalSpy>
 
 #include <gmock/gmock.h>
 
@@ -18,20 +17,8 @@ protected:
     void SetUp() override
     {
         DemoCodeAssistFixture::SetUp();
-        CodeAssist::install(std::make_unique<CodeAssistance>()); // the loaded objects reach the cache
-        for (const char *box : {"Tables", "Views", "Sequences", "Packages", "Synonyms"})
-            Preferences().setBoolean(QStringLiteral("CBCodeAssistantDescribeUsers") + QLatin1String(box), true);
-        QSignalSpy loaded(dm.get(), &TDM::userObjectsLoaded);
-        dm->InitCurrentUserObjects();
-        ASSERT_TRUE(loaded.wait(10000));
+        loadUserObjects();
         CreatePopupDataTable(rows);
-        database->journal().clear();
-    }
-
-    void TearDown() override
-    {
-        CodeAssist::install(nullptr);
-        DemoCodeAssistFixture::TearDown();
     }
 
     // The rows for the word before "<|>", as "name type".
@@ -81,6 +68,32 @@ TEST_F(CompletionListTest, DottedWordsListWhatTheyName)
     EXPECT_THAT(list(QStringLiteral("v demo.employees.salary%<|>")), ElementsAre("type keyword"));
     EXPECT_THAT(list(QStringLiteral("v employees%<|>")), ElementsAre("type keyword", "rowtype keyword"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(CompletionListTest, PackageMembersComeFromItsSpecification)
+{
+    EXPECT_THAT(list(QStringLiteral("begin\n  emp_pkg.<|>")),
+                ElementsAre("get_salary function", "raise_salary procedure", "hire procedure"));
+    OracleQuery create(&dm->OraSessionMain);
+    create.setSql(QStringLiteral("create or replace package overloads as\n"
+                                 "  -- counts\n\n"
+                                 "  procedure put(p number);\n  procedure put(p varchar2);\n  procedure put;\n"
+                                 "  function total return number;\n  c_limit constant number := 10;\n"
+                                 "  v_name varchar2(30);\n  type t_row is record (a number);\nend;"));
+    create.execute();
+    EXPECT_THAT(list(QStringLiteral("begin\n  overloads.<|>")),
+                ElementsAre("put procedure", "total function", "c_limit constant", "v_name variable", "t_row type"));
+    EXPECT_EQ(rows.valueAt(0, pfComment).toString(), QString());
+    EXPECT_EQ(rows.valueAt(3, pfComment).toString(), QStringLiteral("varchar2(30)"));
+}
+
+TEST_F(CompletionListTest, CursorColumnsBindTheLocalVariablesItsQueryNames)
+{
+    EXPECT_THAT(list(QStringLiteral("declare\n  v_dept number := 10;\n"
+                                    "  cursor c is select employee_id, last_name from employees"
+                                    " where department_id = v_dept and 'v_dept' is not null;\n"
+                                    "begin\n  for r in c loop null; end loop;\n  c.<|>\nend;")),
+                ElementsAre("employee_id Integer", "last_name String"));
 }
 
 TEST_F(CompletionListTest, BareWordListsColumnsThenDeclarationsThenTheRest)

@@ -8,6 +8,7 @@
 #include "platform/oracle/emulator/DemoDatabase.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/statement/OracleSql.h"
 #include "shell/datamodules/DMSessionServices.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <thread>
 
 // Failure messages show texts as text.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -59,6 +63,7 @@ protected:
 
     void TearDown() override
     {
+        CodeAssist::install(nullptr);
         database->responses().clear();
         MainSession::install(nullptr);
         lists.reset();
@@ -70,13 +75,55 @@ protected:
 
     CodeAssistCache &cache() { return CodeAssistance::cacheOf(*dm); }
 
+    // Loads the user's tables, views, sequences, packages and synonyms into the code assistant's
+    // cache, as a logon does with code assistance installed.
+    void loadUserObjects()
+    {
+        CodeAssist::install(std::make_unique<CodeAssistance>());
+        for (const char *box : {"Tables", "Views", "Sequences", "Packages", "Synonyms"})
+            Preferences().setBoolean(QStringLiteral("CBCodeAssistantDescribeUsers") + QLatin1String(box), true);
+        QSignalSpy loaded(dm.get(), &TDM::userObjectsLoaded);
+        dm->InitCurrentUserObjects();
+        ASSERT_TRUE(loaded.wait(10000));
+        database->journal().clear();
+    }
+
     ScriptedResponse &stage(const char *pattern)
     {
         staged.pattern = QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption);
         return staged;
     }
 
+    // A worker's call that holds the main session until releaseMainSession().
+    void holdMainSession()
+    {
+        ScriptedResponse &slow = stage("slow_marker");
+        slow.delayMs = 60000;
+        slow.times = 1;
+        database->responses().add(slow);
+        busyCall = std::make_unique<OracleSql>(&dm->OraSessionMain);
+        busyCall->setSql(QStringLiteral("begin null; end; -- slow_marker"));
+        busyWorker = std::thread([this] {
+            try {
+                busyCall->execute();
+            } catch (const OracleError &) {
+                // ended by the break of releaseMainSession
+            }
+        });
+        // The worker's call has taken the slow answer and waits in it.
+        while (database->responses().matches(QStringLiteral("slow_marker")))
+            std::this_thread::yield();
+    }
+
+    void releaseMainSession()
+    {
+        dm->OraSessionMain.breakExec();
+        busyWorker.join();
+    }
+
     static inline std::shared_ptr<EmulatorDatabase> database;
+    std::unique_ptr<OracleSql> busyCall;
+    std::thread busyWorker;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TDM_SPR> lists;
     PlsqlFixture lexer;

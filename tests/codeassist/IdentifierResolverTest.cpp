@@ -190,22 +190,7 @@ TEST_F(IdentifierResolverTest, BusySessionLeavesTextAndCacheAnswersOnly)
 {
     cache().SaveCodeAssistentDataToCacheOnlyDescription(QStringLiteral("cached_word"), QStringLiteral("DEMO"),
                                                          QStringLiteral("JOBS"), {}, wjTable);
-    ScriptedResponse &slow = stage("slow_marker");
-    slow.delayMs = 60000;
-    slow.times = 1;
-    database->responses().add(slow);
-    OracleSql busy(&dm->OraSessionMain);
-    busy.setSql(QStringLiteral("begin null; end; -- slow_marker"));
-    std::thread worker([&busy] {
-        try {
-            busy.execute();
-        } catch (const OracleError &) {
-            // ended by the break below
-        }
-    });
-    // The worker's call has taken the slow answer and waits in it.
-    while (database->responses().matches(QStringLiteral("slow_marker")))
-        std::this_thread::yield();
+    holdMainSession();
     ASSERT_FALSE(OracleSession::TryHold(dm->OraSessionMain).held());
 
     database->journal().clear();
@@ -213,8 +198,7 @@ TEST_F(IdentifierResolverTest, BusySessionLeavesTextAndCacheAnswersOnly)
     EXPECT_EQ(resolve(QStringLiteral("cached_word")).name, QStringLiteral("JOBS"));
     EXPECT_EQ(resolve(QStringLiteral("dbms_output.put_line")).name, QStringLiteral("DBMS_OUTPUT"));
     EXPECT_EQ(resolve(QStringLiteral("select e.salary<|> from employees e")).type, wjQueryAlias);
-    dm->OraSessionMain.breakExec();
-    worker.join();
+    releaseMainSession();
     EXPECT_TRUE(database->journal().statements().filter(QStringLiteral("name_resolve")).isEmpty());
     EXPECT_EQ(resolve(QStringLiteral("staff")).name, QStringLiteral("EMPLOYEES"));
 }

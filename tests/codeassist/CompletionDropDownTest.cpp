@@ -1,0 +1,162 @@
+#include "codeassist/completion/CompletionDropDownController.h"
+#include "codeassist/completion/PanelDropDownList.h"
+#include "codeassist/completion/PopupData.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "tests/codeassist/DemoCodeAssistFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// A window with one PL/SQL editor and its drop-down, on Demo.
+class CompletionDropDownTest : public DemoCodeAssistFixture
+{
+protected:
+    void SetUp() override
+    {
+        DemoCodeAssistFixture::SetUp();
+        loadUserObjects();
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        editor = new SyntaxEditor(window.get());
+        editor->setSyntaxLanguage(SyntaxLanguage::Plsql, dm->SyntAnalyzerPLSQL);
+        editor->setGeometry(0, 0, 900, 700);
+        dropDown = std::make_unique<CompletionDropDownController>(*window);
+        dropDown->setDelay(30);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        editor->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void TearDown() override
+    {
+        dropDown.reset();
+        window.reset();
+        DemoCodeAssistFixture::TearDown();
+    }
+
+    // Puts the text in with the caret at "<|>".
+    void setText(const QString &marked)
+    {
+        QString text = marked;
+        const int caret = int(text.indexOf(QLatin1String("<|>")));
+        editor->setText(text.remove(caret, 3));
+        editor->setCaretOffset(caret);
+    }
+
+    // The key as the window sees it before the editor: the drop-down first, then the editor when
+    // the drop-down did not consume it.
+    void press(int key, Qt::KeyboardModifiers modifiers = {}, const QString &text = {})
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        event.ignore();
+        dropDown->FormKeyDown(event);
+        if (!event.isAccepted() && !text.isEmpty())
+            editor->insert(text), editor->setCaretOffset(editor->caretOffset() + int(text.size()));
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList names;
+        const MemTable &rows = dropDown->popupData();
+        for (int row = 0; row < rows.recordCount(); ++row)
+            names.append(rows.valueAt(row, pfName).toString());
+        return names;
+    }
+
+    bool shown() const { return dropDown->panel().isVisible(); }
+
+    std::unique_ptr<QWidget> window;
+    SyntaxEditor *editor = nullptr;
+    std::unique_ptr<CompletionDropDownController> dropDown;
+};
+
+TEST_F(CompletionDropDownTest, TypedDotOpensTheListAfterTheDelayWhenTheCaretStayed)
+{
+    setText(QStringLiteral("select e<|> from employees e"));
+    press(Qt::Key_Period, {}, QStringLiteral("."));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shown(); }, 2000));
+    EXPECT_EQ(shownNames().first(), QStringLiteral("commission_pct"));
+    EXPECT_EQ(shownNames().last(), QStringLiteral("rowid"));
+    EXPECT_EQ(dropDown->panel().height(), 400); // 12 rows
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(shown());
+    setText(QStringLiteral("select e<|> from employees e"));
+    press(Qt::Key_Period, {}, QStringLiteral("."));
+    editor->insert(QStringLiteral("x")); // typed on within the delay
+    editor->setCaretOffset(editor->caretOffset() + 1);
+    QTest::qWait(150);
+    EXPECT_FALSE(shown());
+
+    setText(QStringLiteral("select 'e<|>' from dual -- e."));
+    press(Qt::Key_Period, {}, QStringLiteral("."));
+    EXPECT_FALSE(dropDown->timer().isActive());
+}
+
+TEST_F(CompletionDropDownTest, ChosenNameReplacesTheLastPartOfTheWord)
+{
+    setText(QStringLiteral("select j.job_t<|>xx from jobs j"));
+    press(Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(dropDown->panel().height(), 210);
+    EXPECT_EQ(dropDown->panel().rowCount(), 1); // the prefix "job_t"
+    dropDown->DBGridDropDownListDblClick();
+    EXPECT_EQ(editor->text(), QStringLiteral("select j.job_title from jobs j"));
+    EXPECT_EQ(editor->caretOffset(), 18);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(CompletionDropDownTest, TemplateGoesInWithTheCaretBelowFrom)
+{
+    setText(QStringLiteral("sel<|>"));
+    press(Qt::Key_F6);
+    ASSERT_TRUE(shown());
+    const int row = int(shownNames().indexOf(QStringLiteral("select * from ...")));
+    ASSERT_GE(row, 0);
+    QTableView &grid = dropDown->panel().DBGridDropDownList();
+    grid.setCurrentIndex(grid.model()->index(row, pfName));
+    dropDown->DBGridDropDownListDblClick();
+    EXPECT_EQ(editor->text(), QStringLiteral("select\n  *\nfrom\n  \n"));
+    int line = 0;
+    int index = 0;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(index, 2);
+}
+
+TEST_F(CompletionDropDownTest, ContextSearchFindsThePrefixAnywhereInTheName)
+{
+    setText(QStringLiteral("select e.name<|> from employees e"));
+    press(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_FALSE(shown()); // no column begins with "name"
+    dropDown->panel().btnContextSearch().setChecked(true);
+    EXPECT_EQ(dropDown->panel().btnContextSearch().toolTip(), QStringLiteral("Search in the context - ON"));
+    press(Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(dropDown->panel().rowCount(), 2); // first_name, last_name
+}
+
+TEST_F(CompletionDropDownTest, BusyMainSessionNeverHoldsTheEditor)
+{
+    holdMainSession();
+    QElapsedTimer clock;
+    clock.start();
+    setText(QStringLiteral("select e<|> from employees e"));
+    press(Qt::Key_Period, {}, QStringLiteral("."));
+    QTest::qWait(150);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(shown()); // the columns need the dictionary
+    releaseMainSession();
+    setText(QStringLiteral("select e.<|> from employees e"));
+    press(Qt::Key_F6);
+    EXPECT_TRUE(shown());
+}
+
+} // namespace
