@@ -7,6 +7,8 @@
 #include "platform/oracle/query/SingleTableSelect.h"
 #include "platform/oracle/session/OracleSession.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kColumnsInfoSql = QStringLiteral(
@@ -34,17 +36,28 @@ QString effectiveOwner(const QString &owner)
     return open >= 0 && close > open ? owner.mid(open + 1, close - open - 1) : owner;
 }
 
+// The table as the dictionary names it: (owner, name), a name without owner under `user`.
+std::pair<QString, QString> dictionaryName(const QString &table, const QString &user)
+{
+    const qsizetype dot = firstDotOutsideQuotes(table);
+    const QString owner = dot < 0 ? effectiveOwner(user.toUpper()) : effectiveOwner(storedName(table.left(dot)));
+    return {owner, storedName(dot < 0 ? table : table.mid(dot + 1))};
+}
+
+bool isDual(const QString &table)
+{
+    return table.compare(QLatin1String("dual"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QString QueryColumnsInfo::ConditionFor(const QString &sql, const QString &user)
 {
     QStringList pairs;
     for (const QString &table : selectedTables(sql)) {
-        if (table.compare(QLatin1String("dual"), Qt::CaseInsensitive) == 0)
+        if (isDual(table))
             continue;
-        const qsizetype dot = firstDotOutsideQuotes(table);
-        const QString owner = dot < 0 ? effectiveOwner(user.toUpper()) : effectiveOwner(storedName(table.left(dot)));
-        const QString name = storedName(dot < 0 ? table : table.mid(dot + 1));
+        const auto [owner, name] = dictionaryName(table, user);
         const QString pair = u'(' + SqlStringLiteral(owner) + u',' + SqlStringLiteral(name) + u')';
         if (!pairs.contains(pair))
             pairs.append(pair);
@@ -109,4 +122,29 @@ QString QueryColumnsInfo::ColumnStatus(const QString &fieldName, TypeForm form) 
     if (!text(Comments).isEmpty())
         status += QStringLiteral(", ") + text(Comments);
     return status;
+}
+
+QStringList TablesForLinks(OracleSession &session, const QString &sql)
+{
+    const QString user = session.connectParams().userName;
+    QSet<std::pair<QString, QString>> views;
+    if (const QString condition = QueryColumnsInfo::ConditionFor(sql, user); !condition.isEmpty()) {
+        try {
+            OracleQuery query;
+            query.setSession(&session);
+            query.setSql(QStringLiteral("select t.owner, t.table_name from (select owner, view_name table_name from sys.all_views) t where &ot"));
+            query.setMacro(QStringLiteral("ot"), condition);
+            query.setFetchAll(true);
+            query.open();
+            for (int row = 0; row < query.recordCount(); ++row)
+                views.insert({query.valueAt(row, 0).toString(), query.valueAt(row, 1).toString()});
+        } catch (const std::exception &) {
+            // Without the dictionary every table is offered; the links window judges it.
+        }
+    }
+    QStringList tables;
+    for (const QString &table : selectedTables(sql))
+        if (!isDual(table) && !views.contains(dictionaryName(table, user)) && !tables.contains(table.toLower()))
+            tables.append(table.toLower());
+    return tables;
 }

@@ -30,3 +30,7 @@ private:
     OracleQuery QColumnsInfo;
     QString FLastQueryColumnsInfoStr;
 };
+
+// The tables of the statement's FROM list that are not views, each in lower case as written and
+// once, DUAL left out: what the result's Links button offers. A failing dictionary read keeps them all.
+QStringList TablesForLinks(OracleSession &session, const QString &sql);

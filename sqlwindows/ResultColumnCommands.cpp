@@ -4,6 +4,12 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldValue.h"
 
+bool ColumnCanSort(FieldKind kind)
+{
+    const ValueClass values = valueClassOf(kind);
+    return values != ValueClass::Bytes && values != ValueClass::Opaque && kind != FieldKind::OraClob;
+}
+
 QString ColumnNamesText(const QStringList &fieldNames, bool withComma, bool inColumn)
 {
     QStringList names;

@@ -5,8 +5,13 @@
 #include <QStringList>
 
 class DataSet;
+enum class FieldKind;
 
 // The column commands of a result grid that need no widgets.
+
+// Whether rows can be ordered by a field of this kind: not by binary, large-object, object or
+// driver-internal values. Time stamps and intervals sort: the memory table holds them comparably.
+bool ColumnCanSort(FieldKind kind);
 
 // Field names for the clipboard, each quoted unless plain: between two names "," when `withComma`,
 // then a line break (CR LF) when `inColumn`, else a blank.

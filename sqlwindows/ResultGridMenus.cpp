@@ -4,10 +4,12 @@
 #include "core/messages/Messages.h"
 #include "platform/data/DataSet.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridGrouping.h"
 #include "sqlwindows/QuerySelectResult.h"
 #include "sqlwindows/ResultColumnCommands.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/ResultServerFilter.h"
+#include "sqlwindows/columns/TFrmVisibleColumns.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -35,9 +37,10 @@ QAction *addItem(QMenu &menu, const QString &caption, QObject *context, std::fun
 
 } // namespace
 
-ResultGridMenus::ResultGridMenus(DataGrid &grid, QuerySelectResult &result, QWidget *parent)
+ResultGridMenus::ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySelectResult &result, QWidget *parent)
     : QObject(parent)
     , m_grid(grid)
+    , m_grouping(grouping)
     , m_result(result)
     , m_gridMenu(new QMenu(parent))
     , m_titleMenu(new QMenu(parent))
@@ -59,15 +62,14 @@ ResultGridMenus::ResultGridMenus(DataGrid &grid, QuerySelectResult &result, QWid
     createTitleMenu();
 
     m_grid.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        m_popupColumn = m_grid.columnAt(pos.x());
-        m_gridMenu->popup(m_grid.viewport()->mapToGlobal(pos));
+    connect(&m_grid, &DataGrid::cellMenuRequested, this, [this](int column, const QPoint &at) {
+        m_popupColumn = column;
+        m_gridMenu->popup(at);
     });
-    QHeaderView &titles = *m_grid.horizontalHeader();
-    titles.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&titles, &QWidget::customContextMenuRequested, this, [this, &titles](const QPoint &pos) {
-        PrepareTitleMenu(titles.logicalIndexAt(pos));
-        m_titleMenu->popup(titles.mapToGlobal(pos));
+    m_grid.horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&m_grid, &DataGrid::titleMenuRequested, this, [this](int column, const QPoint &at) {
+        PrepareTitleMenu(column);
+        m_titleMenu->popup(at);
     });
 }
 
@@ -75,6 +77,7 @@ void ResultGridMenus::createGridMenu()
 {
     m_gridMenu->setObjectName(QStringLiteral("PopupMenuQGrid"));
     addItem(*m_gridMenu, QStringLiteral("Copy"), this, [this] { m_grid.copy(); });
+    addItem(*m_gridMenu, QStringLiteral("Find column in grid"), this, [this] { Q_EMIT findColumnRequested(); });
     QMenu *filter = m_gridMenu->addMenu(QStringLiteral("Filter"));
     auto *modes = new QActionGroup(filter);
     const QList<std::pair<QString, TGridFilterMode>> items{
@@ -89,9 +92,15 @@ void ResultGridMenus::createGridMenu()
         item->setData(int(mode));
         modes->addAction(item);
     }
+    QAction *groupPanel = m_gridMenu->addAction(QStringLiteral("Group panel"));
+    groupPanel->setCheckable(true);
+    connect(groupPanel, &QAction::toggled, &m_grouping, &GridGrouping::setGroupingOn);
+    connect(&m_grouping, &GridGrouping::changed, groupPanel, [this, groupPanel] { groupPanel->setChecked(m_grouping.isGroupingOn()); });
     addItem(*m_gridMenu, QStringLiteral("Copy column name"), this,
             [this] { CopyColumnsNamesToClipboard(true, false, false); });
     QMenu *columns = m_gridMenu->addMenu(QStringLiteral("Columns"));
+    createFrozenColumnsMenu(*columns->addMenu(QStringLiteral("Frozen columns")));
+    addItem(*columns, QStringLiteral("Visible columns..."), this, [this] { ShowSelectVisibleColumnsDlg(m_grid); });
     QMenu *names = columns->addMenu(QStringLiteral("Copy columns names"));
     struct NamesItem
     {
@@ -107,6 +116,45 @@ void ResultGridMenus::createGridMenu()
     for (const NamesItem &item : namesItems)
         addItem(*names, QString::fromLatin1(item.caption), this,
                 [this, item] { CopyColumnsNamesToClipboard(item.selected, item.withComma, item.inColumn); });
+}
+
+void ResultGridMenus::createFrozenColumnsMenu(QMenu &frozen)
+{
+    QAction *clear = addItem(frozen, QStringLiteral("Clear"), this, [this] { m_grid.setFrozenColumns(0, 0); });
+    QMenu *sides[] = {frozen.addMenu(QStringLiteral("at left")), frozen.addMenu(QStringLiteral("at right"))};
+    QAction *clearSide[2];
+    for (const bool left : {true, false}) {
+        QMenu &side = *sides[left ? 0 : 1];
+        const auto freeze = [this, left](int count) {
+            m_grid.setFrozenColumns(left ? count : m_grid.frozenLeft(), left ? m_grid.frozenRight() : count);
+        };
+        clearSide[left ? 0 : 1] = addItem(side, QStringLiteral("Clear"), this, [freeze] { freeze(0); });
+        addItem(side, QStringLiteral("Up to selected"), this, [this, left, freeze] {
+            if (const int count = ColumnsUpToCurrent(left); count > 0)
+                freeze(count);
+        });
+        for (const QString &caption : {QStringLiteral("&1"), QStringLiteral("&2"), QStringLiteral("&3"), QStringLiteral("&4")})
+            addItem(side, caption, this, [freeze, caption] { freeze(QString(caption).remove(u'&').toInt()); });
+    }
+    connect(&frozen, &QMenu::aboutToShow, this, [this, clear, clearSide] {
+        clear->setVisible(m_grid.frozenLeft() > 0 || m_grid.frozenRight() > 0);
+        clearSide[0]->setVisible(m_grid.frozenLeft() > 0);
+        clearSide[1]->setVisible(m_grid.frozenRight() > 0);
+    });
+}
+
+int ResultGridMenus::ColumnsUpToCurrent(bool left) const
+{
+    const QHeaderView &titles = *m_grid.horizontalHeader();
+    const int current = m_grid.currentIndex().column();
+    if (current < 0 || titles.isSectionHidden(current))
+        return 0;
+    const int at = titles.visualIndex(current);
+    int count = 0;
+    for (int visual = 0; visual < titles.count(); ++visual)
+        if (!titles.isSectionHidden(titles.logicalIndex(visual)) && (left ? visual <= at : visual >= at))
+            ++count;
+    return count;
 }
 
 void ResultGridMenus::createTitleMenu()
@@ -141,6 +189,9 @@ void ResultGridMenus::createTitleMenu()
     addItem(*m_titleMenu, QStringLiteral("Hide columns where all values are the same"), this,
             [this] { HideColumnsByContent(true); });
     m_showColumnMenu = m_titleMenu->addMenu(QStringLiteral("Show column"));
+    m_titleMenu->addSeparator();
+    addItem(*m_titleMenu, QStringLiteral("Group by this column"), this, [this] { m_grouping.addLevel(m_popupColumn); });
+    m_resetGrouping = addItem(*m_titleMenu, QStringLiteral("Reset Grouping"), this, [this] { m_grouping.resetLevels(); });
 }
 
 QList<int> ResultGridMenus::selectedColumns() const
@@ -222,6 +273,7 @@ void ResultGridMenus::PrepareTitleMenu(int column)
         addItem(*m_showColumnMenu, table->field(field).name(), this, [this, field] { m_grid.setFieldVisible(field, true); });
     }
     m_showColumnMenu->setEnabled(!m_showColumnMenu->isEmpty());
+    m_resetGrouping->setEnabled(!m_grouping.levels().isEmpty());
 }
 
 void ResultGridMenus::Sort(int order)

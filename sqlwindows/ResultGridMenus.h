@@ -5,22 +5,24 @@
 #include <QTimer>
 
 class DataGrid;
+class GridGrouping;
 class QMenu;
 class QWidget;
 class QuerySelectResult;
 
 enum class TGridFilterMode { None, Server, Local };
 
-// The popup menus of a result grid and the commands behind them: the grid popup (Copy, Filter,
-// Copy column name, Columns > Copy columns names) and the title popup (headings to the clipboard,
-// Sort, hiding and showing columns). The filter row filters the fetched rows (Local) or makes the
+// The popup menus of a result grid and the commands behind them: the grid popup (Copy, Find
+// column, Filter, Group panel, Copy column name, Columns > Frozen columns, Visible columns and Copy
+// columns names) and the title popup (headings to the clipboard, Sort, hiding and showing columns,
+// grouping). The filter row filters the fetched rows (Local) or makes the
 // query run again with the typed conditions as bound values (Server).
 class ResultGridMenus : public QObject
 {
     Q_OBJECT
 
 public:
-    ResultGridMenus(DataGrid &grid, QuerySelectResult &result, QWidget *parent);
+    ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySelectResult &result, QWidget *parent);
 
     QMenu &PopupMenuQGrid() const { return *m_gridMenu; }
     QMenu &PopupMenuTitle() const { return *m_titleMenu; }
@@ -38,21 +40,28 @@ public:
     void HideColumnsByContent(bool sameValues);
 
 Q_SIGNALS:
+    // "Find column in grid": the form asks and moves, as it knows the row view too.
+    void findColumnRequested();
     // The rows changed under the grid (the server filter ran the query again).
     void rowsReread();
 
 private:
     void createGridMenu();
     void createTitleMenu();
+    void createFrozenColumnsMenu(QMenu &frozen);
+    // The visible columns from the first up to the current one (left), or from it to the last.
+    int ColumnsUpToCurrent(bool left) const;
     QList<int> selectedColumns() const;
     void Sort(int order); // 0 none, 1 ascending, 2 descending
 
     DataGrid &m_grid;
+    GridGrouping &m_grouping;
     QuerySelectResult &m_result;
     QMenu *m_gridMenu;
     QMenu *m_titleMenu;
     QMenu *m_showColumnMenu = nullptr;
     QMenu *m_sortMenu = nullptr;
+    QAction *m_resetGrouping = nullptr;
     TGridFilterMode m_filterMode = TGridFilterMode::None;
     QTimer m_serverFilterDelay;
     int m_popupColumn = -1;

@@ -3,10 +3,12 @@
 #include "core/controls/GridHelpers.h"
 #include "core/errors/ExceptionPolicy.h"
 #include "core/preferences/ViewPreferences.h"
+#include "core/services/ObjectMenuServices.h"
 #include "core/services/ValueEditorServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridGrouping.h"
 #include "platform/grid/RecordView.h"
 #include "platform/grid/RecordViewModel.h"
 #include "platform/oracle/session/OracleSession.h"
@@ -14,11 +16,13 @@
 #include "core/messages/Messages.h"
 #include "sqlwindows/ForeignKeyLookups.h"
 #include "sqlwindows/RefreshDelays.h"
+#include "sqlwindows/ResultColumnCommands.h"
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
 #include "sqlwindows/TFrmDropDownFromGrid.h"
+#include "sqlwindows/columns/TFrmFindColumn.h"
 #include "sqlwindows/export/ResultGridExport.h"
 
 #include <QAction>
@@ -31,6 +35,8 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <QTreeView>
+#include <QLabel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -121,8 +127,9 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     , m_toolbar(new QToolBar(this))
     , m_grid(new DataGrid(this))
     , m_rowView(new RecordView(this))
+    , m_grouping(new GridGrouping(*m_grid, this))
     , m_logGrid(new DataGrid(this))
-    , m_gridMenus(new ResultGridMenus(*m_grid, m_result, this))
+    , m_gridMenus(new ResultGridMenus(*m_grid, *m_grouping, m_result, this))
     , m_export(new ResultGridExport(*this))
 {
     m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
@@ -134,7 +141,9 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
+    layout->addWidget(&m_grouping->groupPanel());
     layout->addWidget(m_grid);
+    layout->addWidget(&m_grouping->groupedRows());
     layout->addWidget(m_rowView);
     layout->addWidget(m_logGrid);
     createToolbar();
@@ -178,6 +187,8 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
                 return true;
             });
     });
+    connect(m_grouping, &GridGrouping::changed, this, &TFrmQuerySelectResult::UpdateDataFace);
+    connect(m_gridMenus, &ResultGridMenus::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
     connect(m_gridMenus, &ResultGridMenus::rowsReread, this, [this] {
         UpdateFetchButtons();
         ShowTimerAndRows();
@@ -227,7 +238,6 @@ void TFrmQuerySelectResult::createToolbar()
     const auto guarded = [](auto work) {
         return [work] { runGuarded([&work] { work(); return true; }); };
     };
-    // Find Column and Links stay off until their commands exist.
     QAction *refresh = addTool(QStringLiteral("tbRefresh"), QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
     connect(refresh, &QAction::triggered, this, guarded([this] { tbRefreshClick(); }));
     createRefreshMenu();
@@ -253,7 +263,8 @@ void TFrmQuerySelectResult::createToolbar()
     QAction *transpose = addTool(QStringLiteral("tbTranspose"), QStringLiteral("Row as List"), QStringLiteral("view-list-details"));
     transpose->setCheckable(true);
     connect(transpose, &QAction::toggled, this, &TFrmQuerySelectResult::SetRowView);
-    addTool(QStringLiteral("tbFindColumn"), QStringLiteral("Find Column"), QStringLiteral("edit-find"))->setEnabled(false);
+    connect(addTool(QStringLiteral("tbFindColumn"), QStringLiteral("Find Column"), QStringLiteral("edit-find")),
+            &QAction::triggered, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
     connect(addTool(QStringLiteral("tbPreviousRecord"), QStringLiteral("Previous record"), QStringLiteral("go-previous")),
             &QAction::triggered, this, guarded([&table] {
                 if (table.isActive() && !table.isEmpty())
@@ -271,7 +282,7 @@ void TFrmQuerySelectResult::createToolbar()
         button->setPopupMode(QToolButton::InstantPopup);
     m_gridMenus->PopupMenuQGrid().addMenu(m_export->createExportMenu(this, false));
     m_toolbar->addSeparator();
-    addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link"))->setEnabled(false);
+    createLinksMenu(*addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link")));
     connect(addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),
                     QStringLiteral("view-list-text")),
             &QAction::triggered, this, guarded([this] { tbSelectDropdownListsClick(); }));
@@ -280,6 +291,29 @@ void TFrmQuerySelectResult::createToolbar()
     sortByCaption->setCheckable(true);
     sortByCaption->setEnabled(false);
     sortByCaption->setVisible(false);
+}
+
+void TFrmQuerySelectResult::createLinksMenu(QAction &links)
+{
+    links.setVisible(false); // until a result shows, see UpdateSelectAttrib
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PMLinks"));
+    menu->setToolTipsVisible(true);
+    links.setMenu(menu);
+    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(&links)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        const OracleQuery &query = *m_result.pOraQuery;
+        if (!query.session() || !query.session()->isConnected())
+            return;
+        for (const QString &table : TablesForLinks(*query.session(), query.sql())) {
+            QAction *item = menu->addAction(QStringLiteral("for ") + table);
+            item->setToolTip(table);
+            item->setStatusTip(table);
+            connect(item, &QAction::triggered, this, [table] { ObjectMenuOps::get().ShowLinksObjectsFor(table); });
+        }
+    });
 }
 
 void TFrmQuerySelectResult::createLog()
@@ -366,6 +400,8 @@ void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
     if (kind != tqsrSelect) {
         m_grid->hide();
         m_rowView->hide();
+        m_grouping->groupPanel().hide();
+        m_grouping->groupedRows().hide();
         m_toolbar->hide();
         m_grid->setDataSet(nullptr);
         m_rowView->setDataSet(nullptr);
@@ -429,8 +465,10 @@ void TFrmQuerySelectResult::UpdateSelectAttrib()
         const Field &field = table.field(i);
         const bool lobLike = isLobLike(m_result, i);
         m_grid->setEditButton(i, lobLike || (!field.isReadOnly() && wantsEditButton(field)));
-        m_grid->setColumnSortable(i, !lobLike);
+        m_grid->setColumnSortable(i, !lobLike && ColumnCanSort(field.kind()));
     }
+    // The links window belongs to the object library; without it there is nothing to open.
+    toolButton(QStringLiteral("tbLinks"))->setVisible(ObjectMenuOps::get().rules(wjTable).links);
     UpdateEditing();
 }
 
@@ -488,6 +526,7 @@ void TFrmQuerySelectResult::UpdateEditing()
     toolButton(QStringLiteral("tbDelete"))->setEnabled(usable && !table.isEmpty());
     toolButton(QStringLiteral("tbCopyRow"))->setEnabled(usable && !table.isEmpty());
     toolButton(QStringLiteral("tbSelectDropdownLists"))->setEnabled(usable);
+    toolButton(QStringLiteral("tbLinks"))->setEnabled(idle && table.isActive() && !m_readOnlyResult);
     toolButton(QStringLiteral("tbPost"))->setEnabled(usable && table.isEditing());
     toolButton(QStringLiteral("tbCancel"))->setEnabled(usable && table.isEditing());
     toolButton(QStringLiteral("tbPreviousRecord"))->setEnabled(idle && table.isActive());
@@ -543,10 +582,20 @@ void TFrmQuerySelectResult::SetRowView(bool on)
 {
     if (FTypeQSelResWnd != tqsrSelect && m_grid->isHidden() && m_rowView->isHidden() && !m_logGrid->isHidden())
         return;
-    m_grid->setVisible(!on);
     m_rowView->setVisible(on);
+    UpdateDataFace();
     QAction *sortByCaption = toolButton(QStringLiteral("tbSortByTitleCaption"));
     sortByCaption->setVisible(on);
+}
+
+void TFrmQuerySelectResult::UpdateDataFace()
+{
+    if (FTypeQSelResWnd != tqsrSelect)
+        return;
+    const bool rowView = !m_rowView->isHidden();
+    m_grouping->groupPanel().setVisible(!rowView && m_grouping->isGroupingOn());
+    m_grouping->groupedRows().setVisible(!rowView && m_grouping->isGrouped());
+    m_grid->setVisible(!rowView && !m_grouping->isGrouped());
 }
 
 void TFrmQuerySelectResult::resizeEvent(QResizeEvent *event)
@@ -833,4 +882,38 @@ void TFrmQuerySelectResult::tbSelectDropdownListsClick()
         m_dropDowns.insert(field->index(), list);
         m_grid->setEditButton(field->index(), true);
     }
+}
+
+void TFrmQuerySelectResult::ShowFindColumnWnd()
+{
+    const QAbstractItemModel &columns = *m_grid->model();
+    QStringList captions;
+    for (int column = 0; column < columns.columnCount(); ++column)
+        captions.append(columns.headerData(column, Qt::Horizontal).toString());
+    if (const std::optional<QString> name = TFrmFindColumn::Execute(captions, this))
+        FindColumn(*name);
+}
+
+void TFrmQuerySelectResult::FindColumn(const QString &name)
+{
+    const DataSet *table = m_grid->dataSet();
+    const Field *field = table ? table->findField(name) : nullptr;
+    const int index = field ? field->index() : -1;
+    if (index >= 0 && !m_rowView->isHidden()) {
+        QTableView &lines = m_rowView->table();
+        for (int row = 0; row < lines.model()->rowCount(); ++row) {
+            if (m_rowView->recordModel().fieldOfRow(row) == index && !lines.isRowHidden(row)) {
+                lines.setCurrentIndex(lines.model()->index(row, 0));
+                lines.setFocus();
+                return;
+            }
+        }
+    } else if (index >= 0 && !m_grid->isColumnHidden(index)) {
+        const int row = std::max(m_grid->currentIndex().row(), 0);
+        m_grid->setCurrentIndex(m_grid->model()->index(row, index));
+        m_grid->scrollTo(m_grid->currentIndex());
+        m_grid->setFocus();
+        return;
+    }
+    SetStatusText(QStringLiteral("Column \"%1\" not found.").arg(name));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class DataGrid;
+class GridGrouping;
 class QAction;
 class QMenu;
 class ResultGridExport;
@@ -101,8 +102,14 @@ public:
     void TimerRefreshTimer();
     // Shows the row view in place of the grid ("Row as List").
     void SetRowView(bool on);
+    // "Find Column": asks for a column among the grid's captions and goes to it (FindColumn).
+    void ShowFindColumnWnd();
+    // Selects and focuses the column of the field `name` in the row view while it shows, else in the
+    // grid; a hidden or unknown one only sets the status text.
+    void FindColumn(const QString &name);
 
     DataGrid &DBGridSelectResult() const { return *m_grid; }
+    GridGrouping &grouping() const { return *m_grouping; }
     RecordView &DBVertGridSelectResult() const { return *m_rowView; }
     DataGrid &DBGridDML() const { return *m_logGrid; }
     MemTable &MTDMLSQL() { return m_log; }
@@ -120,8 +127,11 @@ protected:
 private:
     void createToolbar();
     void createLog();
+    void createLinksMenu(QAction &links);
     QAction *addTool(const QString &name, const QString &caption, const QString &icon);
     void UpdateFetchButtons();
+    // Shows the grid, the grouped rows or the row view, with the group panel when it is on.
+    void UpdateDataFace();
     void UpdateEditing();
     void ShowTimerAndRows();
     void FormClose();
@@ -142,6 +152,7 @@ private:
     QToolBar *m_toolbar;
     DataGrid *m_grid;
     RecordView *m_rowView;
+    GridGrouping *m_grouping;
     DataGrid *m_logGrid;
     ResultGridMenus *m_gridMenus;
     ResultGridExport *m_export;

@@ -525,6 +525,16 @@ bool DataSet::rowPassesFilter(int storageRow) const
     return !m_filter || m_filter(RecordRef(*this, storageRow));
 }
 
+bool DataSet::sortsBefore(int storageRowA, int storageRowB) const
+{
+    for (const SortKey &key : m_sortKeys) {
+        const int order = storageCompare(storageRowA, storageRowB, key.field);
+        if (order != 0)
+            return key.descending ? order > 0 : order < 0;
+    }
+    return false;
+}
+
 void DataSet::rebuildView()
 {
     const int currentStorageRow = m_row >= 0 && m_row < recordCount() ? storageRowOf(m_row) : -1;
@@ -537,16 +547,8 @@ void DataSet::rebuildView()
         for (int storageRow = 0; storageRow < count; ++storageRow)
             if (rowPassesFilter(storageRow))
                 view.push_back(storageRow);
-        if (!m_sortKeys.empty()) {
-            std::stable_sort(view.begin(), view.end(), [this](int a, int b) {
-                for (const SortKey &key : m_sortKeys) {
-                    const int order = storageCompare(a, b, key.field);
-                    if (order != 0)
-                        return key.descending ? order > 0 : order < 0;
-                }
-                return false;
-            });
-        }
+        if (!m_sortKeys.empty())
+            std::stable_sort(view.begin(), view.end(), [this](int a, int b) { return sortsBefore(a, b); });
         m_view = std::move(view);
     }
     m_row = -1;
@@ -568,6 +570,10 @@ int DataSet::fetchMore(int)
 
 void DataSet::storageRowsAppended(int firstStorageRow, int count)
 {
+    if (!m_sortKeys.empty() && m_view) {
+        insertSortedRows(firstStorageRow, count);
+        return;
+    }
     const int firstRow = recordCount() - (m_view ? 0 : count);
     std::vector<int> shownRows;
     if (m_view)
@@ -587,6 +593,35 @@ void DataSet::storageRowsAppended(int firstStorageRow, int count)
         m_eof = false;
     if (shown > 0 && !controlsDisabled())
         Q_EMIT rowsInserted(firstRow, shown);
+}
+
+void DataSet::insertSortedRows(int firstStorageRow, int count)
+{
+    // Views follow single rows cheaply; a large batch (fetching all, say) is placed in one pass.
+    constexpr int MaxRowByRow = 1000;
+    if (count > MaxRowByRow) {
+        rebuildView();
+        notifyReset();
+        return;
+    }
+    const auto before = [this](int a, int b) { return sortsBefore(a, b); };
+    for (int storageRow = firstStorageRow; storageRow < firstStorageRow + count; ++storageRow) {
+        if (!rowPassesFilter(storageRow))
+            continue;
+        const int row = int(std::upper_bound(m_view->begin(), m_view->end(), storageRow, before) - m_view->begin());
+        if (!controlsDisabled())
+            Q_EMIT rowsAboutToBeInserted(row, 1);
+        m_view->insert(m_view->begin() + row, storageRow);
+        if (m_row < 0) {
+            m_row = 0;
+            m_bof = true;
+        } else if (row <= m_row) {
+            ++m_row; // the current record stays current
+        }
+        m_eof = false;
+        if (!controlsDisabled())
+            Q_EMIT rowsInserted(row, 1);
+    }
 }
 
 void DataSet::storageReset()

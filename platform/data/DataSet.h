@@ -189,6 +189,9 @@ private:
     int storageRowOf(int row) const { return m_view ? (*m_view)[size_t(row)] : row; }
     void requireActive() const;
     void rebuildView();
+    // Sorted: each appended row goes to its place in the order.
+    void insertSortedRows(int firstStorageRow, int count);
+    bool sortsBefore(int storageRowA, int storageRowB) const;
     bool rowPassesFilter(int storageRow) const;
     bool matches(int storageRow, const std::vector<int> &fields, const QVariantList &values, LocateOptions options) const;
     void moveTo(int row);

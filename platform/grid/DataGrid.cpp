@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGridDelegate.h"
+#include "platform/grid/FrozenColumnsView.h"
 #include "platform/grid/GridRecordFilter.h"
 #include "platform/grid/GridSelectionText.h"
 
@@ -51,7 +52,16 @@ DataGrid::DataGrid(QWidget *parent)
         setCurrentIndex(m_model->index(row, column));
     });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateFooter);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        Q_EMIT cellMenuRequested(columnAt(pos.x()), viewport()->mapToGlobal(pos));
+    });
+    connect(m_header, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        Q_EMIT titleMenuRequested(m_header->logicalIndexAt(pos), m_header->mapToGlobal(pos));
+    });
     updateFooter();
+    m_frozenLeft = new FrozenColumnsView(*this, FrozenColumnsView::Left);
+    m_frozenRight = new FrozenColumnsView(*this, FrozenColumnsView::Right);
+    connect(m_header, &QHeaderView::sectionResized, this, &DataGrid::syncFrozenColumns);
 }
 
 DataGrid::~DataGrid() = default;
@@ -128,6 +138,7 @@ void DataGrid::clearSort()
 void DataGrid::applySort()
 {
     m_header->setSortColumns(m_sort);
+    syncFrozenColumns();
     DataSet *data = dataSet();
     if (!data || !data->isActive())
         return;
@@ -142,6 +153,7 @@ void DataGrid::setFilterRowVisible(bool visible)
 {
     m_header->setFilterRowVisible(visible);
     updateGeometries(); // the title row's height changed
+    syncFrozenColumns();
     if (!visible) {
         m_header->clearFilterTexts();
         applyFilter();
@@ -198,6 +210,31 @@ void DataGrid::applyFieldVisibility()
     for (int column = 0; column < m_model->columnCount(); ++column)
         setColumnHidden(column, data && !data->field(column).isVisible());
     m_header->placeFilterEditors();
+    syncFrozenColumns();
+}
+
+void DataGrid::setFrozenColumns(int left, int right)
+{
+    m_frozenLeft->setCount(left);
+    m_frozenRight->setCount(right);
+}
+
+int DataGrid::frozenLeft() const
+{
+    return m_frozenLeft->count();
+}
+
+int DataGrid::frozenRight() const
+{
+    return m_frozenRight->count();
+}
+
+void DataGrid::syncFrozenColumns()
+{
+    if (!m_frozenLeft)
+        return; // still being built
+    m_frozenLeft->sync();
+    m_frozenRight->sync();
 }
 
 void DataGrid::setEditButton(int column, bool on)
@@ -272,6 +309,18 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    syncFrozenColumns();
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    syncFrozenColumns();
 }
 
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -9,6 +9,7 @@
 
 class DataSet;
 class DataSetModel;
+class FrozenColumnsView;
 class QLabel;
 
 // The one grid every window shows data sets in: a table view over a DataSetModel that reads the
@@ -60,6 +61,12 @@ public:
     void setFilterLocal(bool local);
     bool isFilterLocal() const { return m_filterLocal; }
 
+    // Columns that stay in place while the grid scrolls sideways: that many of the first and of the
+    // last visible columns.
+    void setFrozenColumns(int left, int right);
+    int frozenLeft() const;
+    int frozenRight() const;
+
     // Shows or hides the column of a field (the field's visibility, which the row view follows too).
     void setFieldVisible(int column, bool visible);
 
@@ -82,10 +89,16 @@ Q_SIGNALS:
     void filterTextsChanged();
     // The current column changed (the old column is no longer current).
     void currentColumnChanged(int column);
+    // A context menu is asked for over a cell or a title of `column` (-1: none), in the grid or in its
+    // frozen columns; only while the grid (for cells) or its title row has the custom menu policy.
+    void cellMenuRequested(int column, const QPoint &globalPos);
+    void titleMenuRequested(int column, const QPoint &globalPos);
 
 protected:
     int sizeHintForColumn(int column) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
@@ -94,10 +107,13 @@ private:
     void applyFilter();
     void applyFieldVisibility();
     void updateFooter();
+    void syncFrozenColumns();
 
     DataSetModel *m_model;
     DataGridHeader *m_header;
     QLabel *m_footer;
+    FrozenColumnsView *m_frozenLeft = nullptr;
+    FrozenColumnsView *m_frozenRight = nullptr;
     QColor m_oddColor = Qt::white;
     QColor m_evenColor = Qt::white;
     QSet<int> m_unsortable;

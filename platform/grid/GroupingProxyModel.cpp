@@ -43,20 +43,32 @@ void GroupingProxyModel::setSourceModel(QAbstractItemModel *sourceModel)
 
 void GroupingProxyModel::setGroupColumn(int sourceColumn)
 {
-    m_groupColumn = sourceColumn;
+    setGroupColumns(sourceColumn < 0 ? QList<int>{} : QList<int>{sourceColumn});
+}
+
+void GroupingProxyModel::setGroupColumns(const QList<int> &sourceColumns)
+{
+    m_groupColumns = sourceColumns;
     rebuild();
 }
 
 QList<GroupingProxyModel::Group> GroupingProxyModel::buildGroups() const
 {
     const QAbstractItemModel *source = sourceModel();
-    if (!source || m_groupColumn < 0 || m_groupColumn >= source->columnCount())
+    if (!source || m_groupColumns.isEmpty()
+        || std::any_of(m_groupColumns.begin(), m_groupColumns.end(),
+                       [source](int column) { return column < 0 || column >= source->columnCount(); }))
         return {};
     QMap<QString, Group> byOrder; // ordered without regard to case; rows without a value first
     for (int row = 0; row < source->rowCount(); ++row) {
-        const QString key = source->index(row, m_groupColumn).data(Qt::DisplayRole).toString();
-        Group &group = byOrder[key.toCaseFolded() + QChar(0) + key];
-        group.key = key;
+        QStringList values;
+        QString order;
+        for (const int column : m_groupColumns) {
+            values.append(source->index(row, column).data(Qt::DisplayRole).toString());
+            order += values.last().toCaseFolded() + QChar(1) + values.last() + QChar(0);
+        }
+        Group &group = byOrder[order];
+        group.values = values;
         group.sourceRows.append(row);
     }
     return byOrder.values();
@@ -157,14 +169,18 @@ QVariant GroupingProxyModel::data(const QModelIndex &index, int role) const
     const Group &group = m_groups.at(index.row());
     switch (role) {
     case GroupKeyRole:
-        return group.key;
-    case Qt::DisplayRole:
+        return group.values.join(QStringLiteral(", "));
+    case Qt::DisplayRole: {
         if (index.column() != 0)
             return {};
-        return QStringLiteral("%1: %2 (%3)")
-            .arg(sourceModel()->headerData(m_groupColumn, Qt::Horizontal).toString(),
-                 group.key.isEmpty() ? QStringLiteral("(none)") : group.key)
-            .arg(group.sourceRows.size());
+        QStringList levels;
+        for (int level = 0; level < m_groupColumns.size(); ++level) {
+            const QString &value = group.values.at(level);
+            levels.append(QStringLiteral("%1: %2").arg(sourceModel()->headerData(m_groupColumns.at(level), Qt::Horizontal).toString(),
+                                                       value.isEmpty() ? QStringLiteral("(none)") : value));
+        }
+        return QStringLiteral("%1 (%2)").arg(levels.join(QStringLiteral(", "))).arg(group.sourceRows.size());
+    }
     case Qt::FontRole: {
         QFont font;
         font.setBold(true);

@@ -2,11 +2,12 @@
 
 #include <QAbstractProxyModel>
 #include <QList>
+#include <QStringList>
 
-// A flat table shown as a tree: one group row per distinct text of the grouping column, in
-// alphabetical order (rows without a value first), with the table's rows under it in the table's
-// order. Sorting is left to the table below, so a sorted table sorts the rows within every group.
-// Group rows are not selectable; `GroupKeyRole` gives a group row's value.
+// A flat table shown as a tree: one group row per distinct text of the grouping column (or
+// combination of texts of the grouping columns), in alphabetical order (rows without a value
+// first), with the table's rows under it in the table's order. Sorting is left to the table below, so a sorted table sorts the rows within every group.
+// Group rows are not selectable; `GroupKeyRole` gives a group row's value (values joined by ", ").
 class GroupingProxyModel : public QAbstractProxyModel
 {
     Q_OBJECT
@@ -17,8 +18,10 @@ public:
     explicit GroupingProxyModel(QObject *parent = nullptr);
 
     void setSourceModel(QAbstractItemModel *sourceModel) override;
+    // -1: no grouping.
     void setGroupColumn(int sourceColumn);
-    int groupColumn() const { return m_groupColumn; }
+    void setGroupColumns(const QList<int> &sourceColumns);
+    const QList<int> &groupColumns() const { return m_groupColumns; }
     bool isGroupRow(const QModelIndex &index) const;
 
     QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
@@ -35,7 +38,7 @@ public:
 private:
     struct Group
     {
-        QString key;
+        QStringList values; // one per grouping column
         QList<int> sourceRows;
         bool operator==(const Group &) const = default;
     };
@@ -44,7 +47,7 @@ private:
     void rebuild();
     void sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
 
-    int m_groupColumn = -1;
+    QList<int> m_groupColumns;
     QList<Group> m_groups;
     // Source row -> (group, row within the group).
     QList<std::pair<int, int>> m_place;

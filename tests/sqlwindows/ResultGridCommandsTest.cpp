@@ -1,14 +1,28 @@
+#include "core/services/ObjectMenuServices.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/MemTable.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridGrouping.h"
+#include "platform/grid/RecordView.h"
+#include "platform/grid/RecordViewModel.h"
 #include "sqlwindows/ForeignKeyLookups.h"
 #include "sqlwindows/ResultColumnCommands.h"
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/TFrmDropDownFromGrid.h"
+#include "sqlwindows/columns/TFrmFindColumn.h"
+#include "sqlwindows/columns/TFrmVisibleColumns.h"
+#include "tests/support/GuiTest.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeView>
 #include <QDate>
 #include <QMenu>
 #include <QSignalSpy>
@@ -31,6 +45,26 @@ protected:
     }
 
     ResultGridMenus &menus() { return form->gridMenus(); }
+
+    static QAction *menuItem(QMenu &menu, const QString &caption)
+    {
+        for (QAction *action : menu.actions())
+            if (action->text() == caption)
+                return action;
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return nullptr;
+    }
+
+    // Runs `act` on the modal dialog once it shows.
+    template<class Dialog>
+    static void whenShown(std::function<void(Dialog *)> act)
+    {
+        QTimer::singleShot(0, [act = std::move(act)] {
+            Dialog *dialog = nullptr;
+            ASSERT_TRUE(GuiTest::waitFor([&] { return (dialog = GuiTest::findTopLevel<Dialog>()) != nullptr; }));
+            act(dialog);
+        });
+    }
     DataGrid &grid() { return form->DBGridSelectResult(); }
 
     QStringList shownIds()
@@ -133,6 +167,204 @@ TEST_F(ResultGridCommandsTest, TitleMenuSortsHidesAndShowsColumns)
     EXPECT_THAT(hidden, testing::IsSupersetOf({QStringLiteral("LAST_NAME"), QStringLiteral("SAL")}));
     item(show, QStringLiteral("SAL"))->trigger();
     EXPECT_FALSE(grid().isColumnHidden(2));
+}
+
+TEST_F(ResultGridCommandsTest, TitleClicksSortTheFetchedRowsInMemory)
+{
+    runQuery(rows(60));
+    const qsizetype runs = database->journal().statements().size();
+    grid().sortByColumn(0, false);
+    grid().sortByColumn(0, false); // the second click turns the order round
+    EXPECT_EQ(grid().model()->index(0, 0).data().toString(), QStringLiteral("25"));
+    EXPECT_EQ(gridRows(), 25);
+    form->tbFetchNextPageClick();
+    EXPECT_EQ(grid().model()->index(0, 0).data().toString(), QStringLiteral("50"));
+    EXPECT_EQ(database->journal().statements().size(), runs); // ordered here, not by running the statement again
+
+    // Raw values have no order a user could follow; their titles do not sort.
+    ExecuteSQLCommandDM(QStringLiteral("create table bin (n number, r raw(16))"));
+    runQuery(QStringLiteral("select * from bin"));
+    EXPECT_TRUE(grid().isColumnSortable(0));
+    EXPECT_FALSE(grid().isColumnSortable(1));
+}
+
+TEST_F(ResultGridCommandsTest, FindColumnGoesToAShownColumnOfTheGridOrTheRowView)
+{
+    runQuery(QStringLiteral("select * from staff order by id"));
+    grid().setFieldVisible(2, false);
+    QStringList offered;
+    whenShown<TFrmFindColumn>([&](TFrmFindColumn *dialog) {
+        QComboBox &columns = dialog->CBColumns();
+        for (int i = 0; i < columns.count(); ++i)
+            offered.append(columns.itemText(i));
+        columns.setEditText(QStringLiteral("last_name"));
+        dialog->findChild<QPushButton *>(QStringLiteral("BSearch"))->click();
+    });
+    form->toolButton(QStringLiteral("tbFindColumn"))->trigger();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("HIRED"), QStringLiteral("ID"), QStringLiteral("LAST_NAME"),
+                                    QStringLiteral("ROWID"), QStringLiteral("SAL")}));
+    EXPECT_EQ(grid().currentIndex().column(), 1);
+
+    form->FindColumn(QStringLiteral("SAL")); // hidden
+    EXPECT_EQ(host->status, QStringLiteral("Column \"SAL\" not found."));
+    EXPECT_EQ(grid().currentIndex().column(), 1);
+
+    form->toolButton(QStringLiteral("tbTranspose"))->setChecked(true);
+    form->FindColumn(QStringLiteral("HIRED"));
+    QTableView &lines = form->DBVertGridSelectResult().table();
+    EXPECT_EQ(form->DBVertGridSelectResult().recordModel().fieldOfRow(lines.currentIndex().row()), 3);
+}
+
+TEST_F(ResultGridCommandsTest, VisibleColumnsDialogShowsAndHidesColumnsOnOkOnly)
+{
+    runQuery(QStringLiteral("select * from staff order by id"));
+    grid().setFieldVisible(2, false);
+    const auto names = [](const TFrmVisibleColumns &dialog) {
+        QStringList lines;
+        const QAbstractItemModel &shown = *dialog.grid().model();
+        for (int row = 0; row < shown.rowCount(); ++row)
+            lines.append(shown.index(row, 1).data().toString()
+                         + (shown.index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("+") : QStringLiteral("-")));
+        return lines;
+    };
+
+    // Esc changes nothing.
+    whenShown<TFrmVisibleColumns>([](TFrmVisibleColumns *dialog) {
+        dialog->CBChooseAll().setChecked(true);
+        dialog->reject();
+    });
+    EXPECT_FALSE(ShowSelectVisibleColumnsDlg(grid()));
+    EXPECT_TRUE(grid().isColumnHidden(2));
+
+    QStringList before, searched;
+    whenShown<TFrmVisibleColumns>([&](TFrmVisibleColumns *dialog) {
+        before = names(*dialog);
+        dialog->searchPanel().setText(QStringLiteral("a"));
+        searched = names(*dialog);
+        dialog->CBChooseAll().setChecked(true); // the lines shown: SAL comes back
+        dialog->searchPanel().clear();
+        dialog->grid().model()->setData(dialog->grid().model()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole); // ID
+        dialog->accept();
+    });
+    EXPECT_TRUE(ShowSelectVisibleColumnsDlg(grid()));
+    EXPECT_EQ(before, (QStringList{QStringLiteral("HIRED+"), QStringLiteral("ID+"), QStringLiteral("LAST_NAME+"),
+                                   QStringLiteral("ROWID+"), QStringLiteral("SAL-")}));
+    EXPECT_EQ(searched, (QStringList{QStringLiteral("LAST_NAME+"), QStringLiteral("SAL-")}));
+    EXPECT_FALSE(grid().isColumnHidden(2));
+    EXPECT_TRUE(grid().isColumnHidden(0));
+    EXPECT_FALSE(grid().isColumnHidden(1));
+}
+
+TEST_F(ResultGridCommandsTest, FrozenColumnsMenuFreezesCountsOrUpToTheCurrentColumn)
+{
+    runQuery(QStringLiteral("select * from (select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h from dual)"));
+    QMenu &frozen = *menuItem(*menuItem(menus().PopupMenuQGrid(), QStringLiteral("Columns"))->menu(),
+                              QStringLiteral("Frozen columns"))->menu();
+    QMenu &left = *menuItem(frozen, QStringLiteral("at left"))->menu();
+    QMenu &right = *menuItem(frozen, QStringLiteral("at right"))->menu();
+    Q_EMIT frozen.aboutToShow();
+    EXPECT_FALSE(menuItem(frozen, QStringLiteral("Clear"))->isVisible());
+
+    grid().setCurrentIndex(grid().model()->index(0, 2));
+    menuItem(right, QStringLiteral("Up to selected"))->trigger();
+    EXPECT_EQ(grid().frozenRight(), 6);
+    menuItem(left, QStringLiteral("&3"))->trigger();
+    EXPECT_EQ(grid().frozenLeft(), 3);
+    EXPECT_EQ(grid().frozenRight(), 6);
+    Q_EMIT frozen.aboutToShow();
+    EXPECT_TRUE(menuItem(frozen, QStringLiteral("Clear"))->isVisible());
+    menuItem(right, QStringLiteral("Clear"))->trigger();
+    EXPECT_EQ(grid().frozenRight(), 0);
+    Q_EMIT frozen.aboutToShow();
+    EXPECT_FALSE(menuItem(right, QStringLiteral("Clear"))->isVisible());
+    EXPECT_TRUE(menuItem(left, QStringLiteral("Clear"))->isVisible());
+
+    grid().setFieldVisible(0, false); // hidden columns do not count
+    menuItem(left, QStringLiteral("Up to selected"))->trigger();
+    EXPECT_EQ(grid().frozenLeft(), 2);
+    menuItem(frozen, QStringLiteral("Clear"))->trigger();
+    EXPECT_EQ(grid().frozenLeft() + grid().frozenRight(), 0);
+}
+
+TEST_F(ResultGridCommandsTest, GroupingShowsTheRowsByLevelsInPlaceOfTheGrid)
+{
+    ExecuteSQLCommandDM(QStringLiteral("insert into staff values (4, 'Baker', 100, null)"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
+    runQuery(QStringLiteral("select * from staff order by id"));
+    QMenu &titles = menus().PopupMenuTitle();
+    QAction &groupPanel = *menuItem(menus().PopupMenuQGrid(), QStringLiteral("Group panel"));
+    QTreeView &tree = form->grouping().groupedRows();
+    const auto groups = [&tree] {
+        QStringList captions;
+        for (int row = 0; row < tree.model()->rowCount(); ++row)
+            captions.append(tree.model()->index(row, 0).data().toString());
+        return captions;
+    };
+
+    menus().PrepareTitleMenu(2);
+    EXPECT_FALSE(menuItem(titles, QStringLiteral("Reset Grouping"))->isEnabled());
+    menuItem(titles, QStringLiteral("Group by this column"))->trigger();
+    EXPECT_TRUE(groupPanel.isChecked());
+    EXPECT_FALSE(form->grouping().groupPanel().isHidden());
+    EXPECT_FALSE(tree.isHidden());
+    EXPECT_TRUE(grid().isHidden());
+    EXPECT_EQ(groups(), (QStringList{QStringLiteral("SAL: (none) (1)"), QStringLiteral("SAL: 100 (2)"), QStringLiteral("SAL: 200 (1)")}));
+
+    menus().PrepareTitleMenu(1);
+    menuItem(titles, QStringLiteral("Group by this column"))->trigger();
+    EXPECT_EQ(groups(), (QStringList{QStringLiteral("SAL: (none), LAST_NAME: Adler (1)"), QStringLiteral("SAL: 100, LAST_NAME: Baker (2)"),
+                                     QStringLiteral("SAL: 200, LAST_NAME: O'Brien (1)")}));
+    form->tbRefreshClick(); // the same columns keep their levels
+    EXPECT_EQ(groups().size(), 3);
+
+    // The panel's check switches grouping off and on; Reset Grouping brings the grid back.
+    groupPanel.setChecked(false);
+    EXPECT_TRUE(form->grouping().groupPanel().isHidden());
+    EXPECT_FALSE(grid().isHidden());
+    groupPanel.setChecked(true);
+    EXPECT_TRUE(grid().isHidden());
+    menus().PrepareTitleMenu(1);
+    menuItem(titles, QStringLiteral("Reset Grouping"))->trigger();
+    EXPECT_FALSE(grid().isHidden());
+    EXPECT_TRUE(tree.isHidden());
+    EXPECT_FALSE(form->grouping().groupPanel().isHidden());
+}
+
+TEST_F(ResultGridCommandsTest, LinksOffersTheStatementsTablesButNotItsViewsWhileTheLinksWindowExists)
+{
+    runQuery(QStringLiteral("select * from staff"));
+    EXPECT_FALSE(form->toolButton(QStringLiteral("tbLinks"))->isVisible());
+
+    struct LinksWindow : NullObjectMenuServices
+    {
+        QStringList *opened;
+        explicit LinksWindow(QStringList *opened)
+            : opened(opened)
+        {
+        }
+        ObjectMenuRules rules(TObjectTypeWj type) override
+        {
+            ObjectMenuRules rules;
+            rules.links = type == wjTable;
+            return rules;
+        }
+        void ShowLinksObjectsFor(const QString &name) override { opened->append(name); }
+    };
+    QStringList opened;
+    ObjectMenuOps::install(std::make_unique<LinksWindow>(&opened));
+    const auto uninstall = qScopeGuard([] { ObjectMenuOps::install(nullptr); });
+    ExecuteSQLCommandDM(QStringLiteral("create view staff_v as select * from staff"));
+    runQuery(QStringLiteral("select * from Staff s, staff_v v, dual, STAFF t where s.id = v.id and t.id = s.id"));
+    QAction &links = *form->toolButton(QStringLiteral("tbLinks"));
+    EXPECT_TRUE(links.isVisible());
+    QMenu &menu = *links.menu();
+    Q_EMIT menu.aboutToShow();
+    QStringList items;
+    for (const QAction *item : menu.actions())
+        items.append(item->text() + u'/' + item->toolTip());
+    EXPECT_EQ(items, QStringList{QStringLiteral("for staff/staff")});
+    menu.actions().first()->trigger();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("staff")});
 }
 
 TEST_F(ResultGridCommandsTest, SingleColumnForeignKeysGetADropDownOfTheReferencedRows)

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -185,6 +186,45 @@ TEST_F(DataGridTest, EditButtonsReportClicksAndHiddenFieldsHaveNoColumn)
     table.open();
     EXPECT_TRUE(grid.isColumnHidden(2));
     EXPECT_FALSE(grid.isColumnHidden(1));
+}
+
+TEST_F(DataGridTest, FrozenColumnsStayAtTheirSideAndFollowTheGrid)
+{
+    grid.setColumnWidth(2, 2000); // the grid scrolls sideways
+    grid.setFrozenColumns(1, 1);
+    auto *left = grid.findChild<QTableView *>(QStringLiteral("frozenLeft"));
+    auto *right = grid.findChild<QTableView *>(QStringLiteral("frozenRight"));
+    ASSERT_TRUE(left && right);
+    const auto shown = [](const QTableView &view) {
+        QList<int> columns;
+        for (int column = 0; column < view.model()->columnCount(); ++column)
+            if (!view.isColumnHidden(column))
+                columns.append(column);
+        return columns;
+    };
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_EQ(shown(*left), QList<int>{0});
+    EXPECT_EQ(shown(*right), QList<int>{2});
+    const QRect viewport(grid.viewport()->mapTo(&grid, QPoint()), grid.viewport()->size());
+    EXPECT_EQ(left->geometry().left(), viewport.left());
+    EXPECT_EQ(right->geometry().right(), viewport.right());
+    EXPECT_EQ(left->width(), grid.columnWidth(0));
+
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    EXPECT_EQ(left->geometry().left(), viewport.left());
+    grid.setFieldVisible(0, false);
+    EXPECT_EQ(shown(*left), QList<int>{1});
+    grid.setColumnWidth(1, 77);
+    EXPECT_EQ(left->width(), 77);
+
+    // A click on a frozen title sorts the grid; the title shows the marker.
+    Q_EMIT left->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("a"));
+    EXPECT_EQ(static_cast<DataGridHeader *>(left->horizontalHeader())->sortColumns().size(), 1);
+
+    grid.setFrozenColumns(0, 0);
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
 }
 
 TEST_F(DataGridTest, RowViewShowsTheCurrentRecordAndSearchesFields)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTableView>
+
+class DataGrid;
+class DataGridHeader;
+
+// Keeps a data grid's first or last visible columns in place while the grid scrolls sideways: a
+// view laid over that side of the grid on the same model, selection and cell painting, showing only
+// the frozen columns, with titles (sort markers, filter row) that act on the grid.
+class FrozenColumnsView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    enum Side { Left, Right };
+
+    FrozenColumnsView(DataGrid &grid, Side side);
+
+    void setCount(int count);
+    int count() const { return m_count; }
+    // Follows the grid's columns, widths, titles and size.
+    void sync();
+    // The logical columns frozen now, in the grid's visual order.
+    QList<int> frozenColumns() const;
+
+private:
+    void place();
+
+    DataGrid &m_grid;
+    DataGridHeader *m_titles;
+    Side m_side;
+    int m_count = 0;
+};

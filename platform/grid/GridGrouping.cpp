@@ -1,0 +1,90 @@
+#include "platform/grid/GridGrouping.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GroupingProxyModel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
+
+GridGrouping::GridGrouping(DataGrid &grid, QWidget *parent)
+    : QObject(parent)
+    , m_grid(grid)
+    , m_groups(new GroupingProxyModel(this))
+    , m_panel(new QLabel(parent))
+    , m_tree(new QTreeView(parent))
+{
+    m_panel->setObjectName(QStringLiteral("GroupPanel"));
+    m_panel->setFrameShape(QFrame::StyledPanel);
+    m_panel->setContentsMargins(6, 3, 6, 3);
+    m_panel->hide();
+    m_groups->setSourceModel(&grid.dataModel());
+    m_tree->setObjectName(QStringLiteral("GroupedRows"));
+    m_tree->setModel(m_groups);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->hide();
+    connect(m_groups, &QAbstractItemModel::modelReset, m_tree, &QTreeView::expandAll);
+    // The record picked among the groups is the grid's current record.
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        const QModelIndex row = m_groups->mapToSource(current);
+        const int record = row.isValid() ? m_grid.dataModel().recordOfRow(row.row()) : -1;
+        if (DataSet *data = m_grid.dataSet(); data && record >= 0 && record + 1 != data->recNo())
+            data->setRecNo(record + 1);
+    });
+    // The titles of the tree offer the grid's title menu.
+    m_tree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        Q_EMIT m_grid.titleMenuRequested(m_tree->header()->logicalIndexAt(pos), m_tree->header()->mapToGlobal(pos));
+    });
+    // Levels are kept by field name: a refresh keeps them, a result without such a field drops them.
+    connect(&grid.dataModel(), &QAbstractItemModel::modelReset, this, [this] {
+        if (const DataSet *data = m_grid.dataSet(); data && data->fieldCount() > 0)
+            m_levels.removeIf([data](const QString &name) { return !data->findField(name); });
+        apply();
+    });
+    apply();
+}
+
+void GridGrouping::addLevel(int column)
+{
+    const DataSet *data = m_grid.dataSet();
+    if (data && column >= 0 && column < data->fieldCount() && !m_levels.contains(data->field(column).name()))
+        m_levels.append(data->field(column).name());
+    m_on = true;
+    apply();
+}
+
+void GridGrouping::resetLevels()
+{
+    m_levels.clear();
+    apply();
+}
+
+void GridGrouping::setGroupingOn(bool on)
+{
+    m_on = on;
+    apply();
+}
+
+void GridGrouping::apply()
+{
+    const DataSet *data = m_grid.dataSet();
+    QStringList captions;
+    QList<int> columns;
+    for (const QString &name : std::as_const(m_levels)) {
+        if (const Field *field = data ? data->findField(name) : nullptr) {
+            columns.append(field->index());
+            captions.append(m_grid.model()->headerData(field->index(), Qt::Horizontal).toString());
+        }
+    }
+    m_panel->setText(captions.isEmpty() ? QStringLiteral("Group by: choose \"Group by this column\" on a column title")
+                                        : QStringLiteral("Group by: ") + captions.join(QStringLiteral(", ")));
+    m_groups->setGroupColumns(m_on ? columns : QList<int>{});
+    for (int column = 0; column < m_groups->columnCount(); ++column)
+        m_tree->setColumnHidden(column, m_grid.isColumnHidden(column));
+    Q_EMIT changed();
+}
