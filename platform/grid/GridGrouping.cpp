@@ -27,7 +27,12 @@ GridGrouping::GridGrouping(DataGrid &grid, QWidget *parent)
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->hide();
-    connect(m_groups, &QAbstractItemModel::modelReset, m_tree, &QTreeView::expandAll);
+    // Group captions span the row; every group shows its rows.
+    connect(m_groups, &QAbstractItemModel::modelReset, m_tree, [this] {
+        for (int group = 0; group < m_groups->rowCount(); ++group)
+            m_tree->setFirstColumnSpanned(group, {}, true);
+        m_tree->expandAll();
+    });
     // The record picked among the groups is the grid's current record.
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         const QModelIndex row = m_groups->mapToSource(current);
