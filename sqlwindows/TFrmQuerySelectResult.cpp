@@ -281,6 +281,8 @@ void TFrmQuerySelectResult::createToolbar()
     if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(exportTool)))
         button->setPopupMode(QToolButton::InstantPopup);
     m_gridMenus->PopupMenuQGrid().addMenu(m_export->createExportMenu(this, false));
+    connect(m_gridMenus->PopupMenuQGrid().addAction(QStringLiteral("Copy for IN clause")), &QAction::triggered, this,
+            guarded([this] { m_export->CopyForINClause(); }));
     m_toolbar->addSeparator();
     createLinksMenu(*addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link")));
     connect(addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),

@@ -9,12 +9,17 @@
 #include "core/text/StringLists.h"
 #include "platform/data/DataSet.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/export/GridDocumentExports.h"
+#include "platform/grid/export/GridSpreadsheetExports.h"
 #include "platform/grid/export/GridTextExports.h"
 #include "platform/oracle/query/SingleTableSelect.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/export/TDBGridEhExportAsDBF.h"
 #include "sqlwindows/export/TDBGridEhExportAsSQL.h"
+#include "sqlwindows/export/TDBGridEhExportAsXML.h"
+#include "sqlwindows/export/TDBGridEhExportForINClause.h"
 #include "sqlwindows/export/TFrmGridExportSettings.h"
 #include "sqlwindows/export/UniqueIndexColumns.h"
 
@@ -47,9 +52,11 @@ constexpr MenuItem SqlItems[] = {
 };
 
 constexpr MenuItem FileItems[] = {
-    {"CSV", "CSV", etCSVWj},
-    {"TXT", "TXT", etTXTWj},
+    {"CSV", "CSV", etCSVWj},   {"XLS", "XLS", etXLSWj},   {"XLSx", "XLSX", etXLSxWj}, {"XML", "XML", etXMLWj},
+    {"HTML", "HTML", etHTMLWj}, {"TXT", "TXT", etTXTWj}, {"RTF", "RTF", etRTFWj},    {"DBF", "DBF", etDBFWj},
 };
+
+
 
 // Whether a finished export is opened in its program: a temporary file always, a chosen file for
 // the kinds that are read rather than kept, never what went to the clipboard nor a DBF table.
@@ -195,17 +202,35 @@ std::unique_ptr<TDBGridEhExport> ResultGridExport::CreateExporter(const GridExpo
         auto csv = std::make_unique<TDBGridEhExportAsCSV>();
         csv->separator = options.csvSeparator;
         csv->quote = options.csvQuote;
-        csv->columnTitles = options.columnTitles;
         exporter = std::move(csv);
-    } else if (options.kind == etTXTWj) {
-        auto text = std::make_unique<TDBGridEhExportAsText>();
-        text->columnTitles = options.columnTitles;
-        exporter = std::move(text);
     } else {
-        throw std::invalid_argument("no exporter for this kind");
+        switch (options.kind) {
+        case etTXTWj: exporter = std::make_unique<TDBGridEhExportAsText>(); break;
+        case etHTMLWj: exporter = std::make_unique<TDBGridEhExportAsHTML>(); break;
+        case etRTFWj: exporter = std::make_unique<TDBGridEhExportAsRTF>(); break;
+        case etXLSWj: exporter = std::make_unique<TDBGridEhExportAsXLS>(); break;
+        case etXLSxWj: exporter = std::make_unique<TDBGridEhExportAsXLSX>(); break;
+        case etXMLWj: exporter = std::make_unique<TDBGridEhExportAsXML>(); break;
+        case etDBFWj: exporter = std::make_unique<TDBGridEhExportAsDBF>(); break;
+        default: throw std::invalid_argument("no exporter for this kind");
+        }
     }
-    exporter->bUnicode = options.unicode;
+    exporter->columnTitles = options.columnTitles;
+    // RTF escapes every character to ASCII and needs no Unicode file encoding.
+    exporter->bUnicode = options.unicode && options.kind != etRTFWj;
     return exporter;
+}
+
+void ResultGridExport::CopyForINClause()
+{
+    const DataGrid &grid = m_form.DBGridSelectResult();
+    if (!grid.dataSet() || !grid.dataSet()->isActive() || !DataSetExportRows::hasSelection(grid))
+        return;
+    GridExportOptions options;
+    options.rows = GridExportRows::Selected;
+    DataSetExportRows rows = rowsFor(options);
+    TDBGridEhExportForINClause exporter(SqlLiteralFormat::fromPreferences(Preferences()));
+    QApplication::clipboard()->setText(exporter.ExportToText(rows));
 }
 
 void ResultGridExport::Export(const GridExportOptions &options, const QString &fileName)

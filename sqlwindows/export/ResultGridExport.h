@@ -25,6 +25,8 @@ public:
     QMenu *createExportMenu(QWidget *parent, bool toolbarCaptions);
 
     void SaveSelectedInGridInto(TwjExportType format);
+    // "Copy for IN clause": the selected values as an IN condition on the clipboard.
+    void CopyForINClause();
 
     // Writes the rows the options choose into fileName (or the clipboard). "All" rows are the
     // rows the grid has; the dialog step fetches the rest first.

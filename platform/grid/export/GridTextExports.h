@@ -12,8 +12,7 @@ class TDBGridEhExportAsCSV : public TDBGridEhExport
 {
 public:
     QChar separator = u';';
-    QChar quote;             // null: none
-    bool columnTitles = true;
+    QChar quote; // null: none
 
 protected:
     void WritePrefix() override;
@@ -27,9 +26,6 @@ private:
 // or a double quote is quoted as the clipboard copy of the grid does, so that the lines stay rows.
 class TDBGridEhExportAsText : public TDBGridEhExport
 {
-public:
-    bool columnTitles = true;
-
 protected:
     void WritePrefix() override;
     void WriteRecord() override;

@@ -15,11 +15,17 @@ constexpr qsizetype FlushBytes = 256 * 1024;
 void TDBGridEhExport::ExportToStream(QIODevice &stream, GridExportSource &source)
 {
     m_stream = &stream;
-    m_source = &source;
-    m_rows = 0;
     m_buffer.clear();
     if (bUnicode)
         m_buffer.append("\xFF\xFE", 2);
+    ExportRows(source);
+    Flush();
+}
+
+void TDBGridEhExport::ExportRows(GridExportSource &source)
+{
+    m_source = &source;
+    m_rows = 0;
     WritePrefix();
     while (source.next()) {
         WriteRecord();
@@ -28,7 +34,6 @@ void TDBGridEhExport::ExportToStream(QIODevice &stream, GridExportSource &source
             throw ExportBroken();
     }
     WriteSuffix();
-    Flush();
 }
 
 void TDBGridEhExport::ExportToFile(const QString &fileName, GridExportSource &source)

@@ -22,6 +22,8 @@ public:
     virtual ~TDBGridEhExport() = default;
 
     bool bUnicode = false;
+    // A title row first, in the formats that have one.
+    bool columnTitles = true;
 
     // Asked after each row with the number written so far; false ends the export with ExportBroken.
     std::function<bool(qint64 rows)> rowWritten;
@@ -35,6 +37,8 @@ public:
     virtual bool hasTextForm() const { return true; }
 
 protected:
+    // Runs prefix, rows and suffix; for exporters that write their file themselves (no stream).
+    void ExportRows(GridExportSource &source);
     virtual void WritePrefix() {}
     virtual void WriteRecord() = 0;
     virtual void WriteSuffix() {}

@@ -1,0 +1,211 @@
+#include "platform/dbf/DbfWriter.h"
+
+#include "platform/data/DataError.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QtEndian>
+
+namespace {
+
+constexpr int HeaderSize = 32;
+constexpr int FieldDescriptorSize = 32;
+constexpr int MemoBlock = 512;
+constexpr char HeaderEnd = 0x0D;
+constexpr char FileEnd = 0x1A;
+
+QByteArray rightAligned(const QByteArray &text, int length)
+{
+    return QByteArray(length - text.size(), ' ') + text;
+}
+
+QByteArray leftAligned(const QByteArray &text, int length)
+{
+    return text + QByteArray(length - text.size(), ' ');
+}
+
+QString asciiName(const QString &name)
+{
+    QString cut;
+    for (const QChar c : name.toUpper())
+        cut += (c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_')) ? c : QChar(u'_');
+    return cut.isEmpty() ? QStringLiteral("FIELD") : cut;
+}
+
+QByteArray numberText(const QVariant &value, int decimals)
+{
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return QByteArray::number(value.toLongLong());
+    if (value.typeId() == QMetaType::Double)
+        return QByteArray::number(value.toDouble(), 'f', decimals);
+    // Exact numbers come as text in the storage form; their digits are kept as they are.
+    QByteArray text = value.toString().toLatin1();
+    const qsizetype point = text.indexOf('.');
+    if (decimals > 0 && point >= 0 && text.size() - point - 1 > decimals)
+        text.truncate(point + 1 + decimals);
+    return text;
+}
+
+} // namespace
+
+QStringList DbfFieldNames(const QStringList &names)
+{
+    QStringList result;
+    QSet<QString> taken;
+    for (const QString &name : names) {
+        const QString base = asciiName(name).left(10);
+        QString unique = base;
+        for (int n = 1; taken.contains(unique); ++n) {
+            const QString tail = u'_' + QString::number(n);
+            unique = base.left(10 - tail.size()) + tail;
+        }
+        taken.insert(unique);
+        result.append(unique);
+    }
+    return result;
+}
+
+QString DbfWriter::memoFileName(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.dir().filePath(info.completeBaseName() + (info.suffix() == info.suffix().toUpper() && !info.suffix().isEmpty()
+                                                              ? QStringLiteral(".DBT")
+                                                              : QStringLiteral(".dbt")));
+}
+
+QString DbfWriter::codePageFileName(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".cpg"));
+}
+
+DbfWriter::DbfWriter(const QString &fileName, QList<DbfField> fields)
+    : m_fileName(fileName)
+    , m_fields(std::move(fields))
+    , m_table(fileName)
+{
+    bool hasMemo = false;
+    for (DbfField &field : m_fields) {
+        if (field.type == 'M')
+            field.length = 10;
+        if (field.length < 1 || field.length > 254)
+            throw DataError(QStringLiteral("The DBF field %1 cannot be %2 bytes long.").arg(field.name).arg(field.length));
+        m_recordSize += field.length;
+        hasMemo = hasMemo || field.type == 'M';
+    }
+    if (!m_table.open(QIODevice::WriteOnly))
+        throw DataError(QStringLiteral("Cannot create the file \"%1\": %2").arg(fileName, m_table.errorString()));
+    if (hasMemo) {
+        m_memo = std::make_unique<QSaveFile>(memoFileName(fileName));
+        if (!m_memo->open(QIODevice::WriteOnly))
+            throw DataError(QStringLiteral("Cannot create the file \"%1\": %2").arg(m_memo->fileName(), m_memo->errorString()));
+        m_memo->write(QByteArray(MemoBlock, '\0'));
+    }
+    writeHeader(0);
+}
+
+DbfWriter::~DbfWriter() = default;
+
+void DbfWriter::check(qint64 written, qint64 expected, const QSaveFile &file) const
+{
+    if (written != expected)
+        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(file.fileName(), file.errorString()));
+}
+
+void DbfWriter::writeHeader(quint32 records)
+{
+    QByteArray header(HeaderSize, '\0');
+    header[0] = char(m_memo ? 0x83 : 0x03);
+    const QDate today = QDate::currentDate();
+    header[1] = char(today.year() - 1900);
+    header[2] = char(today.month());
+    header[3] = char(today.day());
+    qToLittleEndian<quint32>(records, header.data() + 4);
+    qToLittleEndian<quint16>(quint16(HeaderSize + FieldDescriptorSize * m_fields.size() + 1), header.data() + 8);
+    qToLittleEndian<quint16>(quint16(m_recordSize), header.data() + 10);
+    for (const DbfField &field : std::as_const(m_fields)) {
+        QByteArray descriptor(FieldDescriptorSize, '\0');
+        const QByteArray name = field.name.toLatin1().left(10);
+        std::copy(name.begin(), name.end(), descriptor.begin());
+        descriptor[11] = field.type;
+        descriptor[16] = char(quint8(field.length));
+        descriptor[17] = char(quint8(field.decimals));
+        header += descriptor;
+    }
+    header += HeaderEnd;
+    m_table.seek(0);
+    check(m_table.write(header), header.size(), m_table);
+}
+
+QByteArray DbfWriter::memoReference(const QString &text)
+{
+    if (text.isEmpty())
+        return QByteArray(10, ' ');
+    QByteArray bytes = text.toUtf8();
+    bytes.replace(FileEnd, ' '); // the memo's end mark may not occur inside it
+    bytes += QByteArray(2, FileEnd);
+    const qsizetype padded = (bytes.size() + MemoBlock - 1) / MemoBlock * MemoBlock;
+    bytes += QByteArray(padded - bytes.size(), '\0');
+    check(m_memo->write(bytes), bytes.size(), *m_memo);
+    const quint32 block = m_nextMemoBlock;
+    m_nextMemoBlock += quint32(padded / MemoBlock);
+    return rightAligned(QByteArray::number(block), 10);
+}
+
+QByteArray DbfWriter::fieldBytes(const DbfField &field, const QVariant &value)
+{
+    const bool null = !value.isValid() || value.isNull();
+    QByteArray bytes;
+    switch (field.type) {
+    case 'M':
+        return memoReference(null ? QString() : value.toString());
+    case 'D':
+        bytes = null ? QByteArray() : value.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        break;
+    case 'L':
+        bytes = null ? QByteArray("?") : QByteArray(value.toBool() ? "T" : "F");
+        break;
+    case 'N':
+        bytes = null ? QByteArray() : numberText(value, field.decimals);
+        break;
+    default:
+        bytes = null ? QByteArray() : value.toString().toUtf8();
+        break;
+    }
+    if (bytes.size() > field.length)
+        throw DataError(QStringLiteral("The value %1 does not fit the DBF field %2 (%3 bytes).")
+                            .arg(value.toString().left(40), field.name)
+                            .arg(field.length));
+    return field.type == 'N' ? rightAligned(bytes, field.length) : leftAligned(bytes, field.length);
+}
+
+void DbfWriter::appendRecord(const QVariantList &values)
+{
+    QByteArray record(1, ' ');
+    record.reserve(m_recordSize);
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        record += fieldBytes(m_fields.at(i), values.value(i));
+    check(m_table.write(record), record.size(), m_table);
+    ++m_records;
+}
+
+void DbfWriter::finish()
+{
+    check(m_table.write(QByteArray(1, FileEnd)), 1, m_table);
+    writeHeader(m_records);
+    if (m_memo) {
+        m_memo->seek(0);
+        QByteArray next(4, '\0');
+        qToLittleEndian<quint32>(m_nextMemoBlock, next.data());
+        check(m_memo->write(next), 4, *m_memo);
+        if (!m_memo->commit())
+            throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_memo->fileName(), m_memo->errorString()));
+    }
+    if (!m_table.commit())
+        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, m_table.errorString()));
+    QSaveFile codePage(codePageFileName(m_fileName));
+    if (!codePage.open(QIODevice::WriteOnly) || codePage.write("UTF-8") != 5 || !codePage.commit())
+        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(codePage.fileName(), codePage.errorString()));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// One field of a DBF table: C (text), N (number), D (date "YYYYMMDD"), L (logical) or M (memo, text
+// kept in the ".dbt" file beside the table).
+struct DbfField
+{
+    QString name; // at most 10 ASCII characters (see DbfFieldNames)
+    char type = 'C';
+    int length = 0; // bytes in the record; memo fields take 10
+    int decimals = 0;
+};
+
+// Writes a dBASE III table, with its memo file when a field is a memo. Text is UTF-8, which the
+// table declares in a ".cpg" file beside it (the code-page byte of the header names no UTF-8). The
+// files appear only when finish() succeeds; a failed or abandoned write leaves any former files.
+class DbfWriter
+{
+public:
+    DbfWriter(const QString &fileName, QList<DbfField> fields);
+    ~DbfWriter();
+    DbfWriter(const DbfWriter &) = delete;
+    DbfWriter &operator=(const DbfWriter &) = delete;
+
+    // Values in field order; an invalid QVariant is null (blank). Text, numbers, QDate/QDateTime
+    // and bool as their fields need them. A value that does not fit its field is an error naming it.
+    void appendRecord(const QVariantList &values);
+    void finish();
+
+    static QString memoFileName(const QString &fileName);
+    static QString codePageFileName(const QString &fileName);
+
+private:
+    QByteArray fieldBytes(const DbfField &field, const QVariant &value);
+    QByteArray memoReference(const QString &text);
+    void writeHeader(quint32 records);
+    void check(qint64 written, qint64 expected, const QSaveFile &file) const;
+
+    QString m_fileName;
+    QList<DbfField> m_fields;
+    int m_recordSize = 1;
+    quint32 m_records = 0;
+    QSaveFile m_table;
+    std::unique_ptr<QSaveFile> m_memo;
+    quint32 m_nextMemoBlock = 1;
+};
+
+// DBF field names from column names: ASCII letters, digits and "_" (others become "_"), upper case,
+// at most 10 characters, made unique by a numbered tail where the cut names collide.
+QStringList DbfFieldNames(const QStringList &names);
