@@ -52,6 +52,7 @@ CountResult countRows(OracleSession *session, const QString &source)
 struct TFrmRecordCount::Count
 {
     QFutureWatcher<CountResult> watcher;
+    bool running = false;
 };
 
 TFrmRecordCount::TFrmRecordCount(QWidget *parent)
@@ -109,6 +110,7 @@ TFrmRecordCount::TFrmRecordCount(QWidget *parent)
     connect(CBName->lineEdit(), &QLineEdit::returnPressed, this, [this] { QueryRecordCount(); });
     connect(&m_count->watcher, &QFutureWatcherBase::finished, this, [this] {
         const CountResult result = m_count->watcher.result();
+        m_count->running = false;
         SetControlState(true);
         LabelRecordCount->setText(result.error.isEmpty() ? result.count : QString());
         if (!result.error.isEmpty())
@@ -155,7 +157,8 @@ bool TFrmRecordCount::eventFilter(QObject *watched, QEvent *event)
 
 bool TFrmRecordCount::isCounting() const
 {
-    return m_count->watcher.isRunning();
+    // The future ends before its result reaches the label; counting lasts until it has.
+    return m_count->running;
 }
 
 void TFrmRecordCount::clearName()
@@ -185,6 +188,7 @@ void TFrmRecordCount::QueryRecordCount()
     }
     if (isCounting())
         return;
+    m_count->running = true;
     SetControlState(false);
     bOK->setFocus();
     OracleSession *session = &DM->OraSessionMain;
