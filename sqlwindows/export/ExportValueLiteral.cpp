@@ -149,7 +149,6 @@ bool isExportableColumn(const GridExportColumn &column)
     if (column.placeholder || column.name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
         return false;
     switch (column.kind) {
-    case FieldKind::OraClob:
     case FieldKind::OraInterval:
     case FieldKind::FmtMemo:
         return false;

@@ -12,10 +12,14 @@
 #include "platform/grid/export/GridDocumentExports.h"
 #include "platform/grid/export/GridSpreadsheetExports.h"
 #include "platform/grid/export/GridTextExports.h"
+#include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/query/SingleTableSelect.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/dialogs/TDM_Dlg.h"
+#include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/export/ExportProgress.h"
+#include "sqlwindows/export/QueryExportRows.h"
 #include "sqlwindows/export/TDBGridEhExportAsDBF.h"
 #include "sqlwindows/export/TDBGridEhExportAsSQL.h"
 #include "sqlwindows/export/TDBGridEhExportAsXML.h"
@@ -33,6 +37,9 @@
 #include <QScopeGuard>
 
 namespace {
+
+// Rows a page when all rows stream to an exporter: few round trips, little held at a time.
+constexpr int AllRowsPage = 5000;
 
 struct MenuItem
 {
@@ -163,9 +170,15 @@ void ResultGridExport::SaveSelectedInGridInto(TwjExportType format)
     } else if (options.target == GridExportTarget::TempFile) {
         fileName = QDir(GetEnvVar(QStringLiteral("TEMP"))).filePath(QStringLiteral("temp_") + GetNewGUID() + u'.' + extension);
     }
-    if (options.rows == GridExportRows::All && m_form.result().CanFetchMore())
-        m_form.tbFetchAllRecordsClick();
-    Export(options, fileName);
+    if (options.rows == GridExportRows::All && m_form.result().CanFetchMore() && !m_form.result().pOraQuery->hasCursor()) {
+        if (!ExportAllRows(options, fileName))
+            return;
+    } else {
+        // A cursor's rows cannot be read a second time: they come into the grid first.
+        if (options.rows == GridExportRows::All && m_form.result().CanFetchMore())
+            m_form.tbFetchAllRecordsClick();
+        Export(options, fileName);
+    }
     if (opensAfterExport(options))
         ShellOpen(fileName);
 }
@@ -231,6 +244,44 @@ void ResultGridExport::CopyForINClause()
     DataSetExportRows rows = rowsFor(options);
     TDBGridEhExportForINClause exporter(SqlLiteralFormat::fromPreferences(Preferences()));
     QApplication::clipboard()->setText(exporter.ExportToText(rows));
+}
+
+bool ResultGridExport::ExportAllRows(const GridExportOptions &options, const QString &fileName)
+{
+    OracleQuery &source = *m_form.result().pOraQuery;
+    OracleSession *session = source.session();
+    QStringList names;
+    const DataSetExportRows shown = rowsFor(options);
+    for (const GridExportColumn &column : shown.columns())
+        names.append(column.name);
+    const std::unique_ptr<TDBGridEhExport> exporter = CreateExporter(options);
+    // The statement runs again on its own one-directional query, so the rows pass to the exporter
+    // page by page and never all sit in memory, the grid's table included.
+    OracleQuery query(session);
+    query.command() = source.command();
+    query.setServerFilter(source.serverFilter(), source.serverFilterBinds());
+    query.setFieldTextForm(source.fieldTextForm());
+    query.setUniDirectional(true);
+    query.setFetchRows(AllRowsPage);
+    const bool toClipboard = options.target == GridExportTarget::Clipboard && exporter->hasTextForm();
+    QString text;
+    const SessionRunScope running(session);
+    const bool done = RunExportWithProgress(
+        &m_form,
+        [&](const std::function<bool(qint64)> &rowWritten) {
+            query.open();
+            QueryExportRows rows(query, names);
+            exporter->rowWritten = rowWritten;
+            if (toClipboard)
+                text = exporter->ExportToText(rows);
+            else
+                exporter->ExportToFile(fileName, rows);
+            query.close();
+        },
+        [&query] { query.breakExec(); });
+    if (done && toClipboard)
+        QApplication::clipboard()->setText(text);
+    return done;
 }
 
 void ResultGridExport::Export(const GridExportOptions &options, const QString &fileName)

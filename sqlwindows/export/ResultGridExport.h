@@ -35,6 +35,10 @@ public:
     // The exporter for the options' kind, configured from them and the preferences.
     static std::unique_ptr<TDBGridEhExport> CreateExporter(const GridExportOptions &options);
 
+    // All rows of the statement, read again on a worker and streamed to the exporter, with a
+    // progress dialog and Break; false when the user broke it off.
+    bool ExportAllRows(const GridExportOptions &options, const QString &fileName);
+
 private:
     TFrmGridExportSettings &settingsDialog();
     DataSetExportRows rowsFor(const GridExportOptions &options) const;

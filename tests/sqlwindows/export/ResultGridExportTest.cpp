@@ -177,6 +177,29 @@ TEST_F(ResultGridExportTest, ExportMenusOfferEveryKindWithTheirCaptions)
     EXPECT_THAT(popupSql, ::testing::Contains(QStringLiteral("Delete && Insert")));
 }
 
+TEST_F(ResultGridExportTest, AllRowsStreamFromTheStatementWithoutFillingTheGrid)
+{
+    form->result().pOraQuery->close();
+    Preferences().setInteger(QStringLiteral("SERecordsPerPage"), 7);
+    form->LoadPreferences();
+    runQuery(QStringLiteral("select level id, 'row ' || level name from dual connect by level <= 12000"));
+    ASSERT_EQ(gridRows(), 7);
+    GridExportOptions options;
+    options.kind = etCSVWj;
+    options.rows = GridExportRows::All;
+    options.target = GridExportTarget::File;
+    const QString file = folder.filePath(QStringLiteral("all.csv"));
+    ASSERT_TRUE(exporter().ExportAllRows(options, file));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    EXPECT_EQ(lines.size(), 12002); // titles, the rows, and the empty piece after the last line end
+    EXPECT_EQ(lines.value(1), QByteArray("1;row 1\r"));
+    EXPECT_EQ(lines.value(12000), QByteArray("12000;row 12000\r"));
+    EXPECT_EQ(gridRows(), 7);
+    EXPECT_TRUE(enabled("tbFetchAllRecords"));
+}
+
 TEST(GridExportSettings, DefaultsWithoutAFileAndOptionsKeptBetweenRuns)
 {
     QFile::remove(TFrmGridExportSettings::settingsFileName());
