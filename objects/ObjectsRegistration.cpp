@@ -2,9 +2,11 @@
 
 #include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/TFrmObjects.h"
+#include "objects/links/TFrmLinksForObject.h"
 #include "objects/operations/ObjectMenuOperations.h"
 #include "objects/operations/UObjectsOperations.h"
 #include "shell/app/AppGlobals.h"
+#include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
 
 void registerObjectsGlobals(AppGlobals &globals)
@@ -14,8 +16,10 @@ void registerObjectsGlobals(AppGlobals &globals)
         auto *filterUsers = qobject_cast<TFrmFilterUsers *>(globals.object(GlobalForm::FrmFilterUsers));
         Q_ASSERT(filterUsers);
         auto browser = std::make_unique<TFrmObjects>(*filterUsers);
-        if (auto *mainWindow = qobject_cast<TFrmMain *>(globals.object(GlobalForm::FrmMain)))
+        if (auto *mainWindow = qobject_cast<TFrmMain *>(globals.object(GlobalForm::FrmMain))) {
             mainWindow->placeToolWindow(ToolWindow::Objects, browser.get());
+            mainWindow->actions().setHandler(QStringLiteral("LinksForObjectAction"), [] { NewLinksWindow(); });
+        }
         return browser;
     });
 }

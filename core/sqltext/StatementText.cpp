@@ -196,3 +196,19 @@ QString SqlStringLiteral(const QString &text)
 {
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
+
+QStringList SqlTupleLists(const QList<QStringList> &tuples, qsizetype limit)
+{
+    QStringList lists;
+    for (qsizetype first = 0; first < tuples.size(); first += limit) {
+        QStringList items;
+        for (const QStringList &tuple : tuples.mid(first, limit)) {
+            QStringList literals;
+            for (const QString &value : tuple)
+                literals.append(SqlStringLiteral(value));
+            items.append(u'(' + literals.join(u',') + u')');
+        }
+        lists.append(items.join(u','));
+    }
+    return lists;
+}

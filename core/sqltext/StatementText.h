@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Comments, first words and small rewrites of statement texts.
 
 // The text as an SQL string literal: in single quotes, its quotes doubled.
 QString SqlStringLiteral(const QString &text);
+
+// The tuples as IN lists of string literals, "('A','B'),('C','D')", at most `limit` tuples a list: the
+// server refuses an IN list of more than 1,000 entries.
+QStringList SqlTupleLists(const QList<QStringList> &tuples, qsizetype limit = 1000);
 
 // Every line cut before its first "--" outside quoted text. The quote state carries over line breaks, so a
 // "--" inside a literal that spans lines is kept.

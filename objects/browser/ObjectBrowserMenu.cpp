@@ -9,6 +9,7 @@
 #include "objects/browser/BrowserCommands.h"
 #include "objects/browser/BrowserMenuRules.h"
 #include "objects/browser/TFrmObjects.h"
+#include "objects/links/TFrmLinksForObject.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/DbmsMetadata.h"
 #include "objects/operations/ObjectDdl.h"
@@ -81,7 +82,10 @@ void ObjectBrowserMenu::build()
     add(m, QStringLiteral("Purge"), "miPurge", 9, [&c] { c.miPurgeClick(); });
 
     QMenu &other = *addMenu(m, QStringLiteral("Other ..."), "miOther", 188);
-    add(other, QStringLiteral("Links ..."), "miLinks", 102, [] {});
+    add(other, QStringLiteral("Links ..."), "miLinks", 102, [this] {
+        if (const ObjectNode *node = firstNode())
+            ShowLinksObjectsFor(GetEngName(node->data.ObjectOwner) + u'.' + GetEngName(node->data.ObjectName));
+    });
     add(other, QStringLiteral("Compare"), "miCompare", 123, [this] { miCompareClick(); });
     other.addSeparator();
     add(other, QStringLiteral("Delete All Records"), "miDeleteAllRecords", -1, [&c] { c.miDeleteAllRecordsClick(); });
@@ -171,6 +175,7 @@ bool ObjectBrowserMenu::PMObjectsPopup()
     context.readOnlyItems = Preferences().boolean(QStringLiteral("CBShowReadOnlyMenuItems"));
     context.exportData = DbaTools::installed();
     context.explainPlan = ExplainPlans::installed();
+    context.links = true;
     const QSet<QString> visible = VisibleBrowserMenuItems(selection, context);
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         if (!m_fixed.contains(it.key()))

@@ -17,7 +17,12 @@ QString DictionaryRows::text(qsizetype row, const QString &column) const
 
 DictionaryRows ReadDictionaryRows(const QString &sql, const QStringList &names, const QVariantList &values)
 {
-    OracleQuery query(&DM->OraSessionMain);
+    return ReadRows(DM->OraSessionMain, sql, names, values);
+}
+
+DictionaryRows ReadRows(OracleSession &session, const QString &sql, const QStringList &names, const QVariantList &values)
+{
+    OracleQuery query(&session);
     query.setFetchAll(true);
     query.setSql(sql);
     SetQueryParams(query.command(), names, values);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class OracleSession;
+
 // The rows of a dictionary query, read whole on the main session with a query of its own, so that no
 // shared query of the data module is left open or changed.
 struct DictionaryRows
@@ -19,3 +21,6 @@ struct DictionaryRows
 
 // Parameters and macros are set by name as SetQueryParams does; errors reach the caller.
 DictionaryRows ReadDictionaryRows(const QString &sql, const QStringList &names = {}, const QVariantList &values = {});
+// The same on `session`; safe on a worker thread, since it touches only the session and its own query.
+DictionaryRows ReadRows(OracleSession &session, const QString &sql, const QStringList &names = {},
+                        const QVariantList &values = {});

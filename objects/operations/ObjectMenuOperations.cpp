@@ -1,5 +1,6 @@
 #include "objects/operations/ObjectMenuOperations.h"
 
+#include "objects/links/TFrmLinksForObject.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "core/objects/ObjectKinds.h"
 #include "objects/operations/DbmsMetadata.h"
@@ -26,7 +27,13 @@ ObjectMenuRules TObjectMenuOperations::rules(TObjectTypeWj type)
     rules.analyze = CheckMenuItem_Analyze(type);
     rules.addDebugInfo = CheckMenuItem_AddDebugInformation(type);
     rules.addDebugInfoPackage = CheckMenuItem_AddDebugInformationPackage(type);
+    rules.links = CheckMenuItem_Links(type);
     return rules;
+}
+
+void TObjectMenuOperations::ShowLinksObjectsFor(const QString &ownerDotName)
+{
+    ::ShowLinksObjectsFor(ownerDotName);
 }
 
 std::optional<ResolvedObject> TObjectMenuOperations::GetSynonymObject(const ResolvedObject &synonym)

@@ -19,4 +19,5 @@ public:
     void ShowFrmRecordCount(const ResolvedObject &object) override;
     void ShowFrmAnalyzeAdvanced(const ResolvedObject &object) override;
     bool DropObject(const ResolvedObject &object, bool purge) override;
+    void ShowLinksObjectsFor(const QString &ownerDotName) override;
 };
