@@ -27,12 +27,7 @@ public:
         MainSession::install(std::make_unique<DMSessionServices>());
         registerSqlWindows();
         m_main = std::make_unique<TFrmMain>();
-        ConnectParams params;
-        params.driver = QString::fromLatin1(EmulatorDriver::Name);
-        params.userName = QString::fromLatin1(DemoDatabase::UserName);
-        params.password = QStringLiteral("demo");
-        params.server = QString::fromLatin1(DemoDatabase::ServerName);
-        session().setConnectParams(params);
+        session().setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
         session().connect();
     }
 

@@ -67,12 +67,7 @@ void BM_TreeFill(benchmark::State &state)
     DriverRegistry::registerDriver(driver);
     TDM dm;
     TDM_SPR spr;
-    ConnectParams params;
-    params.driver = QString::fromLatin1(EmulatorDriver::Name);
-    params.userName = QStringLiteral("DEMO");
-    params.password = QStringLiteral("demo");
-    params.server = QStringLiteral("Demo");
-    dm.OraSessionMain.setConnectParams(params);
+    dm.OraSessionMain.setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
     dm.OraSessionMain.connect();
     dm.User = QStringLiteral("DEMO");
     TFrmFilterUsers filter;

@@ -51,12 +51,7 @@ protected:
         dm = std::make_unique<TDM>();
         lists = std::make_unique<TDM_SPR>();
         MainSession::install(std::make_unique<DMSessionServices>());
-        ConnectParams params;
-        params.driver = QString::fromLatin1(EmulatorDriver::Name);
-        params.userName = QStringLiteral("DEMO");
-        params.password = QStringLiteral("demo");
-        params.server = QStringLiteral("Demo");
-        dm->OraSessionMain.setConnectParams(params);
+        dm->OraSessionMain.setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
         dm->OraSessionMain.connect();
         database->journal().clear();
     }

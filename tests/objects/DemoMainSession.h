@@ -31,12 +31,7 @@ protected:
             return answer;
         });
         dm = std::make_unique<TDM>();
-        ConnectParams params;
-        params.driver = QString::fromLatin1(EmulatorDriver::Name);
-        params.userName = QStringLiteral("DEMO");
-        params.password = QStringLiteral("demo");
-        params.server = QStringLiteral("Demo");
-        dm->OraSessionMain.setConnectParams(params);
+        dm->OraSessionMain.setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
         // The logon starts the background load of the user's objects; Demo sessions share one
         // database transaction, so the tests' statements wait until it is done.
         QSignalSpy loaded(dm.get(), &TDM::userObjectsLoaded);

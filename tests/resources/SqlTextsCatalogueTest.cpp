@@ -203,12 +203,8 @@ const QStringList &notOnEmulator()
 TEST(SqlTextsCatalogueTest, TextsRunOnTheDemoDatabase)
 {
     EmulatorDriver driver;
-    driver.addDatabase(QStringLiteral("DEMO"), DemoDatabase::createInMemory(QStringLiteral("demo")));
-    ConnectParams params;
-    params.userName = QString::fromLatin1(DemoDatabase::UserName);
-    params.password = QStringLiteral("demo");
-    params.server = QStringLiteral("demo");
-    const std::unique_ptr<DriverConnection> connection = driver.connect(params);
+    driver.addDatabase(QString::fromLatin1(DemoDatabase::ServerName), DemoDatabase::createInMemory(QStringLiteral("demo")));
+    const std::unique_ptr<DriverConnection> connection = driver.connect(DemoDatabase::logonParams(QStringLiteral("demo")));
 
     QStringList failing;
     for (const QString &name : catalogue()) {

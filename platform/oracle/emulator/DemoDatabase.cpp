@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorDriver.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/PreparedStatement.h"
 #include "platform/oracle/emulator/RoutineContext.h"
@@ -482,6 +483,16 @@ std::shared_ptr<EmulatorDatabase> open(const QString &path, const QString &passw
 std::shared_ptr<EmulatorDatabase> createInMemory(const QString &password)
 {
     return prepare(EmulatorDatabase::createInMemory(), password);
+}
+
+ConnectParams logonParams(const QString &password)
+{
+    ConnectParams params;
+    params.driver = QString::fromLatin1(EmulatorDriver::Name);
+    params.userName = QString::fromLatin1(UserName);
+    params.password = password;
+    params.server = QString::fromLatin1(ServerName);
+    return params;
 }
 
 } // namespace DemoDatabase

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/oracle/driver/ConnectParams.h"
+
 #include <QString>
 #include <memory>
 
@@ -29,5 +31,8 @@ std::shared_ptr<EmulatorDatabase> open(const QString &path, const QString &passw
 
 // A fresh demo database in memory, for tests.
 std::shared_ptr<EmulatorDatabase> createInMemory(const QString &password);
+
+// The logon of the demo user through the emulator driver.
+ConnectParams logonParams(const QString &password);
 
 } // namespace DemoDatabase

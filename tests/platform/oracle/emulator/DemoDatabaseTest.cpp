@@ -14,11 +14,7 @@ protected:
     std::unique_ptr<DriverConnection> logon(const std::shared_ptr<EmulatorDatabase> &database, const QString &password = QStringLiteral("demo"))
     {
         driver.addDatabase(QString::fromLatin1(DemoDatabase::ServerName), database);
-        ConnectParams params;
-        params.userName = QString::fromLatin1(DemoDatabase::UserName);
-        params.password = password;
-        params.server = QStringLiteral("Demo");
-        return driver.connect(params);
+        return driver.connect(DemoDatabase::logonParams(password));
     }
 
     static QList<DriverRow> query(DriverConnection &connection, const QString &sql)
@@ -133,12 +129,8 @@ TEST_F(DemoDatabaseTest, IsTheSameOnEveryBuild)
     const auto first = logon(DemoDatabase::createInMemory(QStringLiteral("demo")));
     const QByteArray digest = employeesDigest(*first);
     EmulatorDriver other;
-    other.addDatabase(QStringLiteral("Demo"), DemoDatabase::createInMemory(QStringLiteral("demo")));
-    ConnectParams params;
-    params.userName = QStringLiteral("DEMO");
-    params.password = QStringLiteral("demo");
-    params.server = QStringLiteral("Demo");
-    EXPECT_EQ(employeesDigest(*other.connect(params)), digest);
+    other.addDatabase(QString::fromLatin1(DemoDatabase::ServerName), DemoDatabase::createInMemory(QStringLiteral("demo")));
+    EXPECT_EQ(employeesDigest(*other.connect(DemoDatabase::logonParams(QStringLiteral("demo")))), digest);
 }
 
 TEST_F(DemoDatabaseTest, ChangesPersistInItsFile)
