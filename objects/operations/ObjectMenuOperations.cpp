@@ -1,6 +1,7 @@
 #include "objects/operations/ObjectMenuOperations.h"
 
 #include "objects/links/TFrmLinksForObject.h"
+#include "objects/usage/TFrmFindUsage.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "core/objects/ObjectKinds.h"
 #include "objects/operations/DbmsMetadata.h"
@@ -28,7 +29,13 @@ ObjectMenuRules TObjectMenuOperations::rules(TObjectTypeWj type)
     rules.addDebugInfo = CheckMenuItem_AddDebugInformation(type);
     rules.addDebugInfoPackage = CheckMenuItem_AddDebugInformationPackage(type);
     rules.links = CheckMenuItem_Links(type);
+    rules.findUsage = CheckMenuItem_FindUsage(type);
     return rules;
+}
+
+void TObjectMenuOperations::FindUsageObject(const ResolvedObject &object, QsciScintilla *editor)
+{
+    ::FindUsageObject(object.type, object.owner, object.name, object.procFunc, editor);
 }
 
 void TObjectMenuOperations::ShowLinksObjectsFor(const QString &ownerDotName)

@@ -19,5 +19,6 @@ public:
     void ShowFrmRecordCount(const ResolvedObject &object) override;
     void ShowFrmAnalyzeAdvanced(const ResolvedObject &object) override;
     bool DropObject(const ResolvedObject &object, bool purge) override;
+    void FindUsageObject(const ResolvedObject &object, QsciScintilla *editor) override;
     void ShowLinksObjectsFor(const QString &ownerDotName) override;
 };
