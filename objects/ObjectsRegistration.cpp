@@ -1,7 +1,9 @@
 #include "objects/ObjectsRegistration.h"
 
+#include "core/services/ObjectWindowServices.h"
 #include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/TFrmObjects.h"
+#include "objects/find/TFrmFindDatabaseObjects.h"
 #include "objects/links/TFrmLinksForObject.h"
 #include "objects/operations/ObjectMenuOperations.h"
 #include "objects/operations/UObjectsOperations.h"
@@ -24,8 +26,19 @@ void registerObjectsGlobals(AppGlobals &globals)
     });
 }
 
+namespace {
+
+class ObjectWindowsOfLibrary : public ObjectWindowServices
+{
+public:
+    void ShowFindDatabaseObjects() override { ::ShowFindDatabaseObjects(); }
+};
+
+} // namespace
+
 void registerObjectOperations()
 {
+    ObjectWindows::install(std::make_unique<ObjectWindowsOfLibrary>());
     ObjectOps::install(std::make_unique<TObjectsOperations>());
     ObjectMenuOps::install(std::make_unique<TObjectMenuOperations>());
 }

@@ -5,6 +5,6 @@ class AppGlobals;
 // Registers the object browser's global forms: the users filter and the browser, docked as "Objects".
 void registerObjectsGlobals(AppGlobals &globals);
 
-// Installs the object library's operations (opening, querying and describing objects) and its side of
-// the editors' context menu.
+// Installs the object library's operations (opening, querying and describing objects), its side of
+// the editors' context menu and its task windows' commands.
 void registerObjectOperations();

@@ -12,6 +12,7 @@
 #include "core/services/ProgramUnitServices.h"
 #include "core/services/CmdWindowServices.h"
 #include "core/services/ExplainPlanServices.h"
+#include "core/services/ObjectWindowServices.h"
 #include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/text/XmlFormat.h"
@@ -504,6 +505,8 @@ void TFrmMain::bindServiceCommands()
             a.setHandler(QString::fromLatin1(name), [kind] { ProgramUnits::get().ShowPUTemplateWizard(kind); });
         a.setHandler(QStringLiteral("TestManagerAction"), [] { ProgramUnits::get().ShowTestManager(); });
     }
+    if (ObjectWindows::installed())
+        a.setHandler(QStringLiteral("FindDatabaseObjectsAction"), [] { ObjectWindows::get().ShowFindDatabaseObjects(); });
     if (DbaTools::installed()) {
         DbaToolServices &tools = DbaTools::get();
         const std::pair<const char *, void (DbaToolServices::*)()> commands[] = {

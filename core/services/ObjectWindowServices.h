@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/services/ServiceSlot.h"
+
+// What the main window calls to open the object library's task windows.
+class ObjectWindowServices
+{
+public:
+    virtual ~ObjectWindowServices() = default;
+
+    // A new "Find Database Objects" window, made active.
+    virtual void ShowFindDatabaseObjects() = 0;
+};
+
+class NullObjectWindowServices : public ObjectWindowServices
+{
+public:
+    void ShowFindDatabaseObjects() override {}
+};
+
+using ObjectWindows = ServiceSlot<ObjectWindowServices, NullObjectWindowServices>;
