@@ -4,12 +4,6 @@
 
 #include <QPainter>
 
-namespace {
-
-constexpr int kIndentPerLevel = 16;
-
-} // namespace
-
 LinksGridDelegate::LinksGridDelegate(DataGrid &grid, const MemTable &table)
     : DataGridDelegate(grid)
     , m_table(table)
@@ -47,7 +41,7 @@ void LinksGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         return;
     }
     QStyleOptionViewItem indented(option);
-    indented.rect.setLeft(option.rect.left() + level * kIndentPerLevel);
+    indented.rect.setLeft(option.rect.left() + level * IndentPerLevel);
     painter->fillRect(option.rect, option.palette.base());
     DataGridDelegate::paint(painter, indented, index);
 }

@@ -11,6 +11,8 @@ class LinksGridDelegate : public DataGridDelegate
 public:
     LinksGridDelegate(DataGrid &grid, const MemTable &table);
 
+    static constexpr int IndentPerLevel = 16;
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:

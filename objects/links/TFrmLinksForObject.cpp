@@ -397,8 +397,21 @@ void TFrmLinksForObject::fillTables(const DictionaryRows &rows, const QString &o
     fill(MT_RefToObj, links.toTable, true);
     fill(MT_RefFromObj, links.fromTable, false);
     ResetLinksCount(MT_RefToObj.recordCount(), MT_RefFromObj.recordCount());
-    for (DataGrid *grid : {DBGridRefToObject, DBGridRefFromObject})
-        grid->fitColumns(12);
+    DBGridRefFromObject->fitColumns(12);
+    fitLinksToTable();
+}
+
+void TFrmLinksForObject::fitLinksToTable()
+{
+    DBGridRefToObject->fitColumns(12);
+    // The tree's indent comes on top of the names' width.
+    const int level = MT_RefToObj.fieldByName(QStringLiteral("Level")).index();
+    int depth = 0;
+    for (int row = 0; row < MT_RefToObj.recordCount(); ++row)
+        depth = std::max(depth, MT_RefToObj.valueAt(row, level).toInt());
+    const int tableColumn = MT_RefToObj.fieldByName(QStringLiteral("FullTableName")).index();
+    DBGridRefToObject->setColumnWidth(tableColumn, DBGridRefToObject->columnWidth(tableColumn)
+                                                       + depth * LinksGridDelegate::IndentPerLevel);
 }
 
 void TFrmLinksForObject::LoadDopInfoToObj()
@@ -446,7 +459,7 @@ void TFrmLinksForObject::LoadDopInfoToObj()
         }
         MT_RefToObj.setRecNo(recNo);
     }
-    DBGridRefToObject->fitColumns(12);
+    fitLinksToTable();
 
     m_indexCheck->start(DM->OraSessionMain, IndexColumnsStatements(tables), [this](const BackgroundRows::Result &result) {
         if (!result.exceptionClass.isEmpty()) {

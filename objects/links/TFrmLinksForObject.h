@@ -64,6 +64,7 @@ private:
     void defineFields(MemTable &table, bool toTable);
     void fillTables(const DictionaryRows &rows, const QString &owner, const QString &table);
     void LoadDopInfoToObj();
+    void fitLinksToTable();
     void showRecordCounts(MemTable &table, const DictionaryRows &rows);
     QMenu *recordCountMenu(MemTable &table, bool toTable);
 
