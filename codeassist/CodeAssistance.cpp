@@ -6,6 +6,8 @@
 #include "codeassist/analysis/TablesInScope.h"
 #include "codeassist/dictionary/PackageConstants.h"
 #include "codeassist/resolver/IdentifierResolver.h"
+#include "codeassist/search/TFrmGoToLine.h"
+#include "codeassist/search/TFrmSearchAndReplaceText.h"
 #include "codeassist/text/HostLanguageSql.h"
 #include "codeassist/text/ScriptObject.h"
 #include "codeassist/text/WordAtPos.h"
@@ -128,6 +130,26 @@ TOraObjectWj CodeAssistance::GetOraObjectWjFromScript(const QString &Text, bool 
 QString CodeAssistance::GetOnlySQLText(const QString &pS)
 {
     return ::GetOnlySQLText(pS);
+}
+
+void CodeAssistance::ReCreateSearchWindow(QWidget *AFindWindow, QsciScintilla *ASyntMemo)
+{
+    ::ReCreateSearchWindow(AFindWindow, ASyntMemo);
+}
+
+void CodeAssistance::FindNextF3(QWidget *AFindWindow, QsciScintilla *ASyntMemo)
+{
+    ::FindNextF3(AFindWindow, ASyntMemo);
+}
+
+void CodeAssistance::ShowGoToLineDlg(QsciScintilla &pSynEdit)
+{
+    ::ShowGoToLineDlg(pSynEdit);
+}
+
+bool CodeAssistance::ShowGoToLineDialog(QKeyEvent &Key, QsciScintilla *pSynEdit)
+{
+    return ::ShowGoToLineDialog(Key, pSynEdit);
 }
 
 void registerCodeAssist()

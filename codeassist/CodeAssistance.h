@@ -34,6 +34,11 @@ public:
     bool IsStrConstant(const QString &FromPackageOwner, const QString &str, QString &ConstValue) override;
     TOraObjectWj GetOraObjectWjFromScript(const QString &Text, bool ADopCheck) override;
     QString GetOnlySQLText(const QString &pS) override;
+
+    void ReCreateSearchWindow(QWidget *AFindWindow, QsciScintilla *ASyntMemo) override;
+    void FindNextF3(QWidget *AFindWindow, QsciScintilla *ASyntMemo) override;
+    void ShowGoToLineDlg(QsciScintilla &pSynEdit) override;
+    bool ShowGoToLineDialog(QKeyEvent &Key, QsciScintilla *pSynEdit) override;
 };
 
 // Installs code assistance into the `CodeAssist` slot; the composition root calls it at start-up.

@@ -5,6 +5,7 @@
 #include "codeassist/completion/CompletionText.h"
 #include "codeassist/completion/PanelDropDownList.h"
 #include "codeassist/completion/PopupData.h"
+#include "codeassist/search/TFrmSearchAndReplaceText.h"
 #include "core/editor/EditorHelpers.h"
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
@@ -170,29 +171,47 @@ void CompletionDropDownController::FormKeyDown(QKeyEvent &event)
         GetAutoCompleteList();
         return;
     }
-    if (!m_panel->isVisible())
-        return;
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-    case Qt::Key_Escape:
-        event.accept();
-        hideDropDown();
-        focusEditor();
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        event.accept();
-        m_panel->DBGridDropDownList().setFocus();
-        return;
-    default:
-        if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+    if (m_panel->isVisible()) {
+        switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Escape:
+            event.accept();
             hideDropDown();
             focusEditor();
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            event.accept();
+            m_panel->DBGridDropDownList().setFocus();
+            return;
+        default:
+            if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+                hideDropDown();
+                focusEditor();
+            }
+            break;
         }
-        return;
+    }
+    searchKeys(event, *editor);
+}
+
+// Esc closes the search window; Ctrl+F and Ctrl+R open it, F3 searches again.
+void CompletionDropDownController::searchKeys(QKeyEvent &event, SyntaxEditor &editor)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        if (CloseSearchWindow())
+            event.accept();
+    } else if ((key == Qt::Key_F || key == Qt::Key_R) && modifiers == Qt::ControlModifier) {
+        event.accept();
+        CreateSearchWindow(&m_window, &editor);
+    } else if (key == Qt::Key_F3 && modifiers == Qt::NoModifier) {
+        event.accept();
+        FindNextF3(&m_window, &editor);
     }
 }
 

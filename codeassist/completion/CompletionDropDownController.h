@@ -42,6 +42,7 @@ private:
     SyntaxEditor *activeEditor() const;
     bool triggerIgnored(SyntaxEditor &editor) const;
     void focusEditor();
+    void searchKeys(QKeyEvent &event, SyntaxEditor &editor);
     void TimerDropDownTimer();
     void placeUnderCaret(SyntaxEditor &editor);
     void keepInsideWindow(int caretLineHeight);

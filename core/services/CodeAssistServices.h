@@ -111,6 +111,16 @@ public:
     }
     // Forgets a dropped object in the code-assistant cache.
     virtual void DeleteWordFromCache(const QString & /*AWord*/) {}
+
+    // Ctrl+F and Ctrl+R of editors outside the task windows: the search and replace window made
+    // anew for the editor, centred over AFindWindow.
+    virtual void ReCreateSearchWindow(QWidget * /*AFindWindow*/, QsciScintilla * /*ASyntMemo*/) {}
+    // F3: the last search again on the editor; the search window when there is none.
+    virtual void FindNextF3(QWidget * /*AFindWindow*/, QsciScintilla * /*ASyntMemo*/) {}
+    // Asks for a line number and moves the editor's caret there.
+    virtual void ShowGoToLineDlg(QsciScintilla & /*pSynEdit*/) {}
+    // Ctrl+G or Alt+G on a usable editor: the go-to-line dialog, the key accepted and true returned.
+    virtual bool ShowGoToLineDialog(QKeyEvent & /*Key*/, QsciScintilla * /*pSynEdit*/) { return false; }
 };
 
 class NullCodeAssistServices : public CodeAssistServices

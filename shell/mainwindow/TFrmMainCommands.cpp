@@ -11,6 +11,7 @@
 #include "core/services/DbaToolServices.h"
 #include "core/services/ProgramUnitServices.h"
 #include "core/services/CmdWindowServices.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/services/ExplainPlanServices.h"
 #include "core/services/ObjectWindowServices.h"
 #include "core/services/SqlWindowServices.h"
@@ -418,6 +419,7 @@ void TFrmMain::bindEditorCommands()
     onEditor("UnindentAction", EditorCommands::Unindent);
     onEditor("ColorMarkAction", EditorCommands::ColorMark);
     a.setHandler(QStringLiteral("CodeAssistantAction"), [this] { forwardToActive(&TaskWindow::GetAutoCompleteList); });
+    onEditor("GotoLineAction", [](QsciScintilla &editor) { CodeAssist::get().ShowGoToLineDlg(editor); });
     a.setHandler(QStringLiteral("SelectionCommentAction"), [this] { forwardToActive(&TaskWindow::AddComment); });
     a.setHandler(QStringLiteral("SelectionUnCommentAction"), [this] { forwardToActive(&TaskWindow::DelComment); });
     onEditor("ShowSpecialCharactersAction", [](QsciScintilla &editor) {

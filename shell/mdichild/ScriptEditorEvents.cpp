@@ -297,9 +297,10 @@ bool ScriptEditorEvents::keyPressed(SyntaxEditor &editor, QKeyEvent &event)
             AddSingleLinesCommentCustom(editor, Preferences().boolean(QStringLiteral("CBCommentBlankLines")));
         return true;
     }
-    // The window sees the rest before the editor: the completion drop-down's keys.
+    // The window sees the rest before the editor: the completion drop-down's and the search keys,
+    // then the go-to-line key.
     m_window.FormKeyDown(event);
-    return event.isAccepted();
+    return event.isAccepted() || CodeAssist::get().ShowGoToLineDialog(event, &editor);
 }
 
 bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)

@@ -1,10 +1,12 @@
 #include "codeassist/completion/CompletionDropDownController.h"
 #include "codeassist/completion/PanelDropDownList.h"
 #include "codeassist/completion/PopupData.h"
+#include "codeassist/search/TFrmSearchAndReplaceText.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "tests/codeassist/DemoCodeAssistFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTableView>
@@ -98,6 +100,29 @@ TEST_F(CompletionDropDownTest, TypedDotOpensTheListAfterTheDelayWhenTheCaretStay
     setText(QStringLiteral("select 'e<|>' from dual -- e."));
     press(Qt::Key_Period, {}, QStringLiteral("."));
     EXPECT_FALSE(dropDown->timer().isActive());
+}
+
+// Ctrl+F opens the search window for the editor, F3 searches again, also with the list shown,
+// and Esc closes the search window before anything else.
+TEST_F(CompletionDropDownTest, SearchKeysReachTheSearchWindow)
+{
+    setText(QStringLiteral("select e.<|> from employees e, employees f"));
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(FrmSearchAndReplaceText);
+    EXPECT_TRUE(FrmSearchAndReplaceText->isVisible());
+    EXPECT_EQ(FrmSearchAndReplaceText->target(), editor);
+    FrmSearchAndReplaceText->cbSearchText->setCurrentText(QStringLiteral("employees"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(FrmSearchAndReplaceText->isVisible());
+
+    dropDown->GetAutoCompleteList();
+    ASSERT_TRUE(shown());
+    press(Qt::Key_F3);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("employees"));
+    press(Qt::Key_F3);
+    EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 28L); // the second one
+    delete FrmSearchAndReplaceText.data();
 }
 
 TEST_F(CompletionDropDownTest, ChosenNameReplacesTheLastPartOfTheWord)
