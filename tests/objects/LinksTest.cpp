@@ -260,3 +260,30 @@ TEST_F(LinksWindowTest, MenuCommandsChangeTheRowAndKeepTheDropProtection)
     EXPECT_EQ(messages.filter(QStringLiteral("protection level")).size(), 2);
     EXPECT_TRUE(statements(QStringLiteral("truncate|delete")).isEmpty());
 }
+
+TEST_F(LinksWindowTest, AStaleIndexCheckIsIgnoredAndClosingWaitsForIt)
+{
+    // The first check answers late and finds no index at all.
+    ScriptedResponse late;
+    late.pattern = QRegularExpression(QStringLiteral("from sys\\.all_ind_columns"), QRegularExpression::CaseInsensitiveOption);
+    late.columns = {QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_OWNER"),
+                    QStringLiteral("INDEX_NAME"), QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION")};
+    late.delayMs = 300;
+    late.times = 1;
+    database->responses().add(late);
+    window = std::make_unique<TFrmLinksForObject>();
+    window->CBOwner->setEditText(QStringLiteral("DEMO"));
+    window->CBObjectName->setEditText(QStringLiteral("DEPARTMENTS"));
+    window->sbRefreshClick();
+    EXPECT_TRUE(window->isIndexCheckRunning());
+    window->sbRefreshClick();
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !window->isIndexCheckRunning(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(rowsOf(window->MT_RefToObj, "Indexed"), QStringList{QStringLiteral("demo.employees emp_dept_fk yes")});
+
+    database->responses().add(late);
+    window->sbRefreshClick();
+    EXPECT_TRUE(window->isIndexCheckRunning());
+    window.reset(); // waits for the worker; its result goes nowhere
+    QApplication::processEvents();
+}
