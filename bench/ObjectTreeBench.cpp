@@ -14,6 +14,7 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 
+#include "BenchLocations.h"
 #include "GuiBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
@@ -26,17 +27,6 @@
 namespace {
 
 constexpr int kTables = 100'000;
-
-class BenchLocations : public PreferenceLocations
-{
-public:
-    explicit BenchLocations(const QString &folder) : m_dir(folder + u'/') {}
-    QString settingsDir() const override { return m_dir; }
-    QString portableMarkerFile() const override { return m_dir + QStringLiteral("portable.ini"); }
-
-private:
-    QString m_dir;
-};
 
 ScriptedResponse stagedTables()
 {

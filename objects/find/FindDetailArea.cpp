@@ -81,7 +81,6 @@ bool FindDetailArea::showRow(const FoundRow &row, const QString &connectedUser, 
     m_content->setObjectName(QStringLiteral("SBSrcCodeContent"));
     m_content->resize(viewport()->width(), m_panelHeight * int(hits.size()) + TopGap);
     setWidget(m_content);
-    setFixedHeight(m_detailHeight);
     show();
     buildVisiblePanels();
     return true;

@@ -29,7 +29,7 @@ public:
     bool isShowingRow() const { return !m_hits.isEmpty(); }
     const FoundRow &row() const { return m_row; }
     int hitCount() const { return int(m_hits.size()); }
-    // The height the area takes under the grid.
+    // The height the area asks for under the grid.
     int detailHeight() const { return m_detailHeight; }
     // The panels made so far, by hit index.
     TFrmFindDBObjExpndPanel *panel(int hit) const { return m_panels.value(hit); }

@@ -1,5 +1,6 @@
 #include "objects/find/FindResultActions.h"
 
+#include "core/errors/SilentAbort.h"
 #include "core/images/ProgramImages.h"
 #include "core/messages/Messages.h"
 #include "core/objects/ObjectKinds.h"
@@ -239,9 +240,13 @@ void FindResultActions::Drop(bool withPurge)
     QList<int> dropped;
     TObjectTypeWj lastDropped = wjUnknown;
     for (const ActedRow &row : rows) {
-        if (DropObject(row.type, row.data.Owner, row.data.Name, QString(), withPurge)) {
-            dropped << row.row;
-            lastDropped = row.type;
+        try {
+            if (DropObject(row.type, row.data.Owner, row.data.Name, QString(), withPurge)) {
+                dropped << row.row;
+                lastDropped = row.type;
+            }
+        } catch (const SilentAbort &) {
+            // The failure was shown; the row stays and the other objects follow.
         }
     }
     removeRows(dropped);

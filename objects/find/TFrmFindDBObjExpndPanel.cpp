@@ -71,6 +71,8 @@ TFrmFindDBObjExpndPanel::TFrmFindDBObjExpndPanel(TFrmFindDatabaseObjects &window
     SMSrcText->setFolding(QsciScintilla::NoFoldStyle);
     SMSrcText->setTabWidth(4);
     SMSrcText->setCaretLineVisible(false);
+    // The panel is a few lines high: a horizontal bar would hide one of them.
+    SMSrcText->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0L);
     SMSrcText->installEventFilter(this);
     SMSrcText->viewport()->installEventFilter(this);
 

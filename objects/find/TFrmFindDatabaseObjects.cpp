@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -117,9 +118,12 @@ TFrmFindDatabaseObjects::TFrmFindDatabaseObjects(bool owned)
     layout->addWidget(m_extraRowsPanel);
     layout->addWidget(createOptionsPanel());
     createGrid();
-    layout->addWidget(DBGridFindDatabaseObjects, 1);
-    SBSrcCode = new FindDetailArea(*this, m_lines, this);
-    layout->addWidget(SBSrcCode);
+    m_gridSplitter = new QSplitter(Qt::Vertical, this);
+    m_gridSplitter->setChildrenCollapsible(false);
+    m_gridSplitter->addWidget(DBGridFindDatabaseObjects);
+    SBSrcCode = new FindDetailArea(*this, m_lines, m_gridSplitter);
+    m_gridSplitter->addWidget(SBSrcCode);
+    layout->addWidget(m_gridSplitter, 1);
     m_resultActions = new FindResultActions(*this);
     PMForText().item(QStringLiteral("miBookmarks"))->setVisible(false);
     PMForText().item(QStringLiteral("miChangeWindowTo"))->setVisible(false);
@@ -346,6 +350,12 @@ bool TFrmFindDatabaseObjects::expandRow(int row)
                                           Preferences().integer(QStringLiteral("SECountLinesSrcCode")));
     DBGridFindDatabaseObjects->setEnabled(true);
     DBGridFindDatabaseObjects->viewport()->update();
+    if (shown) {
+        // The panels take the height they need, but leave the grid a part of the window.
+        const int total = m_gridSplitter->height();
+        const int detail = std::min(SBSrcCode->detailHeight(), total * 3 / 5);
+        m_gridSplitter->setSizes({total - detail, detail});
+    }
     return shown;
 }
 

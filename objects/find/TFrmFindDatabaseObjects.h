@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QStatusBar;
 class QToolButton;
 class TFindExecThread;
@@ -118,6 +119,7 @@ private:
 
     ObjectSearch m_search;
     FindLinesQuery m_lines;
+    QSplitter *m_gridSplitter = nullptr;
     FindDetailArea *SBSrcCode = nullptr;
     FindResultActions *m_resultActions = nullptr;
     QWidget *m_extraRowsPanel = nullptr;
