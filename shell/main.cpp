@@ -1,6 +1,7 @@
 // The composition root: the one place that knows every subsystem and registers it.
 #include "cmdwindow/CmdWindowRegistration.h"
 #include "codeassist/CodeAssistance.h"
+#include "codeassist/hints/CodeAssistParameterHints.h"
 #include "core/errors/ErrorPresenter.h"
 #include "core/messages/Messages.h"
 #include "objects/ObjectsRegistration.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     Connections::install(std::make_unique<ProgramConnectionServices>(connections));
     MainSessions::install(std::make_unique<ProgramMainSessions>());
     registerCodeAssist();
+    ParameterHints::install(std::make_unique<CodeAssistParameterHints>());
     UpdateCheck::install(std::make_unique<ProgramUpdateCheck>());
     registerSqlWindows();
     registerValueEditors();

@@ -18,17 +18,6 @@ bool isComment(PlsqlAnalysis &analysis, int token)
     return analysis.tokens()[size_t(token)].kind == TokenKind::Comment;
 }
 
-// The token after `token` that is not a comment; -1 when none.
-int nextSignificant(PlsqlAnalysis &analysis, int token)
-{
-    const int count = int(analysis.tokens().size());
-    for (int i = token + 1; i < count; ++i) {
-        if (!isComment(analysis, i))
-            return i;
-    }
-    return -1;
-}
-
 QString tokenString(PlsqlAnalysis &analysis, int token)
 {
     return token < 0 ? QString() : analysis.tokenText(token).toString();
@@ -86,16 +75,16 @@ std::optional<TLocalDeclaration> DeclarationOfRange(PlsqlAnalysis &analysis, int
                                  GetRangeTextForVar(analysis, first + 2, last, true), first};
     }
     case K::CursorStart:
-        return TLocalDeclaration{tokenString(analysis, nextSignificant(analysis, first)), QStringLiteral("cursor"), {},
+        return TLocalDeclaration{tokenString(analysis, NextSignificantToken(analysis, first)), QStringLiteral("cursor"), {},
                                  first};
     case K::FunctionStart: {
         const QString word = tokenString(analysis, first).toLower();
         const QString kind = word == u"procedure" || word == u"function" ? word : QStringLiteral("procedure/function");
-        return TLocalDeclaration{tokenString(analysis, nextSignificant(analysis, first)), kind,
+        return TLocalDeclaration{tokenString(analysis, NextSignificantToken(analysis, first)), kind,
                                  routineParameters(analysis, range), first};
     }
     case K::TypeStart:
-        return TLocalDeclaration{tokenString(analysis, nextSignificant(analysis, first)), QStringLiteral("local type"),
+        return TLocalDeclaration{tokenString(analysis, NextSignificantToken(analysis, first)), QStringLiteral("local type"),
                                  {}, index};
     default:
         return std::nullopt;
@@ -218,6 +207,16 @@ const TLocalDeclaration *findDeclaration(const LocalDeclarations &declarations, 
 
 } // namespace
 
+int NextSignificantToken(PlsqlAnalysis &analysis, int token)
+{
+    const int count = int(analysis.tokens().size());
+    for (int i = token + 1; i < count; ++i) {
+        if (!isComment(analysis, i))
+            return i;
+    }
+    return -1;
+}
+
 QString GetRangeTextForVar(PlsqlAnalysis &analysis, int currInd, int LastInd, bool bLowerResult)
 {
     const QString &text = analysis.text();
@@ -256,7 +255,7 @@ std::vector<TLocalProcedure> GetLocalProcedures(PlsqlAnalysis &analysis)
     std::vector<TLocalProcedure> result;
     for (const TextRange &range : analysis.ranges()) {
         if (range.rule->kind == K::FunctionStart)
-            result.push_back({tokenString(analysis, nextSignificant(analysis, range.firstToken)),
+            result.push_back({tokenString(analysis, NextSignificantToken(analysis, range.firstToken)),
                               tokenString(analysis, range.firstToken), range.startOffset});
     }
     return result;

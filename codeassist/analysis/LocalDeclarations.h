@@ -27,6 +27,9 @@ struct TLocalProcedure
     int offset = 0;  // 0-based offset of the PROCEDURE or FUNCTION word
 };
 
+// The token after `token` that is not a comment; -1 when none.
+int NextSignificantToken(PlsqlAnalysis &analysis, int token);
+
 // The text of tokens currInd..LastInd without comments, blanks as the text has them after tokens,
 // up to a token "is"; a final "," or ";" (or a ")" without "(") dropped.
 QString GetRangeTextForVar(PlsqlAnalysis &analysis, int currInd, int LastInd, bool bLowerResult);
