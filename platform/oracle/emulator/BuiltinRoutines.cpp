@@ -11,6 +11,7 @@
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/SqltunePackage.h"
 #include "platform/oracle/emulator/XplanPackage.h"
+#include "platform/oracle/emulator/plsql/PlsqlValue.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
                                  c.setArgument(0, line ? QVariant(*line) : QVariant());
                                  c.setArgument(1, line ? 0 : 1);
                              }));
-    // The lines come back joined by line feeds, as the emulator has no array binds.
+    // The lines come back as a DBMS_OUTPUT.CHARARR (joined by line feeds in a client's bind).
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.GET_LINES"),
                              procedure({QStringLiteral("LINES"), QStringLiteral("NUMLINES")}, {true, true}, [](RoutineContext &c) {
                                  const int wanted = c.argument(1).isNull() ? INT_MAX : c.argument(1).toInt();
@@ -59,7 +60,10 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
                                          break;
                                      lines.append(*line);
                                  }
-                                 c.setArgument(0, lines.join(u'\n'));
+                                 PlsqlCollection array;
+                                 for (const QString &line : lines)
+                                     array.elements[++array.extent] = line;
+                                 c.setArgument(0, QVariant::fromValue(array));
                                  c.setArgument(1, int(lines.size()));
                              }));
     database.registerRoutine(QStringLiteral("DBMS_LOCK.SLEEP"), procedure({QStringLiteral("SECONDS")}, {false}, [](RoutineContext &c) {

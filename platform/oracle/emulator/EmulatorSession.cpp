@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/PreparedStatement.h"
+#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 
 #include <QDeadlineTimer>
 
@@ -29,6 +30,13 @@ EmulatorSession::EmulatorSession(std::shared_ptr<EmulatorDatabase> database, con
 EmulatorSession::~EmulatorSession()
 {
     m_database->unregisterSession(m_id);
+}
+
+plsql::SessionUnits &EmulatorSession::plsqlUnits()
+{
+    if (!m_plsqlUnits)
+        m_plsqlUnits = std::make_unique<plsql::SessionUnits>(*this);
+    return *m_plsqlUnits;
 }
 
 qint64 EmulatorSession::execute(const QString &sql, std::vector<BindValue> &binds)

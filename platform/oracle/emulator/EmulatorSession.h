@@ -15,6 +15,10 @@
 #include <vector>
 
 class EmulatorDatabase;
+namespace plsql {
+class PlsqlTracer;
+class SessionUnits;
+}
 
 // In binds by name, for SQL the emulator runs itself.
 std::vector<BindValue> inBinds(const QVariantMap &values);
@@ -64,6 +68,12 @@ public:
     // Package variables of the routines served by handlers, by "PACKAGE.NAME".
     QVariantMap &packageState() { return m_packageState; }
 
+    // The stored PL/SQL units this session compiled and its package state.
+    plsql::SessionUnits &plsqlUnits();
+    // Sees each PL/SQL statement this session runs; null when none.
+    plsql::PlsqlTracer *plsqlTracer() const { return m_plsqlTracer; }
+    void setPlsqlTracer(plsql::PlsqlTracer *tracer) { m_plsqlTracer = tracer; }
+
     // --- call control ---
     // Marks a call as running; a break then ends it. Raises ORA-03114 when the session is dead.
     void beginCall();
@@ -93,6 +103,8 @@ private:
     QHash<QString, qint64> m_sequenceValues;
     std::optional<OracleError> m_warning;
     QVariantMap m_packageState;
+    plsql::PlsqlTracer *m_plsqlTracer = nullptr;
+    std::unique_ptr<plsql::SessionUnits> m_plsqlUnits;
 
     std::atomic<bool> m_callRunning{false};
     std::atomic<bool> m_breakRequested{false};

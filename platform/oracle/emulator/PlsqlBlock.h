@@ -7,7 +7,6 @@
 
 class EmulatorSession;
 
-// Runs an anonymous PL/SQL block (or CALL) the way the emulator can: a sequence of assignments,
-// routine calls served by handlers, SQL statements, SELECT INTO, OPEN FOR, EXECUTE IMMEDIATE and
-// RAISE_APPLICATION_ERROR, with simple local variables. Anything else raises an ORA-06550 error.
+// Runs an anonymous PL/SQL block (or CALL) sent by a client: parsed whole first (errors raise
+// ORA-06550 before anything runs), then executed with the client's binds in and out.
 void runPlsqlBlock(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, std::vector<BindValue> &binds);

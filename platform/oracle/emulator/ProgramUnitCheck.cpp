@@ -2,6 +2,7 @@
 
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 #include "platform/oracle/sql/SqlToken.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 
@@ -190,8 +191,14 @@ QList<CompileMessage> checkProgramUnit(EmulatorSession &session, const Qualified
         if (!specExists)
             return {{1, 1, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(unit.name), 304}};
     }
+    // The interpreter's compiler knows these units whole.
+    if (type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY") {
+        if (const auto problem = plsql::compileProblem(session, unit.owner, unit.name, type, text))
+            return {{problem->line, problem->column, problem->text, problem->number}};
+        return {};
+    }
     const SqlTokens tokens = significantTokens(tokenizeSql(text));
-    int blocks = (type == u"PACKAGE" || type == u"PACKAGE BODY") ? 1 : 0;
+    int blocks = 0;
     int parentheses = 0;
     for (int i = 0; i < tokens.size(); ++i) {
         const SqlToken &token = tokens.at(i);

@@ -101,7 +101,7 @@ TEST_F(EmulatorPlsqlTest, ErrorsOfBlocksUseOracleCodes)
         {"begin no_such_proc(1); end;", 6550, "PLS-00201: identifier 'NO_SUCH_PROC' must be declared"},
         {"declare n number; begin select sal into n from emp where empno = 9; end;", 1403, "ORA-06512: at line 1"},
         {"declare n number; begin select sal into n from emp; end;", 1422, "exact fetch returns more"},
-        {"begin case 1 when 1 then null; end case; end;", 6550, "PLS-00999"},
+        {"begin goto done; end;", 6550, "PLS-00999"},
     };
     for (const Case &c : cases) {
         const OracleError error = errorOf(QString::fromUtf8(c.block));

@@ -1,0 +1,649 @@
+// The expression half of the parser: operators, names and calls, and SQL text with PL/SQL names
+// turned into binds.
+#include "platform/oracle/emulator/plsql/PlsqlParser.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/NamedArguments.h"
+#include "platform/oracle/emulator/PreparedStatement.h"
+#include "platform/oracle/emulator/RowSource.h"
+#include "platform/oracle/emulator/SqlRewriter.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/plsql/PlsqlBuiltins.h"
+#include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
+#include "platform/oracle/emulator/plsql/PlsqlValue.h"
+
+namespace plsql {
+
+namespace {
+
+const char *const kCollectionMethods[] = {"COUNT", "FIRST", "LAST", "LIMIT", "NEXT", "PRIOR", "EXISTS", "EXTEND", "TRIM", "DELETE"};
+
+bool isCollectionMethod(const QString &name)
+{
+    for (const char *method : kCollectionMethods) {
+        if (name == QLatin1StringView(method))
+            return true;
+    }
+    return false;
+}
+
+TargetPtr asTarget(ExpressionPtr expression)
+{
+    auto *target = dynamic_cast<Target *>(expression.get());
+    if (!target)
+        return nullptr;
+    expression.release();
+    return TargetPtr(target);
+}
+
+// A call of a name that is neither declared nor served: the error Oracle's compiler would give,
+// raised when the call is reached.
+class MissingRoutine : public Expression
+{
+public:
+    MissingRoutine(QStringList parts, OracleError notDeclared) : m_parts(std::move(parts)), m_notDeclared(std::move(notDeclared)) {}
+
+    QVariant evaluate(Runtime &runtime) const override
+    {
+        EmulatorSession &session = runtime.session();
+        const QString owner = m_parts.size() > 1 ? m_parts.first() : QString();
+        const QString object = m_parts.size() > 2 ? m_parts.at(1) : (m_parts.size() == 2 ? m_parts.first() : m_parts.first());
+        const auto unit = session.database().resolveObject(session.schema(), m_parts.size() > 2 ? owner : QString(), object,
+                                                           {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")});
+        if (!unit)
+            throw m_notDeclared;
+        const QVariant status = selectSqliteValue(session.database().handle(),
+                                                  QStringLiteral("SELECT MIN(STATUS) FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ?"),
+                                                  {unit->owner, unit->name});
+        const QString where = m_notDeclared.message().section(u'\n', 0, 0) + u'\n';
+        if (status.toString() == u"INVALID")
+            throw OracleError(6550, where + QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(unit->owner, unit->name),
+                              m_notDeclared.offset());
+        throw OracleError(6550, where + QStringLiteral("PLS-00999: implementation restriction (may be temporary) %1 has no handler in this database")
+                                            .arg(m_parts.join(u'.')),
+                          m_notDeclared.offset());
+    }
+
+private:
+    QStringList m_parts;
+    OracleError m_notDeclared;
+};
+
+} // namespace
+
+ExpressionPtr Parser::expression()
+{
+    return orExpression();
+}
+
+ExpressionPtr Parser::orExpression()
+{
+    ExpressionPtr left = andExpression();
+    while (acceptWord("OR"))
+        left = std::make_unique<Logical>(false, std::move(left), andExpression());
+    return left;
+}
+
+ExpressionPtr Parser::andExpression()
+{
+    ExpressionPtr left = notExpression();
+    while (acceptWord("AND"))
+        left = std::make_unique<Logical>(true, std::move(left), notExpression());
+    return left;
+}
+
+ExpressionPtr Parser::notExpression()
+{
+    if (acceptWord("NOT"))
+        return std::make_unique<Unary>(Unary::Not, notExpression());
+    return comparison();
+}
+
+ExpressionPtr Parser::comparison()
+{
+    ExpressionPtr left = additive();
+    if (acceptWord("IS")) {
+        const bool negated = acceptWord("NOT");
+        expectWord("NULL");
+        return std::make_unique<IsNullTest>(std::move(left), negated);
+    }
+    const bool negated = word("NOT") && (word("LIKE", 1) || word("BETWEEN", 1) || word("IN", 1)) && acceptWord("NOT");
+    if (acceptWord("LIKE")) {
+        ExpressionPtr pattern = additive();
+        ExpressionPtr escape = acceptWord("ESCAPE") ? additive() : nullptr;
+        return std::make_unique<LikeTest>(std::move(left), std::move(pattern), std::move(escape), negated);
+    }
+    if (acceptWord("BETWEEN")) {
+        ExpressionPtr low = additive();
+        expectWord("AND");
+        return std::make_unique<BetweenTest>(std::move(left), std::move(low), additive(), negated);
+    }
+    if (acceptWord("IN")) {
+        expectOp("(");
+        std::vector<ExpressionPtr> list;
+        do {
+            list.push_back(expression());
+        } while (acceptOp(","));
+        expectOp(")");
+        return std::make_unique<InList>(std::move(left), std::move(list), negated);
+    }
+    static const std::pair<const char *, Comparison::Op> operators[] = {
+        {"=", Comparison::Equal},  {"<>", Comparison::NotEqual}, {"!=", Comparison::NotEqual},    {"^=", Comparison::NotEqual},
+        {"<=", Comparison::LessEqual}, {">=", Comparison::GreaterEqual}, {"<", Comparison::Less}, {">", Comparison::Greater},
+    };
+    if (op("~") && op("=", 1)) {
+        m_pos += 2;
+        return std::make_unique<Comparison>(Comparison::NotEqual, std::move(left), additive());
+    }
+    for (const auto &[text, kind] : operators) {
+        if (acceptOp(text))
+            return std::make_unique<Comparison>(kind, std::move(left), additive());
+    }
+    return left;
+}
+
+ExpressionPtr Parser::additive()
+{
+    ExpressionPtr left = multiplicative();
+    for (;;) {
+        if (acceptOp("+"))
+            left = std::make_unique<Arithmetic>(u'+', std::move(left), multiplicative());
+        else if (acceptOp("-"))
+            left = std::make_unique<Arithmetic>(u'-', std::move(left), multiplicative());
+        else if (acceptOp("||"))
+            left = std::make_unique<Concatenation>(std::move(left), multiplicative());
+        else
+            return left;
+    }
+}
+
+ExpressionPtr Parser::multiplicative()
+{
+    ExpressionPtr left = unary();
+    for (;;) {
+        if (acceptOp("*"))
+            left = std::make_unique<Arithmetic>(u'*', std::move(left), unary());
+        else if (acceptOp("/"))
+            left = std::make_unique<Arithmetic>(u'/', std::move(left), unary());
+        else
+            return left;
+    }
+}
+
+ExpressionPtr Parser::unary()
+{
+    if (acceptOp("-"))
+        return std::make_unique<Unary>(Unary::Negate, unary());
+    if (acceptOp("+"))
+        return unary();
+    ExpressionPtr base = primary();
+    if (acceptOp("**"))
+        return std::make_unique<Arithmetic>(u'^', std::move(base), unary());
+    return base;
+}
+
+ExpressionPtr Parser::primary()
+{
+    const SqlToken &current = token();
+    switch (current.kind) {
+    case SqlToken::Number: {
+        ++m_pos;
+        bool whole = false;
+        const qint64 value = current.text.toLongLong(&whole);
+        return std::make_unique<Literal>(whole ? QVariant(value) : toNumber(current.text));
+    }
+    case SqlToken::String: {
+        ++m_pos;
+        const QString text = current.stringValue();
+        return std::make_unique<Literal>(text.isEmpty() ? QVariant() : QVariant(text));
+    }
+    case SqlToken::Bind:
+    case SqlToken::QuotedName: return nameExpression(false);
+    case SqlToken::Operator:
+        if (acceptOp("(")) {
+            if (word("SELECT") || word("WITH"))
+                error(QStringLiteral("PLS-00405: subquery not allowed in this context"));
+            ExpressionPtr inner = expression();
+            expectOp(")");
+            return inner;
+        }
+        unexpected("an expression");
+    case SqlToken::Word:
+        if (acceptWord("NULL"))
+            return std::make_unique<Literal>(QVariant());
+        if (acceptWord("TRUE"))
+            return std::make_unique<Literal>(true);
+        if (acceptWord("FALSE"))
+            return std::make_unique<Literal>(false);
+        if (word("CASE"))
+            return caseExpression();
+        if ((word("DATE") || word("TIMESTAMP")) && token(1).kind == SqlToken::String) {
+            EmbeddedSql literal;
+            appendSql(literal, m_pos, m_pos + 2);
+            m_pos += 2;
+            return std::make_unique<SqlExpression>(std::move(literal));
+        }
+        if (word("EXISTS") || word("PRIOR"))
+            unsupported();
+        return nameExpression(false);
+    case SqlToken::Space: break;
+    }
+    unexpected("an expression");
+}
+
+ExpressionPtr Parser::caseExpression()
+{
+    expectWord("CASE");
+    ExpressionPtr selector = word("WHEN") ? nullptr : expression();
+    std::vector<CaseExpression::When> whens;
+    while (acceptWord("WHEN")) {
+        CaseExpression::When when;
+        when.test = expression();
+        expectWord("THEN");
+        when.result = expression();
+        whens.push_back(std::move(when));
+    }
+    ExpressionPtr otherwise = acceptWord("ELSE") ? expression() : nullptr;
+    expectWord("END");
+    return std::make_unique<CaseExpression>(std::move(selector), std::move(whens), std::move(otherwise));
+}
+
+ExpressionPtr Parser::variableRef(const Symbol &symbol, const QString &name)
+{
+    if (symbol.packageFrame)
+        return std::make_unique<PackageVariableRef>(symbol.packageFrame, symbol.slot, symbol.type, name, symbol.constant);
+    return std::make_unique<VariableRef>(m_scope->level() - symbol.level, symbol.slot, symbol.type, name, symbol.constant);
+}
+
+ExpressionPtr Parser::nameExpression(bool asStatement)
+{
+    const int start = m_pos;
+    if (token().kind == SqlToken::Bind) {
+        ExpressionPtr bind = std::make_unique<HostBindRef>(token().text.mid(1));
+        ++m_pos;
+        return variableSuffixes(std::move(bind), nullptr);
+    }
+    const QString first = takeName();
+    if (first == u"SQL" && acceptOp("%")) {
+        const QString attribute = takeName();
+        if (attribute == u"BULK_ROWCOUNT" || attribute == u"BULK_EXCEPTIONS")
+            return bulkAttribute(attribute);
+        return std::make_unique<SqlAttribute>(attribute);
+    }
+    if (first == u"SQLCODE" && !m_scope->find(first))
+        return std::make_unique<ErrorInfo>(ErrorInfo::Code, nullptr);
+    if (first == u"SQLERRM" && !m_scope->find(first)) {
+        ExpressionPtr code;
+        if (acceptOp("(")) {
+            code = expression();
+            expectOp(")");
+        }
+        return std::make_unique<ErrorInfo>(ErrorInfo::Message, std::move(code));
+    }
+    if (const Symbol *symbol = m_scope->find(first))
+        return symbolExpression(*symbol, first, start);
+    QStringList parts{first};
+    while (op(".") && atName(1)) {
+        ++m_pos;
+        parts.append(takeName());
+    }
+    // The unit's own name qualifying one of its names.
+    if (parts.size() >= 2 && parts.first() == m_unitName) {
+        if (const Symbol *own = m_scope->find(parts.at(1))) {
+            m_pos -= 2 * (int(parts.size()) - 2);
+            return symbolExpression(*own, parts.at(1), start);
+        }
+    }
+    // The Demo database serves some of its own routines by handlers.
+    const bool served = m_session.database().routine(mangledRoutineName(parts)) != nullptr;
+    if (m_resolver && !served) {
+        if (const auto found = m_resolver->resolve(parts)) {
+            const Symbol &symbol = found->symbol;
+            const int used = found->used;
+            m_unit->uses.push_back(found->unit);
+            m_pos -= 2 * (int(parts.size()) - used); // the unused names and their dots
+            if (!symbol.invalidUnit.isEmpty())
+                errorAt(start, QStringLiteral("PLS-00905: object %1 is invalid").arg(symbol.invalidUnit));
+            return symbolExpression(symbol, parts.at(used - 1), start);
+        }
+    }
+    return unknownCall(parts, start, asStatement);
+}
+
+ExpressionPtr Parser::symbolExpression(const Symbol &symbol, const QString &name, int start)
+{
+    switch (symbol.kind) {
+    case Symbol::Variable:
+        if (op("%") && symbol.type && (symbol.type->kind == PlsqlType::RefCursor || symbol.type->kind == PlsqlType::Any))
+            return cursorAttribute(symbol, name); // a cursor variable's %FOUND, ...
+        return variableSuffixes(variableRef(symbol, name), symbol.type);
+    case Symbol::Subprogram: return callOf(symbol, name);
+    case Symbol::Cursor: return cursorAttribute(symbol, name);
+    case Symbol::Type:
+        if (symbol.type->kind == PlsqlType::Collection && symbol.type->collectionKind != PlsqlCollection::Associative) {
+            std::vector<ExpressionPtr> elements;
+            expectOp("(");
+            if (!acceptOp(")")) {
+                do {
+                    elements.push_back(expression());
+                } while (acceptOp(","));
+                expectOp(")");
+            }
+            return std::make_unique<CollectionConstructor>(symbol.type, std::move(elements));
+        }
+        break;
+    case Symbol::Exception: break;
+    }
+    errorAt(start, QStringLiteral("PLS-00321: expression '%1' is inappropriate as the left hand side of an assignment statement").arg(name));
+}
+
+ExpressionPtr Parser::variableSuffixes(ExpressionPtr base, TypeRef type)
+{
+    for (;;) {
+        const bool collection = type && type->kind == PlsqlType::Collection;
+        if (op(".") && atName(1)) {
+            const QString member = token(1).name();
+            if (collection && isCollectionMethod(member)) {
+                m_pos += 2;
+                return collectionMethod(std::move(base), member);
+            }
+            if (type && type->kind != PlsqlType::Record && type->kind != PlsqlType::Any)
+                return base;
+            TypeRef fieldType;
+            if (type && type->kind == PlsqlType::Record) {
+                const int index = int(type->fields.indexOf(member));
+                if (index < 0)
+                    errorAt(m_pos + 1, QStringLiteral("PLS-00302: component '%1' must be declared").arg(member));
+                fieldType = type->fieldTypes.at(index);
+            }
+            m_pos += 2;
+            TargetPtr record = asTarget(std::move(base));
+            if (!record)
+                unexpected(";");
+            base = std::make_unique<FieldRef>(std::move(record), member);
+            type = fieldType;
+            continue;
+        }
+        if (collection && op("(")) {
+            ++m_pos;
+            ExpressionPtr index = expression();
+            expectOp(")");
+            base = std::make_unique<ElementRef>(asTarget(std::move(base)), std::move(index));
+            type = type->element;
+            continue;
+        }
+        return base;
+    }
+}
+
+ExpressionPtr Parser::collectionMethod(ExpressionPtr base, const QString &method)
+{
+    std::vector<ExpressionPtr> arguments;
+    if (acceptOp("(")) {
+        if (!acceptOp(")")) {
+            do {
+                arguments.push_back(expression());
+            } while (acceptOp(","));
+            expectOp(")");
+        }
+    }
+    if (method == u"EXTEND" || method == u"TRIM" || method == u"DELETE") {
+        m_collectionChange = std::make_unique<CollectionChange>(asTarget(std::move(base)), method, std::move(arguments));
+        return std::make_unique<Literal>(QVariant());
+    }
+    ExpressionPtr argument = arguments.empty() ? nullptr : std::move(arguments.front());
+    if ((method == u"NEXT" || method == u"PRIOR" || method == u"EXISTS") && !argument)
+        unexpected("(");
+    return std::make_unique<CollectionMethod>(std::move(base), method, std::move(argument));
+}
+
+std::vector<Parser::RawArgument> Parser::rawArguments()
+{
+    std::vector<RawArgument> list;
+    if (!acceptOp("("))
+        return list;
+    if (acceptOp(")"))
+        return list;
+    do {
+        RawArgument argument;
+        argument.token = m_pos;
+        if (atName() && op("=>", 1)) {
+            argument.name = takeName();
+            ++m_pos;
+        }
+        argument.value = expression();
+        list.push_back(std::move(argument));
+    } while (acceptOp(","));
+    expectOp(")");
+    return list;
+}
+
+std::optional<CallArguments> Parser::bindArguments(std::vector<RawArgument> &raw, const QStringList &names, const QList<bool> &outputs,
+                                                   const QList<bool> &optional)
+{
+    std::vector<int> slotOf(raw.size(), -1);
+    std::vector<bool> used(size_t(names.size()), false);
+    int position = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const int index = raw.at(i).name.isEmpty() ? position++ : int(names.indexOf(raw.at(i).name));
+        if (index < 0 || index >= names.size() || used.at(size_t(index)))
+            return std::nullopt;
+        if (outputs.value(index) && !dynamic_cast<const Target *>(raw.at(i).value.get()))
+            return std::nullopt;
+        used[size_t(index)] = true;
+        slotOf[i] = index;
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if (!used.at(size_t(i)) && !optional.value(i))
+            return std::nullopt;
+    }
+    CallArguments arguments;
+    arguments.values.resize(size_t(names.size()));
+    arguments.targets.resize(size_t(names.size()), nullptr);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const int index = slotOf.at(i);
+        if (outputs.value(index))
+            arguments.targets[size_t(index)] = dynamic_cast<const Target *>(raw.at(i).value.get());
+        arguments.values[size_t(index)] = std::move(raw[i].value);
+    }
+    return arguments;
+}
+
+ExpressionPtr Parser::callOf(const Symbol &symbol, const QString &name)
+{
+    const int start = m_pos;
+    std::vector<RawArgument> raw = rawArguments();
+    for (Routine *routine : symbol.overloads) {
+        QStringList names;
+        QList<bool> outputs;
+        QList<bool> optional;
+        for (const Parameter &parameter : routine->parameters) {
+            names.append(parameter.name);
+            outputs.append(parameter.out);
+            optional.append(parameter.defaultValue != nullptr);
+        }
+        if (!overloadFits(*routine, raw))
+            continue;
+        if (auto arguments = bindArguments(raw, names, outputs, optional)) {
+            RoutineLocation location;
+            location.routine = routine;
+            if (symbol.packageFrame)
+                location.outerFrame = symbol.packageFrame;
+            else if (symbol.level >= 0) // a stored procedure has none
+                location.hops = m_scope->level() - symbol.level;
+            return std::make_unique<RoutineCall>(std::move(location), std::move(*arguments));
+        }
+    }
+    errorAt(start - 1, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+}
+
+bool Parser::overloadFits(const Routine &routine, const std::vector<RawArgument> &raw) const
+{
+    // Literal arguments choose among overloads by kind: text for text, numbers for numbers.
+    size_t position = 0;
+    for (const RawArgument &argument : raw) {
+        const Parameter *parameter = nullptr;
+        if (argument.name.isEmpty()) {
+            if (position < routine.parameters.size())
+                parameter = &routine.parameters.at(position++);
+        } else {
+            for (const Parameter &candidate : routine.parameters) {
+                if (candidate.name == argument.name)
+                    parameter = &candidate;
+            }
+        }
+        const auto *literal = dynamic_cast<const Literal *>(argument.value.get());
+        if (!parameter || !literal || !parameter->type)
+            continue;
+        const QVariant &value = literal->value();
+        const PlsqlType::Kind kind = parameter->type->kind;
+        if (value.typeId() == QMetaType::QString && (kind == PlsqlType::Number || kind == PlsqlType::Integer))
+            return false;
+        if (isNumber(value) && kind == PlsqlType::Text)
+            return false;
+    }
+    return true;
+}
+
+ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asStatement)
+{
+    const QString mangled = mangledRoutineName(parts);
+    const bool utility = parts.size() >= 2 && parts.at(parts.size() - 2) == u"DBMS_UTILITY";
+    if (utility && (parts.last() == u"FORMAT_ERROR_BACKTRACE" || parts.last() == u"FORMAT_ERROR_STACK")) {
+        if (acceptOp("("))
+            expectOp(")");
+        return std::make_unique<ErrorInfo>(parts.last() == u"FORMAT_ERROR_STACK" ? ErrorInfo::Stack : ErrorInfo::Backtrace, nullptr);
+    }
+    if (const EmulatedRoutine *routine = m_session.database().routine(mangled)) {
+        std::vector<RawArgument> raw = rawArguments();
+        QList<bool> optional(routine->parameters.size(), true);
+        auto arguments = bindArguments(raw, routine->parameters, routine->outputs, optional);
+        if (!arguments)
+            errorAt(start, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(parts.last()));
+        return std::make_unique<HandlerCall>(*routine, std::move(*arguments));
+    }
+    const QString name = parts.join(u'.');
+    const BuiltinFunction::Body body = parts.size() == 1 ? builtinBody(name) : nullptr;
+    if (asStatement && !body) {
+        const OracleError notDeclared = [&] {
+            try {
+                errorAt(start, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+            } catch (const OracleError &error) {
+                return error;
+            }
+        }();
+        m_pos = statementEnd();
+        return std::make_unique<MissingRoutine>(parts, notDeclared);
+    }
+    if (!op("(")) // SYSDATE, USER, a sequence's NEXTVAL, ...
+        return sqlFragment(start, m_pos);
+    const int open = m_pos;
+    int close = open;
+    for (int depth = 0; close < m_tokens.size(); ++close) {
+        if (m_tokens.at(close).isOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (m_tokens.at(close).isOperator(QLatin1StringView(")")) && --depth == 0)
+            break;
+    }
+    // Arguments in SQL's own syntax (CAST(x AS t), EXTRACT(YEAR FROM d), named ones) go to SQL whole.
+    std::vector<ExpressionPtr> arguments;
+    ++m_pos;
+    if (!acceptOp(")")) {
+        do {
+            if (atName() && op("=>", 1))
+                return sqlFragment(start, close + 1);
+            arguments.push_back(expression());
+        } while (acceptOp(","));
+        if (!acceptOp(")"))
+            return sqlFragment(start, close + 1);
+    }
+    return std::make_unique<BuiltinFunction>(name, body, std::move(arguments));
+}
+
+ExpressionPtr Parser::sqlFragment(int first, int end)
+{
+    EmbeddedSql sql;
+    appendSql(sql, first, end);
+    m_pos = end;
+    return std::make_unique<SqlExpression>(std::move(sql));
+}
+
+QSet<QString> Parser::columnNames(int first, int end) const
+{
+    QStringList words;
+    for (int i = first; i < end; ++i) {
+        if (m_tokens.at(i).kind == SqlToken::Word || m_tokens.at(i).kind == SqlToken::QuotedName)
+            words.append(m_tokens.at(i).name());
+    }
+    words.removeDuplicates();
+    if (words.isEmpty())
+        return {};
+    QStringList placeholders;
+    std::vector<BindValue> binds;
+    for (const QString &name : std::as_const(words)) {
+        BindValue bind;
+        bind.name = QStringLiteral("W%1").arg(binds.size());
+        bind.value = name;
+        placeholders.append(u':' + bind.name);
+        binds.push_back(std::move(bind));
+    }
+    PreparedStatement statement(m_session, QStringLiteral("SELECT DISTINCT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE TABLE_NAME IN (%1)")
+                                               .arg(placeholders.join(u',')));
+    const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
+    QList<DriverRow> fetched;
+    while (rows && rows->fetch(500, fetched) == 500) {
+    }
+    QSet<QString> columns;
+    for (const DriverRow &row : fetched)
+        columns.insert(row.value(0).toString());
+    return columns;
+}
+
+void Parser::appendSql(EmbeddedSql &sql, int first, int end, const QSet<QString> *knownColumns)
+{
+    const int saved = m_pos;
+    // In SQL a column hides a PL/SQL variable of the same name.
+    const QSet<QString> columns = knownColumns ? *knownColumns : columnNames(first, end);
+    int previousEnd = first < m_tokens.size() ? m_tokens.at(first).offset : int(m_source.size());
+    QString text;
+    for (int i = first; i < end; ++i) {
+        const SqlToken &current = m_tokens.at(i);
+        text += m_source.mid(previousEnd, current.offset - previousEnd);
+        previousEnd = current.offset + int(current.text.size());
+        const bool qualified = i > 0 && m_tokens.at(i - 1).isOperator(QLatin1StringView("."));
+        const Symbol *symbol = current.kind == SqlToken::Word && !qualified && !(i + 1 < end && m_tokens.at(i + 1).isOperator(QLatin1StringView("=>")))
+                                 ? m_scope->find(current.name())
+                                 : nullptr;
+        const bool call = i + 1 < end && m_tokens.at(i + 1).isOperator(QLatin1StringView("("));
+        const bool variable = symbol && symbol->kind == Symbol::Variable && !columns.contains(current.name())
+                           && (!call || (symbol->type && symbol->type->kind == PlsqlType::Collection));
+        if (current.kind != SqlToken::Bind && !variable) {
+            text += current.text;
+            continue;
+        }
+        m_pos = i;
+        ExpressionPtr value;
+        if (current.kind == SqlToken::Bind) {
+            value = nameExpression(false);
+        } else {
+            ++m_pos;
+            value = variableSuffixes(variableRef(*symbol, current.name()), symbol->type);
+        }
+        if (m_pos > end)
+            unexpected(";");
+        const SqlToken &last = m_tokens.at(m_pos - 1);
+        previousEnd = last.offset + int(last.text.size());
+        i = m_pos - 1;
+        sql.values.push_back(std::move(value));
+        text += QStringLiteral(":V__%1").arg(sql.values.size());
+    }
+    m_pos = saved;
+    sql.text += positionalCalls(text, [this](const QString &routine) -> std::optional<QStringList> {
+        const EmulatedRoutine *found = m_session.database().routine(routine);
+        return found ? std::optional(found->parameters) : std::nullopt;
+    });
+}
+
+} // namespace plsql

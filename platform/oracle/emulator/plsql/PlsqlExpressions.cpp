@@ -1,0 +1,453 @@
+#include "platform/oracle/emulator/plsql/PlsqlExpressions.h"
+
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/OracleValue.h"
+#include "platform/oracle/emulator/RoutineContext.h"
+#include "platform/oracle/emulator/plsql/PlsqlCursor.h"
+#include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
+#include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
+#include "platform/oracle/emulator/plsql/PlsqlValue.h"
+
+namespace plsql {
+
+namespace {
+
+PlsqlCollection &constructedCollection(QVariant &value)
+{
+    PlsqlCollection *collection = collectionOf(value);
+    if (!collection || !collection->constructed)
+        uninitializedCollection();
+    return *collection;
+}
+
+// The element's storage; an associative array gains it, a table or varray must hold it.
+QVariant &elementStorage(PlsqlCollection &collection, const QVariant &index, bool forWriting)
+{
+    const PlsqlKey key = keyOf(collection, index);
+    if (collection.kind != PlsqlCollection::Associative) {
+        const qint64 position = std::get<qint64>(key);
+        if (position < 1 || position > collection.extent)
+            throw OracleError::fromCode(6533, QStringLiteral("Subscript beyond count"));
+    }
+    const auto found = collection.elements.find(key);
+    if (found != collection.elements.end())
+        return found->second;
+    if (!forWriting)
+        throw OracleError::fromCode(1403, QStringLiteral("no data found"));
+    return collection.elements[key] = collection.elementInitial;
+}
+
+bool likeMatches(QStringView text, QStringView pattern, QChar escape)
+{
+    if (pattern.isEmpty())
+        return text.isEmpty();
+    const QChar first = pattern.front();
+    if (!escape.isNull() && first == escape && pattern.size() > 1)
+        return !text.isEmpty() && text.front() == pattern.at(1) && likeMatches(text.mid(1), pattern.mid(2), escape);
+    if (first == u'%') {
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (likeMatches(text.mid(i), pattern.mid(1), escape))
+                return true;
+        }
+        return false;
+    }
+    if (text.isEmpty())
+        return false;
+    return (first == u'_' || first == text.front()) && likeMatches(text.mid(1), pattern.mid(1), escape);
+}
+
+QString errorMessageForCode(int code)
+{
+    if (code == 0)
+        return QStringLiteral("ORA-0000: normal, successful completion");
+    if (code == 1)
+        return QStringLiteral("User-Defined Exception");
+    if (code == 100)
+        return QStringLiteral("ORA-01403: no data found");
+    if (code > 0)
+        return QStringLiteral("-%1: non-ORACLE exception ").arg(code);
+    return QStringLiteral("ORA-%1: Message %2 not found").arg(-code, 5, 10, QLatin1Char('0')).arg(-code);
+}
+
+} // namespace
+
+void uninitializedCollection()
+{
+    throw OracleError::fromCode(6531, QStringLiteral("Reference to uninitialized collection"));
+}
+
+QVariant VariableRef::evaluate(Runtime &runtime) const
+{
+    return runtime.slot(m_hops, m_slot);
+}
+
+void VariableRef::assign(Runtime &runtime, const QVariant &value) const
+{
+    runtime.slot(m_hops, m_slot) = m_type->converted(value);
+}
+
+QVariant &VariableRef::reference(Runtime &runtime) const
+{
+    return runtime.slot(m_hops, m_slot);
+}
+
+void PackageVariableRef::assign(Runtime &runtime, const QVariant &value) const
+{
+    reference(runtime) = m_type->converted(value);
+}
+
+QVariant &PackageVariableRef::reference(Runtime &runtime) const
+{
+    return m_package(runtime)->slots[size_t(m_slot)];
+}
+
+QVariant HostBindRef::evaluate(Runtime &runtime) const
+{
+    return runtime.hostBind(m_name).value;
+}
+
+void HostBindRef::assign(Runtime &runtime, const QVariant &value) const
+{
+    BindValue &bind = runtime.hostBind(m_name);
+    if (value.metaType() == QMetaType::fromType<CursorHandle>()) {
+        bind.cursor = value.value<CursorHandle>()->release(runtime);
+        return;
+    }
+    if (const PlsqlCollection *collection = collectionOf(value)) {
+        // No array binds here: a collection reaches a client as its elements, one per line.
+        QStringList lines;
+        for (const auto &[key, element] : collection->elements)
+            lines.append(toText(element));
+        bind.value = lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
+        return;
+    }
+    bind.value = oracleValue(value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value, bind.type, LobForm::Content);
+}
+
+QVariant &HostBindRef::reference(Runtime &runtime) const
+{
+    return runtime.hostBind(m_name).value;
+}
+
+QVariant FieldRef::evaluate(Runtime &runtime) const
+{
+    const QVariant record = m_record->evaluate(runtime);
+    const PlsqlRecord *fields = recordOf(record);
+    const int index = fields ? fields->indexOf(m_field) : -1;
+    if (index < 0)
+        throw OracleError::fromCode(6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(m_field));
+    return fields->values.at(index);
+}
+
+QVariant &FieldRef::reference(Runtime &runtime) const
+{
+    PlsqlRecord *fields = recordOf(m_record->reference(runtime));
+    const int index = fields ? fields->indexOf(m_field) : -1;
+    if (index < 0)
+        throw OracleError::fromCode(6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(m_field));
+    return fields->values[index];
+}
+
+void FieldRef::assign(Runtime &runtime, const QVariant &value) const
+{
+    reference(runtime) = value;
+}
+
+QVariant ElementRef::evaluate(Runtime &runtime) const
+{
+    QVariant collection = m_collection->evaluate(runtime);
+    return elementStorage(constructedCollection(collection), m_index->evaluate(runtime), false);
+}
+
+QVariant &ElementRef::reference(Runtime &runtime) const
+{
+    const QVariant index = m_index->evaluate(runtime);
+    return elementStorage(constructedCollection(m_collection->reference(runtime)), index, true);
+}
+
+void ElementRef::assign(Runtime &runtime, const QVariant &value) const
+{
+    reference(runtime) = value;
+}
+
+QVariant Unary::evaluate(Runtime &runtime) const
+{
+    const QVariant value = m_operand->evaluate(runtime);
+    if (m_op == Not) {
+        const auto truthValue = toBoolean(value);
+        return truthValue ? QVariant(!*truthValue) : QVariant();
+    }
+    if (isNull(value))
+        return {};
+    return *arithmetic(u'-', qint64(0), toNumber(value));
+}
+
+QVariant Arithmetic::evaluate(Runtime &runtime) const
+{
+    const QVariant left = m_left->evaluate(runtime);
+    const QVariant right = m_right->evaluate(runtime);
+    if (isNull(left) || isNull(right))
+        return {};
+    if (const auto result = arithmetic(m_op, left, right))
+        return *result;
+    // Dates and intervals: SQL knows their arithmetic.
+    std::vector<BindValue> binds = inBinds({{QStringLiteral("A"), left}, {QStringLiteral("B"), right}});
+    const QString expression = m_op == u'^' ? QStringLiteral("POWER(:A, :B)") : QStringLiteral(":A %1 :B").arg(m_op);
+    return runtime.session().selectValue(QStringLiteral("SELECT ") + expression, binds);
+}
+
+QVariant Concatenation::evaluate(Runtime &runtime) const
+{
+    const QString left = toText(m_left->evaluate(runtime));
+    const QString text = left + toText(m_right->evaluate(runtime));
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant Comparison::evaluate(Runtime &runtime) const
+{
+    const QVariant left = m_left->evaluate(runtime);
+    const QVariant right = m_right->evaluate(runtime);
+    if (isNull(left) || isNull(right))
+        return {};
+    const int order = compare(left, right);
+    switch (m_op) {
+    case Equal: return order == 0;
+    case NotEqual: return order != 0;
+    case Less: return order < 0;
+    case LessEqual: return order <= 0;
+    case Greater: return order > 0;
+    case GreaterEqual: return order >= 0;
+    }
+    return {};
+}
+
+QVariant Logical::evaluate(Runtime &runtime) const
+{
+    const auto left = toBoolean(m_left->evaluate(runtime));
+    if (left && *left != m_and)
+        return *left; // FALSE AND ..., TRUE OR ...
+    const auto right = toBoolean(m_right->evaluate(runtime));
+    if (right && *right != m_and)
+        return *right;
+    return left && right ? QVariant(m_and) : QVariant();
+}
+
+QVariant IsNullTest::evaluate(Runtime &runtime) const
+{
+    const QVariant value = m_operand->evaluate(runtime);
+    const PlsqlCollection *collection = collectionOf(value);
+    const bool null = collection ? !collection->constructed : isNull(value);
+    return null != m_negated;
+}
+
+QVariant LikeTest::evaluate(Runtime &runtime) const
+{
+    const QVariant value = m_value->evaluate(runtime);
+    const QVariant pattern = m_pattern->evaluate(runtime);
+    const QString escape = m_escape ? toText(m_escape->evaluate(runtime)) : QString();
+    if (isNull(value) || isNull(pattern))
+        return {};
+    return likeMatches(toText(value), toText(pattern), escape.isEmpty() ? QChar() : escape.front()) != m_negated;
+}
+
+QVariant BetweenTest::evaluate(Runtime &runtime) const
+{
+    const QVariant value = m_value->evaluate(runtime);
+    const QVariant low = m_low->evaluate(runtime);
+    const QVariant high = m_high->evaluate(runtime);
+    if (isNull(value) || isNull(low) || isNull(high))
+        return {};
+    return (compare(value, low) >= 0 && compare(value, high) <= 0) != m_negated;
+}
+
+QVariant InList::evaluate(Runtime &runtime) const
+{
+    const QVariant value = m_value->evaluate(runtime);
+    if (isNull(value))
+        return {};
+    bool sawNull = false;
+    for (const ExpressionPtr &item : m_list) {
+        const QVariant candidate = item->evaluate(runtime);
+        if (isNull(candidate))
+            sawNull = true;
+        else if (compare(value, candidate) == 0)
+            return !m_negated;
+    }
+    return sawNull ? QVariant() : QVariant(m_negated);
+}
+
+QVariant CaseExpression::evaluate(Runtime &runtime) const
+{
+    const QVariant selector = m_selector ? m_selector->evaluate(runtime) : QVariant();
+    for (const When &when : m_whens) {
+        const QVariant test = when.test->evaluate(runtime);
+        const bool taken = m_selector ? !isNull(selector) && !isNull(test) && compare(selector, test) == 0 : toBoolean(test).value_or(false);
+        if (taken)
+            return when.result->evaluate(runtime);
+    }
+    return m_else ? m_else->evaluate(runtime) : QVariant();
+}
+
+std::vector<QVariant> CallArguments::evaluate(Runtime &runtime, std::vector<bool> &given) const
+{
+    std::vector<QVariant> result(values.size());
+    given.assign(values.size(), false);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values.at(i)) {
+            result[i] = values.at(i)->evaluate(runtime);
+            given[i] = true;
+        }
+    }
+    return result;
+}
+
+void CallArguments::storeOutputs(Runtime &runtime, const std::vector<QVariant> &results) const
+{
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (targets.at(i))
+            targets.at(i)->assign(runtime, results.at(i));
+    }
+}
+
+QVariant RoutineCall::evaluate(Runtime &runtime) const
+{
+    std::vector<bool> given;
+    std::vector<QVariant> values = m_arguments.evaluate(runtime, given);
+    Frame *outer = nullptr;
+    if (m_location.outerFrame) {
+        outer = m_location.outerFrame(runtime);
+    } else if (m_location.hops >= 0) {
+        outer = runtime.frame();
+        for (int i = 0; i < m_location.hops; ++i)
+            outer = outer->outer;
+    }
+    const QVariant result = runtime.call(*m_location.routine, outer, values, given);
+    m_arguments.storeOutputs(runtime, values);
+    return result;
+}
+
+QVariant HandlerCall::evaluate(Runtime &runtime) const
+{
+    std::vector<bool> given;
+    const std::vector<QVariant> values = m_arguments.evaluate(runtime, given);
+    QList<QVariant> arguments(values.begin(), values.end());
+    RoutineContext context(runtime.session(), arguments);
+    const QVariant result = m_routine.body(context);
+    m_arguments.storeOutputs(runtime, std::vector<QVariant>(arguments.begin(), arguments.end()));
+    return result;
+}
+
+QVariant BuiltinFunction::evaluate(Runtime &runtime) const
+{
+    std::vector<QVariant> values;
+    values.reserve(m_arguments.size());
+    for (const ExpressionPtr &argument : m_arguments)
+        values.push_back(argument->evaluate(runtime));
+    if (m_body) {
+        if (auto result = m_body(values))
+            return *std::move(result);
+    }
+    QStringList placeholders;
+    std::vector<BindValue> binds;
+    for (size_t i = 0; i < values.size(); ++i) {
+        BindValue bind;
+        bind.name = QStringLiteral("A__%1").arg(i + 1);
+        bind.value = values.at(i).typeId() == QMetaType::Bool ? QVariant(values.at(i).toBool() ? 1 : 0) : values.at(i);
+        placeholders.append(u':' + bind.name);
+        binds.push_back(std::move(bind));
+    }
+    const QString call = placeholders.isEmpty() ? m_name : QStringLiteral("%1(%2)").arg(m_name, placeholders.join(QStringLiteral(", ")));
+    return runtime.session().selectValue(QStringLiteral("SELECT ") + call, binds);
+}
+
+std::vector<BindValue> EmbeddedSql::binds(Runtime &runtime) const
+{
+    std::vector<BindValue> result;
+    result.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        BindValue bind;
+        bind.name = QStringLiteral("V__%1").arg(i + 1);
+        bind.value = values.at(i)->evaluate(runtime);
+        if (bind.value.typeId() == QMetaType::Bool)
+            bind.value = bind.value.toBool() ? 1 : 0;
+        result.push_back(std::move(bind));
+    }
+    return result;
+}
+
+QVariant SqlExpression::evaluate(Runtime &runtime) const
+{
+    std::vector<BindValue> binds = m_sql.binds(runtime);
+    return runtime.session().selectValue(QStringLiteral("SELECT ") + m_sql.text, binds);
+}
+
+QVariant ErrorInfo::evaluate(Runtime &runtime) const
+{
+    const bool handling = runtime.isHandling();
+    switch (m_kind) {
+    case Code: return runtime.handledCode();
+    case Message:
+        if (m_code)
+            return errorMessageForCode(int(toInteger(m_code->evaluate(runtime))));
+        return handling ? runtime.handledMessage() : errorMessageForCode(0);
+    case Backtrace: return handling ? QVariant(runtime.handledBacktrace()) : QVariant();
+    case Stack: return handling ? QVariant(runtime.handledMessage() + u'\n') : QVariant();
+    }
+    return {};
+}
+
+QVariant SqlAttribute::evaluate(Runtime &runtime) const
+{
+    return runtime.sqlAttribute(m_attribute);
+}
+
+QVariant CollectionMethod::evaluate(Runtime &runtime) const
+{
+    const QVariant value = m_collection->evaluate(runtime);
+    const PlsqlCollection *collection = collectionOf(value);
+    if (m_method == u"EXISTS") {
+        if (!collection || !collection->constructed)
+            return false;
+        const QVariant index = m_argument->evaluate(runtime);
+        return !isNull(index) && collection->elements.count(keyOf(*collection, index)) > 0;
+    }
+    if (!collection || !collection->constructed)
+        uninitializedCollection();
+    const auto &elements = collection->elements;
+    if (m_method == u"COUNT")
+        return qint64(elements.size());
+    if (m_method == u"LIMIT")
+        return collection->kind == PlsqlCollection::Varray ? QVariant(collection->limit) : QVariant();
+    if (m_method == u"FIRST")
+        return elements.empty() ? QVariant() : keyValue(elements.begin()->first);
+    if (m_method == u"LAST")
+        return elements.empty() ? QVariant() : keyValue(elements.rbegin()->first);
+    const QVariant index = m_argument ? m_argument->evaluate(runtime) : QVariant();
+    if (isNull(index))
+        return {};
+    const PlsqlKey key = keyOf(*collection, index);
+    if (m_method == u"NEXT") {
+        const auto next = elements.upper_bound(key);
+        return next == elements.end() ? QVariant() : keyValue(next->first);
+    }
+    auto prior = elements.lower_bound(key);
+    if (prior == elements.begin())
+        return {};
+    return keyValue((--prior)->first);
+}
+
+QVariant CollectionConstructor::evaluate(Runtime &runtime) const
+{
+    QVariant value = m_type->initialValue();
+    PlsqlCollection *collection = collectionOf(value);
+    collection->constructed = true;
+    if (collection->kind == PlsqlCollection::Varray && qint64(m_elements.size()) > collection->limit)
+        throw OracleError::fromCode(6532, QStringLiteral("Subscript outside of limit"));
+    for (const ExpressionPtr &element : m_elements)
+        collection->elements[++collection->extent] = m_type->element ? m_type->element->converted(element->evaluate(runtime))
+                                                                      : element->evaluate(runtime);
+    return value;
+}
+
+} // namespace plsql

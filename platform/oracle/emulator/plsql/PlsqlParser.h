@@ -1,0 +1,197 @@
+#pragma once
+
+#include "platform/oracle/emulator/plsql/PlsqlCursor.h"
+#include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
+#include "platform/oracle/emulator/plsql/PlsqlScope.h"
+#include "platform/oracle/sql/SqlToken.h"
+
+#include <QSet>
+#include <memory>
+#include <vector>
+
+class EmulatorSession;
+
+namespace plsql {
+
+// Everything one parse made; the statement tree points into it.
+struct ParsedUnit
+{
+    std::vector<std::unique_ptr<Routine>> routines;
+    std::vector<std::unique_ptr<int>> exceptionIdentities;
+    std::vector<std::unique_ptr<CursorDeclaration>> cursors;
+    std::vector<std::unique_ptr<Scope>> scopes;
+    // Stored units the tree calls into, kept while it lives.
+    std::vector<std::shared_ptr<const void>> uses;
+    // The block, routine or package state (its variables and initialisation) that runs.
+    Routine *main = nullptr;
+    // A package specification's names, for the units that use them.
+    Scope *scope = nullptr;
+};
+
+// Looks up the stored units a unit calls (procedures, functions, package members); nothing when
+// the name is none of them.
+class UnitResolver
+{
+public:
+    virtual ~UnitResolver() = default;
+    struct Resolved
+    {
+        Symbol symbol;
+        int used = 0;                      // how many of the parts named it
+        std::shared_ptr<const void> unit;  // what to keep alive while the caller's tree lives
+    };
+    // `parts` as written (1 to 3 names): the procedure, function, package variable, exception,
+    // cursor or type they name.
+    virtual std::optional<Resolved> resolve(const QStringList &parts) = 0;
+};
+
+// Parses PL/SQL into the tree the runtime runs. Names resolve as they are declared; unknown
+// calls resolve when they run. Errors raise ORA-06550 with line and column.
+class Parser
+{
+public:
+    // `tokens`: the significant tokens of `source`; lines count from `lineStart` (an offset).
+    Parser(EmulatorSession &session, const QString &source, SqlTokens tokens, int lineStart = 0);
+    ~Parser();
+
+    void setResolver(UnitResolver *resolver) { m_resolver = resolver; }
+
+    // DECLARE ... BEGIN ... END; or CALL name(arguments)
+    std::unique_ptr<ParsedUnit> parseAnonymousBlock();
+    // The source of a stored PROCEDURE or FUNCTION.
+    std::unique_ptr<ParsedUnit> parseRoutineUnit(const QString &owner);
+    // PACKAGE name IS ... END; its variables' declarations become the main routine's.
+    std::unique_ptr<ParsedUnit> parsePackageSpec(const QString &owner);
+    // PACKAGE BODY name IS ... [BEGIN ...] END; completing `spec`.
+    std::unique_ptr<ParsedUnit> parsePackageBody(ParsedUnit &spec);
+
+    // The position after the last token read.
+    int position() const { return m_pos; }
+
+private:
+    struct RawArgument
+    {
+        QString name; // empty when positional
+        ExpressionPtr value;
+        int token = 0;
+    };
+
+    // tokens
+    bool word(const char *text, int ahead = 0) const;
+    bool op(const char *text, int ahead = 0) const;
+    bool atName(int ahead = 0) const;
+    bool acceptWord(const char *text);
+    bool acceptOp(const char *text);
+    void expectWord(const char *text);
+    void expectOp(const char *text);
+    QString takeName();
+    const SqlToken &token(int ahead = 0) const;
+    int lineOf(int tokenIndex) const;
+    [[noreturn]] void error(const QString &text) const;
+    [[noreturn]] void errorAt(int tokenIndex, const QString &text) const;
+    [[noreturn]] void unsupported() const;
+    [[noreturn]] void unexpected(const char *expected) const;
+    void pushScope(int level);
+    // The ";" that ends the statement at the current position.
+    int statementEnd() const;
+
+    // declarations
+    void declarations(StatementList &out);
+    void variableDeclaration(StatementList &out);
+    void typeDeclaration();
+    void subtypeDeclaration();
+    void declareType(const QString &name, TypeRef type);
+    // [NOT NULL] after a type
+    TypeRef notNullClause(TypeRef type);
+    // END LOOP [label];
+    void loopEnd();
+    void pragma();
+    Routine *subprogramHeading();
+    void subprogram();
+    // IS|AS declarations BEGIN ... END [name];
+    std::unique_ptr<Block> subprogramBody();
+    void cursorDeclaration();
+    TypeRef parseType();
+    TypeRef rowType(const QStringList &parts, int start);
+    TypeRef cursorRowType(const CursorDeclaration &cursor);
+    TypeRef describedRow(const EmbeddedSql &query);
+    CursorDeclaration &newCursor(const QString &name);
+    FrameLocator locatorOf(const Symbol &symbol) const;
+    std::vector<ExpressionPtr> cursorArguments(const CursorDeclaration &cursor);
+    TargetPtr cursorTarget();
+    std::vector<Parameter> parameterList();
+    std::unique_ptr<VariableRef> declareVariable(const QString &name, TypeRef type, bool constant);
+
+    // statements
+    StatementList statements(std::initializer_list<const char *> terminators);
+    StatementPtr statement();
+    std::unique_ptr<Block> block();
+    void blockBody(Block &block);
+    void exceptionHandlers(Block &block);
+    StatementPtr ifStatement();
+    StatementPtr caseStatement();
+    StatementPtr loopStatement(const QString &label);
+    StatementPtr exitStatement(Flow flow);
+    StatementPtr returnStatement();
+    StatementPtr raiseStatement();
+    StatementPtr sqlStatement();
+    StatementPtr selectInto();
+    StatementPtr openStatement();
+    StatementPtr openCursor();
+    StatementPtr fetchStatement();
+    StatementPtr closeStatement();
+    StatementPtr forallStatement();
+    StatementPtr executeImmediate();
+    StatementPtr nameStatement();
+    bool isCursorLoopSource() const;
+    StatementPtr cursorForLoop(const QString &record, const QString &label);
+    std::vector<TargetPtr> targetList();
+    TargetPtr target();
+    ExceptionRef exceptionName();
+
+    // expressions
+    ExpressionPtr expression();
+    ExpressionPtr orExpression();
+    ExpressionPtr andExpression();
+    ExpressionPtr notExpression();
+    ExpressionPtr comparison();
+    ExpressionPtr additive();
+    ExpressionPtr multiplicative();
+    ExpressionPtr unary();
+    ExpressionPtr primary();
+    ExpressionPtr caseExpression();
+    ExpressionPtr nameExpression(bool asStatement);
+    ExpressionPtr variableRef(const Symbol &symbol, const QString &name);
+    ExpressionPtr symbolExpression(const Symbol &symbol, const QString &name, int start);
+    ExpressionPtr variableSuffixes(ExpressionPtr base, TypeRef type);
+    ExpressionPtr collectionMethod(ExpressionPtr base, const QString &method);
+    ExpressionPtr cursorAttribute(const Symbol &symbol, const QString &name);
+    ExpressionPtr bulkAttribute(const QString &attribute);
+    ExpressionPtr callOf(const Symbol &symbol, const QString &name);
+    bool overloadFits(const Routine &routine, const std::vector<RawArgument> &raw) const;
+    ExpressionPtr unknownCall(const QStringList &parts, int start, bool asStatement);
+    std::vector<RawArgument> rawArguments();
+    std::optional<CallArguments> bindArguments(std::vector<RawArgument> &raw, const QStringList &names, const QList<bool> &outputs,
+                                               const QList<bool> &optional);
+    ExpressionPtr sqlFragment(int first, int end);
+    // The columns of the tables whose names occur in tokens [first, end).
+    QSet<QString> columnNames(int first, int end) const;
+    // SQL text of tokens [first, end) with PL/SQL names and binds turned into :V__n binds; a name
+    // among `columns` (by default: of the tables named in the range) stays a column.
+    void appendSql(EmbeddedSql &sql, int first, int end, const QSet<QString> *columns = nullptr);
+
+    EmulatorSession &m_session;
+    QString m_source;
+    SqlTokens m_tokens;
+    QList<int> m_lineStarts;
+    int m_lineStart;
+    int m_pos = 0;
+    UnitResolver *m_resolver = nullptr;
+    std::unique_ptr<ParsedUnit> m_unit;
+    Scope *m_scope = nullptr;
+    Routine *m_routine = nullptr;
+    QString m_unitName; // the stored unit being compiled: a name qualified by it is its own
+    StatementPtr m_collectionChange; // EXTEND, TRIM or DELETE met while reading a name
+};
+
+} // namespace plsql

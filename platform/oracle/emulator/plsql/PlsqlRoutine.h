@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/oracle/emulator/plsql/PlsqlTree.h"
+#include "platform/oracle/emulator/plsql/PlsqlType.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace plsql {
+
+struct Parameter
+{
+    QString name;
+    bool in = true;
+    bool out = false;
+    TypeRef type;
+    ExpressionPtr defaultValue;
+};
+
+// A procedure, a function, or the main part of a block or trigger: its parameters take the first
+// slots of its frame, its variables the rest.
+struct Routine
+{
+    QString owner; // the stored unit it belongs to; empty in an anonymous block
+    QString unit;
+    QString name;
+    bool isFunction = false;
+    std::vector<Parameter> parameters;
+    TypeRef returnType;
+    int slotCount = 0;
+    QStringList slotNames; // by slot, for tracers
+    StatementPtr body; // missing while only declared
+
+    // How ORA-06512 names it: "at "SCOTT.PKG", line 5" or "at line 5".
+    QString location(int line) const
+    {
+        return unit.isEmpty() ? QStringLiteral("at line %1").arg(line)
+                              : QStringLiteral("at \"%1.%2\", line %3").arg(owner, unit).arg(line);
+    }
+};
+
+} // namespace plsql

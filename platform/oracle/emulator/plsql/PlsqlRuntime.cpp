@@ -1,0 +1,210 @@
+#include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
+
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
+#include "platform/oracle/emulator/plsql/PlsqlTracer.h"
+#include "platform/oracle/emulator/plsql/PlsqlValue.h"
+
+namespace plsql {
+
+namespace {
+
+const QLatin1StringView kBacktraceLine("\nORA-06512: ");
+
+// Restores the running frame and call depth when a call ends either way.
+class CallGuard
+{
+public:
+    CallGuard(Frame *&current, int &depth, Frame *callee)
+        : m_current(current)
+        , m_saved(current)
+        , m_depth(depth)
+    {
+        current = callee;
+        ++depth;
+    }
+    ~CallGuard()
+    {
+        m_current = m_saved;
+        --m_depth;
+    }
+    CallGuard(const CallGuard &) = delete;
+    CallGuard &operator=(const CallGuard &) = delete;
+
+private:
+    Frame *&m_current;
+    Frame *m_saved;
+    int &m_depth;
+};
+
+} // namespace
+
+Runtime::Runtime(EmulatorSession &session, std::vector<BindValue> &hostBinds)
+    : m_session(session)
+    , m_hostBinds(hostBinds)
+    , m_tracer(session.plsqlTracer())
+{
+}
+
+BindValue &Runtime::hostBind(const QString &name) const
+{
+    for (BindValue &bind : m_hostBinds) {
+        if (bind.name.compare(name, Qt::CaseInsensitive) == 0)
+            return bind;
+    }
+    throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
+}
+
+Flow Runtime::run(const StatementList &statements)
+{
+    for (const StatementPtr &statement : statements) {
+        m_frame->line = statement->line;
+        m_session.checkBreak();
+        if (m_tracer)
+            m_tracer->statementReached(*m_frame);
+        const Flow flow = statement->execute(*this);
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVariant> &arguments, const std::vector<bool> &given)
+{
+    if (!routine.body && !routine.unit.isEmpty() && routine.unit != routine.name)
+        throw OracleError::fromCode(4067, QStringLiteral("not executed, package body \"%1.%2\" does not exist").arg(routine.owner, routine.unit));
+    if (!routine.body)
+        throw OracleError::fromCode(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(routine.name));
+    if (m_depth >= MaxCallDepth)
+        valueError(QStringLiteral("stack overflow"));
+    Frame frame;
+    frame.slots.resize(size_t(routine.slotCount));
+    frame.outer = outer;
+    frame.caller = m_frame;
+    frame.routine = &routine;
+    Flow flow = Flow::Normal;
+    {
+        CallGuard guard(m_frame, m_depth, &frame);
+        try {
+            // Defaults are computed in the callee, where the names they use are declared.
+            for (size_t i = 0; i < routine.parameters.size(); ++i) {
+                const Parameter &parameter = routine.parameters.at(i);
+                const bool isGiven = i >= given.size() || given.at(i);
+                const QVariant value = isGiven ? arguments.at(i)
+                                     : parameter.defaultValue ? parameter.defaultValue->evaluate(*this)
+                                                              : QVariant();
+                frame.slots[i] = parameter.in ? parameter.type->converted(value) : parameter.type->initialValue();
+            }
+            flow = routine.body->execute(*this);
+        } catch (const OracleError &error) {
+            if (isUncatchable(error))
+                throw;
+            rethrowWithLine(error, frame);
+        }
+    }
+    for (size_t i = 0; i < routine.parameters.size(); ++i) {
+        if (routine.parameters.at(i).out)
+            arguments[i] = frame.slots[i];
+    }
+    if (!routine.isFunction)
+        return {};
+    if (flow != Flow::Return)
+        throw OracleError::fromCode(6503, QStringLiteral("PL/SQL: Function returned without value"));
+    return routine.returnType ? routine.returnType->converted(std::exchange(returnValue, {})) : std::exchange(returnValue, {});
+}
+
+void Runtime::runMain(const Routine &routine, Frame *outer)
+{
+    std::vector<QVariant> none;
+    call(routine, outer, none);
+}
+
+void Runtime::initialize(const Routine &package, Frame &frame)
+{
+    frame.caller = m_frame;
+    frame.routine = &package;
+    CallGuard guard(m_frame, m_depth, &frame);
+    try {
+        package.body->execute(*this);
+    } catch (const OracleError &error) {
+        if (isUncatchable(error))
+            throw;
+        rethrowWithLine(error, frame);
+    }
+}
+
+void Runtime::rethrowWithLine(const OracleError &error, const Frame &frame) const
+{
+    const QString message = error.message() + kBacktraceLine + frame.routine->location(frame.line);
+    if (const auto *user = dynamic_cast<const UserException *>(&error))
+        throw UserException(user->identity(), error.code(), message);
+    throw OracleError(error.code(), message, error.offset());
+}
+
+qint64 Runtime::executeSql(const QString &text, std::vector<BindValue> &binds)
+{
+    const qint64 rows = m_session.execute(text, binds);
+    setRowCount(rows);
+    return rows;
+}
+
+QVariant Runtime::sqlAttribute(const QString &attribute) const
+{
+    if (attribute == u"ISOPEN")
+        return false;
+    if (!m_sqlRan)
+        return {};
+    if (attribute == u"ROWCOUNT")
+        return m_rowCount;
+    if (attribute == u"FOUND")
+        return m_rowCount > 0;
+    if (attribute == u"NOTFOUND")
+        return m_rowCount == 0;
+    return {};
+}
+
+void Runtime::beginHandling(std::exception_ptr error, const OracleError &oracleError)
+{
+    const QString here = QStringLiteral("ORA-06512: ") + m_frame->routine->location(m_frame->line) + u'\n';
+    m_handled.push_back({std::move(error), sqlCodeOf(oracleError), messageOf(oracleError), backtraceOf(oracleError) + here});
+}
+
+void Runtime::endHandling()
+{
+    m_handled.pop_back();
+}
+
+void Runtime::reraise() const
+{
+    if (m_handled.empty())
+        throw OracleError::fromCode(6550, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be inside an exception handler"));
+    std::rethrow_exception(m_handled.back().pointer);
+}
+
+int sqlCodeOf(const OracleError &error)
+{
+    if (error.code() == 6510 && dynamic_cast<const UserException *>(&error))
+        return 1;
+    return error.code() == 1403 ? 100 : -error.code();
+}
+
+QString messageOf(const OracleError &error)
+{
+    if (sqlCodeOf(error) == 1)
+        return QStringLiteral("User-Defined Exception");
+    const qsizetype backtrace = error.message().indexOf(kBacktraceLine);
+    return backtrace < 0 ? error.message() : error.message().left(backtrace);
+}
+
+QString backtraceOf(const OracleError &error)
+{
+    const qsizetype backtrace = error.message().indexOf(kBacktraceLine);
+    return backtrace < 0 ? QString() : error.message().mid(backtrace + 1) + u'\n';
+}
+
+bool isUncatchable(const OracleError &error)
+{
+    return error.code() == 6550 || error.isCancelled() || error.isConnectionLoss();
+}
+
+} // namespace plsql

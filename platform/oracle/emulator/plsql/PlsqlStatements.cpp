@@ -1,0 +1,446 @@
+#include "platform/oracle/emulator/plsql/PlsqlStatements.h"
+
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/PreparedStatement.h"
+#include "platform/oracle/emulator/ResultCursor.h"
+#include "platform/oracle/emulator/RowSource.h"
+#include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
+#include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/sql/SqlToken.h"
+
+#include <QHash>
+
+namespace plsql {
+
+namespace {
+
+struct Predefined
+{
+    const char *name;
+    int code;
+    const char *text;
+};
+
+const Predefined kPredefined[] = {
+    {"NO_DATA_FOUND", 1403, "no data found"},
+    {"TOO_MANY_ROWS", 1422, "exact fetch returns more than requested number of rows"},
+    {"DUP_VAL_ON_INDEX", 1, "unique constraint violated"},
+    {"ZERO_DIVIDE", 1476, "divisor is equal to zero"},
+    {"VALUE_ERROR", 6502, "PL/SQL: numeric or value error"},
+    {"INVALID_NUMBER", 1722, "invalid number"},
+    {"INVALID_CURSOR", 1001, "invalid cursor"},
+    {"CURSOR_ALREADY_OPEN", 6511, "PL/SQL: cursor already open"},
+    {"COLLECTION_IS_NULL", 6531, "Reference to uninitialized collection"},
+    {"SUBSCRIPT_BEYOND_COUNT", 6533, "Subscript beyond count"},
+    {"SUBSCRIPT_OUTSIDE_LIMIT", 6532, "Subscript outside of limit"},
+    {"CASE_NOT_FOUND", 6592, "CASE not found while executing CASE statement"},
+    {"STORAGE_ERROR", 6500, "PL/SQL: storage error"},
+    {"PROGRAM_ERROR", 6501, "PL/SQL: program error"},
+    {"ROWTYPE_MISMATCH", 6504, "PL/SQL: Return types of Result Set variables or query do not match"},
+    {"ACCESS_INTO_NULL", 6530, "Reference to uninitialized composite"},
+    {"LOGIN_DENIED", 1017, "invalid username/password; logon denied"},
+    {"NOT_LOGGED_ON", 1012, "not logged on"},
+    {"TIMEOUT_ON_RESOURCE", 51, "timeout occurred while waiting for a resource"},
+    {"SYS_INVALID_ROWID", 1410, "invalid ROWID"},
+};
+
+QString standardText(int code)
+{
+    for (const Predefined &predefined : kPredefined) {
+        if (predefined.code == code)
+            return QString::fromLatin1(predefined.text);
+    }
+    return {};
+}
+
+bool isTruthy(const QVariant &value)
+{
+    return toBoolean(value).value_or(false);
+}
+
+// The rows of a query run with PL/SQL values bound; all of them or, for a single-row fetch, two.
+QList<DriverRow> queryRows(Runtime &runtime, const QString &text, std::vector<BindValue> &binds, bool all)
+{
+    PreparedStatement statement(runtime.session(), text);
+    const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
+    QList<DriverRow> fetched;
+    if (all) {
+        while (rows && rows->fetch(1000, fetched) == 1000)
+            runtime.session().checkBreak();
+    } else if (rows) {
+        rows->fetch(2, fetched);
+    }
+    return fetched;
+}
+
+// SELECT INTO's rules: exactly one row.
+void storeSingleRow(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<DriverRow> &rows)
+{
+    if (rows.isEmpty())
+        throw OracleError::fromCode(1403, QStringLiteral("no data found"));
+    if (rows.size() > 1)
+        throw OracleError::fromCode(1422, QStringLiteral("exact fetch returns more than requested number of rows"));
+    runtime.setRowCount(1);
+    assignRow(runtime, targets, rows.first());
+}
+
+void storeAllRows(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<DriverRow> &rows)
+{
+    runtime.setRowCount(rows.size());
+    collectRows(runtime, targets, rows);
+}
+
+} // namespace
+
+void collectRows(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<QList<QVariant>> &rows)
+{
+    for (size_t t = 0; t < targets.size(); ++t) {
+        QVariant &storage = targets.at(t)->reference(runtime);
+        PlsqlCollection *collection = collectionOf(storage);
+        if (!collection)
+            throw OracleError::fromCode(6550, QStringLiteral("PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list"));
+        collection->elements.clear();
+        collection->constructed = true;
+        collection->extent = 0;
+        PlsqlRecord *recordTemplate = recordOf(collection->elementInitial);
+        for (const DriverRow &row : rows) {
+            QVariant element;
+            if (recordTemplate && targets.size() == 1) {
+                PlsqlRecord record = *recordTemplate;
+                for (int i = 0; i < record.values.size(); ++i)
+                    record.values[i] = row.value(i);
+                element = QVariant::fromValue(record);
+            } else {
+                element = row.value(int(t));
+            }
+            collection->elements[++collection->extent] = element;
+        }
+    }
+}
+
+
+// By position in SQL, by first use of each name in a PL/SQL block.
+QString withUsingBinds(const QString &text, size_t argumentCount)
+{
+    const SqlTokens tokens = tokenizeSql(text);
+    bool block = false;
+    for (const SqlToken &token : tokens) {
+        if (token.kind != SqlToken::Space) {
+            block = token.isWord(QLatin1StringView("BEGIN")) || token.isWord(QLatin1StringView("DECLARE"));
+            break;
+        }
+    }
+    QHash<QString, int> byName;
+    int next = 0;
+    QString out;
+    for (const SqlToken &token : tokens) {
+        if (token.kind != SqlToken::Bind) {
+            out += token.text;
+            continue;
+        }
+        const QString name = token.text.mid(1).toUpper();
+        int index = block ? byName.value(name, -1) : -1;
+        if (index < 0) {
+            index = next++;
+            byName.insert(name, index);
+        }
+        if (size_t(index) >= argumentCount)
+            throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
+        out += QStringLiteral(":U__%1").arg(index + 1);
+    }
+    return out;
+}
+
+int predefinedExceptionCode(const QString &name)
+{
+    for (const Predefined &predefined : kPredefined) {
+        if (name == QLatin1StringView(predefined.name))
+            return predefined.code;
+    }
+    return 0;
+}
+
+bool ExceptionRef::matches(const OracleError &error) const
+{
+    if (identity) {
+        const auto *user = dynamic_cast<const UserException *>(&error);
+        if (user && user->identity() == identity)
+            return true;
+    }
+    return code != 0 && error.code() == code;
+}
+
+void ExceptionRef::raise() const
+{
+    if (!identity)
+        throw OracleError::fromCode(code, standardText(code));
+    if (code == 0)
+        throw UserException(identity, 6510, QStringLiteral("ORA-06510: PL/SQL: unhandled user-defined exception"));
+    const QString text = standardText(code);
+    throw UserException(identity, code, QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text));
+}
+
+void assignRow(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<QVariant> &row)
+{
+    if (targets.size() == 1) {
+        QVariant &storage = targets.front()->reference(runtime);
+        if (PlsqlRecord *record = recordOf(storage)) {
+            if (record->values.size() != row.size())
+                throw OracleError::fromCode(row.size() > record->values.size() ? 913 : 947,
+                                            row.size() > record->values.size() ? QStringLiteral("too many values")
+                                                                               : QStringLiteral("not enough values"));
+            for (int i = 0; i < row.size(); ++i)
+                record->values[i] = row.at(i);
+            return;
+        }
+    }
+    if (int(targets.size()) != row.size())
+        throw OracleError::fromCode(row.size() > int(targets.size()) ? 913 : 947,
+                                    row.size() > int(targets.size()) ? QStringLiteral("too many values") : QStringLiteral("not enough values"));
+    for (size_t i = 0; i < targets.size(); ++i)
+        targets.at(i)->assign(runtime, row.at(int(i)));
+}
+
+Flow Block::execute(Runtime &runtime) const
+{
+    runtime.run(declarations);
+    if (handlers.empty())
+        return runtime.run(body);
+    try {
+        return runtime.run(body);
+    } catch (const OracleError &error) {
+        if (isUncatchable(error))
+            throw;
+        for (const Handler &handler : handlers) {
+            bool taken = handler.exceptions.empty();
+            for (const ExceptionRef &exception : handler.exceptions)
+                taken = taken || exception.matches(error);
+            if (!taken)
+                continue;
+            runtime.beginHandling(std::current_exception(), error);
+            struct EndHandling
+            {
+                Runtime &runtime;
+                ~EndHandling() { runtime.endHandling(); }
+            } end{runtime};
+            return runtime.run(handler.body);
+        }
+        throw;
+    }
+}
+
+Flow Declaration::execute(Runtime &runtime) const
+{
+    QVariant &storage = m_variable->reference(runtime);
+    storage = m_initial ? m_variable->type()->converted(m_initial->evaluate(runtime)) : m_variable->type()->initialValue();
+    return Flow::Normal;
+}
+
+Flow Assignment::execute(Runtime &runtime) const
+{
+    m_target->assign(runtime, m_value->evaluate(runtime));
+    return Flow::Normal;
+}
+
+Flow CallStatement::execute(Runtime &runtime) const
+{
+    m_call->evaluate(runtime);
+    return Flow::Normal;
+}
+
+Flow IfStatement::execute(Runtime &runtime) const
+{
+    for (const Branch &branch : branches) {
+        if (isTruthy(branch.condition->evaluate(runtime)))
+            return runtime.run(branch.body);
+    }
+    return runtime.run(otherwise);
+}
+
+Flow CaseStatement::execute(Runtime &runtime) const
+{
+    const QVariant value = selector ? selector->evaluate(runtime) : QVariant();
+    for (const Branch &branch : branches) {
+        const QVariant test = branch.condition->evaluate(runtime);
+        const bool taken = selector ? !isNull(value) && !isNull(test) && compare(value, test) == 0 : isTruthy(test);
+        if (taken)
+            return runtime.run(branch.body);
+    }
+    if (!hasElse)
+        throw OracleError::fromCode(6592, standardText(6592));
+    return runtime.run(otherwise);
+}
+
+std::optional<Flow> loopContinuation(Runtime &runtime, Flow flow, const QString &label)
+{
+    if (flow == Flow::Normal)
+        return std::nullopt;
+    if ((flow == Flow::Exit || flow == Flow::Continue) && (runtime.pendingLabel.isEmpty() || runtime.pendingLabel == label)) {
+        runtime.pendingLabel.clear();
+        return flow == Flow::Exit ? std::optional(Flow::Normal) : std::nullopt;
+    }
+    return flow;
+}
+
+std::optional<Flow> LoopStatement::iterate(Runtime &runtime) const
+{
+    runtime.session().checkBreak();
+    return loopContinuation(runtime, runtime.run(body), label);
+}
+
+Flow LoopStatement::execute(Runtime &runtime) const
+{
+    switch (kind) {
+    case Basic:
+        for (;;) {
+            if (const auto end = iterate(runtime))
+                return *end;
+        }
+    case While:
+        while (isTruthy(condition->evaluate(runtime))) {
+            if (const auto end = iterate(runtime))
+                return *end;
+        }
+        return Flow::Normal;
+    case NumericFor: {
+        const QVariant from = low->evaluate(runtime);
+        const QVariant to = high->evaluate(runtime);
+        if (isNull(from) || isNull(to))
+            valueError(QStringLiteral("FOR loop index is null"));
+        const qint64 first = toInteger(from);
+        const qint64 last = toInteger(to);
+        QVariant &index = counter->reference(runtime);
+        for (qint64 i = reverse ? last : first; reverse ? i >= first : i <= last; i += reverse ? -1 : 1) {
+            index = i;
+            if (const auto end = iterate(runtime))
+                return *end;
+        }
+        return Flow::Normal;
+    }
+    }
+    return Flow::Normal;
+}
+
+Flow ExitStatement::execute(Runtime &runtime) const
+{
+    if (m_condition && !isTruthy(m_condition->evaluate(runtime)))
+        return Flow::Normal;
+    runtime.pendingLabel = m_label;
+    return m_flow;
+}
+
+Flow ReturnStatement::execute(Runtime &runtime) const
+{
+    if (m_value)
+        runtime.returnValue = m_value->evaluate(runtime);
+    return Flow::Return;
+}
+
+Flow RaiseStatement::execute(Runtime &runtime) const
+{
+    if (m_exception)
+        m_exception->raise();
+    runtime.reraise();
+}
+
+Flow SqlStatement::execute(Runtime &runtime) const
+{
+    std::vector<BindValue> binds = m_sql.binds(runtime);
+    runtime.executeSql(m_sql.text, binds);
+    return Flow::Normal;
+}
+
+Flow SelectInto::execute(Runtime &runtime) const
+{
+    std::vector<BindValue> binds = m_query.binds(runtime);
+    const QList<DriverRow> rows = queryRows(runtime, m_query.text, binds, m_bulk);
+    if (m_bulk)
+        storeAllRows(runtime, m_targets, rows);
+    else
+        storeSingleRow(runtime, m_targets, rows);
+    return Flow::Normal;
+}
+
+Flow OpenBindFor::execute(Runtime &runtime) const
+{
+    BindValue &bind = runtime.hostBind(m_bind);
+    std::vector<BindValue> binds = m_query.binds(runtime);
+    const QString text = m_dynamicText ? toText(m_dynamicText->evaluate(runtime)) : m_query.text;
+    auto statement = std::make_unique<PreparedStatement>(runtime.session(), text);
+    std::unique_ptr<RowSource> rows = statement->execute(binds, ExecuteMode::Normal);
+    bind.cursor = makeOpenCursor(runtime.session(), std::move(statement), std::move(rows));
+    return Flow::Normal;
+}
+
+Flow ExecuteImmediate::execute(Runtime &runtime) const
+{
+    const QString source = toText(text->evaluate(runtime)).trimmed();
+    if (source.isEmpty())
+        throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"));
+    const QString sql = withUsingBinds(source, arguments.size());
+    std::vector<BindValue> binds;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        BindValue bind;
+        bind.name = QStringLiteral("U__%1").arg(i + 1);
+        bind.value = arguments.at(i) ? arguments.at(i)->evaluate(runtime) : QVariant();
+        if (bind.value.typeId() == QMetaType::Bool)
+            bind.value = bind.value.toBool() ? 1 : 0;
+        bind.direction = outputs.at(i) ? BindDirection::InOut : BindDirection::In;
+        binds.push_back(std::move(bind));
+    }
+    if (!into.empty()) {
+        const QList<DriverRow> rows = queryRows(runtime, sql, binds, bulk);
+        if (bulk)
+            storeAllRows(runtime, into, rows);
+        else
+            storeSingleRow(runtime, into, rows);
+        return Flow::Normal;
+    }
+    runtime.executeSql(sql, binds);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs.at(i))
+            outputs.at(i)->assign(runtime, binds.at(i).value);
+    }
+    return Flow::Normal;
+}
+
+Flow CollectionChange::execute(Runtime &runtime) const
+{
+    std::vector<QVariant> values;
+    for (const ExpressionPtr &argument : m_arguments)
+        values.push_back(argument->evaluate(runtime));
+    PlsqlCollection *collection = collectionOf(m_collection->reference(runtime));
+    if (!collection || !collection->constructed)
+        uninitializedCollection();
+    auto &elements = collection->elements;
+    if (m_method == u"DELETE") {
+        if (values.empty()) {
+            elements.clear();
+            collection->extent = 0;
+        } else if (values.size() == 1) {
+            elements.erase(keyOf(*collection, values.front()));
+        } else {
+            elements.erase(elements.lower_bound(keyOf(*collection, values.at(0))), elements.upper_bound(keyOf(*collection, values.at(1))));
+        }
+        return Flow::Normal;
+    }
+    if (collection->kind == PlsqlCollection::Associative)
+        throw OracleError::fromCode(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(m_method));
+    const qint64 count = values.empty() ? 1 : toInteger(values.front());
+    if (m_method == u"EXTEND") {
+        if (collection->kind == PlsqlCollection::Varray && collection->extent + count > collection->limit)
+            throw OracleError::fromCode(6532, standardText(6532));
+        const QVariant element = values.size() > 1 ? elements.at(keyOf(*collection, values.at(1))) : collection->elementInitial;
+        for (qint64 i = 0; i < count; ++i)
+            elements[++collection->extent] = element;
+        return Flow::Normal;
+    }
+    // TRIM
+    if (count > collection->extent)
+        throw OracleError::fromCode(6533, standardText(6533));
+    for (qint64 i = 0; i < count; ++i)
+        elements.erase(collection->extent--);
+    return Flow::Normal;
+}
+
+} // namespace plsql

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace plsql {
+
+struct Frame;
+
+// Watches execution statement by statement, e.g. for a debugger or profiler. The frame gives the
+// running routine and line; its callers are the call stack; Routine::slotNames names its values.
+// Called on the session's thread before each statement runs; it may block to hold execution.
+class PlsqlTracer
+{
+public:
+    virtual ~PlsqlTracer() = default;
+    virtual void statementReached(const Frame &frame) = 0;
+};
+
+} // namespace plsql

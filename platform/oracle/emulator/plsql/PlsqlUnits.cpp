@@ -1,0 +1,210 @@
+#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
+
+#include <QRegularExpression>
+
+namespace plsql {
+
+namespace {
+
+const QStringList kRoutineTypes = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION")};
+const QStringList kPackageTypes = {QStringLiteral("PACKAGE")};
+
+std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &source,
+                                    const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse)
+{
+    Parser parser(session, source, significantTokens(tokenizeSql(source)));
+    StoredUnitResolver resolver(session);
+    parser.setResolver(&resolver);
+    return parse(parser);
+}
+
+} // namespace
+
+SessionUnits::SessionUnits(EmulatorSession &session)
+    : m_session(session)
+{
+}
+
+SessionUnits::~SessionUnits() = default;
+
+QString SessionUnits::sourceOf(const QString &owner, const QString &name, const QString &type) const
+{
+    return selectSqliteValue(m_session.database().handle(),
+                             QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? AND NAME = ? "
+                                            "AND TYPE = ? ORDER BY LINE)"),
+                             {owner, name, type})
+        .toString();
+}
+
+std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QString &name, bool package)
+{
+    QString type = QStringLiteral("PACKAGE");
+    if (!package) {
+        type = selectSqliteValue(m_session.database().handle(),
+                                 QStringLiteral("SELECT OBJECT_TYPE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? "
+                                                "AND OBJECT_TYPE IN ('PROCEDURE', 'FUNCTION')"),
+                                 {owner, name})
+                   .toString();
+    }
+    const QString source = sourceOf(owner, name, type);
+    if (source.isEmpty())
+        return nullptr;
+    const bool bodyValid = package
+                        && selectSqliteValue(m_session.database().handle(),
+                                             QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? "
+                                                            "AND OBJECT_TYPE = 'PACKAGE BODY'"),
+                                             {owner, name})
+                                   .toString()
+                               == u"VALID";
+    const QString body = bodyValid ? sourceOf(owner, name, QStringLiteral("PACKAGE BODY")) : QString();
+    const QString key = owner + u'.' + name;
+    const QString version = source + QChar(0) + body;
+    const auto found = m_units.find(key);
+    if (found != m_units.end() && found->second->source == version)
+        return found->second;
+    auto compiled = std::make_shared<CompiledUnit>();
+    compiled->owner = owner;
+    compiled->name = name;
+    compiled->source = version;
+    compiled->isPackage = package;
+    try {
+        if (!package) {
+            m_units[key] = compiled;
+            compiled->spec = compile(m_session, source, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
+            return compiled;
+        }
+        compiled->spec = compile(m_session, source, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
+        // Registered before its body compiles: units the body calls may name this package again.
+        m_units[key] = compiled;
+        if (!body.isEmpty())
+            compiled->body = compile(m_session, body, [&](Parser &parser) { return parser.parsePackageBody(*compiled->spec); });
+    } catch (...) {
+        m_units.erase(key);
+        throw;
+    }
+    return compiled;
+}
+
+Frame *SessionUnits::packageFrame(Runtime &runtime, const std::shared_ptr<CompiledUnit> &unit)
+{
+    const QString key = unit->owner + u'.' + unit->name;
+    std::unique_ptr<PackageState> &state = m_packages[key];
+    if (state && state->unit == unit)
+        return &state->frame;
+    // A new state: first use in this session, or the package was compiled again.
+    state = std::make_unique<PackageState>();
+    state->unit = unit;
+    const Routine &package = *unit->spec->main;
+    state->frame.slots.resize(size_t(package.slotCount));
+    Frame *frame = &state->frame;
+    try {
+        runtime.initialize(package, *frame);
+    } catch (...) {
+        m_packages.erase(key);
+        throw;
+    }
+    return frame;
+}
+
+QString StoredUnitResolver::invalidName(const QString &owner, const QString &name, const QString &type) const
+{
+    const QVariant status = selectSqliteValue(m_session.database().handle(),
+                                              QStringLiteral("SELECT MIN(STATUS) FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? "
+                                                             "AND OBJECT_TYPE = ?"),
+                                              {owner, name, type});
+    return status.toString() == u"INVALID" ? owner + u'.' + name : QString();
+}
+
+std::optional<UnitResolver::Resolved> StoredUnitResolver::standalone(const QString &schema, const QString &name)
+{
+    const auto object = m_session.database().resolveObject(m_session.schema(), schema, name, kRoutineTypes);
+    if (!object)
+        return std::nullopt;
+    Resolved resolved;
+    resolved.used = schema.isEmpty() ? 1 : 2;
+    resolved.symbol.kind = Symbol::Subprogram;
+    resolved.symbol.level = -1;
+    for (const QString &type : kRoutineTypes) {
+        const QString invalid = invalidName(object->owner, object->name, type);
+        if (!invalid.isEmpty()) {
+            resolved.symbol.invalidUnit = invalid;
+            return resolved;
+        }
+    }
+    const std::shared_ptr<CompiledUnit> unit = m_session.plsqlUnits().unit(object->owner, object->name, false);
+    if (!unit)
+        return std::nullopt;
+    resolved.symbol.overloads.push_back(unit->spec->main);
+    resolved.unit = unit;
+    return resolved;
+}
+
+std::optional<UnitResolver::Resolved> StoredUnitResolver::packageMember(const QString &schema, const QString &package, const QString &member)
+{
+    const auto object = m_session.database().resolveObject(m_session.schema(), schema, package, kPackageTypes);
+    if (!object)
+        return std::nullopt;
+    Resolved resolved;
+    resolved.used = schema.isEmpty() ? 2 : 3;
+    const QString invalid = invalidName(object->owner, object->name, QStringLiteral("PACKAGE"));
+    if (!invalid.isEmpty()) {
+        resolved.symbol.kind = Symbol::Subprogram;
+        resolved.symbol.invalidUnit = invalid;
+        return resolved;
+    }
+    const std::shared_ptr<CompiledUnit> unit = m_session.plsqlUnits().unit(object->owner, object->name, true);
+    const Symbol *symbol = unit ? unit->spec->scope->findHere(member) : nullptr;
+    if (!symbol)
+        return std::nullopt;
+    resolved.symbol = *symbol;
+    SessionUnits *units = &m_session.plsqlUnits();
+    resolved.symbol.packageFrame = [units, unit](Runtime &runtime) { return units->packageFrame(runtime, unit); };
+    resolved.unit = unit;
+    return resolved;
+}
+
+std::optional<UnitResolver::Resolved> StoredUnitResolver::resolve(const QStringList &parts)
+{
+    if (parts.size() == 1)
+        return standalone(QString(), parts.first());
+    if (auto member = packageMember(QString(), parts.at(0), parts.at(1)))
+        return member;
+    if (auto routine = standalone(parts.at(0), parts.at(1)))
+        return routine;
+    if (parts.size() >= 3)
+        return packageMember(parts.at(0), parts.at(1), parts.at(2));
+    return std::nullopt;
+}
+
+std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
+                                             const QString &text)
+{
+    try {
+        if (type == u"PROCEDURE" || type == u"FUNCTION") {
+            compile(session, text, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
+        } else if (type == u"PACKAGE") {
+            compile(session, text, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
+        } else if (type == u"PACKAGE BODY") {
+            const QString specSource = selectSqliteValue(session.database().handle(),
+                                                         QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source "
+                                                                        "WHERE OWNER = ? AND NAME = ? AND TYPE = 'PACKAGE' ORDER BY LINE)"),
+                                                         {owner, name})
+                                           .toString();
+            std::unique_ptr<ParsedUnit> spec = compile(session, specSource, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
+            compile(session, text, [&](Parser &parser) { return parser.parsePackageBody(*spec); });
+        }
+    } catch (const OracleError &error) {
+        static const QRegularExpression where(QStringLiteral("^ORA-06550: line (\\d+), column (\\d+):\n(PLS-(\\d+): [^\n]*)"));
+        const QRegularExpressionMatch match = where.match(error.message());
+        if (error.code() != 6550 || !match.hasMatch() || match.captured(4) == u"00999")
+            return std::nullopt;
+        return CompileProblem{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3), match.captured(4).toInt()};
+    }
+    return std::nullopt;
+}
+
+} // namespace plsql

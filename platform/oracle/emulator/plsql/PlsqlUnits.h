@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/oracle/emulator/plsql/PlsqlParser.h"
+#include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
+
+#include <map>
+#include <memory>
+
+class EmulatorSession;
+
+namespace plsql {
+
+// A stored unit as the session compiled it from its source. A package holds its specification
+// and body together: the specification's names, the state's variables and initialisation.
+struct CompiledUnit
+{
+    QString owner;
+    QString name;
+    QString source; // what it was compiled from, to notice a newer CREATE
+    std::unique_ptr<ParsedUnit> spec;
+    std::unique_ptr<ParsedUnit> body;
+    bool isPackage = false;
+};
+
+// The stored units one session has compiled and the state of its packages.
+class SessionUnits
+{
+public:
+    explicit SessionUnits(EmulatorSession &session);
+    ~SessionUnits();
+
+    // The procedure, function or package, compiled anew when its source changed; nothing when no
+    // valid unit of that name exists. Raises the compiler's error for a unit it cannot compile.
+    std::shared_ptr<CompiledUnit> unit(const QString &owner, const QString &name, bool package);
+    // The session's state of a package: instantiated, its initialisation run, on first use.
+    Frame *packageFrame(Runtime &runtime, const std::shared_ptr<CompiledUnit> &unit);
+
+private:
+    struct PackageState
+    {
+        std::shared_ptr<CompiledUnit> unit;
+        Frame frame;
+    };
+
+    QString sourceOf(const QString &owner, const QString &name, const QString &type) const;
+
+    EmulatorSession &m_session;
+    std::map<QString, std::shared_ptr<CompiledUnit>> m_units;
+    std::map<QString, std::unique_ptr<PackageState>> m_packages;
+};
+
+// Finds the stored procedures, functions and package members a unit names, as the session sees them.
+class StoredUnitResolver : public UnitResolver
+{
+public:
+    explicit StoredUnitResolver(EmulatorSession &session) : m_session(session) {}
+    std::optional<Resolved> resolve(const QStringList &parts) override;
+
+private:
+    std::optional<Resolved> standalone(const QString &schema, const QString &name);
+    std::optional<Resolved> packageMember(const QString &schema, const QString &package, const QString &member);
+    // "SCOTT.P" when the unit has compilation errors.
+    QString invalidName(const QString &owner, const QString &name, const QString &type) const;
+
+    EmulatorSession &m_session;
+};
+
+// The first error the compiler finds in a unit's source, as ALL_ERRORS shows it.
+struct CompileProblem
+{
+    int line = 1;
+    int column = 1;
+    QString text; // "PLS-00201: identifier 'X' must be declared"
+    int number = 0;
+};
+
+// Compiles a PROCEDURE, FUNCTION, PACKAGE or PACKAGE BODY source; nothing when it compiles or
+// uses what only fails when run (constructs the interpreter leaves out).
+std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
+                                             const QString &text);
+
+} // namespace plsql
