@@ -312,6 +312,7 @@ void TFrmFindDatabaseObjects::createGrid()
         if (index.column() != FoundRowsTable::Img && !FExecuted && !MT_FindDbObj.isEmpty())
             m_resultActions->OpenFDbObj1Click();
     });
+    DBGridFindDatabaseObjects->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridFindDatabaseObjects, &DataGrid::cellMenuRequested, this,
             [this](int, const QPoint &globalPos) { showResultMenu(globalPos); });
 }

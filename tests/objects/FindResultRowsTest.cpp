@@ -266,6 +266,8 @@ TEST_F(FindResultRows, DropFollowsTheProtectionAndRemovesOnlyTheDroppedRows)
 TEST_F(FindResultRows, HideFromSetRemovesTheSelectedRowsAndKeepsTheOrder)
 {
     show({row("TABLE", "SCOTT", "A"), row("TABLE", "SCOTT", "B"), row("TABLE", "SCOTT", "C"), row("TABLE", "SCOTT", "D")});
+    // The grid's context menu is the result menu.
+    EXPECT_EQ(window->DBGridFindDatabaseObjects->contextMenuPolicy(), Qt::CustomContextMenu);
     select({2, 0});
     window->resultActions().Hidefromset1Click();
     EXPECT_EQ(names(), (QStringList{QStringLiteral("B"), QStringLiteral("D")}));
