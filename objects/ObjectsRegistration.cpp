@@ -4,6 +4,7 @@
 #include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/TFrmObjects.h"
 #include "objects/find/TFrmFindDatabaseObjects.h"
+#include "objects/invalid/TFrmInvalidObjects.h"
 #include "objects/links/TFrmLinksForObject.h"
 #include "objects/operations/ObjectMenuOperations.h"
 #include "objects/operations/UObjectsOperations.h"
@@ -32,6 +33,7 @@ class ObjectWindowsOfLibrary : public ObjectWindowServices
 {
 public:
     void ShowFindDatabaseObjects() override { ::ShowFindDatabaseObjects(); }
+    void ShowInvalidObjects() override { ::ShowInvalidObjects(); }
 };
 
 } // namespace

@@ -10,12 +10,15 @@ public:
 
     // A new "Find Database Objects" window, made active.
     virtual void ShowFindDatabaseObjects() = 0;
+    // A new "Invalid Objects" window, filled.
+    virtual void ShowInvalidObjects() = 0;
 };
 
 class NullObjectWindowServices : public ObjectWindowServices
 {
 public:
     void ShowFindDatabaseObjects() override {}
+    void ShowInvalidObjects() override {}
 };
 
 using ObjectWindows = ServiceSlot<ObjectWindowServices, NullObjectWindowServices>;

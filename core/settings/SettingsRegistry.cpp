@@ -132,6 +132,9 @@ void oracleSections(Builder &b)
     // Kept as a setting so that the program carries no built-in password.
     b.text(QStringLiteral("DemoDatabasePassword"), QStringLiteral("demo"), QStringLiteral("Demo database password"))
         .flags = SettingDef::HiddenControl;
+    // Signs the mails the program writes for the user, e.g. compile errors.
+    b.text(QStringLiteral("ProductWebAddress"), QStringLiteral("https://tesmora.org"), QStringLiteral("Product web address"))
+        .flags = SettingDef::HiddenControl;
     b.box(QStringLiteral("Session Mode"));
     b.radio(QStringLiteral("RBMultiSession"), true, QStringLiteral("Multi session"));
     b.radio(QStringLiteral("RBDualSession"), false, QStringLiteral("Dual session"));

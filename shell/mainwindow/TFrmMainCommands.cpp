@@ -507,8 +507,10 @@ void TFrmMain::bindServiceCommands()
             a.setHandler(QString::fromLatin1(name), [kind] { ProgramUnits::get().ShowPUTemplateWizard(kind); });
         a.setHandler(QStringLiteral("TestManagerAction"), [] { ProgramUnits::get().ShowTestManager(); });
     }
-    if (ObjectWindows::installed())
+    if (ObjectWindows::installed()) {
         a.setHandler(QStringLiteral("FindDatabaseObjectsAction"), [] { ObjectWindows::get().ShowFindDatabaseObjects(); });
+        a.setHandler(QStringLiteral("CompileInvalidObjectsAction"), [] { ObjectWindows::get().ShowInvalidObjects(); });
+    }
     if (DbaTools::installed()) {
         DbaToolServices &tools = DbaTools::get();
         const std::pair<const char *, void (DbaToolServices::*)()> commands[] = {

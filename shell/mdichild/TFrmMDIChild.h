@@ -148,6 +148,10 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
+    // Returns once the window session's background connect has ended (at once when there is none);
+    // a second wait while the first still waits ends its action silently.
+    void waitForBackgroundConnect();
+
     // Puts the state indicator on the window's status bar.
     void CreateStatusbarExecutionIndicator(QStatusBar &statusBar);
 
@@ -168,7 +172,6 @@ private:
     void connectImmediately();
     void RunSecondThreadSessionConnect(WindowSessionHooks &hooks);
     void backgroundConnectFinished(const QString &failure);
-    void waitForBackgroundConnect();
     void sessionConnected();
     void sessionConnectionLost();
     bool FormCloseQuery();
