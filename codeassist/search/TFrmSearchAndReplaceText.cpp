@@ -416,10 +416,13 @@ void TFrmSearchAndReplaceText::SaveProperties() const
     ini.save(fileName);
 }
 
-void CreateSearchWindow(QWidget *AFindWindow, QsciScintilla *ASyntMemo)
+namespace {
+
+// `owner` keeps a new window above it; a modal editor must own it, or its modality would block it.
+void showSearchWindow(QWidget *owner, QWidget *AFindWindow, QsciScintilla *ASyntMemo)
 {
     if (!FrmSearchAndReplaceText) {
-        FrmSearchAndReplaceText = new TFrmSearchAndReplaceText(FrmMain);
+        FrmSearchAndReplaceText = new TFrmSearchAndReplaceText(owner);
         if (AFindWindow) {
             const QPoint topLeft = AFindWindow->mapToGlobal(QPoint(0, 0));
             FrmSearchAndReplaceText->move(topLeft.x() + AFindWindow->width() / 2 - FrmSearchAndReplaceText->width() / 2,
@@ -442,10 +445,17 @@ void CreateSearchWindow(QWidget *AFindWindow, QsciScintilla *ASyntMemo)
     window.setTarget(ASyntMemo);
 }
 
+} // namespace
+
+void CreateSearchWindow(QWidget *AFindWindow, QsciScintilla *ASyntMemo)
+{
+    showSearchWindow(FrmMain, AFindWindow, ASyntMemo);
+}
+
 void ReCreateSearchWindow(QWidget *AFindWindow, QsciScintilla *ASyntMemo)
 {
     delete FrmSearchAndReplaceText.data();
-    CreateSearchWindow(AFindWindow, ASyntMemo);
+    showSearchWindow(AFindWindow ? AFindWindow->window() : FrmMain, AFindWindow, ASyntMemo);
 }
 
 void FindNextF3(QWidget *AFindWindow, QsciScintilla *ASyntMemo)

@@ -97,7 +97,8 @@ extern QPointer<TFrmSearchAndReplaceText> FrmSearchAndReplaceText;
 // `AFindWindow`. A selection over three or more lines sets the scope to the selection, one inside a
 // line to the whole text.
 void CreateSearchWindow(QWidget *AFindWindow, QsciScintilla *ASyntMemo);
-// Makes the window anew (the old one saves its settings first), then CreateSearchWindow.
+// Makes the window anew (the old one saves its settings first), owned by AFindWindow's window so
+// that a modal editor can use it; then as CreateSearchWindow.
 void ReCreateSearchWindow(QWidget *AFindWindow, QsciScintilla *ASyntMemo);
 // Repeats the last search on `ASyntMemo`; shows the window when it has no search text, creates it
 // when there is none.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -128,6 +129,26 @@ TEST_F(SearchWindowTest, F3ShowsAnEmptyWindowAndRepeatsASearchOnTheEditorItWasPr
     window().CBCycle->setChecked(false);
     FindNextF3(nullptr, &other);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Search string 'employees' not found.")});
+}
+
+// A modal editor's Ctrl+F makes the window its own, so that its modality leaves the window usable;
+// the settings go from the old window to the new one.
+TEST_F(SearchWindowTest, AModalEditorOwnsTheWindowItMakesAnew)
+{
+    CreateSearchWindow(nullptr, &editor);
+    search(QStringLiteral("employees"));
+    QDialog modal;
+    SyntaxEditor own(&modal);
+    own.setText(QStringLiteral("x employees"));
+    QTimer::singleShot(0, [&] {
+        ReCreateSearchWindow(&own, &own);
+        EXPECT_EQ(window().parentWidget(), &modal);
+        EXPECT_EQ(window().cbSearchText->currentText(), QStringLiteral("employees"));
+        window().bSearchNextClick();
+        EXPECT_EQ(own.selectedText(), QStringLiteral("employees"));
+        modal.reject();
+    });
+    modal.exec();
 }
 
 TEST_F(SearchWindowTest, ReplaceAfterSearchReplacesTheFoundOccurrence)
