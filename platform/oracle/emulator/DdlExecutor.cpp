@@ -13,6 +13,7 @@
 #include "platform/oracle/emulator/MaintenanceDdl.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/emulator/ProgramUnitCheck.h"
+#include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
@@ -404,6 +405,7 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
     if (errors.isEmpty()) {
         recordProgramUnitDetails(session, unit, type, text);
         recordDependencies(session, unit, type, text);
+        registerStoredFunctions(session, owner, name, type);
     } else {
         session.warnOfCompilationErrors();
     }

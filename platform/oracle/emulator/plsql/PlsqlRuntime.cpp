@@ -1,6 +1,8 @@
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/PreparedStatement.h"
+#include "platform/oracle/emulator/RowSource.h"
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
 #include "platform/oracle/emulator/plsql/PlsqlTracer.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
@@ -141,11 +143,21 @@ void Runtime::rethrowWithLine(const OracleError &error, const Frame &frame) cons
     throw OracleError(error.code(), message, error.offset());
 }
 
-qint64 Runtime::executeSql(const QString &text, std::vector<BindValue> &binds)
+Runtime::~Runtime() = default;
+
+qint64 Runtime::executeSql(const QString &text, std::vector<BindValue> &binds, const void *statement)
 {
-    const qint64 rows = m_session.execute(text, binds);
-    setRowCount(rows);
-    return rows;
+    if (!statement) {
+        const qint64 rows = m_session.execute(text, binds);
+        setRowCount(rows);
+        return rows;
+    }
+    std::unique_ptr<PreparedStatement> &prepared = m_prepared[statement];
+    if (!prepared)
+        prepared = std::make_unique<PreparedStatement>(m_session, text);
+    prepared->execute(binds, ExecuteMode::Normal);
+    setRowCount(prepared->rowsProcessed());
+    return prepared->rowsProcessed();
 }
 
 QVariant Runtime::sqlAttribute(const QString &attribute) const

@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class EmulatorSession;
+class PreparedStatement;
 
 namespace plsql {
 
@@ -51,6 +54,7 @@ public:
     static constexpr int MaxCallDepth = 1000;
 
     Runtime(EmulatorSession &session, std::vector<BindValue> &hostBinds);
+    ~Runtime();
 
     EmulatorSession &session() const { return m_session; }
     Frame *frame() const { return m_frame; }
@@ -78,8 +82,9 @@ public:
     // Runs a package's declarations and initialisation into its state `frame`.
     void initialize(const Routine &package, Frame &frame);
 
-    // SQL run as the session; the implicit cursor's attributes follow it.
-    qint64 executeSql(const QString &text, std::vector<BindValue> &binds);
+    // SQL run as the session; the implicit cursor's attributes follow it. A statement of the tree
+    // (`statement`) stays prepared for its next run.
+    qint64 executeSql(const QString &text, std::vector<BindValue> &binds, const void *statement = nullptr);
     void setRowCount(qint64 rows)
     {
         m_rowCount = rows;
@@ -139,6 +144,7 @@ private:
     Frame *m_frame = nullptr;
     int m_depth = 0;
     std::vector<Handled> m_handled;
+    std::unordered_map<const void *, std::unique_ptr<PreparedStatement>> m_prepared;
     qint64 m_rowCount = 0;
     bool m_sqlRan = false;
     PlsqlTracer *m_tracer = nullptr;

@@ -346,7 +346,7 @@ Flow RaiseStatement::execute(Runtime &runtime) const
 Flow SqlStatement::execute(Runtime &runtime) const
 {
     std::vector<BindValue> binds = m_sql.binds(runtime);
-    runtime.executeSql(m_sql.text, binds);
+    runtime.executeSql(m_sql.text, binds, this);
     return Flow::Normal;
 }
 

@@ -291,8 +291,6 @@ TEST_F(EmulatorDialectTest, DefinitionsWithPhysicalAttributesAndOptions)
 TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
 {
     run({QStringLiteral("create table t (a number, b varchar2(10))"),
-         QStringLiteral("create or replace function twice(n number) return number is begin return n * 2; end;"),
-         QStringLiteral("create or replace package util is function shout(s varchar2) return varchar2; end;"),
          QStringLiteral("create or replace type point_t as object (x number, y number)")});
     const struct
     {
@@ -303,8 +301,6 @@ TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
         {"select * from (select a, b from t) pivot (count(*) for b in ('x' as x, 'y' as y))", 3001, "PIVOT"},
         {"select * from t model dimension by (a) measures (b) rules ()", 3001, "MODEL"},
         {"select * from t@remote_db", 3001, "database links"},
-        {"select twice(a) from t", 3001, "TWICE"},
-        {"select util.shout(b) from t", 3001, "UTIL.SHOUT"},
         {"insert into t (a) values (point_t(1, 2))", 3001, "POINT_T"},
         {"create table points of point_t", 3001, "object tables"},
         {"create dimension d level l is t.a", 3001, "DIMENSION"},

@@ -241,6 +241,11 @@ TEST_F(PlsqlInterpreterTest, StoredUnitsRunWithStatePerSessionAndOracleErrors)
     EXPECT_TRUE(wrong.message().contains(QLatin1StringView("PLS-00306: wrong number or types of arguments in call to 'SPLIT'")))
         << wrong.message().toStdString();
     EXPECT_EQ(errorOf(QStringLiteral("begin counter.bump('many'); end;")).code(), 6550) << "no overload takes text";
+
+    exec(QStringLiteral("create function double_it(n number, plus number default 0) return number is begin return n * 2 + plus; end;"));
+    EXPECT_EQ(value(QStringLiteral("select double_it(21) from dual")).toInt(), 42) << "a stored function serves SQL";
+    EXPECT_EQ(value(QStringLiteral("select count(*) from dual where double_it(2, 1) = 5")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("select counter.total() from dual")).toInt(), 7) << "a package function sees the session's state";
 }
 
 TEST_F(PlsqlInterpreterTest, CursorsAndBulkOperationsWalkTheRows)

@@ -1,0 +1,105 @@
+#include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
+
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/SqlRewriter.h"
+#include "platform/oracle/emulator/SqliteValue.h"
+#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+struct StoredFunction
+{
+    EmulatorDatabase *database;
+    QString owner;
+    QString unit;
+    QString member; // empty for a standalone function
+};
+
+// The overload of `function` that takes `count` arguments (the rest by their defaults).
+const plsql::Routine *overloadFor(const plsql::CompiledUnit &unit, const StoredFunction &function, int count)
+{
+    if (function.member.isEmpty())
+        return unit.spec->main;
+    const plsql::Symbol *symbol = unit.spec->scope->findHere(function.member);
+    for (const plsql::Routine *routine : symbol ? symbol->overloads : std::vector<plsql::Routine *>()) {
+        int required = 0;
+        for (const plsql::Parameter &parameter : routine->parameters)
+            required += parameter.defaultValue ? 0 : 1;
+        if (routine->isFunction && count >= required && count <= int(routine->parameters.size()))
+            return routine;
+    }
+    return nullptr;
+}
+
+void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const auto *function = static_cast<StoredFunction *>(sqlite3_user_data(context));
+    EmulatorSession *session = function->database->activeSession();
+    try {
+        if (!session)
+            throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
+        const auto unit = session->plsqlUnits().unit(function->owner, function->unit, !function->member.isEmpty());
+        const plsql::Routine *routine = unit ? overloadFor(*unit, *function, argc) : nullptr;
+        if (!routine)
+            throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
+        std::vector<QVariant> arguments(routine->parameters.size());
+        std::vector<bool> given(routine->parameters.size(), false);
+        for (int i = 0; i < argc; ++i) {
+            arguments[size_t(i)] = variantFromSqlite(argv[i]);
+            given[size_t(i)] = true;
+        }
+        std::vector<BindValue> noBinds;
+        plsql::Runtime runtime(*session, noBinds);
+        plsql::Frame *outer = function->member.isEmpty() ? nullptr : session->plsqlUnits().packageFrame(runtime, unit);
+        const QVariant result = runtime.call(*routine, outer, arguments, given);
+        resultFromVariant(context, result.typeId() == QMetaType::Bool ? QVariant(result.toBool() ? 1 : 0) : result);
+    } catch (const OracleError &error) {
+        const QByteArray message = error.message().toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    }
+}
+
+void deleteStoredFunction(void *function)
+{
+    delete static_cast<StoredFunction *>(function);
+}
+
+void registerFunction(EmulatorSession &session, const QStringList &parts, StoredFunction function)
+{
+    EmulatorDatabase &database = session.database();
+    const QString mangled = mangledRoutineName(parts);
+    if (database.routine(mangled)) // served by a handler
+        return;
+    sqlite3_create_function_v2(database.handle(), mangled.toUtf8().constData(), -1, SQLITE_UTF8, new StoredFunction(std::move(function)),
+                               callStoredFunction, nullptr, nullptr, deleteStoredFunction);
+}
+
+} // namespace
+
+void registerStoredFunctions(EmulatorSession &session, const QString &owner, const QString &name, const QString &type)
+{
+    EmulatorDatabase *database = &session.database();
+    if (type == u"FUNCTION") {
+        registerFunction(session, {name}, {database, owner, name, QString()});
+        return;
+    }
+    if (type != u"PACKAGE")
+        return;
+    try {
+        const auto unit = session.plsqlUnits().unit(owner, name, true);
+        if (!unit)
+            return;
+        for (const auto &[member, symbol] : unit->spec->scope->symbols()) {
+            bool isFunction = false;
+            for (const plsql::Routine *routine : symbol.overloads)
+                isFunction = isFunction || routine->isFunction;
+            if (symbol.kind == plsql::Symbol::Subprogram && isFunction)
+                registerFunction(session, {name, member}, {database, owner, name, member});
+        }
+    } catch (const OracleError &) {
+        // A specification that does not compile offers nothing to SQL.
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class EmulatorSession;
+
+// Makes a stored function (type FUNCTION) or a package's functions (type PACKAGE) callable in SQL:
+// a SQLite function of the name SQL's rewriter gives the call runs it in the calling session.
+void registerStoredFunctions(EmulatorSession &session, const QString &owner, const QString &name, const QString &type);
