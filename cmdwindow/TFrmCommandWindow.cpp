@@ -1,7 +1,6 @@
 #include "cmdwindow/TFrmCommandWindow.h"
 
 #include "cmdwindow/CmdScreen.h"
-#include "cmdwindow/CmdTextEditDialog.h"
 #include "cmdwindow/TCmdEngine.h"
 #include "cmdwindow/TCmdExecThread.h"
 #include "core/editor/EditorHelpers.h"
@@ -576,7 +575,7 @@ ResolvedObject TFrmCommandWindow::resolveObject(const QString &name)
 
 bool TFrmCommandWindow::editText(QString &text)
 {
-    return onGuiThread([&] { return CmdTextEditDialog::edit(this, text); });
+    return onGuiThread([&] { return CodeAssist::get().ShowSQLTextEditor(text, false, steUnknown, nullptr, QString()); });
 }
 
 bool TFrmCommandWindow::openObject(const QString &verb, const ResolvedObject &object)

@@ -5,6 +5,8 @@
 #include "codeassist/cache/CodeAssistCache.h"
 #include "codeassist/analysis/TablesInScope.h"
 #include "codeassist/dictionary/PackageConstants.h"
+#include "codeassist/editors/TFrmSQLTextEditor.h"
+#include "codeassist/editors/TFrmTextEditor.h"
 #include "codeassist/resolver/IdentifierResolver.h"
 #include "codeassist/search/TFrmGoToLine.h"
 #include "codeassist/search/TFrmSearchAndReplaceText.h"
@@ -150,6 +152,17 @@ void CodeAssistance::ShowGoToLineDlg(QsciScintilla &pSynEdit)
 bool CodeAssistance::ShowGoToLineDialog(QKeyEvent &Key, QsciScintilla *pSynEdit)
 {
     return ::ShowGoToLineDialog(Key, pSynEdit);
+}
+
+bool CodeAssistance::ShowSQLTextEditor(QString &AText, bool bReadOnly, TSQLTextEditorType SQLTextEditorType,
+                                       DataSet *MT1, const QString &ACaptionText)
+{
+    return ::ShowSQLTextEditor(AText, bReadOnly, SQLTextEditorType, MT1, ACaptionText);
+}
+
+bool CodeAssistance::ShowTextEditor(QString &AText, int AWidth, bool AReadOnly)
+{
+    return ::ShowTextEditor(AText, AWidth, AReadOnly);
 }
 
 void registerCodeAssist()

@@ -39,6 +39,9 @@ public:
     void FindNextF3(QWidget *AFindWindow, QsciScintilla *ASyntMemo) override;
     void ShowGoToLineDlg(QsciScintilla &pSynEdit) override;
     bool ShowGoToLineDialog(QKeyEvent &Key, QsciScintilla *pSynEdit) override;
+    bool ShowSQLTextEditor(QString &AText, bool bReadOnly, TSQLTextEditorType SQLTextEditorType, DataSet *MT1,
+                           const QString &ACaptionText) override;
+    bool ShowTextEditor(QString &AText, int AWidth, bool AReadOnly) override;
 };
 
 // Installs code assistance into the `CodeAssist` slot; the composition root calls it at start-up.

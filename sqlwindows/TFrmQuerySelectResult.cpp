@@ -3,6 +3,7 @@
 #include "core/controls/GridHelpers.h"
 #include "core/errors/ExceptionPolicy.h"
 #include "core/preferences/ViewPreferences.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ValueEditorServices.h"
 #include "core/settings/SettingsStore.h"
@@ -27,12 +28,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QActionGroup>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeView>
@@ -100,23 +98,6 @@ bool wantsEditButton(const Field &field)
     case FieldKind::WideMemo: return true;
     default: return false;
     }
-}
-
-void showReadOnlyText(QWidget *parent, const QString &title, const QString &text)
-{
-    auto *dialog = new QDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("ReadOnlyText"));
-    dialog->setWindowTitle(title);
-    auto *editor = new QPlainTextEdit(text, dialog);
-    editor->setReadOnly(true);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(editor);
-    layout->addWidget(buttons);
-    dialog->resize(640, 400);
-    dialog->open();
 }
 
 } // namespace
@@ -205,8 +186,9 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
             });
     m_timerRefresh.setObjectName(QStringLiteral("TimerRefresh"));
     connect(&m_timerRefresh, &QTimer::timeout, this, &TFrmQuerySelectResult::TimerRefreshTimer);
-    connect(this, &TFrmQuerySelectResult::showText, this,
-            [this](const QString &title, const QString &text) { showReadOnlyText(this, title, text); });
+    connect(this, &TFrmQuerySelectResult::showText, this, [](QString text) {
+        CodeAssist::get().ShowSQLTextEditor(text, true, steUnknown, nullptr, QString());
+    });
     SetTypeQSelResWnd(kind);
     UpdateFetchButtons();
     UpdateEditing();
@@ -352,9 +334,9 @@ void TFrmQuerySelectResult::logButtonClicked(const QModelIndex &index)
 {
     const int status = 2, sql = 3, haveError = 8;
     if (index.column() == status && m_log.valueAt(index.row(), haveError).toBool())
-        Q_EMIT showText(QStringLiteral("Status"), m_log.valueAt(index.row(), status).toString());
+        Q_EMIT showText(m_log.valueAt(index.row(), status).toString());
     else if (index.column() == sql)
-        Q_EMIT showText(QStringLiteral("SQL"), m_log.valueAt(index.row(), sql).toString());
+        Q_EMIT showText(m_log.valueAt(index.row(), sql).toString());
 }
 
 void TFrmQuerySelectResult::OpenFieldEditor(int record, int field)

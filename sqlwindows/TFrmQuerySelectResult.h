@@ -117,8 +117,8 @@ public:
     QAction *toolButton(const QString &name) const;
 
 Q_SIGNALS:
-    // A value to be shown read-only: a log row's Status or SQL text, or a cell's whole value.
-    void showText(const QString &title, const QString &text);
+    // A log row's Status or SQL text, to be shown read-only in the SQL text editor.
+    void showText(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -120,7 +120,10 @@ TFrmSQLWindow::TFrmSQLWindow(bool owned)
     CBOutputEnabled->setChecked(outputByDefault);
     Last_DBMS_Output_Checked = outputByDefault;
     for (SyntaxEditor *editor : {SMSQLWin, SMOutput})
-        connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] { updateCaretInfo(*editor); });
+        connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] {
+            if (!editor->isBulkEditing())
+                updateCaretInfo(*editor);
+        });
     // Only an edit of the SQL text moves statements away from the lines the results remember.
     connect(SMSQLWin, &QsciScintilla::textChanged, this, [this] {
         bModifiedForPaintScript = true;

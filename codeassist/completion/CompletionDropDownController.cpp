@@ -77,8 +77,14 @@ QString templateOf(const MemTable &rows, int record)
 } // namespace
 
 CompletionDropDownController::CompletionDropDownController(QWidget &window)
+    : CompletionDropDownController(window, &CompletionDropDownController::loadDictionaryRows)
+{
+}
+
+CompletionDropDownController::CompletionDropDownController(QWidget &window, RowLoader loader)
     : QObject(&window)
     , m_window(window)
+    , m_loadRows(std::move(loader))
     , m_panel(nullptr)
     , TimerDropDown(new QTimer(this))
 {
@@ -243,7 +249,8 @@ void CompletionDropDownController::GetAutoCompleteList()
     placeUnderCaret(*editor);
     MT_PopupData.setFilter({});
     try {
-        loadRows(*editor);
+        const ControlsDisabled quiet(MT_PopupData);
+        m_loadRows(MT_PopupData, *editor);
     } catch (const OracleError &error) {
         m_panel->reloadRows();
         ShowErrorMsg(error.message());
@@ -264,10 +271,9 @@ void CompletionDropDownController::GetAutoCompleteList()
         editor->setFocus();
 }
 
-void CompletionDropDownController::loadRows(SyntaxEditor &editor)
+void CompletionDropDownController::loadDictionaryRows(MemTable &rows, SyntaxEditor &editor)
 {
-    const ControlsDisabled quiet(MT_PopupData);
-    MT_PopupData.emptyTable();
+    rows.emptyTable();
     if (!DM)
         return;
     const CaretLine line = caretLineOf(editor);
@@ -277,7 +283,7 @@ void CompletionDropDownController::loadRows(SyntaxEditor &editor)
     request.caretColumn = line.column;
     request.caret = editor.caretOffset();
     request.editor = CodeAssistance::wordEditorOf(editor);
-    CompletionListLoader(*DM, CodeAssistance::cacheOf(*DM), MT_PopupData).LoadAutoCompletePopupData(request);
+    CompletionListLoader(*DM, CodeAssistance::cacheOf(*DM), rows).LoadAutoCompletePopupData(request);
 }
 
 void CompletionDropDownController::placeUnderCaret(SyntaxEditor &editor)

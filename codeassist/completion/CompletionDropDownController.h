@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class PanelDropDownList;
 class QTimer;
@@ -18,7 +19,13 @@ class CompletionDropDownController : public QObject, public CompletionDropDown
     Q_OBJECT
 
 public:
+    // Fills the offered rows for the editor's caret.
+    using RowLoader = std::function<void(MemTable &rows, SyntaxEditor &editor)>;
+
+    // Offers what the dictionary and the editor's text know of the word at the caret.
     explicit CompletionDropDownController(QWidget &window);
+    // Offers the rows of its own loader.
+    CompletionDropDownController(QWidget &window, RowLoader loader);
     ~CompletionDropDownController() override;
 
     void setDelay(int milliseconds) override;
@@ -46,9 +53,10 @@ private:
     void TimerDropDownTimer();
     void placeUnderCaret(SyntaxEditor &editor);
     void keepInsideWindow(int caretLineHeight);
-    void loadRows(SyntaxEditor &editor);
+    static void loadDictionaryRows(MemTable &rows, SyntaxEditor &editor);
 
     QWidget &m_window;
+    RowLoader m_loadRows;
     MemTable MT_PopupData;
     PanelDropDownList *m_panel;
     QTimer *TimerDropDown;

@@ -157,3 +157,16 @@ void DelSingleLinesCommentCustom(QsciScintilla &editor)
 {
     SyntaxMemoLineComments(editor, false, false);
 }
+
+void ToggleSingleLinesComment(QsciScintilla &editor, bool commentBlankLines)
+{
+    int line = 0;
+    int index = 0;
+    editor.getCursorPosition(&line, &index);
+    const QString selected = editor.hasSelectedText() ? editor.selectedText() : editor.text(line);
+    const QString marker = LineCommentMarker(editor);
+    if (!marker.isEmpty() && selected.trimmed().startsWith(marker))
+        DelSingleLinesCommentCustom(editor);
+    else
+        AddSingleLinesCommentCustom(editor, commentBlankLines);
+}

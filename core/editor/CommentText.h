@@ -37,3 +37,6 @@ QString LineCommentMarker(const QsciScintilla &editor);
 void SyntaxMemoLineComments(QsciScintilla &editor, bool commentLines, bool commentEmptyLines);
 void AddSingleLinesCommentCustom(QsciScintilla &editor, bool commentBlankLines);
 void DelSingleLinesCommentCustom(QsciScintilla &editor);
+// Ctrl + keypad minus: uncomments the selected lines (the caret's line without a selection) when
+// the selection (the line), left-trimmed, begins with the line-comment marker, else comments them.
+void ToggleSingleLinesComment(QsciScintilla &editor, bool commentBlankLines);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class DataSet;
 class MemTable;
 class QKeyEvent;
 class QWidget;
@@ -20,6 +21,10 @@ struct ResolvedObject
     QString procFunc;
     QString dbLink;
 };
+
+// The kinds of the modal SQL text editor: plain editing, or a check condition (an expression over a
+// table's columns) with a completion list of the columns and the SQL functions.
+enum TSQLTextEditorType { steUnknown, steChecks };
 
 // The completion drop-down a task window carries: its keys, its delay timer and its hiding. The
 // window owns it and passes on what it sees; code assistance fills and shows the list.
@@ -121,6 +126,18 @@ public:
     virtual void ShowGoToLineDlg(QsciScintilla & /*pSynEdit*/) {}
     // Ctrl+G or Alt+G on a usable editor: the go-to-line dialog, the key accepted and true returned.
     virtual bool ShowGoToLineDialog(QKeyEvent & /*Key*/, QsciScintilla * /*pSynEdit*/) { return false; }
+
+    // The modal SQL text editor on a copy of AText, read-only when bReadOnly, with ACaptionText under
+    // the editor; MT1 feeds the completion list of steChecks. True, with AText replaced, only when OK
+    // was pressed on a changed text.
+    virtual bool ShowSQLTextEditor(QString & /*AText*/, bool /*bReadOnly*/, TSQLTextEditorType /*SQLTextEditorType*/,
+                                   DataSet * /*MT1*/, const QString & /*ACaptionText*/)
+    {
+        return false;
+    }
+    // The modal plain-text editor, AWidth pixels wide. True only when OK was pressed on a changed
+    // text, which then replaces AText unless AReadOnly.
+    virtual bool ShowTextEditor(QString & /*AText*/, int /*AWidth*/, bool /*AReadOnly*/) { return false; }
 };
 
 class NullCodeAssistServices : public CodeAssistServices

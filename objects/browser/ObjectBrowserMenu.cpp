@@ -3,6 +3,7 @@
 #include "core/images/ProgramImages.h"
 #include "core/names/ObjectNames.h"
 #include "core/objects/ObjectKinds.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/services/DbaToolServices.h"
 #include "core/services/ExplainPlanServices.h"
 #include "core/settings/SettingsStore.h"
@@ -321,8 +322,8 @@ void ObjectBrowserMenu::miTestDatabaseLinkClick()
                 reports.append(CheckValidDBLink(node->data.ObjectName) + QStringLiteral("\r\n\r\n"));
         }
     }
-    ShowTextReport(&m_form, QStringLiteral("Test Database Link"),
-                   reports.join(QString(30, u'#') + QStringLiteral("\r\n\r\n")));
+    QString report = reports.join(QString(30, u'#') + QStringLiteral("\r\n\r\n"));
+    CodeAssist::get().ShowTextEditor(report, 700, false);
 }
 
 void ObjectBrowserMenu::miExportdata1Click()

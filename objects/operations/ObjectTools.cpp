@@ -6,11 +6,7 @@
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -72,19 +68,4 @@ QString CheckValidDBLink(const QString &DBLinkName)
 QString MergeDisplayName(const QString &typeText, const QString &owner, const QString &name)
 {
     return typeText.toLower() + u' ' + GetFullVariantObjName(owner, name);
-}
-
-void ShowTextReport(QWidget *parent, const QString &caption, const QString &text)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(caption);
-    auto *editor = new QPlainTextEdit(text, &dialog);
-    editor->setObjectName(QStringLiteral("TextReport"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(editor);
-    layout->addWidget(buttons);
-    dialog.resize(700, 400);
-    dialog.exec();
 }

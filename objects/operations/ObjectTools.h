@@ -14,5 +14,3 @@ QString CheckValidDBLink(const QString &DBLinkName);
 // "<type in lower case> [OWNER.]NAME", as compare windows caption an object.
 QString MergeDisplayName(const QString &typeText, const QString &owner, const QString &name);
 
-// The text in a modal, editable text window.
-void ShowTextReport(QWidget *parent, const QString &caption, const QString &text);

@@ -129,6 +129,7 @@ public:
     // Rows for which the filter returns false are hidden; an empty function shows every row.
     void setFilter(RecordFilter filter);
     bool isFiltered() const { return bool(m_filter); }
+    const RecordFilter &filter() const { return m_filter; }
 
     // Fetching on demand, for data sets that read their rows in pages from elsewhere.
     virtual bool canFetchMore() const { return false; }

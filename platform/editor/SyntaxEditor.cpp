@@ -330,14 +330,20 @@ void SyntaxEditor::beginBulkEdit()
 
 void SyntaxEditor::endBulkEdit()
 {
-    if (m_bulkEdits == 0 || --m_bulkEdits > 0 || !analysis())
+    if (m_bulkEdits == 0 || --m_bulkEdits > 0)
         return;
-    analysis()->resume();
-    // One restyle of what is unstyled, as far as the window shows.
-    const long lastVisible = SendScintilla(SCI_DOCLINEFROMVISIBLE,
-                                           SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN));
-    SendScintilla(SCI_COLOURISE, SendScintilla(SCI_GETENDSTYLED), SendScintilla(SCI_GETLINEENDPOSITION, lastVisible));
-    updateCurrentBlock();
+    if (analysis()) {
+        analysis()->resume();
+        // One restyle of what is unstyled, as far as the window shows.
+        const long lastVisible = SendScintilla(SCI_DOCLINEFROMVISIBLE,
+                                               SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN));
+        SendScintilla(SCI_COLOURISE, SendScintilla(SCI_GETENDSTYLED), SendScintilla(SCI_GETLINEENDPOSITION, lastVisible));
+        updateCurrentBlock();
+    }
+    int line = 0;
+    int index = 0;
+    getCursorPosition(&line, &index);
+    Q_EMIT cursorPositionChanged(line, index);
 }
 
 void SyntaxEditor::toggleFoldAt(int line)

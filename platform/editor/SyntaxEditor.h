@@ -22,7 +22,8 @@ SyntaxLanguage syntaxLanguageForExtension(QStringView extension);
 //   package body, and the auto-close text of a block opened on the line just ended;
 // - range styles by name (`SyntStyles1`: "StyleColorMark", "StyleSQLTextError");
 // - bookmarks 0 to 9 and breakpoints in the symbol margin; call tips;
-// - bulk edits that analyse and restyle once at their end.
+// - bulk edits that analyse and restyle once at their end; the caret's watchers skip them and
+//   hear of the caret once when they end.
 // The plug-ins of platform/editor (auto-replace, key mapping, parameter hint, macro recorder) attach
 // to it as to any QsciScintilla.
 class SyntaxEditor : public QsciScintilla
@@ -67,6 +68,7 @@ public:
 
     void beginBulkEdit();
     void endBulkEdit();
+    bool isBulkEditing() const { return m_bulkEdits > 0; }
 
     // Changed and saved lines in the gutter, for editors of scripts. Setting the whole text starts
     // the marks anew.

@@ -12,8 +12,9 @@ namespace {
 
 struct ToolbarCommand
 {
-    const char *toolbar; // without the "ToolBar" prefix
-    const char *action;  // the main window's command; empty for a button that only drops down its menu
+    const char *toolbar;    // without the "ToolBar" prefix
+    const char *action;     // the main window's command; empty for a button that only drops down its menu
+    const char *more[2]{};  // further commands shown beside it
 };
 
 constexpr ToolbarCommand kCommands[] = {
@@ -47,7 +48,7 @@ constexpr ToolbarCommand kCommands[] = {
     {"Clear", "EditClearAction"},
     {"GotoLine", "GotoLineAction"},
     {"CodeAssistant", "CodeAssistantAction"},
-    {"Macro", "MacroRecordAction"},
+    {"Macro", "MacroRecordAction", {"MacroPlayAction", "MacroPlayManyAction"}},
     {"Formatter", "PLSQLFormatterAction"},
     {"FormatterXML", "actFormatterXML"},
     {"FormatterJSON", "actFormatterJSON"},
@@ -71,7 +72,12 @@ MainToolbar::MainToolbar(const MainActions &actions, QWidget *parent)
                                           : new QAction(ToolbarSet::captionOf(name), this);
         if (const QIcon image = ToolbarSet::image(name); !image.isNull())
             action->setIcon(image);
-        m_commands.insert(name, action);
+        QList<QAction *> shown{action};
+        for (const char *more : command.more) {
+            if (more)
+                shown.append(actions.action(QString::fromLatin1(more)));
+        }
+        m_commands.insert(name, shown);
     }
 }
 
@@ -86,7 +92,8 @@ void MainToolbar::setDropDown(const QString &toolbarName, QMenu *menu, QToolButt
 
 QAction *MainToolbar::commandOf(const QString &toolbarName) const
 {
-    return m_commands.value(toolbarName);
+    const QList<QAction *> commands = m_commands.value(toolbarName);
+    return commands.isEmpty() ? nullptr : commands.first();
 }
 
 void MainToolbar::ShowMainToolbarButtons(const QStringList &names)
@@ -99,11 +106,13 @@ void MainToolbar::ShowMainToolbarButtons(const QStringList &names)
             m_separators.append(addSeparator());
             continue;
         }
-        QAction *command = commandOf(name);
-        if (!command)
+        const QList<QAction *> commands = m_commands.value(name);
+        if (commands.isEmpty())
             continue;
-        addAction(command);
-        auto *shown = qobject_cast<QToolButton *>(widgetForAction(command));
+        addActions(commands);
+        for (QAction *further : commands.sliced(1))
+            widgetForAction(further)->setObjectName(further->objectName());
+        auto *shown = qobject_cast<QToolButton *>(widgetForAction(commands.first()));
         Q_ASSERT(shown);
         shown->setObjectName(name);
         if (const auto dropDown = m_dropDowns.constFind(name); dropDown != m_dropDowns.cend()) {

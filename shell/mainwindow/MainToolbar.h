@@ -9,9 +9,10 @@
 class MainActions;
 class QMenu;
 
-// The main window's toolbar: one button per toolbar name of the toolbar set ("ToolBarExecute" ...),
-// in the set's order, with a separator for each "ToolBarSeparator". A button runs the main window's
-// command of its name; its disabled image is the grey copy of its image.
+// The main window's toolbar: one button per toolbar name of the toolbar set ("ToolBarExecute" ...;
+// "ToolBarMacro" shows its three commands), in the set's order, with a separator for each
+// "ToolBarSeparator". A button runs the main window's command of its name; its disabled image is
+// the grey copy of its image.
 class MainToolbar : public QToolBar
 {
     Q_OBJECT
@@ -40,7 +41,7 @@ private:
 
     QAction *commandOf(const QString &toolbarName) const;
 
-    QHash<QString, QAction *> m_commands;
+    QHash<QString, QList<QAction *>> m_commands; // a toolbar name's commands, its own first
     QHash<QString, DropDown> m_dropDowns;
     QList<QPointer<QAction>> m_separators;
 };

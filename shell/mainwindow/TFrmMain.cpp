@@ -19,6 +19,7 @@
 #include "shell/connections/TFrmConnList.h"
 #include "shell/files/TFrmFiles.h"
 #include "shell/mainwindow/ClosePolicy.h"
+#include "shell/mainwindow/MacroCommands.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/MainPreferenceTargets.h"
 #include "shell/mainwindow/MainToolbar.h"
@@ -87,6 +88,9 @@ TFrmMain::TFrmMain(QWidget *parent)
     createMenus();
     createToolBar();
     bindOwnCommands();
+    new MacroCommands(
+        *m_actions, [] { return DM_Pref ? DM_Pref->ecMacroRecorder1 : nullptr; },
+        [this] { return GetGlobActiveSynMemo(); }, *this);
     InitHotKeys();
 
     TimerStartup->setSingleShot(true);

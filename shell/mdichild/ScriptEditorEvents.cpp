@@ -123,7 +123,7 @@ int ScriptEditorEvents::charOffsetAt(SyntaxEditor &editor, QPoint position) cons
 
 void ScriptEditorEvents::caretMoved(SyntaxEditor &editor)
 {
-    if (m_placingSyncCarets)
+    if (m_placingSyncCarets || editor.isBulkEditing())
         return;
     m_current = &editor;
     UpdateSyncEditingCount(editor);
@@ -290,11 +290,7 @@ bool ScriptEditorEvents::keyPressed(SyntaxEditor &editor, QKeyEvent &event)
         return true;
     }
     if (ctrl && !alt && keypad && event.key() == Qt::Key_Minus) {
-        const QString selected = editor.hasSelectedText() ? editor.selectedText() : editor.text(caretLine(editor));
-        if (selected.trimmed().startsWith(LineCommentMarker(editor)) && !LineCommentMarker(editor).isEmpty())
-            DelSingleLinesCommentCustom(editor);
-        else
-            AddSingleLinesCommentCustom(editor, Preferences().boolean(QStringLiteral("CBCommentBlankLines")));
+        ToggleSingleLinesComment(editor, Preferences().boolean(QStringLiteral("CBCommentBlankLines")));
         return true;
     }
     // The window sees the rest before the editor: the completion drop-down's and the search keys,

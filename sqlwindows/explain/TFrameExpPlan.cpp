@@ -6,6 +6,7 @@
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/objects/ObjectKinds.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/settings/IniFile.h"
@@ -162,12 +163,12 @@ void TFrameExpPlan::createLayout()
     connect(DBGridExpl_plan->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrameExpPlan::showStatusForCurrentRow);
     connect(DBGridExpl_plan, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
-        // Predicates are long: the whole text shows in a dialog.
+        // Predicates are long: the whole text shows in the text editor.
         const QString field = PlanColumns().at(index.column()).field;
-        const QString text = index.data().toString();
+        QString text = index.data().toString();
         if ((field == QLatin1StringView("ACCESS_PREDICATES") || field == QLatin1StringView("FILTER_PREDICATES"))
             && !text.isEmpty())
-            ShowInfoMsg(text, PlanColumns().at(index.column()).caption);
+            CodeAssist::get().ShowTextEditor(text, 584, true);
     });
     layout->addWidget(DBGridExpl_plan, 1);
 

@@ -263,6 +263,18 @@ QString SQLStatementsHistory::currentStatement()
     return MT_SQLStatements.fieldByName(QStringLiteral("Statement")).asString();
 }
 
+void SQLStatementsHistory::setCurrentStatement(const QString &statement)
+{
+    waitForLoad();
+    if (MT_SQLStatements.isEmpty())
+        return;
+    MT_SQLStatements.edit();
+    MT_SQLStatements.fieldByName(QStringLiteral("Statement")).setValue(statement);
+    MT_SQLStatements.fieldByName(ShownField).setValue(GetMinSQLText(statement));
+    MT_SQLStatements.post();
+    bSQLHistoryChanged = true;
+}
+
 void SQLStatementsHistory::deleteCurrent()
 {
     waitForLoad();

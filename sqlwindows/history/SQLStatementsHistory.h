@@ -58,6 +58,8 @@ public:
 
     // The current entry's statement; empty when the list shown is empty.
     QString currentStatement();
+    // The current entry takes an edited statement, its shown form too.
+    void setCurrentStatement(const QString &statement);
     void deleteCurrent();
     void cleanup();
 

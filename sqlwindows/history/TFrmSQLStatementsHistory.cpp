@@ -4,6 +4,7 @@
 #include "core/errors/Error.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/ViewPreferences.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/services/SqlWindowServices.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PreferenceFiles.h"
@@ -165,6 +166,12 @@ void TFrmSQLStatementsHistory::createGrid()
         header.moveSection(header.visualIndex(table.fieldByName(order.at(visual)).index()), visual);
     header.setStretchLastSection(true);
     DBGridSQLStatementsHistory->setColumnWidth(table.fieldByName(QStringLiteral("StatementForShow")).index(), 400);
+    const int shown = table.fieldByName(QStringLiteral("StatementForShow")).index();
+    DBGridSQLStatementsHistory->setEditButton(shown, true);
+    connect(DBGridSQLStatementsHistory, &DataGrid::editButtonClicked, this, [this, shown](const QModelIndex &index) {
+        if (index.column() == shown)
+            EditStatement();
+    });
     DBGridSQLStatementsHistory->installEventFilter(this);
     connect(DBGridSQLStatementsHistory, &QAbstractItemView::doubleClicked, this,
             &TFrmSQLStatementsHistory::DoubleClickCommand);
@@ -231,6 +238,13 @@ void TFrmSQLStatementsHistory::Replace()
         return;
     editor->selectAll();
     editor->replaceSelectedText(statement);
+}
+
+void TFrmSQLStatementsHistory::EditStatement()
+{
+    QString statement = m_history.currentStatement();
+    if (CodeAssist::get().ShowSQLTextEditor(statement, false, steUnknown, nullptr, QString()))
+        m_history.setCurrentStatement(statement);
 }
 
 void TFrmSQLStatementsHistory::CopyStatement()

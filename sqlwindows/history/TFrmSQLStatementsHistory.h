@@ -30,6 +30,8 @@ public:
     void Replace();
     void CopyStatement();
     void DeleteStatement();
+    // The ellipsis of the Statement column: the statement in the SQL text editor, kept when changed.
+    void EditStatement();
     void Cleanup();
     void Export();
     // The command chosen in "Double-click:"; also Enter on the grid.

@@ -44,8 +44,8 @@ TEST_F(ResultFormTest, DataFaceWithItsToolbarAndStatementLogFace)
     Q_EMIT form->DBGridDML().editButtonClicked(log.index(0, 3));
     Q_EMIT form->DBGridDML().editButtonClicked(log.index(0, 2));
     ASSERT_EQ(texts.count(), 2);
-    EXPECT_EQ(texts.at(0).at(1).toString(), QStringLiteral("select * from nowhere"));
-    EXPECT_THAT(texts.at(1).at(1).toString().toStdString(), ::testing::HasSubstr("ORA-00942"));
+    EXPECT_EQ(texts.at(0).at(0).toString(), QStringLiteral("select * from nowhere"));
+    EXPECT_THAT(texts.at(1).at(0).toString().toStdString(), ::testing::HasSubstr("ORA-00942"));
     int located = 0;
     form->pProcLocateDMLRec = [&located] { ++located; };
     Q_EMIT form->DBGridDML().doubleClicked(log.index(0, 0));

@@ -111,10 +111,73 @@ TEST_F(EditorPlugInTest, MacroRecordedInOneEditorPlaysInAnother)
     other.undo();
     EXPECT_TRUE(other.text().isEmpty());
 
-    // An empty recording keeps the macro.
+    // A new recording drops the macro, even when it records nothing.
     recorder.startRecording(other);
     recorder.stopRecording();
-    EXPECT_TRUE(recorder.hasMacro());
+    EXPECT_FALSE(recorder.hasMacro());
+}
+
+// Records the keys in the editor with the caret at the start of line `line` (0-based).
+void record(EditorMacroRecorder &recorder, QsciScintilla &editor, int line, const QList<int> &keys)
+{
+    editor.setCursorPosition(line, 0);
+    recorder.startRecording(editor);
+    for (const int key : keys)
+        QTest::keyClick(&editor, Qt::Key(key));
+    recorder.stopRecording();
+}
+
+TEST_F(EditorPlugInTest, RunToTheEndStopsWhereTheCaretStopsMovingOrAtTheLineCount)
+{
+    const QString tenLines = QStringLiteral("l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\nl10");
+    struct Case
+    {
+        const char *name;
+        QList<int> keys;
+        int plays;
+        QString text;
+    };
+    const Case cases[] = {
+        // Recorded on line 1, which it comments; the run comments 2 to 10 and stops on the last.
+        {"comment and step down", {Qt::Key_Home, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Down}, 9,
+         QStringLiteral("--l1\n--l2\n--l3\n--l4\n--l5\n--l6\n--l7\n--l8\n--l9\n--l10")},
+        // Adds a line and steps onto it each time: ends after as many plays as there were lines.
+        {"add a line", {Qt::Key_End, Qt::Key_Return}, 11, {}},
+        // Does not move the caret: played once.
+        {"stay", {Qt::Key_X, Qt::Key_Left}, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QsciScintilla target;
+        target.setEolMode(QsciScintilla::EolUnix);
+        target.setText(tenLines);
+        EditorMacroRecorder recorder;
+        record(recorder, target, 0, c.keys);
+        const QString textBefore = target.text();
+        const int linesBefore = target.lines();
+        QList<int> reported;
+        const int plays = recorder.playToEnd(target, [&reported](int counter, int) { reported.append(counter); });
+        EXPECT_EQ(plays, c.plays);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(target.text(), c.text);
+        }
+        EXPECT_EQ(reported, plays >= 9 ? QList<int>{10} : QList<int>{});
+        if (c.plays == 11) {
+            EXPECT_EQ(target.lines(), linesBefore + 11);
+        }
+        target.undo(); // the run is one undo step
+        EXPECT_EQ(target.text(), textBefore);
+    }
+}
+
+TEST_F(EditorPlugInTest, RunningTimesReportsEveryTenthPlay)
+{
+    EditorMacroRecorder recorder;
+    record(recorder, editor, 0, {Qt::Key_A});
+    QList<std::pair<int, int>> reported;
+    recorder.play(editor, 25, [&reported](int counter, int total) { reported.append({counter, total}); });
+    EXPECT_EQ(editor.text().size(), 26);
+    EXPECT_EQ(reported, (QList<std::pair<int, int>>{{10, 25}, {20, 25}}));
 }
 
 TEST_F(EditorPlugInTest, MacroRecordingEndsWithItsEditor)
