@@ -3,7 +3,6 @@
 // staged as the server answers the filtered query: the lines whose text holds the name, 25 of each
 // unit's 500, of which the whole-word test keeps 16.
 #include "core/preferences/TDM_Pref.h"
-#include "core/settings/PreferenceFiles.h"
 #include "objects/usage/TFrmFindUsage.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/emulator/DemoDatabase.h"
@@ -12,6 +11,7 @@
 #include "shell/app/StoreServices.h"
 #include "shell/datamodules/TDM.h"
 
+#include "BenchLocations.h"
 #include "GuiBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
@@ -25,17 +25,6 @@ constexpr int kDependents = 2000;
 constexpr int kLinesPerUnit = 500;
 constexpr int kNamingEvery = 20;    // lines holding the name
 constexpr int kFalseMatchEvery = 3; // of those, "employees_hist" and the like
-
-class BenchLocations : public PreferenceLocations
-{
-public:
-    explicit BenchLocations(const QString &folder) : m_dir(folder + u'/') {}
-    QString settingsDir() const override { return m_dir; }
-    QString portableMarkerFile() const override { return m_dir + QStringLiteral("portable.ini"); }
-
-private:
-    QString m_dir;
-};
 
 QString unitName(int i)
 {

@@ -33,8 +33,6 @@ public:
     EditorFileButtons *files;
     QPushButton *bOK;
     QPushButton *bCancel;
-    // The completion list (rows only for steChecks) and the search keys; made by setUp.
-    CompletionDropDownController *completion() const { return m_completion; }
 
 protected:
     // Clears the caption and attaches the PL/SQL highlighting; a subclass's set-up runs after it.

@@ -34,8 +34,6 @@ public:
     // insufficient-privileges error of a run of one object, else empty.
     QString run(const std::atomic_bool &stop, const Events &events);
 
-    const QList<RecompileItem> &items() const { return m_items; }
-
 private:
     OracleSession &m_session;
     const QList<RecompileItem> m_items;
