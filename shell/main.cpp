@@ -4,6 +4,7 @@
 #include "codeassist/hints/CodeAssistParameterHints.h"
 #include "core/errors/ErrorPresenter.h"
 #include "core/messages/Messages.h"
+#include "editors/EditorsRegistration.h"
 #include "objects/ObjectsRegistration.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/app/OciBackend.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     registerValueEditors();
     registerCmdWindows();
     registerObjectOperations();
+    registerObjectEditorDialogs();
     SessionRestore::install(std::make_unique<ProgramSessionRestore>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);

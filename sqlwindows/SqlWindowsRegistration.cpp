@@ -19,7 +19,12 @@ class SqlWindowOpener : public SqlWindowServices
 public:
     void NewSQLWindow() override { open(QString()); }
 
-    void NewSQLWindowWithText(const QString &text) override { open(text); }
+    void NewSQLWindowWithText(const QString &text, const QString &caption) override
+    {
+        TFrmSQLWindow &window = open(text);
+        if (!caption.isEmpty())
+            window.SetPanelCaption(caption, false);
+    }
 
     void NewSQLWindowWithTextAndExecute(const QString &text, const QString &caption) override
     {

@@ -151,6 +151,20 @@ bool CheckNameForEngValid(const QString &AName) { return isPlainName(AName, fals
 
 bool CheckNameForEngValidIgnoreCase(const QString &AName) { return isPlainName(AName, true); }
 
+QString TypedObjectName(const QString &typed, bool caseSensitive)
+{
+    QString name = typed;
+    if (caseSensitive || !CheckNameForEngValid(name)) {
+        if (!name.startsWith(u'"'))
+            name.prepend(u'"');
+        if (name.size() == 1 || !name.endsWith(u'"'))
+            name.append(u'"');
+    }
+    // One identifier only: no double quote but the enclosing pair.
+    const QString inner = name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name;
+    return inner.isEmpty() || inner.contains(u'"') ? QString() : name;
+}
+
 bool IsQuotedIdentifier(const QString &AName)
 {
     if (AName.size() < 3 || AName.front() != u'"' || AName.back() != u'"')

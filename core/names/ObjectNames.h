@@ -47,6 +47,11 @@ QString AnsiLowerCaseForObjNameWithDelimiter(const QString &AName, QChar ADelimi
 // Removes one leading and then one trailing double quote.
 QString DeleteKavichki(const QString &s);
 
+// A name the user typed for a new object, as generated SQL writes it: in double quotes when case-sensitive
+// or not a plain upper-case identifier, else as typed. Empty when it cannot be one identifier (a double
+// quote inside).
+QString TypedObjectName(const QString &typed, bool caseSensitive);
+
 // Where OWNER.NAME splits: the first dot outside double quotes ("My.Schema".T keeps its dot); -1 when none.
 qsizetype firstDotOutsideQuotes(const QString &text);
 

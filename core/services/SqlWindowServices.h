@@ -12,8 +12,9 @@ public:
 
     // A new, empty SQL window on the main connection, made active.
     virtual void NewSQLWindow() = 0;
-    // A new SQL window holding the text, not marked as needing saving.
-    virtual void NewSQLWindowWithText(const QString &text) = 0;
+    // A new SQL window holding the text, not marked as needing saving; an empty caption gives the window
+    // its default one.
+    virtual void NewSQLWindowWithText(const QString &text, const QString &caption) = 0;
     // The same, executed at once; an empty caption gives the window its default one.
     virtual void NewSQLWindowWithTextAndExecute(const QString &text, const QString &caption) = 0;
 };
@@ -22,7 +23,7 @@ class NullSqlWindowServices : public SqlWindowServices
 {
 public:
     void NewSQLWindow() override {}
-    void NewSQLWindowWithText(const QString &) override {}
+    void NewSQLWindowWithText(const QString &, const QString &) override {}
     void NewSQLWindowWithTextAndExecute(const QString &, const QString &) override {}
 };
 

@@ -8,6 +8,7 @@
 #include "objects/browser/MaintenanceStatements.h"
 #include "objects/browser/TFrmObjects.h"
 #include "objects/menu/MenuOperationForObjectType.h"
+#include "objects/operations/ChangeToIot.h"
 #include "objects/operations/ObjectChanges.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "shell/connections/ProtectionLevels.h"
@@ -126,6 +127,18 @@ void BrowserCommands::miCreatedbmsErrLogTable1Click()
 {
     if (const ObjectNode *node = firstNode())
         Create_dbms_ErrLog_Table(node->data.ObjectOwner, node->data.ObjectName);
+}
+
+void BrowserCommands::miCopyObject1Click(bool withData)
+{
+    if (const ObjectNode *node = firstNode())
+        CopyObject(node->data.ObjectType, node->data.ObjectOwner, node->data.ObjectName, withData);
+}
+
+void BrowserCommands::miChangeToIOT1Click()
+{
+    if (const ObjectNode *node = firstNode())
+        ChangeToIOT(node->data.ObjectOwner, node->data.ObjectName);
 }
 
 void BrowserCommands::truncate(bool cascade)

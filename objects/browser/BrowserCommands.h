@@ -17,6 +17,8 @@ public:
     void miRename1Click();
     void miDeleteAllRecordsClick();
     void miCreatedbmsErrLogTable1Click();
+    void miCopyObject1Click(bool withData);
+    void miChangeToIOT1Click();
     void truncate(bool cascade);
     void miAnalyze1Click();
     void miRebuild1Click();

@@ -2,6 +2,7 @@
 
 #include "core/objects/ObjectKinds.h"
 #include "objects/menu/MenuOperationForObjectType.h"
+#include "objects/operations/ObjectTools.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,18 +14,9 @@ bool anyNode(const QList<TtnData> &selection, const std::function<bool(const Ttn
     return std::any_of(selection.cbegin(), selection.cend(), accepts);
 }
 
-bool isTableKind(TObjectTypeWj ft)
-{
-    return ft == wjTable || ft == wjIndOrgTable || ft == wjPartitionedTable || ft == wjPartitionedIndOrgTable;
-}
-
 bool comparable(const QList<TtnData> &selection)
 {
-    if (selection.size() != 2)
-        return false;
-    const TObjectTypeWj first = selection.at(0).ObjectType;
-    const TObjectTypeWj second = selection.at(1).ObjectType;
-    return first == second || (isTableKind(first) && isTableKind(second));
+    return selection.size() == 2 && ComparableObjectKinds(selection.at(0).ObjectType, selection.at(1).ObjectType);
 }
 
 } // namespace

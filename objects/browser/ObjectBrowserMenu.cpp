@@ -6,6 +6,7 @@
 #include "core/services/CodeAssistServices.h"
 #include "core/services/DbaToolServices.h"
 #include "core/services/ExplainPlanServices.h"
+#include "core/services/ObjectEditorDialogServices.h"
 #include "core/settings/SettingsStore.h"
 #include "objects/browser/BrowserCommands.h"
 #include "objects/browser/BrowserMenuRules.h"
@@ -14,6 +15,7 @@
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/DbmsMetadata.h"
 #include "objects/operations/ObjectDdl.h"
+#include "objects/operations/ObjectEditorFactory.h"
 #include "objects/operations/ObjectTools.h"
 #include "objects/operations/TFrmAnalyzeAdvanced.h"
 #include "objects/operations/TFrmRecordCount.h"
@@ -112,9 +114,9 @@ void ObjectBrowserMenu::build()
         if (const ObjectNode *node = firstNode())
             CreateNewSynonymForObject(node->data.ObjectOwner, node->data.ObjectName);
     });
-    add(other, QStringLiteral("Copy object"), "miCopyObject1", 145, [] {});
-    add(other, QStringLiteral("Copy with data"), "miCopyWithData1", 123, [] {});
-    add(other, QStringLiteral("Change to IOT"), "miChangeToIOT1", -1, [] {});
+    add(other, QStringLiteral("Copy object"), "miCopyObject1", 145, [&c] { c.miCopyObject1Click(false); });
+    add(other, QStringLiteral("Copy with data"), "miCopyWithData1", 123, [&c] { c.miCopyObject1Click(true); });
+    add(other, QStringLiteral("Change to IOT"), "miChangeToIOT1", -1, [&c] { c.miChangeToIOT1Click(); });
     add(other, QStringLiteral("Create dbms_ErrLog Table"), "miCreatedbmsErrLogTable1", -1,
         [&c] { c.miCreatedbmsErrLogTable1Click(); });
     other.addSeparator();
@@ -177,6 +179,8 @@ bool ObjectBrowserMenu::PMObjectsPopup()
     context.exportData = DbaTools::installed();
     context.explainPlan = ExplainPlans::installed();
     context.links = true;
+    context.copyObject = ObjectEditorDialogs::installed();
+    context.changeToIot = HasObjectEditor(wjTable);
     const QSet<QString> visible = VisibleBrowserMenuItems(selection, context);
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         if (!m_fixed.contains(it.key()))
@@ -227,20 +231,10 @@ void ObjectBrowserMenu::miCompareClick()
     const QList<ObjectNode *> selected = m_form.selectedNodes();
     if (selected.size() != 2)
         return;
-    const TtnData &first = selected.at(0)->data;
-    const TtnData &second = selected.at(1)->data;
-    QString firstDdl;
-    QString secondDdl;
-    {
-        const WaitCursor wait;
-        QApplication::processEvents();
-        firstDdl = GetDDLForObj(first.ObjectType, first.ObjectOwner, first.ObjectName, first.ObjectDBLink);
-        secondDdl = GetDDLForObj(second.ObjectType, second.ObjectOwner, second.ObjectName, second.ObjectDBLink);
-    }
-    // A two-pane comparison writes no merged text, so nothing waits for the compare program.
-    ObjectOps::get().ShowMergeWindow2(MergeDisplayName(first.GetObjectTypeStr(), first.ObjectOwner, first.ObjectName),
-                                      MergeDisplayName(second.GetObjectTypeStr(), second.ObjectOwner, second.ObjectName),
-                                      firstDdl, secondDdl, {});
+    const auto compared = [](const TtnData &d) {
+        return ComparedObject{d.ObjectType, d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName, d.ObjectDBLink};
+    };
+    CompareObjectsDdl(compared(selected.at(0)->data), compared(selected.at(1)->data));
 }
 
 void ObjectBrowserMenu::miRefreshClick()

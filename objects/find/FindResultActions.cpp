@@ -88,8 +88,7 @@ FindResultActions::FindResultActions(TFrmFindDatabaseObjects &window)
     add(m, "OpenFDbObj1", QStringLiteral("Open"), 128, [this] { OpenFDbObj1Click(); });
     add(m, "ViewDataFDbObj1", QStringLiteral("View data"), 129, [this] { QueryData(true); });
     add(m, "QueryDataFDbObj1", QStringLiteral("Query data"), 130, [this] { QueryData(false); });
-    // Comparing two objects' DDL needs the outside merge with a result, which is not there: hidden.
-    add(m, "CompareFDbObj1", QStringLiteral("Compare"), 123, [] {})->setVisible(false);
+    add(m, "CompareFDbObj1", QStringLiteral("Compare"), 123, [this] { CompareFDbObj1Click(); });
     add(m, "DDLFDbObj1", QStringLiteral("DDL"), 143, [this] { DDLFDbObj1Click(); });
     QMenu *metadata = m.addMenu(QStringLiteral("dbms_metadata"));
     metadata->menuAction()->setObjectName(QStringLiteral("dbmsmetadata1"));
@@ -145,7 +144,28 @@ bool FindResultActions::PMFindDatabaseObjectsPopup()
         const QString itemName = QLatin1StringView(name);
         PMFindDatabaseObjects->findChild<QAction *>(itemName)->setVisible(visible.contains(itemName));
     }
+    PMFindDatabaseObjects->findChild<QAction *>(QStringLiteral("CompareFDbObj1"))->setVisible(!comparedRows().isEmpty());
     return true;
+}
+
+QList<ComparedObject> FindResultActions::comparedRows() const
+{
+    if (isEmpty() || m_window.DBGridFindDatabaseObjects->selectionModel()->selectedRows().size() != 2)
+        return {};
+    const QList<ActedRow> rows = actedRows();
+    if (!ComparableObjectKinds(rows.at(0).type, rows.at(1).type))
+        return {};
+    QList<ComparedObject> compared;
+    for (const ActedRow &row : rows)
+        compared << ComparedObject{row.type, row.data.Type, row.data.Owner, row.data.Name, {}};
+    return compared;
+}
+
+void FindResultActions::CompareFDbObj1Click()
+{
+    const QList<ComparedObject> compared = comparedRows();
+    if (compared.size() == 2)
+        CompareObjectsDdl(compared.at(0), compared.at(1));
 }
 
 void FindResultActions::OpenFDbObj1Click()
@@ -223,7 +243,7 @@ void FindResultActions::Show_dbms_metadata_DDL(bool AXML)
                 text += fetch(row) + QStringLiteral("\r\n");
         }
     }
-    SqlWindows::get().NewSQLWindowWithText(text);
+    SqlWindows::get().NewSQLWindowWithText(text, {});
 }
 
 void FindResultActions::Drop(bool withPurge)

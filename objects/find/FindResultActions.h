@@ -2,6 +2,7 @@
 
 #include "core/objects/ObjectTypeWj.h"
 #include "objects/find/FoundRows.h"
+#include "objects/operations/ObjectTools.h"
 
 #include <QObject>
 #include <QSet>
@@ -36,6 +37,8 @@ public:
     void ViewFDbObj1Click();
     void QueryData(bool readOnly);
     void DDLFDbObj1Click();
+    // Only with exactly two rows of comparable kinds selected.
+    void CompareFDbObj1Click();
     void Show_dbms_metadata_DDL(bool AXML);
     void Drop(bool withPurge);
     void RecompileFDbObj1Click();
@@ -51,6 +54,8 @@ private:
     // The selected rows in selection order when more than one is selected, else the current row.
     QList<ActedRow> actedRows(bool selectionOnlyWhenSeveral = true) const;
     ActedRow acted(int row) const;
+    // The two selected rows when they can be compared; else empty.
+    QList<ComparedObject> comparedRows() const;
     bool isEmpty() const;
     void removeRows(QList<int> rows);
 

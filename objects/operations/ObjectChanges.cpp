@@ -5,8 +5,10 @@
 #include "core/names/ObjectNames.h"
 #include "core/objects/ObjectKinds.h"
 #include "core/services/CodeAssistServices.h"
+#include "core/services/ObjectEditorDialogServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/sqltext/StatementText.h"
+#include "objects/operations/GeneratedText.h"
 #include "objects/operations/TFrmRenameCopy.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/driver/OracleError.h"
@@ -14,6 +16,7 @@
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -162,6 +165,22 @@ bool RenameObject(TObjectTypeWj ft, const QString &AOwner, const QString &AName,
         ShowError(QStringLiteral("Command \"Rename\" unsupported for ") + GetObjectTypeAsTextLower(ft));
     ExecuteSQLCommandDM_Safe(statement);
     ANewName = newName;
+    return true;
+}
+
+bool CopyObject(TObjectTypeWj ft, const QString &AOwner, const QString &AName, bool CopyWithData)
+{
+    const std::optional<NewTableName> target =
+        ObjectEditorDialogs::get().AskNewTableName(DM_SPR ? DM_SPR->UsersList : QStringList(), AOwner, AName);
+    if (!target)
+        return false;
+    QString statement = QStringLiteral("create table ") + GetEngName(target->owner) + u'.' + target->name + kCrLf
+                        + QStringLiteral("as select * from ") + GetEngName2(AOwner, AName);
+    if (!CopyWithData)
+        statement += kCrLf + QStringLiteral("where 1=0");
+    ExecuteSQLCommandDM_Safe(statement);
+    ObjectBrowser::get().RefreshObjectType(ft);
+    ShowInfoMsg(QStringLiteral("Object was copied!"));
     return true;
 }
 

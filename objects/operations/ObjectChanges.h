@@ -25,6 +25,10 @@ bool DropObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &O
 // Asks a new name for a table or view and renames it; ANewName is the new name (the old one on Cancel).
 bool RenameObject(TObjectTypeWj ft, const QString &AOwner, const QString &AName, QString &ANewName);
 
+// Asks the owner and name of a copy of the table and creates it from the table's rows (all of them with
+// data, none without); reloads the browser's folders of the kind. False on Cancel.
+bool CopyObject(TObjectTypeWj ft, const QString &AOwner, const QString &AName, bool CopyWithData);
+
 // Deletes every row of the table on the session after a question and reports the count; commits when
 // asked. False when not asked to go on.
 bool DeleteAllRecordsCmd(const QString &AObjectType, const QString &AOwner, const QString &AName, bool WithCommit,

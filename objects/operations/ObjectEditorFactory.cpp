@@ -23,6 +23,11 @@ void RegisterObjectEditor(TObjectTypeWj kind, ObjectEditorCreator creator)
         creators().remove(int(kind));
 }
 
+bool HasObjectEditor(TObjectTypeWj kind)
+{
+    return creators().contains(int(kind));
+}
+
 QString NoEditorMessage(TObjectTypeWj kind)
 {
     return QStringLiteral("At now moment we don't have editor for ") + GetObjectTypeAsTextLower(kind);

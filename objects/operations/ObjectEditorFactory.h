@@ -44,6 +44,8 @@ public:
     virtual void showEditor() = 0;
     // The object a new synonym stands for; only the synonym editor has one.
     virtual void SetTargetObject(const QString & /*owner*/, const QString & /*name*/) {}
+    // Makes SqlText's CREATE script build an index-organized table; only the table editor has one.
+    virtual void SelectIndexOrganization() {}
 };
 
 // Makes an editor: owned ones live in the main window, the others are hidden helpers the caller frees.
@@ -51,6 +53,9 @@ using ObjectEditorCreator = std::function<std::unique_ptr<TemplateObjectEditor>(
 
 // Registers the editor of an object kind; an empty creator removes it.
 void RegisterObjectEditor(TObjectTypeWj kind, ObjectEditorCreator creator);
+
+// Whether an editor of the kind is registered.
+bool HasObjectEditor(TObjectTypeWj kind);
 
 // "At now moment we don't have editor for " and the kind in lower case.
 QString NoEditorMessage(TObjectTypeWj kind);

@@ -4,6 +4,7 @@
 #include "objects/usage/TFrmFindUsage.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "core/objects/ObjectKinds.h"
+#include "core/services/ObjectEditorDialogServices.h"
 #include "objects/operations/DbmsMetadata.h"
 #include "objects/operations/ObjectChanges.h"
 #include "objects/operations/ObjectDdl.h"
@@ -23,6 +24,8 @@ ObjectMenuRules TObjectMenuOperations::rules(TObjectTypeWj type)
     rules.deleteAllRecords = CheckMenuItem_DeleteAllRecords(type);
     rules.truncate = CheckMenuItem_Truncate(type);
     rules.rename = CheckMenuItem_Rename(type);
+    rules.copyObject = CheckMenuItem_CopyObject(type) && ObjectEditorDialogs::installed();
+    rules.copyWithData = CheckMenuItem_CopyObjectWithData(type) && ObjectEditorDialogs::installed();
     rules.createErrLogTable = CheckMenuItem_Create_dbms_ErrLog_Table(type);
     rules.recordCount = CheckMenuItem_RecordCount(type);
     rules.analyze = CheckMenuItem_Analyze(type);
@@ -83,6 +86,11 @@ std::optional<QString> TObjectMenuOperations::RenameObject(const ResolvedObject 
     if (!::RenameObject(object.type, object.owner, object.name, newName))
         return std::nullopt;
     return newName;
+}
+
+void TObjectMenuOperations::CopyObject(const ResolvedObject &object, bool withData)
+{
+    ::CopyObject(object.type, object.owner, object.name, withData);
 }
 
 void TObjectMenuOperations::Create_dbms_ErrLog_Table(const ResolvedObject &object)

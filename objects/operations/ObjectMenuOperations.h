@@ -15,6 +15,7 @@ public:
     void GlobTestButton(const ResolvedObject &routine) override;
     bool DeleteAllRecordsCmd(OracleSession &session, const ResolvedObject &object) override;
     std::optional<QString> RenameObject(const ResolvedObject &object) override;
+    void CopyObject(const ResolvedObject &object, bool withData) override;
     void Create_dbms_ErrLog_Table(const ResolvedObject &object) override;
     void ShowFrmRecordCount(const ResolvedObject &object) override;
     void ShowFrmAnalyzeAdvanced(const ResolvedObject &object) override;

@@ -1,11 +1,15 @@
 #include "objects/operations/ObjectTools.h"
 
 #include "core/names/ObjectNames.h"
+#include "core/services/ObjectServices.h"
 #include "objects/operations/DictionaryRows.h"
+#include "objects/operations/ObjectDdl.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -68,4 +72,27 @@ QString CheckValidDBLink(const QString &DBLinkName)
 QString MergeDisplayName(const QString &typeText, const QString &owner, const QString &name)
 {
     return typeText.toLower() + u' ' + GetFullVariantObjName(owner, name);
+}
+
+bool ComparableObjectKinds(TObjectTypeWj first, TObjectTypeWj second)
+{
+    const auto isTableKind = [](TObjectTypeWj ft) {
+        return ft == wjTable || ft == wjIndOrgTable || ft == wjPartitionedTable || ft == wjPartitionedIndOrgTable;
+    };
+    return first == second || (isTableKind(first) && isTableKind(second));
+}
+
+void CompareObjectsDdl(const ComparedObject &first, const ComparedObject &second)
+{
+    QString firstDdl;
+    QString secondDdl;
+    {
+        const WaitCursor wait;
+        QApplication::processEvents();
+        firstDdl = GetDDLForObj(first.type, first.owner, first.name, first.dbLink);
+        secondDdl = GetDDLForObj(second.type, second.owner, second.name, second.dbLink);
+    }
+    ObjectOps::get().ShowMergeWindow2(MergeDisplayName(first.typeText, first.owner, first.name),
+                                      MergeDisplayName(second.typeText, second.owner, second.name), firstDdl,
+                                      secondDdl, {});
 }

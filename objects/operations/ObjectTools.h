@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/objects/ObjectTypeWj.h"
+
 #include <QString>
 
 class QWidget;
@@ -13,4 +15,21 @@ QString CheckValidDBLink(const QString &DBLinkName);
 
 // "<type in lower case> [OWNER.]NAME", as compare windows caption an object.
 QString MergeDisplayName(const QString &typeText, const QString &owner, const QString &name);
+
+// One side of a DDL comparison.
+struct ComparedObject
+{
+    TObjectTypeWj type = wjUnknown;
+    QString typeText;
+    QString owner;
+    QString name;
+    QString dbLink;
+};
+
+// Two objects compare when their kinds are equal or both are table kinds.
+bool ComparableObjectKinds(TObjectTypeWj first, TObjectTypeWj second);
+
+// Shows the two objects' DDL side by side in the outside compare program. A two-pane comparison writes
+// no merged text, so nothing waits for the program.
+void CompareObjectsDdl(const ComparedObject &first, const ComparedObject &second);
 

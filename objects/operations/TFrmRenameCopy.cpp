@@ -1,5 +1,6 @@
 #include "objects/operations/TFrmRenameCopy.h"
 
+#include "core/controls/NameEdit.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "shell/datamodules/SessionRoutines.h"
@@ -10,20 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QString RenameResultName(const QString &typed, bool caseSensitive)
-{
-    QString name = typed;
-    if (caseSensitive || !CheckNameForEngValid(name)) {
-        if (!name.startsWith(u'"'))
-            name.prepend(u'"');
-        if (name.size() == 1 || !name.endsWith(u'"'))
-            name.append(u'"');
-    }
-    // One identifier only: no double quote but the enclosing pair.
-    const QString inner = name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name;
-    return inner.isEmpty() || inner.contains(u'"') ? QString() : name;
-}
 
 TFrmRenameCopy::TFrmRenameCopy(const QString &AFormCaption, const QString &ALabelCaption, const QString &AValue,
                                QWidget *parent)
@@ -54,14 +41,7 @@ TFrmRenameCopy::TFrmRenameCopy(const QString &AFormCaption, const QString &ALabe
     layout->addWidget(buttons);
     setMinimumWidth(320);
 
-    // Typed letters turn to upper case unless the name is case-sensitive.
-    connect(EName, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (CBCaseSensitive->isChecked() || text == text.toUpper())
-            return;
-        const int cursor = EName->cursorPosition();
-        EName->setText(text.toUpper());
-        EName->setCursorPosition(cursor);
-    });
+    UpperCaseTypingUnlessChecked(*EName, *CBCaseSensitive);
     connect(bOK, &QPushButton::clicked, this, [this] { bOKClick(); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -73,7 +53,7 @@ void TFrmRenameCopy::bOKClick()
         ShowErrorMsg(QStringLiteral("String is empty"));
         return;
     }
-    const QString name = RenameResultName(EName->text(), CBCaseSensitive->isChecked());
+    const QString name = TypedObjectName(EName->text(), CBCaseSensitive->isChecked());
     if (name.isEmpty()) {
         EName->setFocus();
         ShowErrorMsg(QStringLiteral("A name cannot hold a double quote."));

@@ -27,7 +27,3 @@ public:
 
     void bOKClick();
 };
-
-// The accepted form of a typed name: in double quotes when case-sensitive or not a plain upper-case
-// identifier, else as typed. Empty when it cannot be one identifier (a double quote inside).
-QString RenameResultName(const QString &typed, bool caseSensitive);

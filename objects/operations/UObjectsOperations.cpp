@@ -248,7 +248,7 @@ void GlobTestButton(TObjectTypeWj AObjectType, const QString &AObjectOwner, cons
     }
     const QString block = TestBlockText(call);
     if (!ProgramUnits::get().OpenTestWindow(block, call.rows.columns, call.rows.rows)) {
-        SqlWindows::get().NewSQLWindowWithText(block);
+        SqlWindows::get().NewSQLWindowWithText(block, {});
         return;
     }
     if (Preferences().boolean(QStringLiteral("CBCheckForDebugInformationInTheTestProcedure"))) {

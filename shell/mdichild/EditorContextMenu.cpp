@@ -390,7 +390,7 @@ void EditorContextMenu::ddlTo(const QString &target)
 void EditorContextMenu::dbmsMetadata(bool xml)
 {
     SqlWindows::get().NewSQLWindowWithText(
-        ObjectMenuOps::get().Get_DBMS_Metadata(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, xml));
+        ObjectMenuOps::get().Get_DBMS_Metadata(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, xml), {});
 }
 
 void EditorContextMenu::renameObject()

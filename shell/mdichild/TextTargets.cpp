@@ -34,7 +34,7 @@ bool SendTextToTarget(const QString &text, const QString &target)
     else if (target == u"Command Window")
         CmdWindows::get().NewCmdWindowWithText(text);
     else if (target == u"SQL Window")
-        SqlWindows::get().NewSQLWindowWithText(text);
+        SqlWindows::get().NewSQLWindowWithText(text, {});
     else if (target == u"Temp File")
         ShellOpen(WriteTempTextFile(text));
     else

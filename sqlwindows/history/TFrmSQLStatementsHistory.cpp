@@ -216,7 +216,7 @@ void TFrmSQLStatementsHistory::NewTab()
 {
     const QString statement = m_history.currentStatement();
     if (!statement.isEmpty())
-        SqlWindows::get().NewSQLWindowWithText(statement);
+        SqlWindows::get().NewSQLWindowWithText(statement, {});
 }
 
 void TFrmSQLStatementsHistory::Insert()

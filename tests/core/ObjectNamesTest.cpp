@@ -128,3 +128,17 @@ TEST(ObjectNamesTest, IdentifierCharacters)
 }
 
 } // namespace
+
+TEST(ObjectNamesTest, TypedNamesBecomeOneIdentifier)
+{
+    struct Case
+    {
+        QString typed;
+        bool caseSensitive;
+        QString expected;
+    };
+    for (const Case &c : {Case{"EMP_HIST", false, "EMP_HIST"}, Case{"MY TABLE", false, "\"MY TABLE\""},
+                          Case{"Emp", true, "\"Emp\""}, Case{"\"Emp\"", true, "\"Emp\""}, Case{"a\"b", true, {}},
+                          Case{"\"", true, {}}})
+        EXPECT_EQ(TypedObjectName(c.typed, c.caseSensitive), c.expected) << c.typed.toStdString();
+}

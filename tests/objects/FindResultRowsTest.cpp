@@ -88,6 +88,11 @@ public:
     {
         m_opened << QStringLiteral("editor %1 %2.%3").arg(type).arg(owner, name);
     }
+    void ShowMergeWindow2(const QString &caption1, const QString &caption2, const QString &text1, const QString &text2,
+                          const QString &) override
+    {
+        m_opened << QStringLiteral("compare %1 | %2").arg(caption1, caption2) << text1 << text2;
+    }
 
 private:
     QStringList &m_opened;
@@ -275,4 +280,33 @@ TEST_F(FindResultRows, HideFromSetRemovesTheSelectedRowsAndKeepsTheOrder)
     window->MT_FindDbObj.setRecNo(2);
     window->resultActions().Hidefromset1Click();
     EXPECT_EQ(names(), QStringList{QStringLiteral("B")});
+}
+
+TEST_F(FindResultRows, CompareShowsTheDdlOfTwoComparableRows)
+{
+    for (const char *sql : {"create table cmp_t (n number, m varchar2(5))", "create view cmp_v as select n from cmp_t",
+                            "create view cmp_w as select n, m from cmp_t"})
+        ExecuteSQLCommandDM(QString::fromLatin1(sql));
+    show({row("VIEW", "SCOTT", "CMP_V"), row("VIEW", "SCOTT", "CMP_W"), row("TABLE", "SCOTT", "CMP_T")});
+    QAction *compare = window->resultActions().menu().findChild<QAction *>(QStringLiteral("CompareFDbObj1"));
+    ASSERT_TRUE(compare);
+    for (const auto &[rows, shown] : {std::pair{std::vector{0, 1}, true}, std::pair{std::vector{0, 2}, false},
+                                      std::pair{std::vector{1}, false}}) {
+        select({});
+        for (int r : rows)
+            window->DBGridFindDatabaseObjects->selectionModel()->select(
+                window->DBGridFindDatabaseObjects->model()->index(r, FoundRowsTable::Name),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_TRUE(window->resultActions().PMFindDatabaseObjectsPopup());
+        EXPECT_EQ(compare->isVisible(), shown) << rows.size();
+    }
+
+    QStringList opened;
+    ObjectOps::install(std::make_unique<OpenedObjects>(opened));
+    select({0, 1});
+    compare->trigger();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.at(0), QStringLiteral("compare view CMP_V | view CMP_W"));
+    EXPECT_TRUE(opened.at(1).contains(QStringLiteral("select n from cmp_t"), Qt::CaseInsensitive)) << qPrintable(opened.at(1));
+    EXPECT_TRUE(opened.at(2).contains(QStringLiteral("select n, m from cmp_t"), Qt::CaseInsensitive)) << qPrintable(opened.at(2));
 }

@@ -2,13 +2,17 @@
 #include "core/objects/ObjectKinds.h"
 #include "objects/browser/BrowserMenuRules.h"
 #include "objects/browser/MaintenanceStatements.h"
+#include "core/services/ObjectEditorDialogServices.h"
+#include "objects/operations/ChangeToIot.h"
 #include "objects/operations/ObjectChanges.h"
+#include "objects/operations/ObjectEditorFactory.h"
 #include "objects/operations/TFrmAnalyzeAdvanced.h"
 #include "objects/operations/TFrmRecordCount.h"
 #include "objects/operations/TFrmRenameCopy.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/objects/DemoMainSession.h"
+#include "tests/objects/TextWindows.h"
 #include "tests/support/GuiTest.h"
 
 #include <QClipboard>
@@ -167,20 +171,6 @@ TEST(ObjectChangesTest, MaintenanceStatementsAndNewStates)
     EXPECT_EQ(PurgeTableStatement(dropped), QStringLiteral("purge table DEMO.\"BIN$abc==$0\""));
 }
 
-TEST(ObjectChangesTest, TypedNamesBecomeOneIdentifier)
-{
-    struct Case
-    {
-        QString typed;
-        bool caseSensitive;
-        QString expected;
-    };
-    for (const Case &c : {Case{"EMP_HIST", false, "EMP_HIST"}, Case{"MY TABLE", false, "\"MY TABLE\""},
-                          Case{"Emp", true, "\"Emp\""}, Case{"\"Emp\"", true, "\"Emp\""}, Case{"a\"b", true, {}},
-                          Case{"\"", true, {}}})
-        EXPECT_EQ(RenameResultName(c.typed, c.caseSensitive), c.expected) << c.typed.toStdString();
-}
-
 TEST(ObjectChangesTest, AnalyzeStatementFollowsTheOptions)
 {
     AnalyzeOptions options;
@@ -318,3 +308,157 @@ TEST_F(ObjectChangesDemoTest, RecordCountCountsOnAWorkerAndCopiesTheResult)
     EXPECT_TRUE(dialog.CBName->currentText().isEmpty());
     EXPECT_TRUE(dialog.LabelRecordCount->text().isEmpty());
 }
+
+namespace {
+
+// "New Table Name" answered without a screen.
+class ChosenTableName : public ObjectEditorDialogServices
+{
+public:
+    explicit ChosenTableName(std::optional<NewTableName> choice) : m_choice(std::move(choice)) {}
+    std::optional<NewTableName> AskNewTableName(const QStringList &owners, const QString &, const QString &) override
+    {
+        offeredOwners = owners;
+        return m_choice;
+    }
+    QStringList offeredOwners;
+
+private:
+    std::optional<NewTableName> m_choice;
+};
+
+// A hidden table editor whose CREATE script says whether index organization was chosen.
+class IotTableEditor : public TemplateObjectEditor
+{
+public:
+    void LoadData(bool) override {}
+    void SetReadOnlyProps() override {}
+    void LocateOpenObject(const QString &) override {}
+    QString SqlText() override
+    {
+        return QStringLiteral("create table %1.%2 (x number)%3;").arg(ObjectOwner, ObjectName,
+                                                                       m_iot ? QStringLiteral(" organization index") : QString());
+    }
+    void showEditor() override { ADD_FAILURE() << "the script's editor stays hidden"; }
+    void SelectIndexOrganization() override { m_iot = true; }
+
+private:
+    bool m_iot = false;
+};
+
+class CopyAndIotTest : public ObjectChangesDemoTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectChangesDemoTest::SetUp();
+        SqlWindows::install(std::make_unique<TextWindows>(windowTexts, &windowCaptions));
+    }
+
+    void TearDown() override
+    {
+        ObjectEditorDialogs::install(nullptr);
+        SqlWindows::install(nullptr);
+        RegisterObjectEditor(wjTable, {});
+        ObjectChangesDemoTest::TearDown();
+    }
+
+    ChosenTableName &choose(std::optional<NewTableName> choice)
+    {
+        auto dialogs = std::make_unique<ChosenTableName>(std::move(choice));
+        ChosenTableName &chosen = *dialogs;
+        ObjectEditorDialogs::install(std::move(dialogs));
+        return chosen;
+    }
+
+    QStringList windowTexts;
+    QStringList windowCaptions;
+};
+
+TEST_F(CopyAndIotTest, CopiesATableWithOrWithoutItsRows)
+{
+    spr->UsersList = {QStringLiteral("DEMO"), QStringLiteral("SALES")};
+    const ChosenTableName &dialog = choose(NewTableName{QStringLiteral("DEMO"), QStringLiteral("\"Emp Copy\"")});
+    EXPECT_TRUE(CopyObject(wjTable, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), true));
+    EXPECT_EQ(dialog.offeredOwners, spr->UsersList);
+    EXPECT_EQ(journalMatching("^create table").last(),
+              QStringLiteral("create table DEMO.\"Emp Copy\"\r\nas select * from DEMO.EMPLOYEES"));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from \"Emp Copy\"")), QStringLiteral("10000"));
+    EXPECT_EQ(messages.last(), QStringLiteral("Object was copied!"));
+
+    choose(NewTableName{QStringLiteral("DEMO"), QStringLiteral("VISITOR_SHAPE")});
+    EXPECT_TRUE(CopyObject(wjTable, QStringLiteral("DEMO"), QStringLiteral("Visitor Log"), false));
+    EXPECT_EQ(journalMatching("^create table").last(),
+              QStringLiteral("create table DEMO.VISITOR_SHAPE\r\nas select * from DEMO.\"Visitor Log\"\r\nwhere 1=0"));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from visitor_shape")), QStringLiteral("0"));
+
+    choose(std::nullopt);
+    const qsizetype created = journalMatching("^create table").size();
+    EXPECT_FALSE(CopyObject(wjTable, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), true));
+    EXPECT_EQ(journalMatching("^create table").size(), created);
+}
+
+TEST_F(CopyAndIotTest, ChangeToIotScriptPutsBackTheKeysOfOtherTables)
+{
+    RegisterObjectEditor(wjTable, [](const QString &, bool) { return std::make_unique<IotTableEditor>(); });
+    ChangeToIOT(QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS"));
+    ASSERT_EQ(windowTexts.size(), 1);
+    EXPECT_EQ(windowCaptions.first(), QStringLiteral("SQL Window - Change DEPARTMENTS to IOT"));
+    const QString script = windowTexts.first();
+    EXPECT_TRUE(script.startsWith(QStringLiteral(
+        "-- Create temp table\r\ncreate table DEMO.DEPARTMENTS_TEMP as select * from DEMO.DEPARTMENTS;\r\n\r\n"
+        "-- Drop old table\r\ndrop table DEMO.DEPARTMENTS cascade constraints;\r\n\r\n"
+        "create table DEMO.DEPARTMENTS (x number) organization index;\r\n\r\n"
+        "-- Copy data from temp table\r\ninsert into DEMO.DEPARTMENTS select * from DEMO.DEPARTMENTS_TEMP;\r\ncommit;\r\n\r\n"
+        "-- Add foreign keys from other tables\r\n"))) << qPrintable(script);
+    EXPECT_TRUE(script.contains(QStringLiteral("alter table DEMO.EMPLOYEES\r\n  add constraint emp_dept_fk foreign key "
+                                               "(DEPARTMENT_ID)\r\n  references DEMO.DEPARTMENTS (DEPARTMENT_ID);\r\n\r\n")))
+        << qPrintable(script);
+    EXPECT_TRUE(script.endsWith(QStringLiteral("-- Drop temp table\r\ndrop table DEMO.DEPARTMENTS_TEMP;\r\n")));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(CopyAndIotTest, ChangeToIotOpensThePartialScriptAfterAFailure)
+{
+    ChangeToIOT(QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("At now moment we don't have editor for table")});
+    ASSERT_EQ(windowTexts.size(), 1);
+    EXPECT_TRUE(windowTexts.first().endsWith(QStringLiteral("cascade constraints;\r\n"))) << qPrintable(windowTexts.first());
+    EXPECT_TRUE(journalMatching("DEPARTMENTS_TEMP").isEmpty()); // written, never run
+}
+
+TEST(ChangeToIotTest, TheForeignKeyClausesFollowTheKey)
+{
+    IotScript script(QStringLiteral("DEMO"), QStringLiteral("My Tab"), QStringLiteral("\r\n/"), QStringLiteral(";"));
+    ReferencingForeignKey key;
+    key.owner = QStringLiteral("SALES");
+    key.table = QStringLiteral("Orders");
+    key.name = QStringLiteral("ORD_FK");
+    key.status = QStringLiteral("DISABLED");
+    key.deferrable = QStringLiteral("DEFERRABLE");
+    key.deferred = QStringLiteral("DEFERRED");
+    key.deleteRule = QStringLiteral("CASCADE");
+    key.columns = {QStringLiteral("TAB_ID"), QStringLiteral("line no")};
+    key.referencedColumns = {QStringLiteral("ID"), QStringLiteral("NO")};
+    script.addForeignKeys({key});
+    EXPECT_EQ(script.text(), QStringLiteral("-- Add foreign keys from other tables\r\n"
+                                            "alter table SALES.\"Orders\"\r\n"
+                                            "  add constraint ord_fk foreign key (TAB_ID, \"line no\")\r\n"
+                                            "  references DEMO.\"My Tab\" (ID, NO)\r\n"
+                                            "  on delete cascade\r\n"
+                                            "  deferrable initially deferred\r\n"
+                                            "  disable\r\n/\r\n"));
+
+    struct Case
+    {
+        QString name;
+        int limit;
+        QString temp;
+    };
+    for (const Case &c : {Case{QString(30, u'A'), 30, QString(25, u'A') + QStringLiteral("_TEMP")},
+                          Case{QStringLiteral("My Tab"), 30, QStringLiteral("\"My Tab_TEMP\"")},
+                          Case{QString(40, u'B'), 128, QString(40, u'B') + QStringLiteral("_TEMP")}})
+        EXPECT_EQ(IotScript::tempTableName(c.name, c.limit), c.temp) << qPrintable(c.name);
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the object editors' dialogs that other subsystems open.
+void registerObjectEditorDialogs();
