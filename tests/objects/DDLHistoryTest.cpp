@@ -92,9 +92,12 @@ TEST(DDLHistoryScriptTest, TheTriggersFollowLevelEventsUsersAndExclusions)
                 EXPECT_FALSE(script.contains(QLatin1String("create sequence"), Qt::CaseInsensitive));
             } else {
                 ASSERT_TRUE(script.startsWith(table)) << script.left(80).toStdString();
-                const QString sequence = QStringLiteral("create sequence %1.seq_ddl_history;\r\n\r\n").arg(owner);
-                ASSERT_TRUE(script.contains(sequence));
-                triggers = script.mid(script.indexOf(sequence) + sequence.size());
+                const QString sequence = QStringLiteral("create sequence %1.seq_ddl_history;").arg(owner);
+                const qsizetype first = script.indexOf(QLatin1String("create or replace trigger"));
+                ASSERT_GE(script.indexOf(sequence), 0);
+                ASSERT_GT(first, script.indexOf(sequence));
+                EXPECT_TRUE(script.left(first).endsWith(QLatin1String("\r\n\r\n")));
+                triggers = script.mid(first);
                 EXPECT_TRUE(script.contains(QLatin1String("owner varchar2(128)")));
             }
             const QStringList parts = triggers.split(kBetweenTriggers);

@@ -15,12 +15,12 @@ TEST_F(EmulatorEventTriggersTest, SchemaAndDatabaseTriggersKeepTheirEventsStatus
     };
     const Case cases[] = {
         {"HIST_AFTER", "create trigger hist_after after alter or create on scott.schema disable begin null; end;",
-         "AFTER EVENT|ALTER OR CREATE|SCHEMA|SCOTT||DISABLED|VALID", false},
+         "AFTER EVENT|ALTER OR CREATE|SCHEMA|SCOTT|-|DISABLED|VALID", false},
         {"HIST_BEFORE", "create or replace trigger hist_before before logoff or shutdown on database begin null; end;",
-         "BEFORE EVENT|LOGOFF OR SHUTDOWN|DATABASE|SYS||ENABLED|VALID", false},
+         "BEFORE EVENT|LOGOFF OR SHUTDOWN|DATABASE|SYS|-|ENABLED|VALID", false},
         // A broken one is still made, with its errors, and made as asked.
         {"HIST_BROKEN", "create trigger hist_broken after create on schema disable begin if 1 = 1 then null; end;",
-         "AFTER EVENT|CREATE|SCHEMA|SCOTT||DISABLED|INVALID", true},
+         "AFTER EVENT|CREATE|SCHEMA|SCOTT|-|DISABLED|INVALID", true},
     };
     for (const Case &c : cases) {
         auto cursor = connection->createCursor();
@@ -34,7 +34,7 @@ TEST_F(EmulatorEventTriggersTest, SchemaAndDatabaseTriggersKeepTheirEventsStatus
         const QString name = QString::fromLatin1(c.name);
         const QList<DriverRow> rows =
             query(QStringLiteral("select t.trigger_type || '|' || t.triggering_event || '|' || t.base_object_type || '|' || "
-                                 "t.table_owner || '|' || t.table_name || '|' || t.status || '|' || o.status "
+                                 "t.table_owner || '|' || nvl(t.table_name, '-') || '|' || t.status || '|' || o.status "
                                  "from user_triggers t join user_objects o on o.object_name = t.trigger_name "
                                  "where t.trigger_name = :n"),
                   {{QStringLiteral("n"), name}});
