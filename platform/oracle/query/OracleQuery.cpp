@@ -293,11 +293,7 @@ QVariantList OracleQuery::storedRow(DriverRow &&row) const
             value = m_textConversion.fieldValue(i, value);
             continue;
         }
-        const ValueClass valueClass = valueClassOf(field(i).kind());
-        const bool converts = (valueClass == ValueClass::Decimal && value.userType() != qMetaTypeId<Decimal>())
-            || (valueClass == ValueClass::Integer && value.typeId() != QMetaType::LongLong);
-        if (converts && !value.isNull())
-            value = coerceFieldValue(field(i).kind(), value);
+        value = fetchedFieldValue(field(i).kind(), std::move(value));
     }
     return std::move(row);
 }
@@ -350,15 +346,21 @@ qint64 OracleQuery::fetchAllInto(RowSink &sink)
     m_rows.clear();
     storageReset();
     const int page = std::max(m_fetchRows, fetchAllPage);
+    while (canFetchMore())
+        passed += fetchInto(page, sink);
+    return passed;
+}
+
+int OracleQuery::fetchInto(int maxRows, RowSink &sink)
+{
+    if (!canFetchMore())
+        return 0;
     ConvertingRowSink convertingSink(m_textConversion, sink);
     RowSink &target = m_textConversion.changesAny() ? convertingSink : sink;
-    while (canFetchMore()) {
-        const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(page, target); });
-        passed += read;
-        m_exhausted = read < page;
-    }
-    m_rowsProcessed = m_cursor ? m_cursor->rowsProcessed() : m_rowsProcessed;
-    return passed;
+    const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(maxRows, target); });
+    m_exhausted = read < maxRows;
+    m_rowsProcessed = m_cursor->rowsProcessed();
+    return read;
 }
 
 int OracleQuery::readRows(int maxRows)
