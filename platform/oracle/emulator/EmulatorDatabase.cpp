@@ -7,6 +7,7 @@
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/emulator/RoutineContext.h"
 #include "platform/oracle/emulator/ScriptSqlFunctions.h"
+#include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/SqliteValue.h"
 
@@ -117,6 +118,7 @@ EmulatorDatabase::~EmulatorDatabase()
 {
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_undoLog.reset();
     sqlite3_close_v2(m_db);
 }
 
@@ -161,6 +163,7 @@ void EmulatorDatabase::prepareConnection()
     const QStringList views = CatalogSchema::publicViewNames();
     m_publicViews = QSet<QString>(views.cbegin(), views.cend());
     sqlite3_progress_handler(m_db, 1000, breakHandler, this);
+    m_undoLog = std::make_unique<TransactionUndoLog>(m_db);
 }
 
 void EmulatorDatabase::createUser(const QString &name, const QString &password)
@@ -211,6 +214,25 @@ void EmulatorDatabase::registerRoutine(const QString &name, const EmulatedRoutin
         sqlite3_create_function_v2(m_db, mangled.toUtf8().constData(), -1, SQLITE_UTF8, new RoutineFunction{this, mangled},
                                    callRoutine, nullptr, nullptr, deleteRoutineFunction);
     }
+}
+
+bool EmulatorDatabase::handlerServes(const QString &schema, const QStringList &parts) const
+{
+    if (!routine(mangledRoutineName(parts)))
+        return false;
+    const bool qualified = parts.size() > 2;
+    const auto unit = resolveObject(schema, qualified ? parts.at(0) : QString(), qualified ? parts.at(1) : parts.at(0),
+                                    {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")});
+    if (!unit)
+        return true;
+    const auto handled = m_handledUnits.constFind(unit->owner + u'.' + unit->name);
+    if (handled == m_handledUnits.cend())
+        return unit->owner == u"SYS";
+    const QVariant source = selectSqliteValue(m_db,
+                                              QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? "
+                                                             "AND NAME = ? ORDER BY TYPE, LINE)"),
+                                              {unit->owner, unit->name});
+    return source.toString() == *handled;
 }
 
 const EmulatedRoutine *EmulatorDatabase::routine(const QString &mangledName) const
@@ -307,6 +329,18 @@ RewriteContext EmulatorDatabase::rewriteContext(const QString &schema) const
     context.routineParameters = [this](const QString &name) -> std::optional<QStringList> {
         const EmulatedRoutine *found = routine(name);
         return found ? std::optional(found->parameters) : std::nullopt;
+    };
+    context.queryColumns = [this, schema](const QString &query) {
+        const RewrittenSql rewritten = rewriteOracleSql(query, rewriteContext(schema));
+        const QByteArray text = rewritten.text.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+            throw oracleErrorFromSqlite(m_db, rewritten);
+        QStringList names;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            names.append(QString::fromUtf8(sqlite3_column_name(statement, column)));
+        sqlite3_finalize(statement);
+        return names;
     };
     return context;
 }

@@ -14,7 +14,6 @@
 #include "platform/oracle/emulator/SqliteRows.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/SqliteValue.h"
-#include "platform/oracle/emulator/UnsupportedConstruct.h"
 
 #include <sqlite3.h>
 
@@ -96,12 +95,14 @@ PreparedStatement::~PreparedStatement()
     sqlite3_finalize(m_statement);
 }
 
+void PreparedStatement::writeErrorLogAgain() const
+{
+    if (m_errorLogging)
+        m_errorLogging->writeLogAgain();
+}
+
 void PreparedStatement::compile()
 {
-    const int logErrorsAt = ErrorLoggingDml::clauseAt(m_tokens);
-    if (logErrorsAt >= 0 && (m_kind.sqlFunctionCode == 189 || MultiTableInsert::isMultiTable(m_tokens)))
-        throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("LOG ERRORS of MERGE or a multi-table INSERT")),
-                                    m_tokens.at(logErrorsAt).offset);
     if (m_kind.sqlFunctionCode == 189) {
         m_sequence = std::make_unique<DmlSequence>(m_session, MergeStatement::translate(m_sql, m_tokens));
         return;
@@ -110,7 +111,7 @@ void PreparedStatement::compile()
         m_sequence = std::make_unique<DmlSequence>(m_session, MultiTableInsert::translate(m_sql, m_tokens));
         return;
     }
-    if (logErrorsAt >= 0) {
+    if (ErrorLoggingDml::clauseAt(m_tokens) >= 0) {
         m_errorLogging = std::make_unique<ErrorLoggingDml>(m_session, m_sql, m_tokens);
         return;
     }
@@ -201,6 +202,20 @@ void PreparedStatement::runDml()
 {
     EmulatorDatabase &database = m_session.database();
     database.beginTransaction(m_session.id());
+    m_returned.clear();
+    if (sqlite3_column_count(m_statement) > 0) { // RETURNING: the changes happen on the first step
+        try {
+            SqliteRows rows(m_statement, false, [this, &database] { return oracleErrorFromSqlite(database.handle(), m_rewritten); });
+            while (rows.fetch(1000, m_returned) == 1000) {
+            }
+        } catch (...) {
+            sqlite3_reset(m_statement);
+            throw;
+        }
+        m_rowsProcessed = m_returned.size();
+        sqlite3_reset(m_statement);
+        return;
+    }
     const int rc = sqlite3_step(m_statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         const OracleError error = oracleErrorFromSqlite(database.handle(), m_rewritten);
@@ -266,6 +281,8 @@ void PreparedStatement::runSessionStatement()
         if (!m_session.database().userExists(schema))
             throw OracleError::fromCode(1435, QStringLiteral("user does not exist"), value.offset);
         m_session.setSchema(schema);
+    } else if (parameter == u"PLSQL_CCFLAGS") {
+        m_session.setPlsqlCcflags(value.kind == SqlToken::String ? value.stringValue() : value.text);
     }
     // Other parameters (NLS_*, EDITION, optimizer settings) change nothing the emulator shows.
 }

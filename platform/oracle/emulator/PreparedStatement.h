@@ -28,11 +28,15 @@ public:
     bool isQuery() const { return m_kind.family == StatementKind::Query; }
     int sqlFunctionCode() const { return m_kind.sqlFunctionCode; }
     qint64 rowsProcessed() const { return m_rowsProcessed; }
+    // The rows a DML statement's RETURNING clause gave on its last run.
+    const QList<DriverRow> &returnedRows() const { return m_returned; }
 
     // Runs it; a query returns its rows (valid while this statement lives and is not run again).
     std::unique_ptr<RowSource> execute(std::vector<BindValue> &binds, ExecuteMode mode);
     // Ends a query early, so that SQLite holds nothing open for it.
     void finish();
+    // DML with LOG ERRORS: writes the rows its last run logged again, after an enclosing rollback.
+    void writeErrorLogAgain() const;
 
 private:
     void checkTransactionStatement() const;
@@ -51,4 +55,5 @@ private:
     std::unique_ptr<DmlSequence> m_sequence; // MERGE and multi-table INSERT, run as several statements
     std::unique_ptr<ErrorLoggingDml> m_errorLogging; // DML with LOG ERRORS, run a row at a time
     qint64 m_rowsProcessed = 0;
+    QList<DriverRow> m_returned;
 };

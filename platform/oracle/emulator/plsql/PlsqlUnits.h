@@ -34,6 +34,9 @@ public:
     std::shared_ptr<CompiledUnit> unit(const QString &owner, const QString &name, bool package);
     // The session's state of a package: instantiated, its initialisation run, on first use.
     Frame *packageFrame(Runtime &runtime, const std::shared_ptr<CompiledUnit> &unit);
+    // Compiles an INVALID unit again (a unit calling itself back while that runs counts as valid);
+    // true when it is valid.
+    bool revalidate(const QString &owner, const QString &name, const QString &type);
 
 private:
     struct PackageState
@@ -47,6 +50,7 @@ private:
     EmulatorSession &m_session;
     std::map<QString, std::shared_ptr<CompiledUnit>> m_units;
     std::map<QString, std::unique_ptr<PackageState>> m_packages;
+    QSet<QString> m_recompiling;
 };
 
 // Finds the stored procedures, functions and package members a unit names, as the session sees them.
@@ -59,7 +63,7 @@ public:
 private:
     std::optional<Resolved> standalone(const QString &schema, const QString &name);
     std::optional<Resolved> packageMember(const QString &schema, const QString &package, const QString &member);
-    // "SCOTT.P" when the unit has compilation errors.
+    // "SCOTT.P" when the unit has compilation errors (after compiling an INVALID one again).
     QString invalidName(const QString &owner, const QString &name, const QString &type) const;
 
     EmulatorSession &m_session;

@@ -1,4 +1,5 @@
 #include "EmulatorFixture.h"
+#include "PlsqlFixture.h"
 
 #include "platform/oracle/emulator/DemoDatabase.h"
 
@@ -122,6 +123,33 @@ TEST_F(DemoDatabaseTest, ItsRoutinesWork)
     EXPECT_EQ(query(*connection, QStringLiteral("select email from employees where employee_id = 10001")).first().first(), QStringLiteral("ALOVELACE"));
     EXPECT_EQ(query(*connection, QStringLiteral("select get_department_name(department_id) from employees where employee_id = 1")).first().first(),
               QStringLiteral("Administration"));
+}
+
+TEST_F(DemoDatabaseTest, AUserUnitNamedLikeADemoRoutineRunsAsWritten)
+{
+    const auto database = DemoDatabase::createInMemory(QStringLiteral("demo"));
+    const auto connection = logon(database);
+    // The lines a call prints, joined by "|".
+    const auto printed = [](DriverConnection &on, const QString &call) {
+        exec(on, QStringLiteral("begin dbms_output.enable; %1; end;").arg(call));
+        return printedLines(on);
+    };
+    EXPECT_EQ(printed(*connection, QStringLiteral("print_department(20)")), QStringLiteral("Marketing|667 employees"));
+    exec(*connection, QStringLiteral("create or replace procedure print_department(p_department_id in number) is\n"
+                                     "begin\n  dbms_output.put_line('mine ' || p_department_id);\nend;"));
+    EXPECT_EQ(printed(*connection, QStringLiteral("print_department(20)")), QStringLiteral("mine 20")) << "the schema's own unit, changed";
+
+    database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    ConnectParams params = DemoDatabase::logonParams(QStringLiteral("tiger"));
+    params.userName = QStringLiteral("SCOTT");
+    const auto scott = driver.connect(params);
+    exec(*scott, QStringLiteral("create or replace package emp_pkg as function get_salary(p_employee_id number) return number; end;"));
+    exec(*scott, QStringLiteral("create or replace package body emp_pkg as\n"
+                                "  function get_salary(p_employee_id number) return number is begin return -p_employee_id; end;\nend;"));
+    EXPECT_EQ(printed(*scott, QStringLiteral("dbms_output.put_line(emp_pkg.get_salary(7))")), QStringLiteral("-7"))
+        << "another schema's unit of the same name";
+    EXPECT_EQ(printed(*connection, QStringLiteral("dbms_output.put_line(sign(emp_pkg.get_salary(1)))")), QStringLiteral("1"))
+        << "Demo's own package is untouched";
 }
 
 TEST_F(DemoDatabaseTest, IsTheSameOnEveryBuild)

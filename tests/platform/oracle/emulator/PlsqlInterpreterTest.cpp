@@ -1,49 +1,10 @@
-#include "EmulatorFixture.h"
+#include "PlsqlFixture.h"
 
 #include <QElapsedTimer>
 #include <chrono>
 #include <thread>
 
 namespace {
-
-class PlsqlInterpreterTest : public EmulatorFixture
-{
-protected:
-    void SetUp() override
-    {
-        EmulatorFixture::SetUp();
-        exec(QStringLiteral("begin dbms_output.enable(null); end;"));
-    }
-
-    // What the block printed, one line each, joined by "|".
-    QString output(const QString &block)
-    {
-        exec(block);
-        return printed();
-    }
-
-    QString printed()
-    {
-        std::vector<BindValue> binds(2);
-        binds[0].name = QStringLiteral("lines");
-        binds[0].direction = BindDirection::Out;
-        binds[1].name = QStringLiteral("n");
-        binds[1].type = OracleType::Integer;
-        binds[1].direction = BindDirection::InOut;
-        binds[1].value = 100000;
-        auto cursor = connection->createCursor();
-        cursor->prepare(QStringLiteral("begin dbms_output.get_lines(:lines, :n); end;"));
-        cursor->execute(binds);
-        return binds[0].value.toString().replace(u'\n', u'|');
-    }
-};
-
-struct OutputCase
-{
-    const char *what;
-    const char *block;
-    const char *expected;
-};
 
 TEST_F(PlsqlInterpreterTest, BlocksPrintWhatTheirConstructsCompute)
 {
@@ -115,14 +76,6 @@ TEST_F(PlsqlInterpreterTest, BlocksPrintWhatTheirConstructsCompute)
     for (const OutputCase &c : cases)
         EXPECT_EQ(output(QString::fromUtf8(c.block)).toStdString(), c.expected) << c.what;
 }
-
-struct ErrorCase
-{
-    const char *what;
-    const char *block;
-    int code;
-    const char *contains;
-};
 
 TEST_F(PlsqlInterpreterTest, FaultsRaiseOracleErrorsWithTheirLines)
 {
