@@ -402,6 +402,8 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
                    {owner, name, type, i + 1, errors.at(i).line, errors.at(i).position, errors.at(i).text, errors.at(i).number});
     }
     CatalogObjects::save(db, unit, type, errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    if (type == u"TRIGGER" && !errors.isEmpty())
+        recordProgramUnitDetails(session, unit, type, text); // an invalid trigger still fires, to fail with ORA-04098
     if (errors.isEmpty()) {
         recordProgramUnitDetails(session, unit, type, text);
         recordDependencies(session, unit, type, text);
@@ -414,6 +416,12 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
 void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
 {
     EmulatorDatabase &database = session.database();
+    // What DML fires may change with any DDL: the triggers are read again after it, either way.
+    struct TriggersChanged
+    {
+        TriggerCatalog &catalog;
+        ~TriggersChanged() { catalog.invalidate(); }
+    } triggersChanged{database.triggers()};
     database.commit();
     QString sql = statement;
     SqlTokens tokens = statementTokens;

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/SqlFunctions.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/StatementJournal.h"
+#include "platform/oracle/emulator/TableTriggers.h"
 
 #include <QHash>
 #include <QMutex>
@@ -64,6 +65,8 @@ public:
 
     ScriptedResponses &responses() { return m_responses; }
     StatementJournal &journal() { return m_journal; }
+    // The enabled DML triggers by table; DDL invalidates it.
+    TriggerCatalog &triggers() { return m_triggers; }
 
     // --- used by sessions, under lock() ---
 
@@ -134,6 +137,7 @@ private:
     QSet<QString> m_publicViews;
     ScriptedResponses m_responses;
     StatementJournal m_journal;
+    TriggerCatalog m_triggers;
     mutable QMutex m_callCountMutex;
     QHash<qint64, qint64> m_callCounts; // by SID
     QString m_transactionId;

@@ -196,6 +196,15 @@ std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QSt
                                            .toString();
             std::unique_ptr<ParsedUnit> spec = compile(session, specSource, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
             compile(session, text, [&](Parser &parser) { return parser.parsePackageBody(*spec); });
+        } else if (type == u"TRIGGER") {
+            TableTrigger header;
+            const int bodyAt = readTriggerHeader(text, header);
+            if (bodyAt >= 0) { // a compound trigger's sections are not compiled here
+                const auto table = session.database().resolveTable(owner, header.table.owner, header.table.name);
+                const TriggerContext context{header.newName, header.oldName,
+                                             table ? tableColumns(session.database().handle(), *table) : QStringList()};
+                compile(session, text.mid(bodyAt), [&](Parser &parser) { return parser.parseTriggerBody(owner, name, context); });
+            }
         }
     } catch (const OracleError &error) {
         static const QRegularExpression where(QStringLiteral("^ORA-06550: line (\\d+), column (\\d+):\n(PLS-(\\d+): [^\n]*)"));

@@ -74,7 +74,7 @@ struct CompileProblem
     int number = 0;
 };
 
-// Compiles a PROCEDURE, FUNCTION, PACKAGE or PACKAGE BODY source; nothing when it compiles or
+// Compiles a PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER source; nothing when it compiles or
 // uses what only fails when run (constructs the interpreter leaves out).
 std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
                                              const QString &text);
