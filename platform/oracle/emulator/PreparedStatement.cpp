@@ -198,6 +198,16 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
     return nullptr;
 }
 
+QList<DriverRow> allRows(PreparedStatement &query, std::vector<BindValue> &binds)
+{
+    QList<DriverRow> result;
+    const std::unique_ptr<RowSource> source = query.execute(binds, ExecuteMode::Normal);
+    while (source && source->fetch(256, result) > 0) {
+    }
+    query.finish();
+    return result;
+}
+
 void PreparedStatement::finish()
 {
     if (m_statement)

@@ -64,3 +64,6 @@ private:
     quint64 m_triggeredGeneration = 0;
     qint64 m_rowsProcessed = 0;
 };
+
+// Runs a query and reads all its rows, so that SQLite holds nothing open for it afterwards.
+QList<DriverRow> allRows(PreparedStatement &query, std::vector<BindValue> &binds);

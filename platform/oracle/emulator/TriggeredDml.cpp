@@ -171,9 +171,10 @@ void TriggeredDml::read(const QString &sql, const SqlTokens &tokens)
             source = QStringLiteral("SELECT %1 FROM DUAL").arg(statement.text(pos + 2, statement.groupEnd(pos + 1) - 1));
         m_rows = std::make_unique<PreparedStatement>(m_session, source);
         if (m_givenIndexes.size() < columns.size()) {
-            SqliteStatement defaults(m_session.database().handle(), QStringLiteral("SELECT DATA_DEFAULT FROM emu_tab_columns WHERE OWNER = ? "
-                                                                                   "AND TABLE_NAME = ? ORDER BY COLUMN_ID"));
-            defaults.bind(1, m_target.table.owner).bind(2, m_target.table.name);
+            // The defaults as SQLite holds them, with the emulator's functions.
+            sqlite3 *db = m_session.database().handle();
+            SqliteStatement defaults(db, QStringLiteral("SELECT dflt_value FROM pragma_table_info(?) ORDER BY cid"));
+            defaults.bind(1, m_target.physical);
             QStringList values;
             while (defaults.next()) {
                 const QString text = defaults.value(0).toString().trimmed();
@@ -181,7 +182,7 @@ void TriggeredDml::read(const QString &sql, const SqlTokens &tokens)
                 m_identity.append(identity);
                 values.append(identity || text.isEmpty() ? QStringLiteral("NULL") : text);
             }
-            m_defaultValues = std::make_unique<PreparedStatement>(m_session, QStringLiteral("SELECT %1 FROM DUAL").arg(values.join(u',')));
+            m_defaultValues = std::make_unique<SqliteStatement>(db, QStringLiteral("SELECT ") + values.join(u','));
         }
         return;
     }
@@ -208,8 +209,8 @@ void TriggeredDml::read(const QString &sql, const SqlTokens &tokens)
     const QString byRowid = QStringLiteral(" WHERE %1 = :%2").arg(kRowid, rowidBind());
     m_change = std::make_unique<PreparedStatement>(
         m_session,
-        (shape.event == DmlEvent::Update ? QStringLiteral("UPDATE ") + m_targetText + u' ' + statement.text(shape.bodyAt, whereAt)
-                                         : QStringLiteral("DELETE FROM ") + m_targetText)
+        (shape.event == DmlEvent::Update ? QString(QStringLiteral("UPDATE ") + m_targetText + u' ' + statement.text(shape.bodyAt, whereAt))
+                                         : QString(QStringLiteral("DELETE FROM ") + m_targetText))
             + byRowid,
         PreparedStatement::Triggers::Skip);
 }
@@ -257,7 +258,7 @@ void TriggeredDml::fire(const std::vector<const TableTrigger *> &triggers, const
     };
     std::vector<BindValue> binds = {bindOf(QString(), record(newRow)), bindOf(QString(), record(oldRow)),
                                     bindOf(plsql::triggerEventBind(), plsql::triggerEventName(m_target.event)),
-                                    bindOf(plsql::triggerColumnsBind(), u',' + m_setColumns.join(u',') + u',')};
+                                    bindOf(plsql::triggerColumnsBind(), QString(u',' + m_setColumns.join(u',') + u','))};
     for (const TableTrigger *trigger : triggers) {
         const OracleError invalid = OracleError::fromCode(4098, QStringLiteral("trigger '%1' is invalid and failed re-validation")
                                                                     .arg(trigger->displayName()));
@@ -281,20 +282,10 @@ void TriggeredDml::fire(const std::vector<const TableTrigger *> &triggers, const
         *newRow = changed->values;
 }
 
-QList<DriverRow> TriggeredDml::rowsOf(PreparedStatement &query, std::vector<BindValue> &binds) const
-{
-    QList<DriverRow> result;
-    const std::unique_ptr<RowSource> source = query.execute(binds, ExecuteMode::Normal);
-    while (source && source->fetch(256, result) > 0) {
-    }
-    query.finish();
-    return result;
-}
-
 QVariantList TriggeredDml::readRow(const QVariant &rowid)
 {
     std::vector<BindValue> binds{bindOf(rowidBind(), rowid)};
-    return rowsOf(*m_read, binds).value(0);
+    return allRows(*m_read, binds).value(0);
 }
 
 qint64 TriggeredDml::insertRows(std::vector<BindValue> &binds)
@@ -304,12 +295,17 @@ qint64 TriggeredDml::insertRows(std::vector<BindValue> &binds)
     const qsizetype count = m_triggers->columns.size();
     const QVariantList nulls(count);
     qint64 inserted = 0;
-    for (const DriverRow &row : rowsOf(*m_rows, binds)) {
+    for (const DriverRow &row : allRows(*m_rows, binds)) {
         if (row.size() != m_givenIndexes.size())
             throw row.size() > m_givenIndexes.size() ? OracleError::fromCode(913, QStringLiteral("too many values"))
                                                      : OracleError::fromCode(947, QStringLiteral("not enough values"));
-        QVariantList values = m_defaultValues ? rowsOf(*m_defaultValues, binds).value(0) : nulls;
-        values.resize(count);
+        QVariantList values = nulls;
+        if (m_defaultValues) {
+            m_defaultValues->reset();
+            m_defaultValues->next();
+            for (int i = 0; i < count; ++i)
+                values[i] = m_defaultValues->value(i);
+        }
         for (int i = 0; i < m_givenIndexes.size(); ++i)
             values[m_givenIndexes.at(i)] = row.value(i);
         fire(before, &nulls, &values);
@@ -335,7 +331,7 @@ qint64 TriggeredDml::changeRows(std::vector<BindValue> &binds)
     const bool update = m_target.event == DmlEvent::Update;
     const QVariantList nulls(m_triggers->columns.size());
     qint64 changed = 0;
-    for (const DriverRow &row : rowsOf(*m_rows, binds)) {
+    for (const DriverRow &row : allRows(*m_rows, binds)) {
         const QVariant rowid = row.value(0);
         const QVariantList oldRow = row.mid(1);
         std::vector<BindValue> rowBinds{bindOf(rowidBind(), rowid)};
@@ -380,7 +376,8 @@ void TriggeredDml::write(const QString &mask, const QVariantList &values, const 
     if (!statement) {
         QStringList targets;
         for (int i = 0; i < names.size(); ++i)
-            targets.append(rowid.isValid() ? quotedIdentifier(names.at(i)) + QStringLiteral(" = :") + valueBind(i) : u':' + valueBind(i));
+            targets.append(rowid.isValid() ? QString(quotedIdentifier(names.at(i)) + QStringLiteral(" = :") + valueBind(i))
+                                           : QString(u':' + valueBind(i)));
         const QString sql = rowid.isValid()
             ? QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :%4").arg(m_targetText, targets.join(QLatin1StringView(", ")), kRowid, rowidBind())
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_targetText, quotedList(names), targets.join(u','));

@@ -12,6 +12,7 @@
 
 class EmulatorSession;
 class PreparedStatement;
+class SqliteStatement;
 
 // INSERT, UPDATE or DELETE on a table with enabled triggers: its statement triggers fire around
 // it; when row triggers fire on it, its rows change one at a time, each between its BEFORE and
@@ -46,7 +47,6 @@ private:
     void fire(const std::vector<const TableTrigger *> &triggers, const QVariantList *oldRow, QVariantList *newRow);
     qint64 insertRows(std::vector<BindValue> &binds);
     qint64 changeRows(std::vector<BindValue> &binds);
-    QList<DriverRow> rowsOf(PreparedStatement &query, std::vector<BindValue> &binds) const;
     QVariantList readRow(const QVariant &rowid);
     // Writes `values` of the columns in `mask` ('1' each) by an INSERT, or by an UPDATE of `rowid`.
     void write(const QString &mask, const QVariantList &values, const QVariant &rowid);
@@ -61,6 +61,6 @@ private:
     std::unique_ptr<PreparedStatement> m_rows;     // INSERT: the rows' values; else their ROWIDs and values
     std::unique_ptr<PreparedStatement> m_change;   // UPDATE, DELETE: one row's change as written
     std::unique_ptr<PreparedStatement> m_read;     // a row's values by ROWID
-    std::unique_ptr<PreparedStatement> m_defaultValues;
+    std::unique_ptr<SqliteStatement> m_defaultValues; // INSERT: the columns' defaults, drawn for each row
     QHash<QString, std::shared_ptr<PreparedStatement>> m_writes; // by column mask
 };

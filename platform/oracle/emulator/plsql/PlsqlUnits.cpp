@@ -13,6 +13,8 @@ namespace {
 const QStringList kRoutineTypes = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION")};
 const QStringList kPackageTypes = {QStringLiteral("PACKAGE")};
 
+} // namespace
+
 std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &source,
                                     const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse)
 {
@@ -21,8 +23,6 @@ std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &sou
     parser.setResolver(&resolver);
     return parse(parser);
 }
-
-} // namespace
 
 SessionUnits::SessionUnits(EmulatorSession &session)
     : m_session(session)

@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -64,6 +65,10 @@ private:
 
     EmulatorSession &m_session;
 };
+
+// Parses `source` by `parse` with the stored units the session sees.
+std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &source,
+                                    const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse);
 
 // The first error the compiler finds in a unit's source, as ALL_ERRORS shows it.
 struct CompileProblem

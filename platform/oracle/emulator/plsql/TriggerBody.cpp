@@ -15,15 +15,6 @@ QString whenBind()
     return QStringLiteral("EMU_TRIGGER_WHEN");
 }
 
-std::unique_ptr<ParsedUnit> parse(EmulatorSession &session, const QString &source,
-                                  const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &how)
-{
-    Parser parser(session, source, significantTokens(tokenizeSql(source)));
-    StoredUnitResolver resolver(session);
-    parser.setResolver(&resolver);
-    return how(parser);
-}
-
 // The WHEN condition names the rows without colons: a block that sets a bind to whether it holds.
 QString whenBlock(const TableTrigger &trigger)
 {
@@ -44,9 +35,9 @@ CompiledTrigger::CompiledTrigger(EmulatorSession &session, const TableTrigger &t
     : m_name(trigger.displayName())
 {
     const TriggerContext context{trigger.newName, trigger.oldName, columns};
-    m_body = parse(session, trigger.body, [&](Parser &parser) { return parser.parseTriggerBody(trigger.name.owner, trigger.name.name, context); });
+    m_body = compile(session, trigger.body, [&](Parser &parser) { return parser.parseTriggerBody(trigger.name.owner, trigger.name.name, context); });
     if (!trigger.when.isEmpty())
-        m_when = parse(session, whenBlock(trigger), [](Parser &parser) { return parser.parseAnonymousBlock(); });
+        m_when = compile(session, whenBlock(trigger), [](Parser &parser) { return parser.parseAnonymousBlock(); });
 }
 
 CompiledTrigger::~CompiledTrigger() = default;

@@ -130,15 +130,9 @@ TEST_F(DemoDatabaseTest, TriggersFireOnItsTablesAndOnesAUserMakes)
     exec(*connection, QStringLiteral("create sequence note_seq"));
     exec(*connection, QStringLiteral("create table notes (id number primary key, text varchar2(40))"));
     exec(*connection, QStringLiteral("create table salary_audit (employee_id number, old_salary number, new_salary number)"));
-    exec(*connection, QStringLiteral("create trigger notes_bi before insert on notes for each row
-begin
-  :new.id := note_seq.nextval;
-end;"));
-    exec(*connection, QStringLiteral("create trigger employees_au after update of salary on employees for each row
-"
-                                     "begin
-  insert into salary_audit values (:old.employee_id, :old.salary, :new.salary);
-end;"));
+    exec(*connection, QStringLiteral("create trigger notes_bi before insert on notes for each row\nbegin\n  :new.id := note_seq.nextval;\nend;"));
+    exec(*connection, QStringLiteral("create trigger employees_au after update of salary on employees for each row\n"
+                                     "begin\n  insert into salary_audit values (:old.employee_id, :old.salary, :new.salary);\nend;"));
     const double salary = query(*connection, QStringLiteral("select salary from employees where employee_id = 7")).first().first().toDouble();
     exec(*connection, QStringLiteral("insert into notes (text) values ('first')"));
     exec(*connection, QStringLiteral("update employees set salary = salary + 1, email = lower(email) where employee_id = 7"));

@@ -87,6 +87,22 @@ protected:
         return OracleError(0, QString());
     }
 
+    // What DBMS_OUTPUT was given since the last call, one line each, joined by "|".
+    QString printedLines()
+    {
+        std::vector<BindValue> binds(2);
+        binds[0].name = QStringLiteral("lines");
+        binds[0].direction = BindDirection::Out;
+        binds[1].name = QStringLiteral("n");
+        binds[1].type = OracleType::Integer;
+        binds[1].direction = BindDirection::InOut;
+        binds[1].value = 100000;
+        auto cursor = connection->createCursor();
+        cursor->prepare(QStringLiteral("begin dbms_output.get_lines(:lines, :n); end;"));
+        cursor->execute(binds);
+        return binds[0].value.toString().replace(u'\n', u'|');
+    }
+
     EmulatorDriver driver;
     std::shared_ptr<EmulatorDatabase> database;
     std::unique_ptr<DriverConnection> connection;

@@ -17,21 +17,6 @@ protected:
         exec(QStringLiteral("begin dbms_output.enable(null); end;"));
     }
 
-    // What the triggers printed since the last call, one line each, joined by "|".
-    QString printed()
-    {
-        std::vector<BindValue> binds(2);
-        binds[0].name = QStringLiteral("lines");
-        binds[0].direction = BindDirection::Out;
-        binds[1].name = QStringLiteral("n");
-        binds[1].type = OracleType::Integer;
-        binds[1].direction = BindDirection::InOut;
-        binds[1].value = 100000;
-        auto cursor = connection->createCursor();
-        cursor->prepare(QStringLiteral("begin dbms_output.get_lines(:lines, :n); end;"));
-        cursor->execute(binds);
-        return binds[0].value.toString().replace(u'\n', u'|');
-    }
 
     // The rows of a query, their columns joined by ",", the rows by "|".
     QString rows(const QString &sql)
@@ -106,9 +91,10 @@ TEST_F(EmulatorTriggerTest, TriggersFireAsTheirTimingEventsAndConditionsSay)
         for (const QString &trigger : QString::fromUtf8(c.trigger).split(QStringLiteral("\n/\n")))
             exec(trigger);
         exec(QString::fromUtf8(c.dml));
-        EXPECT_EQ(printed().toStdString(), c.printed) << c.what;
-        if (*c.table)
+        EXPECT_EQ(printedLines().toStdString(), c.printed) << c.what;
+        if (*c.table) {
             EXPECT_EQ(rows(QStringLiteral("select id, name, sal, dept from emp order by id")).toStdString(), c.table) << c.what;
+        }
     }
 }
 
@@ -145,10 +131,10 @@ TEST_F(EmulatorTriggerTest, DisabledTriggersDoNotFireAndInvalidOnesFailTheStatem
     exec(QStringLiteral("alter trigger emp_bi enable"));
     exec(QStringLiteral("alter table emp disable all triggers"));
     exec(QStringLiteral("insert into emp (id) values (4)"));
-    EXPECT_EQ(printed(), QString());
+    EXPECT_EQ(printedLines(), QString());
     exec(QStringLiteral("alter table emp enable all triggers"));
     exec(QStringLiteral("insert into emp (id) values (5)"));
-    EXPECT_EQ(printed(), QStringLiteral("fired"));
+    EXPECT_EQ(printedLines(), QStringLiteral("fired"));
 
     // A column the table does not have: compiled with errors, and it fails every statement it would fire on.
     exec(QStringLiteral("create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.salary := 1;\nend;"));
