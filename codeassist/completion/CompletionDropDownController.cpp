@@ -5,6 +5,7 @@
 #include "codeassist/completion/CompletionText.h"
 #include "codeassist/completion/PanelDropDownList.h"
 #include "codeassist/completion/PopupData.h"
+#include "codeassist/reads/BackgroundReads.h"
 #include "codeassist/search/TFrmSearchAndReplaceText.h"
 #include "core/editor/EditorHelpers.h"
 #include "core/messages/Messages.h"
@@ -74,10 +75,34 @@ QString templateOf(const MemTable &rows, int record)
     return templates.valueAt(*row, templates.fieldByName(QStringLiteral("Template")).index()).toString();
 }
 
+// A list of the dictionary asked for and not yet shown.
+struct DictionaryListRequest
+{
+    CompletionRequest request;
+    QPointer<SyntaxEditor> editor;
+    quint64 revision = 0;                   // of the editor's analysis when it was asked
+    std::unique_ptr<PlsqlAnalysis> ownText; // the asked text, once the editor's has changed
+    QString word;                           // before the caret when it was asked
+    bool failed = false;
+
+    // The editor's analysis while it still has the asked text, else an analysis of that text.
+    PlsqlAnalysis *analysis()
+    {
+        PlsqlAnalysis *current = editor ? editor->analysis() : nullptr;
+        if (!request.editor.analysis || (current && current->textRevision() == revision))
+            return current;
+        if (!ownText && DM) {
+            ownText = std::make_unique<PlsqlAnalysis>(*DM->SyntAnalyzerPLSQL);
+            ownText->setText(request.text);
+        }
+        return ownText.get();
+    }
+};
+
 } // namespace
 
 CompletionDropDownController::CompletionDropDownController(QWidget &window)
-    : CompletionDropDownController(window, &CompletionDropDownController::loadDictionaryRows)
+    : CompletionDropDownController(window, {})
 {
 }
 
@@ -246,44 +271,88 @@ void CompletionDropDownController::GetAutoCompleteList()
     if (!editor)
         return;
     m_current = editor;
-    placeUnderCaret(*editor);
+    if (!m_loadRows) {
+        requestDictionaryRows(*editor);
+        return;
+    }
+    if (loadRows([&] { m_loadRows(MT_PopupData, *editor); }))
+        showList(*editor);
+}
+
+bool CompletionDropDownController::loadRows(const std::function<void()> &load)
+{
     MT_PopupData.setFilter({});
     try {
         const ControlsDisabled quiet(MT_PopupData);
-        m_loadRows(MT_PopupData, *editor);
+        load();
     } catch (const OracleError &error) {
         m_panel->reloadRows();
         ShowErrorMsg(error.message());
+        return false;
+    }
+    return true;
+}
+
+void CompletionDropDownController::requestDictionaryRows(SyntaxEditor &editor)
+{
+    if (!DM) {
+        MT_PopupData.emptyTable();
         return;
     }
+    if (!m_dictionaryReads)
+        m_dictionaryReads = new BackgroundReads(DM->OraSessionMain, this);
+    const CaretLine line = caretLineOf(editor);
+    auto asked = std::make_shared<DictionaryListRequest>();
+    asked->request.text = editor.text();
+    asked->request.caretLine = line.text;
+    asked->request.caretColumn = line.column;
+    asked->request.caret = editor.caretOffset();
+    asked->request.editor = CodeAssistance::wordEditorOf(editor);
+    asked->editor = &editor;
+    asked->revision = asked->request.editor.analysis ? asked->request.editor.analysis->textRevision() : 0;
+    asked->word = CompletionWordBeforeCaret(line.text, line.column);
+    const auto pass = [this, asked](DictionaryReads &reads) {
+        if (!DM)
+            return;
+        asked->request.editor.analysis = asked->analysis();
+        asked->failed = !loadRows([&] {
+            try {
+                CompletionListLoader(*DM, CodeAssistance::cacheOf(*DM), MT_PopupData, reads)
+                    .LoadAutoCompletePopupData(asked->request);
+            } catch (const OracleError &) {
+                // A read this pass lacked may be what failed it: only a whole pass tells.
+                if (reads.complete())
+                    throw;
+            }
+        });
+    };
+    const auto answered = [this, asked] {
+        SyntaxEditor *editor = asked->editor;
+        if (asked->failed || !editor || editor != m_current || editor != activeEditor())
+            return;
+        const CaretLine now = caretLineOf(*editor);
+        if (CompletionWordBeforeCaret(now.text, now.column).startsWith(asked->word, Qt::CaseInsensitive))
+            showList(*editor);
+    };
+    m_dictionaryReads->submit(pass, answered);
+}
+
+void CompletionDropDownController::showList(SyntaxEditor &editor)
+{
+    placeUnderCaret(editor);
     UpdateAutoCompleteFilter();
     if (MT_PopupData.isEmpty())
         return;
     m_panel->RefreshCodeAssistentVisibleColumns();
     m_panel->ReCalcPanelDropDownListWidth();
     m_panel->resize(m_panel->width(),
-                              MT_PopupData.recordCount() <= kShortListRows ? kShortListHeight : kLongListHeight);
-    const int lineHeight = int(editor->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0L));
+                    MT_PopupData.recordCount() <= kShortListRows ? kShortListHeight : kLongListHeight);
+    const int lineHeight = int(editor.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0L));
     keepInsideWindow(lineHeight);
     m_panel->show();
     m_panel->raise();
-    if (!editor->hasFocus())
-        editor->setFocus();
-}
-
-void CompletionDropDownController::loadDictionaryRows(MemTable &rows, SyntaxEditor &editor)
-{
-    rows.emptyTable();
-    if (!DM)
-        return;
-    const CaretLine line = caretLineOf(editor);
-    CompletionRequest request;
-    request.text = editor.text();
-    request.caretLine = line.text;
-    request.caretColumn = line.column;
-    request.caret = editor.caretOffset();
-    request.editor = CodeAssistance::wordEditorOf(editor);
-    CompletionListLoader(*DM, CodeAssistance::cacheOf(*DM), rows).LoadAutoCompletePopupData(request);
+    if (!editor.hasFocus())
+        editor.setFocus();
 }
 
 void CompletionDropDownController::placeUnderCaret(SyntaxEditor &editor)

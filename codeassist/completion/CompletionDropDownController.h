@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+class BackgroundReads;
 class PanelDropDownList;
 class QTimer;
 class SyntaxEditor;
@@ -14,6 +15,10 @@ class SyntaxEditor;
 // The completion drop-down of one task window: the keys that open it at once (Ctrl+Space, F6) or
 // after the delay (".", "@", "%" typed), the keys while it is shown, the filter on the typed
 // prefix, its place under the caret and the insertion of the chosen name or template.
+//
+// The dictionary's rows are read on a worker (BackgroundReads): the list opens when they are
+// there, if the caret still stands after the word it was asked for; typing never waits for the
+// session.
 class CompletionDropDownController : public QObject, public CompletionDropDown
 {
     Q_OBJECT
@@ -24,7 +29,7 @@ public:
 
     // Offers what the dictionary and the editor's text know of the word at the caret.
     explicit CompletionDropDownController(QWidget &window);
-    // Offers the rows of its own loader.
+    // Offers the rows of its own loader, loaded at once.
     CompletionDropDownController(QWidget &window, RowLoader loader);
     ~CompletionDropDownController() override;
 
@@ -34,7 +39,7 @@ public:
     void hideDropDown() override;
 
     // Opens the drop-down for the window's active editor; nothing when no editor has the focus or
-    // no row fits the word.
+    // no row fits the word. The dictionary's rows may come later: see dictionaryReads().
     void GetAutoCompleteList();
     // Narrows the rows to the prefix at the caret of the current editor.
     void UpdateAutoCompleteFilter();
@@ -44,6 +49,8 @@ public:
     PanelDropDownList &panel() const { return *m_panel; }
     MemTable &popupData() { return MT_PopupData; }
     QTimer &timer() const { return *TimerDropDown; }
+    // The worker of the dictionary's rows; nullptr before the first list of the dictionary.
+    BackgroundReads *dictionaryReads() const { return m_dictionaryReads; }
 
 private:
     SyntaxEditor *activeEditor() const;
@@ -53,13 +60,17 @@ private:
     void TimerDropDownTimer();
     void placeUnderCaret(SyntaxEditor &editor);
     void keepInsideWindow(int caretLineHeight);
-    static void loadDictionaryRows(MemTable &rows, SyntaxEditor &editor);
+    // Fills the rows; false after an error, which is shown.
+    bool loadRows(const std::function<void()> &load);
+    void requestDictionaryRows(SyntaxEditor &editor);
+    void showList(SyntaxEditor &editor);
 
     QWidget &m_window;
     RowLoader m_loadRows;
     MemTable MT_PopupData;
     PanelDropDownList *m_panel;
     QTimer *TimerDropDown;
+    BackgroundReads *m_dictionaryReads = nullptr;
     QPointer<SyntaxEditor> m_current;
     int FCodeAssistentCallPosition = 0;
 };

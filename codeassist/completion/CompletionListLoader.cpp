@@ -8,6 +8,9 @@
 #include "codeassist/completion/PackageMembers.h"
 #include "codeassist/completion/PopupData.h"
 #include "codeassist/completion/SimpleQueryCache.h"
+#include "codeassist/reads/DictionaryQuery.h"
+#include "codeassist/reads/DictionaryReads.h"
+#include "codeassist/reads/ReferenceLists.h"
 #include "codeassist/text/ScriptObject.h"
 #include "core/names/ObjectNames.h"
 #include "core/objects/ObjectKinds.h"
@@ -39,18 +42,12 @@ bool preference(const char *name)
     return Preferences().boolean(QString::fromLatin1(name));
 }
 
-QString text(OracleQuery &query, const char *field)
-{
-    const Field *found = query.findField(QString::fromLatin1(field));
-    return found ? query.value(found->index()).toString() : QString();
-}
-
 // The lower-cased type label of a column or attribute row of the dictionary.
-QString typeLabel(OracleQuery &query, const char *typeField)
+QString typeLabel(const QueryRows &rows, int row, const char *typeField)
 {
-    return GetFieldTypeLabel(text(query, typeField), text(query, "DATA_PRECISION"), text(query, "DATA_SCALE"),
-                             text(query, "CHAR_COL_DECL_LENGTH"), text(query, "DATA_LENGTH"), text(query, "CHAR_USED"),
-                             text(query, "CHAR_LENGTH"))
+    return GetFieldTypeLabel(rows.text(row, typeField), rows.text(row, "DATA_PRECISION"), rows.text(row, "DATA_SCALE"),
+                             rows.text(row, "CHAR_COL_DECL_LENGTH"), rows.text(row, "DATA_LENGTH"),
+                             rows.text(row, "CHAR_USED"), rows.text(row, "CHAR_LENGTH"))
         .toLower();
 }
 
@@ -68,10 +65,12 @@ struct PopupPart
 
 } // namespace
 
-CompletionListLoader::CompletionListLoader(TDM &dm, CodeAssistCache &cache, MemTable &MT_PopupData)
+CompletionListLoader::CompletionListLoader(TDM &dm, CodeAssistCache &cache, MemTable &MT_PopupData,
+                                           DictionaryReads &reads)
     : m_dm(dm)
     , m_cache(cache)
     , m_rows(MT_PopupData)
+    , m_reads(reads)
 {
 }
 
@@ -105,44 +104,32 @@ bool CompletionListLoader::ownedByUser(const QString &owner) const
     return owner.compare(m_dm.User, Qt::CaseInsensitive) == 0;
 }
 
-OracleQuery &CompletionListLoader::sharedQuery(const QString &sql)
+std::optional<QueryRows> CompletionListLoader::rowsOf(const DictionaryQuery &query)
 {
-    OracleQuery &query = m_dm.OraQuery1;
-    query.close();
-    query.command() = SqlCommand();
-    query.setSql(sql);
-    return query;
+    return m_reads.read<QueryRows>(query.key(), [query](OracleSession &session) { return query.run(session); });
 }
 
-void CompletionListLoader::forEachRow(const QString &sql, const QStringList &names, const QVariantList &values,
-                                      const std::function<void(OracleQuery &)> &row, const Macros &macros)
+bool CompletionListLoader::forEachRow(const QString &sql, const QStringList &names, const QVariantList &values,
+                                      const RowVisitor &row, const Macros &macros)
 {
-    if (!m_database)
-        return;
-    OracleQuery &query = sharedQuery(sql);
-    SetQueryParams(query.command(), names, values);
-    for (const auto &[name, value] : macros)
-        query.setMacro(name, value);
-    query.open();
-    for (query.first(); !query.eof(); query.next())
-        row(query);
-    query.close();
+    const std::optional<QueryRows> rows = rowsOf(DictionaryQuery(sql, names, values, macros));
+    if (!rows)
+        return false;
+    for (int i = 0; i < rows->rows.size(); ++i)
+        row(*rows, i);
+    return true;
 }
 
 void CompletionListLoader::store(const QString &word, const QString &owner, const QString &name,
                                  const QString &member, int kind, MemTable &list)
 {
-    // A list made while the session was busy lacks the dictionary's rows: it is not kept.
-    if (m_database)
+    // A list made without some of the dictionary's rows (a busy session) is not kept.
+    if (m_reads.complete())
         m_cache.SaveCodeAssistentDataToCache(word, owner, name, member, kind, list);
 }
 
 void CompletionListLoader::LoadAutoCompletePopupData(const CompletionRequest &request)
 {
-    OracleSession &session = m_dm.OraSessionMain;
-    const OracleSession::TryHold hold(session);
-    m_database = hold.held() && session.isConnected();
-
     QString word = CompletionWordBeforeCaret(request.caretLine, request.caretColumn);
     m_rows.emptyTable();
     ResolvedObject object;
@@ -150,7 +137,7 @@ void CompletionListLoader::LoadAutoCompletePopupData(const CompletionRequest &re
         word.clear();
         object.type = TObjectTypeWj(code);
     } else if (!word.isEmpty()) {
-        object = IdentifierResolver(m_dm, m_cache)
+        object = IdentifierResolver(m_dm, m_cache, m_reads)
                      .GetObjectTypeFromInputWord(word, request.text, request.caret + 1, true, request.editor);
     }
     if (object.type == wjUnknown) {
@@ -278,27 +265,33 @@ void CompletionListLoader::tableColumns(const CompletionRequest &request)
         return;
     const QString key = pairs.join(u',');
     SimpleQueryCache &reuse = simpleQueryCacheOf(m_dm);
-    if (reuse.appendRowsOf(key, m_rows) || !m_database)
+    if (reuse.appendRowsOf(key, m_rows))
         return;
     PopupPart columns;
-    const auto column = [&](OracleQuery &query) {
-        const QString owner = text(query, "OWNER");
-        const QString table = ownedByUser(owner) ? text(query, "TABLE_NAME") : owner + u'.' + text(query, "TABLE_NAME");
-        AppendPopupRow(columns.rows, AnsiLowerCaseForObjName(text(query, "COLUMN_NAME")), typeLabel(query, "DATA_TYPE"),
-                       u'(' + table + QStringLiteral(")   ") + text(query, "COMMENTS"));
+    const auto column = [&](const QueryRows &rows, int row) {
+        const QString owner = rows.text(row, "OWNER");
+        const QString table =
+            ownedByUser(owner) ? rows.text(row, "TABLE_NAME") : owner + u'.' + rows.text(row, "TABLE_NAME");
+        AppendPopupRow(columns.rows, AnsiLowerCaseForObjName(rows.text(row, "COLUMN_NAME")),
+                       typeLabel(rows, row, "DATA_TYPE"),
+                       u'(' + table + QStringLiteral(")   ") + rows.text(row, "COMMENTS"));
     };
+    bool answered = true;
     try {
         if (allOwnedByUser)
-            forEachRow(sqlText(QStringLiteral("GetColumnsForTablesListUser")), {}, {}, column,
-                       {{QStringLiteral("o"), SqlStringLiteral(m_dm.User)}, {QStringLiteral("n"), names.join(u',')}});
+            answered = forEachRow(sqlText(QStringLiteral("GetColumnsForTablesListUser")), {}, {}, column,
+                                  {{QStringLiteral("o"), SqlStringLiteral(m_dm.User)},
+                                   {QStringLiteral("n"), names.join(u',')}});
         else
-            forEachRow(sqlText(QStringLiteral("GetColumnsForTablesList")), {}, {}, column,
-                       {{QStringLiteral("n"), pairs.join(u',')}});
+            answered = forEachRow(sqlText(QStringLiteral("GetColumnsForTablesList")), {}, {}, column,
+                                  {{QStringLiteral("n"), pairs.join(u',')}});
     } catch (const OracleError &error) {
         if (error.isConnectionLoss())
             throw;
         // Without the columns the list still offers everything else.
     }
+    if (!answered)
+        return;
     reuse.keep(key, columns.rows);
     m_rows.loadFromDataSet(columns.rows);
 }
@@ -310,8 +303,7 @@ void CompletionListLoader::statementIndependentRows(const QString &word)
     PopupPart rest;
     if (m_dm.MT_CurrentUserObjects.isActive())
         rest.rows.loadFromDataSet(m_dm.MT_CurrentUserObjects);
-    if (preference("CBDescribeUsers"))
-        AddUsersToPopupData(rest.rows);
+    const bool whole = !preference("CBDescribeUsers") || AddUsersToPopupData(rest.rows);
     if (DM_SPR) {
         DM_SPR->InitMTSpr();
         const std::pair<const char *, MemTable *> dictionaries[] = {
@@ -326,18 +318,19 @@ void CompletionListLoader::statementIndependentRows(const QString &word)
                 rest.rows.loadFromDataSet(*table);
         }
     }
-    // Nothing here waits on the session: the list is whole even while it is busy.
-    m_cache.SaveCodeAssistentDataToCache(word, {}, {}, {}, wjUnknown, rest.rows);
+    if (whole)
+        m_cache.SaveCodeAssistentDataToCache(word, {}, {}, {}, wjUnknown, rest.rows);
     m_rows.loadFromDataSet(rest.rows);
 }
 
-void CompletionListLoader::AddUsersToPopupData(MemTable &target)
+bool CompletionListLoader::AddUsersToPopupData(MemTable &target)
 {
-    if (!DM_SPR || !DM_SPR->QUsers.isActive())
-        return;
-    OracleQuery &users = DM_SPR->QUsers;
-    for (int row = 0; row < users.recordCount(); ++row)
-        AppendPopupRow(target, AnsiLowerCaseForObjName(users.valueAt(row, 0).toString()), QStringLiteral("User"));
+    const std::optional<QStringList> users = DatabaseUsers(m_reads);
+    if (!users)
+        return false;
+    for (const QString &user : *users)
+        AppendPopupRow(target, AnsiLowerCaseForObjName(user), QStringLiteral("User"));
+    return true;
 }
 
 void CompletionListLoader::AddCodeVariables(const CompletionRequest &request)
@@ -351,10 +344,10 @@ void CompletionListLoader::AddCodeVariables(const CompletionRequest &request)
 void CompletionListLoader::GetAsTable(const QString &owner, const QString &name, bool ATableType)
 {
     bool commented = false;
-    const auto column = [&](OracleQuery &query) {
-        const QString comment = text(query, "COMMENTS");
+    const auto column = [&](const QueryRows &rows, int row) {
+        const QString comment = rows.text(row, "COMMENTS");
         commented = commented || !comment.isEmpty();
-        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(text(query, "COLUMN_NAME")), typeLabel(query, "DATA_TYPE"),
+        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(rows.text(row, "COLUMN_NAME")), typeLabel(rows, row, "DATA_TYPE"),
                        comment);
     };
     if (ownedByUser(owner))
@@ -386,7 +379,7 @@ void CompletionListLoader::aliasColumns(const QString &word, const QString &alia
             if (dictionary) {
                 owner = QStringLiteral("SYS");
                 if (!name.startsWith(QLatin1String("DBMS_"))) {
-                    const ResolvedObject again = IdentifierResolver(m_dm, m_cache)
+                    const ResolvedObject again = IdentifierResolver(m_dm, m_cache, m_reads)
                                                      .GetObjectTypeFromInputWord(name, request.text, request.caret + 1,
                                                                                  false, request.editor);
                     if (again.type != wjUnknown) {
@@ -423,22 +416,19 @@ void CompletionListLoader::aliasColumns(const QString &word, const QString &alia
 // the server cannot describe it (the list then has no columns from it).
 std::optional<OracleError> CompletionListLoader::describeColumns(const QString &sql)
 {
-    if (!m_database)
-        return std::nullopt;
-    OracleQuery &query = sharedQuery(sql);
-    query.setDescribeOnly(true);
-    std::optional<OracleError> failure;
+    DictionaryQuery query{sql};
+    query.describeOnly = true;
     try {
-        query.open();
-        for (int i = 0; i < query.fieldCount(); ++i)
-            AppendPopupRow(m_rows, AnsiLowerCaseForObjName(query.field(i).name()),
-                           GetFieldTypeAsString(int(query.field(i).kind())));
+        const std::optional<QueryRows> described = rowsOf(query);
+        if (!described)
+            return std::nullopt;
+        for (int i = 0; i < described->fields.size(); ++i)
+            AppendPopupRow(m_rows, AnsiLowerCaseForObjName(described->fields.at(i)),
+                           GetFieldTypeAsString(described->kinds.at(i)));
     } catch (const OracleError &error) {
-        failure = error;
+        return error;
     }
-    query.close();
-    query.setDescribeOnly(false);
-    return failure;
+    return std::nullopt;
 }
 
 // A cursor's query refers to variables and parameters the server does not know: each name it
@@ -469,7 +459,7 @@ void CompletionListLoader::cursorColumns(const QString &cursorQuery)
 void CompletionListLoader::packageMembers(const ResolvedObject &object)
 {
     QString source;
-    const auto line = [&source](OracleQuery &query) { source += query.value(0).toString(); };
+    const auto line = [&source](const QueryRows &rows, int row) { source += rows.value(row, 0).toString(); };
     if (ownedByUser(object.owner))
         forEachRow(sqlText(QStringLiteral("GetSourceTextUser")), {QStringLiteral("t"), QStringLiteral("n")},
                    {QStringLiteral("PACKAGE"), object.name}, line);
@@ -480,10 +470,10 @@ void CompletionListLoader::packageMembers(const ResolvedObject &object)
     if (AddPackageMembers(source, *m_dm.SyntAnalyzerPLSQL, m_rows))
         return;
     // Without readable source (a wrapped package) the arguments dictionary still names the members.
-    const auto member = [this](OracleQuery &query) {
-        const bool procedure = text(query, "IN_OUT") == u"IN";
-        const QString label = typeLabel(query, "DATA_TYPE");
-        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(text(query, "OBJECT_NAME")),
+    const auto member = [this](const QueryRows &rows, int row) {
+        const bool procedure = rows.text(row, "IN_OUT") == u"IN";
+        const QString label = typeLabel(rows, row, "DATA_TYPE");
+        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(rows.text(row, "OBJECT_NAME")),
                        procedure ? QStringLiteral("procedure") : QStringLiteral("function"),
                        procedure || label.isEmpty() ? QString() : QStringLiteral("return ") + label);
     };
@@ -496,10 +486,10 @@ void CompletionListLoader::packageMembers(const ResolvedObject &object)
 
 void CompletionListLoader::databaseLinks()
 {
-    forEachRow(kDatabaseLinks, {}, {}, [this](OracleQuery &query) {
-        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(query.value(0).toString()), QStringLiteral("database link"),
-                       (QStringLiteral("username: ") + query.value(1).toString() + QStringLiteral(" host: ")
-                        + query.value(2).toString())
+    forEachRow(kDatabaseLinks, {}, {}, [this](const QueryRows &rows, int row) {
+        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(rows.value(row, 0).toString()), QStringLiteral("database link"),
+                       (QStringLiteral("username: ") + rows.value(row, 1).toString() + QStringLiteral(" host: ")
+                        + rows.value(row, 2).toString())
                            .toLower());
     });
 }
@@ -508,12 +498,12 @@ void CompletionListLoader::typeMembers(const ResolvedObject &object)
 {
     const QStringList names{QStringLiteral("o"), QStringLiteral("n")};
     const QVariantList values{object.owner, object.name};
-    forEachRow(kTypeAttributes, names, values, [this](OracleQuery &query) {
-        AppendPopupRow(m_rows, text(query, "ATTR_NAME"), typeLabel(query, "ATTR_TYPE_NAME"));
+    forEachRow(kTypeAttributes, names, values, [this](const QueryRows &rows, int row) {
+        AppendPopupRow(m_rows, rows.text(row, "ATTR_NAME"), typeLabel(rows, row, "ATTR_TYPE_NAME"));
     });
-    forEachRow(kTypeMethods, names, values, [this](OracleQuery &query) {
-        AppendPopupRow(m_rows, query.value(0).toString(),
-                       query.value(1).toInt() != 0 ? QStringLiteral("function") : QStringLiteral("procedure"));
+    forEachRow(kTypeMethods, names, values, [this](const QueryRows &rows, int row) {
+        AppendPopupRow(m_rows, rows.value(row, 0).toString(),
+                       rows.value(row, 1).toInt() != 0 ? QStringLiteral("function") : QStringLiteral("procedure"));
     });
 }
 
@@ -533,8 +523,9 @@ void CompletionListLoader::userObjects(const ResolvedObject &object)
     }
     if (chosen.isEmpty())
         return;
-    const auto row = [this](OracleQuery &query) {
-        AppendPopupRow(m_rows, query.value(0).toString(), query.value(1).toString().toLower(), query.value(2).toString());
+    const auto row = [this](const QueryRows &rows, int i) {
+        AppendPopupRow(m_rows, rows.value(i, 0).toString(), rows.value(i, 1).toString().toLower(),
+                       rows.value(i, 2).toString());
     };
     const Macros macros{{QStringLiteral("uo"), chosen.join(u',')}};
     if (ownedByUser(object.owner))
@@ -546,8 +537,9 @@ void CompletionListLoader::userObjects(const ResolvedObject &object)
 
 void CompletionListLoader::rowTypeColumns(const ResolvedObject &object)
 {
-    const auto column = [this](OracleQuery &query) {
-        AppendPopupRow(m_rows, text(query, "COLUMN_NAME"), typeLabel(query, "DATA_TYPE"), text(query, "COMMENTS"));
+    const auto column = [this](const QueryRows &rows, int row) {
+        AppendPopupRow(m_rows, rows.text(row, "COLUMN_NAME"), typeLabel(rows, row, "DATA_TYPE"),
+                       rows.text(row, "COMMENTS"));
     };
     if (ownedByUser(object.owner))
         forEachRow(sqlText(QStringLiteral("GetColumnsForAutoSubstitutionCurrentUser")), {QStringLiteral("n")},

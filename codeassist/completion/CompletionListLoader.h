@@ -10,8 +10,10 @@
 #include <optional>
 
 class CodeAssistCache;
+class DictionaryReads;
 class MemTable;
-class OracleQuery;
+struct DictionaryQuery;
+struct QueryRows;
 class PlsqlAnalysis;
 class SimpleQueryCache;
 class TDM;
@@ -31,13 +33,13 @@ struct CompletionRequest
 // the members, columns, attributes or fields of what a dotted word names. Lists come from and go
 // to the code-assistant cache.
 //
-// Dictionary reads run on the data module's main session, and only while no other thread's call
-// holds it: typing never waits for the session, the list then has what the text and the cache
-// know. GUI thread only.
+// Dictionary reads go through `reads`: on the spot while the main session is free, or answered by
+// a worker between passes (BackgroundReads). A list made while some read was not at hand has
+// what the text and the cache know, and is not cached. GUI thread only.
 class CompletionListLoader
 {
 public:
-    CompletionListLoader(TDM &dm, CodeAssistCache &cache, MemTable &MT_PopupData);
+    CompletionListLoader(TDM &dm, CodeAssistCache &cache, MemTable &MT_PopupData, DictionaryReads &reads);
 
     void LoadAutoCompletePopupData(const CompletionRequest &request);
 
@@ -45,14 +47,13 @@ public:
     static SimpleQueryCache &simpleQueryCacheOf(TDM &dm);
 
 private:
-    // The data module's shared query, closed and given `sql`.
-    OracleQuery &sharedQuery(const QString &sql);
+    std::optional<QueryRows> rowsOf(const DictionaryQuery &query);
     // Macros of the program's own texts or of quoted literals, by name.
     using Macros = QList<std::pair<QString, QString>>;
-    // Runs a query text on the data module's shared query and calls `row` for each row; nothing
-    // when this load may not read the dictionary.
-    void forEachRow(const QString &sql, const QStringList &names, const QVariantList &values,
-                    const std::function<void(OracleQuery &)> &row, const Macros &macros = {});
+    using RowVisitor = std::function<void(const QueryRows &rows, int row)>;
+    // Reads a query and calls `row` for each of its rows; false when the read is not at hand.
+    bool forEachRow(const QString &sql, const QStringList &names, const QVariantList &values, const RowVisitor &row,
+                    const Macros &macros = {});
     QString sqlText(const QString &name) const;
     bool ownedByUser(const QString &owner) const;
     TObjectTypeWj ownObjectKind(const QString &name) const;
@@ -64,7 +65,8 @@ private:
     void bareWords(const QString &word, const CompletionRequest &request);
     void tableColumns(const CompletionRequest &request);
     void statementIndependentRows(const QString &word);
-    void AddUsersToPopupData(MemTable &target);
+    // False when the users were not at hand.
+    bool AddUsersToPopupData(MemTable &target);
     void AddCodeVariables(const CompletionRequest &request);
     void GetAsTable(const QString &owner, const QString &name, bool ATableType);
     void aliasColumns(const QString &word, const QString &aliased, const CompletionRequest &request);
@@ -81,6 +83,5 @@ private:
     TDM &m_dm;
     CodeAssistCache &m_cache;
     MemTable &m_rows;
-    // Whether this load may read the dictionary: the main session was free when it began.
-    bool m_database = false;
+    DictionaryReads &m_reads;
 };

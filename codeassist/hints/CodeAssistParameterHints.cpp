@@ -5,10 +5,18 @@
 #include "codeassist/cache/CodeAssistCache.h"
 #include "codeassist/hints/OracleFunctionArguments.h"
 #include "codeassist/hints/StoredRoutineSignatures.h"
+#include "codeassist/reads/BackgroundReads.h"
+#include "core/errors/Error.h"
+#include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
+#include "core/preferences/TDM_Pref.h"
+#include "platform/editor/EditorParameterHint.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/editor/plsql/PlsqlAnalysis.h"
 #include "shell/datamodules/TDM.h"
+
+#include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -105,6 +113,11 @@ void LocalRoutineParameters(PlsqlAnalysis &analysis, int caret, const QString &F
     }
 }
 
+CodeAssistParameterHints::CodeAssistParameterHints()
+    : m_read(std::make_shared<ReadLines>())
+{
+}
+
 void CodeAssistParameterHints::CheckInFuncProcAndPackages(QsciScintilla &SyntMemo, const QStringList &FuncNames,
                                                           QStringList &pFunctions)
 {
@@ -116,17 +129,45 @@ void CodeAssistParameterHints::CheckInFuncProcAndPackages(QsciScintilla &SyntMem
         cache.LoadFromCacheSL(key, pFunctions);
         return;
     }
-    std::optional<QStringList> lines = StoredRoutineSignatures(*DM, FuncNames, SyntMemo.text());
-    if (!lines)
-        return; // the session was busy: nothing now, nothing cached
-    for (QString &line : *lines) {
-        const qsizetype open = line.indexOf(u'(');
-        const qsizetype close = line.lastIndexOf(u')');
-        line = line.mid(open < 0 ? 0 : open + 1);
-        if (close >= 0)
-            line = line.left(close - (open < 0 ? 0 : open + 1));
-        line = line.toLower();
+    if (m_read->key == key) {
+        pFunctions.append(std::exchange(*m_read, {}).lines);
+        return;
     }
-    pFunctions.append(*lines);
-    cache.SaveToCacheSL(key, *lines);
+    auto *background = SyntMemo.findChild<BackgroundReads *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!background)
+        background = new BackgroundReads(DM->OraSessionMain, &SyntMemo);
+    auto lines = std::make_shared<QStringList>();
+    const auto pass = [FuncNames, key, script = SyntMemo.text(), lines](DictionaryReads &reads) {
+        if (!DM)
+            return;
+        try {
+            const std::optional<QStringList> found = StoredRoutineSignatures(*DM, FuncNames, script, reads);
+            if (!found)
+                return;
+            *lines = *found;
+        } catch (const std::exception &error) {
+            // A failing query ends the lookup (shown once: a pass that lacked a read may meet it again).
+            if (reads.complete())
+                ShowErrorMsg(QString::fromUtf8(error.what()));
+            return;
+        }
+        for (QString &line : *lines) {
+            const qsizetype open = line.indexOf(u'(');
+            const qsizetype close = line.lastIndexOf(u')');
+            line = line.mid(open < 0 ? 0 : open + 1);
+            if (close >= 0)
+                line = line.left(close - (open < 0 ? 0 : open + 1));
+            line = line.toLower();
+        }
+        CodeAssistance::cacheOf(*DM).SaveToCacheSL(key, *lines);
+    };
+    const QPointer<QsciScintilla> editor(&SyntMemo);
+    const auto answered = [editor, key, lines, read = m_read] {
+        if (lines->isEmpty() || !editor || !editor->hasFocus() || !DM_Pref)
+            return;
+        if (!(DM && CodeAssistance::cacheOf(*DM).CheckWordInCacheSL(key)))
+            *read = {key, *lines};
+        DM_Pref->ParamCompletion1->showHint(*editor);
+    };
+    background->submit(pass, answered);
 }

@@ -1,7 +1,8 @@
 #include "codeassist/hints/StoredRoutineSignatures.h"
 
+#include "codeassist/reads/DictionaryQuery.h"
+#include "codeassist/reads/DictionaryReads.h"
 #include "codeassist/text/ScriptObject.h"
-#include "core/messages/Messages.h"
 #include "objects/operations/DictionaryRows.h"
 #include "objects/operations/FuncVariants.h"
 #include "platform/oracle/driver/OracleError.h"
@@ -52,7 +53,7 @@ std::vector<Candidate> candidatesOf(const QStringList &parts, const QString &use
     }
 }
 
-DictionaryRows readArguments(const std::vector<Candidate> &candidates)
+std::optional<DictionaryRows> readArguments(const std::vector<Candidate> &candidates, DictionaryReads &reads)
 {
     QStringList conditions;
     QStringList names;
@@ -80,7 +81,10 @@ DictionaryRows readArguments(const std::vector<Candidate> &candidates)
         "   and (argument_name is not null or position = 0)\n"
         "   and (%1)\n"
         " order by position").arg(conditions.join(QStringLiteral("\n        or ")));
-    return ReadDictionaryRows(sql, names, values);
+    return reads.read<DictionaryRows>(DictionaryQuery(sql, names, values).key(),
+                                      [sql, names, values](OracleSession &session) {
+                                          return ReadRows(session, sql, names, values);
+                                      });
 }
 
 // The signature lines of one candidate's rows.
@@ -101,7 +105,8 @@ QStringList signaturesOf(const DictionaryRows &rows, const Candidate &candidate)
 
 } // namespace
 
-std::optional<QStringList> StoredRoutineSignatures(TDM &dm, const QStringList &parts, const QString &scriptText)
+std::optional<QStringList> StoredRoutineSignatures(TDM &dm, const QStringList &parts, const QString &scriptText,
+                                                   DictionaryReads &reads)
 {
     OracleSession &session = dm.OraSessionMain;
     if (!session.isConnected())
@@ -109,17 +114,10 @@ std::optional<QStringList> StoredRoutineSignatures(TDM &dm, const QStringList &p
     const std::vector<Candidate> candidates = candidatesOf(parts, dm.User, scriptText);
     if (candidates.empty())
         return QStringList();
-    const OracleSession::TryHold hold(session);
-    if (!hold.held())
+    const std::optional<DictionaryRows> read = readArguments(candidates, reads);
+    if (!read)
         return std::nullopt;
-    DictionaryRows rows;
-    try {
-        rows = readArguments(candidates);
-    } catch (const OracleError &error) {
-        ShowError(error.message());
-    } catch (const std::exception &error) {
-        ShowError(QString::fromUtf8(error.what()));
-    }
+    const DictionaryRows &rows = *read;
     QStringList lines = signaturesOf(rows, candidates[0]);
     // The user's package joins a stand-alone routine's lines; a single line only into an empty list.
     if (candidates.size() >= 2) {

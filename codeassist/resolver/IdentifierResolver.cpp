@@ -3,15 +3,20 @@
 #include "codeassist/analysis/LocalDeclarations.h"
 #include "codeassist/analysis/TablesInScope.h"
 #include "codeassist/cache/CodeAssistCache.h"
+#include "codeassist/reads/DictionaryQuery.h"
+#include "codeassist/reads/DictionaryReads.h"
+#include "codeassist/reads/ReferenceLists.h"
 #include "codeassist/text/ScriptObject.h"
 #include "core/errors/Error.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/objects/ObjectKinds.h"
+#include "platform/oracle/query/OracleQuery.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
-#include "shell/datamodules/WordResolver.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -110,8 +115,26 @@ bool CheckSYSObject(const QString &pS, QString &objOwner, QString &objName, QStr
 IdentifierResolver::IdentifierResolver(TDM &dm, CodeAssistCache &cache)
     : m_dm(dm)
     , m_cache(cache)
-    , m_words(WordResolver::of(dm))
+    , m_reads(nullptr)
 {
+}
+
+IdentifierResolver::IdentifierResolver(TDM &dm, CodeAssistCache &cache, DictionaryReads &reads)
+    : m_dm(dm)
+    , m_cache(cache)
+    , m_reads(&reads)
+{
+}
+
+template<class Call>
+auto IdentifierResolver::withReads(Call &&call)
+{
+    if (m_reads)
+        return call();
+    LiveReads live(m_dm.OraSessionMain);
+    m_reads = &live;
+    const auto forget = qScopeGuard([this] { m_reads = nullptr; });
+    return call();
 }
 
 ResolvedObject IdentifierResolver::GetObjectTypeFromInputWord(const QString &AWord, const QString &ASQL, int iSelStart,
@@ -122,8 +145,8 @@ ResolvedObject IdentifierResolver::GetObjectTypeFromInputWord(const QString &AWo
         return {};
     const bool wasInTransaction = session.inTransaction();
     try {
-        const OracleSession::TryHold hold(session);
-        return resolve(AWord, ASQL, std::max(0, iSelStart - 1), bTrimRight, editor, hold.held());
+        // The session is let go before the user is asked below.
+        return withReads([&] { return resolve(AWord, ASQL, std::max(0, iSelStart - 1), bTrimRight, editor); });
     } catch (const OracleError &error) {
         // Outside a transaction the session has logged on again and repeated the read already.
         if (!error.isConnectionLoss() || !wasInTransaction)
@@ -150,7 +173,7 @@ void IdentifierResolver::answerLostConnection()
 }
 
 ResolvedObject IdentifierResolver::resolve(const QString &AWord, const QString &ASQL, int caret, bool bTrimRight,
-                                           const WordEditor &editor, bool database)
+                                           const WordEditor &editor)
 {
     QString word = AWord.trimmed();
     if (word.isEmpty() || onlyDots(word) || HaveInvalidChars(word))
@@ -168,9 +191,9 @@ ResolvedObject IdentifierResolver::resolve(const QString &AWord, const QString &
         if (local != wjUnknown)
             return found(local, owner, name, extra);
     }
-    if (database && DM_SPR && DM_SPR->IsRole(word))
+    if (isRole(word))
         return found(wjRole, {}, word.toUpper());
-    if (std::optional<ResolvedObject> record = triggerRecord(AWord, word, ASQL, caret, database))
+    if (std::optional<ResolvedObject> record = triggerRecord(AWord, word, ASQL, caret))
         return *record;
     if (caret > kMinCreateOffset && word.startsWith(QLatin1String("SELF."))) {
         const QString head = ASQL.left(1500).toLower();
@@ -181,7 +204,7 @@ ResolvedObject IdentifierResolver::resolve(const QString &AWord, const QString &
                 return found(wjType_Body, body.ObjectOwner, body.ObjectName);
         }
     }
-    if (database && word.contains(u'@') && editor.analysis && editor.scriptWindow) {
+    if (word.contains(u'@') && editor.analysis && editor.scriptWindow) {
         if (std::optional<ResolvedObject> remote = linkedObject(word))
             return *remote;
     }
@@ -202,9 +225,6 @@ ResolvedObject IdentifierResolver::resolve(const QString &AWord, const QString &
         if (last == u"NEXTVAL" || last == u"CURRVAL")
             word.truncate(word.lastIndexOf(u'.'));
     }
-    if (!database)
-        return {};
-
     bool qualifiedFromEditedObject = false;
     if (!word.contains(u'.')) {
         const TOraObjectWj edited = GetOraObjectWjFromScript(ASQL, false);
@@ -220,8 +240,26 @@ ResolvedObject IdentifierResolver::resolve(const QString &AWord, const QString &
     return nameResolution(AWord, word, qualifiedFromEditedObject);
 }
 
+bool IdentifierResolver::isRole(const QString &word)
+{
+    if (!DM_SPR || word.contains(u'.'))
+        return false;
+    if (m_reads->readsNow() || DM_SPR->QSessionRoles.isActive())
+        return DM_SPR->IsRole(word);
+    const std::optional<QStringList> roles = ReferenceList(*m_reads, DM_SPR->QSessionRoles, {});
+    return roles && roles->contains(word, Qt::CaseInsensitive);
+}
+
+std::optional<WordResolverResult> IdentifierResolver::runWordResolver(const WordResolverInput &input)
+{
+    const QString key = QStringList{QStringLiteral("word resolver"), input.q, input.q2, input.u, input.u2, input.member}
+                            .join(u'\x1f');
+    return m_reads->read<WordResolverResult>(
+        key, [input](OracleSession &session) { return WordResolver::RunOn(session, input); });
+}
+
 std::optional<ResolvedObject> IdentifierResolver::triggerRecord(const QString &AWord, const QString &word,
-                                                                const QString &ASQL, int caret, bool database)
+                                                                const QString &ASQL, int caret)
 {
     if (caret <= kMinCreateOffset || !(word.startsWith(QLatin1String("NEW.")) || word.startsWith(QLatin1String("OLD.")))
         || !followsColon(ASQL, AWord.trimmed(), caret))
@@ -233,32 +271,34 @@ std::optional<ResolvedObject> IdentifierResolver::triggerRecord(const QString &A
     ResolvedObject cached;
     if (m_cache.CheckWordInCache(key, false, cached.owner, cached.name, cached.procFunc, cached.type))
         return cached;
-    if (!database)
-        return std::nullopt;
     WordResolverInput input;
     input.q = table;
-    const WordResolverResult result = m_words.Run(input);
-    const TObjectTypeWj type = GetTextObjectType(result.t);
+    const std::optional<WordResolverResult> result = runWordResolver(input);
+    if (!result)
+        return std::nullopt;
+    const TObjectTypeWj type = GetTextObjectType(result->t);
     if (type != wjTable && type != wjView)
         return std::nullopt;
-    m_cache.SaveCodeAssistentDataToCacheOnlyDescription(key, result.o, result.p, {}, type);
-    return found(type, result.o, result.p);
+    m_cache.SaveCodeAssistentDataToCacheOnlyDescription(key, result->o, result->p, {}, type);
+    return found(type, result->o, result->p);
 }
 
 std::optional<ResolvedObject> IdentifierResolver::linkedObject(const QString &word)
 {
-    DM_SPR->LoadDBLinksList();
-    const QStringList &links = DM_SPR->DBLinksList;
+    std::optional<QStringList> links = ReferenceList(*m_reads, DM_SPR->QDBLinks, [] { DM_SPR->LoadDBLinksList(); });
+    if (!links)
+        return std::nullopt;
+    links->sort();
     const qsizetype at = word.indexOf(u'@');
     const QString objectPart = word.left(at);
     const QString linkPart = word.mid(at + 1);
     // The link named in full, else the first one the typed text begins.
-    auto link = std::find_if(links.cbegin(), links.cend(),
+    auto link = std::find_if(links->cbegin(), links->cend(),
                              [&](const QString &name) { return name.compare(linkPart, Qt::CaseInsensitive) == 0; });
-    if (link == links.cend())
-        link = std::find_if(links.cbegin(), links.cend(),
+    if (link == links->cend())
+        link = std::find_if(links->cbegin(), links->cend(),
                             [&](const QString &name) { return name.startsWith(linkPart, Qt::CaseInsensitive); });
-    if (link == links.cend() || objectPart.isEmpty())
+    if (link == links->cend() || objectPart.isEmpty())
         return std::nullopt;
     ResolvedObject object;
     object.type = wjDatabase_Links;
@@ -270,6 +310,11 @@ void IdentifierResolver::CheckWordInDBLinkObjects(const QString &AWord, const QS
 {
     if (AWord.isEmpty() || !m_dm.OraSessionMain.isConnected())
         return;
+    withReads([&] { readLinkedObject(AWord, pDBLink, object); });
+}
+
+void IdentifierResolver::readLinkedObject(const QString &AWord, const QString &pDBLink, ResolvedObject &object)
+{
     const QString word = AnsiUpperCaseForObjNameCharByChar(AWord);
     QString owner;
     QString name = word;
@@ -277,34 +322,36 @@ void IdentifierResolver::CheckWordInDBLinkObjects(const QString &AWord, const QS
         owner = word.section(u'.', 0, 0);
         name = word.mid(owner.size() + 1);
     }
-    OracleQuery &query = m_dm.OraQuery1;
-    query.close();
-    query.command() = SqlCommand();
+    DictionaryQuery query;
     try {
         const QVariant link = QVariant::fromValue(MacroValue::dbLink(pDBLink));
         if (owner.isEmpty()) {
-            query.setSql(kLinkObject);
-            SetQueryParams(query.command(), {QStringLiteral("n"), QStringLiteral("DBLink")}, {DeleteKavichki(name), link});
+            query.sql = kLinkObject;
+            query.names = QStringList{QStringLiteral("n"), QStringLiteral("DBLink")};
+            query.values = QVariantList{DeleteKavichki(name), link};
         } else {
-            query.setSql(kLinkObjectOfOwner);
-            SetQueryParams(query.command(), {QStringLiteral("n"), QStringLiteral("o"), QStringLiteral("DBLink")},
-                           {DeleteKavichki(name), DeleteKavichki(owner), link});
+            query.sql = kLinkObjectOfOwner;
+            query.names = QStringList{QStringLiteral("n"), QStringLiteral("o"), QStringLiteral("DBLink")};
+            query.values = QVariantList{DeleteKavichki(name), DeleteKavichki(owner), link};
         }
-        query.open();
-    } catch (const OracleError &error) {
-        if (error.isConnectionLoss())
-            throw;
-        return;
     } catch (const Error &) {
         return; // a link name no statement may hold
     }
-    if (query.recordCount() == 1) {
-        object.type = GetObjectTypeFromText(query.valueAt(0, 0).toString());
-        object.owner = query.valueAt(0, 1).toString();
-        object.name = query.valueAt(0, 2).toString();
+    const std::optional<QueryRows> rows = m_reads->read<QueryRows>(query.key(), [query](OracleSession &session) {
+        try {
+            return query.run(session);
+        } catch (const OracleError &error) {
+            if (error.isConnectionLoss())
+                throw;
+            return QueryRows();
+        }
+    });
+    if (rows && rows->rows.size() == 1) {
+        object.type = GetObjectTypeFromText(rows->value(0, 0).toString());
+        object.owner = rows->value(0, 1).toString();
+        object.name = rows->value(0, 2).toString();
         object.dbLink = u'@' + pDBLink;
     }
-    query.close();
 }
 
 std::optional<ResolvedObject> IdentifierResolver::memberOfEditedPackage(const QString &word, const TOraObjectWj &edited)
@@ -314,14 +361,16 @@ std::optional<ResolvedObject> IdentifierResolver::memberOfEditedPackage(const QS
     if (!edited.ObjectOwner.isEmpty())
         input.q.prepend(AnsiUpperCaseForObjName(edited.ObjectOwner) + u'.');
     input.u = DeleteKavichki(AnsiUpperCaseForObjName(word));
-    const WordResolverResult result = m_words.Run(input);
-    switch (result.t) {
+    const std::optional<WordResolverResult> result = runWordResolver(input);
+    if (!result)
+        return std::nullopt;
+    switch (result->t) {
     case 97:
     case 98:
-        return found(GetTextObjectType(result.t), result.o, result.p, result.p2);
+        return found(GetTextObjectType(result->t), result->o, result->p, result->p2);
     case 7:
     case 8:
-        return found(GetTextObjectType(result.t), result.o, result.p2);
+        return found(GetTextObjectType(result->t), result->o, result->p2);
     default:
         return std::nullopt;
     }
@@ -330,7 +379,15 @@ std::optional<ResolvedObject> IdentifierResolver::memberOfEditedPackage(const QS
 ResolvedObject IdentifierResolver::nameResolution(const QString &AWord, const QString &word,
                                                   bool qualifiedFromEditedObject)
 {
-    const ResolvedObject object = m_words.ResolveWord(word);
+    // Only a dotted word may begin with an owner.
+    const std::optional<QStringList> users = word.contains(u'.') ? DatabaseUsers(*m_reads) : QStringList();
+    if (!users)
+        return {};
+    const WordResolverInput input = WordResolverInputFor(word, m_dm.User, *users);
+    const std::optional<WordResolverResult> result = runWordResolver(input);
+    if (!result)
+        return {};
+    const ResolvedObject object = WordResolver::ResolvedFrom(input, *result);
     // A user only as "name." typed, never as the owner the edited object lent the word.
     if (object.type == wjUser && (qualifiedFromEditedObject || AWord.count(u'.') != 1))
         return {};

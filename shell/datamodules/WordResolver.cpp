@@ -88,6 +88,35 @@ QString text(OracleSql &sql, const char *name)
     return sql.paramByName(QString::fromLatin1(name)).value.toString();
 }
 
+void prepare(OracleSql &sql)
+{
+    sql.setSql(SqlCompaction::MinimizeSQL(kWordResolverSql));
+    sql.setReadsOnly(true);
+    for (const char *name : {"q", "q2", "u", "u2", "m"})
+        declare(sql, name, OracleType::String, BindDirection::In, kWordSize);
+    declare(sql, "t", OracleType::Integer, BindDirection::InOut, 0);
+    for (const char *name : {"o", "p", "p2"})
+        declare(sql, name, OracleType::String, BindDirection::InOut, kNameSize);
+    declare(sql, "l", OracleType::String, BindDirection::InOut, kLinkSize);
+}
+
+void bindInput(OracleSql &sql, const WordResolverInput &input)
+{
+    for (const char *name : {"t", "o", "p", "p2", "l"})
+        sql.paramByName(QString::fromLatin1(name)).value = QVariant();
+    sql.paramByName(QStringLiteral("q")).value = input.q;
+    sql.paramByName(QStringLiteral("q2")).value = input.q2;
+    sql.paramByName(QStringLiteral("u")).value = input.u;
+    sql.paramByName(QStringLiteral("u2")).value = input.u2;
+    sql.paramByName(QStringLiteral("m")).value = input.member.isEmpty() ? QVariant() : QVariant(unquoted(input.member));
+}
+
+WordResolverResult outputsOf(OracleSql &sql)
+{
+    const QVariant t = sql.paramByName(QStringLiteral("t")).value;
+    return {t.isNull() ? 0 : t.toInt(), text(sql, "o"), text(sql, "p"), text(sql, "p2"), text(sql, "l")};
+}
+
 } // namespace
 
 WordResolverInput WordResolverInputFor(const QString &word, const QString &user, const QStringList &usersList)
@@ -125,15 +154,7 @@ WordResolver::WordResolver(TDM &dm)
     , OraSQLWhatTheWord(&dm.OraSessionMain)
     , m_dm(dm)
 {
-    OracleSql &sql = OraSQLWhatTheWord;
-    sql.setSql(SqlCompaction::MinimizeSQL(kWordResolverSql));
-    sql.setReadsOnly(true);
-    for (const char *name : {"q", "q2", "u", "u2", "m"})
-        declare(sql, name, OracleType::String, BindDirection::In, kWordSize);
-    declare(sql, "t", OracleType::Integer, BindDirection::InOut, 0);
-    for (const char *name : {"o", "p", "p2"})
-        declare(sql, name, OracleType::String, BindDirection::InOut, kNameSize);
-    declare(sql, "l", OracleType::String, BindDirection::InOut, kLinkSize);
+    prepare(OraSQLWhatTheWord);
 }
 
 WordResolver &WordResolver::of(TDM &dm)
@@ -164,14 +185,7 @@ WordResolverInput WordResolver::InputFor(const QString &word)
 
 void WordResolver::bind(const WordResolverInput &input)
 {
-    OracleSql &sql = OraSQLWhatTheWord;
-    for (const char *name : {"t", "o", "p", "p2", "l"})
-        sql.paramByName(QString::fromLatin1(name)).value = QVariant();
-    sql.paramByName(QStringLiteral("q")).value = input.q;
-    sql.paramByName(QStringLiteral("q2")).value = input.q2;
-    sql.paramByName(QStringLiteral("u")).value = input.u;
-    sql.paramByName(QStringLiteral("u2")).value = input.u2;
-    sql.paramByName(QStringLiteral("m")).value = input.member.isEmpty() ? QVariant() : QVariant(unquoted(input.member));
+    bindInput(OraSQLWhatTheWord, input);
 }
 
 WordResolverResult WordResolver::Run(const WordResolverInput &input)
@@ -181,11 +195,18 @@ WordResolverResult WordResolver::Run(const WordResolverInput &input)
     return outputs();
 }
 
+WordResolverResult WordResolver::RunOn(OracleSession &session, const WordResolverInput &input)
+{
+    OracleSql sql(&session);
+    prepare(sql);
+    bindInput(sql, input);
+    sql.execute();
+    return outputsOf(sql);
+}
+
 WordResolverResult WordResolver::outputs()
 {
-    OracleSql &sql = OraSQLWhatTheWord;
-    const QVariant t = sql.paramByName(QStringLiteral("t")).value;
-    return {t.isNull() ? 0 : t.toInt(), text(sql, "o"), text(sql, "p"), text(sql, "p2"), text(sql, "l")};
+    return outputsOf(OraSQLWhatTheWord);
 }
 
 void WordResolver::OraSQLWhatTheWordSetParams(QString &s, QString &p2)
@@ -199,7 +220,11 @@ ResolvedObject WordResolver::ResolveWord(const QString &word)
 {
     const WordResolverInput input = bindWord(word);
     OraSQLWhatTheWord.execute();
-    const WordResolverResult result = outputs();
+    return ResolvedFrom(input, outputs());
+}
+
+ResolvedObject WordResolver::ResolvedFrom(const WordResolverInput &input, const WordResolverResult &result)
+{
     ResolvedObject object;
     object.type = GetTextObjectType(result.t);
     object.owner = result.o;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class OracleSession;
 class TDM;
 
 // What the word resolver binds for one written word. Names of 12.2 and later may have 128 characters.
@@ -58,6 +59,10 @@ public:
     WordResolverResult outputs();
     // Runs the resolver with the inputs as they are given (cleared outputs first).
     WordResolverResult Run(const WordResolverInput &input);
+    // The same with a statement of its own on `session`, so that any thread may run it.
+    static WordResolverResult RunOn(OracleSession &session, const WordResolverInput &input);
+    // What the resolver's answer for `input` names (as ResolveWord tells it).
+    static ResolvedObject ResolvedFrom(const WordResolverInput &input, const WordResolverResult &result);
 
     // The stored source of a two-part unit (FObjectType1/2 such as "PACKAGE" and "PACKAGE BODY") as
     // two CREATE OR REPLACE scripts; FObjectDBLink is empty or "@link". Both empty without source;

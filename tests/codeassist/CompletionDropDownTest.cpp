@@ -1,6 +1,7 @@
 #include "codeassist/completion/CompletionDropDownController.h"
 #include "codeassist/completion/PanelDropDownList.h"
 #include "codeassist/completion/PopupData.h"
+#include "codeassist/reads/BackgroundReads.h"
 #include "codeassist/search/TFrmSearchAndReplaceText.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "tests/codeassist/DemoCodeAssistFixture.h"
@@ -73,6 +74,18 @@ protected:
     }
 
     bool shown() const { return dropDown->panel().isVisible(); }
+    // The dictionary's rows come from a worker.
+    bool shownSoon() const
+    {
+        return QTest::qWaitFor([this] { return shown(); }, 5000);
+    }
+    void settle() const
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            const BackgroundReads *reads = dropDown->dictionaryReads();
+            return !reads || !reads->busy();
+        }, 5000));
+    }
 
     std::unique_ptr<QWidget> window;
     SyntaxEditor *editor = nullptr;
@@ -114,9 +127,14 @@ TEST_F(CompletionDropDownTest, SearchKeysReachTheSearchWindow)
     FrmSearchAndReplaceText->cbSearchText->setCurrentText(QStringLiteral("employees"));
     press(Qt::Key_Escape);
     EXPECT_FALSE(FrmSearchAndReplaceText->isVisible());
+    // The list comes back through the event loop: let the closed window hand the activation back first.
+    QTest::qWait(50);
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     dropDown->GetAutoCompleteList();
-    ASSERT_TRUE(shown());
+    ASSERT_TRUE(shownSoon());
     press(Qt::Key_F3);
     EXPECT_FALSE(shown());
     EXPECT_EQ(editor->selectedText(), QStringLiteral("employees"));
@@ -129,7 +147,7 @@ TEST_F(CompletionDropDownTest, ChosenNameReplacesTheLastPartOfTheWord)
 {
     setText(QStringLiteral("select j.job_t<|>xx from jobs j"));
     press(Qt::Key_Space, Qt::ControlModifier);
-    ASSERT_TRUE(shown());
+    ASSERT_TRUE(shownSoon());
     EXPECT_EQ(dropDown->panel().height(), 210);
     EXPECT_EQ(dropDown->panel().rowCount(), 1); // the prefix "job_t"
     dropDown->DBGridDropDownListDblClick();
@@ -142,7 +160,7 @@ TEST_F(CompletionDropDownTest, TemplateGoesInWithTheCaretBelowFrom)
 {
     setText(QStringLiteral("sel<|>"));
     press(Qt::Key_F6);
-    ASSERT_TRUE(shown());
+    ASSERT_TRUE(shownSoon());
     const int row = int(shownNames().indexOf(QStringLiteral("select * from ...")));
     ASSERT_GE(row, 0);
     QTableView &grid = dropDown->panel().DBGridDropDownList();
@@ -160,14 +178,17 @@ TEST_F(CompletionDropDownTest, ContextSearchFindsThePrefixAnywhereInTheName)
 {
     setText(QStringLiteral("select e.name<|> from employees e"));
     press(Qt::Key_Space, Qt::ControlModifier);
+    settle();
     EXPECT_FALSE(shown()); // no column begins with "name"
     dropDown->panel().btnContextSearch().setChecked(true);
     EXPECT_EQ(dropDown->panel().btnContextSearch().toolTip(), QStringLiteral("Search in the context - ON"));
     press(Qt::Key_Space, Qt::ControlModifier);
-    ASSERT_TRUE(shown());
+    ASSERT_TRUE(shownSoon());
     EXPECT_EQ(dropDown->panel().rowCount(), 2); // first_name, last_name
 }
 
+// A statement of another thread holds the main session: the request returns at once, and the
+// list opens when the worker has read the columns after it.
 TEST_F(CompletionDropDownTest, BusyMainSessionNeverHoldsTheEditor)
 {
     holdMainSession();
@@ -178,10 +199,31 @@ TEST_F(CompletionDropDownTest, BusyMainSessionNeverHoldsTheEditor)
     QTest::qWait(150);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(shown()); // the columns need the dictionary
+    ASSERT_TRUE(dropDown->dictionaryReads());
+    EXPECT_TRUE(dropDown->dictionaryReads()->busy());
     releaseMainSession();
-    setText(QStringLiteral("select e.<|> from employees e"));
+    ASSERT_TRUE(shownSoon());
+    EXPECT_EQ(shownNames().first(), QStringLiteral("commission_pct"));
+
+    // Typed on before the answer: the list opens on the narrowed word; moved away: it stays shut.
+    press(Qt::Key_Escape);
+    holdMainSession();
+    setText(QStringLiteral("select d.<|> from departments d"));
     press(Qt::Key_F6);
-    EXPECT_TRUE(shown());
+    editor->insert(QStringLiteral("man"));
+    editor->setCaretOffset(editor->caretOffset() + 3);
+    releaseMainSession();
+    ASSERT_TRUE(shownSoon());
+    EXPECT_EQ(dropDown->panel().rowCount(), 1); // manager_id
+
+    press(Qt::Key_Escape);
+    holdMainSession();
+    setText(QStringLiteral("select l.<|> from locations l"));
+    press(Qt::Key_F6);
+    editor->setCaretOffset(0);
+    releaseMainSession();
+    settle();
+    EXPECT_FALSE(shown());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "codeassist/completion/CompletionListLoader.h"
 #include "codeassist/completion/PopupData.h"
+#include "codeassist/reads/DictionaryReads.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "tests/codeassist/DemoCodeAssistFixture.h"
 
@@ -35,7 +36,8 @@ protected:
         request.caretColumn = int(caret - lineStart);
         request.caretLine = text.mid(lineStart).section(u'\n', 0, 0);
         request.editor = WordEditor{&analysis, true};
-        CompletionListLoader(*dm, cache(), rows).LoadAutoCompletePopupData(request);
+        LiveReads reads(dm->OraSessionMain);
+        CompletionListLoader(*dm, cache(), rows, reads).LoadAutoCompletePopupData(request);
         QStringList result;
         for (int row = 0; row < rows.recordCount(); ++row)
             result.append(rows.valueAt(row, pfName).toString() + u' ' + rows.valueAt(row, pfType).toString());

@@ -1,7 +1,7 @@
 #include "codeassist/cache/CodeAssistCache.h"
 #include "codeassist/hints/CodeAssistParameterHints.h"
 #include "codeassist/hints/OracleFunctionArguments.h"
-#include "core/errors/SilentAbort.h"
+#include "codeassist/reads/BackgroundReads.h"
 #include "core/preferences/TDM_Pref.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "tests/codeassist/DemoCodeAssistFixture.h"
@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -43,17 +44,30 @@ protected:
     }
     void TearDown() override
     {
+        delete editor.findChild<BackgroundReads *>(); // its worker may still read on the session
         ParameterHints::install(nullptr);
         DemoCodeAssistFixture::TearDown();
     }
 
-    // The hint's lines for the name before the caret at "<|>", as typing "(" asks for them.
-    QStringList hintAt(const QString &marked, const QString &name)
+    // The hint's lines for the name before the caret at "<|>", as typing "(" asks for them now.
+    QStringList askAt(const QString &marked, const QString &name)
     {
         QString text = marked;
         const int caret = int(text.indexOf(QLatin1String("<|>")));
         editor.setText(text.remove(caret, 3));
         editor.setCaretOffset(caret);
+        return pref.ParamCompletion1GetParams(editor, name);
+    }
+
+    // The same once the dictionary's lines have come back from the worker, as the hint shown again
+    // asks for them.
+    QStringList hintAt(const QString &marked, const QString &name)
+    {
+        const QStringList lines = askAt(marked, name);
+        BackgroundReads *reads = editor.findChild<BackgroundReads *>();
+        if (!reads || !reads->busy())
+            return lines;
+        EXPECT_TRUE(QTest::qWaitFor([reads] { return !reads->busy(); }, 5000));
         return pref.ParamCompletion1GetParams(editor, name);
     }
 
@@ -145,15 +159,21 @@ TEST_F(ParameterHintsTest, APackageBodyScriptOfAnotherOwnerFindsItsOwnPackage)
               QStringList{QStringLiteral("n in number")});
 }
 
-// A busy main session or a failing query gives no hint, and nothing is kept: the next "(" asks again.
-TEST_F(ParameterHintsTest, NothingIsCachedWhenTheLookupDidNotComplete)
+// A busy main session gives no hint at once, and the typing goes on; the lines come when the worker
+// has read them. A failing query is told once and nothing is kept: the next "(" asks again.
+TEST_F(ParameterHintsTest, StoredRoutinesAreReadOnAWorker)
 {
     holdMainSession();
     QElapsedTimer waited;
     waited.start();
-    EXPECT_EQ(hintAt(QStringLiteral("begin emp_pkg.hire(<|>"), QStringLiteral("emp_pkg.hire")), QStringList{});
+    EXPECT_EQ(askAt(QStringLiteral("begin emp_pkg.hire(<|>"), QStringLiteral("emp_pkg.hire")), QStringList{});
     EXPECT_LT(waited.elapsed(), 1000);
+    EXPECT_EQ(argumentQueries(), 0);
     releaseMainSession();
+    BackgroundReads *reads = editor.findChild<BackgroundReads *>();
+    ASSERT_TRUE(reads);
+    ASSERT_TRUE(QTest::qWaitFor([reads] { return !reads->busy(); }, 5000));
+    EXPECT_EQ(askAt(QStringLiteral("begin emp_pkg.hire(<|>"), QStringLiteral("emp_pkg.hire")).size(), 1);
 
     ScriptedResponse failure;
     failure.pattern = QRegularExpression(QStringLiteral("sys\\.all_arguments"));
@@ -161,10 +181,13 @@ TEST_F(ParameterHintsTest, NothingIsCachedWhenTheLookupDidNotComplete)
     failure.errorText = QStringLiteral("table or view does not exist");
     failure.times = 1;
     database->responses().add(failure);
-    EXPECT_THROW(hintAt(QStringLiteral("begin emp_pkg.hire(<|>"), QStringLiteral("emp_pkg.hire")), SilentAbort);
+    EXPECT_EQ(hintAt(QStringLiteral("begin emp_pkg.raise_salary(<|>"), QStringLiteral("emp_pkg.raise_salary")),
+              QStringList{});
     EXPECT_EQ(messages.size(), 1);
 
-    EXPECT_EQ(hintAt(QStringLiteral("begin emp_pkg.hire(<|>"), QStringLiteral("emp_pkg.hire")).size(), 1);
+    EXPECT_EQ(hintAt(QStringLiteral("begin emp_pkg.raise_salary(<|>"), QStringLiteral("emp_pkg.raise_salary")).size(),
+              1);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace
