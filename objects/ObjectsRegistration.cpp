@@ -3,6 +3,7 @@
 #include "core/services/ObjectWindowServices.h"
 #include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/TFrmObjects.h"
+#include "objects/ddlhistory/TFrmDDLHistory.h"
 #include "objects/find/TFrmFindDatabaseObjects.h"
 #include "objects/invalid/TFrmInvalidObjects.h"
 #include "objects/links/TFrmLinksForObject.h"
@@ -34,6 +35,7 @@ class ObjectWindowsOfLibrary : public ObjectWindowServices
 public:
     void ShowFindDatabaseObjects() override { ::ShowFindDatabaseObjects(); }
     void ShowInvalidObjects() override { ::ShowInvalidObjects(); }
+    void ShowDDLHistory() override { ::ShowDDLHistory(); }
 };
 
 } // namespace

@@ -12,6 +12,8 @@ public:
     virtual void ShowFindDatabaseObjects() = 0;
     // A new "Invalid Objects" window, filled.
     virtual void ShowInvalidObjects() = 0;
+    // A new "DDL History" window.
+    virtual void ShowDDLHistory() = 0;
 };
 
 class NullObjectWindowServices : public ObjectWindowServices
@@ -19,6 +21,7 @@ class NullObjectWindowServices : public ObjectWindowServices
 public:
     void ShowFindDatabaseObjects() override {}
     void ShowInvalidObjects() override {}
+    void ShowDDLHistory() override {}
 };
 
 using ObjectWindows = ServiceSlot<ObjectWindowServices, NullObjectWindowServices>;

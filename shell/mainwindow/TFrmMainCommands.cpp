@@ -510,6 +510,7 @@ void TFrmMain::bindServiceCommands()
     if (ObjectWindows::installed()) {
         a.setHandler(QStringLiteral("FindDatabaseObjectsAction"), [] { ObjectWindows::get().ShowFindDatabaseObjects(); });
         a.setHandler(QStringLiteral("CompileInvalidObjectsAction"), [] { ObjectWindows::get().ShowInvalidObjects(); });
+        a.setHandler(QStringLiteral("DDLHistoryAction"), [] { ObjectWindows::get().ShowDDLHistory(); });
     }
     if (DbaTools::installed()) {
         DbaToolServices &tools = DbaTools::get();

@@ -409,6 +409,9 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
         recordDependencies(session, unit, type, text);
         registerStoredFunctions(session, owner, name, type);
     } else {
+        // A trigger that does not compile is still there, and still enabled unless made DISABLE.
+        if (type == u"TRIGGER")
+            recordProgramUnitDetails(session, unit, type, text);
         session.warnOfCompilationErrors();
     }
 }

@@ -130,10 +130,13 @@ void recordTrigger(EmulatorSession &session, const QualifiedName &unit, const QS
         timing = QStringLiteral("INSTEAD OF"), ++pos;
     ++pos;
     QStringList events;
+    QStringList systemEvents;
     while (pos < tokens.size() && !tokens.at(pos).isWord(QLatin1StringView("ON"))) {
         if (tokens.at(pos).isWord(QLatin1StringView("INSERT")) || tokens.at(pos).isWord(QLatin1StringView("UPDATE"))
             || tokens.at(pos).isWord(QLatin1StringView("DELETE")))
             events.append(tokens.at(pos).name());
+        if (!tokens.at(pos).isWord(QLatin1StringView("OR")))
+            systemEvents.append(tokens.at(pos).name());
         ++pos;
     }
     ++pos;
@@ -141,6 +144,18 @@ void recordTrigger(EmulatorSession &session, const QualifiedName &unit, const QS
     if (pos + 2 < tokens.size() && tokens.at(pos + 1).isOperator(QLatin1StringView("."))) {
         table = {table.name, tokens.at(pos + 2).name()};
         pos += 2;
+    }
+    // A system event trigger fires on events of a schema or of the database, not on a table's rows.
+    const bool onDatabase = table.name == u"DATABASE";
+    const bool onSchema = table.name == u"SCHEMA";
+    QString baseType = QStringLiteral("TABLE");
+    QVariant tableName = table.name;
+    if (onDatabase || onSchema) {
+        baseType = table.name;
+        table.owner = onDatabase ? QStringLiteral("SYS") : table.owner;
+        tableName = QVariant();
+        events = systemEvents;
+        timing += QStringLiteral(" EVENT");
     }
     bool eachRow = false;
     bool disabled = false; // CREATE TRIGGER ... DISABLE: made, but not to fire
@@ -169,10 +184,11 @@ void recordTrigger(EmulatorSession &session, const QualifiedName &unit, const QS
         }
     }
     const QString description = text.mid(text.indexOf(u' ') + 1, (bodyAt < 0 ? text.size() : bodyAt) - text.indexOf(u' ') - 1).trimmed();
-    execSqlite(session.database().handle(), QStringLiteral("INSERT OR REPLACE INTO emu_triggers VALUES (?, ?, ?, ?, ?, 'TABLE', ?, ?, ?, "
+    if (!onDatabase && !onSchema)
+        timing += eachRow ? QStringLiteral(" EACH ROW") : QStringLiteral(" STATEMENT");
+    execSqlite(session.database().handle(), QStringLiteral("INSERT OR REPLACE INTO emu_triggers VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                                            "?, ?, ?)"),
-               {unit.owner, unit.name, QString(timing + (eachRow ? QStringLiteral(" EACH ROW") : QStringLiteral(" STATEMENT"))),
-                events.join(QLatin1StringView(" OR ")), table.owner, table.name,
+               {unit.owner, unit.name, timing, events.join(QLatin1StringView(" OR ")), table.owner, baseType, tableName,
                 QStringLiteral("REFERENCING NEW AS NEW OLD AS OLD"), when.isEmpty() ? QVariant() : QVariant(when),
                 disabled ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED"), QString(description + u'\n'), bodyAt < 0 ? QString() : text.mid(bodyAt)});
 }

@@ -20,6 +20,6 @@ struct CompileMessage
 // must balance, a unit must end, a body needs its specification. An empty list means valid.
 QList<CompileMessage> checkProgramUnit(EmulatorSession &session, const QualifiedName &unit, const QString &type, const QString &text);
 
-// Fills the dictionary rows a valid unit brings: the arguments of its routines (ALL_ARGUMENTS) and,
-// for a trigger, its ALL_TRIGGERS row.
+// Fills the dictionary rows a unit brings: the arguments of its routines (ALL_ARGUMENTS) and,
+// for a trigger, its ALL_TRIGGERS row (kept for a trigger that did not compile too).
 void recordProgramUnitDetails(EmulatorSession &session, const QualifiedName &unit, const QString &type, const QString &text);
