@@ -241,8 +241,11 @@ private:
             addPart(item, pos);
     }
 
-    void addPart(const QString &text, int pos)
+    void addPart(const QString &written, int pos)
     {
+        QString text = written;
+        for (const QString &clause : TablePartConverter::takeDisabledColumnConstraints(text))
+            m_disabled.append(m_converter.convert(clause));
         const bool disabled = TablePartConverter::disables(text);
         TableDefinition::Part part = TableDefinition::partFromText(m_converter.convert(text));
         if (!part.column.isEmpty() && m_definition.columnIndex(part.column) >= 0)

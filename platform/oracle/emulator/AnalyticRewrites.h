@@ -16,3 +16,12 @@ class RatioToReport
 public:
     static QString rewrite(const QString &sql);
 };
+
+// agg(value) KEEP (DENSE_RANK FIRST | LAST ORDER BY key [ASC | DESC] [NULLS FIRST | LAST], ...) for
+// MIN, MAX, SUM, AVG and COUNT as the aggregate ORA_KEEP(agg, last, order, value, key...), whose
+// order names each key's direction and null placement ("AL,DF"). An OVER clause after it stays.
+class KeepDenseRank
+{
+public:
+    static QString rewrite(const QString &sql);
+};

@@ -71,6 +71,8 @@ void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &
         const TablePartConverter converter(session, name.owner);
         for (qsizetype i = 0; i < definition.parts().size();) {
             TableDefinition::Part &part = definition.parts()[i];
+            for (const QString &clause : TablePartConverter::takeDisabledColumnConstraints(part.text))
+                disabledConstraints.append(converter.convert(clause));
             const bool disabled = TablePartConverter::disables(part.text);
             part.text = converter.convert(part.text);
             if (!disabled) {

@@ -7,6 +7,7 @@
 #include "platform/oracle/emulator/OracleDateFormat.h"
 #include "platform/oracle/emulator/RoutineContext.h"
 #include "platform/oracle/emulator/ScriptSqlFunctions.h"
+#include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/SqliteValue.h"
 
@@ -308,6 +309,18 @@ RewriteContext EmulatorDatabase::rewriteContext(const QString &schema) const
     context.routineParameters = [this](const QString &name) -> std::optional<QStringList> {
         const EmulatedRoutine *found = routine(name);
         return found ? std::optional(found->parameters) : std::nullopt;
+    };
+    context.queryColumns = [this, schema](const QString &query) {
+        const RewrittenSql rewritten = rewriteOracleSql(query, rewriteContext(schema));
+        const QByteArray text = rewritten.text.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+            throw oracleErrorFromSqlite(m_db, rewritten);
+        QStringList names;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            names.append(QString::fromUtf8(sqlite3_column_name(statement, column)));
+        sqlite3_finalize(statement);
+        return names;
     };
     return context;
 }

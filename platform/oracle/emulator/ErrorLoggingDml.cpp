@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/StatementParts.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -51,6 +52,18 @@ int ErrorLoggingDml::clauseAt(const SqlTokens &tokens)
             return i;
     }
     return -1;
+}
+
+int ErrorLoggingDml::clauseEnd(const StatementParts &parts, int logAt)
+{
+    int pos = logAt + 2;
+    if (parts.wordAt(pos, "INTO"))
+        pos = parts.nameEnd(pos + 1);
+    if (parts.operatorAt(pos, "("))
+        pos = parts.groupEnd(pos);
+    if (parts.wordAt(pos, "REJECT") && parts.wordAt(pos + 1, "LIMIT"))
+        pos += 3;
+    return std::min(pos, parts.size());
 }
 
 ErrorLoggingDml::ErrorLoggingDml(EmulatorSession &session, const QString &sql, const SqlTokens &tokens)
@@ -167,10 +180,21 @@ void ErrorLoggingDml::read(const QString &sql, const SqlTokens &tokens)
     const int whereAt = statement.find(pos, [&](int at) { return statement.wordAt(at, "WHERE"); });
     const QString where = whereAt < statement.size() ? QStringLiteral(" WHERE ") + statement.text(whereAt + 1, statement.size()) : QString();
     const QString byRowid = QStringLiteral(" WHERE ROWID = :") + rowidBind();
-    m_rows = std::make_unique<PreparedStatement>(m_session, QStringLiteral("SELECT ROWID FROM ") + target + where);
-    const QString change = m_operation == u"U" ? QString(QStringLiteral("UPDATE ") + target + u' ' + statement.text(changeAt, whereAt))
-                                               : QString(QStringLiteral("DELETE FROM ") + target);
-    m_change = std::make_unique<PreparedStatement>(m_session, change + byRowid);
+    // UPDATE ... SET ... FROM sources WHERE ...: the target's rows that the join finds, one at a time.
+    const int fromAt = m_operation == u"U" ? statement.find(pos, [&](int at) { return at >= whereAt || statement.wordAt(at, "FROM"); }) : whereAt;
+    if (fromAt < whereAt) {
+        const QString rowid = (m_alias.isEmpty() ? quotedIdentifier(name) : m_alias) + QStringLiteral(".ROWID");
+        const QString condition = where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ");
+        m_rows = std::make_unique<PreparedStatement>(
+            m_session, QStringLiteral("SELECT DISTINCT %1 FROM %2, %3%4").arg(rowid, target, statement.text(fromAt + 1, whereAt), where));
+        m_change = std::make_unique<PreparedStatement>(m_session, QStringLiteral("UPDATE %1 %2%3%4 = :%5")
+                                                                      .arg(target, statement.text(changeAt, whereAt), condition, rowid, rowidBind()));
+    } else {
+        m_rows = std::make_unique<PreparedStatement>(m_session, QStringLiteral("SELECT ROWID FROM ") + target + where);
+        const QString change = m_operation == u"U" ? QString(QStringLiteral("UPDATE ") + target + u' ' + statement.text(changeAt, whereAt))
+                                                   : QString(QStringLiteral("DELETE FROM ") + target);
+        m_change = std::make_unique<PreparedStatement>(m_session, change + byRowid);
+    }
     m_values = std::make_unique<PreparedStatement>(m_session, QStringLiteral("SELECT %1 FROM %2").arg(quotedColumns.join(u','), target) + byRowid);
 }
 
@@ -181,6 +205,8 @@ qint64 ErrorLoggingDml::run(const std::vector<BindValue> &binds)
     database.beginTransaction(m_session.id());
     execSqlite(db, QStringLiteral("SAVEPOINT emu_log_errors"));
     QList<Failure> failures;
+    m_failures.clear();
+    m_runBinds = binds;
     qint64 changed = 0;
     try {
         std::vector<BindValue> queryBinds = binds;
@@ -212,13 +238,21 @@ qint64 ErrorLoggingDml::run(const std::vector<BindValue> &binds)
     } catch (const OracleError &error) {
         sqlite3_exec(db, "ROLLBACK TO emu_log_errors", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "RELEASE emu_log_errors", nullptr, nullptr, nullptr);
-        if (!endsTheCall(error))
+        if (!endsTheCall(error)) {
+            m_failures = failures;
             log(failures, binds);
+        }
         throw;
     }
     execSqlite(db, QStringLiteral("RELEASE emu_log_errors"));
+    m_failures = failures;
     log(failures, binds);
     return changed;
+}
+
+void ErrorLoggingDml::writeLogAgain() const
+{
+    log(m_failures, m_runBinds);
 }
 
 void ErrorLoggingDml::log(const QList<Failure> &failures, const std::vector<BindValue> &binds) const

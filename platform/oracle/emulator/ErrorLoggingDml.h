@@ -13,8 +13,9 @@
 
 class EmulatorSession;
 class PreparedStatement;
+class StatementParts;
 
-// INSERT, UPDATE or DELETE with LOG ERRORS [INTO table] [(tag)] [REJECT LIMIT {n | UNLIMITED}].
+// INSERT, UPDATE (also UPDATE ... FROM, as MERGE runs) or DELETE with LOG ERRORS [INTO table] [(tag)] [REJECT LIMIT {n | UNLIMITED}].
 // SQLite ends a statement at its first failing row, so the rows go one at a time: a row that
 // fails is written to the error log table with Oracle's error and the statement goes on, as long
 // as no more rows failed than the limit allows (0 when not written). Beyond it the statement fails
@@ -31,8 +32,14 @@ public:
     ErrorLoggingDml(const ErrorLoggingDml &) = delete;
     ErrorLoggingDml &operator=(const ErrorLoggingDml &) = delete;
 
+    // The index after the clause at `logAt`.
+    static int clauseEnd(const StatementParts &parts, int logAt);
+
     // Returns the rows processed.
     qint64 run(const std::vector<BindValue> &binds);
+    // Writes the failures of the last run to the log again: a statement this one is part of
+    // (MERGE, multi-table INSERT) was undone with them.
+    void writeLogAgain() const;
 
 private:
     struct Failure
@@ -59,4 +66,6 @@ private:
     std::unique_ptr<PreparedStatement> m_rows;   // the rows to change (INSERT: their values; else: ROWIDs)
     std::unique_ptr<PreparedStatement> m_change; // one row's change
     std::unique_ptr<PreparedStatement> m_values; // UPDATE, DELETE: a row's values by ROWID
+    QList<Failure> m_failures;            // of the last run
+    std::vector<BindValue> m_runBinds;
 };

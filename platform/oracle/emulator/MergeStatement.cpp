@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/MergeStatement.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/ErrorLoggingDml.h"
 #include "platform/oracle/emulator/StatementParts.h"
 
 namespace {
@@ -33,7 +34,12 @@ Source readSource(const StatementParts &parts, int &pos, const char *until)
 
 QList<DmlSequence::Step> MergeStatement::translate(const QString &sql, const SqlTokens &tokens)
 {
-    const StatementParts parts(sql, tokens);
+    // LOG ERRORS goes with the update and the insert: each logs the rows it fails on.
+    const int logAt = ErrorLoggingDml::clauseAt(tokens);
+    const QString statementSql = logAt >= 0 ? sql.left(tokens.at(logAt).offset) : sql;
+    const SqlTokens statementTokens = logAt >= 0 ? tokens.mid(0, logAt) : tokens;
+    const QString logging = logAt >= 0 ? u' ' + sql.mid(tokens.at(logAt).offset).trimmed() : QString();
+    const StatementParts parts(statementSql, statementTokens);
     int pos = 1;
     parts.expect(pos, "INTO");
     const Source target = readSource(parts, pos, "USING");
@@ -76,7 +82,8 @@ QList<DmlSequence::Step> MergeStatement::translate(const QString &sql, const Sql
                 where += QStringLiteral(" AND (%1)").arg(parts.text(pos + 1, std::min(whereEnd, end)));
                 pos = std::min(whereEnd, end);
             }
-            updates.append({QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4").arg(targetRef, assignments.join(QLatin1StringView(", ")), sourceRef, where)});
+            updates.append({QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %4").arg(targetRef, assignments.join(QLatin1StringView(", ")), sourceRef, where)
+                            + logging});
             if (parts.wordAt(pos, "DELETE") && parts.wordAt(pos + 1, "WHERE")) {
                 // Deleted rows were updated first: they count once, as Oracle counts them.
                 deletes.append({QStringLiteral("DELETE FROM %1 WHERE (%2) AND EXISTS (SELECT 1 FROM %3 WHERE %4)")
@@ -97,7 +104,8 @@ QList<DmlSequence::Step> MergeStatement::translate(const QString &sql, const Sql
             QString where = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(targetRef, condition);
             if (parts.wordAt(valuesEnd, "WHERE"))
                 where += QStringLiteral(" AND (%1)").arg(parts.text(valuesEnd + 1, end));
-            inserts.append({QStringLiteral("INSERT INTO %1 %2 SELECT %3 FROM %4 WHERE %5").arg(target.text, columns, values, sourceRef, where)});
+            inserts.append({QStringLiteral("INSERT INTO %1 %2 SELECT %3 FROM %4 WHERE %5").arg(target.text, columns, values, sourceRef, where)
+                            + logging});
         }
         pos = end;
     }

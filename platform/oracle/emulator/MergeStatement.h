@@ -5,7 +5,8 @@
 
 // MERGE INTO target USING source ON (condition) WHEN MATCHED THEN UPDATE ... [DELETE WHERE ...]
 // WHEN NOT MATCHED THEN INSERT ...: the UPDATE ... FROM, INSERT ... SELECT and DELETE statements that
-// do the same, in an order that leaves each row to one branch (the ON columns are not updated).
+// do the same, in an order that leaves each row to one branch (the ON columns are not updated). A
+// LOG ERRORS clause goes to the update and the insert.
 class MergeStatement
 {
 public:

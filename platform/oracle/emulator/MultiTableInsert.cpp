@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/MultiTableInsert.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/ErrorLoggingDml.h"
 #include "platform/oracle/emulator/StatementParts.h"
 
 namespace {
@@ -11,6 +12,7 @@ struct Target
     QString columns; // "(a, b)" or empty
     QString values;  // the expressions, or "*" for the subquery's columns
     QString condition; // empty: always
+    QString logging;   // its LOG ERRORS clause, empty when none
 };
 
 // A condition that holds only when `condition` is true (not false, not null).
@@ -60,7 +62,7 @@ QList<DmlSequence::Step> MultiTableInsert::translate(const QString &sql, const S
         pos = parts.nameEnd(pos);
         target.table = parts.text(nameStart, pos);
         if (parts.isName(pos) && !parts.wordAt(pos, "VALUES") && !parts.wordAt(pos, "INTO") && !parts.wordAt(pos, "WHEN")
-            && !parts.wordAt(pos, "ELSE") && !startsQuery(pos))
+            && !parts.wordAt(pos, "ELSE") && !parts.wordAt(pos, "LOG") && !startsQuery(pos))
             ++pos; // an alias
         if (parts.operatorAt(pos, "(") && !startsQuery(pos + 1)) {
             const int end = parts.groupEnd(pos);
@@ -71,6 +73,11 @@ QList<DmlSequence::Step> MultiTableInsert::translate(const QString &sql, const S
         if (parts.wordAt(pos, "VALUES")) {
             const int end = parts.groupEnd(pos + 1);
             target.values = parts.text(pos + 2, end - 1);
+            pos = end;
+        }
+        if (parts.wordAt(pos, "LOG") && parts.wordAt(pos + 1, "ERRORS")) {
+            const int end = ErrorLoggingDml::clauseEnd(parts, pos);
+            target.logging = u' ' + parts.text(pos, end);
             pos = end;
         }
         target.condition = current;
@@ -85,7 +92,7 @@ QList<DmlSequence::Step> MultiTableInsert::translate(const QString &sql, const S
                                 .arg(target.table, target.columns, target.values, query);
         if (!target.condition.isEmpty())
             statement += QStringLiteral(" WHERE ") + target.condition;
-        statements.append({statement});
+        statements.append({statement + target.logging});
     }
     return statements;
 }

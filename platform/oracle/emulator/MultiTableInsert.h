@@ -3,9 +3,10 @@
 #include "platform/oracle/emulator/DmlSequence.h"
 #include "platform/oracle/sql/SqlToken.h"
 
-// INSERT ALL | FIRST [WHEN condition THEN] INTO table [(columns)] [VALUES (values)] ... [ELSE INTO ...]
-// subquery: one INSERT ... SELECT per INTO clause over the subquery, each with the condition under
-// which its rows go there (for FIRST: its WHEN holds and no earlier one does).
+// INSERT ALL | FIRST [WHEN condition THEN] INTO table [(columns)] [VALUES (values)] [LOG ERRORS ...] ...
+// [ELSE INTO ...] subquery: one INSERT ... SELECT per INTO clause over the subquery, each with the
+// condition under which its rows go there (for FIRST: its WHEN holds and no earlier one does) and
+// its own LOG ERRORS clause.
 class MultiTableInsert
 {
 public:

@@ -14,7 +14,6 @@
 #include "platform/oracle/emulator/SqliteRows.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/SqliteValue.h"
-#include "platform/oracle/emulator/UnsupportedConstruct.h"
 
 #include <sqlite3.h>
 
@@ -97,12 +96,14 @@ PreparedStatement::~PreparedStatement()
     sqlite3_finalize(m_statement);
 }
 
+void PreparedStatement::writeErrorLogAgain() const
+{
+    if (m_errorLogging)
+        m_errorLogging->writeLogAgain();
+}
+
 void PreparedStatement::compile()
 {
-    const int logErrorsAt = ErrorLoggingDml::clauseAt(m_tokens);
-    if (logErrorsAt >= 0 && (m_kind.sqlFunctionCode == 189 || MultiTableInsert::isMultiTable(m_tokens)))
-        throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("LOG ERRORS of MERGE or a multi-table INSERT")),
-                                    m_tokens.at(logErrorsAt).offset);
     if (m_kind.sqlFunctionCode == 189) {
         m_sequence = std::make_unique<DmlSequence>(m_session, MergeStatement::translate(m_sql, m_tokens));
         return;
@@ -111,7 +112,7 @@ void PreparedStatement::compile()
         m_sequence = std::make_unique<DmlSequence>(m_session, MultiTableInsert::translate(m_sql, m_tokens));
         return;
     }
-    if (logErrorsAt >= 0) {
+    if (ErrorLoggingDml::clauseAt(m_tokens) >= 0) {
         m_errorLogging = std::make_unique<ErrorLoggingDml>(m_session, m_sql, m_tokens);
         return;
     }

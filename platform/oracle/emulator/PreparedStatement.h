@@ -37,6 +37,8 @@ public:
     std::unique_ptr<RowSource> execute(std::vector<BindValue> &binds, ExecuteMode mode);
     // Ends a query early, so that SQLite holds nothing open for it.
     void finish();
+    // DML with LOG ERRORS: writes the rows its last run logged again, after an enclosing rollback.
+    void writeErrorLogAgain() const;
 
 private:
     void checkTransactionStatement() const;

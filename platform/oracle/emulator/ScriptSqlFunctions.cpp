@@ -101,6 +101,124 @@ void listaggFinal(sqlite3_context *context)
     delete aggregate;
 }
 
+// ORA_KEEP(aggregate, last, order, value, key...): the aggregate of the values whose keys rank
+// first (or last) in the order; `order` names each key's direction and null placement ("AL,DF").
+// A window function too: rows leave the frame in the order they came.
+struct KeepAggregate
+{
+    struct Row
+    {
+        QVariantList keys;
+        QVariant value;
+    };
+    QString function;
+    bool last = false;
+    QStringList order;
+    QList<Row> rows;
+
+    // <0, 0, >0 as a's keys sort before, with or after b's.
+    int compare(const QVariantList &a, const QVariantList &b) const
+    {
+        for (int i = 0; i < a.size() && i < b.size(); ++i) {
+            const QString how = order.value(i, QStringLiteral("AL"));
+            const bool descending = how.startsWith(u'D');
+            const bool nullsFirst = how.endsWith(u'F');
+            int result = 0;
+            if (a.at(i).isNull() != b.at(i).isNull())
+                result = a.at(i).isNull() == nullsFirst ? -1 : 1;
+            else if (!a.at(i).isNull() && keyLess(a.at(i), b.at(i)))
+                result = descending ? 1 : -1;
+            else if (!a.at(i).isNull() && keyLess(b.at(i), a.at(i)))
+                result = descending ? -1 : 1;
+            if (result != 0)
+                return result;
+        }
+        return 0;
+    }
+
+    QVariant result() const
+    {
+        if (rows.isEmpty())
+            return function == u"COUNT" ? QVariant(0) : QVariant();
+        const Row *best = &rows.first();
+        for (const Row &row : rows) {
+            const int order = compare(row.keys, best->keys);
+            if (last ? order > 0 : order < 0)
+                best = &row;
+        }
+        QVariantList values;
+        for (const Row &row : rows) {
+            if (compare(row.keys, best->keys) == 0 && !row.value.isNull())
+                values.append(row.value);
+        }
+        if (function == u"COUNT")
+            return qlonglong(values.size());
+        if (values.isEmpty())
+            return {};
+        if (function == u"MIN" || function == u"MAX") {
+            const bool max = function == u"MAX";
+            return *std::min_element(values.cbegin(), values.cend(), [max](const QVariant &a, const QVariant &b) {
+                return max ? keyLess(b, a) : keyLess(a, b);
+            });
+        }
+        bool whole = true;
+        qlonglong wholeSum = 0;
+        double sum = 0;
+        for (const QVariant &value : std::as_const(values)) {
+            whole = whole && value.typeId() == QMetaType::LongLong;
+            wholeSum += value.toLongLong();
+            sum += value.toDouble();
+        }
+        if (function == u"SUM")
+            return whole ? QVariant(wholeSum) : QVariant(sum);
+        return sum / double(values.size());
+    }
+};
+
+KeepAggregate **keepSlot(sqlite3_context *context, bool create)
+{
+    auto **slot = static_cast<KeepAggregate **>(sqlite3_aggregate_context(context, create ? int(sizeof(KeepAggregate *)) : 0));
+    if (slot && !*slot && create)
+        *slot = new KeepAggregate;
+    return slot && *slot ? slot : nullptr;
+}
+
+void keepStep(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    KeepAggregate **slot = keepSlot(context, true);
+    if (!slot || argc < 5)
+        return;
+    KeepAggregate &aggregate = **slot;
+    aggregate.function = variantFromSqlite(argv[0]).toString().toUpper();
+    aggregate.last = sqlite3_value_int(argv[1]) != 0;
+    aggregate.order = variantFromSqlite(argv[2]).toString().split(u',');
+    KeepAggregate::Row row;
+    row.value = variantFromSqlite(argv[3]);
+    for (int i = 4; i < argc; ++i)
+        row.keys.append(variantFromSqlite(argv[i]));
+    aggregate.rows.append(row);
+}
+
+void keepInverse(sqlite3_context *context, int, sqlite3_value **)
+{
+    if (KeepAggregate **slot = keepSlot(context, false); slot && !(*slot)->rows.isEmpty())
+        (*slot)->rows.removeFirst();
+}
+
+void keepValue(sqlite3_context *context)
+{
+    KeepAggregate **slot = keepSlot(context, false);
+    resultFromVariant(context, slot ? (*slot)->result() : QVariant());
+}
+
+void keepFinal(sqlite3_context *context)
+{
+    KeepAggregate **slot = keepSlot(context, false);
+    resultFromVariant(context, slot ? (*slot)->result() : QVariant());
+    if (slot)
+        delete *slot;
+}
+
 } // namespace
 
 void registerScriptSqlFunctions(sqlite3 *db)
@@ -110,4 +228,5 @@ void registerScriptSqlFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "ORA_EXTRACT", 2, flags, nullptr, extract, nullptr, nullptr, nullptr);
     for (int argc = 1; argc <= 4; ++argc)
         sqlite3_create_function_v2(db, "ORA_LISTAGG", argc, SQLITE_UTF8, nullptr, nullptr, listaggStep, listaggFinal, nullptr);
+    sqlite3_create_window_function(db, "ORA_KEEP", -1, SQLITE_UTF8, nullptr, keepStep, keepFinal, keepValue, keepInverse, nullptr);
 }

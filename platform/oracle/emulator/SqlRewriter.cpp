@@ -2,9 +2,11 @@
 
 #include "platform/oracle/emulator/AnalyticRewrites.h"
 #include "platform/oracle/emulator/DatetimeLiteral.h"
+#include "platform/oracle/emulator/GroupingSetsRewrite.h"
 #include "platform/oracle/emulator/HierarchicalQueryRewrite.h"
 #include "platform/oracle/emulator/NamedArguments.h"
 #include "platform/oracle/emulator/OuterJoinRewrite.h"
+#include "platform/oracle/emulator/PivotRewrite.h"
 #include "platform/oracle/emulator/RowLimitClause.h"
 #include "platform/oracle/emulator/TableFunctionRewrite.h"
 
@@ -44,11 +46,6 @@ const QSet<QString> &wordsEndingFromList()
         QStringLiteral("MINUS"), QStringLiteral("EXCEPT"), QStringLiteral("SET"), QStringLiteral("VALUES"),
         QStringLiteral("FOR")};
     return words;
-}
-
-QString sqlLiteral(const QString &value)
-{
-    return u'\'' + QString(value).replace(u'\'', QLatin1StringView("''")) + u'\'';
 }
 
 class Rewriter
@@ -477,10 +474,12 @@ void RewrittenSql::append(const QString &piece, int originalOffset)
 RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context)
 {
     // Text-to-text rewrites first: they hand on Oracle text that the token rewrite then finishes.
-    QString text = RatioToReport::rewrite(ListaggWithinGroup::rewrite(sql));
+    QString text = KeepDenseRank::rewrite(RatioToReport::rewrite(ListaggWithinGroup::rewrite(sql)));
+    text = PivotRewrite::apply(text, context.queryColumns);
     text = OuterJoinRewrite::apply(text);
     text = HierarchicalQueryRewrite::apply(text);
     text = TableFunctionRewrite::apply(text);
+    text = GroupingSetsRewrite::apply(text);
     if (context.routineParameters)
         text = positionalCalls(text, context.routineParameters);
     return Rewriter(text, context).run();
@@ -489,6 +488,11 @@ RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context)
 QString quotedIdentifier(const QString &name)
 {
     return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
+}
+
+QString sqlLiteral(const QString &value)
+{
+    return u'\'' + QString(value).replace(u'\'', QLatin1StringView("''")) + u'\'';
 }
 
 QString mangledRoutineName(const QStringList &parts)

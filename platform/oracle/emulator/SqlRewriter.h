@@ -29,6 +29,8 @@ struct RewriteContext
     std::function<bool(const QString &name)> isFunction;
     // A routine's parameter names in order (by mangled name), for calls in named notation.
     std::function<std::optional<QStringList>(const QString &name)> routineParameters;
+    // The column names of an Oracle query, for the clauses whose columns depend on their source (PIVOT).
+    std::function<QStringList(const QString &query)> queryColumns;
 };
 
 // SQLite text for one Oracle statement, with the way back to the original offsets.
@@ -61,6 +63,8 @@ RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context)
 // A name as SQLite text: in double quotes, inner ones doubled, so that any name is taken as a name.
 // Every name put into SQLite text goes through it.
 QString quotedIdentifier(const QString &name);
+// A text as an SQL string literal, inner quotes doubled.
+QString sqlLiteral(const QString &value);
 
 // The SQLite name under which an Oracle routine `part1.part2...` is registered: the last two parts
 // joined by "__" (a packaged routine) or the one part.

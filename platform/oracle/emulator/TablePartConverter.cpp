@@ -18,6 +18,14 @@ bool endsIndexClause(const SqlToken &token)
                             "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY", "DEFERRABLE", "INITIALLY", "EXCEPTIONS"});
 }
 
+// Whether a constraint's states (and USING INDEX) start at `pos`.
+bool isState(const SqlTokens &tokens, int pos)
+{
+    const SqlToken &token = tokens.at(pos);
+    return token.isAnyWord({"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY", "DEFERRABLE", "INITIALLY", "EXCEPTIONS", "USING"})
+        || (token.isWord(QLatin1StringView("NOT")) && pos + 1 < tokens.size() && tokens.at(pos + 1).isWord(QLatin1StringView("DEFERRABLE")));
+}
+
 bool isTableConstraint(const SqlTokens &tokens)
 {
     return !tokens.isEmpty() && tokens.first().isAnyWord({"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"});
@@ -60,6 +68,77 @@ bool TablePartConverter::disables(const QString &part)
         if (token.isWord(QLatin1StringView("DISABLE")))
             return true;
     return false;
+}
+
+QStringList TablePartConverter::takeDisabledColumnConstraints(QString &part)
+{
+    const SqlTokens tokens = significantTokens(tokenizeSql(part));
+    if (tokens.size() < 2 || isTableConstraint(tokens))
+        return {};
+    // Where each of the column's constraints starts: CONSTRAINT name, then its kind, then its states.
+    QList<int> starts;
+    bool named = false;
+    for (int pos = 1; pos < tokens.size(); ++pos) {
+        const SqlToken &token = tokens.at(pos);
+        if (token.isOperator(QLatin1StringView("("))) {
+            pos = skipGroup(tokens, pos) - 1;
+            continue;
+        }
+        const SqlToken &before = tokens.at(pos - 1);
+        const bool kind = token.isAnyWord({"PRIMARY", "UNIQUE", "CHECK", "REFERENCES"})
+            || (token.isWord(QLatin1StringView("NOT")) && pos + 1 < tokens.size() && tokens.at(pos + 1).isWord(QLatin1StringView("NULL")))
+            || (token.isWord(QLatin1StringView("NULL")) && !before.isAnyWord({"NOT", "DEFAULT", "SET"}));
+        if (token.isWord(QLatin1StringView("CONSTRAINT"))) {
+            starts.append(pos);
+            named = true;
+            ++pos;
+        } else if (kind && !named) {
+            starts.append(pos);
+        } else if (kind) {
+            named = false;
+        }
+    }
+    const QString column = tokens.first().text;
+    QStringList clauses;
+    for (qsizetype i = starts.size() - 1; i >= 0; --i) {
+        const int from = starts.at(i);
+        const int to = i + 1 < starts.size() ? starts.at(i + 1) : int(tokens.size());
+        bool disabled = false;
+        int stateAt = to; // where the states start
+        for (int pos = from; pos < to; ++pos) {
+            if (tokens.at(pos).isOperator(QLatin1StringView("("))) {
+                pos = skipGroup(tokens, pos) - 1;
+                continue;
+            }
+            if (stateAt == to && isState(tokens, pos))
+                stateAt = pos;
+            disabled = disabled || tokens.at(pos).isWord(QLatin1StringView("DISABLE"));
+        }
+        if (!disabled)
+            continue;
+        const int kindAt = tokens.at(from).isWord(QLatin1StringView("CONSTRAINT")) ? from + 2 : from;
+        const QString name = kindAt > from ? QStringLiteral("CONSTRAINT %1 ").arg(tokens.at(from + 1).text) : QString();
+        const int bodyEnd = stateAt < tokens.size() ? tokens.at(stateAt).offset : int(part.size());
+        const QString body = kindAt < tokens.size() ? part.mid(tokens.at(kindAt).offset, bodyEnd - tokens.at(kindAt).offset).trimmed() : QString();
+        const SqlToken *kind = kindAt < tokens.size() ? &tokens.at(kindAt) : nullptr;
+        QString clause;
+        if (kind && kind->isWord(QLatin1StringView("PRIMARY")))
+            clause = QStringLiteral("PRIMARY KEY (%1)").arg(column);
+        else if (kind && kind->isWord(QLatin1StringView("UNIQUE")))
+            clause = QStringLiteral("UNIQUE (%1)").arg(column);
+        else if (kind && kind->isWord(QLatin1StringView("REFERENCES")))
+            clause = QStringLiteral("FOREIGN KEY (%1) %2").arg(column, body);
+        else if (kind && kind->isWord(QLatin1StringView("NOT")))
+            clause = QStringLiteral("CHECK (%1 IS NOT NULL)").arg(column);
+        else if (kind && kind->isWord(QLatin1StringView("CHECK")))
+            clause = body;
+        if (!clause.isEmpty())
+            clauses.prepend(name + clause);
+        const int cutEnd = to < tokens.size() ? tokens.at(to).offset : int(part.size());
+        part.remove(tokens.at(from).offset, cutEnd - tokens.at(from).offset);
+    }
+    part = part.trimmed();
+    return clauses;
 }
 
 QString TablePartConverter::convert(const QString &part) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class EmulatorSession;
 
@@ -8,7 +9,8 @@ class EmulatorSession;
 // through the rewriter) into what SQLite takes: identity clauses become a default drawing on the
 // column's own sequence; USING INDEX clauses, constraint states (ENABLE, VALIDATE, NOVALIDATE,
 // RELY, DEFERRABLE, ...) and column attributes without effect here (VISIBLE, SORT, ON NULL) go.
-// A column's own constraint made DISABLE raises ORA-03001: only table constraints can be disabled here.
+// A column's own constraint made DISABLE raises ORA-03001 there: CREATE TABLE and ALTER TABLE ADD take
+// it out first (takeDisabledColumnConstraints) and keep it as the disabled table constraint it is.
 class TablePartConverter
 {
 public:
@@ -17,6 +19,9 @@ public:
     QString convert(const QString &part) const;
     // Whether the part is a table constraint made disabled (its DISABLE state; convert() drops it).
     static bool disables(const QString &part);
+    // Takes a column definition's own constraints made DISABLE out of it; returns them as table
+    // constraint clauses (NOT NULL as a check that the column is not null).
+    static QStringList takeDisabledColumnConstraints(QString &part);
 
 private:
     EmulatorSession &m_session;

@@ -12,14 +12,11 @@ struct Construct
     const char *name;
 };
 
-constexpr std::array<Construct, 19> constructs = {{
+constexpr std::array<Construct, 16> constructs = {{
     {{"PIVOT", "", ""}, "PIVOT"},
     {{"UNPIVOT", "", ""}, "UNPIVOT"},
     {{"MODEL", "", ""}, "the MODEL clause"},
     {{"MATCH_RECOGNIZE", "", ""}, "MATCH_RECOGNIZE"},
-    {{"ROLLUP", "", ""}, "ROLLUP"},
-    {{"CUBE", "", ""}, "CUBE"},
-    {{"GROUPING", "SETS", ""}, "GROUPING SETS"},
     {{"KEEP", "", ""}, "KEEP (DENSE_RANK ...)"},
     {{"WITHIN", "GROUP", ""}, "WITHIN GROUP"},
     {{"AS", "OF", ""}, "flashback queries (AS OF)"},

@@ -254,6 +254,60 @@ TEST_F(EmulatorDialectTest, LogErrorsKeepsTheFailingRowsOutAndLogsThem)
     EXPECT_EQ(errorOf(QStringLiteral("delete feed log errors into no_such_log")).code(), 942);
 }
 
+// MERGE logs the rows its update and its insert fail on; a multi-table INSERT logs per INTO clause.
+// Beyond the limit the statement is undone, and the log keeps what it was given.
+TEST_F(EmulatorDialectTest, MergeAndMultiTableInsertLogErrors)
+{
+    run({QStringLiteral("create table acct (id number primary key, bal number check (bal >= 0))"),
+         QStringLiteral("create table feed (id number, bal number)"), QStringLiteral("begin dbms_errlog.create_error_log('ACCT'); end;"),
+         QStringLiteral("insert into acct values (1, 10)"), QStringLiteral("insert into acct values (2, 5)"),
+         QStringLiteral("insert into feed values (1, -20)"), QStringLiteral("insert into feed values (2, 1)"),
+         QStringLiteral("insert into feed values (3, 4)"), QStringLiteral("insert into feed values (4, -1)")});
+    const auto log = [this] {
+        return rows(QStringLiteral("select ora_err_number$, ora_err_optyp$, ora_err_tag$, id, bal from err$_acct order by ora_err_tag$, id"));
+    };
+    const QString merge = QStringLiteral("merge into acct a using feed f on (a.id = f.id) when matched then update set a.bal = a.bal + f.bal "
+                                         "when not matched then insert (id, bal) values (f.id, f.bal) log errors ('%1') reject limit %2");
+
+    EXPECT_EQ(errorOf(merge.arg(QStringLiteral("x"), QStringLiteral("0"))).code(), 2290);
+    EXPECT_EQ(rows(QStringLiteral("select id, bal from acct order by id")), (QStringList{QStringLiteral("1|10"), QStringLiteral("2|5")}));
+    EXPECT_EQ(log(), QStringList{QStringLiteral("2290|U|x|1|10")});
+
+    EXPECT_EQ(exec(merge.arg(QStringLiteral("m"), QStringLiteral("unlimited"))), 2);
+    EXPECT_EQ(rows(QStringLiteral("select id, bal from acct order by id")),
+              (QStringList{QStringLiteral("1|10"), QStringLiteral("2|6"), QStringLiteral("3|4")}));
+    EXPECT_EQ(exec(QStringLiteral("insert all into acct values (id + 10, bal) log errors ('a') reject limit unlimited "
+                                  "into feed (id) values (id + 10) select id, bal from feed")),
+              6);
+    EXPECT_EQ(log(), (QStringList{QStringLiteral("2290|I|a|11|-20"), QStringLiteral("2290|I|a|14|-1"), QStringLiteral("2290|U|m|1|10"),
+                                  QStringLiteral("2290|I|m|4|-1"), QStringLiteral("2290|U|x|1|10")}));
+}
+
+// A column's own constraint created DISABLE is kept, listed as disabled and not enforced until enabled.
+TEST_F(EmulatorDialectTest, ColumnConstraintsCreatedDisabled)
+{
+    run({QStringLiteral("create table dept (id number primary key)"),
+         QStringLiteral("create table emp (id number constraint emp_pk primary key disable, "
+                        "dept_id number constraint emp_dept_fk references dept (id) on delete cascade disable novalidate, "
+                        "sal number default 0 constraint emp_sal_ck check (sal > 0) disable, name varchar2(10) not null disable, "
+                        "code varchar2(5) unique disable, note varchar2(5) default null not null)"),
+         QStringLiteral("alter table emp add (grade number constraint emp_grade_ck check (grade < 5) disable)")});
+    EXPECT_EQ(rows(QStringLiteral("select constraint_type, status, count(*) from user_constraints where table_name = 'EMP' "
+                                  "group by constraint_type, status order by 1, 2")),
+              (QStringList{QStringLiteral("C|DISABLED|3"), QStringLiteral("C|ENABLED|1"), QStringLiteral("P|DISABLED|1"),
+                           QStringLiteral("R|DISABLED|1"), QStringLiteral("U|DISABLED|1")}));
+    EXPECT_EQ(rows(QStringLiteral("select column_name, nullable from user_tab_columns where table_name = 'EMP' and nullable = 'N'")),
+              QStringList{QStringLiteral("NOTE|N")});
+
+    // Nothing disabled is checked: the same breaking row goes in twice.
+    for (int i = 0; i < 2; ++i)
+        exec(QStringLiteral("insert into emp values (1, 99, -5, null, 'x', 'n', 9)"));
+    EXPECT_EQ(errorOf(QStringLiteral("alter table emp enable constraint emp_sal_ck")).code(), 2293);
+    run({QStringLiteral("delete from emp"), QStringLiteral("alter table emp enable constraint emp_sal_ck")});
+    EXPECT_EQ(errorOf(QStringLiteral("insert into emp (id, sal, note) values (1, -1, 'n')")).code(), 2290);
+    EXPECT_EQ(value(QStringLiteral("select status from user_constraints where constraint_name = 'EMP_SAL_CK'")), QStringLiteral("ENABLED"));
+}
+
 // Physical attributes, partitioning, temporary tables, existence conditions and view options are
 // taken; what the dictionary shows of them is checked.
 TEST_F(EmulatorDialectTest, DefinitionsWithPhysicalAttributesAndOptions)
@@ -298,7 +352,7 @@ TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
         int code;
         const char *mentions;
     } cases[] = {
-        {"select * from (select a, b from t) pivot (count(*) for b in ('x' as x, 'y' as y))", 3001, "PIVOT"},
+        {"select * from (select a, b from t) pivot xml (count(*) for b in (any))", 3001, "PIVOT"},
         {"select * from t model dimension by (a) measures (b) rules ()", 3001, "MODEL"},
         {"select * from t@remote_db", 3001, "database links"},
         {"insert into t (a) values (point_t(1, 2))", 3001, "POINT_T"},
@@ -306,8 +360,7 @@ TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
         {"create dimension d level l is t.a", 3001, "DIMENSION"},
         {"create database link remote_db connect to u identified by p using 'x'", 3001, "DATABASE"},
         {"create json relational duality view dv as t {a}", 3001, "JSON"},
-        {"merge into t using t s on (t.a = s.a) when matched then update set b = s.b log errors reject limit unlimited", 3001,
-         "LOG ERRORS"},
+        {"select a from t sample (10)", 3001, "SAMPLE"},
         {"select a from t where", 921, ""},
         {"select a b c from t", 933, ""},
         {"select nosuch(a) from t", 904, "NOSUCH"},

@@ -150,7 +150,7 @@ TEST_F(EmulatorMaintenanceDdlTest, DisabledConstraintsLetRowsByAndAreCheckedWhen
     EXPECT_EQ(constraints.size(), 2) << constraints.join(u',').toStdString();
     EXPECT_TRUE(constraints.contains(notNull + QStringLiteral(" ENABLED"))) << constraints.join(u',').toStdString();
     EXPECT_EQ(errorOf(QStringLiteral("alter table part disable constraint no_such")).code(), 2431);
-    EXPECT_EQ(errorOf(QStringLiteral("create table bad (a number constraint bad_ck check (a > 0) disable)")).code(), 3001);
+    EXPECT_EQ(errorOf(QStringLiteral("alter table part modify (qty constraint part_qty_ck2 check (qty > 1) disable)")).code(), 3001);
 }
 
 TEST_F(EmulatorMaintenanceDdlTest, DependenciesQuotedNamesAndDisabledTriggers)
