@@ -77,6 +77,8 @@ void ResultGridMenus::createGridMenu()
 {
     m_gridMenu->setObjectName(QStringLiteral("PopupMenuQGrid"));
     addItem(*m_gridMenu, QStringLiteral("Copy"), this, [this] { m_grid.copy(); });
+    addItem(*m_gridMenu, QStringLiteral("Cut"), this, [this] { m_grid.cut(); });
+    addItem(*m_gridMenu, QStringLiteral("Paste"), this, [this] { m_grid.paste(); });
     addItem(*m_gridMenu, QStringLiteral("Find column in grid"), this, [this] { Q_EMIT findColumnRequested(); });
     QMenu *filter = m_gridMenu->addMenu(QStringLiteral("Filter"));
     auto *modes = new QActionGroup(filter);
@@ -116,6 +118,10 @@ void ResultGridMenus::createGridMenu()
     for (const NamesItem &item : namesItems)
         addItem(*names, QString::fromLatin1(item.caption), this,
                 [this, item] { CopyColumnsNamesToClipboard(item.selected, item.withComma, item.inColumn); });
+    QAction *footer = m_gridMenu->addAction(QStringLiteral("ExtHorzScrollBar"));
+    footer->setCheckable(true);
+    footer->setChecked(m_grid.isFooterVisible());
+    connect(footer, &QAction::toggled, &m_grid, &DataGrid::setFooterVisible);
 }
 
 void ResultGridMenus::createFrozenColumnsMenu(QMenu &frozen)

@@ -20,6 +20,7 @@
 #include "sqlwindows/ResultColumnCommands.h"
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/ResultPlaceholders.h"
+#include "sqlwindows/ResultRowViewMenu.h"
 #include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
 #include "sqlwindows/TFrmDropDownFromGrid.h"
@@ -111,6 +112,7 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     , m_grouping(new GridGrouping(*m_grid, this))
     , m_logGrid(new DataGrid(this))
     , m_gridMenus(new ResultGridMenus(*m_grid, *m_grouping, m_result, this))
+    , m_rowViewMenu(new ResultRowViewMenu(*m_rowView, [this] { return CanEdit(); }, this))
     , m_export(new ResultGridExport(*this))
 {
     m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
@@ -170,6 +172,7 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     });
     connect(m_grouping, &GridGrouping::changed, this, &TFrmQuerySelectResult::UpdateDataFace);
     connect(m_gridMenus, &ResultGridMenus::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
+    connect(m_rowViewMenu, &ResultRowViewMenu::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
     connect(m_gridMenus, &ResultGridMenus::rowsReread, this, [this] {
         UpdateFetchButtons();
         ShowTimerAndRows();
@@ -273,8 +276,8 @@ void TFrmQuerySelectResult::createToolbar()
     QAction *sortByCaption = addTool(QStringLiteral("tbSortByTitleCaption"), QStringLiteral("Sort by title caption"),
                                      QStringLiteral("view-sort-ascending"));
     sortByCaption->setCheckable(true);
-    sortByCaption->setEnabled(false);
     sortByCaption->setVisible(false);
+    connect(sortByCaption, &QAction::toggled, &m_rowView->recordModel(), &RecordViewModel::setSortByCaption);
 }
 
 void TFrmQuerySelectResult::createLinksMenu(QAction &links)
@@ -495,13 +498,18 @@ void TFrmQuerySelectResult::UpdateFetchButtons()
     toolButton(QStringLiteral("tbFetchAllRecords"))->setEnabled(enabled);
 }
 
+bool TFrmQuerySelectResult::CanEdit() const
+{
+    // Editing on a session a run is using would break the running statement; the table may also be
+    // being filled on the worker then, so it is not looked at.
+    return !m_result.sessionBusy() && m_result.SmartQuery.isActive() && !m_readOnlyResult;
+}
+
 void TFrmQuerySelectResult::UpdateEditing()
 {
     const DataSet &table = m_result.SmartQuery;
-    // Editing on a session a run is using would break the running statement; the table may also be
-    // being filled on the worker then, so it is not looked at.
     const bool idle = !m_result.sessionBusy();
-    const bool usable = idle && table.isActive() && !m_readOnlyResult;
+    const bool usable = CanEdit();
     m_grid->setEditTriggers(usable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                          | QAbstractItemView::AnyKeyPressed
                                    : QAbstractItemView::NoEditTriggers);

@@ -15,6 +15,7 @@ class QAction;
 class QMenu;
 class ResultGridExport;
 class ResultGridMenus;
+class ResultRowViewMenu;
 class TFrmDropDownFromGrid;
 class QToolBar;
 class RecordView;
@@ -87,6 +88,8 @@ public:
 
     // The grid's popup menus: filters, sorting and the column commands.
     ResultGridMenus &gridMenus() const { return *m_gridMenus; }
+    // The row view's popup and its commands.
+    ResultRowViewMenu &rowViewMenu() const { return *m_rowViewMenu; }
     // The export commands (toolbar's Export menu, the grid popup's Export submenu).
     ResultGridExport &gridExport() const { return *m_export; }
 
@@ -133,6 +136,8 @@ private:
     // Shows the grid, the grouped rows or the row view, with the group panel when it is on.
     void UpdateDataFace();
     void UpdateEditing();
+    // Whether the user may change the rows now.
+    bool CanEdit() const;
     void ShowTimerAndRows();
     void FormClose();
     void logButtonClicked(const QModelIndex &index);
@@ -155,6 +160,7 @@ private:
     GridGrouping *m_grouping;
     DataGrid *m_logGrid;
     ResultGridMenus *m_gridMenus;
+    ResultRowViewMenu *m_rowViewMenu;
     ResultGridExport *m_export;
     QueryColumnsInfo m_columnsInfo;
     OracleQuery QDropdownColumnInfo;

@@ -28,6 +28,8 @@ DataGrid::DataGrid(QWidget *parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
+    // Pixels, so that a column can be scrolled exactly clear of the frozen sides.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -229,6 +231,38 @@ int DataGrid::frozenRight() const
     return m_frozenRight->count();
 }
 
+bool DataGrid::isFrozenColumn(int column) const
+{
+    return m_frozenLeft->isFrozen(column) || m_frozenRight->isFrozen(column);
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || !m_frozenLeft || !isFrozenColumn(index.column())) {
+        QTableView::scrollTo(index, hint);
+        if (index.isValid() && m_frozenLeft)
+            revealBesideFrozen(index.column());
+        return;
+    }
+    // A frozen column is always in view: only the rows scroll to it.
+    const int across = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(across);
+}
+
+void DataGrid::revealBesideFrozen(int column)
+{
+    // The frozen sides lie over the grid's own cells: a scrolling column under one moves clear of it.
+    const int left = m_frozenLeft->coveredWidth();
+    const int right = viewport()->width() - m_frozenRight->coveredWidth();
+    const int x = columnViewportPosition(column);
+    QScrollBar &bar = *horizontalScrollBar();
+    if (x < left)
+        bar.setValue(bar.value() - (left - x));
+    else if (x + columnWidth(column) > right && columnWidth(column) <= right - left)
+        bar.setValue(bar.value() + x + columnWidth(column) - right);
+}
+
 void DataGrid::syncFrozenColumns()
 {
     if (!m_frozenLeft)
@@ -280,6 +314,49 @@ void DataGrid::copy() const
         QApplication::clipboard()->setText(m_model->data(currentIndex()).toString());
 }
 
+void DataGrid::cut()
+{
+    copy();
+    if (editTriggers() == NoEditTriggers)
+        return;
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells.append(currentIndex());
+    std::sort(cells.begin(), cells.end()); // row by row: each row is posted once
+    for (const QModelIndex &cell : std::as_const(cells))
+        m_model->setData(cell, QVariant(), Qt::EditRole);
+}
+
+void DataGrid::paste()
+{
+    const QModelIndex start = currentIndex();
+    if (!start.isValid() || editTriggers() == NoEditTriggers)
+        return;
+    const QList<QStringList> lines = GridCellsOfText(QApplication::clipboard()->text());
+    QList<int> columns;
+    for (int visual = m_header->visualIndex(start.column()); visual < m_header->count(); ++visual)
+        if (const int column = m_header->logicalIndex(visual); !isColumnHidden(column))
+            columns.append(column);
+    for (int line = 0; line < lines.size() && start.row() + line < m_model->rowCount(); ++line) {
+        const QStringList &cells = lines.at(line);
+        for (int cell = 0; cell < cells.size() && cell < columns.size(); ++cell) {
+            const QString &text = cells.at(cell);
+            m_model->setData(m_model->index(start.row() + line, columns.at(cell)),
+                             text.isEmpty() ? QVariant() : QVariant(text), Qt::EditRole);
+        }
+    }
+}
+
+void DataGrid::setFooterVisible(bool visible)
+{
+    m_footer->setVisible(visible);
+}
+
+bool DataGrid::isFooterVisible() const
+{
+    return !m_footer->isHidden();
+}
+
 QString DataGrid::footerText() const
 {
     const QString count = QString::number(m_model->rowCount());
@@ -296,6 +373,14 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
         copy();
+        return;
+    }
+    if (state() != EditingState && event->matches(QKeySequence::Cut)) {
+        cut();
+        return;
+    }
+    if (state() != EditingState && event->matches(QKeySequence::Paste)) {
+        paste();
         return;
     }
     if (event->key() == Qt::Key_Space && currentIndex().isValid()) {

@@ -66,6 +66,7 @@ public:
     void setFrozenColumns(int left, int right);
     int frozenLeft() const;
     int frozenRight() const;
+    bool isFrozenColumn(int column) const;
 
     // Shows or hides the column of a field (the field's visibility, which the row view follows too).
     void setFieldVisible(int column, bool visible);
@@ -81,6 +82,15 @@ public:
     // The selected cells as text (see GridSelectionText); also put on the clipboard by copy().
     QString selectionText() const;
     void copy() const;
+    // Copies the selected cells (or the current one) and empties those that may be edited.
+    void cut();
+    // The clipboard's cells into the rows and shown columns from the current cell on, one line a
+    // row; read-only fields keep their values. Rows are posted as the paste moves past them, the
+    // last stays in edit for the user to post. Neither changes anything while editing is off.
+    void paste();
+    // The panel beside the horizontal scroll bar (record count and selection aggregate).
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const;
     // What the panel beside the scroll bar says.
     QString footerText() const;
 
@@ -96,6 +106,7 @@ Q_SIGNALS:
 
 protected:
     int sizeHintForColumn(int column) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
@@ -108,6 +119,7 @@ private:
     void applyFieldVisibility();
     void updateFooter();
     void syncFrozenColumns();
+    void revealBesideFrozen(int column);
 
     DataSetModel *m_model;
     DataGridHeader *m_header;

@@ -41,6 +41,8 @@ FrozenColumnsView::FrozenColumnsView(DataGrid &grid, Side side)
             editor->setText(text);
     });
     connect(this, &QAbstractItemView::doubleClicked, &grid, &QAbstractItemView::doubleClicked);
+    // The keys go on from a clicked frozen cell in the grid, which owns the keyboard.
+    connect(this, &QAbstractItemView::pressed, &grid, [&grid] { grid.setFocus(Qt::MouseFocusReason); });
     m_titles->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_titles, &QWidget::customContextMenuRequested, &grid, [this](const QPoint &pos) {
         Q_EMIT m_grid.titleMenuRequested(m_titles->logicalIndexAt(pos), m_titles->mapToGlobal(pos));
@@ -93,12 +95,19 @@ void FrozenColumnsView::sync()
     verticalScrollBar()->setValue(m_grid.verticalScrollBar()->value());
 }
 
-void FrozenColumnsView::place()
+int FrozenColumnsView::coveredWidth() const
 {
+    if (m_count == 0)
+        return 0;
     int width = 0;
     for (const int column : frozenColumns())
         width += m_grid.columnWidth(column);
-    width = std::min(width, m_grid.viewport()->width());
+    return std::min(width, m_grid.viewport()->width());
+}
+
+void FrozenColumnsView::place()
+{
+    const int width = coveredWidth();
     const int frame = m_grid.frameWidth();
     const int left = m_side == Left ? frame + m_grid.verticalHeader()->width()
                                     : frame + m_grid.verticalHeader()->width() + m_grid.viewport()->width() - width;

@@ -23,6 +23,9 @@ public:
     void sync();
     // The logical columns frozen now, in the grid's visual order.
     QList<int> frozenColumns() const;
+    bool isFrozen(int column) const { return m_count > 0 && frozenColumns().contains(column); }
+    // How much of the grid's viewport width this side covers.
+    int coveredWidth() const;
 
 private:
     void place();

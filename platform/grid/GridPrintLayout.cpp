@@ -20,18 +20,23 @@ QList<int> shownSectionsInScreenOrder(const QHeaderView &header)
 
 } // namespace
 
-GridPrintLayout::GridPrintLayout(const QTableView &grid, const QRectF &pageRect, qreal rowHeight)
+GridPrintLayout::GridPrintLayout(const QTableView &grid, const QRectF &pageRect, qreal rowHeight, bool rowTitles)
     : m_pageRect(pageRect)
     , m_rowHeight(std::max<qreal>(rowHeight, 1))
 {
-    const QList<int> columns = shownSectionsInScreenOrder(*grid.horizontalHeader());
+    QList<int> columns = shownSectionsInScreenOrder(*grid.horizontalHeader());
+    if (rowTitles)
+        columns.prepend(RowTitles);
+    const auto widthOf = [&grid](int column) {
+        return std::max(column == RowTitles ? grid.verticalHeader()->sizeHint().width() : grid.columnWidth(column), 1);
+    };
     qreal totalWidth = 0;
     for (const int column : columns)
-        totalWidth += std::max(grid.columnWidth(column), 1);
+        totalWidth += widthOf(column);
     const qreal scale = totalWidth > pageRect.width() ? pageRect.width() / totalWidth : 1.0;
     qreal left = pageRect.left();
     for (const int column : columns) {
-        const qreal width = std::max(grid.columnWidth(column), 1) * scale;
+        const qreal width = widthOf(column) * scale;
         m_columns.append({column, left, width});
         left += width;
     }

@@ -11,6 +11,9 @@ class QTableView;
 class GridPrintLayout
 {
 public:
+    // The column of the rows' titles (a row view's captions), when they are printed.
+    static constexpr int RowTitles = -1;
+
     struct Column
     {
         int logicalIndex;
@@ -18,8 +21,9 @@ public:
         qreal width;
     };
 
-    // pageRect: the printable area in device units; rowHeight: the height of one line of text.
-    GridPrintLayout(const QTableView &grid, const QRectF &pageRect, qreal rowHeight);
+    // pageRect: the printable area in device units; rowHeight: the height of one line of text;
+    // rowTitles: the rows' titles go first, as a column as wide as the grid shows them.
+    GridPrintLayout(const QTableView &grid, const QRectF &pageRect, qreal rowHeight, bool rowTitles = false);
 
     const QList<Column> &columns() const { return m_columns; }
     int pageCount() const { return int(m_pages.size()); }

@@ -41,7 +41,8 @@ int GridPrinter::print(QPagedPaintDevice &device) const
         throw std::runtime_error("GridPrinter::print: the printer cannot be opened");
     painter.setFont(m_grid->font());
     const qreal rowHeight = QFontMetricsF(painter.font(), &device).height() * (1 + 2 * cellPadding);
-    const GridPrintLayout layout(*m_grid, QRectF(QPointF(0, 0), QSizeF(device.width(), device.height())), rowHeight);
+    const GridPrintLayout layout(*m_grid, QRectF(QPointF(0, 0), QSizeF(device.width(), device.height())), rowHeight,
+                                 m_rowTitles);
 
     QFont boldFont = painter.font();
     boldFont.setBold(true);
@@ -53,15 +54,22 @@ int GridPrinter::print(QPagedPaintDevice &device) const
         for (const GridPrintLayout::Column &column : layout.columns()) {
             const QRectF cell(column.left, top, column.width, rowHeight);
             painter.fillRect(cell, QColor(0xe0, 0xe0, 0xe0));
-            paintCell(painter, cell, model.headerData(column.logicalIndex, Qt::Horizontal).toString(), Qt::AlignLeft);
+            const QString title = column.logicalIndex == GridPrintLayout::RowTitles
+                ? QString()
+                : model.headerData(column.logicalIndex, Qt::Horizontal).toString();
+            paintCell(painter, cell, title, Qt::AlignLeft);
         }
         painter.setFont(m_grid->font());
         for (const int row : layout.rowsOfPage(page)) {
             top += rowHeight;
             for (const GridPrintLayout::Column &column : layout.columns()) {
+                const QRectF cell(column.left, top, column.width, rowHeight);
+                if (column.logicalIndex == GridPrintLayout::RowTitles) {
+                    paintCell(painter, cell, model.headerData(row, Qt::Vertical).toString(), Qt::AlignLeft);
+                    continue;
+                }
                 const QModelIndex index = model.index(row, column.logicalIndex);
-                paintCell(painter, QRectF(column.left, top, column.width, rowHeight), model.data(index).toString(),
-                          cellAlignment(model, index));
+                paintCell(painter, cell, model.data(index).toString(), cellAlignment(model, index));
             }
         }
     }

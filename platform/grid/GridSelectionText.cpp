@@ -8,6 +8,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -60,6 +61,39 @@ QString GridSelectionText(const QAbstractItemModel &model, const QModelIndexList
         lines.append(line.join(QLatin1Char('\t')));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QList<QStringList> GridCellsOfText(const QString &text)
+{
+    QList<QStringList> lines;
+    QStringList line;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c != u'"')
+                cell += c;
+            else if (i + 1 < text.size() && text.at(i + 1) == u'"')
+                cell += text.at(++i);
+            else
+                quoted = false;
+        } else if (c == u'"' && cell.isEmpty()) {
+            quoted = true;
+        } else if (c == u'\t') {
+            line.append(std::exchange(cell, {}));
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            line.append(std::exchange(cell, {}));
+            lines.append(std::exchange(line, {}));
+        } else {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !line.isEmpty())
+        lines.append(line << cell);
+    return lines;
 }
 
 QString GridSelectionAggregate(const QAbstractItemModel &model, const QModelIndexList &cells)

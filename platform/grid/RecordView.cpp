@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 RecordView::RecordView(QWidget *parent)
     : QWidget(parent)
@@ -52,4 +53,22 @@ QList<int> RecordView::shownFields() const
         if (!m_table->isRowHidden(row))
             fields.append(m_model->fieldOfRow(row));
     return fields;
+}
+
+int RecordView::currentField() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    return current.isValid() ? m_model->fieldOfRow(current.row()) : -1;
+}
+
+QString RecordView::selectionText() const
+{
+    QModelIndexList lines = m_table->selectionModel()->selectedIndexes();
+    if (lines.isEmpty() && m_table->currentIndex().isValid())
+        lines.append(m_table->currentIndex());
+    std::sort(lines.begin(), lines.end());
+    QStringList values;
+    for (const QModelIndex &line : std::as_const(lines))
+        values.append(line.data().toString());
+    return values.join(QLatin1Char('\n'));
 }

@@ -24,6 +24,10 @@ public:
     QLineEdit &searchPanel() const { return *m_search; }
     // The fields (by data-set index) whose lines are shown now.
     QList<int> shownFields() const;
+    // The field of the current line; -1 when there is none.
+    int currentField() const;
+    // The values of the selected lines (or the current one), one a line, for the clipboard.
+    QString selectionText() const;
 
 private:
     void applySearch();

@@ -4,6 +4,7 @@
 #include "platform/data/FieldValue.h"
 
 #include <QPixmap>
+#include <algorithm>
 
 namespace {
 
@@ -47,7 +48,19 @@ void RecordViewModel::reset()
         for (int i = 0; i < m_dataSet->fieldCount(); ++i)
             if (m_dataSet->field(i).isVisible())
                 m_fields.append(i);
+    if (m_sortByCaption)
+        std::stable_sort(m_fields.begin(), m_fields.end(), [this](int a, int b) {
+            return m_dataSet->field(a).displayLabel().compare(m_dataSet->field(b).displayLabel(), Qt::CaseInsensitive) < 0;
+        });
     endResetModel();
+}
+
+void RecordViewModel::setSortByCaption(bool on)
+{
+    if (on == m_sortByCaption)
+        return;
+    m_sortByCaption = on;
+    reset();
 }
 
 void RecordViewModel::recordChanged()

@@ -19,6 +19,9 @@ public:
     DataSet *dataSet() const { return m_dataSet; }
     // The data set's field shown in `row`.
     int fieldOfRow(int row) const { return m_fields.value(row, -1); }
+    // The lines in the order of their captions, or of the fields.
+    void setSortByCaption(bool on);
+    bool isSortedByCaption() const { return m_sortByCaption; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -31,4 +34,5 @@ private:
 
     QPointer<DataSet> m_dataSet;
     QList<int> m_fields;
+    bool m_sortByCaption = false;
 };

@@ -2,10 +2,19 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordView.h"
+#include "platform/grid/RecordViewModel.h"
+#include "sqlwindows/ResultGridMenus.h"
+#include "sqlwindows/ResultRowViewMenu.h"
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <gmock/gmock.h>
 
@@ -47,7 +56,121 @@ protected:
     }
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
+
+    static void click(QMenu &menu, const QString &caption)
+    {
+        for (QAction *action : menu.actions())
+            if (action->text() == caption)
+                return action->trigger();
+        ADD_FAILURE() << "no item " << caption.toStdString();
+    }
+
+    // Makes the row view's line of `field` current.
+    void goToLine(const char *field)
+    {
+        RecordView &view = form->DBVertGridSelectResult();
+        const int index = table().fieldByName(QString::fromLatin1(field)).index();
+        for (int line = 0; line < view.recordModel().rowCount(); ++line)
+            if (view.recordModel().fieldOfRow(line) == index)
+                return view.table().setCurrentIndex(view.recordModel().index(line, 0));
+        ADD_FAILURE() << "no line " << field;
+    }
 };
+
+TEST_F(ResultEditingTest, GridPopupCutAndPasteWriteTheCellsBackRowByRow)
+{
+    runQuery(QStringLiteral("select * from pay order by id"));
+    DataGrid &grid = form->DBGridSelectResult();
+    QMenu &popup = form->gridMenus().PopupMenuQGrid();
+    const int name = table().fieldByName(QStringLiteral("NAME")).index();
+    const int sal = table().fieldByName(QStringLiteral("SAL")).index();
+
+    QApplication::clipboard()->setText(QStringLiteral("Al\t110\r\n\"B\tx\"\t210\r\n"));
+    grid.setCurrentIndex(grid.model()->index(0, name));
+    click(popup, QStringLiteral("Paste"));
+    EXPECT_EQ(stored(QStringLiteral("select name || sal from pay where id = 1")), QStringLiteral("Al110"));
+    EXPECT_TRUE(table().isEditing()); // the last row waits for Post
+    trigger("tbPost");
+    EXPECT_EQ(stored(QStringLiteral("select name || '/' || sal from pay where id = 2")), QStringLiteral("B\tx/210"));
+
+    grid.selectionModel()->select(grid.model()->index(2, sal), QItemSelectionModel::ClearAndSelect);
+    click(popup, QStringLiteral("Cut"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("300"));
+    trigger("tbPost");
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from pay where sal is null")), QStringLiteral("1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    // A result that may not be edited takes nothing from the clipboard.
+    form->SetReadOnlyResult();
+    grid.setCurrentIndex(grid.model()->index(0, name));
+    click(popup, QStringLiteral("Paste"));
+    EXPECT_FALSE(table().isEditing());
+
+    // ExtHorzScrollBar shows and hides the record count beside the scroll bar.
+    QAction *footer = nullptr;
+    for (QAction *action : popup.actions())
+        if (action->text() == QLatin1String("ExtHorzScrollBar"))
+            footer = action;
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->isChecked());
+    footer->trigger();
+    EXPECT_FALSE(grid.isFooterVisible());
+}
+
+TEST_F(ResultEditingTest, RowViewPopupCopiesCutsPastesAndExportsTheCurrentRecord)
+{
+    runQuery(QStringLiteral("select sal, name, id from pay order by id"));
+    form->toolButton(QStringLiteral("tbTranspose"))->setChecked(true);
+    RecordView &view = form->DBVertGridSelectResult();
+    QMenu &popup = form->rowViewMenu().PopupMenuQVGrid();
+    QAction *sortByCaption = form->toolButton(QStringLiteral("tbSortByTitleCaption"));
+    EXPECT_TRUE(sortByCaption->isVisible());
+    const auto captions = [&view] {
+        QStringList shown;
+        for (int line = 0; line < view.recordModel().rowCount(); ++line)
+            shown.append(view.recordModel().headerData(line, Qt::Vertical).toString());
+        return shown;
+    };
+    EXPECT_EQ(captions().first(), QStringLiteral("SAL"));
+    sortByCaption->setChecked(true);
+    QStringList sorted = captions();
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(captions(), sorted);
+
+    table().setRecNo(2);
+    goToLine("NAME");
+    click(popup, QStringLiteral("Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bob"));
+    QApplication::clipboard()->setText(QStringLiteral("Bea"));
+    click(popup, QStringLiteral("Paste"));
+    goToLine("SAL");
+    click(popup, QStringLiteral("Cut"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("200"));
+    trigger("tbPost");
+    EXPECT_EQ(stored(QStringLiteral("select name || '/' || nvl(sal, -1) from pay where id = 2")), QStringLiteral("Bea/-1"));
+
+    // Export writes the shown lines, caption then value, as an XML spreadsheet without a title row.
+    const QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("row.xml"));
+    QFile old(fileName);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'z'));
+    old.close();
+    view.searchPanel().setText(QStringLiteral("name"));
+    form->rowViewMenu().ExportToFile(fileName);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Row><Cell><Data ss:Type=\"String\">NAME</Data></Cell>"
+                                            "<Cell><Data ss:Type=\"String\">Bea</Data></Cell></Row>")))
+        << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<Row>")), 1);
+    EXPECT_FALSE(xml.contains(QStringLiteral("zzzz")));
+
+    // Off, the toolbar button hides with the row view.
+    form->toolButton(QStringLiteral("tbTranspose"))->setChecked(false);
+    EXPECT_FALSE(sortByCaption->isVisible());
+}
 
 TEST_F(ResultEditingTest, APostedChangeWritesOneRowByRowIdAndLightsCommit)
 {

@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordView.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -104,4 +105,27 @@ QVariant DataSetExportRows::value(int column) const
 qint64 DataSetExportRows::expectedRows() const
 {
     return m_all ? m_dataSet.recordCount() : m_records.size();
+}
+
+RecordViewExportRows::RecordViewExportRows(const RecordView &view)
+    : m_view(view)
+{
+    for (const char *name : {"Field", "Value"})
+        m_columns.append({-1, QString::fromLatin1(name), QString::fromLatin1(name), FieldKind::String, 0, false});
+    const QTableView &lines = view.table();
+    for (int line = 0; line < lines.model()->rowCount(); ++line)
+        if (!lines.isRowHidden(line))
+            m_lines.append(line);
+}
+
+bool RecordViewExportRows::next()
+{
+    return ++m_position < m_lines.size();
+}
+
+QVariant RecordViewExportRows::value(int column) const
+{
+    const QAbstractItemModel &model = *m_view.table().model();
+    const int line = m_lines.at(m_position);
+    return column == 0 ? model.headerData(line, Qt::Vertical) : model.data(model.index(line, 0));
 }

@@ -68,5 +68,25 @@ private:
     int m_record = -1;
 };
 
+class RecordView;
+
+// The lines of a row view: each shown line's caption and its value as the view shows it.
+class RecordViewExportRows : public GridExportSource
+{
+public:
+    explicit RecordViewExportRows(const RecordView &view);
+
+    const QList<GridExportColumn> &columns() const override { return m_columns; }
+    bool next() override;
+    QVariant value(int column) const override;
+    qint64 expectedRows() const override { return m_lines.size(); }
+
+private:
+    const RecordView &m_view;
+    QList<GridExportColumn> m_columns;
+    QList<int> m_lines;
+    int m_position = -1;
+};
+
 // A column description of a data set's field, titled by its display label.
 GridExportColumn exportColumnOf(const DataSet &dataSet, int field);

@@ -1,5 +1,7 @@
 #include "platform/grid/export/GridTextExports.h"
 
+#include "platform/data/FieldValue.h"
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -54,8 +56,9 @@ void TDBGridEhExportAsCSV::WriteRecord()
         if (column > 0)
             Write(QStringView(&separator, 1));
         const QVariant cell = value(column);
+        const FieldKind kind = columns().at(column).kind;
         if (cell.isValid())
-            writeCell(text(column), isTextFieldKind(columns().at(column).kind));
+            writeCell(displayText(kind, cell), isTextFieldKind(kind));
     }
     Write(CrLf);
 }

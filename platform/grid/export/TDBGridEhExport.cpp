@@ -16,6 +16,7 @@ void TDBGridEhExport::ExportToStream(QIODevice &stream, GridExportSource &source
 {
     m_stream = &stream;
     m_buffer.clear();
+    m_buffer.reserve(FlushBytes * 2);
     if (bUnicode)
         m_buffer.append("\xFF\xFE", 2);
     ExportRows(source);
@@ -64,10 +65,14 @@ QString TDBGridEhExport::ExportToText(GridExportSource &source)
 
 void TDBGridEhExport::Write(QStringView text)
 {
-    if (bUnicode)
+    if (bUnicode) {
         m_buffer.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    else
-        m_buffer.append(text.toUtf8());
+    } else {
+        // Encoded straight into the buffer: no byte array a cell.
+        const qsizetype at = m_buffer.size();
+        m_buffer.resize(at + m_utf8.requiredSpace(text.size()));
+        m_buffer.truncate(m_utf8.appendToBuffer(m_buffer.data() + at, text) - m_buffer.constData());
+    }
     if (m_buffer.size() >= FlushBytes)
         Flush();
 }
@@ -78,7 +83,7 @@ void TDBGridEhExport::Flush()
         return;
     if (m_stream->write(m_buffer) != m_buffer.size())
         throw DataError(QStringLiteral("Cannot write the export: %1").arg(m_stream->errorString()));
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps its room for the next rows
 }
 
 QString TDBGridEhExport::text(int column) const

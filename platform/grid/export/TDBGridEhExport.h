@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <atomic>
 #include <functional>
 
@@ -58,6 +59,7 @@ private:
     QIODevice *m_stream = nullptr;
     GridExportSource *m_source = nullptr;
     QByteArray m_buffer;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
     qint64 m_rows = 0;
 };
 

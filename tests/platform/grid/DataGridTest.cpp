@@ -158,6 +158,58 @@ TEST(GridSelectionTextTest, CellsThatWouldBreakTheLayoutAreQuoted)
     }
     EXPECT_EQ(GridSelectionText(model, cells),
               QStringLiteral("\"a\tb\"\t\"two\nlines\"\t\"say \"\"hi\"\"\"\tplain"));
+    // Read back, the same cells come out.
+    EXPECT_EQ(GridCellsOfText(GridSelectionText(model, cells)), QList<QStringList>{values});
+}
+
+TEST(GridSelectionTextTest, ClipboardTextSplitsIntoLinesOfCells)
+{
+    const struct
+    {
+        const char *text;
+        QList<QStringList> cells;
+    } cases[] = {
+        {"", {}},
+        {"a", {{"a"}}},
+        {"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}}, // the final line break ends the last line
+        {"a\n\nb", {{"a"}, {""}, {"b"}}},
+        {"\t\n", {{"", ""}}},
+        {"x\"y\tz", {{"x\"y", "z"}}}, // a quote inside a cell is text
+        {"\"\"\"q\"\"\"\t\"\"", {{"\"q\"", ""}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GridCellsOfText(QString::fromUtf8(c.text)), c.cells) << c.text;
+}
+
+TEST_F(DataGridTest, CutAndPasteChangeTheCellsOnlyWhileEditingIsOn)
+{
+    // Two lines pasted from NAME on: the first row is posted when the paste moves on, the second waits.
+    QApplication::clipboard()->setText(QStringLiteral("p\tq\r\nr\r\ns\r\n"));
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    table.field(2).setReadOnly(true);
+    grid.paste();
+    EXPECT_EQ(table.valueAt(0, 1).toString(), QStringLiteral("p"));
+    EXPECT_EQ(table.valueAt(0, 2).toString(), QStringLiteral("x")); // read-only: kept
+    EXPECT_EQ(table.valueAt(1, 1).toString(), QStringLiteral("r"));
+    EXPECT_EQ(table.valueAt(2, 1).toString(), QStringLiteral("s"));
+    EXPECT_TRUE(table.isEditing());
+    EXPECT_EQ(table.recNo(), 3);
+    table.post();
+
+    select({{0, 0}, {1, 0}});
+    grid.cut();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1\n2"));
+    EXPECT_FALSE(table.valueAt(0, 0).isValid());
+    EXPECT_FALSE(table.valueAt(1, 0).isValid());
+    table.post();
+
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    select({{2, 0}});
+    grid.cut();
+    grid.paste();
+    EXPECT_EQ(table.valueAt(2, 0).toInt(), 3);
+    EXPECT_EQ(table.valueAt(0, 1).toString(), QStringLiteral("p"));
+    EXPECT_FALSE(table.isEditing());
 }
 
 TEST_F(DataGridTest, BorderDoubleClickFitsTheColumnAtMost450Pixels)
@@ -227,6 +279,46 @@ TEST_F(DataGridTest, FrozenColumnsStayAtTheirSideAndFollowTheGrid)
     EXPECT_FALSE(right->isVisible());
 }
 
+TEST(DataGridFrozenTest, ArrowKeysCrossTheFrozenSidesAndKeepEveryColumnInView)
+{
+    MemTable wide;
+    for (int field = 0; field < 8; ++field)
+        wide.addField({QStringLiteral("C%1").arg(field), FieldKind::Integer});
+    wide.open();
+    wide.appendRow({0, 1, 2, 3, 4, 5, 6, 7});
+    DataGrid grid;
+    grid.resize(520, 200);
+    grid.setDataSet(&wide);
+    for (int column = 0; column < 8; ++column)
+        grid.setColumnWidth(column, 100);
+    grid.show();
+    grid.setFrozenColumns(2, 1);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    const int left = 200;
+    const int right = grid.viewport()->width() - 100;
+
+    // Right across every column, then Left back: a frozen column never scrolls the grid, a scrolling
+    // one always ends up between the two frozen sides.
+    QList<int> path;
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+        for (int step = 0; step < 7; ++step) {
+            const int before = grid.horizontalScrollBar()->value();
+            QTest::keyClick(&grid, key);
+            const int column = grid.currentIndex().column();
+            path.append(column);
+            if (grid.isFrozenColumn(column)) {
+                EXPECT_EQ(grid.horizontalScrollBar()->value(), before) << "column " << column;
+            } else {
+                EXPECT_GE(grid.columnViewportPosition(column), left) << "column " << column;
+                EXPECT_LE(grid.columnViewportPosition(column) + 100, right) << "column " << column;
+            }
+        }
+    }
+    EXPECT_EQ(path, (QList<int>{1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST_F(DataGridTest, RowViewShowsTheCurrentRecordAndSearchesFields)
 {
     RecordView view;
@@ -244,6 +336,13 @@ TEST_F(DataGridTest, RowViewShowsTheCurrentRecordAndSearchesFields)
     view.searchPanel().setText(QStringLiteral("na"));
     EXPECT_EQ(view.shownFields(), QList<int>{1});
     view.searchPanel().clear();
+    EXPECT_EQ(view.shownFields(), (QList<int>{0, 1, 2}));
+
+    // Lines by caption, and back in the fields' order.
+    table.field(0).setDisplayLabel(QStringLiteral("Z"));
+    view.recordModel().setSortByCaption(true);
+    EXPECT_EQ(view.shownFields(), (QList<int>{1, 2, 0}));
+    view.recordModel().setSortByCaption(false);
     EXPECT_EQ(view.shownFields(), (QList<int>{0, 1, 2}));
 }
 

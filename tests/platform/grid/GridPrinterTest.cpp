@@ -87,6 +87,16 @@ TEST_F(GridPrinterTest, PrintsEveryPageToAPdf)
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
+
+    // A row view's captions are its rows' titles: printed as a first column, the others after it.
+    const GridPrintLayout titled(grid, QRectF(0, 0, 1000, 1000), 10, true);
+    ASSERT_EQ(titled.columns().size(), 5);
+    EXPECT_EQ(titled.columns()[0].logicalIndex, GridPrintLayout::RowTitles);
+    EXPECT_DOUBLE_EQ(titled.columns()[0].width, grid.verticalHeader()->sizeHint().width());
+    EXPECT_DOUBLE_EQ(titled.columns()[1].left, titled.columns()[0].width);
+    printer.setRowTitles(true);
+    QPdfWriter pdf(dir.filePath("titled.pdf"));
+    EXPECT_EQ(printer.print(pdf), pages);
 }
 
 } // namespace
