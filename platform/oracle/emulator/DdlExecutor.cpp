@@ -72,6 +72,15 @@ void dropStoredUnit(sqlite3 *db, const QualifiedName &name, const QString &type)
     }
 }
 
+QString storedSource(sqlite3 *db, const QualifiedName &unit, const QString &type)
+{
+    return selectSqliteValue(db,
+                             QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? AND NAME = ? "
+                                            "AND TYPE = ? ORDER BY LINE)"),
+                             {unit.owner, unit.name, type})
+        .toString();
+}
+
 void runSqlite(EmulatorSession &session, const QString &sql)
 {
     EmulatorDatabase &database = session.database();
@@ -115,6 +124,8 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     syncCatalog(db);
     if (verb == u"ALTER")
         CatalogObjects::save(db, name, kind.objectType);
+    if (verb != u"CREATE" || kind.objectType == u"VIEW")
+        invalidateDependents(session, name, kind.objectType);
 }
 
 struct SequenceOptions
@@ -253,6 +264,8 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
     if (!CatalogObjects::exists(db, name, type))
         raise(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
     if (verb == u"DROP") {
+        invalidateDependents(session, name, type);
+        session.database().noteUnitChanged(name.owner, name.name);
         dropStoredUnit(db, name, type);
         if (type == u"PACKAGE" || type == u"TYPE")
             dropStoredUnit(db, name, type + QStringLiteral(" BODY"));
@@ -272,11 +285,9 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
     else if (type == u"PACKAGE" || type == u"TYPE")
         types.append(type + QStringLiteral(" BODY"));
     for (const QString &unitType : types) {
-        SqliteStatement source(db, QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? "
-                                                  "AND NAME = ? AND TYPE = ? ORDER BY LINE)"));
-        source.bind(1, name.owner).bind(2, name.name).bind(3, unitType);
-        if (source.next() && !source.value(0).isNull())
-            storeProgramUnit(session, name.owner, name.name, unitType, source.value(0).toString());
+        const QString source = storedSource(db, name, unitType);
+        if (!source.isEmpty())
+            storeProgramUnit(session, name.owner, name.name, unitType, source);
     }
 }
 
@@ -387,6 +398,12 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
 {
     sqlite3 *db = session.database().handle();
     const QualifiedName unit{owner, name};
+    // The same source again changes nothing its dependents rely on.
+    QString source = text;
+    source.remove(u'\r');
+    if (storedSource(db, unit, type) != source)
+        invalidateDependents(session, unit, type);
+    session.database().noteUnitChanged(owner, name);
     dropStoredUnit(db, unit, type);
     const QStringList lines = text.split(u'\n');
     SqliteStatement insert(db, QStringLiteral("INSERT INTO emu_source VALUES (?, ?, ?, ?, ?)"));
@@ -414,6 +431,26 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
             recordProgramUnitDetails(session, unit, type, text);
         session.warnOfCompilationErrors();
     }
+}
+
+bool recompileInvalidUnit(EmulatorSession &session, const QualifiedName &unit, const QString &type)
+{
+    sqlite3 *db = session.database().handle();
+    const auto status = [&] {
+        return selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"),
+                                 {unit.owner, unit.name, type})
+            .toString();
+    };
+    if (status() != u"INVALID")
+        return true;
+    const QString source = storedSource(db, unit, type);
+    if (source.isEmpty())
+        return false;
+    storeProgramUnit(session, unit.owner, unit.name, type, source);
+    if (status() == u"VALID")
+        return true;
+    session.takeWarning(); // the call fails with its own error instead
+    return false;
 }
 
 void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)

@@ -17,3 +17,7 @@ void runDdl(EmulatorSession &session, const QString &sql, const SqlTokens &token
 // Stores the source of a stored unit, checks it lightly and records its status and errors; `text`
 // starts at the unit's type word ("PROCEDURE x ...").
 void storeProgramUnit(EmulatorSession &session, const QString &owner, const QString &name, const QString &type, const QString &text);
+
+// Compiles an INVALID stored unit again from its source, as the first call of it does; true when
+// it is valid (or was not invalid).
+bool recompileInvalidUnit(EmulatorSession &session, const QualifiedName &unit, const QString &type);

@@ -375,8 +375,19 @@ private:
     EmulatorSession &m_session;
 };
 
+// A CREATE statement's text as the unit's source keeps it: from its type word on.
+QString storedForm(const char *create)
+{
+    return QString::fromUtf8(create).mid(int(qstrlen("CREATE OR REPLACE "))).remove(u'\r');
+}
+
 void registerRoutines(EmulatorDatabase &database)
 {
+    const QString owner = QString::fromLatin1(DemoDatabase::UserName);
+    database.setHandledUnit(owner, QStringLiteral("EMP_PKG"), storedForm(kPackageSpec) + storedForm(kPackageBody));
+    database.setHandledUnit(owner, QStringLiteral("PAYROLL_PKG"), storedForm(kPayrollSpec) + storedForm(kPayrollBody));
+    database.setHandledUnit(owner, QStringLiteral("GET_DEPARTMENT_NAME"), storedForm(kRoutines[0]));
+    database.setHandledUnit(owner, QStringLiteral("PRINT_DEPARTMENT"), storedForm(kRoutines[1]));
     database.registerRoutine(QStringLiteral("EMP_PKG.GET_SALARY"),
                              {{QStringLiteral("P_EMPLOYEE_ID")}, {false}, true, [](RoutineContext &c) {
                                   const QVariant id = c.argument(0);

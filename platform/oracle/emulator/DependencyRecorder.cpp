@@ -84,3 +84,29 @@ void recordDependencies(EmulatorSession &session, const QualifiedName &object, c
         execSqlite(db, QStringLiteral("INSERT INTO emu_dependencies VALUES (?, ?, ?, ?, ?, ?)"),
                    {object.owner, object.name, type, name.owner, name.name, referencedType});
 }
+
+void invalidateDependents(EmulatorSession &session, const QualifiedName &object, const QString &type)
+{
+    EmulatorDatabase &database = session.database();
+    SqliteStatement dependents(database.handle(),
+                               QStringLiteral("WITH RECURSIVE dependent (OWNER, NAME, TYPE) AS ("
+                                              "  SELECT OWNER, NAME, TYPE FROM emu_dependencies "
+                                              "  WHERE REFERENCED_OWNER = ? AND REFERENCED_NAME = ? AND REFERENCED_TYPE = ? "
+                                              "  UNION SELECT d.OWNER, d.NAME, d.TYPE FROM emu_dependencies d JOIN dependent p "
+                                              "  ON d.REFERENCED_OWNER = p.OWNER AND d.REFERENCED_NAME = p.NAME AND d.REFERENCED_TYPE = p.TYPE) "
+                                              "SELECT DISTINCT OWNER, NAME, TYPE FROM dependent "
+                                              "WHERE TYPE IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', 'TRIGGER', 'TYPE BODY')"));
+    dependents.bind(1, object.owner).bind(2, object.name).bind(3, type);
+    QList<QualifiedName> units;
+    QStringList types;
+    while (dependents.next()) {
+        units.append({dependents.value(0).toString(), dependents.value(1).toString()});
+        types.append(dependents.value(2).toString());
+    }
+    for (int i = 0; i < units.size(); ++i) {
+        execSqlite(database.handle(), QStringLiteral("UPDATE emu_objects SET STATUS = 'INVALID' WHERE OWNER = ? AND OBJECT_NAME = ? "
+                                                     "AND OBJECT_TYPE = ?"),
+                   {units.at(i).owner, units.at(i).name, types.at(i)});
+        database.noteUnitChanged(units.at(i).owner, units.at(i).name);
+    }
+}

@@ -119,6 +119,7 @@ EmulatorDatabase::~EmulatorDatabase()
 {
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_undoLog.reset();
     sqlite3_close_v2(m_db);
 }
 
@@ -163,6 +164,7 @@ void EmulatorDatabase::prepareConnection()
     const QStringList views = CatalogSchema::publicViewNames();
     m_publicViews = QSet<QString>(views.cbegin(), views.cend());
     sqlite3_progress_handler(m_db, 1000, breakHandler, this);
+    m_undoLog = std::make_unique<TransactionUndoLog>(m_db);
 }
 
 void EmulatorDatabase::createUser(const QString &name, const QString &password)
@@ -213,6 +215,25 @@ void EmulatorDatabase::registerRoutine(const QString &name, const EmulatedRoutin
         sqlite3_create_function_v2(m_db, mangled.toUtf8().constData(), -1, SQLITE_UTF8, new RoutineFunction{this, mangled},
                                    callRoutine, nullptr, nullptr, deleteRoutineFunction);
     }
+}
+
+bool EmulatorDatabase::handlerServes(const QString &schema, const QStringList &parts) const
+{
+    if (!routine(mangledRoutineName(parts)))
+        return false;
+    const bool qualified = parts.size() > 2;
+    const auto unit = resolveObject(schema, qualified ? parts.at(0) : QString(), qualified ? parts.at(1) : parts.at(0),
+                                    {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")});
+    if (!unit)
+        return true;
+    const auto handled = m_handledUnits.constFind(unit->owner + u'.' + unit->name);
+    if (handled == m_handledUnits.cend())
+        return unit->owner == u"SYS";
+    const QVariant source = selectSqliteValue(m_db,
+                                              QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? "
+                                                             "AND NAME = ? ORDER BY TYPE, LINE)"),
+                                              {unit->owner, unit->name});
+    return source.toString() == *handled;
 }
 
 const EmulatedRoutine *EmulatorDatabase::routine(const QString &mangledName) const

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/StatementJournal.h"
 #include "platform/oracle/emulator/TableTriggers.h"
+#include "platform/oracle/emulator/TransactionUndoLog.h"
 
 #include <QHash>
 #include <QMutex>
@@ -97,9 +98,24 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // The rows the open transaction changed, for autonomous transactions.
+    const TransactionUndoLog &undoLog() const { return *m_undoLog; }
     QString transactionId() const { return m_transactionId; }
     // The session whose change began the open transaction; 0 when none is open.
     int transactionOwner() const { return m_transactionOwner; }
+
+    // A stored unit whose routines handlers serve, with the source it was made with (its types'
+    // texts in type order): replaced by other code, it runs as written.
+    void setHandledUnit(const QString &owner, const QString &name, const QString &source) { m_handledUnits.insert(owner + u'.' + name, source); }
+    // Whether the handler of routine `parts` serves a call from `schema`: no stored unit of that name is
+    // seen there but a supplied one, or it is a handled unit as it was made. A unit of the caller's
+    // own schema comes first, as names resolve in Oracle.
+    bool handlerServes(const QString &schema, const QStringList &parts) const;
+
+    // How often a stored unit was stored, dropped, invalidated or compiled again: a compiled copy
+    // made at another count is stale.
+    quint64 unitChangeCount(const QString &owner, const QString &name) const { return m_unitChanges.value(owner + u'.' + name); }
+    void noteUnitChanged(const QString &owner, const QString &name) { ++m_unitChanges[owner + u'.' + name]; }
 
     int registerSession(const QString &user, const QString &program);
     void unregisterSession(int sessionId);
@@ -134,6 +150,9 @@ private:
     mutable QRecursiveMutex m_mutex;
     EmulatorSession *m_activeSession = nullptr;
     QHash<QString, EmulatedRoutine> m_routines;
+    QHash<QString, quint64> m_unitChanges;
+    std::unique_ptr<TransactionUndoLog> m_undoLog;
+    QHash<QString, QString> m_handledUnits;
     QSet<QString> m_publicViews;
     ScriptedResponses m_responses;
     StatementJournal m_journal;

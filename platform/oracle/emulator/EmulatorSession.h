@@ -43,6 +43,10 @@ public:
     const QString &nlsDateFormat() const { return m_nlsDateFormat; }
     void setNlsDateFormat(const QString &format) { m_nlsDateFormat = format; }
 
+    // PLSQL_CCFLAGS: the conditional compilation flags units compiled in this session see.
+    const QString &plsqlCcflags() const { return m_plsqlCcflags; }
+    void setPlsqlCcflags(const QString &flags) { m_plsqlCcflags = flags; }
+
     bool autoCommit() const { return m_autoCommit; }
     void setAutoCommit(bool on) { m_autoCommit = on; }
 
@@ -102,6 +106,7 @@ private:
     QString m_user;
     QString m_schema;
     QString m_nlsDateFormat = QStringLiteral("DD-MON-RR");
+    QString m_plsqlCcflags;
     bool m_autoCommit = false;
     bool m_outputEnabled = false;
     QStringList m_outputLines;

@@ -219,6 +219,20 @@ void PreparedStatement::runDml()
 {
     EmulatorDatabase &database = m_session.database();
     database.beginTransaction(m_session.id());
+    m_returned.clear();
+    if (sqlite3_column_count(m_statement) > 0) { // RETURNING: the changes happen on the first step
+        try {
+            SqliteRows rows(m_statement, false, [this, &database] { return oracleErrorFromSqlite(database.handle(), m_rewritten); });
+            while (rows.fetch(1000, m_returned) == 1000) {
+            }
+        } catch (...) {
+            sqlite3_reset(m_statement);
+            throw;
+        }
+        m_rowsProcessed = m_returned.size();
+        sqlite3_reset(m_statement);
+        return;
+    }
     const int rc = sqlite3_step(m_statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         const OracleError error = oracleErrorFromSqlite(database.handle(), m_rewritten);
@@ -314,6 +328,8 @@ void PreparedStatement::runSessionStatement()
         if (!m_session.database().userExists(schema))
             throw OracleError::fromCode(1435, QStringLiteral("user does not exist"), value.offset);
         m_session.setSchema(schema);
+    } else if (parameter == u"PLSQL_CCFLAGS") {
+        m_session.setPlsqlCcflags(value.kind == SqlToken::String ? value.stringValue() : value.text);
     }
     // Other parameters (NLS_*, EDITION, optimizer settings) change nothing the emulator shows.
 }

@@ -32,6 +32,8 @@ public:
     bool isQuery() const { return m_kind.family == StatementKind::Query; }
     int sqlFunctionCode() const { return m_kind.sqlFunctionCode; }
     qint64 rowsProcessed() const { return m_rowsProcessed; }
+    // The rows a DML statement's RETURNING clause gave on its last run.
+    const QList<DriverRow> &returnedRows() const { return m_returned; }
 
     // Runs it; a query returns its rows (valid while this statement lives and is not run again).
     std::unique_ptr<RowSource> execute(std::vector<BindValue> &binds, ExecuteMode mode);
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<TriggeredDml> m_triggered;
     quint64 m_triggeredGeneration = 0;
     qint64 m_rowsProcessed = 0;
+    QList<DriverRow> m_returned;
 };
 
 // Runs a query and reads all its rows, so that SQLite holds nothing open for it afterwards.

@@ -76,6 +76,19 @@ QVariant SqliteStatement::value(int column) const
     return variantFromColumn(m_statement, column);
 }
 
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QStringList SqliteStatement::columnNames() const
+{
+    QStringList names;
+    for (int column = 0; column < columnCount(); ++column)
+        names.append(QString::fromUtf8(sqlite3_column_name(m_statement, column)));
+    return names;
+}
+
 void SqliteStatement::reset()
 {
     sqlite3_reset(m_statement);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 struct sqlite3;
@@ -23,6 +24,8 @@ public:
     bool next();
     void run(); // steps to the end
     QVariant value(int column) const;
+    int columnCount() const;
+    QStringList columnNames() const;
     void reset();
 
 private:

@@ -9,6 +9,8 @@
 
 #include <climits>
 
+#include <limits>
+
 namespace plsql {
 
 namespace {
@@ -218,21 +220,40 @@ Flow CursorForLoop::execute(Runtime &runtime) const
     }
 }
 
+std::vector<qint64> Forall::indexes(Runtime &runtime) const
+{
+    std::vector<qint64> result;
+    const qint64 first = low ? toInteger(low->evaluate(runtime)) : std::numeric_limits<qint64>::min();
+    const qint64 last = high ? toInteger(high->evaluate(runtime)) : std::numeric_limits<qint64>::max();
+    if (!collection) {
+        for (qint64 i = first; i <= last; ++i)
+            result.push_back(i);
+        return result;
+    }
+    const QVariant value = collection->evaluate(runtime);
+    const PlsqlCollection *elements = collectionOf(value);
+    if (!elements || !elements->constructed)
+        uninitializedCollection();
+    for (const auto &[key, element] : elements->elements) {
+        const auto *number = std::get_if<qint64>(&key);
+        if (!number)
+            throw OracleError::fromCode(6550, QStringLiteral("PLS-00657: Implementation restriction: bulk SQL with associative arrays "
+                                                             "with VARCHAR2 key is not supported."));
+        if (!valuesOf) {
+            if (*number >= first && *number <= last)
+                result.push_back(*number);
+        } else if (isNull(element)) {
+            throw OracleError::fromCode(22160, QStringLiteral("element at index [%1] does not exist").arg(*number));
+        } else {
+            result.push_back(toInteger(element));
+        }
+    }
+    return result;
+}
+
 Flow Forall::execute(Runtime &runtime) const
 {
-    std::vector<qint64> indexes;
-    if (indicesOf) {
-        const PlsqlCollection *collection = collectionOf(indicesOf->evaluate(runtime));
-        if (!collection || !collection->constructed)
-            uninitializedCollection();
-        for (const auto &[key, value] : collection->elements)
-            indexes.push_back(std::get<qint64>(key));
-    } else {
-        const qint64 first = toInteger(low->evaluate(runtime));
-        const qint64 last = toInteger(high->evaluate(runtime));
-        for (qint64 i = first; i <= last; ++i)
-            indexes.push_back(i);
-    }
+    const std::vector<qint64> indexes = this->indexes(runtime);
     PlsqlCollection counts;
     PlsqlCollection errors;
     qint64 total = 0;
@@ -242,8 +263,14 @@ Flow Forall::execute(Runtime &runtime) const
         runtime.bulkExceptions = QVariant::fromValue(errors);
     };
     QVariant &current = index->reference(runtime);
+    struct EndAppending
+    {
+        bool &append;
+        ~EndAppending() { append = false; }
+    } endAppending{runtime.appendBulkRows};
     for (size_t n = 0; n < indexes.size(); ++n) {
         current = indexes.at(n);
+        runtime.appendBulkRows = n > 0;
         qint64 rows = 0;
         try {
             statement->execute(runtime);

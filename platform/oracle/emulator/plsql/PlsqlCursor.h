@@ -167,18 +167,24 @@ private:
     StatementList m_body;
 };
 
-// FORALL i IN low .. high [SAVE EXCEPTIONS] statement
+// FORALL i IN low .. high | INDICES OF collection [BETWEEN low AND high] | VALUES OF collection
+// [SAVE EXCEPTIONS] statement
 class Forall : public Statement
 {
 public:
     std::unique_ptr<VariableRef> index;
     ExpressionPtr low;
     ExpressionPtr high;
-    TargetPtr indicesOf; // INDICES OF collection
+    TargetPtr collection; // INDICES OF or VALUES OF
+    bool valuesOf = false;
     bool saveExceptions = false;
     StatementPtr statement;
 
     Flow execute(Runtime &runtime) const override;
+
+private:
+    // The index values the rounds take, in order.
+    std::vector<qint64> indexes(Runtime &runtime) const;
 };
 
 // SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS, as collections.

@@ -213,12 +213,16 @@ StatementPtr Parser::forallStatement()
     const QString index = takeName();
     expectWord("IN");
     auto result = std::make_unique<Forall>();
-    if (acceptWord("INDICES")) {
+    if (acceptWord("INDICES") || acceptWord("VALUES")) {
+        result->valuesOf = m_tokens.at(m_pos - 1).isWord(QLatin1StringView("VALUES"));
         expectWord("OF");
-        result->indicesOf = target();
+        result->collection = target();
+        if (!result->valuesOf && acceptWord("BETWEEN")) {
+            result->low = additive();
+            expectWord("AND");
+            result->high = additive();
+        }
     } else {
-        if (word("VALUES"))
-            unsupported();
         result->low = additive();
         expectOp("..");
         result->high = additive();

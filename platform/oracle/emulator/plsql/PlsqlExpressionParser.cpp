@@ -302,7 +302,7 @@ ExpressionPtr Parser::nameExpression(bool asStatement)
         }
     }
     // The Demo database serves some of its own routines by handlers.
-    const bool served = m_session.database().routine(mangledRoutineName(parts)) != nullptr;
+    const bool served = m_session.database().handlerServes(m_session.schema(), parts);
     if (m_resolver && !served) {
         if (const auto found = m_resolver->resolve(parts)) {
             const Symbol &symbol = found->symbol;

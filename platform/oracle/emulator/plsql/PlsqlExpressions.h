@@ -122,6 +122,20 @@ private:
     const Target &m_target;
 };
 
+// A target owned elsewhere, stored into through this one (a USING OUT argument of dynamic SQL that
+// takes a RETURNING value).
+class TargetAlias : public Target
+{
+public:
+    explicit TargetAlias(const Target &target) : m_target(target) {}
+    QVariant evaluate(Runtime &runtime) const override { return m_target.evaluate(runtime); }
+    void assign(Runtime &runtime, const QVariant &value) const override { m_target.assign(runtime, value); }
+    QVariant &reference(Runtime &runtime) const override { return m_target.reference(runtime); }
+
+private:
+    const Target &m_target;
+};
+
 class Unary : public Expression
 {
 public:

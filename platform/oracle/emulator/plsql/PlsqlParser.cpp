@@ -479,7 +479,12 @@ void Parser::pragma()
             symbol->exception.code = 1403;
         return;
     }
-    // AUTONOMOUS_TRANSACTION, SERIALLY_REUSABLE, RESTRICT_REFERENCES, INLINE, ...: no effect here.
+    if (acceptWord("AUTONOMOUS_TRANSACTION")) {
+        expectOp(";");
+        m_routine->autonomous = true;
+        return;
+    }
+    // SERIALLY_REUSABLE, RESTRICT_REFERENCES, INLINE, ...: no effect here.
     m_pos = statementEnd() + 1;
 }
 
@@ -956,11 +961,40 @@ ExceptionRef Parser::exceptionName()
 
 StatementPtr Parser::sqlStatement()
 {
+    const int start = m_pos;
     const int end = statementEnd();
+    // DML's RETURNING|RETURN expressions [BULK COLLECT] INTO targets
+    int returning = -1;
+    int into = -1;
+    if (token().isAnyWord({"INSERT", "UPDATE", "DELETE"})) {
+        int depth = 0;
+        for (int i = start; i < end && into < 0; ++i) {
+            const SqlToken &t = m_tokens.at(i);
+            depth += t.isOperator(QLatin1StringView("(")) ? 1 : (t.isOperator(QLatin1StringView(")")) ? -1 : 0);
+            if (depth == 0 && returning < 0 && (t.isWord(QLatin1StringView("RETURNING")) || t.isWord(QLatin1StringView("RETURN"))))
+                returning = i;
+            else if (depth == 0 && returning >= 0 && t.isWord(QLatin1StringView("INTO")))
+                into = i;
+        }
+    }
     EmbeddedSql sql;
-    appendSql(sql, m_pos, end);
+    if (into < 0) {
+        appendSql(sql, start, end);
+        m_pos = end + 1;
+        return std::make_unique<SqlStatement>(std::move(sql));
+    }
+    const bool bulk = into - 2 > returning && m_tokens.at(into - 2).isWord(QLatin1StringView("BULK"))
+                   && m_tokens.at(into - 1).isWord(QLatin1StringView("COLLECT"));
+    const QSet<QString> columns = columnNames(start, end);
+    appendSql(sql, start, returning, &columns);
+    sql.text += QStringLiteral(" RETURNING ");
+    appendSql(sql, returning + 1, bulk ? into - 2 : into, &columns);
+    m_pos = into + 1;
+    std::vector<TargetPtr> targets = targetList();
+    if (m_pos != end)
+        unexpected(";");
     m_pos = end + 1;
-    return std::make_unique<SqlStatement>(std::move(sql));
+    return std::make_unique<SqlStatement>(std::move(sql), std::move(targets), bulk);
 }
 
 StatementPtr Parser::selectInto()
@@ -1030,6 +1064,13 @@ StatementPtr Parser::executeImmediate()
         }
         if (acceptWord("INTO")) {
             result->into = targetList();
+        } else if (acceptWord("RETURNING") || acceptWord("RETURN")) {
+            if (word("BULK") && word("COLLECT", 1)) {
+                m_pos += 2;
+                result->returningBulk = true;
+            }
+            expectWord("INTO");
+            result->returning = targetList();
         } else if (acceptWord("USING")) {
             do {
                 const bool in = acceptWord("IN") || !word("OUT");

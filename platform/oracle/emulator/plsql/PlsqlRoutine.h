@@ -25,6 +25,7 @@ struct Routine
     QString unit;
     QString name;
     bool isFunction = false;
+    bool autonomous = false; // PRAGMA AUTONOMOUS_TRANSACTION
     std::vector<Parameter> parameters;
     TypeRef returnType;
     int slotCount = 0;

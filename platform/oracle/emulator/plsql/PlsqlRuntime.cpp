@@ -1,6 +1,9 @@
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 
+#include "platform/oracle/emulator/AutonomousTransaction.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/PreparedStatement.h"
 #include "platform/oracle/emulator/RowSource.h"
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
@@ -73,8 +76,16 @@ Flow Runtime::run(const StatementList &statements)
 
 QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVariant> &arguments, const std::vector<bool> &given)
 {
-    if (!routine.body && !routine.unit.isEmpty() && routine.unit != routine.name)
+    if (!routine.body && !routine.unit.isEmpty() && routine.unit != routine.name) {
+        const bool bodyExists = selectSqliteValue(m_session.database().handle(),
+                                                  QStringLiteral("SELECT 1 FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? "
+                                                                 "AND OBJECT_TYPE = 'PACKAGE BODY'"),
+                                                  {routine.owner, routine.unit})
+                                    .isValid();
+        if (bodyExists)
+            throw OracleError::fromCode(4063, QStringLiteral("package body \"%1.%2\" has errors").arg(routine.owner, routine.unit));
         throw OracleError::fromCode(4067, QStringLiteral("not executed, package body \"%1.%2\" does not exist").arg(routine.owner, routine.unit));
+    }
     if (!routine.body)
         throw OracleError::fromCode(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(routine.name));
     if (m_depth >= MaxCallDepth)
@@ -85,6 +96,7 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
     frame.caller = m_frame;
     frame.routine = &routine;
     Flow flow = Flow::Normal;
+    std::optional<AutonomousTransaction> autonomous;
     {
         CallGuard guard(m_frame, m_depth, &frame);
         try {
@@ -97,8 +109,14 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
                                                               : QVariant();
                 frame.slots[i] = parameter.in ? parameter.type->converted(value) : parameter.type->initialValue();
             }
+            if (routine.autonomous)
+                autonomous.emplace(m_session);
             flow = routine.body->execute(*this);
+            if (autonomous)
+                autonomous->end();
         } catch (const OracleError &error) {
+            if (autonomous)
+                autonomous->abandon();
             if (isUncatchable(error))
                 throw;
             rethrowWithLine(error, frame);
@@ -145,18 +163,16 @@ void Runtime::rethrowWithLine(const OracleError &error, const Frame &frame) cons
 
 Runtime::~Runtime() = default;
 
-qint64 Runtime::executeSql(const QString &text, std::vector<BindValue> &binds, const void *statement)
+qint64 Runtime::executeSql(const QString &text, std::vector<BindValue> &binds, const void *statement, QList<DriverRow> *returned)
 {
-    if (!statement) {
-        const qint64 rows = m_session.execute(text, binds);
-        setRowCount(rows);
-        return rows;
-    }
-    std::unique_ptr<PreparedStatement> &prepared = m_prepared[statement];
+    std::unique_ptr<PreparedStatement> once;
+    std::unique_ptr<PreparedStatement> &prepared = statement ? m_prepared[statement] : once;
     if (!prepared)
         prepared = std::make_unique<PreparedStatement>(m_session, text);
     prepared->execute(binds, ExecuteMode::Normal);
     setRowCount(prepared->rowsProcessed());
+    if (returned)
+        *returned = prepared->returnedRows();
     return prepared->rowsProcessed();
 }
 

@@ -83,8 +83,9 @@ public:
     void initialize(const Routine &package, Frame &frame);
 
     // SQL run as the session; the implicit cursor's attributes follow it. A statement of the tree
-    // (`statement`) stays prepared for its next run.
-    qint64 executeSql(const QString &text, std::vector<BindValue> &binds, const void *statement = nullptr);
+    // (`statement`) stays prepared for its next run. `returned` takes the rows of a RETURNING clause.
+    qint64 executeSql(const QString &text, std::vector<BindValue> &binds, const void *statement = nullptr,
+                      QList<DriverRow> *returned = nullptr);
     void setRowCount(qint64 rows)
     {
         m_rowCount = rows;
@@ -120,6 +121,9 @@ public:
         } restore{m_frame, saved};
         return body();
     }
+
+    // Set in FORALL's rounds after the first: RETURNING BULK COLLECT adds to its collections.
+    bool appendBulkRows = false;
 
     // EXIT and CONTINUE with a label: the loop it names.
     QString pendingLabel;

@@ -1,9 +1,11 @@
 #include "platform/oracle/emulator/plsql/PlsqlStatements.h"
 
+#include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/PreparedStatement.h"
 #include "platform/oracle/emulator/ResultCursor.h"
 #include "platform/oracle/emulator/RowSource.h"
+#include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/sql/SqlToken.h"
@@ -90,18 +92,93 @@ void storeAllRows(Runtime &runtime, const std::vector<TargetPtr> &targets, const
     collectRows(runtime, targets, rows);
 }
 
+// Runs DML with a RETURNING clause and stores what it returns: BULK COLLECT takes every row; else
+// one row's values, NULLs when no row changed, and a statement that changed more rows fails whole.
+void runReturning(Runtime &runtime, const QString &text, std::vector<BindValue> &binds, const void *statement,
+                  const std::vector<TargetPtr> &targets, bool bulk)
+{
+    QList<DriverRow> rows;
+    if (bulk) {
+        runtime.executeSql(text, binds, statement, &rows);
+        collectRows(runtime, targets, rows, runtime.appendBulkRows);
+        return;
+    }
+    EmulatorDatabase &database = runtime.session().database();
+    database.beginTransaction(runtime.session().id());
+    const QString savepoint = QStringLiteral("\"PLSQL$RETURNING\"");
+    execSqlite(database.handle(), QStringLiteral("SAVEPOINT ") + savepoint);
+    const auto undo = [&] {
+        execSqlite(database.handle(), QStringLiteral("ROLLBACK TO ") + savepoint);
+        execSqlite(database.handle(), QStringLiteral("RELEASE ") + savepoint);
+    };
+    try {
+        runtime.executeSql(text, binds, statement, &rows);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    if (rows.size() > 1) {
+        undo();
+        throw OracleError::fromCode(1422, QStringLiteral("exact fetch returns more than requested number of rows"));
+    }
+    execSqlite(database.handle(), QStringLiteral("RELEASE ") + savepoint);
+    if (!rows.isEmpty()) {
+        assignRow(runtime, targets, rows.first());
+        return;
+    }
+    for (const TargetPtr &target : targets)
+        target->assign(runtime, QVariant());
+}
+
+// Dynamic DML's "RETURNING expressions INTO :a, :b": the statement without its INTO list (which
+// SQLite does not take), and how many binds the list names.
+struct DynamicReturning
+{
+    QString text;
+    size_t binds = 0;
+};
+
+DynamicReturning splitReturning(const QString &text)
+{
+    const SqlTokens tokens = significantTokens(tokenizeSql(text));
+    if (tokens.isEmpty() || !tokens.first().isAnyWord({"INSERT", "UPDATE", "DELETE"}))
+        return {text, 0};
+    int depth = 0;
+    int returning = -1;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const SqlToken &token = tokens.at(i);
+        depth += token.isOperator(QLatin1StringView("(")) ? 1 : (token.isOperator(QLatin1StringView(")")) ? -1 : 0);
+        if (depth != 0)
+            continue;
+        if (returning < 0 && (token.isWord(QLatin1StringView("RETURNING")) || token.isWord(QLatin1StringView("RETURN")))) {
+            returning = i;
+        } else if (returning >= 0 && token.isWord(QLatin1StringView("INTO"))) {
+            const SqlToken &keyword = tokens.at(returning);
+            DynamicReturning result;
+            result.text = text.left(keyword.offset) + QStringLiteral("RETURNING")
+                        + text.mid(keyword.offset + keyword.text.size(), token.offset - keyword.offset - keyword.text.size());
+            for (int j = i + 1; j < tokens.size(); ++j)
+                result.binds += tokens.at(j).kind == SqlToken::Bind;
+            return result;
+        }
+    }
+    return {text, 0};
+}
+
 } // namespace
 
-void collectRows(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<QList<QVariant>> &rows)
+void collectRows(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<QList<QVariant>> &rows, bool append)
 {
     for (size_t t = 0; t < targets.size(); ++t) {
         QVariant &storage = targets.at(t)->reference(runtime);
         PlsqlCollection *collection = collectionOf(storage);
         if (!collection)
             throw OracleError::fromCode(6550, QStringLiteral("PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list"));
-        collection->elements.clear();
+        if (!append || !collection->constructed) {
+            collection->elements.clear();
+            collection->extent = 0;
+        }
         collection->constructed = true;
-        collection->extent = 0;
         PlsqlRecord *recordTemplate = recordOf(collection->elementInitial);
         for (const DriverRow &row : rows) {
             QVariant element;
@@ -346,7 +423,11 @@ Flow RaiseStatement::execute(Runtime &runtime) const
 Flow SqlStatement::execute(Runtime &runtime) const
 {
     std::vector<BindValue> binds = m_sql.binds(runtime);
-    runtime.executeSql(m_sql.text, binds, this);
+    if (m_returning.empty()) {
+        runtime.executeSql(m_sql.text, binds, this);
+        return Flow::Normal;
+    }
+    runReturning(runtime, m_sql.text, binds, this, m_returning, m_bulk);
     return Flow::Normal;
 }
 
@@ -377,9 +458,26 @@ Flow ExecuteImmediate::execute(Runtime &runtime) const
     const QString source = toText(text->evaluate(runtime)).trimmed();
     if (source.isEmpty())
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"));
-    const QString sql = withUsingBinds(source, arguments.size());
+    const DynamicReturning dynamic = splitReturning(source);
+    // Without a RETURNING INTO clause the statement's returning binds take the last USING OUT arguments.
+    std::vector<TargetPtr> aliases;
+    const std::vector<TargetPtr> &returnTargets = returning.empty() ? aliases : returning;
+    size_t bound = arguments.size();
+    if (dynamic.binds > 0 && returning.empty()) {
+        if (dynamic.binds > arguments.size())
+            throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
+        bound -= dynamic.binds;
+        for (size_t i = bound; i < arguments.size(); ++i) {
+            if (!outputs.at(i))
+                throw OracleError::fromCode(6536, QStringLiteral("IN bind variable bound to an OUT position"));
+            aliases.push_back(std::make_unique<TargetAlias>(*outputs.at(i)));
+        }
+    }
+    if (dynamic.binds != returnTargets.size() && (dynamic.binds > 0 || !returning.empty()))
+        throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
+    const QString sql = withUsingBinds(dynamic.text, bound);
     std::vector<BindValue> binds;
-    for (size_t i = 0; i < arguments.size(); ++i) {
+    for (size_t i = 0; i < bound; ++i) {
         BindValue bind;
         bind.name = QStringLiteral("U__%1").arg(i + 1);
         bind.value = arguments.at(i) ? arguments.at(i)->evaluate(runtime) : QVariant();
@@ -394,6 +492,10 @@ Flow ExecuteImmediate::execute(Runtime &runtime) const
             storeAllRows(runtime, into, rows);
         else
             storeSingleRow(runtime, into, rows);
+        return Flow::Normal;
+    }
+    if (!returnTargets.empty()) {
+        runReturning(runtime, sql, binds, nullptr, returnTargets, returningBulk);
         return Flow::Normal;
     }
     runtime.executeSql(sql, binds);

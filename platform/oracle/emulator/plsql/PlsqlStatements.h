@@ -157,15 +157,21 @@ private:
     std::optional<ExceptionRef> m_exception;
 };
 
-// INSERT, UPDATE, DELETE, MERGE, COMMIT, ROLLBACK, SAVEPOINT, ... with PL/SQL values bound.
+// INSERT, UPDATE, DELETE, MERGE, COMMIT, ROLLBACK, SAVEPOINT, ... with PL/SQL values bound; DML's
+// RETURNING ... [BULK COLLECT] INTO stores the changed rows' values into `returning`.
 class SqlStatement : public Statement
 {
 public:
-    explicit SqlStatement(EmbeddedSql sql) : m_sql(std::move(sql)) {}
+    explicit SqlStatement(EmbeddedSql sql, std::vector<TargetPtr> returning = {}, bool bulk = false)
+        : m_sql(std::move(sql)), m_returning(std::move(returning)), m_bulk(bulk)
+    {
+    }
     Flow execute(Runtime &runtime) const override;
 
 private:
     EmbeddedSql m_sql;
+    std::vector<TargetPtr> m_returning;
+    bool m_bulk;
 };
 
 // SELECT ... [BULK COLLECT] INTO targets FROM ...
@@ -200,13 +206,15 @@ private:
     ExpressionPtr m_dynamicText;
 };
 
-// EXECUTE IMMEDIATE text [INTO targets] [USING arguments]
+// EXECUTE IMMEDIATE text [INTO targets] [USING arguments] [RETURNING INTO targets]
 class ExecuteImmediate : public Statement
 {
 public:
     ExpressionPtr text;
     std::vector<TargetPtr> into;
     bool bulk = false;
+    std::vector<TargetPtr> returning;
+    bool returningBulk = false;
     std::vector<ExpressionPtr> arguments;
     std::vector<const Target *> outputs; // per argument: where an OUT value goes
     std::vector<TargetPtr> ownedOutputs;
@@ -232,8 +240,9 @@ private:
 
 // Stores a fetched row into INTO targets: one value each, or the whole row into one record.
 void assignRow(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<QVariant> &row);
-// BULK COLLECT: the rows into collections, one per column or one of records.
-void collectRows(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<QList<QVariant>> &rows);
+// BULK COLLECT: the rows into collections, one per column or one of records; `append` keeps what
+// they held (FORALL's later rounds).
+void collectRows(Runtime &runtime, const std::vector<TargetPtr> &targets, const QList<QList<QVariant>> &rows, bool append = false);
 // Dynamic SQL's placeholders renamed :U__1, :U__2, ... after the USING arguments they take.
 QString withUsingBinds(const QString &text, size_t argumentCount);
 

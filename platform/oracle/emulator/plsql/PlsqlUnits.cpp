@@ -1,8 +1,10 @@
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 
+#include "platform/oracle/emulator/DdlExecutor.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/plsql/PlsqlConditional.h"
 
 #include <QRegularExpression>
 
@@ -15,9 +17,10 @@ const QStringList kPackageTypes = {QStringLiteral("PACKAGE")};
 
 } // namespace
 
-std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &source,
-                                    const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse)
+std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
+                                    const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse)
 {
+    const QString source = preprocessedSource(text, {owner, name, type, session.plsqlCcflags()});
     Parser parser(session, source, significantTokens(tokenizeSql(source)));
     StoredUnitResolver resolver(session);
     parser.setResolver(&resolver);
@@ -40,6 +43,21 @@ QString SessionUnits::sourceOf(const QString &owner, const QString &name, const 
         .toString();
 }
 
+bool SessionUnits::revalidate(const QString &owner, const QString &name, const QString &type)
+{
+    const QString key = owner + u'.' + name + u' ' + type;
+    if (m_recompiling.contains(key))
+        return true;
+    m_recompiling.insert(key);
+    struct Done
+    {
+        QSet<QString> &recompiling;
+        const QString &key;
+        ~Done() { recompiling.remove(key); }
+    } done{m_recompiling, key};
+    return recompileInvalidUnit(m_session, {owner, name}, type);
+}
+
 std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QString &name, bool package)
 {
     QString type = QStringLiteral("PACKAGE");
@@ -51,18 +69,15 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
                    .toString();
     }
     const QString source = sourceOf(owner, name, type);
-    if (source.isEmpty())
+    if (source.isEmpty() || !revalidate(owner, name, type))
         return nullptr;
-    const bool bodyValid = package
-                        && selectSqliteValue(m_session.database().handle(),
-                                             QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? "
-                                                            "AND OBJECT_TYPE = 'PACKAGE BODY'"),
-                                             {owner, name})
-                                   .toString()
-                               == u"VALID";
-    const QString body = bodyValid ? sourceOf(owner, name, QStringLiteral("PACKAGE BODY")) : QString();
+    // A body with errors leaves the specification's routines without one (ORA-04063 when called).
+    QString body = package ? sourceOf(owner, name, QStringLiteral("PACKAGE BODY")) : QString();
+    if (!body.isEmpty() && !revalidate(owner, name, QStringLiteral("PACKAGE BODY")))
+        body.clear();
     const QString key = owner + u'.' + name;
-    const QString version = source + QChar(0) + body;
+    const QString version = source + QChar(0) + body + QChar(0) + m_session.plsqlCcflags() + QChar(0)
+                          + QString::number(m_session.database().unitChangeCount(owner, name));
     const auto found = m_units.find(key);
     if (found != m_units.end() && found->second->source == version)
         return found->second;
@@ -74,14 +89,14 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     try {
         if (!package) {
             m_units[key] = compiled;
-            compiled->spec = compile(m_session, source, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
+            compiled->spec = compile(m_session, owner, name, type, source, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
             return compiled;
         }
-        compiled->spec = compile(m_session, source, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
+        compiled->spec = compile(m_session, owner, name, type, source, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
         // Registered before its body compiles: units the body calls may name this package again.
         m_units[key] = compiled;
         if (!body.isEmpty())
-            compiled->body = compile(m_session, body, [&](Parser &parser) { return parser.parsePackageBody(*compiled->spec); });
+            compiled->body = compile(m_session, owner, name, QStringLiteral("PACKAGE BODY"), body, [&](Parser &parser) { return parser.parsePackageBody(*compiled->spec); });
     } catch (...) {
         m_units.erase(key);
         throw;
@@ -112,11 +127,7 @@ Frame *SessionUnits::packageFrame(Runtime &runtime, const std::shared_ptr<Compil
 
 QString StoredUnitResolver::invalidName(const QString &owner, const QString &name, const QString &type) const
 {
-    const QVariant status = selectSqliteValue(m_session.database().handle(),
-                                              QStringLiteral("SELECT MIN(STATUS) FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? "
-                                                             "AND OBJECT_TYPE = ?"),
-                                              {owner, name, type});
-    return status.toString() == u"INVALID" ? owner + u'.' + name : QString();
+    return m_session.plsqlUnits().revalidate(owner, name, type) ? QString() : owner + u'.' + name;
 }
 
 std::optional<UnitResolver::Resolved> StoredUnitResolver::standalone(const QString &schema, const QString &name)
@@ -185,17 +196,17 @@ std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QSt
 {
     try {
         if (type == u"PROCEDURE" || type == u"FUNCTION") {
-            compile(session, text, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
+            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
         } else if (type == u"PACKAGE") {
-            compile(session, text, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
+            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
         } else if (type == u"PACKAGE BODY") {
             const QString specSource = selectSqliteValue(session.database().handle(),
                                                          QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source "
                                                                         "WHERE OWNER = ? AND NAME = ? AND TYPE = 'PACKAGE' ORDER BY LINE)"),
                                                          {owner, name})
                                            .toString();
-            std::unique_ptr<ParsedUnit> spec = compile(session, specSource, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
-            compile(session, text, [&](Parser &parser) { return parser.parsePackageBody(*spec); });
+            std::unique_ptr<ParsedUnit> spec = compile(session, owner, name, QStringLiteral("PACKAGE"), specSource, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
+            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageBody(*spec); });
         } else if (type == u"TRIGGER") {
             TableTrigger header;
             const int bodyAt = readTriggerHeader(text, header);
@@ -203,7 +214,7 @@ std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QSt
                 const auto table = session.database().resolveTable(owner, header.table.owner, header.table.name);
                 const TriggerContext context{header.newName, header.oldName,
                                              table ? tableColumns(session.database().handle(), *table) : QStringList()};
-                compile(session, text.mid(bodyAt), [&](Parser &parser) { return parser.parseTriggerBody(owner, name, context); });
+                compile(session, owner, name, type, text.mid(bodyAt), [&](Parser &parser) { return parser.parseTriggerBody(owner, name, context); });
             }
         }
     } catch (const OracleError &error) {

@@ -35,6 +35,9 @@ public:
     std::shared_ptr<CompiledUnit> unit(const QString &owner, const QString &name, bool package);
     // The session's state of a package: instantiated, its initialisation run, on first use.
     Frame *packageFrame(Runtime &runtime, const std::shared_ptr<CompiledUnit> &unit);
+    // Compiles an INVALID unit again (a unit calling itself back while that runs counts as valid);
+    // true when it is valid.
+    bool revalidate(const QString &owner, const QString &name, const QString &type);
 
 private:
     struct PackageState
@@ -48,6 +51,7 @@ private:
     EmulatorSession &m_session;
     std::map<QString, std::shared_ptr<CompiledUnit>> m_units;
     std::map<QString, std::unique_ptr<PackageState>> m_packages;
+    QSet<QString> m_recompiling;
 };
 
 // Finds the stored procedures, functions and package members a unit names, as the session sees them.
@@ -60,15 +64,16 @@ public:
 private:
     std::optional<Resolved> standalone(const QString &schema, const QString &name);
     std::optional<Resolved> packageMember(const QString &schema, const QString &package, const QString &member);
-    // "SCOTT.P" when the unit has compilation errors.
+    // "SCOTT.P" when the unit has compilation errors (after compiling an INVALID one again).
     QString invalidName(const QString &owner, const QString &name, const QString &type) const;
 
     EmulatorSession &m_session;
 };
 
-// Parses `source` by `parse` with the stored units the session sees.
-std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &source,
-                                    const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse);
+// Parses the source `text` of a unit by `parse`, after conditional compilation, with the stored
+// units the session sees.
+std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
+                                    const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse);
 
 // The first error the compiler finds in a unit's source, as ALL_ERRORS shows it.
 struct CompileProblem

@@ -35,9 +35,9 @@ CompiledTrigger::CompiledTrigger(EmulatorSession &session, const TableTrigger &t
     : m_name(trigger.displayName())
 {
     const TriggerContext context{trigger.newName, trigger.oldName, columns};
-    m_body = compile(session, trigger.body, [&](Parser &parser) { return parser.parseTriggerBody(trigger.name.owner, trigger.name.name, context); });
+    m_body = compile(session, trigger.name.owner, trigger.name.name, QStringLiteral("TRIGGER"), trigger.body, [&](Parser &parser) { return parser.parseTriggerBody(trigger.name.owner, trigger.name.name, context); });
     if (!trigger.when.isEmpty())
-        m_when = compile(session, whenBlock(trigger), [](Parser &parser) { return parser.parseAnonymousBlock(); });
+        m_when = compile(session, trigger.name.owner, trigger.name.name, QStringLiteral("TRIGGER"), whenBlock(trigger), [](Parser &parser) { return parser.parseAnonymousBlock(); });
 }
 
 CompiledTrigger::~CompiledTrigger() = default;

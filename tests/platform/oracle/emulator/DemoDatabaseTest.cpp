@@ -147,6 +147,42 @@ TEST_F(DemoDatabaseTest, TriggersFireOnItsTablesAndOnesAUserMakes)
     EXPECT_EQ(email, email.toUpper());
 }
 
+TEST_F(DemoDatabaseTest, AUserUnitNamedLikeADemoRoutineRunsAsWritten)
+{
+    const auto database = DemoDatabase::createInMemory(QStringLiteral("demo"));
+    const auto connection = logon(database);
+    // The lines a call prints, joined by "|".
+    const auto printed = [](DriverConnection &on, const QString &call) {
+        auto cursor = on.createCursor();
+        cursor->prepare(QStringLiteral("begin dbms_output.enable; %1; dbms_output.get_lines(:lines, :n); end;").arg(call));
+        std::vector<BindValue> binds(2);
+        binds[0].name = QStringLiteral("lines");
+        binds[0].direction = BindDirection::Out;
+        binds[1].name = QStringLiteral("n");
+        binds[1].type = OracleType::Integer;
+        binds[1].direction = BindDirection::InOut;
+        binds[1].value = 100;
+        cursor->execute(binds);
+        return binds[0].value.toString().replace(u'\n', u'|');
+    };
+    EXPECT_EQ(printed(*connection, QStringLiteral("print_department(20)")), QStringLiteral("Marketing|667 employees"));
+    exec(*connection, QStringLiteral("create or replace procedure print_department(p_department_id in number) is\n"
+                                     "begin\n  dbms_output.put_line('mine ' || p_department_id);\nend;"));
+    EXPECT_EQ(printed(*connection, QStringLiteral("print_department(20)")), QStringLiteral("mine 20")) << "the schema's own unit, changed";
+
+    database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    ConnectParams params = DemoDatabase::logonParams(QStringLiteral("tiger"));
+    params.userName = QStringLiteral("SCOTT");
+    const auto scott = driver.connect(params);
+    exec(*scott, QStringLiteral("create or replace package emp_pkg as function get_salary(p_employee_id number) return number; end;"));
+    exec(*scott, QStringLiteral("create or replace package body emp_pkg as\n"
+                                "  function get_salary(p_employee_id number) return number is begin return -p_employee_id; end;\nend;"));
+    EXPECT_EQ(printed(*scott, QStringLiteral("dbms_output.put_line(emp_pkg.get_salary(7))")), QStringLiteral("-7"))
+        << "another schema's unit of the same name";
+    EXPECT_EQ(printed(*connection, QStringLiteral("dbms_output.put_line(sign(emp_pkg.get_salary(1)))")), QStringLiteral("1"))
+        << "Demo's own package is untouched";
+}
+
 TEST_F(DemoDatabaseTest, IsTheSameOnEveryBuild)
 {
     const auto first = logon(DemoDatabase::createInMemory(QStringLiteral("demo")));

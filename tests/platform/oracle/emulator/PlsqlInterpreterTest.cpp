@@ -1,34 +1,10 @@
-#include "EmulatorFixture.h"
+#include "PlsqlFixture.h"
 
 #include <QElapsedTimer>
 #include <chrono>
 #include <thread>
 
 namespace {
-
-class PlsqlInterpreterTest : public EmulatorFixture
-{
-protected:
-    void SetUp() override
-    {
-        EmulatorFixture::SetUp();
-        exec(QStringLiteral("begin dbms_output.enable(null); end;"));
-    }
-
-    // What the block printed, one line each, joined by "|".
-    QString output(const QString &block)
-    {
-        exec(block);
-        return printedLines();
-    }
-};
-
-struct OutputCase
-{
-    const char *what;
-    const char *block;
-    const char *expected;
-};
 
 TEST_F(PlsqlInterpreterTest, BlocksPrintWhatTheirConstructsCompute)
 {
@@ -100,14 +76,6 @@ TEST_F(PlsqlInterpreterTest, BlocksPrintWhatTheirConstructsCompute)
     for (const OutputCase &c : cases)
         EXPECT_EQ(output(QString::fromUtf8(c.block)).toStdString(), c.expected) << c.what;
 }
-
-struct ErrorCase
-{
-    const char *what;
-    const char *block;
-    int code;
-    const char *contains;
-};
 
 TEST_F(PlsqlInterpreterTest, FaultsRaiseOracleErrorsWithTheirLines)
 {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+#include <optional>
+
+struct sqlite3;
+
+// The rows the open transaction changed, each with its values from before the transaction (none
+// for a row it inserted): what lets an autonomous transaction set the transaction's work aside and
+// bring it back. Kept by SQLite's pre-update hook; emptied whenever a transaction ends.
+class TransactionUndoLog
+{
+public:
+    struct RowImage
+    {
+        QByteArray table; // "schema"."name" as SQLite names it
+        qint64 rowid = 0;
+        std::optional<QList<QVariant>> values; // none: the row does not exist
+    };
+
+    explicit TransactionUndoLog(sqlite3 *db);
+    ~TransactionUndoLog();
+    TransactionUndoLog(const TransactionUndoLog &) = delete;
+    TransactionUndoLog &operator=(const TransactionUndoLog &) = delete;
+
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // The changed rows as they were before the transaction.
+    QList<RowImage> beforeImages() const;
+    // The rows of `images` as they are now.
+    QList<RowImage> currentImages(const QList<RowImage> &images) const;
+    // Gives the rows of `images` their values, inserting, updating or deleting each.
+    void write(const QList<RowImage> &images) const;
+
+private:
+    void record(int op, const char *database, const char *table, qint64 oldRowid, qint64 newRowid);
+
+    sqlite3 *m_db;
+    QHash<QByteArray, QHash<qint64, std::optional<QList<QVariant>>>> m_rows; // by table, then rowid
+};
