@@ -7,7 +7,6 @@
 // (SSE2); inline, as they run once for every stop of the scan.
 namespace ScriptScan {
 
-
 namespace detail {
 
 inline bool isStopCharacter(char16_t c)
@@ -38,41 +37,69 @@ inline __m128i load(const char16_t *chars)
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars));
 }
 
-} // namespace detail
-
-// The first position in [from, size) holding ";", a line break, a quote, "-", "/", "q" or "Q" (what
-// may end a statement or open a literal or comment); `size` when there is none.
-inline qsizetype findStopCharacter(const char16_t *chars, qsizetype from, qsizetype size)
+// Bit i set when chars[i] is a stop character, for the sixteen units from `chars`.
+inline unsigned stopMask(const char16_t *chars)
 {
-    qsizetype i = from;
     // Sixteen units packed into bytes: every unit above 0xFF saturates to 0xFF or 0x00, neither a
     // stop character, so the stop characters keep their values and one byte comparison tests two units.
-    const __m128i semicolon = _mm_set1_epi8(';');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i quote = _mm_set1_epi8('\'');
-    const __m128i doubleQuote = _mm_set1_epi8('"');
-    const __m128i minus = _mm_set1_epi8('-');
-    const __m128i slash = _mm_set1_epi8('/');
-    const __m128i lowerCase = _mm_set1_epi8(0x20);
-    const __m128i q = _mm_set1_epi8('q');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i bytes = _mm_packus_epi16(detail::load(chars + i), detail::load(chars + i + 8));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, semicolon), _mm_cmpeq_epi8(bytes, lineFeed)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, quote))),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, doubleQuote), _mm_cmpeq_epi8(bytes, minus)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, slash),
-                                      _mm_cmpeq_epi8(_mm_or_si128(bytes, lowerCase), q))));
-        if (const int mask = _mm_movemask_epi8(hits))
-            return i + __builtin_ctz(unsigned(mask));
-    }
-    for (; i < size; ++i)
-        if (detail::isStopCharacter(chars[i]))
-            return i;
-    return size;
+    const __m128i bytes = _mm_packus_epi16(load(chars), load(chars + 8));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
+                                  _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('q')))));
+    return unsigned(_mm_movemask_epi8(hits));
 }
 
+} // namespace detail
+
+// Finds the characters that may end a statement or open a literal or comment (";", a line break,
+// a quote, "-", "/", "q", "Q"). A block of sixteen units is tested at once and its bits serve every
+// stop found in it, so the scan costs little more per stop than a bit test.
+class StopCursor
+{
+public:
+    StopCursor(const char16_t *chars, qsizetype size)
+        : m_chars(chars)
+        , m_size(size)
+    {
+    }
+
+    // The first stop character in [from, size); `size` when there is none.
+    qsizetype next(qsizetype from)
+    {
+        if (from < m_base || from >= m_base + 16)
+            loadBlock(from);
+        unsigned bits = m_bits >> (from - m_base);
+        while (bits == 0) {
+            if (m_base + 16 >= m_size)
+                return m_size;
+            loadBlock(m_base + 16);
+            bits = m_bits;
+            from = m_base;
+        }
+        return from + __builtin_ctz(bits);
+    }
+
+private:
+    void loadBlock(qsizetype base)
+    {
+        m_base = base;
+        if (base + 16 <= m_size) {
+            m_bits = detail::stopMask(m_chars + base);
+            return;
+        }
+        m_bits = 0;
+        for (qsizetype i = base; i < m_size; ++i)
+            m_bits |= unsigned(detail::isStopCharacter(m_chars[i])) << (i - base);
+    }
+
+    const char16_t *m_chars;
+    qsizetype m_size;
+    qsizetype m_base = -16; // no block loaded yet
+    unsigned m_bits = 0;
+};
 // The line breaks that begin in [from, to): "\n", "\r\n" and a lone "\r" count once each. `size`
 // is the whole text's, for a "\r" just before `to`.
 inline qsizetype countLineBreaks(const char16_t *chars, qsizetype from, qsizetype to, qsizetype size)

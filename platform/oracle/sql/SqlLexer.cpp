@@ -38,17 +38,6 @@ qsizetype skipQQuote(QStringView text, qsizetype quote)
     return skipPast(text, quote + 2, QStringView(end, 2));
 }
 
-bool startsQQuote(QStringView text, qsizetype pos)
-{
-    if ((text[pos] != u'q' && text[pos] != u'Q') || pos + 1 >= text.size() || text[pos + 1] != u'\'')
-        return false;
-    // The q must begin a token, alone or after the n of nq'...'.
-    qsizetype before = pos - 1;
-    if (before >= 0 && (text[before] == u'n' || text[before] == u'N'))
-        --before;
-    return before < 0 || !isIdentifierChar(text[before]);
-}
-
 } // namespace
 
 QChar closingQuoteDelimiter(QChar opening)

@@ -24,6 +24,18 @@ inline bool isLineBreak(QChar c)
 // The character that closes a q-quoted literal opened with `opening`: a bracket's partner, else itself.
 QChar closingQuoteDelimiter(QChar opening);
 
+// Whether a q-quoted literal (q'...' or nq'...') opens with the q at `pos`.
+inline bool startsQQuote(QStringView text, qsizetype pos)
+{
+    if ((text[pos] != u'q' && text[pos] != u'Q') || pos + 1 >= text.size() || text[pos + 1] != u'\'')
+        return false;
+    // The q must begin a token, alone or after the n of nq'...'.
+    qsizetype before = pos - 1;
+    if (before >= 0 && (text[before] == u'n' || text[before] == u'N'))
+        --before;
+    return before < 0 || !isIdentifierChar(text[before]);
+}
+
 // When a string literal, q-quoted literal, quoted name or comment begins at `pos`, the position just
 // past its end (the end of the text when it is never closed); otherwise `pos` itself.
 qsizetype skipLiteralOrComment(QStringView text, qsizetype pos);

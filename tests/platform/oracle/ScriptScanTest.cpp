@@ -36,12 +36,19 @@ TEST(ScriptScan, FindsTheSameStopCharactersAsACharacterByCharacterScan)
     const QString &text = mixedText();
     const char16_t *chars = QStringView(text).utf16();
     const qsizetype size = text.size();
+    const auto expectedFrom = [&](qsizetype from) {
+        while (from < size && !isStop(chars[from]))
+            ++from;
+        return from;
+    };
+    // A cursor reuses the block it last tested: walked forwards one unit at a time, then back.
+    ScriptScan::StopCursor walking(chars, size);
     for (qsizetype from = 0; from <= size; ++from) {
-        qsizetype expected = from;
-        while (expected < size && !isStop(chars[expected]))
-            ++expected;
-        ASSERT_EQ(ScriptScan::findStopCharacter(chars, from, size), expected) << "from " << from;
+        ASSERT_EQ(ScriptScan::StopCursor(chars, size).next(from), expectedFrom(from)) << "from " << from;
+        ASSERT_EQ(walking.next(from), expectedFrom(from)) << "walking forwards from " << from;
     }
+    for (qsizetype from = size; from >= 0; --from)
+        ASSERT_EQ(walking.next(from), expectedFrom(from)) << "walking back from " << from;
 }
 
 TEST(ScriptScan, CountsLineBreaksLikeACharacterByCharacterCount)

@@ -26,6 +26,42 @@ QString largeScript()
     return script + QStringLiteral("select 'unclosed");
 }
 
+// Client line commands in full and abbreviated, SQL that begins with the same words, and the
+// characters a fast scan may treat differently: spaces beyond ASCII (which skip like blanks but do
+// not count as a line's blanks), letters beyond ASCII inside words, form feeds, lone "\r" line ends.
+QString lineCommandScript()
+{
+    const QStringList pieces = {
+        QStringLiteral("set echo off\n"),
+        QStringLiteral("SET TRANSACTION read only;\nset  role all;\n"),
+        QStringLiteral("-- lead %1\nset define off\r\n"),
+        QStringLiteral("col c format a%1 -\r\n  heading 'x' -\n\tand more\n"),
+        QStringLiteral("@@sub%1.sql\n@ other\n"),
+        QStringLiteral("doc\n%1 text\n#\n"),
+        QStringLiteral("update t\nset a = 1 /* %1 */\n/\n"),
+        QStringLiteral("create editionable function f%1 return number is begin return 1; end;\n/\n"),
+        QStringLiteral("exec p('%1;');\nexecu p;\nexe p;\n"),
+        QStringLiteral("set\u00e4 x = 1;\nsetx = 2;\nset\u00a0echo on\n"),
+        QStringLiteral("\u00a0\u3000set echo on\n\u2028rem x %1\n"),
+        QStringLiteral("/\u00a0\nselect %1 from dual\n\t/\t\n"),
+        QStringLiteral("/*/ %1 */ select 1 from dual;\r"),
+        QStringLiteral("rem ; %1\rprompt %1 -\nnext line\n"),
+        QStringLiteral("whenever sqlerror exit 1\nvar x number\nprint x\nwhen x then;\n"),
+        QStringLiteral("\f\v;\nstart x%1\nsta x\n"),
+        QStringLiteral("sho\terr\r\nshow\r\n"),
+        QStringLiteral("select seq'x', q\"y\" from t%1; nq'<a;>' ;\n"),
+        QStringLiteral("create /*x*/ or -- y\n replace trigger t%1 before insert on t begin null; end;\n/\n"),
+        QStringLiteral("discon\nconn a/b@c\ndisc\nquit\nexit;\ndescribe t\ndesc t\n"),
+        QStringLiteral("define x = '%1'\nundef x\nundefine x\nacc x\nbreak on x\ncompute sum of a on b\n"),
+        QStringLiteral("ttitle left 'a'\nbtitle off\nclear breaks\nhost ls\nho ls\nr\nrun\nru\n"),
+        QStringLiteral("spool off\npause\npau %1\nget f\ned\nedit f\ntiming start\nquery x;\nview x;\n"),
+    };
+    QString script;
+    for (int i = 0; i < 2000; ++i)
+        script += QString(pieces[(i * 7 + i / 23) % pieces.size()]).replace(QStringLiteral("%1"), QString(i % 29, u'y'));
+    return script + QStringLiteral("set echo");
+}
+
 quint64 checksum(const QList<ScriptStatement> &statements)
 {
     quint64 hash = 14695981039346656037ull;
@@ -52,4 +88,11 @@ TEST(ScriptSplitterChecksum, LargeScriptSplitsExactlyAsBefore)
     const QList<ScriptStatement> statements = ScriptSplitter::split(largeScript());
     EXPECT_EQ(statements.size(), 3001);
     EXPECT_EQ(checksum(statements), 10710614772658528192ull);
+}
+
+TEST(ScriptSplitterChecksum, LineCommandScriptSplitsExactlyAsBefore)
+{
+    const QList<ScriptStatement> statements = ScriptSplitter::split(lineCommandScript());
+    EXPECT_EQ(statements.size(), 5444);
+    EXPECT_EQ(checksum(statements), 11147871736459542725ull);
 }
