@@ -67,6 +67,8 @@ public:
     int frozenLeft() const;
     int frozenRight() const;
     bool isFrozenColumn(int column) const;
+    // A frozen column only scrolls the rows; a scrolling one ends up clear of the frozen sides.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
     // Shows or hides the column of a field (the field's visibility, which the row view follows too).
     void setFieldVisible(int column, bool visible);
@@ -106,7 +108,6 @@ Q_SIGNALS:
 
 protected:
     int sizeHintForColumn(int column) const override;
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;

@@ -1,4 +1,5 @@
 #include "EmulatorFixture.h"
+#include "PlsqlFixture.h"
 
 #include "platform/oracle/emulator/DemoDatabase.h"
 
@@ -153,17 +154,8 @@ TEST_F(DemoDatabaseTest, AUserUnitNamedLikeADemoRoutineRunsAsWritten)
     const auto connection = logon(database);
     // The lines a call prints, joined by "|".
     const auto printed = [](DriverConnection &on, const QString &call) {
-        auto cursor = on.createCursor();
-        cursor->prepare(QStringLiteral("begin dbms_output.enable; %1; dbms_output.get_lines(:lines, :n); end;").arg(call));
-        std::vector<BindValue> binds(2);
-        binds[0].name = QStringLiteral("lines");
-        binds[0].direction = BindDirection::Out;
-        binds[1].name = QStringLiteral("n");
-        binds[1].type = OracleType::Integer;
-        binds[1].direction = BindDirection::InOut;
-        binds[1].value = 100;
-        cursor->execute(binds);
-        return binds[0].value.toString().replace(u'\n', u'|');
+        exec(on, QStringLiteral("begin dbms_output.enable; %1; end;").arg(call));
+        return printedLines(on);
     };
     EXPECT_EQ(printed(*connection, QStringLiteral("print_department(20)")), QStringLiteral("Marketing|667 employees"));
     exec(*connection, QStringLiteral("create or replace procedure print_department(p_department_id in number) is\n"

@@ -16,8 +16,10 @@ protected:
     QString output(const QString &block)
     {
         exec(block);
-        return printedLines();
+        return printed();
     }
+
+    QString printed() { return printedLines(); }
 };
 
 struct OutputCase
