@@ -7,6 +7,7 @@
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/StatementParts.h"
 #include "platform/oracle/emulator/UnsupportedConstruct.h"
+#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/plsql/TriggerBody.h"
 #include "platform/oracle/emulator/plsql/TriggerPredicate.h"
@@ -262,7 +263,8 @@ void TriggeredDml::fire(const std::vector<const TableTrigger *> &triggers, const
     for (const TableTrigger *trigger : triggers) {
         const OracleError invalid = OracleError::fromCode(4098, QStringLiteral("trigger '%1' is invalid and failed re-validation")
                                                                     .arg(trigger->displayName()));
-        if (!trigger->valid)
+        // An invalid trigger is compiled again when it fires, failing only when it still does not compile.
+        if (!trigger->valid && !m_session.plsqlUnits().revalidate(trigger->name.owner, trigger->name.name, QStringLiteral("TRIGGER")))
             throw invalid;
         std::shared_ptr<const plsql::CompiledTrigger> body;
         try {

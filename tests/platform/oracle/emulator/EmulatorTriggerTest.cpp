@@ -147,6 +147,39 @@ TEST_F(EmulatorTriggerTest, DisabledTriggersDoNotFireAndInvalidOnesFailTheStatem
     exec(QStringLiteral("update emp set sal = 1 where id = 6")); // not an event it fires on
 }
 
+TEST_F(EmulatorTriggerTest, ATriggerMadeInvalidByAChangeCompilesAgainWhenItFires)
+{
+    const auto status = [this](const char *trigger) {
+        return rows(QStringLiteral("select o.status || ',' || t.status from user_objects o join user_triggers t "
+                                   "on t.trigger_name = o.object_name where o.object_name = '%1'").arg(QLatin1StringView(trigger)));
+    };
+    exec(QStringLiteral("create function bonus return number is begin return 7; end;"));
+    exec(QStringLiteral("alter table emp add (note varchar2(10))"));
+    exec(QStringLiteral("create trigger emp_bi before insert on emp for each row\nbegin\n  :new.sal := bonus;\n  :new.note := 'new';\nend;"));
+    exec(QStringLiteral("create trigger emp_bu before update on emp for each row disable\nbegin\n  :new.sal := bonus;\nend;"));
+    exec(QStringLiteral("alter trigger emp_bu enable"));
+    exec(QStringLiteral("alter table emp disable all triggers"));
+    exec(QStringLiteral("alter table emp enable all triggers"));
+    EXPECT_EQ(status("EMP_BI"), QStringLiteral("VALID,ENABLED")) << "switching triggers on and off leaves them valid";
+
+    exec(QStringLiteral("create or replace function bonus return number is begin return 8; end;"));
+    EXPECT_EQ(status("EMP_BI"), QStringLiteral("INVALID,ENABLED"));
+    exec(QStringLiteral("insert into emp (id) values (3)"));
+    EXPECT_EQ(rows(QStringLiteral("select sal, note from emp where id = 3")), QStringLiteral("8,new"));
+    EXPECT_EQ(status("EMP_BI"), QStringLiteral("VALID,ENABLED"));
+    // Compiled again, a trigger keeps the state ALTER TRIGGER gave it, not the one its source was created with.
+    exec(QStringLiteral("update emp set sal = 0 where id = 1"));
+    EXPECT_EQ(value(QStringLiteral("select sal from emp where id = 1")).toInt(), 8);
+    EXPECT_EQ(status("EMP_BU"), QStringLiteral("VALID,ENABLED"));
+
+    // The column it sets is gone: it stays invalid and fails the statement, which leaves no row.
+    exec(QStringLiteral("alter table emp drop column note"));
+    const OracleError invalid = errorOf(QStringLiteral("insert into emp (id) values (4)"));
+    EXPECT_EQ(invalid.message(), QStringLiteral("ORA-04098: trigger 'SCOTT.EMP_BI' is invalid and failed re-validation"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from emp where id = 4")).toInt(), 0);
+    EXPECT_EQ(status("EMP_BI"), QStringLiteral("INVALID,ENABLED"));
+}
+
 TEST_F(EmulatorTriggerTest, TriggersCannotEndTheTransactionOrNestWithoutEnd)
 {
     exec(QStringLiteral("create trigger emp_ai after insert on emp for each row\nbegin\n  commit;\nend;"));
