@@ -338,7 +338,7 @@ void TCmdEngine::runSql(const QString &text)
             continue;
         if (IsBreakExecution())
             return;
-        executeStatement(statement.text());
+        executeStatement(statement.text(text));
     }
 }
 
