@@ -350,15 +350,21 @@ qint64 OracleQuery::fetchAllInto(RowSink &sink)
     m_rows.clear();
     storageReset();
     const int page = std::max(m_fetchRows, fetchAllPage);
+    while (canFetchMore())
+        passed += fetchInto(page, sink);
+    return passed;
+}
+
+int OracleQuery::fetchInto(int maxRows, RowSink &sink)
+{
+    if (!canFetchMore())
+        return 0;
     ConvertingRowSink convertingSink(m_textConversion, sink);
     RowSink &target = m_textConversion.changesAny() ? convertingSink : sink;
-    while (canFetchMore()) {
-        const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(page, target); });
-        passed += read;
-        m_exhausted = read < page;
-    }
-    m_rowsProcessed = m_cursor ? m_cursor->rowsProcessed() : m_rowsProcessed;
-    return passed;
+    const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(maxRows, target); });
+    m_exhausted = read < maxRows;
+    m_rowsProcessed = m_cursor->rowsProcessed();
+    return read;
 }
 
 int OracleQuery::readRows(int maxRows)
@@ -452,28 +458,43 @@ void OracleQuery::writeRow(SqlCommand &statement)
     });
 }
 
-int OracleQuery::storageAppend(const QVariantList &values)
+void OracleQuery::writeInsert(const QVariantList &values)
 {
     requireUpdatable();
     SqlCommand statement = writeBack().insert(values);
     writeRow(statement);
+}
+
+void OracleQuery::writeUpdate(const QVariantList &values, const QVariantList &oldValues)
+{
+    requireUpdatable();
+    if (std::optional<SqlCommand> statement = writeBack().update(values, oldValues))
+        writeRow(*statement);
+}
+
+void OracleQuery::writeDelete(const QVariantList &oldValues)
+{
+    requireUpdatable();
+    SqlCommand statement = writeBack().remove(oldValues);
+    writeRow(statement);
+}
+
+int OracleQuery::storageAppend(const QVariantList &values)
+{
+    writeInsert(values);
     m_rows.push_back(values);
     return storageRowCount() - 1;
 }
 
 void OracleQuery::storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues)
 {
-    requireUpdatable();
-    if (std::optional<SqlCommand> statement = writeBack().update(values, oldValues))
-        writeRow(*statement);
+    writeUpdate(values, oldValues);
     m_rows[size_t(storageRow)] = values;
 }
 
 void OracleQuery::prepareStorageRemove(int storageRow)
 {
-    requireUpdatable();
-    SqlCommand statement = writeBack().remove(m_rows[size_t(storageRow)]);
-    writeRow(statement);
+    writeDelete(m_rows[size_t(storageRow)]);
 }
 
 void OracleQuery::storageRemove(int storageRow)

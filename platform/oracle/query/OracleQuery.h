@@ -91,6 +91,10 @@ public:
     // The query keeps none of them and is empty afterwards: a large result passes once without
     // being held twice. Returns the number of rows handed over.
     qint64 fetchAllInto(RowSink &sink);
+    // Hands up to `maxRows` rows the query has not read yet straight from the cursor to `sink`, as
+    // fetchAllInto does, without keeping them; the rows it holds stay. Fewer than `maxRows` means
+    // the cursor is exhausted.
+    int fetchInto(int maxRows, RowSink &sink);
     bool canFetchMore() const override;
     int fetchMore(int maxRows) override;
 
@@ -104,6 +108,11 @@ public:
     const QString &updatingTable() const { return m_updatingTable; }
     void setUpdatingTable(const QString &table);
     const QString &keyFields() const { return m_keyFields; }
+    // Write a row to the table as posting or deleting it does, for a row the query does not hold
+    // (one handed on by fetchInto): values in field order, the same checks (exactly one row).
+    void writeInsert(const QVariantList &values);
+    void writeUpdate(const QVariantList &values, const QVariantList &oldValues);
+    void writeDelete(const QVariantList &oldValues);
 
     // A condition the rows must also meet, with the values of its binds, as the server applies it:
     // the statement runs as "select * from (<statement>) where <condition>". The text stays as
