@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/AllocatorArena.h"
 #include "platform/data/LocalTimeZone.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ inline int runGuiBenchmarks(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     pinLocalTimeZone(); // as the program does at start
+    useSingleAllocatorArena();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

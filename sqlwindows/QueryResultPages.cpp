@@ -97,8 +97,16 @@ TTabSheetWj *QueryResultPages::addPage(TTypeQSelResWnd kind, const QString &obje
 {
     auto *page = new TTabSheetWj(kind, this);
     page->setObjectName(objectName);
-    addTab(page, pageIcon(image), caption);
+    addTab(page, icon(image), caption);
     return page;
+}
+
+QIcon QueryResultPages::icon(PageImage image)
+{
+    auto it = m_icons.find(image);
+    if (it == m_icons.end())
+        it = m_icons.emplace(image, pageIcon(image)).first;
+    return it->second;
 }
 
 TTabSheetWj *QueryResultPages::pageAt(int index) const
@@ -113,7 +121,7 @@ TTabSheetWj *QueryResultPages::activePage() const
 
 void QueryResultPages::setPageImage(TTabSheetWj &page, PageImage image)
 {
-    setTabIcon(indexOf(&page), pageIcon(image));
+    setTabIcon(indexOf(&page), icon(image));
 }
 
 bool QueryResultPages::refuseDuringRun() const

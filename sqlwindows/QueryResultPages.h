@@ -2,8 +2,10 @@
 
 #include "sqlwindows/TFrmQuerySelectResult.h"
 
+#include <QIcon>
 #include <QTabWidget>
 #include <functional>
+#include <map>
 
 class QMenu;
 
@@ -69,5 +71,9 @@ private:
     bool refuseDuringRun() const;
     void freePages(const std::function<bool(const TTabSheetWj &)> &which);
 
+    QIcon icon(PageImage image);
+
     QMenu *m_popup;
+    // A script makes a page per query: each icon is read from its image file once per window.
+    std::map<PageImage, QIcon> m_icons;
 };

@@ -406,7 +406,7 @@ bool TFrmSQLWindow::takeRunText(RunText &run)
             = StatementAtCaret(SplitStatementsToRun(editorText), SMSQLWin->caretOffset());
         if (!statement)
             return false;
-        run.text = statement->text();
+        run.text = statement->text(editorText);
         run.editorOffset = int(statement->startOffset);
         run.lineOffset = statement->startLine;
     } else if (SMSQLWin->hasSelectedText()) {
@@ -595,7 +595,7 @@ bool TFrmSQLWindow::runSingle(const RunText &run)
     }
     const ScriptStatement &statement = run.statements.constFirst();
     form.result().ScriptOffsetPos = run.editorOffset + int(statement.startOffset);
-    if (!runStatement(form, statement.text(), true))
+    if (!runStatement(form, statement.text(run.text), true))
         return false;
     DoPanelSingleQueryVisible(bExecOK && form.result().pOraQuery->sqlFunctionCode() == kSelect);
     return true;
@@ -700,7 +700,7 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     }
     bExecOK = true;
     m_scriptFailed = false;
-    const QList<ScriptStep> steps = PlanScriptSteps(run.statements);
+    const QList<ScriptStep> steps = PlanScriptSteps(run.statements, run.text);
     TTabSheetWj *lastPage = nullptr;
     TFrmQuerySelectResult *lastRun = nullptr;
     bool lastShown = true;

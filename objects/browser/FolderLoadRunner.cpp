@@ -18,15 +18,9 @@ FolderRows readRows(OracleSession &session, const FolderQuery &statement)
     FolderRows rows;
     for (const ColumnInfo &column : query.columns())
         rows.columns.append(column.name.toUpper());
-    const int columns = int(rows.columns.size());
     rows.rows.reserve(query.recordCount());
-    for (int row = 0; row < query.recordCount(); ++row) {
-        QVariantList values;
-        values.reserve(columns);
-        for (int column = 0; column < columns; ++column)
-            values.append(query.valueAt(row, column));
-        rows.rows.append(std::move(values));
-    }
+    for (int row = 0; row < query.recordCount(); ++row)
+        rows.rows.append(query.valuesAt(row));
     return rows;
 }
 

@@ -455,8 +455,11 @@ void TFrmObjects::startDatabaseLoad(ObjectNode *, const LoadTarget &, FolderLoad
     watcher->setFuture(QtConcurrent::run([session, load = pending->load, target = pending->target, folderLoaders = loaders(),
                                           mapOnWorker] {
         LoadOutcome outcome{runFolderLoad(*session, load), {}};
-        if (mapOnWorker && outcome.result.error.isEmpty())
+        if (mapOnWorker && outcome.result.error.isEmpty()) {
             outcome.specs = folderLoaders.nodes(target, outcome.result);
+            // Freed here rather than on the GUI thread, where a large folder's rows would stall it.
+            outcome.result.results.clear();
+        }
         return outcome;
     }));
 }

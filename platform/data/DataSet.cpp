@@ -217,6 +217,24 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
     return storageValue(storageRowOf(row), fieldIndex);
 }
 
+QVariantList DataSet::valuesAt(int row) const
+{
+    if (m_state == DataSetState::Edit && row == m_row)
+        return m_buffer;
+    if (row < 0 || row >= recordCount())
+        return {};
+    return storageValues(storageRowOf(row));
+}
+
+QVariantList DataSet::storageValues(int storageRow) const
+{
+    QVariantList values;
+    values.reserve(fieldCount());
+    for (int field = 0; field < fieldCount(); ++field)
+        values.append(storageValue(storageRow, field));
+    return values;
+}
+
 int DataSet::storageCompare(int storageRowA, int storageRowB, int fieldIndex) const
 {
     return compareFieldValues(field(fieldIndex).kind(), storageValue(storageRowA, fieldIndex),

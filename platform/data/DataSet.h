@@ -101,6 +101,7 @@ public:
     void setValue(int fieldIndex, const QVariant &value); // only while editing; throws DataError
     QVariant oldValue(int fieldIndex) const;
     QVariant valueAt(int row, int fieldIndex) const; // any row by 0-based position
+    QVariantList valuesAt(int row) const; // every field of any row by 0-based position
     bool isModified() const { return m_modified; }
     // Where a record being inserted will stand once posted (0-based); meaningful in insert state.
     int insertPosition() const { return std::min(m_insertRow, recordCount()); }
@@ -159,6 +160,8 @@ protected:
     virtual void internalClose() = 0;
     virtual int storageRowCount() const = 0;
     virtual QVariant storageValue(int storageRow, int fieldIndex) const = 0;
+    // Every field of a stored row; the default reads them one by one.
+    virtual QVariantList storageValues(int storageRow) const;
     virtual int storageCompare(int storageRowA, int storageRowB, int fieldIndex) const;
     // Whether a text field's stored value equals `text` (or, `partial`, starts with it); false for null.
     virtual bool storageTextMatches(int storageRow, int fieldIndex, QStringView text, Qt::CaseSensitivity cs,

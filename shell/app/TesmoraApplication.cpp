@@ -1,6 +1,7 @@
 #include "shell/app/TesmoraApplication.h"
 
 #include "core/errors/ExceptionPolicy.h"
+#include "platform/data/AllocatorArena.h"
 #include "platform/data/LocalTimeZone.h"
 #include "shell/app/ProgramVersion.h"
 
@@ -14,6 +15,7 @@ TesmoraApplication::TesmoraApplication(int &argc, char **argv)
     setApplicationName(QStringLiteral("Tesmora"));
     setApplicationVersion(GetAppVersion());
     pinLocalTimeZone();
+    useSingleAllocatorArena();
 }
 
 bool TesmoraApplication::notify(QObject *receiver, QEvent *event)

@@ -287,17 +287,19 @@ void OracleQuery::takeColumns(const QList<ColumnInfo> &columns)
 
 QVariantList OracleQuery::storedRow(DriverRow &&row) const
 {
+    // Values are read through const access first: a row still shared with the driver's buffer is
+    // copied only when one of its values really changes.
     for (int i = 0; i < row.size(); ++i) {
-        QVariant &value = row[i];
+        const QVariant &value = std::as_const(row).at(i);
         if (m_textConversion.changes(i)) {
-            value = m_textConversion.fieldValue(i, value);
+            row[i] = m_textConversion.fieldValue(i, value);
             continue;
         }
         const ValueClass valueClass = valueClassOf(field(i).kind());
         const bool converts = (valueClass == ValueClass::Decimal && value.userType() != qMetaTypeId<Decimal>())
             || (valueClass == ValueClass::Integer && value.typeId() != QMetaType::LongLong);
         if (converts && !value.isNull())
-            value = coerceFieldValue(field(i).kind(), value);
+            row[i] = coerceFieldValue(field(i).kind(), value);
     }
     return std::move(row);
 }
@@ -401,6 +403,17 @@ QVariant OracleQuery::storageValue(int storageRow, int fieldIndex) const
         });
     }
     return value;
+}
+
+// The stored list itself, shared rather than copied value by value; its LOBs are read first.
+QVariantList OracleQuery::storageValues(int storageRow) const
+{
+    const QVariantList &values = m_rows[size_t(storageRow)];
+    for (int field = 0; field < values.size(); ++field) {
+        if (values.at(field).userType() == qMetaTypeId<LobRef>())
+            storageValue(storageRow, field);
+    }
+    return values;
 }
 
 void OracleQuery::requireUpdatable() const

@@ -131,6 +131,7 @@ protected:
     void internalClose() override;
     int storageRowCount() const override { return int(m_rows.size()); }
     QVariant storageValue(int storageRow, int fieldIndex) const override;
+    QVariantList storageValues(int storageRow) const override;
     int storageAppend(const QVariantList &values) override;
     void storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues) override;
     void prepareStorageRemove(int storageRow) override;
