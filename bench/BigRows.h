@@ -3,6 +3,7 @@
 // The 1,000,000 mixed rows that the fetch and export benchmarks read from the Demo database, and the
 // same rows in an SQLite file for the sqlite3 command line's CSV export, the anchor both measure against.
 
+#include "AllocatedBytes.h"
 #include "BenchDatabase.h"
 #include "MixedRows.h"
 #include "platform/oracle/driver/DriverConnection.h"
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <malloc.h>
 #include <sqlite3.h>
 
 inline constexpr int rowCount = 1'000'000;
@@ -89,12 +89,6 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
-
-inline size_t allocatedBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 inline double minimum(const std::vector<double> &values)
 {

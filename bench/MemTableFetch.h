@@ -5,13 +5,10 @@
 
 #include <QElapsedTimer>
 
-// The anchor of the benchmarks that show rows: seconds to fetch every row of `sql` into a memory
-// table the fast way (typed, straight into its columns).
-inline double memTableFetchSeconds(OracleSession &session, const QString &sql)
+// The anchor of the benchmarks that show rows: every row of `sql` fetched into a memory table the
+// fast way (typed, straight into its columns).
+inline void fetchIntoMemTable(OracleSession &session, const QString &sql, MemTable &table)
 {
-    QElapsedTimer timer;
-    timer.start();
-    MemTable table;
     OracleQuery query(&session);
     query.setSql(sql);
     query.setFetchRows(1000);
@@ -21,5 +18,14 @@ inline double memTableFetchSeconds(OracleSession &session, const QString &sql)
     table.open();
     MemTableLoader loader(table);
     query.fetchAllInto(loader);
+}
+
+// Seconds the anchor takes.
+inline double memTableFetchSeconds(OracleSession &session, const QString &sql)
+{
+    QElapsedTimer timer;
+    timer.start();
+    MemTable table;
+    fetchIntoMemTable(session, sql, table);
     return double(timer.nsecsElapsed()) / 1e9;
 }

@@ -1,15 +1,20 @@
 // A 1,000,000-row query of 10 mixed columns run in the SQL window on the Demo database and shown in
 // its result form, against fetching the same rows into a memory table on the same session in the
 // same run:
-//   first_page_ms    from Execute to the first page of rows in the grid (target under 50 ms)
-//   fetch_all_ratio  Fetch All in the form / the memory-table fetch (target under 1.2)
-//   max_frame_ms     the longest repaint of the grid while it scrolls from the top to the bottom in
-//                    100 steps (target under 16 ms)
+//   first_page_ms      from Execute to the first page of rows in the grid (target under 50 ms)
+//   fetch_all_ratio    Fetch All in the form / the memory-table fetch (target under 1.2)
+//   max_frame_ms       the longest repaint of the grid while it scrolls from the top to the bottom
+//                      in 100 steps (target under 16 ms)
+//   peak_memory_ratio  the most bytes held from the allocator during Fetch All (from the first page
+//                      on) / the same while the memory table is filled (target under 1.2)
+//   held_memory_ratio  bytes Fetch All left held / bytes held by the filled memory table
+// The memory figures come from a second, untimed pass: sampling the allocator takes its locks.
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "sqlwindows/TFrmSQLWindow.h"
 
+#include "AllocatedBytes.h"
 #include "DemoProgram.h"
 #include "GuiBenchmarkMain.h"
 #include "MemTableFetch.h"
@@ -54,7 +59,43 @@ double longestScrollFrameMs(DataGrid &grid)
     return longest;
 }
 
-void BM_ResultForm(benchmark::State &state)
+// A SQL window of the main window that ran kQuery, once its first page shows; nullptr when it
+// did not show.
+TFrmSQLWindow *executeQuery(double &firstPageMs)
+{
+    auto *window = new TFrmSQLWindow();
+    window->ShowInMainWindow();
+    window->resize(1200, 900);
+    window->editor().setText(kQuery);
+    QApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    window->ExecuteSQL();
+    const bool shown = waitFor([&] {
+        TFrmQuerySelectResult *form = window->singleResult();
+        return form && form->DBGridSelectResult().model()->rowCount() > 0 && !window->CanBreak();
+    });
+    firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+    return shown ? window : nullptr;
+}
+
+// Fetch All in the window's result form; whether every row came.
+bool fetchAll(TFrmSQLWindow &window)
+{
+    TFrmQuerySelectResult &form = *window.singleResult();
+    form.tbFetchAllRecordsClick();
+    return form.DBGridSelectResult().model()->rowCount() == kRows;
+}
+
+void closeWindow(TFrmSQLWindow *window)
+{
+    window->RemoveCloseCheck();
+    delete window->parentWidget();
+    QApplication::processEvents();
+}
+
+DemoProgram &program()
 {
     static DemoProgram *program = [] {
         auto *demo = new DemoProgram;
@@ -65,41 +106,54 @@ void BM_ResultForm(benchmark::State &state)
         demo->main().show(); // frames are painted only on a visible window
         return demo;
     }();
+    return *program;
+}
+
+void BM_ResultForm(benchmark::State &state)
+{
     for (auto _ : state) {
-        const double anchorSeconds = memTableFetchSeconds(program->session(), kQuery);
+        const double anchorSeconds = memTableFetchSeconds(program().session(), kQuery);
 
-        auto *window = new TFrmSQLWindow();
-        window->ShowInMainWindow();
-        window->resize(1200, 900);
-        window->editor().setText(kQuery);
-        QApplication::processEvents();
-
-        QElapsedTimer timer;
-        timer.start();
-        window->ExecuteSQL();
-        TFrmQuerySelectResult *form = nullptr;
-        const bool shown = waitFor([&] {
-            form = window->singleResult();
-            return form && form->DBGridSelectResult().model()->rowCount() > 0 && !window->CanBreak();
-        });
-        const double firstPageMs = double(timer.nsecsElapsed()) / 1e6;
-        if (!shown) {
+        double firstPageMs = 0;
+        TFrmSQLWindow *window = executeQuery(firstPageMs);
+        if (!window) {
             state.SkipWithError("the query's first page did not show");
             break;
         }
-
-        timer.restart();
-        form->tbFetchAllRecordsClick();
+        QElapsedTimer timer;
+        timer.start();
+        const bool fetched = fetchAll(*window);
         const double fetchAllSeconds = double(timer.nsecsElapsed()) / 1e9;
-        if (form->DBGridSelectResult().model()->rowCount() != kRows) {
+        if (!fetched) {
             state.SkipWithError("Fetch All did not bring every row");
             break;
         }
-        const double maxFrameMs = longestScrollFrameMs(form->DBGridSelectResult());
+        const double maxFrameMs = longestScrollFrameMs(window->singleResult()->DBGridSelectResult());
+        closeWindow(window);
 
-        window->RemoveCloseCheck();
-        delete window->parentWidget();
-        QApplication::processEvents();
+        double tablePeak = 0;
+        double tableHeld = 0;
+        {
+            PeakAllocation allocation;
+            MemTable table;
+            fetchIntoMemTable(program().session(), kQuery, table);
+            tableHeld = allocation.heldBytes();
+            tablePeak = allocation.peakBytes();
+        }
+        double untimedFirstPageMs = 0;
+        window = executeQuery(untimedFirstPageMs);
+        if (!window) {
+            state.SkipWithError("the untimed pass did not show the first page");
+            break;
+        }
+        PeakAllocation allocation;
+        if (!fetchAll(*window)) {
+            state.SkipWithError("the untimed pass did not bring every row");
+            break;
+        }
+        const double formHeld = allocation.heldBytes();
+        const double formPeak = allocation.peakBytes();
+        closeWindow(window);
 
         state.SetIterationTime(fetchAllSeconds);
         state.counters["memtable_s"] = anchorSeconds;
@@ -107,6 +161,9 @@ void BM_ResultForm(benchmark::State &state)
         state.counters["fetch_all_s"] = fetchAllSeconds;
         state.counters["fetch_all_ratio"] = fetchAllSeconds / anchorSeconds;
         state.counters["max_frame_ms"] = maxFrameMs;
+        state.counters["memtable_mb"] = tableHeld / 1e6;
+        state.counters["peak_memory_ratio"] = formPeak / tablePeak;
+        state.counters["held_memory_ratio"] = formHeld / tableHeld;
     }
 }
 BENCHMARK(BM_ResultForm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

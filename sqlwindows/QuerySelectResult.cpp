@@ -11,10 +11,12 @@
 
 namespace {
 
-// Fetch-all hands the views a batch at a time: a read shorter than this grows the next batch.
-constexpr qint64 shortReadMs = 20;
-constexpr int largestBatch = 1 << 20;
+// Fetch-all hands the views a batch at a time, about one a refresh: a read shorter than half the
+// refresh interval grows the next batch (each batch costs the views a pass over their rows).
 constexpr qint64 refreshIntervalMs = 121;
+constexpr qint64 shortReadMs = refreshIntervalMs / 2;
+constexpr int largestBatch = 1 << 20;
+constexpr int directPage = 1000;
 
 } // namespace
 
@@ -28,11 +30,11 @@ qint64 ResultTickCount()
     return clock.elapsed();
 }
 
-int ResultTable::fetchMore(int maxRows)
+int ResultTable::readTimed(int maxRows)
 {
     QElapsedTimer timer;
     timer.start();
-    const int read = MemTable::fetchMore(maxRows);
+    const int read = readMore(maxRows);
     if (read > 0)
         Q_EMIT rowsRead(timer.elapsed());
     return read;
@@ -49,8 +51,16 @@ QuerySelectResult::QuerySelectResult(QObject *parent)
     };
     driver->updateRecord = [this](MemTable &table, RecordUpdate &update) { updateRecord(table, update); };
     SmartQuery.setDataDriver(std::move(driver));
-    SmartQuery.setFetchGate([this] { return bCanFetchRecordsOnScroll && !sessionBusy(); });
+    // Views read nothing while Fetch All brings every row.
+    SmartQuery.setFetchGate([this] { return bCanFetchRecordsOnScroll && !sessionBusy() && !m_fetchingAll; });
     setPaging(25, false);
+    connect(
+        &SmartQuery, &DataSet::stateChanged, this,
+        [this](DataSetState state) {
+            if (state == DataSetState::Inactive)
+                m_rowsPassedOn = false;
+        },
+        Qt::DirectConnection);
     connect(&SmartQuery, &ResultTable::rowsRead, this, [this](qint64 elapsedMs) {
         addElapsed(elapsedMs);
         if (!m_fetchingAll)
@@ -115,6 +125,10 @@ bool QuerySelectResult::isPlaceholder(const Field &tableField, const QVariant &v
 
 void QuerySelectResult::updateRecord(MemTable &table, RecordUpdate &update)
 {
+    if (m_rowsPassedOn) {
+        writeFromTable(table, update);
+        return;
+    }
     // A placeholder left as it was stands for the stored value, which must not be written over:
     // its query field sits the write out, and the row keeps the placeholder afterwards.
     QList<Field *> keptFields;
@@ -135,6 +149,37 @@ void QuerySelectResult::updateRecord(MemTable &table, RecordUpdate &update)
     SmartQuery.dataDriver()->defaultUpdateRecord(table, update);
     for (const int i : std::as_const(kept))
         update.values[i] = posted.at(i);
+}
+
+void QuerySelectResult::writeFromTable(const MemTable &table, RecordUpdate &update)
+{
+    // As a post in the query would write it: read-only fields keep their old value (none when new).
+    OracleQuery &query = *pOraQuery;
+    const bool inserting = update.kind == RecordUpdateKind::Insert;
+    QVariantList values(query.fieldCount());
+    QVariantList oldValues(query.fieldCount());
+    std::vector<std::pair<int, int>> mapping; // query field, table field
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        const Field *own = table.findField(query.field(i).name());
+        if (!own)
+            continue;
+        mapping.emplace_back(i, own->index());
+        oldValues[i] = inserting ? QVariant() : update.oldValues.value(own->index());
+        values[i] = query.field(i).isReadOnly() ? oldValues.at(i) : update.values.value(own->index());
+    }
+    switch (update.kind) {
+    case RecordUpdateKind::Insert:
+        query.writeInsert(values);
+        break;
+    case RecordUpdateKind::Modify:
+        query.writeUpdate(values, oldValues);
+        break;
+    case RecordUpdateKind::Delete:
+        query.writeDelete(oldValues);
+        return;
+    }
+    for (const auto &[from, to] : mapping)
+        update.values[to] = values.at(from);
 }
 
 std::optional<int> QuerySelectResult::queryRowOf(int tableRow) const
@@ -233,8 +278,10 @@ bool QuerySelectResult::FetchAllRecords(TFrmMDIChild *hostWindow, const std::fun
     const QPointer<QuerySelectResult> self(this);
     m_fetchingAll = true;
     const auto done = qScopeGuard([self] {
-        if (self)
+        if (self) {
             self->m_fetchingAll = false;
+            self->SmartQuery.squeeze(); // the direct loads kept their room for the next
+        }
     });
     QElapsedTimer sinceRefresh;
     sinceRefresh.start();
@@ -242,7 +289,10 @@ bool QuerySelectResult::FetchAllRecords(TFrmMDIChild *hostWindow, const std::fun
     while (host && host->FetchAllRecordsStarted && host->FetchAllRecordsContinue && CanFetchMore()) {
         QElapsedTimer read;
         read.start();
-        SmartQuery.fetchMore(batch);
+        if (canLoadDirectly() && !SmartQuery.isEditing())
+            loadDirectly(batch);
+        else
+            SmartQuery.fetchPastGate(batch);
         if (read.elapsed() < shortReadMs)
             batch = std::min(batch * 2, largestBatch);
         if (sinceRefresh.elapsed() < refreshIntervalMs)
@@ -256,13 +306,48 @@ bool QuerySelectResult::FetchAllRecords(TFrmMDIChild *hostWindow, const std::fun
     return host && host->FetchAllRecordsContinue;
 }
 
+bool QuerySelectResult::canLoadDirectly() const
+{
+    const OracleQuery &query = *pOraQuery;
+    if (SmartQuery.fieldCount() != query.fieldCount() || query.columns().size() != query.fieldCount())
+        return false;
+    for (int i = 0; i < query.fieldCount(); ++i) {
+        const Field &own = SmartQuery.field(i);
+        const Field &source = query.field(i);
+        if (own.kind() != source.kind() || own.name().compare(source.name(), Qt::CaseInsensitive) != 0
+            || ResultPlaceholder(query.columns().at(i)))
+            return false;
+    }
+    return true;
+}
+
+void QuerySelectResult::loadDirectly(int maxRows)
+{
+    // The rows the query holds go first, the usual way.
+    int left = maxRows;
+    if (const int held = pOraQuery->recordCount() - SmartQuery.dataDriver()->rowsRead(); held > 0)
+        left -= SmartQuery.fetchPastGate(std::min(held, left));
+    if (left <= 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        MemTableLoader loader(SmartQuery, MemTableLoader::Room::Keep);
+        m_rowsPassedOn = true;
+        for (int page = std::min(left, directPage); left > 0 && pOraQuery->fetchInto(page, loader) == page;
+             page = std::min(left, directPage))
+            left -= page;
+    }
+    addElapsed(timer.elapsed());
+}
+
 void QuerySelectResult::Refresh()
 {
     SmartQuery.checkBrowseMode();
     const int current = SmartQuery.recNo();
     Reopen();
     while (current > SmartQuery.recordCount() && SmartQuery.providerHasMore())
-        SmartQuery.fetchMore(pOraQuery->fetchRows());
+        SmartQuery.fetchPastGate(pOraQuery->fetchRows());
     if (current > 1 && !SmartQuery.isEmpty())
         SmartQuery.setRecNo(std::min(current, SmartQuery.recordCount()));
 }

@@ -28,12 +28,16 @@ public:
     bool providerHasMore() const { return MemTable::canFetchMore(); }
 
     bool canFetchMore() const override { return providerHasMore() && (!m_gate || m_gate()); }
-    int fetchMore(int maxRows) override;
+    int fetchMore(int maxRows) override { return canFetchMore() ? readTimed(maxRows) : 0; }
+    // Reads more rows whatever the gate says, for fetching every row.
+    int fetchPastGate(int maxRows) { return readTimed(maxRows); }
 
 Q_SIGNALS:
     void rowsRead(qint64 elapsedMs);
 
 private:
+    int readTimed(int maxRows);
+
     std::function<bool()> m_gate;
 };
 
@@ -126,9 +130,18 @@ private:
     void Reopen();
     QVariant assignFieldValue(const Field &providerField, int row) const;
     void updateRecord(MemTable &table, RecordUpdate &update);
+    // The table's fields are the query's, in order and kind, and none shows a placeholder: rows
+    // can then move from the cursor straight into the table's columns.
+    bool canLoadDirectly() const;
+    // Reads up to `maxRows` rows into the table: those the query holds, then rows moved from its
+    // cursor without the query keeping them.
+    void loadDirectly(int maxRows);
+    // Writes a row from the table's values alone, for results whose query no longer holds every row.
+    void writeFromTable(const MemTable &table, RecordUpdate &update);
 
     bool m_hideRowId = false;
     bool m_fetchingAll = false;
+    bool m_rowsPassedOn = false; // the query holds only some of the table's rows
 };
 
 // Milliseconds since an arbitrary start, for QueryStartTime.

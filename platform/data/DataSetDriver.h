@@ -39,6 +39,9 @@ public:
     QString keyFields() const { return m_keyFields; }
     void setKeyFields(const QString &keyFields) { m_keyFields = keyFields; }
 
+    // Provider rows the table has read so far, counted from its open.
+    int rowsRead() const { return m_rowsRead; }
+
     // Copies the value of `providerField` in the provider's row `row` into a table row.
     std::function<QVariant(const Field &providerField, int row)> assignFieldValue;
     // Writes one change to the provider.

@@ -97,7 +97,9 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_dataSet || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    // A painted cell asks for several roles: only two of them read the value.
+    if (!m_dataSet || (role != Qt::DisplayRole && role != Qt::EditRole)
+        || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const int record = recordOfRow(index.row());
     const QVariant value = record < 0 ? m_dataSet->value(index.column()) : m_dataSet->valueAt(record, index.column());

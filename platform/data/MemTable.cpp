@@ -52,7 +52,12 @@ bool MemTable::canFetchMore() const
 
 int MemTable::fetchMore(int maxRows)
 {
-    if (!canFetchMore())
+    return canFetchMore() ? readMore(maxRows) : 0;
+}
+
+int MemTable::readMore(int maxRows)
+{
+    if (!MemTable::canFetchMore())
         return 0;
     // A pending edit stays pending: rows read now only go after the stored ones.
     const int first = m_rowCount;
@@ -271,8 +276,7 @@ void MemTable::loadFromDataSet(DataSet &source, const QVariantMap &defaults)
             appendToColumns(values);
         }
     }
-    for (auto &column : m_columns)
-        column->squeeze();
+    squeeze();
     storageRowsAppended(firstStorageRow, count);
 }
 
@@ -284,9 +288,16 @@ size_t MemTable::memoryUsage() const
     return bytes;
 }
 
-MemTableLoader::MemTableLoader(MemTable &table)
+void MemTable::squeeze()
+{
+    for (auto &column : m_columns)
+        column->squeeze();
+}
+
+MemTableLoader::MemTableLoader(MemTable &table, Room room)
     : m_table(table)
     , m_firstRow(table.m_rowCount)
+    , m_room(room)
 {
     if (!table.isActive())
         throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
@@ -296,8 +307,8 @@ MemTableLoader::MemTableLoader(MemTable &table)
 MemTableLoader::~MemTableLoader()
 {
     m_table.dropPartialRow();
-    for (auto &column : m_table.m_columns)
-        column->squeeze();
+    if (m_room == Room::GiveBack)
+        m_table.squeeze();
     m_table.storageRowsAppended(m_firstRow, m_table.m_rowCount - m_firstRow);
 }
 

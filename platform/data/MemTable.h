@@ -39,6 +39,8 @@ public:
 
     // Bytes held by the stored values, for measurements.
     size_t memoryUsage() const;
+    // Gives back the room the columns grew beyond their rows (after loads that kept it).
+    void squeeze();
 
     // With a data driver whose provider is set, opening opens the provider, takes its fields when
     // the table has none, and reads the first page (every row with fetch-all); more rows are read
@@ -53,6 +55,8 @@ public:
     int fetchMore(int maxRows) override;
 
 protected:
+    // Reads up to `maxRows` more rows from the provider, whatever canFetchMore() says of now.
+    int readMore(int maxRows);
     void internalOpen() override;
     void internalClose() override;
     int storageRowCount() const override { return m_rowCount; }
@@ -86,12 +90,14 @@ private:
 
 // Appends rows to an open memory table straight into its columns, values put in field order (a
 // fetch's fast path: no QVariant per value). The rows appear to the table's views, and the
-// columns give back the room they grew beyond their rows, when the loader goes; a row left
-// unfinished, by an error say, is dropped then.
+// columns give back the room they grew beyond their rows unless asked to keep it (for more loads
+// to come), when the loader goes; a row left unfinished, by an error say, is dropped then.
 class MemTableLoader final : public RowSink
 {
 public:
-    explicit MemTableLoader(MemTable &table);
+    enum class Room { GiveBack, Keep };
+
+    explicit MemTableLoader(MemTable &table, Room room = Room::GiveBack);
     ~MemTableLoader() override;
     MemTableLoader(const MemTableLoader &) = delete;
     MemTableLoader &operator=(const MemTableLoader &) = delete;
@@ -111,4 +117,5 @@ private:
 
     MemTable &m_table;
     int m_firstRow;
+    Room m_room;
 };

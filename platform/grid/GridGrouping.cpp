@@ -20,7 +20,6 @@ GridGrouping::GridGrouping(DataGrid &grid, QWidget *parent)
     m_panel->setFrameShape(QFrame::StyledPanel);
     m_panel->setContentsMargins(6, 3, 6, 3);
     m_panel->hide();
-    m_groups->setSourceModel(&grid.dataModel());
     m_tree->setObjectName(QStringLiteral("GroupedRows"));
     m_tree->setModel(m_groups);
     m_tree->setUniformRowHeights(true);
@@ -88,6 +87,10 @@ void GridGrouping::apply()
     }
     m_panel->setText(captions.isEmpty() ? QStringLiteral("Group by: choose \"Group by this column\" on a column title")
                                         : QStringLiteral("Group by: ") + captions.join(QStringLiteral(", ")));
+    // Ungrouped, the tree stays off the rows: it would rebuild itself on every change of a large table.
+    QAbstractItemModel *source = m_on && !columns.isEmpty() ? &m_grid.dataModel() : nullptr;
+    if (m_groups->sourceModel() != source)
+        m_groups->setSourceModel(source);
     m_groups->setGroupColumns(m_on ? columns : QList<int>{});
     for (int column = 0; column < m_groups->columnCount(); ++column)
         m_tree->setColumnHidden(column, m_grid.isColumnHidden(column));

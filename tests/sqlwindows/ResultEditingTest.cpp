@@ -195,6 +195,45 @@ TEST_F(ResultEditingTest, APostedChangeWritesOneRowByRowIdAndLightsCommit)
     EXPECT_EQ(gridRows(), 4);
 }
 
+// Fetch All moves the rows past the first page straight into the grid's table, the query keeping
+// none of them: changing, deleting and inserting rows still writes the database, by ROWID and, for
+// a result without one, by the values as read.
+TEST_F(ResultEditingTest, RowsBroughtByFetchAllAreWrittenBackAsThePagedOnes)
+{
+    const auto fetchAllOnePerPage = [this](const QString &sql) {
+        form->result().CloseAll();
+        form->result().setPaging(1, false);
+        runQuery(sql);
+        trigger("tbFetchAllRecords");
+        ASSERT_EQ(gridRows(), 3);
+        EXPECT_EQ(form->result().pOraQuery->recordCount(), 1);
+    };
+    fetchAllOnePerPage(QStringLiteral("select * from pay order by id"));
+    change(3, "SAL", 333);
+    trigger("tbPost");
+    EXPECT_EQ(table().valueAt(2, table().fieldByName(QStringLiteral("SAL")).index()).toInt(), 333);
+    change(1, "NAME", QStringLiteral("Al"));
+    trigger("tbPost");
+    table().setRecNo(2);
+    trigger("tbDelete");
+    trigger("tbInsert");
+    table().setValue(0, 4);
+    table().setValue(1, QStringLiteral("Di"));
+    trigger("tbPost");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select name || sal from pay where id = 1")), QStringLiteral("Al100"));
+    EXPECT_EQ(stored(QStringLiteral("select name || sal from pay where id = 3")), QStringLiteral("Cy333"));
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from pay where id = 2")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("select name from pay where id = 4")), QStringLiteral("Di"));
+
+    stage(QStringLiteral("\\.ROWID"), 0, 904);
+    fetchAllOnePerPage(QStringLiteral("select * from pay order by id"));
+    change(2, "SAL", 300);
+    trigger("tbPost");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select sal from pay where id = 3")), QStringLiteral("300"));
+}
+
 TEST_F(ResultEditingTest, ResultsThatCannotBeWrittenBackAreRefusedWithTheirReason)
 {
     ExecuteSQLCommandDM(QStringLiteral("create table dup (name varchar2(10), n number)"));

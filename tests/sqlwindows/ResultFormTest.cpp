@@ -96,11 +96,18 @@ TEST_F(ResultFormTest, FetchAllReadsEveryRowAndBreakStopsItAfterTheCurrentBatch)
     EXPECT_FALSE(host->CanBreak());
     EXPECT_FALSE(host->FetchAllRecordsContinue);
 
+    form->toolButton(QStringLiteral("tbFetchNextPage"))->trigger();
     form->toolButton(QStringLiteral("tbFetchAllRecords"))->trigger();
     EXPECT_EQ(gridRows(), 3000);
     EXPECT_EQ(host->status, QStringLiteral("3000 rows selected"));
     EXPECT_FALSE(enabled("tbFetchAllRecords"));
     EXPECT_GT(form->result().TimeOfExecution, 0);
+    // Paged, broken off and resumed: every row once, in order.
+    const DataSet &table = form->result().SmartQuery;
+    int outOfPlace = 0;
+    for (int row = 0; row < table.recordCount(); ++row)
+        outOfPlace += table.valueAt(row, 0).toInt() != row + 1;
+    EXPECT_EQ(outOfPlace, 0);
 }
 
 TEST_F(ResultFormTest, ClosingTheHostDuringFetchAllLeavesTheFormAlone)
@@ -161,6 +168,20 @@ TEST_F(ResultFormTest, LargeValuesShowPlaceholdersWithAnEditButtonAndAreReadOnDe
     Q_EMIT grid.editButtonClicked(grid.model()->index(0, 1));
     ValueEditors::install(nullptr);
     EXPECT_EQ(read, QStringLiteral("the whole text>BODY"));
+
+    // Fetch All leaves large values in the query too.
+    ExecuteSQLCommandDM(QStringLiteral("insert into docs select level + 1, 'text ' || (level + 1) from dual connect by level <= 3"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
+    form->result().CloseAll();
+    form->result().setPaging(1, false);
+    runQuery(QStringLiteral("select id, body from docs order by id"));
+    form->toolButton(QStringLiteral("tbFetchAllRecords"))->trigger();
+    ASSERT_EQ(gridRows(), 4);
+    EXPECT_EQ(grid.model()->index(3, 1).data().toString(), QStringLiteral("(CLOB)"));
+    ValueEditors::install(std::make_unique<Recorder>(&read));
+    Q_EMIT grid.editButtonClicked(grid.model()->index(3, 1));
+    ValueEditors::install(nullptr);
+    EXPECT_EQ(read, QStringLiteral("text 4>BODY"));
 
     form->toolButton(QStringLiteral("tbTranspose"))->setChecked(true);
     EXPECT_TRUE(grid.isHidden());

@@ -471,28 +471,43 @@ void OracleQuery::writeRow(SqlCommand &statement)
     });
 }
 
-int OracleQuery::storageAppend(const QVariantList &values)
+void OracleQuery::writeInsert(const QVariantList &values)
 {
     requireUpdatable();
     SqlCommand statement = writeBack().insert(values);
     writeRow(statement);
+}
+
+void OracleQuery::writeUpdate(const QVariantList &values, const QVariantList &oldValues)
+{
+    requireUpdatable();
+    if (std::optional<SqlCommand> statement = writeBack().update(values, oldValues))
+        writeRow(*statement);
+}
+
+void OracleQuery::writeDelete(const QVariantList &oldValues)
+{
+    requireUpdatable();
+    SqlCommand statement = writeBack().remove(oldValues);
+    writeRow(statement);
+}
+
+int OracleQuery::storageAppend(const QVariantList &values)
+{
+    writeInsert(values);
     m_rows.push_back(values);
     return storageRowCount() - 1;
 }
 
 void OracleQuery::storageUpdate(int storageRow, const QVariantList &values, const QVariantList &oldValues)
 {
-    requireUpdatable();
-    if (std::optional<SqlCommand> statement = writeBack().update(values, oldValues))
-        writeRow(*statement);
+    writeUpdate(values, oldValues);
     m_rows[size_t(storageRow)] = values;
 }
 
 void OracleQuery::prepareStorageRemove(int storageRow)
 {
-    requireUpdatable();
-    SqlCommand statement = writeBack().remove(m_rows[size_t(storageRow)]);
-    writeRow(statement);
+    writeDelete(m_rows[size_t(storageRow)]);
 }
 
 void OracleQuery::storageRemove(int storageRow)

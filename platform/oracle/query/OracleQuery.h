@@ -108,6 +108,11 @@ public:
     const QString &updatingTable() const { return m_updatingTable; }
     void setUpdatingTable(const QString &table);
     const QString &keyFields() const { return m_keyFields; }
+    // Write a row to the table as posting or deleting it does, for a row the query does not hold
+    // (one handed on by fetchInto): values in field order, the same checks (exactly one row).
+    void writeInsert(const QVariantList &values);
+    void writeUpdate(const QVariantList &values, const QVariantList &oldValues);
+    void writeDelete(const QVariantList &oldValues);
 
     // A condition the rows must also meet, with the values of its binds, as the server applies it:
     // the statement runs as "select * from (<statement>) where <condition>". The text stays as

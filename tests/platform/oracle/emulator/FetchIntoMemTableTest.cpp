@@ -80,6 +80,13 @@ protected:
         exec(QStringLiteral("insert into val values (%1)").arg(names.join(u", ")), binds);
     }
 
+    void openWithQueryFields(MemTable &table) const
+    {
+        for (const FieldDef &def : query.fieldDefs())
+            table.addField(def);
+        table.open();
+    }
+
     OracleQuery query{&session};
 };
 
@@ -109,9 +116,7 @@ TEST_F(FetchIntoMemTableTest, ReadsEveryValueAsTheQueryRowsDo)
         query.open();
         query.next(); // the rows before the current one are not handed over
         MemTable table;
-        for (const FieldDef &def : query.fieldDefs())
-            table.addField(def);
-        table.open();
+        openWithQueryFields(table);
         {
             MemTableLoader loader(table);
             EXPECT_EQ(query.fetchAllInto(loader), 4);
@@ -122,6 +127,31 @@ TEST_F(FetchIntoMemTableTest, ReadsEveryValueAsTheQueryRowsDo)
         for (int row = 0; row < 4; ++row)
             EXPECT_EQ(rowTexts(table, row), expected[row + 1]) << "row " << row + 2 << ", fetch rows " << fetchRows;
     }
+}
+
+// Rows handed on a page at a time come after the ones the query holds, which stay; the query keeps
+// none of them, and a short page ends the cursor.
+TEST_F(FetchIntoMemTableTest, FetchIntoHandsOnTheRowsAfterTheHeldOnes)
+{
+    query.setSql(QStringLiteral("select id, s from val order by id"));
+    query.setFetchRows(2);
+    query.open();
+    MemTable table;
+    openWithQueryFields(table);
+    {
+        MemTableLoader loader(table);
+        EXPECT_EQ(query.fetchInto(2, loader), 2);
+        EXPECT_TRUE(query.canFetchMore());
+        EXPECT_EQ(query.fetchInto(2, loader), 1);
+        EXPECT_EQ(query.fetchInto(2, loader), 0);
+    }
+    EXPECT_FALSE(query.canFetchMore());
+    EXPECT_EQ(query.rowsProcessed(), 5);
+    ASSERT_EQ(query.recordCount(), 2);
+    EXPECT_EQ(query.valueAt(1, 0).toInt(), 2);
+    ASSERT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(rowTexts(table, 0), (QStringList{"3", "plain"}));
+    EXPECT_EQ(rowTexts(table, 2), (QStringList{"5", QStringLiteral("ä")}));
 }
 
 // Asked for text, every scalar arrives as the typed query would display it, RAW as hex, fixed
@@ -172,9 +202,7 @@ TEST_F(FetchIntoMemTableTest, DeliversValuesAsTextWhenAsked)
         query.setFetchRows(1);
         query.open();
         MemTable table;
-        for (const FieldDef &def : query.fieldDefs())
-            table.addField(def);
-        table.open();
+        openWithQueryFields(table);
         {
             MemTableLoader loader(table);
             EXPECT_EQ(query.fetchAllInto(loader), 2) << label;
