@@ -81,6 +81,21 @@ QString storedSource(sqlite3 *db, const QualifiedName &unit, const QString &type
         .toString();
 }
 
+// Compiles a stored unit again from its source; a trigger stays enabled or disabled as it was.
+void recompileStoredUnit(EmulatorSession &session, const QualifiedName &unit, const QString &type, const QString &source)
+{
+    sqlite3 *db = session.database().handle();
+    const QVariant triggerStatus = type == u"TRIGGER"
+        ? selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_triggers WHERE OWNER = ? AND TRIGGER_NAME = ?"), {unit.owner, unit.name})
+        : QVariant();
+    storeProgramUnit(session, unit.owner, unit.name, type, source);
+    if (triggerStatus.isValid()) {
+        execSqlite(db, QStringLiteral("UPDATE emu_triggers SET STATUS = ? WHERE OWNER = ? AND TRIGGER_NAME = ?"),
+                   {triggerStatus, unit.owner, unit.name});
+        session.database().triggers().invalidate();
+    }
+}
+
 void runSqlite(EmulatorSession &session, const QString &sql)
 {
     EmulatorDatabase &database = session.database();
@@ -124,7 +139,10 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     syncCatalog(db);
     if (verb == u"ALTER")
         CatalogObjects::save(db, name, kind.objectType);
-    if (verb != u"CREATE" || kind.objectType == u"VIEW")
+    // Switching a table's triggers on or off leaves what depends on the table as it was.
+    const bool triggersOnly = verb == u"ALTER" && (wordAt(tokens, pos, "ENABLE") || wordAt(tokens, pos, "DISABLE"))
+                           && wordAt(tokens, pos + 1, "ALL") && wordAt(tokens, pos + 2, "TRIGGERS");
+    if ((verb != u"CREATE" || kind.objectType == u"VIEW") && !triggersOnly)
         invalidateDependents(session, name, kind.objectType);
 }
 
@@ -287,7 +305,7 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
     for (const QString &unitType : types) {
         const QString source = storedSource(db, name, unitType);
         if (!source.isEmpty())
-            storeProgramUnit(session, name.owner, name.name, unitType, source);
+            recompileStoredUnit(session, name, unitType, source);
     }
 }
 
@@ -444,7 +462,7 @@ bool recompileInvalidUnit(EmulatorSession &session, const QualifiedName &unit, c
     const QString source = storedSource(db, unit, type);
     if (source.isEmpty())
         return false;
-    storeProgramUnit(session, unit.owner, unit.name, type, source);
+    recompileStoredUnit(session, unit, type, source);
     if (status() == u"VALID")
         return true;
     session.takeWarning(); // the call fails with its own error instead
@@ -454,6 +472,12 @@ bool recompileInvalidUnit(EmulatorSession &session, const QualifiedName &unit, c
 void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
 {
     EmulatorDatabase &database = session.database();
+    // What DML fires may change with any DDL: the triggers are read again after it, either way.
+    struct TriggersChanged
+    {
+        TriggerCatalog &catalog;
+        ~TriggersChanged() { catalog.invalidate(); }
+    } triggersChanged{database.triggers()};
     database.commit();
     QString sql = statement;
     SqlTokens tokens = statementTokens;

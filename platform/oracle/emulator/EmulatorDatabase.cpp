@@ -111,6 +111,7 @@ std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString
 EmulatorDatabase::EmulatorDatabase(sqlite3 *db, bool isNew)
     : m_db(db)
     , m_isNew(isNew)
+    , m_triggers(db)
 {
 }
 

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/SqlFunctions.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/StatementJournal.h"
+#include "platform/oracle/emulator/TableTriggers.h"
 #include "platform/oracle/emulator/TransactionUndoLog.h"
 
 #include <QHash>
@@ -65,6 +66,8 @@ public:
 
     ScriptedResponses &responses() { return m_responses; }
     StatementJournal &journal() { return m_journal; }
+    // The enabled DML triggers by table; DDL invalidates it.
+    TriggerCatalog &triggers() { return m_triggers; }
 
     // --- used by sessions, under lock() ---
 
@@ -153,6 +156,7 @@ private:
     QSet<QString> m_publicViews;
     ScriptedResponses m_responses;
     StatementJournal m_journal;
+    TriggerCatalog m_triggers;
     mutable QMutex m_callCountMutex;
     QHash<qint64, qint64> m_callCounts; // by SID
     QString m_transactionId;

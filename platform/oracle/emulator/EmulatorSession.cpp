@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/PreparedStatement.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+#include "platform/oracle/emulator/plsql/TriggerBody.h"
 
 #include <QDeadlineTimer>
 
@@ -30,6 +31,13 @@ EmulatorSession::EmulatorSession(std::shared_ptr<EmulatorDatabase> database, con
 EmulatorSession::~EmulatorSession()
 {
     m_database->unregisterSession(m_id);
+}
+
+plsql::SessionTriggers &EmulatorSession::plsqlTriggers()
+{
+    if (!m_plsqlTriggers)
+        m_plsqlTriggers = std::make_unique<plsql::SessionTriggers>(*this);
+    return *m_plsqlTriggers;
 }
 
 plsql::SessionUnits &EmulatorSession::plsqlUnits()

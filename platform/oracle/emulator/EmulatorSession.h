@@ -17,6 +17,7 @@
 class EmulatorDatabase;
 namespace plsql {
 class PlsqlTracer;
+class SessionTriggers;
 class SessionUnits;
 }
 
@@ -74,6 +75,11 @@ public:
 
     // The stored PL/SQL units this session compiled and its package state.
     plsql::SessionUnits &plsqlUnits();
+    // The triggers this session compiled.
+    plsql::SessionTriggers &plsqlTriggers();
+    // How many trigger bodies run now, nested in one another.
+    int triggerDepth() const { return m_triggerDepth; }
+    void setTriggerDepth(int depth) { m_triggerDepth = depth; }
     // Sees each PL/SQL statement this session runs; null when none.
     plsql::PlsqlTracer *plsqlTracer() const { return m_plsqlTracer; }
     void setPlsqlTracer(plsql::PlsqlTracer *tracer) { m_plsqlTracer = tracer; }
@@ -110,6 +116,8 @@ private:
     QVariantMap m_packageState;
     plsql::PlsqlTracer *m_plsqlTracer = nullptr;
     std::unique_ptr<plsql::SessionUnits> m_plsqlUnits;
+    std::unique_ptr<plsql::SessionTriggers> m_plsqlTriggers;
+    int m_triggerDepth = 0;
 
     std::atomic<bool> m_callRunning{false};
     std::atomic<bool> m_breakRequested{false};

@@ -198,16 +198,6 @@ void ErrorLoggingDml::read(const QString &sql, const SqlTokens &tokens)
     m_values = std::make_unique<PreparedStatement>(m_session, QStringLiteral("SELECT %1 FROM %2").arg(quotedColumns.join(u','), target) + byRowid);
 }
 
-QList<DriverRow> ErrorLoggingDml::rows(PreparedStatement &query, std::vector<BindValue> &binds) const
-{
-    QList<DriverRow> result;
-    const std::unique_ptr<RowSource> source = query.execute(binds, ExecuteMode::Normal);
-    while (source && source->fetch(256, result) > 0) {
-    }
-    query.finish();
-    return result;
-}
-
 qint64 ErrorLoggingDml::run(const std::vector<BindValue> &binds)
 {
     EmulatorDatabase &database = m_session.database();
@@ -220,7 +210,7 @@ qint64 ErrorLoggingDml::run(const std::vector<BindValue> &binds)
     qint64 changed = 0;
     try {
         std::vector<BindValue> queryBinds = binds;
-        for (const DriverRow &row : rows(*m_rows, queryBinds)) {
+        for (const DriverRow &row : allRows(*m_rows, queryBinds)) {
             std::vector<BindValue> rowBinds;
             if (m_operation == u"I") {
                 for (int i = 0; i < row.size(); ++i)
@@ -240,7 +230,7 @@ qint64 ErrorLoggingDml::run(const std::vector<BindValue> &binds)
                 if (endsTheCall(error))
                     throw;
                 failures.append({error, m_operation == u"I" ? QVariant() : row.value(0),
-                                 m_operation == u"I" ? row : rows(*m_values, rowBinds).value(0)});
+                                 m_operation == u"I" ? row : allRows(*m_values, rowBinds).value(0)});
                 if (m_rejectLimit >= 0 && failures.size() > m_rejectLimit)
                     throw;
             }

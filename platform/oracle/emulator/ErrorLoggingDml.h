@@ -53,7 +53,6 @@ private:
     // written) and name (empty for the default).
     std::pair<QString, QString> readClause(const QString &sql, const SqlTokens &tokens, int logAt);
     void read(const QString &sql, const SqlTokens &tokens);
-    QList<DriverRow> rows(PreparedStatement &query, std::vector<BindValue> &binds) const;
     void log(const QList<Failure> &failures, const std::vector<BindValue> &binds) const;
 
     EmulatorSession &m_session;

@@ -17,8 +17,9 @@
 
 #include <sqlite3.h>
 
-PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sql)
+PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sql, Triggers triggers)
     : m_session(session)
+    , m_triggers(triggers)
     , m_sql(sql)
     , m_tokens(significantTokens(tokenizeSql(sql)))
     , m_kind(classifyStatement(m_tokens))
@@ -127,6 +128,8 @@ void PreparedStatement::compile()
         const int rest = int(QString::fromUtf8(text.left(tail - text.constData())).size());
         throw OracleError::fromCode(911, QStringLiteral("invalid character"), m_rewritten.originalOffset(rest));
     }
+    if (m_kind.family == StatementKind::Dml && m_triggers == Triggers::Fire)
+        m_triggerTarget = TriggeredDml::targetOf(m_session, m_sql, m_tokens);
 }
 
 void PreparedStatement::bind(const std::vector<BindValue> &binds, bool describeOnly)
@@ -161,7 +164,7 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
             m_rowsProcessed = m_sequence->run(binds);
         } else if (m_errorLogging) {
             m_rowsProcessed = m_errorLogging->run(binds);
-        } else if (m_statement) {
+        } else if (m_statement && !runTriggered(binds)) {
             bind(binds, false);
             runDml();
         }
@@ -171,16 +174,20 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
             runPlsqlBlock(m_session, m_sql, m_tokens, binds);
         break;
     case StatementKind::Transaction:
-        if (!describeOnly)
+        if (!describeOnly) {
+            checkNotInTrigger();
             runTransactionStatement();
+        }
         break;
     case StatementKind::Session:
         if (!describeOnly)
             runSessionStatement();
         break;
     case StatementKind::Ddl:
-        if (!describeOnly)
+        if (!describeOnly) {
+            checkNotInTrigger();
             runDdl(m_session, m_sql, m_tokens, m_kind);
+        }
         break;
     case StatementKind::Other:
         if (m_kind.sqlFunctionCode != 27)
@@ -190,6 +197,16 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
         break;
     }
     return nullptr;
+}
+
+QList<DriverRow> allRows(PreparedStatement &query, std::vector<BindValue> &binds)
+{
+    QList<DriverRow> result;
+    const std::unique_ptr<RowSource> source = query.execute(binds, ExecuteMode::Normal);
+    while (source && source->fetch(256, result) > 0) {
+    }
+    query.finish();
+    return result;
 }
 
 void PreparedStatement::finish()
@@ -224,6 +241,36 @@ void PreparedStatement::runDml()
     }
     m_rowsProcessed = sqlite3_changes64(database.handle());
     sqlite3_reset(m_statement);
+}
+
+bool PreparedStatement::runTriggered(std::vector<BindValue> &binds)
+{
+    if (!m_triggerTarget)
+        return false;
+    TriggerCatalog &catalog = m_session.database().triggers();
+    std::shared_ptr<const TableTriggers> triggers = catalog.on(m_triggerTarget->physical);
+    if (!triggers)
+        return false;
+    if (!m_triggered || m_triggeredGeneration != catalog.generation()) {
+        m_triggered = std::make_unique<TriggeredDml>(m_session, m_sql, m_tokens, *m_triggerTarget, std::move(triggers));
+        m_triggeredGeneration = catalog.generation();
+    }
+    m_rowsProcessed = m_triggered->run(binds, [this, &binds] {
+        bind(binds, false);
+        runDml();
+        return m_rowsProcessed;
+    });
+    return true;
+}
+
+void PreparedStatement::checkNotInTrigger() const
+{
+    if (m_session.triggerDepth() == 0)
+        return;
+    const QString what = m_kind.sqlFunctionCode == 55 ? QStringLiteral("ROLLBACK")
+                       : m_kind.sqlFunctionCode == 56 ? QStringLiteral("SET SAVEPOINT")
+                                                      : QStringLiteral("COMMIT");
+    throw OracleError::fromCode(4092, QStringLiteral("cannot %1 in a trigger").arg(what));
 }
 
 void PreparedStatement::runTransactionStatement()

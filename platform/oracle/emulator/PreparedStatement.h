@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/RowSource.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/StatementKind.h"
+#include "platform/oracle/emulator/TriggeredDml.h"
 
 #include <memory>
 #include <vector>
@@ -19,8 +20,11 @@ class ErrorLoggingDml;
 class PreparedStatement
 {
 public:
+    // Whether DML fires the table's triggers: not for the emulator's own row-at-a-time changes.
+    enum class Triggers { Fire, Skip };
+
     // Raises the parse errors of queries and DML with their offsets.
-    PreparedStatement(EmulatorSession &session, const QString &sql);
+    PreparedStatement(EmulatorSession &session, const QString &sql, Triggers triggers = Triggers::Fire);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement &) = delete;
     PreparedStatement &operator=(const PreparedStatement &) = delete;
@@ -43,10 +47,15 @@ private:
     void compile();
     void bind(const std::vector<BindValue> &binds, bool describeOnly);
     void runDml();
+    // Runs DML on a table with triggers through them; false when the table has none.
+    bool runTriggered(std::vector<BindValue> &binds);
+    // A trigger's body cannot end the transaction (COMMIT, ROLLBACK, DDL).
+    void checkNotInTrigger() const;
     void runTransactionStatement();
     void runSessionStatement();
 
     EmulatorSession &m_session;
+    Triggers m_triggers;
     QString m_sql;
     SqlTokens m_tokens;
     StatementKind m_kind;
@@ -54,6 +63,12 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     std::unique_ptr<DmlSequence> m_sequence; // MERGE and multi-table INSERT, run as several statements
     std::unique_ptr<ErrorLoggingDml> m_errorLogging; // DML with LOG ERRORS, run a row at a time
+    std::optional<TriggeredDml::Target> m_triggerTarget; // the table DML changes, for its triggers
+    std::unique_ptr<TriggeredDml> m_triggered;
+    quint64 m_triggeredGeneration = 0;
     qint64 m_rowsProcessed = 0;
     QList<DriverRow> m_returned;
 };
+
+// Runs a query and reads all its rows, so that SQLite holds nothing open for it afterwards.
+QList<DriverRow> allRows(PreparedStatement &query, std::vector<BindValue> &binds);

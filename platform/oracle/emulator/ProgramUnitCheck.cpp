@@ -207,11 +207,13 @@ QList<CompileMessage> checkProgramUnit(EmulatorSession &session, const Qualified
         if (!specExists)
             return {{1, 1, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(unit.name), 304}};
     }
-    // The interpreter's compiler knows these units whole.
-    if (type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY") {
+    // The interpreter's compiler knows these units whole, and a trigger's body.
+    const bool wholeUnit = type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY";
+    if (wholeUnit || type == u"TRIGGER") {
         if (const auto problem = plsql::compileProblem(session, unit.owner, unit.name, type, text))
             return {{problem->line, problem->column, problem->text, problem->number}};
-        return {};
+        if (wholeUnit)
+            return {};
     }
     const SqlTokens tokens = significantTokens(tokenizeSql(text));
     int blocks = 0;

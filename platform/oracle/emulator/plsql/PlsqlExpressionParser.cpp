@@ -13,6 +13,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlBuiltins.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/plsql/TriggerPredicate.h"
 
 namespace plsql {
 
@@ -260,6 +261,8 @@ ExpressionPtr Parser::variableRef(const Symbol &symbol, const QString &name)
 ExpressionPtr Parser::nameExpression(bool asStatement)
 {
     const int start = m_pos;
+    if (token().kind == SqlToken::Bind && m_trigger)
+        return triggerRowField();
     if (token().kind == SqlToken::Bind) {
         ExpressionPtr bind = std::make_unique<HostBindRef>(token().text.mid(1));
         ++m_pos;
@@ -284,6 +287,8 @@ ExpressionPtr Parser::nameExpression(bool asStatement)
     }
     if (const Symbol *symbol = m_scope->find(first))
         return symbolExpression(*symbol, first, start);
+    if (m_trigger && (first == u"INSERTING" || first == u"UPDATING" || first == u"DELETING"))
+        return triggerPredicate(first);
     QStringList parts{first};
     while (op(".") && atName(1)) {
         ++m_pos;
@@ -310,6 +315,29 @@ ExpressionPtr Parser::nameExpression(bool asStatement)
         }
     }
     return unknownCall(parts, start, asStatement);
+}
+
+ExpressionPtr Parser::triggerRowField()
+{
+    const int start = m_pos;
+    const QString row = token().text.mid(1).toUpper();
+    const bool known = (row == m_trigger->newName || row == m_trigger->oldName) && op(".", 1) && atName(2);
+    const QString column = known ? token(2).name() : QString();
+    if (!known || (!m_trigger->columns.isEmpty() && !m_trigger->columns.contains(column)))
+        errorAt(start, QStringLiteral("PLS-00049: bad bind variable '%1'").arg(known ? row + u'.' + column : row));
+    m_pos += 3;
+    return std::make_unique<FieldRef>(std::make_unique<HostBindRef>(row), column);
+}
+
+ExpressionPtr Parser::triggerPredicate(const QString &name)
+{
+    ExpressionPtr column;
+    if (name == u"UPDATING" && acceptOp("(")) {
+        column = expression();
+        expectOp(")");
+    }
+    const DmlEvent event = name == u"INSERTING" ? DmlEvent::Insert : name == u"UPDATING" ? DmlEvent::Update : DmlEvent::Delete;
+    return std::make_unique<TriggerPredicate>(event, std::move(column));
 }
 
 ExpressionPtr Parser::symbolExpression(const Symbol &symbol, const QString &name, int start)

@@ -115,6 +115,16 @@ std::unique_ptr<ParsedUnit> Parser::parseAnonymousBlock()
     return std::move(m_unit);
 }
 
+std::unique_ptr<ParsedUnit> Parser::parseTriggerBody(const QString &owner, const QString &name, const TriggerContext &context)
+{
+    m_trigger = &context;
+    std::unique_ptr<ParsedUnit> unit = parseAnonymousBlock();
+    m_trigger = nullptr;
+    unit->main->owner = owner;
+    unit->main->unit = unit->main->name = name;
+    return unit;
+}
+
 std::unique_ptr<ParsedUnit> Parser::parseRoutineUnit(const QString &owner)
 {
     m_unit = std::make_unique<ParsedUnit>();

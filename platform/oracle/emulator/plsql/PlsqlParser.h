@@ -45,6 +45,15 @@ public:
     virtual std::optional<Resolved> resolve(const QStringList &parts) = 0;
 };
 
+// What a trigger's body names besides its own declarations: its :NEW and :OLD rows (the columns
+// of its table) and the INSERTING, UPDATING and DELETING predicates.
+struct TriggerContext
+{
+    QString newName = QStringLiteral("NEW");
+    QString oldName = QStringLiteral("OLD");
+    QStringList columns;
+};
+
 // Parses PL/SQL into the tree the runtime runs. Names resolve as they are declared; unknown
 // calls resolve when they run. Errors raise ORA-06550 with line and column.
 class Parser
@@ -64,6 +73,8 @@ public:
     std::unique_ptr<ParsedUnit> parsePackageSpec(const QString &owner);
     // PACKAGE BODY name IS ... [BEGIN ...] END; completing `spec`.
     std::unique_ptr<ParsedUnit> parsePackageBody(ParsedUnit &spec);
+    // A trigger's body (from its DECLARE or BEGIN): its rows are the host binds named by `context`.
+    std::unique_ptr<ParsedUnit> parseTriggerBody(const QString &owner, const QString &name, const TriggerContext &context);
 
     // The position after the last token read.
     int position() const { return m_pos; }
@@ -161,6 +172,9 @@ private:
     ExpressionPtr primary();
     ExpressionPtr caseExpression();
     ExpressionPtr nameExpression(bool asStatement);
+    // :NEW.column or :OLD.column in a trigger.
+    ExpressionPtr triggerRowField();
+    ExpressionPtr triggerPredicate(const QString &name);
     ExpressionPtr variableRef(const Symbol &symbol, const QString &name);
     ExpressionPtr symbolExpression(const Symbol &symbol, const QString &name, int start);
     ExpressionPtr variableSuffixes(ExpressionPtr base, TypeRef type);
@@ -192,6 +206,7 @@ private:
     Routine *m_routine = nullptr;
     QString m_unitName; // the stored unit being compiled: a name qualified by it is its own
     StatementPtr m_collectionChange; // EXTEND, TRIM or DELETE met while reading a name
+    const TriggerContext *m_trigger = nullptr; // set while a trigger's body is parsed
 };
 
 } // namespace plsql

@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 
 #include "platform/oracle/emulator/AutonomousTransaction.h"
+#include "platform/oracle/emulator/UnsupportedConstruct.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
@@ -109,6 +110,9 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
                                                               : QVariant();
                 frame.slots[i] = parameter.in ? parameter.type->converted(value) : parameter.type->initialValue();
             }
+            // Its commit would end the savepoint a trigger's statement undoes its work by.
+            if (routine.autonomous && m_session.triggerDepth() > 0)
+                throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("autonomous transactions in triggers")));
             if (routine.autonomous)
                 autonomous.emplace(m_session);
             flow = routine.body->execute(*this);

@@ -15,6 +15,8 @@ namespace {
 const QStringList kRoutineTypes = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION")};
 const QStringList kPackageTypes = {QStringLiteral("PACKAGE")};
 
+} // namespace
+
 std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
                                     const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse)
 {
@@ -24,8 +26,6 @@ std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &own
     parser.setResolver(&resolver);
     return parse(parser);
 }
-
-} // namespace
 
 SessionUnits::SessionUnits(EmulatorSession &session)
     : m_session(session)
@@ -207,6 +207,15 @@ std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QSt
                                            .toString();
             std::unique_ptr<ParsedUnit> spec = compile(session, owner, name, QStringLiteral("PACKAGE"), specSource, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
             compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageBody(*spec); });
+        } else if (type == u"TRIGGER") {
+            TableTrigger header;
+            const int bodyAt = readTriggerHeader(text, header);
+            if (bodyAt >= 0) { // a compound trigger's sections are not compiled here
+                const auto table = session.database().resolveTable(owner, header.table.owner, header.table.name);
+                const TriggerContext context{header.newName, header.oldName,
+                                             table ? tableColumns(session.database().handle(), *table) : QStringList()};
+                compile(session, owner, name, type, text.mid(bodyAt), [&](Parser &parser) { return parser.parseTriggerBody(owner, name, context); });
+            }
         }
     } catch (const OracleError &error) {
         static const QRegularExpression where(QStringLiteral("^ORA-06550: line (\\d+), column (\\d+):\n(PLS-(\\d+): [^\n]*)"));

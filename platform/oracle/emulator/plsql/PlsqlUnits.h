@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -69,6 +70,11 @@ private:
     EmulatorSession &m_session;
 };
 
+// Parses the source `text` of a unit by `parse`, after conditional compilation, with the stored
+// units the session sees.
+std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
+                                    const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse);
+
 // The first error the compiler finds in a unit's source, as ALL_ERRORS shows it.
 struct CompileProblem
 {
@@ -78,7 +84,7 @@ struct CompileProblem
     int number = 0;
 };
 
-// Compiles a PROCEDURE, FUNCTION, PACKAGE or PACKAGE BODY source; nothing when it compiles or
+// Compiles a PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER source; nothing when it compiles or
 // uses what only fails when run (constructs the interpreter leaves out).
 std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
                                              const QString &text);

@@ -125,6 +125,29 @@ TEST_F(DemoDatabaseTest, ItsRoutinesWork)
               QStringLiteral("Administration"));
 }
 
+TEST_F(DemoDatabaseTest, TriggersFireOnItsTablesAndOnesAUserMakes)
+{
+    const auto connection = logon(DemoDatabase::createInMemory(QStringLiteral("demo")));
+    exec(*connection, QStringLiteral("create sequence note_seq"));
+    exec(*connection, QStringLiteral("create table notes (id number primary key, text varchar2(40))"));
+    exec(*connection, QStringLiteral("create table salary_audit (employee_id number, old_salary number, new_salary number)"));
+    exec(*connection, QStringLiteral("create trigger notes_bi before insert on notes for each row\nbegin\n  :new.id := note_seq.nextval;\nend;"));
+    exec(*connection, QStringLiteral("create trigger employees_au after update of salary on employees for each row\n"
+                                     "begin\n  insert into salary_audit values (:old.employee_id, :old.salary, :new.salary);\nend;"));
+    const double salary = query(*connection, QStringLiteral("select salary from employees where employee_id = 7")).first().first().toDouble();
+    exec(*connection, QStringLiteral("insert into notes (text) values ('first')"));
+    exec(*connection, QStringLiteral("update employees set salary = salary + 1, email = lower(email) where employee_id = 7"));
+    EXPECT_EQ(query(*connection, QStringLiteral("select id || ':' || text from notes")).value(0).value(0), QStringLiteral("1:first"));
+    const QList<DriverRow> audit = query(*connection, QStringLiteral("select employee_id, old_salary, new_salary from salary_audit"));
+    ASSERT_EQ(audit.size(), 1);
+    EXPECT_EQ(audit.first().at(0).toInt(), 7);
+    EXPECT_DOUBLE_EQ(audit.first().at(1).toDouble(), salary);
+    EXPECT_DOUBLE_EQ(audit.first().at(2).toDouble(), salary + 1);
+    // The demo's own trigger keeps e-mail addresses in capitals.
+    const QString email = query(*connection, QStringLiteral("select email from employees where employee_id = 7")).first().first().toString();
+    EXPECT_EQ(email, email.toUpper());
+}
+
 TEST_F(DemoDatabaseTest, AUserUnitNamedLikeADemoRoutineRunsAsWritten)
 {
     const auto database = DemoDatabase::createInMemory(QStringLiteral("demo"));

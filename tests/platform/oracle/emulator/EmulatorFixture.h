@@ -14,6 +14,22 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+// What the session's blocks printed since the last read, one line each, joined by "|".
+inline QString printedLines(DriverConnection &connection)
+{
+    std::vector<BindValue> binds(2);
+    binds[0].name = QStringLiteral("lines");
+    binds[0].direction = BindDirection::Out;
+    binds[1].name = QStringLiteral("n");
+    binds[1].type = OracleType::Integer;
+    binds[1].direction = BindDirection::InOut;
+    binds[1].value = 100000;
+    auto cursor = connection.createCursor();
+    cursor->prepare(QStringLiteral("begin dbms_output.get_lines(:lines, :n); end;"));
+    cursor->execute(binds);
+    return binds[0].value.toString().replace(u'\n', u'|');
+}
+
 // A fresh in-memory database with the user SCOTT logged on, and short ways to run statements.
 class EmulatorFixture : public ::testing::Test
 {
@@ -86,6 +102,9 @@ protected:
         ADD_FAILURE() << "no error from " << sql.toStdString();
         return OracleError(0, QString());
     }
+
+    // What DBMS_OUTPUT was given since the last call, one line each, joined by "|".
+    QString printedLines() { return ::printedLines(*connection); }
 
     EmulatorDriver driver;
     std::shared_ptr<EmulatorDatabase> database;
