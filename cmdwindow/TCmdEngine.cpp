@@ -337,7 +337,7 @@ void TCmdEngine::runSql(const QString &text)
             continue;
         if (IsBreakExecution())
             return;
-        executeStatement(statement.text());
+        executeStatement(statement.text(text));
     }
 }
 

@@ -28,7 +28,7 @@ bool TextNeedsExecuteCheck(const QList<ScriptStatement> &statements, const QStri
     if (statements.isEmpty())
         return !cmdIsSelect(text);
     return std::any_of(statements.cbegin(), statements.cend(),
-                       [](const ScriptStatement &s) { return !cmdIsSelect(s.text()); });
+                       [&text](const ScriptStatement &s) { return !cmdIsSelect(s.text(text)); });
 }
 
 QString StatementCaptionWord(const QString &text)
@@ -69,14 +69,14 @@ bool asksForValues(const QString &sql)
 
 } // namespace
 
-QList<ScriptStep> PlanScriptSteps(const QList<ScriptStatement> &statements)
+QList<ScriptStep> PlanScriptSteps(const QList<ScriptStatement> &statements, const QString &text)
 {
     QList<ScriptStep> steps;
     steps.reserve(statements.size());
     for (int index = 0; index < statements.size(); ++index) {
         ScriptStep step;
         step.index = index;
-        step.sql = statements.at(index).text();
+        step.sql = statements.at(index).text(text);
         const QString body = DeleteCommentsLeft(step.sql);
         if (body.isEmpty())
             continue;

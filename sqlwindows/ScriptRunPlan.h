@@ -38,5 +38,5 @@ struct ScriptStep
 };
 
 // The statements of a script the window runs, in order; PROMPT and REM lines and statements of
-// nothing but comments are left out.
-QList<ScriptStep> PlanScriptSteps(const QList<ScriptStatement> &statements);
+// nothing but comments are left out. `text` is the script the statements were split from.
+QList<ScriptStep> PlanScriptSteps(const QList<ScriptStatement> &statements, const QString &text);

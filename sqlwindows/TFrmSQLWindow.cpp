@@ -419,7 +419,7 @@ bool TFrmSQLWindow::takeRunText(RunText &run)
             = StatementAtCaret(SplitStatementsToRun(editorText), SMSQLWin->caretOffset());
         if (!statement)
             return false;
-        run.text = statement->text();
+        run.text = statement->text(editorText);
         run.editorOffset = int(statement->startOffset);
         run.lineOffset = statement->startLine;
     } else if (SMSQLWin->hasSelectedText()) {
@@ -608,7 +608,7 @@ bool TFrmSQLWindow::runSingle(const RunText &run)
     }
     const ScriptStatement &statement = run.statements.constFirst();
     form.result().ScriptOffsetPos = run.editorOffset + int(statement.startOffset);
-    if (!runStatement(form, statement.text(), true))
+    if (!runStatement(form, statement.text(run.text), true))
         return false;
     DoPanelSingleQueryVisible(bExecOK && form.result().pOraQuery->sqlFunctionCode() == kSelect);
     return true;
@@ -716,7 +716,7 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     }
     bExecOK = true;
     m_scriptFailed = false;
-    const QList<ScriptStep> steps = PlanScriptSteps(run.statements);
+    const QList<ScriptStep> steps = PlanScriptSteps(run.statements, run.text);
     const auto dropUnusedPage = qScopeGuard([this] { m_nextQueryPage.reset(); });
     TTabSheetWj *lastPage = nullptr;
     TFrmQuerySelectResult *lastRun = nullptr;

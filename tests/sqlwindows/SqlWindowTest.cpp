@@ -300,7 +300,7 @@ TEST(ScriptRunPlan, StatementsThatNeedNothingFromTheUserRunTogether)
         "insert into t values ('a:b');\n"
         "begin null; end;\n"
         "/\n");
-    const QList<ScriptStep> steps = PlanScriptSteps(SplitStatementsToRun(script));
+    const QList<ScriptStep> steps = PlanScriptSteps(SplitStatementsToRun(script), script);
     QStringList captions;
     QList<bool> batchable;
     for (const ScriptStep &step : steps) {

@@ -116,6 +116,16 @@ void PreparedStatement::compile()
         m_errorLogging = std::make_unique<ErrorLoggingDml>(m_session, m_sql, m_tokens);
         return;
     }
+    if (m_kind.family == StatementKind::Dml && m_triggers == Triggers::Fire) {
+        m_triggerTarget = TriggeredDml::targetOf(m_session, m_sql, m_tokens);
+        if (m_triggerTarget && m_triggerTarget->view)
+            return; // it runs through the view's INSTEAD OF triggers
+    }
+    prepareSqlite();
+}
+
+void PreparedStatement::prepareSqlite()
+{
     EmulatorDatabase &database = m_session.database();
     m_rewritten = rewriteOracleSql(m_sql, database.rewriteContext(m_session.schema()));
     const QByteArray text = m_rewritten.text.toUtf8();
@@ -128,8 +138,6 @@ void PreparedStatement::compile()
         const int rest = int(QString::fromUtf8(text.left(tail - text.constData())).size());
         throw OracleError::fromCode(911, QStringLiteral("invalid character"), m_rewritten.originalOffset(rest));
     }
-    if (m_kind.family == StatementKind::Dml && m_triggers == Triggers::Fire)
-        m_triggerTarget = TriggeredDml::targetOf(m_session, m_sql, m_tokens);
 }
 
 void PreparedStatement::bind(const std::vector<BindValue> &binds, bool describeOnly)
@@ -164,9 +172,8 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
             m_rowsProcessed = m_sequence->run(binds);
         } else if (m_errorLogging) {
             m_rowsProcessed = m_errorLogging->run(binds);
-        } else if (m_statement && !runTriggered(binds)) {
-            bind(binds, false);
-            runDml();
+        } else if ((m_statement || m_triggerTarget) && !runTriggered(binds)) {
+            runAsWritten(binds);
         }
         break;
     case StatementKind::Plsql:
@@ -243,6 +250,14 @@ void PreparedStatement::runDml()
     sqlite3_reset(m_statement);
 }
 
+void PreparedStatement::runAsWritten(std::vector<BindValue> &binds)
+{
+    if (!m_statement)
+        prepareSqlite(); // a view whose INSTEAD OF triggers are gone: SQLite refuses the change
+    bind(binds, false);
+    runDml();
+}
+
 bool PreparedStatement::runTriggered(std::vector<BindValue> &binds)
 {
     if (!m_triggerTarget)
@@ -256,8 +271,7 @@ bool PreparedStatement::runTriggered(std::vector<BindValue> &binds)
         m_triggeredGeneration = catalog.generation();
     }
     m_rowsProcessed = m_triggered->run(binds, [this, &binds] {
-        bind(binds, false);
-        runDml();
+        runAsWritten(binds);
         return m_rowsProcessed;
     });
     return true;

@@ -45,10 +45,12 @@ public:
 private:
     void checkTransactionStatement() const;
     void compile();
+    void prepareSqlite();
     void bind(const std::vector<BindValue> &binds, bool describeOnly);
     void runDml();
     // Runs DML on a table with triggers through them; false when the table has none.
     bool runTriggered(std::vector<BindValue> &binds);
+    void runAsWritten(std::vector<BindValue> &binds);
     // A trigger's body cannot end the transaction (COMMIT, ROLLBACK, DDL).
     void checkNotInTrigger() const;
     void runTransactionStatement();

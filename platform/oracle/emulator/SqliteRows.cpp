@@ -7,11 +7,24 @@
 #include "platform/oracle/emulator/OracleValue.h"
 #include "platform/oracle/emulator/SqliteValue.h"
 
+#include <QHash>
 #include <charconv>
 #include <cmath>
 #include <sqlite3.h>
 
 namespace {
+
+// Statements run again and again (DML a row at a time, a loop's query) describe the same few
+// declarations: each is parsed once a thread.
+const DeclaredType &declaredType(const char *declared)
+{
+    thread_local QHash<QByteArray, DeclaredType> parsed;
+    const QByteArray key(declared);
+    auto found = parsed.find(key);
+    if (found == parsed.end())
+        found = parsed.insert(key, parseDeclaredType(QString::fromUtf8(key)));
+    return *found;
+}
 
 ColumnInfo describe(sqlite3_stmt *statement, int column, bool hasRow)
 {
@@ -19,7 +32,7 @@ ColumnInfo describe(sqlite3_stmt *statement, int column, bool hasRow)
     info.name = QString::fromUtf8(sqlite3_column_name(statement, column));
     const char *declared = sqlite3_column_decltype(statement, column);
     if (declared) {
-        const DeclaredType type = parseDeclaredType(QString::fromUtf8(declared));
+        const DeclaredType &type = declaredType(declared);
         info.typeName = type.name;
         info.type = type.valueType();
         info.size = type.isCharacter || type.name == u"RAW" ? type.length : 0;

@@ -115,7 +115,7 @@ void TriggerCatalog::load()
                        : type.startsWith(u"INSTEAD")   ? TableTrigger::InsteadOf
                        : type.startsWith(u"BEFORE")    ? TableTrigger::Before
                                                        : TableTrigger::Compound;
-        trigger.eachRow = type.endsWith(u"EACH ROW");
+        trigger.eachRow = type.endsWith(u"EACH ROW") || trigger.timing == TableTrigger::InsteadOf; // always a row's
         const QStringList events = triggers.value(3).toString().split(QStringLiteral(" OR "));
         trigger.onInsert = events.contains(QStringLiteral("INSERT"));
         trigger.onUpdate = events.contains(QStringLiteral("UPDATE"));

@@ -122,7 +122,12 @@ std::optional<TriggeredDml::Target> TriggeredDml::targetOf(EmulatorSession &sess
     const std::optional<QualifiedName> table = tableOf(session, statement, *shape);
     if (!table)
         return std::nullopt;
-    return Target{*table, table->physical(), shape->event};
+    Target target{*table, table->physical(), shape->event};
+    // Only a view with triggers can take DML, so that others are not looked up for each statement.
+    target.view = session.database().triggers().on(target.physical)
+               && selectSqliteValue(session.database().handle(), QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'view' AND name = ?"),
+                                    {target.physical}).isValid();
+    return target;
 }
 
 TriggeredDml::TriggeredDml(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const Target &target,
@@ -132,10 +137,8 @@ TriggeredDml::TriggeredDml(EmulatorSession &session, const QString &sql, const S
     , m_triggers(std::move(triggers))
 {
     for (const TableTrigger &trigger : m_triggers->triggers) {
-        if (trigger.onEvent(target.event) && (trigger.timing == TableTrigger::Compound || trigger.timing == TableTrigger::InsteadOf))
-            throw OracleError::fromCode(3001, UnsupportedConstruct::message(trigger.timing == TableTrigger::Compound
-                                                                                ? QStringLiteral("compound triggers")
-                                                                                : QStringLiteral("INSTEAD OF triggers")));
+        if (trigger.onEvent(target.event) && trigger.timing == TableTrigger::Compound)
+            throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("compound triggers")));
     }
     read(sql, tokens);
 }
@@ -148,9 +151,11 @@ void TriggeredDml::read(const QString &sql, const SqlTokens &tokens)
     const Shape shape = *shapeOf(statement);
     const QStringList &columns = m_triggers->columns;
     m_targetText = statement.text(shape.tableAt, shape.aliasEnd);
-    m_read = std::make_unique<PreparedStatement>(
-        m_session, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :%4").arg(quotedList(columns), m_targetText, kRowid, rowidBind()),
-        PreparedStatement::Triggers::Skip);
+    if (!m_target.view) {
+        m_read = std::make_unique<PreparedStatement>(
+            m_session, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :%4").arg(quotedList(columns), m_targetText, kRowid, rowidBind()),
+            PreparedStatement::Triggers::Skip);
+    }
     int pos = shape.bodyAt;
     if (shape.event == DmlEvent::Insert) {
         if (statement.operatorAt(pos, "(") && !statement.wordAt(pos + 1, "SELECT") && !statement.wordAt(pos + 1, "WITH")) {
@@ -195,15 +200,29 @@ void TriggeredDml::read(const QString &sql, const SqlTokens &tokens)
             throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("MERGE on a table with row triggers")));
         for (const auto &[from, to] : statement.items(pos, whereAt)) {
             if (statement.operatorAt(from, "(")) {
+                if (m_target.view)
+                    throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("a column list set from a query on a view")));
                 const int end = statement.groupEnd(from);
                 for (const auto &[first, last] : statement.items(from + 1, end - 1))
                     m_setColumns.append(statement.token(last - 1).name());
             } else {
                 const int equals = statement.find(from, [&](int at) { return statement.operatorAt(at, "="); });
-                if (equals > from)
+                if (equals > from) {
                     m_setColumns.append(statement.token(equals - 1).name());
+                    m_setExpressions.insert(m_setColumns.last(), statement.text(equals + 1, to));
+                }
             }
         }
+    }
+    if (m_target.view) {
+        // Each row as it is and, for UPDATE, as the statement would make it.
+        QStringList selected{quotedList(columns)};
+        for (const QString &column : columns) {
+            if (shape.event == DmlEvent::Update)
+                selected.append(m_setExpressions.value(column, quotedIdentifier(column)));
+        }
+        m_rows = std::make_unique<PreparedStatement>(m_session, QStringLiteral("SELECT %1 FROM %2").arg(selected.join(u','), m_targetText) + where);
+        return;
     }
     m_rows = std::make_unique<PreparedStatement>(
         m_session, QStringLiteral("SELECT %1, %2 FROM %3").arg(kRowid, quotedList(columns), m_targetText) + where);
@@ -225,10 +244,12 @@ qint64 TriggeredDml::run(std::vector<BindValue> &binds, const std::function<qint
     qint64 rows = 0;
     try {
         fire(firing(TableTrigger::Before, false), nullptr, nullptr);
-        const bool eachRow = !firing(TableTrigger::Before, true).empty() || !firing(TableTrigger::After, true).empty();
+        const bool eachRow = !firing(TableTrigger::Before, true).empty() || !firing(TableTrigger::After, true).empty()
+                          || !firing(TableTrigger::InsteadOf, true).empty();
         rows = !eachRow                                ? asWritten()
              : m_target.event == DmlEvent::Insert ? insertRows(binds)
-                                                      : changeRows(binds);
+             : m_target.view                           ? changeViewRows(binds)
+                                                       : changeRows(binds);
         fire(firing(TableTrigger::After, false), nullptr, nullptr);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK TO emu_triggered_dml", nullptr, nullptr, nullptr);
@@ -292,7 +313,7 @@ QVariantList TriggeredDml::readRow(const QVariant &rowid)
 
 qint64 TriggeredDml::insertRows(std::vector<BindValue> &binds)
 {
-    const std::vector<const TableTrigger *> before = firing(TableTrigger::Before, true);
+    const std::vector<const TableTrigger *> before = firing(m_target.view ? TableTrigger::InsteadOf : TableTrigger::Before, true);
     const std::vector<const TableTrigger *> after = firing(TableTrigger::After, true);
     const qsizetype count = m_triggers->columns.size();
     const QVariantList nulls(count);
@@ -311,13 +332,15 @@ qint64 TriggeredDml::insertRows(std::vector<BindValue> &binds)
         for (int i = 0; i < m_givenIndexes.size(); ++i)
             values[m_givenIndexes.at(i)] = row.value(i);
         fire(before, &nulls, &values);
+        ++inserted;
+        if (m_target.view)
+            continue; // its INSTEAD OF triggers did what the row needs
         QString mask(count, u'1');
         for (int i = 0; i < m_identity.size(); ++i) {
             if (m_identity.at(i) && values.at(i).isNull() && !m_givenIndexes.contains(i))
                 mask[i] = u'0'; // left to its sequence
         }
         write(mask, values, QVariant());
-        ++inserted;
         if (!after.empty()) {
             QVariantList stored = readRow(QVariant::fromValue(sqlite3_last_insert_rowid(m_session.database().handle())));
             fire(after, &nulls, &stored);
@@ -359,6 +382,20 @@ qint64 TriggeredDml::changeRows(std::vector<BindValue> &binds)
         if (mask.contains(u'1'))
             write(mask, newRow, rowid);
         fire(after, &oldRow, &newRow);
+    }
+    return changed;
+}
+
+qint64 TriggeredDml::changeViewRows(std::vector<BindValue> &binds)
+{
+    const std::vector<const TableTrigger *> insteadOf = firing(TableTrigger::InsteadOf, true);
+    const qsizetype count = m_triggers->columns.size();
+    qint64 changed = 0;
+    for (const DriverRow &row : allRows(*m_rows, binds)) {
+        const QVariantList oldRow = row.mid(0, count);
+        QVariantList newRow = m_target.event == DmlEvent::Update ? row.mid(count) : QVariantList(count);
+        fire(insteadOf, &oldRow, &newRow);
+        ++changed;
     }
     return changed;
 }

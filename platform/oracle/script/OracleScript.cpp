@@ -42,7 +42,7 @@ void OracleScript::execute()
             throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
         try {
             query.close();
-            query.setSql(statement.text());
+            query.setSql(statement.text(m_sql));
             query.execute();
         } catch (const OracleError &error) {
             const ScriptErrorAction action = m_onError ? m_onError(statement, error) : ScriptErrorAction::Fail;

@@ -9,24 +9,6 @@ namespace ScriptScan {
 
 namespace detail {
 
-inline bool isStopCharacter(char16_t c)
-{
-    switch (c) {
-    case u';':
-    case u'\n':
-    case u'\r':
-    case u'\'':
-    case u'"':
-    case u'-':
-    case u'/':
-    case u'q':
-    case u'Q':
-        return true;
-    default:
-        return false;
-    }
-}
-
 inline bool isLineBreakAt(const char16_t *chars, qsizetype i, qsizetype size)
 {
     return chars[i] == u'\n' || (chars[i] == u'\r' && (i + 1 >= size || chars[i + 1] != u'\n'));
@@ -37,85 +19,36 @@ inline __m128i load(const char16_t *chars)
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars));
 }
 
-// Bit i set when chars[i] is a stop character, for the sixteen units from `chars`.
-inline unsigned stopMask(const char16_t *chars)
+// Sixteen units packed into bytes: every unit above 0xFF saturates to 0xFF or 0x00, neither a
+// character the scans look for, so those keep their values and one byte comparison tests two units.
+inline __m128i packedBytes(const char16_t *chars)
 {
-    // Sixteen units packed into bytes: every unit above 0xFF saturates to 0xFF or 0x00, neither a
-    // stop character, so the stop characters keep their values and one byte comparison tests two units.
-    const __m128i bytes = _mm_packus_epi16(load(chars), load(chars + 8));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
-                                  _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('q')))));
-    return unsigned(_mm_movemask_epi8(hits));
+    return _mm_packus_epi16(load(chars), load(chars + 8));
+}
+
+inline quint64 maskOf(__m128i bytes, char c)
+{
+    return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
 }
 
 } // namespace detail
 
-// Finds the characters that may end a statement or open a literal or comment (";", a line break,
-// a quote, "-", "/", "q", "Q"). A block of sixteen units is tested at once and its bits serve every
-// stop found in it, so the scan costs little more per stop than a bit test.
-class StopCursor
-{
-public:
-    StopCursor(const char16_t *chars, qsizetype size)
-        : m_chars(chars)
-        , m_size(size)
-    {
-    }
-
-    // The first stop character in [from, size); `size` when there is none.
-    qsizetype next(qsizetype from)
-    {
-        if (from < m_base || from >= m_base + 16)
-            loadBlock(from);
-        unsigned bits = m_bits >> (from - m_base);
-        while (bits == 0) {
-            if (m_base + 16 >= m_size)
-                return m_size;
-            loadBlock(m_base + 16);
-            bits = m_bits;
-            from = m_base;
-        }
-        return from + __builtin_ctz(bits);
-    }
-
-private:
-    void loadBlock(qsizetype base)
-    {
-        m_base = base;
-        if (base + 16 <= m_size) {
-            m_bits = detail::stopMask(m_chars + base);
-            return;
-        }
-        m_bits = 0;
-        for (qsizetype i = base; i < m_size; ++i)
-            m_bits |= unsigned(detail::isStopCharacter(m_chars[i])) << (i - base);
-    }
-
-    const char16_t *m_chars;
-    qsizetype m_size;
-    qsizetype m_base = -16; // no block loaded yet
-    unsigned m_bits = 0;
-};
 // The line breaks that begin in [from, to): "\n", "\r\n" and a lone "\r" count once each. `size`
 // is the whole text's, for a "\r" just before `to`.
 inline qsizetype countLineBreaks(const char16_t *chars, qsizetype from, qsizetype to, qsizetype size)
 {
     qsizetype count = 0;
     qsizetype i = from;
-    // Each unit is looked at with the one after it, which must lie within the text; sixteen at a
-    // time, packed into bytes as in findStopCharacter. A hit is -1 in its byte, so subtracting the
-    // hits counts them byte by byte; the bytes are summed before any can overflow.
+    // Each unit is looked at with the one after it, which must lie within the text. A hit is -1 in
+    // its byte, so subtracting the hits counts them byte by byte; the bytes are summed before any
+    // can overflow.
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
     while (i + 16 <= to && i + 17 <= size) {
         __m128i counts = _mm_setzero_si128();
         for (int block = 0; block < 255 && i + 16 <= to && i + 17 <= size; ++block, i += 16) {
-            const __m128i units = _mm_packus_epi16(detail::load(chars + i), detail::load(chars + i + 8));
-            const __m128i next = _mm_packus_epi16(detail::load(chars + i + 1), detail::load(chars + i + 9));
+            const __m128i units = detail::packedBytes(chars + i);
+            const __m128i next = detail::packedBytes(chars + i + 1);
             const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(units, lineFeed),
                                                 _mm_andnot_si128(_mm_cmpeq_epi8(next, lineFeed),
                                                                  _mm_cmpeq_epi8(units, carriageReturn)));
@@ -128,5 +61,115 @@ inline qsizetype countLineBreaks(const char16_t *chars, qsizetype from, qsizetyp
         count += detail::isLineBreakAt(chars, i, size);
     return count;
 }
+
+// Walks a script's text in blocks of 64 units, each tested at once for the characters the splitter
+// looks for; a block's bits serve every search within it, and the line breaks before it are counted
+// as the walk passes, so that neither a stop nor a line number costs a pass of its own.
+class TextCursor
+{
+public:
+    TextCursor(const char16_t *chars, qsizetype size)
+        : m_chars(chars)
+        , m_size(size)
+    {
+        load(0);
+    }
+
+    // The first position at or after `from` that may end a statement or open or close a literal or
+    // comment: ";", "'", "\"", "/", or the first "-" of "--"; `size` when there is none.
+    qsizetype nextStop(qsizetype from) { return next(from, m_stops); }
+
+    // The first "\n" or "\r" at or after `from`; `size` when there is none.
+    qsizetype nextLineEnd(qsizetype from) { return next(from, m_lineEnds); }
+
+    // The 0-based line of the unit at `pos` (< size): the line breaks before it.
+    qsizetype lineAt(qsizetype pos)
+    {
+        if (pos < m_base)
+            return m_linesBefore - countLineBreaks(m_chars, pos, m_base, m_size);
+        moveTo(pos);
+        return m_linesBefore + __builtin_popcountll(m_breaks & ((quint64(1) << (pos - m_base)) - 1));
+    }
+
+private:
+    static constexpr qsizetype blockSize = 64;
+
+    qsizetype next(qsizetype from, const quint64 &mask)
+    {
+        if (from >= m_size)
+            return m_size;
+        moveTo(from);
+        quint64 bits = mask >> (from - m_base);
+        while (bits == 0) {
+            if (m_base + blockSize >= m_size)
+                return m_size;
+            advance();
+            bits = mask;
+            from = m_base;
+        }
+        return from + __builtin_ctzll(bits);
+    }
+
+    // Makes the block that holds `pos` (< size) the current one.
+    void moveTo(qsizetype pos)
+    {
+        if (pos < m_base) {
+            const qsizetype base = pos - pos % blockSize;
+            m_linesBefore -= countLineBreaks(m_chars, base, m_base, m_size);
+            load(base);
+        }
+        while (pos >= m_base + blockSize)
+            advance();
+    }
+
+    void advance()
+    {
+        m_linesBefore += __builtin_popcountll(m_breaks);
+        load(m_base + blockSize);
+    }
+
+    void load(qsizetype base)
+    {
+        m_base = base;
+        quint64 stops = 0, dashes = 0, lineFeeds = 0, returns = 0;
+        if (base + blockSize <= m_size) {
+            for (int part = 0; part < 4; ++part) {
+                const __m128i bytes = detail::packedBytes(m_chars + base + 16 * part);
+                const __m128i hits = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))),
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))));
+                const int shift = 16 * part;
+                stops |= quint64(unsigned(_mm_movemask_epi8(hits))) << shift;
+                dashes |= detail::maskOf(bytes, '-') << shift;
+                lineFeeds |= detail::maskOf(bytes, '\n') << shift;
+                returns |= detail::maskOf(bytes, '\r') << shift;
+            }
+        } else {
+            for (qsizetype i = base; i < m_size; ++i) {
+                const char16_t c = m_chars[i];
+                const quint64 bit = quint64(1) << (i - base);
+                stops |= c == u';' || c == u'\'' || c == u'"' || c == u'/' ? bit : 0;
+                dashes |= c == u'-' ? bit : 0;
+                lineFeeds |= c == u'\n' ? bit : 0;
+                returns |= c == u'\r' ? bit : 0;
+            }
+        }
+        // Pairs that run over into the next block see its first unit.
+        const char16_t after = base + blockSize < m_size ? m_chars[base + blockSize] : u'\0';
+        const quint64 dashFollows = (dashes >> 1) | (quint64(after == u'-') << 63);
+        const quint64 lineFeedFollows = (lineFeeds >> 1) | (quint64(after == u'\n') << 63);
+        m_stops = stops | (dashes & dashFollows);
+        m_lineEnds = lineFeeds | returns;
+        m_breaks = lineFeeds | (returns & ~lineFeedFollows);
+    }
+
+    const char16_t *m_chars;
+    qsizetype m_size;
+    qsizetype m_base = 0;
+    qsizetype m_linesBefore = 0; // line breaks before m_base
+    quint64 m_stops = 0;
+    quint64 m_lineEnds = 0;
+    quint64 m_breaks = 0; // where a counted line break begins
+};
 
 } // namespace ScriptScan

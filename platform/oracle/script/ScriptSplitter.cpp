@@ -168,40 +168,36 @@ private:
 };
 
 // Finds where literals, quoted names and comments end (the rules of SqlLexer::skipLiteralOrComment)
-// through the stop characters, of which every closing mark is one.
+// through the cursor's stops, of which every closing mark is one.
 class LiteralSkipper
 {
 public:
-    explicit LiteralSkipper(QStringView text)
+    LiteralSkipper(QStringView text, ScriptScan::TextCursor &cursor)
         : m_text(text)
         , m_chars(text.utf16())
         , m_size(text.size())
-        , m_stops(m_chars, m_size)
+        , m_cursor(cursor)
     {
     }
-
-    // The first stop character (";", a line break, a quote, "-", "/", "q", "Q") at or after `pos`,
-    // or the end of the text.
-    qsizetype nextStop(qsizetype pos) { return m_stops.next(pos); }
 
     // The first line break at or after `pos`, or the end of the text.
-    qsizetype lineEnd(qsizetype pos)
-    {
-        while ((pos = m_stops.next(pos)) < m_size && !isLineBreak(m_chars[pos]))
-            ++pos;
-        return pos;
-    }
+    qsizetype lineEnd(qsizetype pos) { return m_cursor.nextLineEnd(pos); }
 
-    // When a string literal, q-quoted literal, quoted name or comment begins at the stop character at
-    // `pos`, the position just past its end (the end of the text when it is never closed); otherwise
-    // `pos + 1`.
+    // When a string literal, q-quoted literal, quoted name or comment begins at the stop at `pos`
+    // (for a q-quoted literal, its quote), the position just past its end (the end of the text when
+    // it is never closed); otherwise `pos + 1`.
     qsizetype skipLiteralOrComment(qsizetype pos)
     {
-        const bool hasNext = pos + 1 < m_size;
         switch (m_chars[pos]) {
         case u'\'':
+            if (pos > 0 && startsQQuote(m_text, pos - 1)) {
+                // q'X...X': the "'" after the closing X lies at least three units after this quote.
+                if (pos + 1 >= m_size)
+                    return m_size;
+                return pastPair(pos + 3, closingQuoteDelimiter(m_chars[pos + 1]).unicode(), u'\'');
+            }
             // '' stands for one quote; a literal runs on until a lone quote.
-            for (qsizetype i = pos + 1; (i = m_stops.next(i)) < m_size; ++i) {
+            for (qsizetype i = pos + 1; (i = m_cursor.nextStop(i)) < m_size; ++i) {
                 if (m_chars[i] != u'\'')
                     continue;
                 if (i + 1 < m_size && m_chars[i + 1] == u'\'')
@@ -213,18 +209,11 @@ public:
         case u'"':
             return pastMark(pos + 1, u'"');
         case u'-':
-            return hasNext && m_chars[pos + 1] == u'-' ? lineEnd(pos + 2) : pos + 1;
+            // A stop at "-" is the start of "--".
+            return lineEnd(pos + 2);
         case u'/':
             // The "/" of "*/" lies at least three units after the "/*".
-            return hasNext && m_chars[pos + 1] == u'*' ? pastPair(pos + 3, u'*', u'/') : pos + 1;
-        case u'q':
-        case u'Q':
-            if (!startsQQuote(m_text, pos))
-                return pos + 1;
-            // q'X...X': the "'" after the closing X lies at least four units after the q.
-            if (pos + 2 >= m_size)
-                return m_size;
-            return pastPair(pos + 4, closingQuoteDelimiter(m_chars[pos + 2]).unicode(), u'\'');
+            return pos + 1 < m_size && m_chars[pos + 1] == u'*' ? pastPair(pos + 3, u'*', u'/') : pos + 1;
         default:
             return pos + 1;
         }
@@ -234,7 +223,7 @@ private:
     // The position after the first `mark` (a stop character) at or after `from`, or the end of the text.
     qsizetype pastMark(qsizetype from, char16_t mark)
     {
-        for (qsizetype i = from; (i = m_stops.next(i)) < m_size; ++i)
+        for (qsizetype i = from; (i = m_cursor.nextStop(i)) < m_size; ++i)
             if (m_chars[i] == mark)
                 return i + 1;
         return m_size;
@@ -244,7 +233,7 @@ private:
     // after `from`, or the end of the text.
     qsizetype pastPair(qsizetype from, char16_t first, char16_t second)
     {
-        for (qsizetype i = from; (i = m_stops.next(i)) < m_size; ++i)
+        for (qsizetype i = from; (i = m_cursor.nextStop(i)) < m_size; ++i)
             if (m_chars[i] == second && m_chars[i - 1] == first)
                 return i + 1;
         return m_size;
@@ -253,42 +242,17 @@ private:
     QStringView m_text;
     const char16_t *m_chars;
     qsizetype m_size;
-    ScriptScan::StopCursor m_stops;
-};
-
-// Line numbers of ascending positions, counted on as the positions grow.
-class LineCounter
-{
-public:
-    explicit LineCounter(QStringView text)
-        : m_text(text)
-    {
-    }
-
-    int lineAt(qsizetype pos)
-    {
-        if (pos > m_pos) {
-            m_line += int(ScriptScan::countLineBreaks(m_text.utf16(), m_pos, pos, m_text.size()));
-            m_pos = pos;
-        }
-        return m_line;
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
-    int m_line = 0;
+    ScriptScan::TextCursor &m_cursor;
 };
 
 class Splitter
 {
 public:
-    explicit Splitter(const QString &script)
-        : m_script(script)
-        , m_text(script)
+    explicit Splitter(QStringView script)
+        : m_text(script)
         , m_head(script)
-        , m_lexer(script)
-        , m_lines(script)
+        , m_cursor(script.utf16(), script.size())
+        , m_lexer(script, m_cursor)
     {
         // Statements average well over 64 characters; reserving ahead spares the list from growing
         // step by step, and reserved pages that are never written cost no memory.
@@ -338,66 +302,72 @@ private:
         }
     }
 
+    // When only blanks lie between the "/" at `slash` and a line break after `start`: that line break;
+    // otherwise -1.
+    qsizetype slashLineBreak(qsizetype start, qsizetype slash) const
+    {
+        qsizetype i = slash - 1;
+        while (i > start && isBlank(m_text[i]))
+            --i;
+        return i > start && isLineBreak(m_text[i]) ? i : -1;
+    }
+
     // Scans one statement from `start`; returns where the next one may begin.
     qsizetype scanStatement(qsizetype start)
     {
         qsizetype firstWord = start;
         const StatementKind kind = m_head.classify(start, firstWord);
+        // Taken before the scan moves on, so that it is counted on rather than back.
+        const int startLine = int(m_cursor.lineAt(start));
         const qsizetype n = m_text.size();
 
         if (kind == StatementKind::LineCommand) {
             const qsizetype eol = lineCommandEnd(firstWord);
-            add(start, eol, kind);
+            add(start, startLine, eol, kind);
             return eol;
         }
 
         qsizetype i = start;
         // Most characters neither end a statement nor open a literal or comment.
-        while ((i = m_lexer.nextStop(i)) < n) {
+        while ((i = m_cursor.nextStop(i)) < n) {
             const QChar c = m_text[i];
-            if (c == u';' && kind != StatementKind::PlSql) {
-                add(start, i, kind);
-                return i + 1;
-            }
-            if (isLineBreak(c)) {
-                qsizetype lineStart = i + 1;
-                while (lineStart < n && (isBlank(m_text[lineStart]) || isLineBreak(m_text[lineStart])))
-                    ++lineStart;
-                // Everything skipped was blank, so a "/" here is its line's first character.
-                if (const qsizetype after = lineStart < n ? slashLineEnd(m_text, lineStart) : -1; after >= 0) {
-                    add(start, i, kind);
-                    return after;
+            if (c == u';') {
+                if (kind != StatementKind::PlSql) {
+                    add(start, startLine, i, kind);
+                    return i + 1;
                 }
-                i = lineStart;
+                ++i;
+                continue;
+            }
+            if (c == u'/' && (i + 1 >= n || m_text[i + 1] != u'*')) {
+                if (const qsizetype lineBreak = slashLineBreak(start, i); lineBreak >= 0) {
+                    if (const qsizetype after = slashLineEnd(m_text, i); after >= 0) {
+                        add(start, startLine, lineBreak, kind);
+                        return after;
+                    }
+                }
+                ++i;
                 continue;
             }
             i = m_lexer.skipLiteralOrComment(i);
         }
-        add(start, n, kind);
+        add(start, startLine, n, kind);
         return n;
     }
 
-    void add(qsizetype start, qsizetype end, StatementKind kind)
+    void add(qsizetype start, int startLine, qsizetype end, StatementKind kind)
     {
         while (end > start && m_text[end - 1].isSpace())
             --end;
         if (end == start)
             return;
-        ScriptStatement statement;
-        statement.script = m_script;
-        statement.startOffset = start;
-        statement.endOffset = end;
-        statement.startLine = m_lines.lineAt(start);
-        statement.endLine = m_lines.lineAt(end - 1);
-        statement.kind = kind;
-        m_statements.append(std::move(statement));
+        m_statements.append(ScriptStatement{start, end, startLine, int(m_cursor.lineAt(end - 1)), kind});
     }
 
-    const QString &m_script;
     QStringView m_text;
     StatementHead m_head;
+    ScriptScan::TextCursor m_cursor;
     LiteralSkipper m_lexer;
-    LineCounter m_lines;
     QList<ScriptStatement> m_statements;
 };
 

@@ -13,20 +13,21 @@ enum class ScriptStatementKind {
 
 // One statement of a script as the splitter found it. Offsets are 0-based character positions in
 // the script, lines 0-based; `endOffset` is one past the statement's last character, so the
-// terminator (";" or a "/" line), if any, follows at or after it. The statement shares the
-// script's text instead of copying it: splitting a large script doubles no memory.
+// terminator (";" or a "/" line), if any, follows at or after it. The statement holds only its
+// place: its text is read from the script it was split from, so a large script's statements copy
+// no text and share no counted reference.
 struct ScriptStatement
 {
-    QString script;
     qsizetype startOffset = 0;
     qsizetype endOffset = 0;
     int startLine = 0;
     int endLine = 0;
     ScriptStatementKind kind = ScriptStatementKind::Sql;
 
-    QStringView view() const { return QStringView(script).sliced(startOffset, endOffset - startOffset); }
-    QString text() const { return view().toString(); }
+    // `script` is the text the statement was split from.
+    QStringView view(QStringView script) const { return script.sliced(startOffset, endOffset - startOffset); }
+    QString text(QStringView script) const { return view(script).toString(); }
 };
 
 // A statement list grows by moving memory, not by moving each statement.
-Q_DECLARE_TYPEINFO(ScriptStatement, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(ScriptStatement, Q_PRIMITIVE_TYPE);

@@ -6,49 +6,87 @@
 namespace {
 
 // Stop characters among units whose low byte looks like one (U+013B, U+FF0A) or that are beyond
-// the signed range (U+AC00), at every offset from the sixteen-unit blocks, with "\r\n", lone "\r"
-// and "\n" line ends.
+// the signed range (U+AC00), at every offset from the 64-unit blocks, with "\r\n", lone "\r" and
+// "\n" line ends, lone dashes and runs of two and three.
 const QString &mixedText()
 {
     static const QString text = [] {
-        const QString pieces[] = {QStringLiteral("abc"),   QStringLiteral(";"),       QString(QChar(0x013B)),
-                                  QStringLiteral("\r\n"),  QStringLiteral("\r"),      QStringLiteral("\n"),
-                                  QString(QChar(0xAC00)),  QStringLiteral("'q\"Q-/"), QString(QChar(0xFF0A)),
-                                  QStringLiteral("\t xyz"), QStringLiteral("\r\r\n")};
+        const QString pieces[] = {QStringLiteral("abc"),   QStringLiteral(";"),        QString(QChar(0x013B)),
+                                  QStringLiteral("\r\n"),  QStringLiteral("\r"),       QStringLiteral("\n"),
+                                  QString(QChar(0xAC00)),  QStringLiteral("'q\"Q-/"),  QString(QChar(0xFF0A)),
+                                  QStringLiteral("\t xyz"), QStringLiteral("\r\r\n"),   QStringLiteral("--"),
+                                  QStringLiteral("a---b"), QStringLiteral("-")};
         QString result;
-        for (int round = 0; round < 9; ++round)
+        for (int round = 0; round < 23; ++round)
             for (qsizetype i = 0; i < qsizetype(std::size(pieces)); ++i)
-                result += pieces[(i * 7 + round) % std::size(pieces)];
+                result += pieces[(i * 5 + round) % std::size(pieces)];
         return result;
     }();
     return text;
 }
 
-bool isStop(char16_t c)
+// What the cursor finds, character by character.
+struct Expected
 {
-    return QStringView(u";\n\r'\"-/qQ").contains(QChar(c));
-}
+    const char16_t *chars;
+    qsizetype size;
+
+    bool isStop(qsizetype i) const
+    {
+        return QStringView(u";'\"/").contains(QChar(chars[i])) || (chars[i] == u'-' && i + 1 < size && chars[i + 1] == u'-');
+    }
+    bool isLineEnd(qsizetype i) const { return chars[i] == u'\n' || chars[i] == u'\r'; }
+
+    qsizetype first(qsizetype from, bool (Expected::*test)(qsizetype) const) const
+    {
+        while (from < size && !(this->*test)(from))
+            ++from;
+        return from;
+    }
+    qsizetype lineAt(qsizetype pos) const
+    {
+        qsizetype lines = 0;
+        for (qsizetype i = 0; i < pos; ++i)
+            lines += chars[i] == u'\n' || (chars[i] == u'\r' && (i + 1 >= size || chars[i + 1] != u'\n'));
+        return lines;
+    }
+};
 
 } // namespace
 
-TEST(ScriptScan, FindsTheSameStopCharactersAsACharacterByCharacterScan)
+TEST(ScriptScan, FindsStopsLineEndsAndLinesAsACharacterByCharacterScan)
 {
     const QString &text = mixedText();
-    const char16_t *chars = QStringView(text).utf16();
-    const qsizetype size = text.size();
-    const auto expectedFrom = [&](qsizetype from) {
-        while (from < size && !isStop(chars[from]))
-            ++from;
-        return from;
+    const Expected expected{QStringView(text).utf16(), text.size()};
+    const auto check = [&](ScriptScan::TextCursor &cursor, qsizetype from, const char *how) {
+        ASSERT_EQ(cursor.nextStop(from), expected.first(from, &Expected::isStop)) << how << " stop from " << from;
+        ASSERT_EQ(cursor.nextLineEnd(from), expected.first(from, &Expected::isLineEnd)) << how << " line end from " << from;
+        if (from < expected.size) {
+            ASSERT_EQ(cursor.lineAt(from), expected.lineAt(from)) << how << " line at " << from;
+        }
     };
-    // A cursor reuses the block it last tested: walked forwards one unit at a time, then back.
-    ScriptScan::StopCursor walking(chars, size);
-    for (qsizetype from = 0; from <= size; ++from) {
-        ASSERT_EQ(ScriptScan::StopCursor(chars, size).next(from), expectedFrom(from)) << "from " << from;
-        ASSERT_EQ(walking.next(from), expectedFrom(from)) << "walking forwards from " << from;
+    // A cursor keeps its block and line count between calls: walked forwards one unit at a time,
+    // then back, and by long jumps either way, each answer must match a fresh cursor's.
+    ScriptScan::TextCursor walking(expected.chars, expected.size);
+    for (qsizetype from = 0; from <= expected.size; ++from) {
+        ScriptScan::TextCursor fresh(expected.chars, expected.size);
+        check(fresh, from, "fresh");
+        check(walking, from, "forwards");
     }
-    for (qsizetype from = size; from >= 0; --from)
-        ASSERT_EQ(walking.next(from), expectedFrom(from)) << "walking back from " << from;
+    for (qsizetype from = expected.size; from >= 0; --from)
+        check(walking, from, "back");
+    for (qsizetype from = 0; from <= expected.size; from += 97)
+        for (const qsizetype target : {expected.size - from, from})
+            check(walking, target, "jumping");
+    // A text shorter than a block, and an empty one.
+    for (const QStringView shortText : {QStringView(u"a--b\r\n;"), QStringView()}) {
+        const Expected few{shortText.utf16(), shortText.size()};
+        for (qsizetype from = 0; from <= few.size; ++from) {
+            ScriptScan::TextCursor cursor(few.chars, few.size);
+            ASSERT_EQ(cursor.nextStop(from), few.first(from, &Expected::isStop));
+            ASSERT_EQ(cursor.nextLineEnd(from), few.first(from, &Expected::isLineEnd));
+        }
+    }
 }
 
 TEST(ScriptScan, CountsLineBreaksLikeACharacterByCharacterCount)

@@ -39,7 +39,7 @@ TEST_P(ScriptSplitterTest, SplitsIntoStatementsWithOffsetsAndLines)
         SCOPED_TRACE(i);
         const ScriptStatement &actual = statements[i];
         const Expected &expected = c.statements[size_t(i)];
-        EXPECT_EQ(actual.text().toStdString(), expected.text);
+        EXPECT_EQ(actual.text(script).toStdString(), expected.text);
         EXPECT_EQ(actual.startOffset, expected.startOffset);
         EXPECT_EQ(actual.startLine, expected.startLine);
         EXPECT_EQ(actual.endLine, expected.endLine);

@@ -63,9 +63,10 @@ protected:
     {
         QFile file(fileName);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        for (const ScriptStatement &statement : ScriptSplitter::split(QString::fromUtf8(file.readAll())))
+        const QString script = QString::fromUtf8(file.readAll());
+        for (const ScriptStatement &statement : ScriptSplitter::split(script))
             if (statement.kind == ScriptStatementKind::Sql)
-                ExecuteSQLCommandDM(statement.text(), host->windowSession());
+                ExecuteSQLCommandDM(statement.text(script), host->windowSession());
     }
 
     GridExportOptions sqlOptions(TwjExportType kind)

@@ -195,3 +195,47 @@ TEST_F(EmulatorTriggerTest, TriggersCannotEndTheTransactionOrNestWithoutEnd)
 }
 
 } // namespace
+
+TEST_F(EmulatorTriggerTest, InsteadOfTriggersChangeAViewsTablesForEachRowOfTheStatement)
+{
+    exec(QStringLiteral("create table dept (dept number, dname varchar2(20))"));
+    exec(QStringLiteral("insert into dept values (10, 'Sales')"));
+    exec(QStringLiteral("insert into dept values (20, 'Stock')"));
+    exec(QStringLiteral("create view emp_dept as select e.id, e.name, e.sal, d.dname from emp e join dept d on d.dept = e.dept"));
+    exec(QStringLiteral("create trigger emp_dept_io instead of insert or update or delete on emp_dept for each row\n"
+                        "begin\n"
+                        "  if inserting then\n"
+                        "    insert into emp (id, name, sal, dept) select :new.id, :new.name, :new.sal, dept from dept where dname = :new.dname;\n"
+                        "  elsif updating then\n"
+                        "    if :new.sal < 0 then\n"
+                        "      raise_application_error(-20002, 'no negative pay for ' || :old.name);\n"
+                        "    end if;\n"
+                        "    update emp set name = :new.name, sal = :new.sal, dept = (select dept from dept where dname = :new.dname) where id = :old.id;\n"
+                        "  else\n"
+                        "    delete from emp where id = :old.id;\n"
+                        "  end if;\n"
+                        "end;"));
+    const QString emp = QStringLiteral("select id, name, sal, dept from emp order by id");
+
+    EXPECT_EQ(exec(QStringLiteral("insert into emp_dept (id, name, sal, dname) values (3, 'cy', 70, 'Stock')")), 1);
+    EXPECT_EQ(exec(QStringLiteral("update emp_dept v set sal = v.sal * 2, dname = :d where v.sal > :s"),
+                   {{QStringLiteral("d"), QStringLiteral("Stock")}, {QStringLiteral("s"), 60}}), 2);
+    EXPECT_EQ(rows(emp), QStringLiteral("1,ann,50,10|2,bob,300,20|3,cy,140,20"));
+    EXPECT_EQ(exec(QStringLiteral("delete from emp_dept where dname = 'Stock'")), 2);
+    EXPECT_EQ(rows(emp), QStringLiteral("1,ann,50,10"));
+
+    // One row's failure undoes what the triggers did for the others.
+    exec(QStringLiteral("insert into emp_dept (id, name, sal, dname) select id + 10, name || '2', -1, 'Sales' from emp"));
+    const OracleError error = errorOf(QStringLiteral("update emp_dept set sal = sal - 10"));
+    EXPECT_EQ(error.message(), QStringLiteral("ORA-20002: no negative pay for ann2\n"
+                                              "ORA-06512: at \"SCOTT.EMP_DEPT_IO\", line 6\n"
+                                              "ORA-04088: error during execution of trigger 'SCOTT.EMP_DEPT_IO'"));
+    EXPECT_EQ(rows(emp), QStringLiteral("1,ann,50,10|11,ann2,-1,10"));
+
+    // Without a trigger for the event, the view takes no change, as before.
+    exec(QStringLiteral("create or replace trigger emp_dept_io instead of delete on emp_dept\nbegin\n  null;\nend;"));
+    EXPECT_NE(errorOf(QStringLiteral("update emp_dept set sal = 1")).code(), 0);
+    exec(QStringLiteral("drop trigger emp_dept_io"));
+    EXPECT_NE(errorOf(QStringLiteral("delete from emp_dept")).code(), 0);
+    EXPECT_EQ(rows(emp), QStringLiteral("1,ann,50,10|11,ann2,-1,10"));
+}

@@ -14,8 +14,8 @@ protected:
         QStringList failures;
         OracleScript script(&session);
         script.setSql(QString::fromUtf8(bookshopInstallScript));
-        script.setErrorHandler([&failures](const ScriptStatement &statement, const OracleError &error) {
-            failures.append(statement.text().left(80) + QStringLiteral(" -> ") + error.message());
+        script.setErrorHandler([&failures, &script](const ScriptStatement &statement, const OracleError &error) {
+            failures.append(statement.text(script.sql()).left(80) + QStringLiteral(" -> ") + error.message());
             return ScriptErrorAction::Continue;
         });
         script.execute();

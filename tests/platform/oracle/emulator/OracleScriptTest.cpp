@@ -48,11 +48,11 @@ TEST_F(OracleScriptTest, ErrorActionsDecideWhatFollowsAFailingStatement)
         QStringList failed;
         QStringList ran;
         script.setErrorHandler([&](const ScriptStatement &statement, const OracleError &error) {
-            failed.append(statement.text());
+            failed.append(statement.text(script.sql()));
             EXPECT_EQ(error.offset(), 12);
             return c.action;
         });
-        script.setAfterExecute([&](const ScriptStatement &statement) { ran.append(statement.text()); });
+        script.setAfterExecute([&](const ScriptStatement &statement) { ran.append(statement.text(script.sql())); });
         try {
             script.execute();
             EXPECT_FALSE(c.raises);
