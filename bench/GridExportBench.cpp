@@ -8,6 +8,7 @@
 //                            (target under 100)
 
 #include "BigRows.h"
+#include "platform/data/LocalTimeZone.h"
 #include "platform/grid/export/GridTextExports.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "sqlwindows/export/QueryExportRows.h"
@@ -77,4 +78,11 @@ void BM_ExportAllRows(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ExportAllRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", minimum);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    pinLocalTimeZone(); // as the program does at start
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,15 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
 
-QStringList linesOf(const QString &s)
+// Appends s as lines ended by line feeds, whatever breaks it has.
+void appendLines(QByteArray &spool, QStringView s)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    return s.split(lineBreak);
+    qsizetype from = 0;
+    for (qsizetype at = s.indexOf(u'\r'); at >= 0; at = s.indexOf(u'\r', from)) {
+        spool += s.mid(from, at - from).toUtf8();
+        spool += '\n';
+        from = at + 1 + (at + 1 < s.size() && s[at + 1] == u'\n');
+    }
+    spool += s.mid(from).toUtf8();
+    spool += '\n';
 }
 
 } // namespace
@@ -28,7 +34,7 @@ void CmdOutput::ToSpool(const QString &s)
     if (CanOutputToScreen())
         m_console.appendLines(s);
     if (isSpooling())
-        m_spool.append(linesOf(s));
+        appendLines(m_spool, s);
 }
 
 void CmdOutput::ToSpool2(const QString &s)
@@ -38,7 +44,7 @@ void CmdOutput::ToSpool2(const QString &s)
     if (CanOutputToScreen())
         m_console.replaceLastLine(s);
     if (isSpooling())
-        m_spool.append(linesOf(s));
+        appendLines(m_spool, s);
 }
 
 void CmdOutput::DrawError(const QString &s)
@@ -83,8 +89,7 @@ QString CmdOutput::SpoolStop()
     if (!isSpooling())
         return {};
     const QString fileName = std::exchange(m_spoolFileName, QString());
-    const QByteArray bytes = (m_spool.isEmpty() ? QString() : m_spool.join(u'\n') + u'\n').toUtf8();
-    m_spool.clear();
+    const QByteArray bytes = std::exchange(m_spool, QByteArray());
     QString error;
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     if (m_spoolMode == CmdSpoolMode::Append) {

@@ -43,5 +43,5 @@ private:
     CmdConsole &m_console;
     QString m_spoolFileName;
     CmdSpoolMode m_spoolMode = CmdSpoolMode::Create;
-    QStringList m_spool;
+    QByteArray m_spool; // the spooled lines in UTF-8, each ended by a line feed
 };

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/data/RowPage.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void appendFitted(QString &line, QStringView text, int width)
 {
     line += text.left(width);
     if (text.size() < width)
-        line.append(QString(width - text.size(), u' '));
+        line.resize(line.size() + width - text.size(), u' ');
 }
 
 } // namespace
@@ -122,18 +123,22 @@ QString CmdResultLayout::underlineLine(const QString &underline) const
     return line;
 }
 
-QString CmdResultLayout::recordLine() const
+QString CmdResultLayout::recordLine(const std::function<FieldCell(int field)> &cellOf) const
 {
     QString line;
     line.reserve(m_lineLength);
     for (int i = 0; i < m_widths.size(); ++i) {
-        const Field &field = m_dataSet.field(i);
+        const FieldCell cell = cellOf(i);
         const int width = m_widths.at(i);
-        QString text = !m_nullText.isEmpty() && field.isNull() ? m_nullText : field.asString();
-        // Cut digits would show another number; the column says it does not fit instead.
-        if (m_numeric.at(i) && !field.isNull() && text.size() > width)
-            text = QString(width, u'#');
-        appendFitted(line, text, width);
+        if (cell.form == FieldCell::Form::Text) {
+            appendFitted(line, cell.text, width);
+        } else {
+            QString text = !m_nullText.isEmpty() && cell.isNull() ? m_nullText : displayText(m_dataSet.field(i).kind(), cell);
+            // Cut digits would show another number; the column says it does not fit instead.
+            if (m_numeric.at(i) && !cell.isNull() && text.size() > width)
+                text = QString(width, u'#');
+            appendFitted(line, text, width);
+        }
         line += m_colsep;
     }
     return line;

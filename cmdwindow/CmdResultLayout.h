@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class DataSet;
 class Field;
+struct FieldCell;
 
 // The print width a field gets by its data type; for LOBs and other long kinds the length of the
 // current record's value.
@@ -21,8 +23,8 @@ public:
     QString headingLine() const;
     // Empty when `underline` is.
     QString underlineLine(const QString &underline) const;
-    // The data set's current record.
-    QString recordLine() const;
+    // A row of the data set's fields, its values given field by field.
+    QString recordLine(const std::function<FieldCell(int field)> &cellOf) const;
 
     const QList<int> &widths() const { return m_widths; }
 

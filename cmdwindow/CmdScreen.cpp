@@ -3,6 +3,7 @@
 #include "platform/editor/SyntaxEditor.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTimer>
 
 namespace {
@@ -27,7 +28,11 @@ CmdScreen::CmdScreen(SyntaxEditor &editor, QObject *parent)
 void CmdScreen::enqueue(Write write)
 {
     const QMutexLocker lock(&m_mutex);
-    m_writes.append(std::move(write));
+    // Lines in a row join the text queued last: a query's rows make one write, not one each.
+    if (write.kind == Write::Append && !m_writes.isEmpty() && m_writes.last().kind == Write::Append)
+        (m_writes.last().text += u'\n') += write.text;
+    else
+        m_writes.append(std::move(write));
     if (std::exchange(m_scheduled, true))
         return;
     QMetaObject::invokeMethod(
@@ -107,12 +112,20 @@ void CmdScreen::flush()
 
 void CmdScreen::appendToEditor(const QString &lines)
 {
-    if (m_empty) {
+    // Both ways empty the undo history: recording the text for it would only copy it.
+    m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    if (std::exchange(m_empty, false)) {
         m_editor.setText(lines);
-        m_empty = false;
-        return;
+    } else {
+        // Encoded once, after the line break, with no copy of the text before.
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        QByteArray bytes(utf8.requiredSpace(lines.size()) + 1, Qt::Uninitialized);
+        bytes[0] = '\n';
+        bytes.truncate(utf8.appendToBuffer(bytes.data() + 1, lines) - bytes.constData());
+        m_editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()), bytes.constData());
+        m_editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     }
-    m_editor.append(u'\n' + lines);
+    m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
 }
 
 void CmdScreen::replaceLastEditorLine(const QString &text)

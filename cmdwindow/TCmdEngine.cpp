@@ -14,6 +14,7 @@
 #include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
 #include "platform/data/Field.h"
+#include "platform/data/RowPage.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/script/ScriptSplitter.h"
 #include "platform/oracle/session/OracleSession.h"
@@ -422,28 +423,47 @@ qint64 TCmdEngine::printQueryResult()
             print(layout.underlineLine(FUnderline));
     }
     qint64 count = 0;
-    const auto feedback = [this](qint64 rows) {
-        if (FFeedBack != -1 && (rows >= FFeedBack || rows == 0)) {
-            print(GetStrRowsSelected(rows));
-            print(QString());
-        }
+    const auto cancelled = [this, &count] {
+        if (!bBreakExec)
+            return false;
+        print(QString());
+        print(kCancelled);
+        if (FFeedBack != -1 && count >= FFeedBack)
+            print(GetStrRowsSelected(count));
+        print(QString());
+        bBreakMarkered = true;
+        return true;
     };
-    while (!query.isEmpty() && !query.eof()) {
-        if (bBreakExec) {
-            print(QString());
-            print(kCancelled);
-            if (FFeedBack != -1 && count >= FFeedBack)
-                print(GetStrRowsSelected(count));
-            print(QString());
-            bBreakMarkered = true;
+    // The rows the query read on opening, then the rest a page at a time straight from the cursor:
+    // typed, and never held as records.
+    for (int row = std::max(query.recNo() - 1, 0); row < query.recordCount(); ++row, ++count) {
+        if (cancelled())
             return count;
-        }
-        print(layout.recordLine());
-        ++count;
-        query.next();
+        print(layout.recordLine([&query, row](int field) {
+            FieldCell cell;
+            cell.variant = query.valueAt(row, field);
+            return cell;
+        }));
     }
+    QList<FieldKind> kinds;
+    for (int field = 0; field < query.fieldCount(); ++field)
+        kinds.append(query.field(field).kind());
+    RowPage page(kinds);
+    while (!cancelled() && query.fetchInto(query.fetchRows(), page) > 0) {
+        for (int row = 0; row < page.rowCount(); ++row, ++count) {
+            if (cancelled())
+                return count;
+            print(layout.recordLine([&page, row](int field) { return page.cell(row, field); }));
+        }
+        page.clear();
+    }
+    if (bBreakExec)
+        return count;
     print(QString());
-    feedback(count);
+    if (FFeedBack != -1 && (count >= FFeedBack || count == 0)) {
+        print(GetStrRowsSelected(count));
+        print(QString());
+    }
     return count;
 }
 

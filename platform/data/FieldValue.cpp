@@ -264,12 +264,8 @@ QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale
     case ValueClass::Time:
         return timeText(value.toTime(), locale, DisplayFormatting::current().get());
     case ValueClass::DateTime: {
-        const std::shared_ptr<const DisplayFormatting> formatting = DisplayFormatting::current();
         const QDateTime dateTime = value.toDateTime();
-        QString text = dateText(dateTime.date(), locale, formatting.get());
-        if (dateTime.time() != QTime(0, 0))
-            text += u' ' + timeText(dateTime.time(), locale, formatting.get());
-        return text;
+        return displayDateTimeText(dateTime.date(), dateTime.time(), locale);
     }
     case ValueClass::Bytes:
         return QString::fromUtf8(value.toByteArray());
@@ -278,6 +274,25 @@ QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale
         break;
     }
     return value.toString();
+}
+
+QString displayDateTimeText(QDate date, QTime time, const QLocale &locale)
+{
+    const std::shared_ptr<const DisplayFormatting> formatting = DisplayFormatting::current();
+    QString text = dateText(date, locale, formatting.get());
+    if (time != QTime(0, 0))
+        text += u' ' + timeText(time, locale, formatting.get());
+    return text;
+}
+
+QVariant fetchedFieldValue(FieldKind kind, QVariant value)
+{
+    const ValueClass valueClass = valueClassOf(kind);
+    const bool converts = (valueClass == ValueClass::Decimal && value.userType() != qMetaTypeId<Decimal>())
+        || (valueClass == ValueClass::Integer && value.typeId() != QMetaType::LongLong);
+    if (converts && !value.isNull())
+        return coerceFieldValue(kind, value);
+    return value;
 }
 
 QString storageText(FieldKind kind, const QVariant &value)

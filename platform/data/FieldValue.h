@@ -20,8 +20,14 @@
 // then in the display form of the default locale. Throws Error naming the value when it does not
 // convert.
 QVariant coerceFieldValue(FieldKind kind, const QVariant &value);
+// A fetched value in the type its field keeps numbers in (Decimal for the exact kinds, qint64 for
+// the integer kinds); anything else as it came.
+QVariant fetchedFieldValue(FieldKind kind, QVariant value);
 
 QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale = QLocale());
+// The display form of a wall-clock date-time (what displayText shows for the DateTime kinds),
+// from its date and time: no QDateTime, so no time-zone lookup.
+QString displayDateTimeText(QDate date, QTime time, const QLocale &locale = QLocale());
 QString storageText(FieldKind kind, const QVariant &value);
 
 // std::nullopt when the text does not convert; a null QVariant for an empty text.

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/FieldValue.h"
+#include "platform/data/RowPage.h"
 #include "platform/grid/export/GridExportSource.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ QString quotedPiece(QStringView text)
     return literal;
 }
 
-QString textLiteral(const QString &text)
+QString textLiteral(QStringView text)
 {
     if (text.size() * 3 <= MaxLiteralBytes || text.toUtf8().size() <= MaxLiteralBytes)
         return quotedPiece(text);
@@ -45,7 +46,7 @@ QString textLiteral(const QString &text)
         qsizetype length = std::min(ClobPieceChars, text.size() - start);
         if (start + length < text.size() && text[start + length - 1].isHighSurrogate())
             --length;
-        pieces.append(QStringLiteral("to_clob(") + quotedPiece(QStringView(text).mid(start, length)) + u')');
+        pieces.append(QStringLiteral("to_clob(") + quotedPiece(text.mid(start, length)) + u')');
         start += length;
     }
     return pieces.join(QStringLiteral("||"));
@@ -97,18 +98,28 @@ QString timeLiteral(const QTime &time, const SqlLiteralFormat &format)
     return toDate(time.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("hh24:mi:ss"));
 }
 
+bool isTimestampKind(FieldKind kind)
+{
+    return kind == FieldKind::TimeStamp || kind == FieldKind::OraTimeStamp || kind == FieldKind::TimeStampOffset;
+}
+
+// A DATE value: whole seconds, no zone.
+QString wallClockLiteral(QDate date, QTime time, const SqlLiteralFormat &format)
+{
+    if (time == QTime(0, 0))
+        return dateLiteral(date, format);
+    if (format.useSelectedFormat)
+        return toDate(displayText(FieldKind::Date, date) + u' ' + displayText(FieldKind::Time, time),
+                      format.dateMask + u' ' + format.timeMask);
+    return toDate(date.toString(QStringLiteral("dd-MM-yyyy")) + u' ' + time.toString(QStringLiteral("HH:mm:ss")),
+                  QStringLiteral("dd-mm-yyyy hh24:mi:ss"));
+}
+
 QString dateTimeLiteral(const QDateTime &value, FieldKind kind, const SqlLiteralFormat &format)
 {
-    const bool timestamp = kind == FieldKind::TimeStamp || kind == FieldKind::OraTimeStamp
-        || kind == FieldKind::TimeStampOffset;
-    if (timestamp || value.time().msec() != 0 || hasZone(value))
+    if (isTimestampKind(kind) || value.time().msec() != 0 || hasZone(value))
         return timestampLiteral(value);
-    if (value.time() == QTime(0, 0))
-        return dateLiteral(value.date(), format);
-    if (format.useSelectedFormat)
-        return toDate(displayText(FieldKind::Date, value.date()) + u' ' + displayText(FieldKind::Time, value.time()),
-                      format.dateMask + u' ' + format.timeMask);
-    return toDate(value.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")), QStringLiteral("dd-mm-yyyy hh24:mi:ss"));
+    return wallClockLiteral(value.date(), value.time(), format);
 }
 
 } // namespace
@@ -142,6 +153,21 @@ QString GetValueFromFieldWj(const QVariant &value, FieldKind kind, const SqlLite
     case ValueClass::DateTime: return dateTimeLiteral(value.toDateTime(), kind, format);
     default: return {};
     }
+}
+
+QString GetValueFromFieldWj(const FieldCell &cell, FieldKind kind, const SqlLiteralFormat &format)
+{
+    switch (cell.form) {
+    case FieldCell::Form::Text:
+        return cell.text.isEmpty() ? QStringLiteral("Null") : textLiteral(cell.text);
+    case FieldCell::Form::WallClock:
+        if (!isTimestampKind(kind) && cell.time.msec() == 0)
+            return wallClockLiteral(cell.date, cell.time, format);
+        return timestampLiteral(QDateTime(cell.date, cell.time));
+    case FieldCell::Form::Variant:
+        break;
+    }
+    return GetValueFromFieldWj(cell.variant, kind, format);
 }
 
 bool isExportableColumn(const GridExportColumn &column)

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class SettingsStore;
+struct FieldCell;
 struct GridExportColumn;
 
 // How dates are written into generated SQL: the fixed "dd-mm-yyyy hh24:mi:ss" form (the default
@@ -25,6 +26,8 @@ struct SqlLiteralFormat
 // values through to_date (date only at midnight), values with fractions of seconds or a time zone
 // through to_timestamp or to_timestamp_tz. Empty for kinds that have no literal.
 QString GetValueFromFieldWj(const QVariant &value, FieldKind kind, const SqlLiteralFormat &format);
+// The same for a cell of a typed row.
+QString GetValueFromFieldWj(const FieldCell &cell, FieldKind kind, const SqlLiteralFormat &format);
 
 // Whether the SQL, XML and IN-list exporters write the column: text, number, Boolean, date and time
 // kinds that hold their own values; never ROWID, binary, LOB stand-ins, cursors or objects.

@@ -2,8 +2,21 @@
 
 #include "platform/oracle/query/OracleQuery.h"
 
+namespace {
+
+QList<FieldKind> fieldKindsOf(const OracleQuery &query)
+{
+    QList<FieldKind> kinds;
+    for (int field = 0; field < query.fieldCount(); ++field)
+        kinds.append(query.field(field).kind());
+    return kinds;
+}
+
+} // namespace
+
 QueryExportRows::QueryExportRows(OracleQuery &query, const QStringList &fieldNames)
     : m_query(query)
+    , m_page(fieldKindsOf(query))
 {
     for (const QString &name : fieldNames)
         if (const Field *field = query.findField(name))
@@ -13,22 +26,28 @@ QueryExportRows::QueryExportRows(OracleQuery &query, const QStringList &fieldNam
 bool QueryExportRows::next()
 {
     ++m_row;
-    if (m_row < m_query.recordCount())
+    if (!m_paging) {
+        if (m_row < m_query.recordCount())
+            return true;
+        m_paging = true;
+    } else if (m_row < m_page.rowCount()) {
         return true;
-    if (!m_query.canFetchMore())
-        return false;
-    // The last written row becomes current, so the next page drops the rows before it and that
-    // row alone stays, first.
-    const bool hadRows = m_query.recordCount() > 0;
-    if (hadRows)
-        m_query.setRecNo(m_query.recordCount());
-    if (m_query.fetchMore(m_query.fetchRows()) == 0)
-        return false;
-    m_row = hadRows ? 1 : 0;
-    return m_row < m_query.recordCount();
+    }
+    m_page.clear();
+    m_row = 0;
+    return m_query.fetchInto(m_query.fetchRows(), m_page) > 0;
 }
 
 QVariant QueryExportRows::value(int column) const
 {
+    if (m_paging)
+        return m_page.cell(m_row, m_columns.at(column).field).toVariant();
     return m_query.valueAt(m_row, m_columns.at(column).field);
+}
+
+FieldCell QueryExportRows::cell(int column) const
+{
+    if (m_paging)
+        return m_page.cell(m_row, m_columns.at(column).field);
+    return GridExportSource::cell(column);
 }

@@ -88,6 +88,8 @@ void TDBGridEhExportAsSQL::WritePrefix()
     bFirstRow = true;
     iRow = 0;
     m_deleteKeys.clear();
+    m_insertHead = QStringLiteral("insert ") + HintsStr + QStringLiteral("into ") + TableName + QStringLiteral(" (")
+        + Names(m_exported) + u')' + CrLf + QStringLiteral("values (");
     if (SetDefineOff)
         Write(QString(QStringLiteral("set define off") + CrLf + CrLf));
     if (ExportType == etSQL_InsertDeleteWj) {
@@ -97,7 +99,7 @@ void TDBGridEhExportAsSQL::WritePrefix()
     }
 }
 
-void TDBGridEhExportAsSQL::Emit(const QString &text)
+void TDBGridEhExportAsSQL::Emit(QStringView text)
 {
     if (!m_inserts) {
         Write(text);
@@ -110,7 +112,7 @@ void TDBGridEhExportAsSQL::Emit(const QString &text)
 
 QString TDBGridEhExportAsSQL::Value(int column) const
 {
-    return GetValueFromFieldWj(value(column), columns().at(column).kind, m_preferences.literals);
+    return GetValueFromFieldWj(cell(column), columns().at(column).kind, m_preferences.literals);
 }
 
 QString TDBGridEhExportAsSQL::Name(int column) const
@@ -142,8 +144,16 @@ QString TDBGridEhExportAsSQL::KeyMatch(const QString &prefix, int column) const
 
 void TDBGridEhExportAsSQL::WriteRecord()
 {
-    Emit(QStringLiteral("insert ") + HintsStr + QStringLiteral("into ") + TableName + QStringLiteral(" (") + Names(m_exported)
-         + u')' + CrLf + QStringLiteral("values (") + Values(m_exported) + u')' + Terminator() + CrLf + CrLf);
+    // Piece by piece: a row makes no statement string of its own.
+    Emit(m_insertHead);
+    for (qsizetype i = 0; i < m_exported.size(); ++i) {
+        if (i > 0)
+            Emit(u", ");
+        Emit(Value(m_exported.at(i)));
+    }
+    Emit(u")");
+    Emit(Terminator());
+    Emit(u"\r\n\r\n");
     if (ExportType == etSQL_InsertDeleteWj) {
         QStringList keyValues;
         for (const int column : std::as_const(m_keys))
@@ -159,7 +169,7 @@ void TDBGridEhExportAsSQL::WriteCommit()
     if (CommitEveryRows < 1 || !commitsBetweenRows())
         return;
     if (++iRow % CommitEveryRows == 0)
-        Emit(CrLf + QStringLiteral("commit") + Terminator() + CrLf + CrLf);
+        Emit(QString(CrLf + QStringLiteral("commit") + Terminator() + CrLf + CrLf));
 }
 
 void TDBGridEhExportAsSQL::writeDeleteAhead()

@@ -45,7 +45,7 @@ protected:
     void WriteSuffix() override;
 
     // One statement's text into the script.
-    void Emit(const QString &text);
+    void Emit(QStringView text);
     void WriteCommit();
     // Whether intermediate commits may go between this kind's rows.
     virtual bool commitsBetweenRows() const { return true; }
@@ -72,6 +72,7 @@ private:
     QList<int> m_exported;
     QList<int> m_nonKey;
     QList<int> m_keys;
+    QString m_insertHead; // "insert ... into T (names)" up to the values
     int iRow = 0;
     QList<QStringList> m_deleteKeys;
     std::unique_ptr<QTemporaryFile> m_inserts; // the inserts, held until the DELETE ahead of them is known

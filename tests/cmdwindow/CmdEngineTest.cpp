@@ -102,6 +102,31 @@ SQL> )");
                                            "Command \"define\" ignored."}));
 }
 
+TEST_F(CmdEngineTest, RowsPastTheFirstPagePrintAndSpoolAsTheFirstPage)
+{
+    run(QStringLiteral("create table t (id number(9), amount number(12,2), ratio float, hired date, name varchar2(12))"));
+    run(QStringLiteral("insert into t select level, level * 1000.25 - 3000, level / 4, "
+                       "case mod(level, 2) when 0 then to_date('2016-03-05 13:04:05', 'yyyy-mm-dd hh24:mi:ss') "
+                       "else to_date('2010-01-05', 'yyyy-mm-dd') end, "
+                       "decode(mod(level, 3), 0, null, 1, 'Жук ' || level, 'x''y') from dual connect by level <= 7"));
+    run(QStringLiteral("commit"));
+    const QString file = folder.filePath(QStringLiteral("rows.lst"));
+    const auto printed = [this, &file](int arraySize) {
+        paste(QStringLiteral("set arraysize %1").arg(arraySize));
+        const QString text = paste(QStringLiteral("set null (null)\nspool ") + file
+                                   + QStringLiteral(" replace\nselect * from t order by id;\nspool off"));
+        return std::pair(text, readFile(file));
+    };
+    // Two rows come with the query; the rest arrive page by page.
+    const auto [paged, pagedSpool] = printed(2);
+    const auto [whole, wholeSpool] = printed(5000);
+    EXPECT_EQ(paged.toStdString(), whole.toStdString());
+    EXPECT_EQ(pagedSpool.toStdString(), wholeSpool.toStdString());
+    EXPECT_EQ(paged.count(QStringLiteral("Жук")), 3);
+    EXPECT_EQ(paged.count(QStringLiteral("(null)")), 1 + 2); // the echo of SET NULL, two rows
+    EXPECT_TRUE(paged.contains(QStringLiteral("\n7 rows selected"))) << paged.toStdString();
+}
+
 TEST_F(CmdEngineTest, NestedScriptsRunFromTheirOwnFolderAndEchoWithEchoOn)
 {
     const QString sub = folder.filePath(QStringLiteral("sub"));

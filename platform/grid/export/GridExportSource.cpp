@@ -31,6 +31,13 @@ QList<GridExportColumn> describe(const DataSet &dataSet, const QList<int> &field
 
 } // namespace
 
+FieldCell GridExportSource::cell(int column) const
+{
+    FieldCell cell;
+    cell.variant = value(column);
+    return cell;
+}
+
 GridExportColumn exportColumnOf(const DataSet &dataSet, int field)
 {
     const Field &source = dataSet.field(field);

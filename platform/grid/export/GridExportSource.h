@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/FieldKind.h"
+#include "platform/data/RowPage.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,8 @@ public:
     virtual bool next() = 0;
     // A value of the current row; an invalid QVariant is null.
     virtual QVariant value(int column) const = 0;
+    // The same value; sources that keep typed rows hand it out without a QVariant where they can.
+    virtual FieldCell cell(int column) const;
     // How many rows there will be, when known (for progress); -1 otherwise.
     virtual qint64 expectedRows() const { return -1; }
 };

@@ -6,7 +6,7 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-bool needsQuotes(const QString &text, QChar separator, QChar quote)
+bool needsQuotes(QStringView text, QChar separator, QChar quote)
 {
     for (const QChar c : text)
         if (c == separator || c == quote || c == u'"' || c == u'\r' || c == u'\n')
@@ -14,9 +14,9 @@ bool needsQuotes(const QString &text, QChar separator, QChar quote)
     return false;
 }
 
-QString quoted(const QString &text, QChar quote)
+QString quoted(QStringView text, QChar quote)
 {
-    QString doubled = text;
+    QString doubled = text.toString();
     doubled.replace(quote, QString(2, quote));
     return quote + doubled + quote;
 }
@@ -28,7 +28,7 @@ bool isTextFieldKind(FieldKind kind)
     return valueClassOf(kind) == ValueClass::Text;
 }
 
-void TDBGridEhExportAsCSV::writeCell(const QString &text, bool isText)
+void TDBGridEhExportAsCSV::writeCell(QStringView text, bool isText)
 {
     if (!quote.isNull() && isText)
         Write(quoted(text, quote));
@@ -55,10 +55,12 @@ void TDBGridEhExportAsCSV::WriteRecord()
     for (int column = 0; column < columns().size(); ++column) {
         if (column > 0)
             Write(QStringView(&separator, 1));
-        const QVariant cell = value(column);
+        const FieldCell value = cell(column);
         const FieldKind kind = columns().at(column).kind;
-        if (cell.isValid())
-            writeCell(displayText(kind, cell), isTextFieldKind(kind));
+        if (value.form == FieldCell::Form::Text)
+            writeCell(value.text, isTextFieldKind(kind));
+        else if (value.form == FieldCell::Form::WallClock || value.variant.isValid())
+            writeCell(displayText(kind, value), isTextFieldKind(kind));
     }
     Write(CrLf);
 }

@@ -19,7 +19,7 @@ protected:
     void WriteRecord() override;
 
 private:
-    void writeCell(const QString &text, bool isText);
+    void writeCell(QStringView text, bool isText);
 };
 
 // Plain text: cells separated by tabs, a title line when asked; a cell holding a tab, a line break

@@ -88,5 +88,5 @@ void TDBGridEhExport::Flush()
 
 QString TDBGridEhExport::text(int column) const
 {
-    return displayText(columns().at(column).kind, value(column));
+    return displayText(columns().at(column).kind, cell(column));
 }

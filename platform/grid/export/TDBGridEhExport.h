@@ -48,6 +48,7 @@ protected:
     void Write(const QString &text) { Write(QStringView(text)); }
     const QList<GridExportColumn> &columns() const { return m_source->columns(); }
     QVariant value(int column) const { return m_source->value(column); }
+    FieldCell cell(int column) const { return m_source->cell(column); }
     // The value as the grid shows it; empty for null.
     QString text(int column) const;
     qint64 rowsWritten() const { return m_rows; }

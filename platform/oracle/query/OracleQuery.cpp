@@ -352,15 +352,21 @@ qint64 OracleQuery::fetchAllInto(RowSink &sink)
     m_rows.clear();
     storageReset();
     const int page = std::max(m_fetchRows, fetchAllPage);
+    while (canFetchMore())
+        passed += fetchInto(page, sink);
+    return passed;
+}
+
+int OracleQuery::fetchInto(int maxRows, RowSink &sink)
+{
+    if (!canFetchMore())
+        return 0;
     ConvertingRowSink convertingSink(m_textConversion, sink);
     RowSink &target = m_textConversion.changesAny() ? convertingSink : sink;
-    while (canFetchMore()) {
-        const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(page, target); });
-        passed += read;
-        m_exhausted = read < page;
-    }
-    m_rowsProcessed = m_cursor ? m_cursor->rowsProcessed() : m_rowsProcessed;
-    return passed;
+    const int read = requireSession().call(clUnknown, [&](DriverConnection &) { return m_cursor->fetchInto(maxRows, target); });
+    m_exhausted = read < maxRows;
+    m_rowsProcessed = m_cursor->rowsProcessed();
+    return read;
 }
 
 int OracleQuery::readRows(int maxRows)

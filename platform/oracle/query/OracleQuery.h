@@ -91,6 +91,10 @@ public:
     // The query keeps none of them and is empty afterwards: a large result passes once without
     // being held twice. Returns the number of rows handed over.
     qint64 fetchAllInto(RowSink &sink);
+    // Hands up to `maxRows` rows the query has not read yet straight from the cursor to `sink`, as
+    // fetchAllInto does, without keeping them; the rows it holds stay. Fewer than `maxRows` means
+    // the cursor is exhausted.
+    int fetchInto(int maxRows, RowSink &sink);
     bool canFetchMore() const override;
     int fetchMore(int maxRows) override;
 

@@ -1,10 +1,13 @@
 #include "core/settings/IniFile.h"
 #include "platform/data/FieldValue.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/export/GridTextExports.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/script/ScriptSplitter.h"
 #include "sqlwindows/ResultGridMenus.h"
+#include "sqlwindows/export/QueryExportRows.h"
 #include "sqlwindows/export/ResultGridExport.h"
+#include "sqlwindows/export/TDBGridEhExportAsSQL.h"
 #include "sqlwindows/export/TFrmGridExportSettings.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
@@ -199,6 +202,38 @@ TEST_F(ResultGridExportTest, AllRowsStreamFromTheStatementWithoutFillingTheGrid)
     EXPECT_EQ(lines.value(12000), QByteArray("12000;row 12000\r"));
     EXPECT_EQ(gridRows(), 7);
     EXPECT_TRUE(enabled("tbFetchAllRecords"));
+}
+
+TEST_F(ResultGridExportTest, RowsReadPageByPageWriteWhatTheRowsOfADataSetWrite)
+{
+    // The awkward rows three times over, read two at a time: the rows held on opening, then pages.
+    const QString sql = QStringLiteral("select * from src, (select level n from dual connect by level <= 3) order by n, id");
+    OracleQuery whole(host->windowSession());
+    whole.setSql(sql);
+    whole.setFetchAll(true);
+    whole.open();
+    QList<GridExportColumn> columns;
+    QStringList names;
+    for (int field = 0; field < whole.fieldCount(); ++field) {
+        columns.append(exportColumnOf(whole, field));
+        names.append(whole.field(field).name());
+    }
+    TDBGridEhExportAsCSV csv;
+    csv.quote = u'"';
+    auto insert = TDBGridEhExportAsSQL::create(etSQL_InsertWj, SqlExportPreferences{});
+    insert->TableName = QStringLiteral("dst");
+    for (TDBGridEhExport *exporter : {static_cast<TDBGridEhExport *>(&csv), static_cast<TDBGridEhExport *>(insert.get())}) {
+        DataSetExportRows held(whole, columns, {}, true);
+        const QString expected = exporter->ExportToText(held);
+        ASSERT_EQ(expected.count(QStringLiteral("Жук")), 3);
+        OracleQuery paged(host->windowSession());
+        paged.setSql(sql);
+        paged.setUniDirectional(true);
+        paged.setFetchRows(2);
+        paged.open();
+        QueryExportRows rows(paged, names);
+        EXPECT_EQ(exporter->ExportToText(rows).toStdString(), expected.toStdString());
+    }
 }
 
 TEST(GridExportSettings, DefaultsWithoutAFileAndOptionsKeptBetweenRuns)

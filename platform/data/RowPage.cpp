@@ -1,0 +1,143 @@
+#include "platform/data/RowPage.h"
+
+#include "platform/data/Decimal.h"
+#include "platform/data/FieldValue.h"
+
+#include <QDateTime>
+#include <QStringDecoder>
+
+QVariant FieldCell::toVariant() const
+{
+    switch (form) {
+    case Form::WallClock: return QDateTime(date, time);
+    case Form::Text: return text.toString();
+    case Form::Variant: break;
+    }
+    return variant;
+}
+
+QString displayText(FieldKind kind, const FieldCell &cell)
+{
+    switch (cell.form) {
+    case FieldCell::Form::WallClock: return displayDateTimeText(cell.date, cell.time);
+    case FieldCell::Form::Text: return cell.text.toString();
+    case FieldCell::Form::Variant: break;
+    }
+    return displayText(kind, cell.variant);
+}
+
+RowPage::RowPage(QList<FieldKind> kinds)
+    : m_kinds(std::move(kinds))
+{
+}
+
+void RowPage::clear()
+{
+    // The cells keep their room; every put sets its cell anew.
+    m_rowCount = 0;
+    m_text.resize(0);
+}
+
+FieldCell RowPage::cell(int row, int field) const
+{
+    const Stored &stored = m_cells.at(size_t(row) * size_t(m_kinds.size()) + size_t(field));
+    FieldCell cell;
+    cell.form = stored.form;
+    switch (stored.form) {
+    case FieldCell::Form::WallClock:
+        cell.date = QDate::fromJulianDay(stored.first);
+        cell.time = QTime::fromMSecsSinceStartOfDay(int(stored.second));
+        break;
+    case FieldCell::Form::Text:
+        cell.text = QStringView(m_text).mid(stored.first, stored.second);
+        break;
+    case FieldCell::Form::Variant:
+        cell.variant = stored.variant;
+        break;
+    }
+    return cell;
+}
+
+RowPage::Stored &RowPage::slot(int field)
+{
+    const size_t width = size_t(m_kinds.size());
+    const size_t rowEnd = (size_t(m_rowCount) + 1) * width;
+    if (m_cells.size() < rowEnd)
+        m_cells.resize(rowEnd);
+    return m_cells[rowEnd - width + size_t(field)];
+}
+
+void RowPage::putNull(int field)
+{
+    putValue(field, QVariant());
+}
+
+void RowPage::putInteger(int field, qint64 value)
+{
+    putValue(field, QVariant(value));
+}
+
+void RowPage::putReal(int field, double value)
+{
+    putValue(field, QVariant(value));
+}
+
+void RowPage::putScaled(int field, qint64 mantissa, int scale)
+{
+    if (scale == 0 && valueClass(field) == ValueClass::Integer)
+        putValue(field, QVariant(mantissa));
+    else
+        putValue(field, QVariant::fromValue(Decimal::fromScaled(mantissa, scale)));
+}
+
+void RowPage::putDateTime(int field, qint64 julianDay, int msecsOfDay)
+{
+    if (valueClass(field) != ValueClass::DateTime) {
+        putValue(field, QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecsOfDay)));
+        return;
+    }
+    Stored &stored = slot(field);
+    stored.form = FieldCell::Form::WallClock;
+    stored.variant = QVariant();
+    stored.first = julianDay;
+    stored.second = msecsOfDay;
+}
+
+void RowPage::putText(int field, QStringView text)
+{
+    if (valueClass(field) != ValueClass::Text) {
+        putValue(field, text.toString());
+        return;
+    }
+    Stored &stored = slot(field);
+    stored.form = FieldCell::Form::Text;
+    stored.variant = QVariant();
+    stored.first = m_text.size();
+    m_text.append(text);
+    stored.second = text.size();
+}
+
+void RowPage::putUtf8(int field, QByteArrayView text)
+{
+    if (valueClass(field) != ValueClass::Text) {
+        putValue(field, QString::fromUtf8(text));
+        return;
+    }
+    Stored &stored = slot(field);
+    stored.form = FieldCell::Form::Text;
+    stored.variant = QVariant();
+    stored.first = m_text.size();
+    // Decoded straight into the page's text: no string a value.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    m_text.resize(stored.first + decoder.requiredSpace(text.size()));
+    const QChar *end = decoder.appendToBuffer(m_text.data() + stored.first, text);
+    m_text.truncate(end - m_text.constData());
+    stored.second = m_text.size() - stored.first;
+}
+
+void RowPage::putValue(int field, const QVariant &value)
+{
+    Stored &stored = slot(field);
+    stored.form = FieldCell::Form::Variant;
+    stored.variant = fetchedFieldValue(m_kinds.at(field), value);
+}
