@@ -92,13 +92,12 @@ bool QueryResultPages::eventFilter(QObject *watched, QEvent *event)
     return QTabWidget::eventFilter(watched, event);
 }
 
-TTabSheetWj *QueryResultPages::addPage(TTypeQSelResWnd kind, const QString &objectName, const QString &caption,
-                                       PageImage image)
+TTabSheetWj *QueryResultPages::addPage(std::unique_ptr<TTabSheetWj> page, const QString &objectName,
+                                       const QString &caption, PageImage image)
 {
-    auto *page = new TTabSheetWj(kind, this);
     page->setObjectName(objectName);
-    addTab(page, icon(image), caption);
-    return page;
+    addTab(page.get(), icon(image), caption);
+    return page.release();
 }
 
 QIcon QueryResultPages::icon(PageImage image)

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QTabWidget>
 #include <functional>
+#include <memory>
 #include <map>
 
 class QMenu;
@@ -45,7 +46,9 @@ public:
     // Asked before the user switches pages: false keeps the active one (rows are being fetched).
     std::function<bool()> mayChangePage;
 
-    TTabSheetWj *addPage(TTypeQSelResWnd kind, const QString &objectName, const QString &caption, PageImage image);
+    // Takes a page built apart (a run builds the next one while its worker is busy).
+    TTabSheetWj *addPage(std::unique_ptr<TTabSheetWj> page, const QString &objectName, const QString &caption,
+                         PageImage image);
     TTabSheetWj *pageAt(int index) const;
     TTabSheetWj *activePage() const;
     void setPageImage(TTabSheetWj &page, PageImage image);

@@ -42,8 +42,7 @@ ResultGridMenus::ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySe
     , m_grid(grid)
     , m_grouping(grouping)
     , m_result(result)
-    , m_gridMenu(new QMenu(parent))
-    , m_titleMenu(new QMenu(parent))
+    , m_menuParent(parent)
 {
     m_serverFilterDelay.setSingleShot(true);
     m_serverFilterDelay.setInterval(serverFilterDelayMs);
@@ -58,23 +57,35 @@ ResultGridMenus::ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySe
         if (m_filterMode == TGridFilterMode::Server)
             m_serverFilterDelay.start();
     });
-    createGridMenu();
-    createTitleMenu();
-
     m_grid.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_grid, &DataGrid::cellMenuRequested, this, [this](int column, const QPoint &at) {
         m_popupColumn = column;
-        m_gridMenu->popup(at);
+        PopupMenuQGrid().popup(at);
     });
     m_grid.horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_grid, &DataGrid::titleMenuRequested, this, [this](int column, const QPoint &at) {
         PrepareTitleMenu(column);
-        m_titleMenu->popup(at);
+        PopupMenuTitle().popup(at);
     });
+}
+
+QMenu &ResultGridMenus::PopupMenuQGrid()
+{
+    if (!m_gridMenu)
+        createGridMenu();
+    return *m_gridMenu;
+}
+
+QMenu &ResultGridMenus::PopupMenuTitle()
+{
+    if (!m_titleMenu)
+        createTitleMenu();
+    return *m_titleMenu;
 }
 
 void ResultGridMenus::createGridMenu()
 {
+    m_gridMenu = new QMenu(m_menuParent);
     m_gridMenu->setObjectName(QStringLiteral("PopupMenuQGrid"));
     addItem(*m_gridMenu, QStringLiteral("Copy"), this, [this] { m_grid.copy(); });
     addItem(*m_gridMenu, QStringLiteral("Cut"), this, [this] { m_grid.cut(); });
@@ -90,12 +101,13 @@ void ResultGridMenus::createGridMenu()
     for (const auto &[caption, mode] : items) {
         QAction *item = addItem(*filter, caption, this, [this, mode] { SetFilterMode(mode); });
         item->setCheckable(true);
-        item->setChecked(mode == TGridFilterMode::None);
+        item->setChecked(mode == m_filterMode);
         item->setData(int(mode));
         modes->addAction(item);
     }
     QAction *groupPanel = m_gridMenu->addAction(QStringLiteral("Group panel"));
     groupPanel->setCheckable(true);
+    groupPanel->setChecked(m_grouping.isGroupingOn());
     connect(groupPanel, &QAction::toggled, &m_grouping, &GridGrouping::setGroupingOn);
     connect(&m_grouping, &GridGrouping::changed, groupPanel, [this, groupPanel] { groupPanel->setChecked(m_grouping.isGroupingOn()); });
     addItem(*m_gridMenu, QStringLiteral("Copy column name"), this,
@@ -122,6 +134,7 @@ void ResultGridMenus::createGridMenu()
     footer->setCheckable(true);
     footer->setChecked(m_grid.isFooterVisible());
     connect(footer, &QAction::toggled, &m_grid, &DataGrid::setFooterVisible);
+    Q_EMIT gridMenuBuilt(*m_gridMenu);
 }
 
 void ResultGridMenus::createFrozenColumnsMenu(QMenu &frozen)
@@ -165,6 +178,7 @@ int ResultGridMenus::ColumnsUpToCurrent(bool left) const
 
 void ResultGridMenus::createTitleMenu()
 {
+    m_titleMenu = new QMenu(m_menuParent);
     m_titleMenu->setObjectName(QStringLiteral("PopupMenuTitle"));
     addItem(*m_titleMenu, QStringLiteral("Copy selected columns headings"), this, [this] {
         QStringList names;
@@ -263,6 +277,7 @@ void ResultGridMenus::CopyColumnsNamesToClipboard(bool selected, bool withComma,
 
 void ResultGridMenus::PrepareTitleMenu(int column)
 {
+    PopupMenuTitle(); // built before its items are set
     m_popupColumn = column;
     const QList<DataGridHeader::SortColumn> &sorted = m_grid.titleHeader().sortColumns();
     const auto marker = std::find_if(sorted.begin(), sorted.end(),

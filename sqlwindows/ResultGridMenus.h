@@ -24,8 +24,9 @@ class ResultGridMenus : public QObject
 public:
     ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySelectResult &result, QWidget *parent);
 
-    QMenu &PopupMenuQGrid() const { return *m_gridMenu; }
-    QMenu &PopupMenuTitle() const { return *m_titleMenu; }
+    // Built on first use: a script makes many result pages whose menus are never opened.
+    QMenu &PopupMenuQGrid();
+    QMenu &PopupMenuTitle();
 
     TGridFilterMode filterMode() const { return m_filterMode; }
     void SetFilterMode(TGridFilterMode mode);
@@ -44,6 +45,8 @@ Q_SIGNALS:
     void findColumnRequested();
     // The rows changed under the grid (the server filter ran the query again).
     void rowsReread();
+    // The grid popup has its own items; the form adds its items to `menu`.
+    void gridMenuBuilt(QMenu &menu);
 
 private:
     void createGridMenu();
@@ -57,8 +60,9 @@ private:
     DataGrid &m_grid;
     GridGrouping &m_grouping;
     QuerySelectResult &m_result;
-    QMenu *m_gridMenu;
-    QMenu *m_titleMenu;
+    QWidget *m_menuParent;
+    QMenu *m_gridMenu = nullptr;
+    QMenu *m_titleMenu = nullptr;
     QMenu *m_showColumnMenu = nullptr;
     QMenu *m_sortMenu = nullptr;
     QAction *m_resetGrouping = nullptr;

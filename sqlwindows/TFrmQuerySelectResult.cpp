@@ -265,9 +265,11 @@ void TFrmQuerySelectResult::createToolbar()
     exportTool->setMenu(m_export->createExportMenu(this, true));
     if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(exportTool)))
         button->setPopupMode(QToolButton::InstantPopup);
-    m_gridMenus->PopupMenuQGrid().addMenu(m_export->createExportMenu(this, false));
-    connect(m_gridMenus->PopupMenuQGrid().addAction(QStringLiteral("Copy for IN clause")), &QAction::triggered, this,
-            guarded([this] { m_export->CopyForINClause(); }));
+    connect(m_gridMenus, &ResultGridMenus::gridMenuBuilt, this, [this, guarded](QMenu &menu) {
+        menu.addMenu(m_export->createExportMenu(this, false));
+        connect(menu.addAction(QStringLiteral("Copy for IN clause")), &QAction::triggered, this,
+                guarded([this] { m_export->CopyForINClause(); }));
+    });
     m_toolbar->addSeparator();
     createLinksMenu(*addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link")));
     connect(addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),

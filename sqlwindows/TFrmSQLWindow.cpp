@@ -55,6 +55,19 @@
 
 namespace {
 
+// The lines from the first to the last that hold more than white space (at least one), read line
+// by line: a script of thousands of statements is not copied out of the editor for it.
+int filledLineSpan(const QsciScintilla &editor)
+{
+    int first = 0;
+    int last = editor.lines() - 1;
+    while (first < last && editor.text(first).trimmed().isEmpty())
+        ++first;
+    while (last > first && editor.text(last).trimmed().isEmpty())
+        --last;
+    return std::max(1, last - first + 1);
+}
+
 const QString kExecuting = QStringLiteral("Executing...");
 const QString kCancelled = QStringLiteral("Execution was cancelled by user");
 const QString kErrorStyle = QStringLiteral("StyleSQLTextError");
@@ -604,8 +617,11 @@ bool TFrmSQLWindow::runSingle(const RunText &run)
 TTabSheetWj &TFrmSQLWindow::newScriptPage(const ScriptStatement &statement, int index, bool isQuery,
                                           const QString &caption)
 {
+    std::unique_ptr<TTabSheetWj> built = isQuery && m_nextQueryPage
+                                             ? std::move(m_nextQueryPage)
+                                             : std::make_unique<TTabSheetWj>(isQuery ? tqsrSelect : tqsrOther);
     TTabSheetWj *page = PCQueryResults->addPage(
-        isQuery ? tqsrSelect : tqsrOther, QStringLiteral("TabSheet%1").arg(index), isQuery ? caption : QStringLiteral("Script"),
+        std::move(built), QStringLiteral("TabSheet%1").arg(index), isQuery ? caption : QStringLiteral("Script"),
         isQuery ? QueryResultPages::PageImage::Query : QueryResultPages::PageImage::Script);
     page->StartScriptLine = statement.startLine;
     page->EndScriptLine = statement.endLine;
@@ -701,6 +717,7 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     bExecOK = true;
     m_scriptFailed = false;
     const QList<ScriptStep> steps = PlanScriptSteps(run.statements, run.text);
+    const auto dropUnusedPage = qScopeGuard([this] { m_nextQueryPage.reset(); });
     TTabSheetWj *lastPage = nullptr;
     TFrmQuerySelectResult *lastRun = nullptr;
     bool lastShown = true;
@@ -722,7 +739,8 @@ bool TFrmSQLWindow::runScript(const RunText &run)
             qsizetype end = at;
             while (end < steps.size() && steps.at(end).batchable)
                 ++end;
-            const BatchEnd batchEnd = runBatch(page, run, steps.mid(at, end - at));
+            const bool queryFollows = end < steps.size() && steps.at(end).isQuery;
+            const BatchEnd batchEnd = runBatch(page, run, steps.mid(at, end - at), queryFollows);
             at += batchEnd.ran;
             error = batchEnd.stopError;
             lastRun = nullptr;
@@ -772,7 +790,8 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     return true;
 }
 
-TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps)
+TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps,
+                                                bool queryFollows)
 {
     QuerySelectResult &result = page.form().result();
     result.PrepareRun(steps.constFirst().sql, preferredTextForm());
@@ -793,6 +812,8 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
     m_batch = &batch;
     batch.start();
     pace.start();
+    if (queryFollows)
+        m_nextQueryPage = std::make_unique<TTabSheetWj>(tqsrSelect);
     wait.exec();
     pace.stop();
     m_batch = nullptr;
@@ -992,7 +1013,7 @@ void TFrmSQLWindow::DoPanelSingleQueryVisible(bool visible)
 {
     if (visible) {
         if (PanelSingleQuery->isHidden()) {
-            const int lines = int(SMSQLWin->text().trimmed().count(u'\n')) + 1;
+            const int lines = filledLineSpan(*SMSQLWin);
             const int lineHeight = SMSQLWin->textHeight(0);
             int editorHeight = lineHeight * (lines + 4) + 40;
             if (editorHeight > height() - 200)

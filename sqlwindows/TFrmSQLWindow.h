@@ -136,7 +136,8 @@ private:
         QString stopError = {};
         bool lastFailed = false;
     };
-    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps);
+    // With `queryFollows` the next query's page is built while the worker runs the batch.
+    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps, bool queryFollows);
     void showBatchProgress(BatchProgress &progress);
     void logBatchOutcomes(BatchProgress &progress);
     void setScriptLines(const RunText &run, const ScriptStep &step);
@@ -203,6 +204,7 @@ private:
     SQLExecThreadControl *SQLExecThread = nullptr;
     // The statements running in one go; null when none do.
     ScriptBatchRun *m_batch = nullptr;
+    std::unique_ptr<TTabSheetWj> m_nextQueryPage; // built during a batch for the query after it
     bool m_scriptFailed = false;
     bool m_locating = false;
     QElapsedTimer m_progressPace;

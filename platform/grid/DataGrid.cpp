@@ -61,8 +61,6 @@ DataGrid::DataGrid(QWidget *parent)
         Q_EMIT titleMenuRequested(m_header->logicalIndexAt(pos), m_header->mapToGlobal(pos));
     });
     updateFooter();
-    m_frozenLeft = new FrozenColumnsView(*this, FrozenColumnsView::Left);
-    m_frozenRight = new FrozenColumnsView(*this, FrozenColumnsView::Right);
     connect(m_header, &QHeaderView::sectionResized, this, &DataGrid::syncFrozenColumns);
 }
 
@@ -217,23 +215,31 @@ void DataGrid::applyFieldVisibility()
 
 void DataGrid::setFrozenColumns(int left, int right)
 {
+    // The sides are views of their own: a grid (of the many a script makes) that never freezes a
+    // column goes without them.
+    if (!m_frozenLeft) {
+        if (left <= 0 && right <= 0)
+            return;
+        m_frozenLeft = new FrozenColumnsView(*this, FrozenColumnsView::Left);
+        m_frozenRight = new FrozenColumnsView(*this, FrozenColumnsView::Right);
+    }
     m_frozenLeft->setCount(left);
     m_frozenRight->setCount(right);
 }
 
 int DataGrid::frozenLeft() const
 {
-    return m_frozenLeft->count();
+    return m_frozenLeft ? m_frozenLeft->count() : 0;
 }
 
 int DataGrid::frozenRight() const
 {
-    return m_frozenRight->count();
+    return m_frozenRight ? m_frozenRight->count() : 0;
 }
 
 bool DataGrid::isFrozenColumn(int column) const
 {
-    return m_frozenLeft->isFrozen(column) || m_frozenRight->isFrozen(column);
+    return m_frozenLeft && (m_frozenLeft->isFrozen(column) || m_frozenRight->isFrozen(column));
 }
 
 void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -266,7 +272,7 @@ void DataGrid::revealBesideFrozen(int column)
 void DataGrid::syncFrozenColumns()
 {
     if (!m_frozenLeft)
-        return; // still being built
+        return; // no column was ever frozen
     m_frozenLeft->sync();
     m_frozenRight->sync();
 }
