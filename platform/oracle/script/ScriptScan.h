@@ -9,6 +9,15 @@ namespace ScriptScan {
 
 namespace detail {
 
+// The bits set in `bits`, inline: without the POPCNT instruction the builtin is a library call.
+inline int bitCount(quint64 bits)
+{
+    bits -= (bits >> 1) & 0x5555555555555555ULL;
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((bits * 0x0101010101010101ULL) >> 56);
+}
+
 inline bool isLineBreakAt(const char16_t *chars, qsizetype i, qsizetype size)
 {
     return chars[i] == u'\n' || (chars[i] == u'\r' && (i + 1 >= size || chars[i + 1] != u'\n'));
@@ -88,7 +97,7 @@ public:
         if (pos < m_base)
             return m_linesBefore - countLineBreaks(m_chars, pos, m_base, m_size);
         moveTo(pos);
-        return m_linesBefore + __builtin_popcountll(m_breaks & ((quint64(1) << (pos - m_base)) - 1));
+        return m_linesBefore + detail::bitCount(m_breaks & ((quint64(1) << (pos - m_base)) - 1));
     }
 
 private:
@@ -124,7 +133,7 @@ private:
 
     void advance()
     {
-        m_linesBefore += __builtin_popcountll(m_breaks);
+        m_linesBefore += detail::bitCount(m_breaks);
         load(m_base + blockSize);
     }
 

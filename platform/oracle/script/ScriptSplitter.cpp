@@ -62,7 +62,7 @@ public:
         if (m_text[pos] == u'@' || m_text[pos] == u'#')
             return StatementKind::LineCommand;
         qsizetype end = skipWord(m_text, pos);
-        if (wordIsAnyOf(pos, end, {"begin", "declare"}))
+        if (wordIsAnyOf(pos, end, "begin", "declare"))
             return StatementKind::PlSql;
         if (isLineCommand(pos, end))
             return StatementKind::LineCommand;
@@ -73,9 +73,9 @@ public:
             end = skipWord(m_text, pos);
             if (pos == end)
                 return StatementKind::Sql;
-            if (wordIsAnyOf(pos, end, {"procedure", "function", "package", "trigger", "type", "library", "java"}))
+            if (wordIsAnyOf(pos, end, "procedure", "function", "package", "trigger", "type", "library", "java"))
                 return StatementKind::PlSql;
-            if (!wordIsAnyOf(pos, end, {"or", "replace", "editionable", "noneditionable"}))
+            if (!wordIsAnyOf(pos, end, "or", "replace", "editionable", "noneditionable"))
                 return StatementKind::Sql;
         }
     }
@@ -100,9 +100,10 @@ private:
         return end - pos == qsizetype(word.size()) && startsWithWord(pos, word);
     }
 
-    bool wordIsAnyOf(qsizetype pos, qsizetype end, std::initializer_list<std::string_view> words) const
+    template <size_t... Sizes>
+    bool wordIsAnyOf(qsizetype pos, qsizetype end, const char (&...words)[Sizes]) const
     {
-        return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return wordIs(pos, end, word); });
+        return (wordIs(pos, end, std::string_view(words, Sizes - 1)) || ...);
     }
 
     // Whether the text at `pos` begins with `word` (lower case), letters folded as ASCII.
@@ -124,7 +125,7 @@ private:
         if (!wordIs(pos, end, "set"))
             return true;
         const qsizetype next = skipSpaceAndComments(m_text, end);
-        return !wordIsAnyOf(next, skipWord(m_text, next), {"transaction", "role", "constraint", "constraints"});
+        return !wordIsAnyOf(next, skipWord(m_text, next), "transaction", "role", "constraint", "constraints");
     }
 
     // Whether the word from `pos` to `end` is a client command's name, in full or abbreviated as far
@@ -327,7 +328,8 @@ private:
             return eol;
         }
 
-        qsizetype i = start;
+        // Only blanks and comments lie before the first word.
+        qsizetype i = firstWord;
         // Most characters neither end a statement nor open a literal or comment.
         while ((i = m_cursor.nextStop(i)) < n) {
             const QChar c = m_text[i];
