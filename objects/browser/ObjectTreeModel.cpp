@@ -4,6 +4,7 @@
 #include "objects/menu/MenuOperationForObjectType.h"
 
 #include <QMimeData>
+#include <QThreadPool>
 
 int ObjectNode::row() const
 {
@@ -160,10 +161,34 @@ void ObjectTreeModel::removeChildren(ObjectNode *parent)
     if (parent->children.empty())
         return;
     beginRemoveRows(indexOf(parent), 0, int(parent->children.size()) - 1);
-    for (auto &child : parent->children)
-        unindexTree(child.get());
+    auto removed = std::make_shared<std::vector<std::unique_ptr<ObjectNode>>>(std::move(parent->children));
     parent->children.clear();
+    unindexRemoved(*removed);
     endRemoveRows();
+    // A folder of a hundred thousand objects takes a while to free; its nodes hold plain values
+    // only, so a worker frees them and the tree answers meanwhile.
+    QThreadPool::globalInstance()->start([removed = std::move(removed)] { removed->clear(); });
+}
+
+void ObjectTreeModel::unindexRemoved(const std::vector<std::unique_ptr<ObjectNode>> &removed)
+{
+    qsizetype count = 0;
+    const std::function<void(const ObjectNode &)> countTree = [&](const ObjectNode &node) {
+        ++count;
+        for (const auto &child : node.children)
+            countTree(*child);
+    };
+    for (const auto &node : removed)
+        countTree(*node);
+    if (count * 2 < m_byId.size()) {
+        for (const auto &node : removed)
+            unindexTree(node.get());
+        return;
+    }
+    // Most of the tree went: indexing what stays costs less than taking each removed node out.
+    m_byId.clear();
+    m_byObject.clear();
+    forEach([this](ObjectNode *node) { indexNode(node); });
 }
 
 void ObjectTreeModel::removeChild(ObjectNode *parent, int position)

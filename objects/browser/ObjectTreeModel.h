@@ -74,6 +74,8 @@ private:
     static QString objectKey(TObjectTypeWj kind, const QString &owner, const QString &name);
     void indexNode(ObjectNode *node);
     void unindexTree(ObjectNode *node);
+    // Takes nodes just cut from the tree out of the indexes.
+    void unindexRemoved(const std::vector<std::unique_ptr<ObjectNode>> &removed);
     std::unique_ptr<ObjectNode> makeNode(ObjectNode *parent, const NodeSpec &spec);
 
     std::unique_ptr<ObjectNode> m_root;
