@@ -285,14 +285,17 @@ QString displayDateTimeText(QDate date, QTime time, const QLocale &locale)
     return text;
 }
 
-QVariant fetchedFieldValue(FieldKind kind, QVariant value)
+bool fetchedValueConverts(FieldKind kind, const QVariant &value)
 {
     const ValueClass valueClass = valueClassOf(kind);
-    const bool converts = (valueClass == ValueClass::Decimal && value.userType() != qMetaTypeId<Decimal>())
+    const bool otherType = (valueClass == ValueClass::Decimal && value.userType() != qMetaTypeId<Decimal>())
         || (valueClass == ValueClass::Integer && value.typeId() != QMetaType::LongLong);
-    if (converts && !value.isNull())
-        return coerceFieldValue(kind, value);
-    return value;
+    return otherType && !value.isNull();
+}
+
+QVariant fetchedFieldValue(FieldKind kind, QVariant value)
+{
+    return fetchedValueConverts(kind, value) ? coerceFieldValue(kind, value) : value;
 }
 
 QString storageText(FieldKind kind, const QVariant &value)

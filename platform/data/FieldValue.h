@@ -23,6 +23,8 @@ QVariant coerceFieldValue(FieldKind kind, const QVariant &value);
 // A fetched value in the type its field keeps numbers in (Decimal for the exact kinds, qint64 for
 // the integer kinds); anything else as it came.
 QVariant fetchedFieldValue(FieldKind kind, QVariant value);
+// Whether fetchedFieldValue changes the value (callers holding shared rows copy only then).
+bool fetchedValueConverts(FieldKind kind, const QVariant &value);
 
 QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale = QLocale());
 // The display form of a wall-clock date-time (what displayText shows for the DateTime kinds),

@@ -295,10 +295,7 @@ QVariantList OracleQuery::storedRow(DriverRow &&row) const
             row[i] = m_textConversion.fieldValue(i, value);
             continue;
         }
-        const ValueClass valueClass = valueClassOf(field(i).kind());
-        const bool converts = (valueClass == ValueClass::Decimal && value.userType() != qMetaTypeId<Decimal>())
-            || (valueClass == ValueClass::Integer && value.typeId() != QMetaType::LongLong);
-        if (converts && !value.isNull())
+        if (fetchedValueConverts(field(i).kind(), value))
             row[i] = coerceFieldValue(field(i).kind(), value);
     }
     return std::move(row);
