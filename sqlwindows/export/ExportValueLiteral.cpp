@@ -15,42 +15,47 @@ namespace {
 constexpr qsizetype MaxLiteralBytes = 4000;
 constexpr qsizetype ClobPieceChars = 1000;
 
-QString quotedPiece(QStringView text)
+void appendQuotedPiece(QString &out, QStringView text)
 {
-    QString literal;
-    literal.reserve(text.size() + 2);
-    literal += u'\'';
+    out += u'\'';
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\'')
-            literal += QStringLiteral("''");
+            out += QStringLiteral("''");
         else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            literal += QStringLiteral("'||chr(13)||chr(10)||'");
+            out += QStringLiteral("'||chr(13)||chr(10)||'");
             ++i;
         } else if (c == u'\r')
-            literal += QStringLiteral("'||chr(13)||'");
+            out += QStringLiteral("'||chr(13)||'");
         else if (c == u'\n')
-            literal += QStringLiteral("'||chr(10)||'");
+            out += QStringLiteral("'||chr(10)||'");
         else
-            literal += c;
+            out += c;
     }
-    literal += u'\'';
-    return literal;
+    out += u'\'';
 }
 
-QString textLiteral(QStringView text)
+void appendTextLiteral(QString &out, QStringView text)
 {
-    if (text.size() * 3 <= MaxLiteralBytes || text.toUtf8().size() <= MaxLiteralBytes)
-        return quotedPiece(text);
-    QStringList pieces;
+    if (text.isEmpty()) {
+        out += QStringLiteral("Null");
+        return;
+    }
+    if (text.size() * 3 <= MaxLiteralBytes || text.toUtf8().size() <= MaxLiteralBytes) {
+        appendQuotedPiece(out, text);
+        return;
+    }
     for (qsizetype start = 0; start < text.size();) {
         qsizetype length = std::min(ClobPieceChars, text.size() - start);
         if (start + length < text.size() && text[start + length - 1].isHighSurrogate())
             --length;
-        pieces.append(QStringLiteral("to_clob(") + quotedPiece(text.mid(start, length)) + u')');
+        if (start > 0)
+            out += QStringLiteral("||");
+        out += QStringLiteral("to_clob(");
+        appendQuotedPiece(out, text.mid(start, length));
+        out += u')';
         start += length;
     }
-    return pieces.join(QStringLiteral("||"));
 }
 
 QString realLiteral(double value)
@@ -62,9 +67,39 @@ QString realLiteral(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QString toDate(const QString &text, const QString &mask)
+// "dd-MM-yyyy", digit by digit where the year has four digits.
+void appendFixedDate(QString &out, QDate date)
 {
-    return QStringLiteral("to_date('") + text + QStringLiteral("', '") + mask + QStringLiteral("')");
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) {
+        out += date.toString(u"dd-MM-yyyy");
+        return;
+    }
+    appendDigits(out, day, 2);
+    out += u'-';
+    appendDigits(out, month, 2);
+    out += u'-';
+    appendDigits(out, year, 4);
+}
+
+// "HH:mm:ss", with ".zzz" when asked.
+void appendFixedTime(QString &out, QTime time, bool milliseconds)
+{
+    appendDigits(out, time.hour(), 2);
+    out += u':';
+    appendDigits(out, time.minute(), 2);
+    out += u':';
+    appendDigits(out, time.second(), 2);
+    if (milliseconds) {
+        out += u'.';
+        appendDigits(out, time.msec(), 3);
+    }
+}
+
+void appendToDate(QString &out, const QString &text, const QString &mask)
+{
+    out += QStringLiteral("to_date('") + text + QStringLiteral("', '") + mask + QStringLiteral("')");
 }
 
 bool hasZone(const QDateTime &value)
@@ -72,31 +107,51 @@ bool hasZone(const QDateTime &value)
     return value.timeSpec() == Qt::OffsetFromUTC || value.timeSpec() == Qt::UTC;
 }
 
-QString timestampLiteral(const QDateTime &value)
+// A wall-clock timestamp: no zone.
+void appendTimestampLiteral(QString &out, QDate date, QTime time)
 {
-    const QString text = value.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss.zzz"));
-    if (!hasZone(value))
-        return QStringLiteral("to_timestamp('%1', 'dd-mm-yyyy hh24:mi:ss.ff3')").arg(text);
+    out += QStringLiteral("to_timestamp('");
+    appendFixedDate(out, date);
+    out += u' ';
+    appendFixedTime(out, time, true);
+    out += QStringLiteral("', 'dd-mm-yyyy hh24:mi:ss.ff3')");
+}
+
+void appendTimestampLiteral(QString &out, const QDateTime &value)
+{
+    if (!hasZone(value)) {
+        appendTimestampLiteral(out, value.date(), value.time());
+        return;
+    }
     const int offset = value.offsetFromUtc();
     const QString zone = QStringLiteral("%1%2:%3")
                              .arg(QChar(offset < 0 ? u'-' : u'+'))
                              .arg(std::abs(offset) / 3600, 2, 10, QChar(u'0'))
                              .arg(std::abs(offset) % 3600 / 60, 2, 10, QChar(u'0'));
-    return QStringLiteral("to_timestamp_tz('%1 %2', 'dd-mm-yyyy hh24:mi:ss.ff3 tzh:tzm')").arg(text, zone);
+    out += QStringLiteral("to_timestamp_tz('%1 %2', 'dd-mm-yyyy hh24:mi:ss.ff3 tzh:tzm')")
+               .arg(value.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss.zzz")), zone);
 }
 
-QString dateLiteral(const QDate &date, const SqlLiteralFormat &format)
+void appendDateLiteral(QString &out, const QDate &date, const SqlLiteralFormat &format)
 {
-    if (format.useSelectedFormat)
-        return toDate(displayText(FieldKind::Date, date), format.dateMask);
-    return toDate(date.toString(QStringLiteral("dd-MM-yyyy")), QStringLiteral("dd-mm-yyyy"));
+    if (format.useSelectedFormat) {
+        appendToDate(out, displayText(FieldKind::Date, date), format.dateMask);
+        return;
+    }
+    out += QStringLiteral("to_date('");
+    appendFixedDate(out, date);
+    out += QStringLiteral("', 'dd-mm-yyyy')");
 }
 
-QString timeLiteral(const QTime &time, const SqlLiteralFormat &format)
+void appendTimeLiteral(QString &out, const QTime &time, const SqlLiteralFormat &format)
 {
-    if (format.useSelectedFormat)
-        return toDate(displayText(FieldKind::Time, time), format.timeMask);
-    return toDate(time.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("hh24:mi:ss"));
+    if (format.useSelectedFormat) {
+        appendToDate(out, displayText(FieldKind::Time, time), format.timeMask);
+        return;
+    }
+    out += QStringLiteral("to_date('");
+    appendFixedTime(out, time, false);
+    out += QStringLiteral("', 'hh24:mi:ss')");
 }
 
 bool isTimestampKind(FieldKind kind)
@@ -105,22 +160,49 @@ bool isTimestampKind(FieldKind kind)
 }
 
 // A DATE value: whole seconds, no zone.
-QString wallClockLiteral(QDate date, QTime time, const SqlLiteralFormat &format)
+void appendWallClockLiteral(QString &out, QDate date, QTime time, const SqlLiteralFormat &format)
 {
-    if (time == QTime(0, 0))
-        return dateLiteral(date, format);
-    if (format.useSelectedFormat)
-        return toDate(displayText(FieldKind::Date, date) + u' ' + displayText(FieldKind::Time, time),
-                      format.dateMask + u' ' + format.timeMask);
-    return toDate(date.toString(QStringLiteral("dd-MM-yyyy")) + u' ' + time.toString(QStringLiteral("HH:mm:ss")),
-                  QStringLiteral("dd-mm-yyyy hh24:mi:ss"));
+    if (time == QTime(0, 0)) {
+        appendDateLiteral(out, date, format);
+        return;
+    }
+    if (format.useSelectedFormat) {
+        appendToDate(out, displayText(FieldKind::Date, date) + u' ' + displayText(FieldKind::Time, time),
+                     format.dateMask + u' ' + format.timeMask);
+        return;
+    }
+    out += QStringLiteral("to_date('");
+    appendFixedDate(out, date);
+    out += u' ';
+    appendFixedTime(out, time, false);
+    out += QStringLiteral("', 'dd-mm-yyyy hh24:mi:ss')");
 }
 
-QString dateTimeLiteral(const QDateTime &value, FieldKind kind, const SqlLiteralFormat &format)
+void appendDateTimeLiteral(QString &out, const QDateTime &value, FieldKind kind, const SqlLiteralFormat &format)
 {
     if (isTimestampKind(kind) || value.time().msec() != 0 || hasZone(value))
-        return timestampLiteral(value);
-    return wallClockLiteral(value.date(), value.time(), format);
+        appendTimestampLiteral(out, value);
+    else
+        appendWallClockLiteral(out, value.date(), value.time(), format);
+}
+
+void appendVariantLiteral(QString &out, const QVariant &value, FieldKind kind, const SqlLiteralFormat &format)
+{
+    if (!value.isValid() || value.isNull()) {
+        out += QStringLiteral("Null");
+        return;
+    }
+    switch (valueClassOf(kind)) {
+    case ValueClass::Text: appendTextLiteral(out, value.toString()); break;
+    case ValueClass::Integer: appendInteger(out, value.toLongLong()); break;
+    case ValueClass::Real: out += realLiteral(value.toDouble()); break;
+    case ValueClass::Decimal: out += storageText(kind, value); break;
+    case ValueClass::Boolean: out += value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); break;
+    case ValueClass::Date: appendDateLiteral(out, value.toDate(), format); break;
+    case ValueClass::Time: appendTimeLiteral(out, value.toTime(), format); break;
+    case ValueClass::DateTime: appendDateTimeLiteral(out, value.toDateTime(), kind, format); break;
+    default: break;
+    }
 }
 
 } // namespace
@@ -138,46 +220,34 @@ SqlLiteralFormat SqlLiteralFormat::fromPreferences(const SettingsStore &settings
 
 QString GetValueFromFieldWj(const QVariant &value, FieldKind kind, const SqlLiteralFormat &format)
 {
-    if (!value.isValid() || value.isNull())
-        return QStringLiteral("Null");
-    switch (valueClassOf(kind)) {
-    case ValueClass::Text: {
-        const QString text = value.toString();
-        return text.isEmpty() ? QStringLiteral("Null") : textLiteral(text);
-    }
-    case ValueClass::Integer: return QString::number(value.toLongLong());
-    case ValueClass::Real: return realLiteral(value.toDouble());
-    case ValueClass::Decimal: return storageText(kind, value);
-    case ValueClass::Boolean: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case ValueClass::Date: return dateLiteral(value.toDate(), format);
-    case ValueClass::Time: return timeLiteral(value.toTime(), format);
-    case ValueClass::DateTime: return dateTimeLiteral(value.toDateTime(), kind, format);
-    default: return {};
-    }
+    QString literal;
+    appendVariantLiteral(literal, value, kind, format);
+    return literal;
 }
 
 QString GetValueFromFieldWj(const FieldCell &cell, FieldKind kind, const SqlLiteralFormat &format)
 {
+    QString literal;
+    appendValueLiteral(literal, cell, kind, format);
+    return literal;
+}
+
+void appendValueLiteral(QString &out, const FieldCell &cell, FieldKind kind, const SqlLiteralFormat &format)
+{
     switch (cell.form) {
-    case FieldCell::Form::Text:
-        return cell.text.isEmpty() ? QStringLiteral("Null") : textLiteral(cell.text);
+    case FieldCell::Form::Text: appendTextLiteral(out, cell.text); return;
     case FieldCell::Form::WallClock:
         if (!isTimestampKind(kind) && cell.time.msec() == 0)
-            return wallClockLiteral(cell.date, cell.time, format);
-        return timestampLiteral(QDateTime(cell.date, cell.time));
-    case FieldCell::Form::Integer:
-        return QString::number(cell.integer);
-    case FieldCell::Form::Scaled: {
-        QString literal;
-        appendScaled(literal, cell.integer, cell.scale);
-        return literal;
+            appendWallClockLiteral(out, cell.date, cell.time, format);
+        else
+            appendTimestampLiteral(out, cell.date, cell.time);
+        return;
+    case FieldCell::Form::Integer: appendInteger(out, cell.integer); return;
+    case FieldCell::Form::Scaled: appendScaled(out, cell.integer, cell.scale); return;
+    case FieldCell::Form::Real: out += realLiteral(cell.real); return;
+    case FieldCell::Form::Variant: break;
     }
-    case FieldCell::Form::Real:
-        return realLiteral(cell.real);
-    case FieldCell::Form::Variant:
-        break;
-    }
-    return GetValueFromFieldWj(cell.variant, kind, format);
+    appendVariantLiteral(out, cell.variant, kind, format);
 }
 
 bool isExportableColumn(const GridExportColumn &column)

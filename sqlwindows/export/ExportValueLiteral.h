@@ -28,6 +28,8 @@ struct SqlLiteralFormat
 QString GetValueFromFieldWj(const QVariant &value, FieldKind kind, const SqlLiteralFormat &format);
 // The same for a cell of a typed row.
 QString GetValueFromFieldWj(const FieldCell &cell, FieldKind kind, const SqlLiteralFormat &format);
+// The same literal written onto the end of `out`.
+void appendValueLiteral(QString &out, const FieldCell &cell, FieldKind kind, const SqlLiteralFormat &format);
 
 // Whether the SQL, XML and IN-list exporters write the column: text, number, Boolean, date and time
 // kinds that hold their own values; never ROWID, binary, LOB stand-ins, cursors or objects.

@@ -144,16 +144,19 @@ QString TDBGridEhExportAsSQL::KeyMatch(const QString &prefix, int column) const
 
 void TDBGridEhExportAsSQL::WriteRecord()
 {
-    // Piece by piece: a row makes no statement string of its own.
-    Emit(m_insertHead);
+    // Into one reused buffer: a row makes no string of its own.
+    m_statement.resize(0);
+    m_statement += m_insertHead;
     for (qsizetype i = 0; i < m_exported.size(); ++i) {
         if (i > 0)
-            Emit(u", ");
-        Emit(Value(m_exported.at(i)));
+            m_statement += u", ";
+        const int column = m_exported.at(i);
+        appendValueLiteral(m_statement, cell(column), columns().at(column).kind, m_preferences.literals);
     }
-    Emit(u")");
-    Emit(Terminator());
-    Emit(u"\r\n\r\n");
+    m_statement += u')';
+    m_statement += Terminator();
+    m_statement += u"\r\n\r\n";
+    Emit(m_statement);
     if (ExportType == etSQL_InsertDeleteWj) {
         QStringList keyValues;
         for (const int column : std::as_const(m_keys))

@@ -73,6 +73,7 @@ private:
     QList<int> m_nonKey;
     QList<int> m_keys;
     QString m_insertHead; // "insert ... into T (names)" up to the values
+    QString m_statement;  // the row's statement, its room kept from row to row
     int iRow = 0;
     QList<QStringList> m_deleteKeys;
     std::unique_ptr<QTemporaryFile> m_inserts; // the inserts, held until the DELETE ahead of them is known
