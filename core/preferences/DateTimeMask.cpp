@@ -134,7 +134,7 @@ std::vector<DateTimeMask::Token> DateTimeMask::tokenize(const QString &mask, con
         if (field == Field::Literal && !tokens.empty() && tokens.back().field == Field::Literal)
             tokens.back().literal += literal;
         else
-            tokens.push_back({field, literal});
+            tokens.push_back({field, literal, {}});
         if (field != Field::Literal)
             afterHour = field == Field::Hour || field == Field::Hour2;
     };
@@ -198,6 +198,12 @@ std::vector<DateTimeMask::Token> DateTimeMask::tokenize(const QString &mask, con
         }
         i += run;
     }
+    for (Token &t : tokens) {
+        if (t.field == Field::DayShortName || t.field == Field::DayLongName)
+            t.names = dayNames(locale, t.field == Field::DayShortName ? QLocale::ShortFormat : QLocale::LongFormat);
+        else if (t.field == Field::MonthShortName || t.field == Field::MonthLongName)
+            t.names = monthNames(locale, t.field == Field::MonthShortName ? QLocale::ShortFormat : QLocale::LongFormat);
+    }
     return tokens;
 }
 
@@ -216,6 +222,8 @@ QString DateTimeMask::format(const QDateTime &value) const
 
 void DateTimeMask::appendTo(QString &out, QDate date, QTime time) const
 {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
     int hour = time.hour();
     if (twelveHour()) {
         hour %= 12;
@@ -226,16 +234,16 @@ void DateTimeMask::appendTo(QString &out, QDate date, QTime time) const
     for (const Token &t : m_tokens) {
         switch (t.field) {
         case Field::Literal: out += t.literal; break;
-        case Field::Day: appendDigits(out, date.day()); break;
-        case Field::Day2: appendDigits(out, date.day(), 2); break;
-        case Field::DayShortName: out += m_locale.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
-        case Field::DayLongName: out += m_locale.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
-        case Field::Month: appendDigits(out, date.month()); break;
-        case Field::Month2: appendDigits(out, date.month(), 2); break;
-        case Field::MonthShortName: out += m_locale.monthName(date.month(), QLocale::ShortFormat); break;
-        case Field::MonthLongName: out += m_locale.monthName(date.month(), QLocale::LongFormat); break;
-        case Field::Year2: appendYear(out, date.year() % 100, 2); break;
-        case Field::Year4: appendYear(out, date.year(), 4); break;
+        case Field::Day: appendDigits(out, day); break;
+        case Field::Day2: appendDigits(out, day, 2); break;
+        case Field::DayShortName:
+        case Field::DayLongName: out += t.names.value(date.dayOfWeek() - 1); break;
+        case Field::Month: appendDigits(out, month); break;
+        case Field::Month2: appendDigits(out, month, 2); break;
+        case Field::MonthShortName:
+        case Field::MonthLongName: out += t.names.value(month - 1); break;
+        case Field::Year2: appendYear(out, year % 100, 2); break;
+        case Field::Year4: appendYear(out, year, 4); break;
         case Field::Hour: appendDigits(out, hour); break;
         case Field::Hour2: appendDigits(out, hour, 2); break;
         case Field::Minute: appendDigits(out, time.minute()); break;

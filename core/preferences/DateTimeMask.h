@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Dates and times as text under the program's display masks. A mask is case-insensitive and knows
@@ -37,6 +38,7 @@ private:
     {
         Field field;
         QString literal;  // Literal: the text; AmPm/AP: the mask's own spelling, for its case
+        QStringList names; // day and month names: the locale's, looked up once
     };
 
     static std::vector<Token> tokenize(const QString &mask, const QLocale &locale);

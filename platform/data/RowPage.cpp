@@ -84,11 +84,18 @@ void RowPage::putNull(int field)
     putValue(field, QVariant());
 }
 
-void RowPage::putNumber(int field, FieldCell::Form form, qint64 first, qint64 second)
+RowPage::Stored &RowPage::typedSlot(int field, FieldCell::Form form)
 {
     Stored &stored = slot(field);
     stored.form = form;
-    stored.variant = QVariant();
+    if (stored.variant.isValid()) // a variant of an earlier page is let go
+        stored.variant = QVariant();
+    return stored;
+}
+
+void RowPage::putNumber(int field, FieldCell::Form form, qint64 first, qint64 second)
+{
+    Stored &stored = typedSlot(field, form);
     stored.first = first;
     stored.second = second;
 }
@@ -127,9 +134,7 @@ void RowPage::putDateTime(int field, qint64 julianDay, int msecsOfDay)
         putValue(field, QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecsOfDay)));
         return;
     }
-    Stored &stored = slot(field);
-    stored.form = FieldCell::Form::WallClock;
-    stored.variant = QVariant();
+    Stored &stored = typedSlot(field, FieldCell::Form::WallClock);
     stored.first = julianDay;
     stored.second = msecsOfDay;
 }
@@ -140,9 +145,7 @@ void RowPage::putText(int field, QStringView text)
         putValue(field, text.toString());
         return;
     }
-    Stored &stored = slot(field);
-    stored.form = FieldCell::Form::Text;
-    stored.variant = QVariant();
+    Stored &stored = typedSlot(field, FieldCell::Form::Text);
     stored.first = m_text.size();
     m_text.append(text);
     stored.second = text.size();
@@ -154,16 +157,25 @@ void RowPage::putUtf8(int field, QByteArrayView text)
         putValue(field, QString::fromUtf8(text));
         return;
     }
-    Stored &stored = slot(field);
-    stored.form = FieldCell::Form::Text;
-    stored.variant = QVariant();
-    stored.first = m_text.size();
-    // Decoded straight into the page's text: no string a value.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    m_text.resize(stored.first + decoder.requiredSpace(text.size()));
-    const QChar *end = decoder.appendToBuffer(m_text.data() + stored.first, text);
-    m_text.truncate(end - m_text.constData());
-    stored.second = m_text.size() - stored.first;
+    Stored &stored = typedSlot(field, FieldCell::Form::Text);
+    const qsizetype start = m_text.size();
+    stored.first = start;
+    // Straight into the page's text: ASCII widened in place, the rest through a decoder.
+    m_text.resize(start + text.size());
+    QChar *out = m_text.data() + start;
+    qsizetype ascii = 0;
+    while (ascii < text.size() && uchar(text[ascii]) < 0x80) {
+        out[ascii] = QChar(uchar(text[ascii]));
+        ++ascii;
+    }
+    if (ascii < text.size()) {
+        const QByteArrayView rest = text.sliced(ascii);
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        m_text.resize(start + ascii + decoder.requiredSpace(rest.size()));
+        const QChar *end = decoder.appendToBuffer(m_text.data() + start + ascii, rest);
+        m_text.truncate(end - m_text.constData());
+    }
+    stored.second = m_text.size() - start;
 }
 
 void RowPage::putValue(int field, const QVariant &value)

@@ -67,6 +67,7 @@ private:
     };
 
     Stored &slot(int field);
+    Stored &typedSlot(int field, FieldCell::Form form);
     void putNumber(int field, FieldCell::Form form, qint64 first, qint64 second = 0);
     ValueClass valueClass(int field) const { return valueClassOf(m_kinds.at(field)); }
 

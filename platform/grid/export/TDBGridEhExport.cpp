@@ -69,10 +69,21 @@ void TDBGridEhExport::Write(QStringView text)
     if (bUnicode) {
         m_buffer.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     } else {
-        // Encoded straight into the buffer: no byte array a cell.
+        // Encoded straight into the buffer, no byte array a cell: ASCII byte by byte, the rest
+        // through the encoder.
         const qsizetype at = m_buffer.size();
-        m_buffer.resize(at + m_utf8.requiredSpace(text.size()));
-        m_buffer.truncate(m_utf8.appendToBuffer(m_buffer.data() + at, text) - m_buffer.constData());
+        m_buffer.resize(at + text.size());
+        char *out = m_buffer.data() + at;
+        qsizetype ascii = 0;
+        while (ascii < text.size() && text[ascii].unicode() < 0x80) {
+            out[ascii] = char(text[ascii].unicode());
+            ++ascii;
+        }
+        if (ascii < text.size()) {
+            const QStringView rest = text.sliced(ascii);
+            m_buffer.resize(at + ascii + m_utf8.requiredSpace(rest.size()));
+            m_buffer.truncate(m_utf8.appendToBuffer(m_buffer.data() + at + ascii, rest) - m_buffer.constData());
+        }
     }
     if (m_buffer.size() >= FlushBytes)
         Flush();
