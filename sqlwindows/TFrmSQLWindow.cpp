@@ -592,18 +592,23 @@ bool TFrmSQLWindow::runSingle(const RunText &run)
     return true;
 }
 
+std::unique_ptr<TTabSheetWj> TFrmSQLWindow::preparedPage(TTypeQSelResWnd kind)
+{
+    auto page = std::make_unique<TTabSheetWj>(kind);
+    prepareResultForm(page->form());
+    return page;
+}
+
 TTabSheetWj &TFrmSQLWindow::newScriptPage(const ScriptStatement &statement, int index, bool isQuery,
                                           const QString &caption)
 {
     std::unique_ptr<TTabSheetWj> &ready = isQuery ? m_nextQueryPage : m_nextLogPage;
-    std::unique_ptr<TTabSheetWj> built = ready ? std::move(ready)
-                                               : std::make_unique<TTabSheetWj>(isQuery ? tqsrSelect : tqsrOther);
+    std::unique_ptr<TTabSheetWj> built = ready ? std::move(ready) : preparedPage(isQuery ? tqsrSelect : tqsrOther);
     TTabSheetWj *page = PCQueryResults->addPage(
         std::move(built), QStringLiteral("TabSheet%1").arg(index), isQuery ? caption : QStringLiteral("Script"),
         isQuery ? QueryResultPages::PageImage::Query : QueryResultPages::PageImage::Script);
     page->StartScriptLine = statement.startLine;
     page->EndScriptLine = statement.endLine;
-    prepareResultForm(page->form());
     PCQueryResults->show();
     DoPanelSingleQueryVisible(true);
     {
@@ -796,9 +801,9 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
     batch.start();
     pace.start();
     if (next.query && !m_nextQueryPage)
-        m_nextQueryPage = std::make_unique<TTabSheetWj>(tqsrSelect);
+        m_nextQueryPage = preparedPage(tqsrSelect);
     if (next.log && !m_nextLogPage)
-        m_nextLogPage = std::make_unique<TTabSheetWj>(tqsrOther);
+        m_nextLogPage = preparedPage(tqsrOther);
     wait.exec();
     pace.stop();
     m_batch = nullptr;

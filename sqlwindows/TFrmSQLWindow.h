@@ -2,6 +2,7 @@
 
 #include "platform/oracle/script/ScriptStatement.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
+#include "sqlwindows/QuerySelectResult.h"
 #include "sqlwindows/ScriptBatchRun.h"
 #include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SqlTextHistory.h"
@@ -148,6 +149,8 @@ private:
 
     TFrmQuerySelectResult &singleResultForm();
     void prepareResultForm(TFrmQuerySelectResult &form);
+    // A result page ready for the window's session and preferences, not yet shown.
+    std::unique_ptr<TTabSheetWj> preparedPage(TTypeQSelResWnd kind);
     TTabSheetWj &newScriptPage(const ScriptStatement &statement, int index, bool isQuery, const QString &caption);
     struct LogOutcome
     {
