@@ -8,6 +8,8 @@
 //                            (target under 100)
 
 #include "BigRows.h"
+#include "core/preferences/DisplayFormats.h"
+#include "core/settings/SettingsStore.h"
 #include "platform/data/LocalTimeZone.h"
 #include "platform/grid/export/GridTextExports.h"
 #include "platform/oracle/query/OracleQuery.h"
@@ -31,6 +33,7 @@ ExportRun exportAll(OracleSession &session, TDBGridEhExport &exporter, const QSt
     const size_t base = allocatedBytes();
     QElapsedTimer timer;
     timer.start();
+    qint64 samplingNanoseconds = 0;
     OracleQuery query(&session);
     query.setSql(QStringLiteral("select * from big"));
     query.setUniDirectional(true);
@@ -40,14 +43,18 @@ ExportRun exportAll(OracleSession &session, TDBGridEhExport &exporter, const QSt
     for (int field = 0; field < query.fieldCount(); ++field)
         names.append(query.field(field).name());
     QueryExportRows rows(query, names);
-    exporter.rowWritten = [&run, base](qint64 written) {
+    exporter.rowWritten = [&run, &samplingNanoseconds, &timer, base](qint64 written) {
         run.rows = written;
-        if (written % 10000 == 0)
+        if (written % 10000 == 0) {
+            // A sample walks the allocator's whole heap: its time is not the export's.
+            const qint64 before = timer.nsecsElapsed();
             run.peakBytes = std::max(run.peakBytes, double(allocatedBytes()) - double(base));
+            samplingNanoseconds += timer.nsecsElapsed() - before;
+        }
         return true;
     };
     exporter.ExportToFile(fileName, rows);
-    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.seconds = double(timer.nsecsElapsed() - samplingNanoseconds) / 1e9;
     return run;
 }
 
@@ -81,6 +88,7 @@ BENCHMARK(BM_ExportAllRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseMa
 int main(int argc, char **argv)
 {
     pinLocalTimeZone(); // as the program does at start
+    UpdateNLSParams(SettingsStore()); // the display masks, as every connect installs them
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
 #include "core/preferences/DateTimeMask.h"
 
+#include "platform/data/NumberText.h"
+
 namespace {
 
 // The first separator the locale's own short format uses, for the mask's "/" and ":".
@@ -20,9 +22,13 @@ int runLength(const QString &mask, qsizetype at)
     return int(end - at);
 }
 
-QString twoDigits(int value)
+// Years before 1 keep the padding rules of Qt's number formatting.
+void appendYear(QString &out, int year, int width)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    if (year < 0)
+        out += QStringLiteral("%1").arg(year, width, 10, QLatin1Char('0'));
+    else
+        appendDigits(out, year, width);
 }
 
 // Two-digit years fall within fifty years either side of the current year.
@@ -203,8 +209,13 @@ bool DateTimeMask::twelveHour() const
 
 QString DateTimeMask::format(const QDateTime &value) const
 {
-    const QDate date = value.date();
-    const QTime time = value.time();
+    QString out;
+    appendTo(out, value.date(), value.time());
+    return out;
+}
+
+void DateTimeMask::appendTo(QString &out, QDate date, QTime time) const
+{
     int hour = time.hour();
     if (twelveHour()) {
         hour %= 12;
@@ -212,33 +223,31 @@ QString DateTimeMask::format(const QDateTime &value) const
             hour = 12;
     }
     const bool pm = time.hour() >= 12;
-    QString out;
     for (const Token &t : m_tokens) {
         switch (t.field) {
         case Field::Literal: out += t.literal; break;
-        case Field::Day: out += QString::number(date.day()); break;
-        case Field::Day2: out += twoDigits(date.day()); break;
+        case Field::Day: appendDigits(out, date.day()); break;
+        case Field::Day2: appendDigits(out, date.day(), 2); break;
         case Field::DayShortName: out += m_locale.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
         case Field::DayLongName: out += m_locale.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
-        case Field::Month: out += QString::number(date.month()); break;
-        case Field::Month2: out += twoDigits(date.month()); break;
+        case Field::Month: appendDigits(out, date.month()); break;
+        case Field::Month2: appendDigits(out, date.month(), 2); break;
         case Field::MonthShortName: out += m_locale.monthName(date.month(), QLocale::ShortFormat); break;
         case Field::MonthLongName: out += m_locale.monthName(date.month(), QLocale::LongFormat); break;
-        case Field::Year2: out += twoDigits(date.year() % 100); break;
-        case Field::Year4: out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')); break;
-        case Field::Hour: out += QString::number(hour); break;
-        case Field::Hour2: out += twoDigits(hour); break;
-        case Field::Minute: out += QString::number(time.minute()); break;
-        case Field::Minute2: out += twoDigits(time.minute()); break;
-        case Field::Second: out += QString::number(time.second()); break;
-        case Field::Second2: out += twoDigits(time.second()); break;
-        case Field::Milli: out += QString::number(time.msec()); break;
-        case Field::Milli3: out += QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0')); break;
-        case Field::AmPm: out += pm ? t.literal.mid(3, 2) : t.literal.left(2); break;
-        case Field::AP: out += pm ? t.literal.mid(2, 1) : t.literal.left(1); break;
+        case Field::Year2: appendYear(out, date.year() % 100, 2); break;
+        case Field::Year4: appendYear(out, date.year(), 4); break;
+        case Field::Hour: appendDigits(out, hour); break;
+        case Field::Hour2: appendDigits(out, hour, 2); break;
+        case Field::Minute: appendDigits(out, time.minute()); break;
+        case Field::Minute2: appendDigits(out, time.minute(), 2); break;
+        case Field::Second: appendDigits(out, time.second()); break;
+        case Field::Second2: appendDigits(out, time.second(), 2); break;
+        case Field::Milli: appendDigits(out, time.msec()); break;
+        case Field::Milli3: appendDigits(out, time.msec(), 3); break;
+        case Field::AmPm: out += pm ? QStringView(t.literal).mid(3, 2) : QStringView(t.literal).left(2); break;
+        case Field::AP: out += pm ? QStringView(t.literal).mid(2, 1) : QStringView(t.literal).left(1); break;
         }
     }
-    return out;
 }
 
 std::optional<QDateTime> DateTimeMask::parse(const QString &text) const

@@ -22,6 +22,8 @@ public:
     QString format(const QDateTime &value) const;
     QString format(const QDate &value) const { return format(QDateTime(value, QTime(0, 0))); }
     QString format(const QTime &value) const { return format(QDateTime(QDate(1899, 12, 30), value)); }
+    // The text of the date and time written onto the end of `out`: no string of its own.
+    void appendTo(QString &out, QDate date, QTime time) const;
 
     // The text read back under the mask; nullopt when it does not match or names no valid moment.
     // Parts the mask lacks take the values of 30 December 1899, midnight.

@@ -51,8 +51,8 @@ public:
     {
     }
 
-    QString dateText(QDate date) const override { return m_date.format(date); }
-    QString timeText(QTime time) const override { return m_time.format(time); }
+    void appendDateText(QString &out, QDate date) const override { m_date.appendTo(out, date, QTime(0, 0)); }
+    void appendTimeText(QString &out, QTime time) const override { m_time.appendTo(out, QDate(1899, 12, 30), time); }
     std::optional<QDate> parseDate(const QString &text) const override
     {
         const std::optional<QDateTime> parsed = m_date.parse(text);

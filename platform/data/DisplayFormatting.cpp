@@ -29,3 +29,17 @@ void DisplayFormatting::install(std::shared_ptr<const DisplayFormatting> formatt
     const QMutexLocker lock(&formattingMutex());
     installedFormatting() = std::move(formatting);
 }
+
+QString DisplayFormatting::dateText(QDate date) const
+{
+    QString text;
+    appendDateText(text, date);
+    return text;
+}
+
+QString DisplayFormatting::timeText(QTime time) const
+{
+    QString text;
+    appendTimeText(text, time);
+    return text;
+}

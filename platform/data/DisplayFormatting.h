@@ -13,8 +13,11 @@ class DisplayFormatting
 public:
     virtual ~DisplayFormatting() = default;
 
-    virtual QString dateText(QDate date) const = 0;
-    virtual QString timeText(QTime time) const = 0;
+    // The texts written onto the end of `out`, so that many values need no string each.
+    virtual void appendDateText(QString &out, QDate date) const = 0;
+    virtual void appendTimeText(QString &out, QTime time) const = 0;
+    QString dateText(QDate date) const;
+    QString timeText(QTime time) const;
     // The text read back under the masks; nullopt when it does not match them.
     virtual std::optional<QDate> parseDate(const QString &text) const = 0;
     virtual std::optional<QTime> parseTime(const QString &text) const = 0;

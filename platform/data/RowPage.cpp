@@ -1,16 +1,21 @@
 #include "platform/data/RowPage.h"
 
 #include "platform/data/Decimal.h"
+#include "platform/data/DisplayTextWriter.h"
 #include "platform/data/FieldValue.h"
 
 #include <QDateTime>
 #include <QStringDecoder>
+#include <bit>
 
 QVariant FieldCell::toVariant() const
 {
     switch (form) {
     case Form::WallClock: return QDateTime(date, time);
     case Form::Text: return text.toString();
+    case Form::Integer: return QVariant(integer);
+    case Form::Scaled: return QVariant::fromValue(Decimal::fromScaled(integer, scale));
+    case Form::Real: return QVariant(real);
     case Form::Variant: break;
     }
     return variant;
@@ -18,12 +23,9 @@ QVariant FieldCell::toVariant() const
 
 QString displayText(FieldKind kind, const FieldCell &cell)
 {
-    switch (cell.form) {
-    case FieldCell::Form::WallClock: return displayDateTimeText(cell.date, cell.time);
-    case FieldCell::Form::Text: return cell.text.toString();
-    case FieldCell::Form::Variant: break;
-    }
-    return displayText(kind, cell.variant);
+    QString text;
+    DisplayTextWriter().append(text, kind, cell);
+    return text;
 }
 
 RowPage::RowPage(QList<FieldKind> kinds)
@@ -51,6 +53,16 @@ FieldCell RowPage::cell(int row, int field) const
     case FieldCell::Form::Text:
         cell.text = QStringView(m_text).mid(stored.first, stored.second);
         break;
+    case FieldCell::Form::Integer:
+        cell.integer = stored.first;
+        break;
+    case FieldCell::Form::Scaled:
+        cell.integer = stored.first;
+        cell.scale = int(stored.second);
+        break;
+    case FieldCell::Form::Real:
+        cell.real = std::bit_cast<double>(stored.first);
+        break;
     case FieldCell::Form::Variant:
         cell.variant = stored.variant;
         break;
@@ -72,20 +84,39 @@ void RowPage::putNull(int field)
     putValue(field, QVariant());
 }
 
+void RowPage::putNumber(int field, FieldCell::Form form, qint64 first, qint64 second)
+{
+    Stored &stored = slot(field);
+    stored.form = form;
+    stored.variant = QVariant();
+    stored.first = first;
+    stored.second = second;
+}
+
 void RowPage::putInteger(int field, qint64 value)
 {
-    putValue(field, QVariant(value));
+    if (valueClass(field) == ValueClass::Integer)
+        putNumber(field, FieldCell::Form::Integer, value);
+    else if (valueClass(field) == ValueClass::Decimal)
+        putNumber(field, FieldCell::Form::Scaled, value);
+    else
+        putValue(field, QVariant(value));
 }
 
 void RowPage::putReal(int field, double value)
 {
-    putValue(field, QVariant(value));
+    if (valueClass(field) == ValueClass::Real)
+        putNumber(field, FieldCell::Form::Real, std::bit_cast<qint64>(value));
+    else
+        putValue(field, QVariant(value));
 }
 
 void RowPage::putScaled(int field, qint64 mantissa, int scale)
 {
     if (scale == 0 && valueClass(field) == ValueClass::Integer)
-        putValue(field, QVariant(mantissa));
+        putNumber(field, FieldCell::Form::Integer, mantissa);
+    else if (valueClass(field) == ValueClass::Decimal)
+        putNumber(field, FieldCell::Form::Scaled, mantissa, scale);
     else
         putValue(field, QVariant::fromValue(Decimal::fromScaled(mantissa, scale)));
 }

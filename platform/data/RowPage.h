@@ -9,18 +9,22 @@
 #include <QTime>
 #include <vector>
 
-// One value of a row a RowPage holds. The two forms a fetch delivers most and a QVariant makes dear
-// stay apart: a wall-clock date-time as date and time (no QDateTime, so no time-zone lookup) and
-// text as a view into the page. Everything else, null included, is the variant.
+// One value of a row a RowPage holds. The forms a fetch delivers most and a QVariant makes dear stay
+// apart: a wall-clock date-time as date and time (no QDateTime, so no time-zone lookup), text as a
+// view into the page, and numbers as they came (an exact number as mantissa and scale, no Decimal).
+// Everything else, null included, is the variant.
 struct FieldCell
 {
-    enum class Form { Variant, WallClock, Text };
+    enum class Form { Variant, WallClock, Text, Integer, Scaled, Real };
 
     Form form = Form::Variant;
     QVariant variant;
     QDate date;
     QTime time;
-    QStringView text; // valid until the page is cleared
+    QStringView text;  // valid until the page is cleared
+    qint64 integer = 0; // Integer: the value; Scaled: the mantissa
+    int scale = 0;      // Scaled: digits after the point
+    double real = 0;
 
     bool isNull() const { return form == Form::Variant && (!variant.isValid() || variant.isNull()); }
     // The value as a data set holds it.
@@ -58,11 +62,12 @@ private:
     {
         FieldCell::Form form = FieldCell::Form::Variant;
         QVariant variant;
-        qint64 first = 0;  // a wall clock's Julian day, or a text's start in m_text
-        qint64 second = 0; // a wall clock's milliseconds of the day, or a text's length
+        qint64 first = 0;  // a wall clock's Julian day, a text's start in m_text, a number, a mantissa
+        qint64 second = 0; // a wall clock's milliseconds of the day, a text's length, a scale
     };
 
     Stored &slot(int field);
+    void putNumber(int field, FieldCell::Form form, qint64 first, qint64 second = 0);
     ValueClass valueClass(int field) const { return valueClassOf(m_kinds.at(field)); }
 
     QList<FieldKind> m_kinds;

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/FieldValue.h"
+#include "platform/data/NumberText.h"
 #include "platform/data/RowPage.h"
 #include "platform/grid/export/GridExportSource.h"
 
@@ -164,6 +165,15 @@ QString GetValueFromFieldWj(const FieldCell &cell, FieldKind kind, const SqlLite
         if (!isTimestampKind(kind) && cell.time.msec() == 0)
             return wallClockLiteral(cell.date, cell.time, format);
         return timestampLiteral(QDateTime(cell.date, cell.time));
+    case FieldCell::Form::Integer:
+        return QString::number(cell.integer);
+    case FieldCell::Form::Scaled: {
+        QString literal;
+        appendScaled(literal, cell.integer, cell.scale);
+        return literal;
+    }
+    case FieldCell::Form::Real:
+        return realLiteral(cell.real);
     case FieldCell::Form::Variant:
         break;
     }

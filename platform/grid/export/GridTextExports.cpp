@@ -57,10 +57,8 @@ void TDBGridEhExportAsCSV::WriteRecord()
             Write(QStringView(&separator, 1));
         const FieldCell value = cell(column);
         const FieldKind kind = columns().at(column).kind;
-        if (value.form == FieldCell::Form::Text)
-            writeCell(value.text, isTextFieldKind(kind));
-        else if (value.form == FieldCell::Form::WallClock || value.variant.isValid())
-            writeCell(displayText(kind, value), isTextFieldKind(kind));
+        if (value.form != FieldCell::Form::Variant || value.variant.isValid())
+            writeCell(shownText(kind, value), isTextFieldKind(kind));
     }
     Write(CrLf);
 }

@@ -27,6 +27,7 @@ void TDBGridEhExport::ExportRows(GridExportSource &source)
 {
     m_source = &source;
     m_rows = 0;
+    m_textWriter = DisplayTextWriter();
     WritePrefix();
     while (source.next()) {
         WriteRecord();
@@ -86,7 +87,11 @@ void TDBGridEhExport::Flush()
     m_buffer.resize(0); // keeps its room for the next rows
 }
 
-QString TDBGridEhExport::text(int column) const
+QStringView TDBGridEhExport::shownText(FieldKind kind, const FieldCell &value)
 {
-    return displayText(columns().at(column).kind, cell(column));
+    if (value.form == FieldCell::Form::Text)
+        return value.text;
+    m_shownText.resize(0); // keeps its room
+    m_textWriter.append(m_shownText, kind, value);
+    return m_shownText;
 }

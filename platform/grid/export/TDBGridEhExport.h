@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DisplayTextWriter.h"
 #include "platform/grid/export/GridExportSource.h"
 
 #include <QByteArray>
@@ -50,7 +51,9 @@ protected:
     QVariant value(int column) const { return m_source->value(column); }
     FieldCell cell(int column) const { return m_source->cell(column); }
     // The value as the grid shows it; empty for null.
-    QString text(int column) const;
+    QString text(int column) { return shownText(columns().at(column).kind, cell(column)).toString(); }
+    // The same for a cell of the column kind, valid until the next call.
+    QStringView shownText(FieldKind kind, const FieldCell &value);
     qint64 rowsWritten() const { return m_rows; }
     // Everything written so far is in the stream.
     void Flush();
@@ -60,6 +63,8 @@ private:
     QIODevice *m_stream = nullptr;
     GridExportSource *m_source = nullptr;
     QByteArray m_buffer;
+    DisplayTextWriter m_textWriter; // made anew for each export: the masks stay for all its rows
+    QString m_shownText;
     QStringEncoder m_utf8{QStringEncoder::Utf8};
     qint64 m_rows = 0;
 };

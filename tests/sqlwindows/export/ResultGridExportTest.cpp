@@ -1,4 +1,6 @@
+#include "core/preferences/DisplayFormats.h"
 #include "core/settings/IniFile.h"
+#include "platform/data/DisplayFormatting.h"
 #include "platform/data/FieldValue.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/export/GridTextExports.h"
@@ -206,34 +208,68 @@ TEST_F(ResultGridExportTest, AllRowsStreamFromTheStatementWithoutFillingTheGrid)
 
 TEST_F(ResultGridExportTest, RowsReadPageByPageWriteWhatTheRowsOfADataSetWrite)
 {
+    // Every value shape a page holds typed: integers, exact numbers (negative, zero, whole, long),
+    // floats, dates at and after midnight, fractions of seconds, awkward text and NULLs.
+    const char *const statements[] = {
+        "create table mixed (id number(9), big number(18), amount number(12,2), ratio float, hired date, "
+        "moment timestamp(3), name varchar2(40))",
+        "insert into mixed values (-7, -999999999999999999, -1234.5, 1.5, to_date('2010-01-05', 'yyyy-mm-dd'), "
+        "timestamp '2010-01-05 10:20:30.123', 'O''Brien; \"Bob\"')",
+        "insert into mixed values (0, 0, 0, -0.25, to_date('2016-03-05 13:04:05', 'yyyy-mm-dd hh24:mi:ss'), "
+        "timestamp '2016-03-05 00:00:00', 'line' || chr(10) || 'Жук')",
+        "insert into mixed values (123456789, 1000003, 12, 0.0000001, to_date('1999-12-31 23:59:59', "
+        "'yyyy-mm-dd hh24:mi:ss'), null, '')",
+        "insert into mixed values (null, null, null, null, null, null, null)",
+        "commit",
+    };
+    for (const char *statement : statements)
+        ExecuteSQLCommandDM(QString::fromUtf8(statement));
+    struct Source
+    {
+        QString sql;
+        int fetchRows;
+    };
     // The awkward rows three times over, read two at a time: the rows held on opening, then pages.
-    const QString sql = QStringLiteral("select * from src, (select level n from dual connect by level <= 3) order by n, id");
-    OracleQuery whole(host->windowSession());
-    whole.setSql(sql);
-    whole.setFetchAll(true);
-    whole.open();
-    QList<GridExportColumn> columns;
-    QStringList names;
-    for (int field = 0; field < whole.fieldCount(); ++field) {
-        columns.append(exportColumnOf(whole, field));
-        names.append(whole.field(field).name());
+    const Source sources[] = {
+        {QStringLiteral("select * from src, (select level n from dual connect by level <= 3) order by n, id"), 2},
+        {QStringLiteral("select * from mixed order by id"), 1},
+    };
+    // Without masks (the locale's formats) and under the masks a connect installs.
+    for (const bool masks : {false, true}) {
+        if (masks)
+            DisplayFormats::instance().apply({QStringLiteral("dd/mm/yyyy"), QStringLiteral("hh:nn:ss.zzz"), {}});
+        for (const Source &source : sources) {
+            OracleQuery whole(host->windowSession());
+            whole.setSql(source.sql);
+            whole.setFetchAll(true);
+            whole.open();
+            QList<GridExportColumn> columns;
+            QStringList names;
+            for (int field = 0; field < whole.fieldCount(); ++field) {
+                columns.append(exportColumnOf(whole, field));
+                names.append(whole.field(field).name());
+            }
+            TDBGridEhExportAsCSV csv;
+            TDBGridEhExportAsCSV quotedCsv;
+            quotedCsv.quote = u'"';
+            auto insert = TDBGridEhExportAsSQL::create(etSQL_InsertWj, SqlExportPreferences{});
+            insert->TableName = QStringLiteral("dst");
+            for (TDBGridEhExport *exporter : {static_cast<TDBGridEhExport *>(&csv), static_cast<TDBGridEhExport *>(&quotedCsv),
+                                              static_cast<TDBGridEhExport *>(insert.get())}) {
+                DataSetExportRows held(whole, columns, {}, true);
+                const QString expected = exporter->ExportToText(held);
+                ASSERT_TRUE(expected.contains(QStringLiteral("Жук")));
+                OracleQuery paged(host->windowSession());
+                paged.setSql(source.sql);
+                paged.setUniDirectional(true);
+                paged.setFetchRows(source.fetchRows);
+                paged.open();
+                QueryExportRows rows(paged, names);
+                EXPECT_EQ(exporter->ExportToText(rows).toStdString(), expected.toStdString()) << "masks " << masks;
+            }
+        }
     }
-    TDBGridEhExportAsCSV csv;
-    csv.quote = u'"';
-    auto insert = TDBGridEhExportAsSQL::create(etSQL_InsertWj, SqlExportPreferences{});
-    insert->TableName = QStringLiteral("dst");
-    for (TDBGridEhExport *exporter : {static_cast<TDBGridEhExport *>(&csv), static_cast<TDBGridEhExport *>(insert.get())}) {
-        DataSetExportRows held(whole, columns, {}, true);
-        const QString expected = exporter->ExportToText(held);
-        ASSERT_EQ(expected.count(QStringLiteral("Жук")), 3);
-        OracleQuery paged(host->windowSession());
-        paged.setSql(sql);
-        paged.setUniDirectional(true);
-        paged.setFetchRows(2);
-        paged.open();
-        QueryExportRows rows(paged, names);
-        EXPECT_EQ(exporter->ExportToText(rows).toStdString(), expected.toStdString());
-    }
+    DisplayFormatting::install(nullptr);
 }
 
 TEST(GridExportSettings, DefaultsWithoutAFileAndOptionsKeptBetweenRuns)

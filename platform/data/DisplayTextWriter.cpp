@@ -1,0 +1,41 @@
+#include "platform/data/DisplayTextWriter.h"
+
+#include "platform/data/DisplayFormatting.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/NumberText.h"
+#include "platform/data/RowPage.h"
+
+DisplayTextWriter::DisplayTextWriter(const QLocale &locale)
+    : m_locale(locale)
+    , m_plainNumbers(locale)
+    , m_decimalPoint(locale.decimalPoint().at(0))
+    , m_formatting(DisplayFormatting::current())
+{
+    m_plainNumbers.setNumberOptions(QLocale::OmitGroupSeparator);
+}
+
+void DisplayTextWriter::append(QString &out, FieldKind kind, const FieldCell &cell) const
+{
+    switch (cell.form) {
+    case FieldCell::Form::Text: out += cell.text; return;
+    case FieldCell::Form::WallClock: appendWallClock(out, cell.date, cell.time); return;
+    case FieldCell::Form::Integer: appendInteger(out, cell.integer); return;
+    case FieldCell::Form::Scaled: appendScaled(out, cell.integer, cell.scale, m_decimalPoint); return;
+    case FieldCell::Form::Real: out += m_plainNumbers.toString(cell.real, 'g', QLocale::FloatingPointShortest); return;
+    case FieldCell::Form::Variant: break;
+    }
+    out += displayText(kind, cell.variant, m_locale);
+}
+
+void DisplayTextWriter::appendWallClock(QString &out, QDate date, QTime time) const
+{
+    if (!m_formatting) {
+        out += displayDateTimeText(date, time, m_locale);
+        return;
+    }
+    m_formatting->appendDateText(out, date);
+    if (time != QTime(0, 0)) {
+        out += u' ';
+        m_formatting->appendTimeText(out, time);
+    }
+}
