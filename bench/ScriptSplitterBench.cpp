@@ -109,5 +109,5 @@ double minimum(const std::vector<double> &values)
     return *std::min_element(values.begin(), values.end());
 }
 
-BENCHMARK(BM_SplitScript)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime()->ComputeStatistics("min", minimum);
+BENCHMARK(BM_SplitScript)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime()->ComputeStatistics("min", minimum);
 BENCHMARK_MAIN();
