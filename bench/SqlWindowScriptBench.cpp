@@ -1,6 +1,7 @@
 // A script of 10,000 statements (INSERTs, every 1,000th a query) run by the SQL window on the Demo
 // database, against the same statements sent as bare driver calls on the same session in the same
-// run:
+// run. Both are timed in alternating rounds and the fastest round of each counts, so that a burst of
+// load on the machine during one of them does not decide the ratio:
 //   overhead_ratio  window run time / bare driver calls time (target: overhead under 20%, so < 1.2)
 //   max_stall_ms    the longest the event loop went without serving a 5 ms timer during the window's
 //                   run (target under 50 ms)
@@ -14,6 +15,9 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -32,6 +36,57 @@ QStringList scriptStatements()
     return statements;
 }
 
+constexpr int kRounds = 3;
+
+double bareSeconds(DemoProgram &program, const QStringList &statements)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &statement : statements)
+        program.bare(statement);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    program.bare(QStringLiteral("rollback"));
+    return seconds;
+}
+
+struct WindowRun
+{
+    double seconds = 0;
+    qint64 maxStallMs = 0;
+    qsizetype pages = 0;
+};
+
+WindowRun windowRun(DemoProgram &program, const QString &script)
+{
+    auto *window = new TFrmSQLWindow();
+    window->ShowInMainWindow();
+    window->editor().setText(script);
+    QApplication::processEvents();
+
+    WindowRun run;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        run.maxStallMs = std::max(run.maxStallMs, sinceTick.restart() - ticker.interval());
+    });
+    sinceTick.start();
+    ticker.start();
+    QElapsedTimer timer;
+    timer.start();
+    window->ExecuteNonStop();
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    ticker.stop();
+    run.maxStallMs = std::max(run.maxStallMs, sinceTick.elapsed() - ticker.interval());
+
+    run.pages = window->resultPages().count();
+    program.bare(QStringLiteral("rollback"));
+    window->RemoveCloseCheck();
+    delete window->parentWidget();
+    QApplication::processEvents();
+    return run;
+}
+
 void BM_SqlWindowScript(benchmark::State &state)
 {
     static DemoProgram *program = [] {
@@ -42,45 +97,24 @@ void BM_SqlWindowScript(benchmark::State &state)
     const QStringList statements = scriptStatements();
     const QString script = statements.join(QStringLiteral(";\n")) + u';';
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        for (const QString &statement : statements)
-            program->bare(statement);
-        const double bareSeconds = double(timer.nsecsElapsed()) / 1e9;
-        program->bare(QStringLiteral("rollback"));
-
-        auto *window = new TFrmSQLWindow();
-        window->ShowInMainWindow();
-        window->editor().setText(script);
-        QApplication::processEvents();
-
+        double bare = std::numeric_limits<double>::max();
+        WindowRun fastest{std::numeric_limits<double>::max()};
         qint64 maxStallMs = 0;
-        QElapsedTimer sinceTick;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            maxStallMs = std::max(maxStallMs, sinceTick.restart() - ticker.interval());
-        });
-        sinceTick.start();
-        ticker.start();
-        timer.restart();
-        window->ExecuteNonStop();
-        const double windowSeconds = double(timer.nsecsElapsed()) / 1e9;
-        ticker.stop();
-        maxStallMs = std::max(maxStallMs, sinceTick.elapsed() - ticker.interval());
-
-        const int pages = window->resultPages().count();
-        program->bare(QStringLiteral("rollback"));
-        window->RemoveCloseCheck();
-        delete window->parentWidget();
-        QApplication::processEvents();
-
-        if (pages != 2 * (kStatements / kQueryEvery))
-            state.SkipWithError("the script did not give one page per query and one log page between them");
-        state.SetIterationTime(windowSeconds);
-        state.counters["bare_s"] = bareSeconds;
-        state.counters["window_s"] = windowSeconds;
-        state.counters["overhead_ratio"] = windowSeconds / bareSeconds;
+        for (int round = 0; round < kRounds; ++round) {
+            bare = std::min(bare, bareSeconds(*program, statements));
+            const WindowRun run = windowRun(*program, script);
+            if (run.pages != 2 * (kStatements / kQueryEvery)) {
+                state.SkipWithError("the script did not give one page per query and one log page between them");
+                return;
+            }
+            if (run.seconds < fastest.seconds)
+                fastest = run;
+            maxStallMs = std::max(maxStallMs, run.maxStallMs);
+        }
+        state.SetIterationTime(fastest.seconds);
+        state.counters["bare_s"] = bare;
+        state.counters["window_s"] = fastest.seconds;
+        state.counters["overhead_ratio"] = fastest.seconds / bare;
         state.counters["max_stall_ms"] = double(maxStallMs);
     }
 }

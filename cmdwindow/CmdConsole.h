@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The screen of a command window as the interpreter writes to it. A text with line breaks gives
@@ -25,4 +26,16 @@ inline bool IsPendingConsoleLine(const QString &line)
 {
     const QString trimmed = line.trimmed();
     return trimmed.isEmpty() || trimmed == u"SQL>" || trimmed == u"DOC>";
+}
+
+// The text as UTF-8 whose lines break at line feeds alone, whatever breaks it had: the form both
+// the console editor and a spool file take.
+inline QByteArray ConsoleLinesUtf8(QStringView text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains('\r')) {
+        bytes.replace("\r\n", "\n");
+        bytes.replace('\r', '\n');
+    }
+    return bytes;
 }

@@ -12,13 +12,7 @@ namespace {
 // Appends s as lines ended by line feeds, whatever breaks it has.
 void appendLines(QByteArray &spool, QStringView s)
 {
-    qsizetype from = 0;
-    for (qsizetype at = s.indexOf(u'\r'); at >= 0; at = s.indexOf(u'\r', from)) {
-        spool += s.mid(from, at - from).toUtf8();
-        spool += '\n';
-        from = at + 1 + (at + 1 < s.size() && s[at + 1] == u'\n');
-    }
-    spool += s.mid(from).toUtf8();
+    spool += ConsoleLinesUtf8(s);
     spool += '\n';
 }
 

@@ -99,8 +99,8 @@ CmdResultLayout::CmdResultLayout(const DataSet &dataSet, const QString &colsep, 
         const Field &field = dataSet.field(i);
         m_widths.append(std::max(GetDefCmdFieldSize(field), int(field.name().size())));
         m_numeric.append(isNumericKind(field.kind()));
-        m_lineLength += m_widths.last() + colsep.size();
     }
+    m_lastWallClocks.resize(m_widths.size());
 }
 
 QString CmdResultLayout::headingLine() const
@@ -123,17 +123,15 @@ QString CmdResultLayout::underlineLine(const QString &underline) const
     return line;
 }
 
-QString CmdResultLayout::recordLine(const std::function<FieldCell(int field)> &cellOf) const
+void CmdResultLayout::appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf)
 {
-    QString line;
-    line.reserve(m_lineLength);
     for (int i = 0; i < m_widths.size(); ++i) {
         const FieldCell cell = cellOf(i);
         const int width = m_widths.at(i);
         if (cell.form == FieldCell::Form::Text) {
             appendFitted(line, cell.text, width);
         } else {
-            QString text = !m_nullText.isEmpty() && cell.isNull() ? m_nullText : displayText(m_dataSet.field(i).kind(), cell);
+            QString text = !m_nullText.isEmpty() && cell.isNull() ? m_nullText : cellText(i, cell);
             // Cut digits would show another number; the column says it does not fit instead.
             if (m_numeric.at(i) && !cell.isNull() && text.size() > width)
                 text = QString(width, u'#');
@@ -141,5 +139,14 @@ QString CmdResultLayout::recordLine(const std::function<FieldCell(int field)> &c
         }
         line += m_colsep;
     }
-    return line;
+}
+
+QString CmdResultLayout::cellText(int field, const FieldCell &cell)
+{
+    if (cell.form != FieldCell::Form::WallClock)
+        return displayText(m_dataSet.field(field).kind(), cell);
+    LastWallClock &last = m_lastWallClocks[field];
+    if (last.text.isNull() || last.date != cell.date || last.time != cell.time)
+        last = {cell.date, cell.time, displayText(m_dataSet.field(field).kind(), cell)};
+    return last.text;
 }

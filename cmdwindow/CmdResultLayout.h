@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <functional>
 
 class DataSet;
@@ -23,16 +25,26 @@ public:
     QString headingLine() const;
     // Empty when `underline` is.
     QString underlineLine(const QString &underline) const;
-    // A row of the data set's fields, its values given field by field.
-    QString recordLine(const std::function<FieldCell(int field)> &cellOf) const;
+    // Appends the line of a row of the data set's fields, its values given field by field.
+    void appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf);
 
     const QList<int> &widths() const { return m_widths; }
 
 private:
+    // A column's last date-time and its text: dates repeat down a column, and their text is dear.
+    struct LastWallClock
+    {
+        QDate date;
+        QTime time;
+        QString text;
+    };
+
+    QString cellText(int field, const FieldCell &cell);
+
     const DataSet &m_dataSet;
     QString m_colsep;
     QString m_nullText;
     QList<int> m_widths;
     QList<bool> m_numeric;
-    qsizetype m_lineLength = 0;
+    QList<LastWallClock> m_lastWallClocks;
 };

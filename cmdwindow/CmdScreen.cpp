@@ -1,14 +1,17 @@
 #include "cmdwindow/CmdScreen.h"
 
+#include "platform/editor/EditorBytes.h"
 #include "platform/editor/SyntaxEditor.h"
 
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QTimer>
 
 namespace {
 
 constexpr int kBatchIntervalMs = 30;
+// Short writes in a row join into one of up to this many bytes; longer ones (a page of rows) stay
+// apart, so that no write is copied again and again as more follow.
+constexpr qsizetype kJoinedBytes = 64 * 1024;
 
 QString withLineFeeds(QString text)
 {
@@ -28,9 +31,9 @@ CmdScreen::CmdScreen(SyntaxEditor &editor, QObject *parent)
 void CmdScreen::enqueue(Write write)
 {
     const QMutexLocker lock(&m_mutex);
-    // Lines in a row join the text queued last: a query's rows make one write, not one each.
-    if (write.kind == Write::Append && !m_writes.isEmpty() && m_writes.last().kind == Write::Append)
-        (m_writes.last().text += u'\n') += write.text;
+    if (write.kind == Write::Append && !m_writes.isEmpty() && m_writes.last().kind == Write::Append
+        && m_writes.last().lines.size() + write.lines.size() < kJoinedBytes)
+        (m_writes.last().lines += '\n') += write.lines;
     else
         m_writes.append(std::move(write));
     if (std::exchange(m_scheduled, true))
@@ -41,22 +44,23 @@ void CmdScreen::enqueue(Write write)
 
 void CmdScreen::appendLines(const QString &text)
 {
-    enqueue({Write::Append, withLineFeeds(text)});
+    // Encoded here, on the writer's thread: the GUI thread only hands the bytes to the editor.
+    enqueue({.kind = Write::Append, .lines = ConsoleLinesUtf8(text)});
 }
 
 void CmdScreen::replaceLastLine(const QString &text)
 {
-    enqueue({Write::Replace, withLineFeeds(text)});
+    enqueue({.kind = Write::Replace, .text = withLineFeeds(text)});
 }
 
 void CmdScreen::markError(int length)
 {
-    enqueue({Write::Error, QString(), length});
+    enqueue({.kind = Write::Error, .length = length});
 }
 
 void CmdScreen::clear()
 {
-    enqueue({Write::Clear, QString()});
+    enqueue({.kind = Write::Clear});
 }
 
 void CmdScreen::flush()
@@ -69,63 +73,64 @@ void CmdScreen::flush()
     }
     if (writes.isEmpty())
         return;
+    reserveFor(writes);
     const bool readOnly = m_editor.isReadOnly();
     m_editor.setReadOnly(false);
-    QString appended;
-    bool haveAppended = false;
     for (const Write &write : std::as_const(writes)) {
         switch (write.kind) {
         case Write::Append:
-            // Consecutive lines go into the editor in one piece.
-            if (haveAppended)
-                appended += u'\n';
-            appended += write.text;
-            haveAppended = true;
-            continue;
+            appendToEditor(write.lines);
+            break;
         case Write::Replace:
-            if (haveAppended)
-                appendToEditor(std::exchange(appended, QString()));
             replaceLastEditorLine(write.text);
             break;
         case Write::Error: {
-            if (haveAppended)
-                appendToEditor(std::exchange(appended, QString()));
-            const int end = int(m_editor.text().size());
+            const int end = charOffsetFromPosition(m_editor, m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
             m_editor.applyRangeStyle(errorStyle(), std::max(0, end - write.length), end);
             break;
         }
         case Write::Clear:
             m_editor.clear();
             m_editor.clearRangeStyle(errorStyle());
-            appended.clear();
             m_empty = true;
+            m_reserved = 0;
             break;
         }
-        haveAppended = false;
     }
-    if (haveAppended)
-        appendToEditor(appended);
     m_editor.setReadOnly(readOnly);
     if (onApplied)
         onApplied();
 }
 
-void CmdScreen::appendToEditor(const QString &lines)
+void CmdScreen::reserveFor(const QList<Write> &writes)
 {
-    // Both ways empty the undo history: recording the text for it would only copy it.
+    // The editor's buffer would grow by a sixth at a time, copying the whole console each time.
+    long needed = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    for (const Write &write : writes)
+        needed += write.lines.size() + 1;
+    if (needed <= m_reserved)
+        return;
+    m_reserved = needed + needed / 2;
+    m_editor.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, m_reserved);
+}
+
+void CmdScreen::appendToEditor(const QByteArray &lines)
+{
+    // Output is no edit: no undo record (it would only copy the text), and no change notification,
+    // whose handling converts the block back to UTF-16 and counts the characters before it, the
+    // whole console again on each append.
+    const long eventMask = m_editor.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
     m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
-    if (std::exchange(m_empty, false)) {
-        m_editor.setText(lines);
-    } else {
-        // Encoded once, after the line break, with no copy of the text before.
-        QStringEncoder utf8(QStringEncoder::Utf8);
-        QByteArray bytes(utf8.requiredSpace(lines.size()) + 1, Qt::Uninitialized);
-        bytes[0] = '\n';
-        bytes.truncate(utf8.appendToBuffer(bytes.data() + 1, lines) - bytes.constData());
-        m_editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()), bytes.constData());
-        m_editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    }
+    // The first lines of an empty console take its place, later ones follow a line break.
+    if (std::exchange(m_empty, false))
+        m_editor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    else
+        m_editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
+    m_editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(lines.size()), lines.constData());
+    m_editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+    m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, eventMask);
 }
 
 void CmdScreen::replaceLastEditorLine(const QString &text)
@@ -134,7 +139,7 @@ void CmdScreen::replaceLastEditorLine(const QString &text)
     QString lastLine = m_editor.text(last);
     lastLine.remove(QRegularExpression(QStringLiteral("[\r\n]+$")));
     if (m_empty || !IsPendingConsoleLine(lastLine)) {
-        appendToEditor(text);
+        appendToEditor(text.toUtf8());
         return;
     }
     const long start = m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last);

@@ -35,12 +35,14 @@ private:
     struct Write
     {
         enum Kind { Append, Replace, Error, Clear } kind;
-        QString text;
-        int length = 0;
+        QString text = {};     // Replace
+        QByteArray lines = {}; // Append: UTF-8, line feeds between the lines
+        int length = 0;        // Error
     };
 
     void enqueue(Write write);
-    void appendToEditor(const QString &lines);
+    void reserveFor(const QList<Write> &writes);
+    void appendToEditor(const QByteArray &lines);
     void replaceLastEditorLine(const QString &text);
 
     SyntaxEditor &m_editor;
@@ -48,4 +50,5 @@ private:
     QList<Write> m_writes;
     bool m_scheduled = false;
     bool m_empty = true;
+    long m_reserved = 0; // bytes the editor's buffer was last given room for
 };

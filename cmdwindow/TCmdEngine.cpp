@@ -416,16 +416,28 @@ qint64 TCmdEngine::printQueryResult()
 {
     OracleQuery &query = OraQueryCmdWnd;
     print(QString());
-    const CmdResultLayout layout(query, FColsep, FNullStr);
+    CmdResultLayout layout(query, FColsep, FNullStr);
     if (FHeading) {
         print(layout.headingLine());
         if (!FUnderline.isEmpty())
             print(layout.underlineLine(FUnderline));
     }
     qint64 count = 0;
-    const auto cancelled = [this, &count] {
+    // Rows go out a batch at a time: one write of many lines to the screen and the spool.
+    QString rows;
+    const auto printRows = [this, &rows] {
+        if (!rows.isEmpty())
+            print(std::exchange(rows, QString()));
+    };
+    const auto addRow = [&layout, &rows](const std::function<FieldCell(int field)> &cellOf) {
+        if (!rows.isEmpty())
+            rows += u'\n';
+        layout.appendRecordLine(rows, cellOf);
+    };
+    const auto cancelled = [this, &count, &printRows] {
         if (!bBreakExec)
             return false;
+        printRows();
         print(QString());
         print(kCancelled);
         if (FFeedBack != -1 && count >= FFeedBack)
@@ -439,12 +451,13 @@ qint64 TCmdEngine::printQueryResult()
     for (int row = std::max(query.recNo() - 1, 0); row < query.recordCount(); ++row, ++count) {
         if (cancelled())
             return count;
-        print(layout.recordLine([&query, row](int field) {
+        addRow([&query, row](int field) {
             FieldCell cell;
             cell.variant = query.valueAt(row, field);
             return cell;
-        }));
+        });
     }
+    printRows();
     QList<FieldKind> kinds;
     for (int field = 0; field < query.fieldCount(); ++field)
         kinds.append(query.field(field).kind());
@@ -453,8 +466,9 @@ qint64 TCmdEngine::printQueryResult()
         for (int row = 0; row < page.rowCount(); ++row, ++count) {
             if (cancelled())
                 return count;
-            print(layout.recordLine([&page, row](int field) { return page.cell(row, field); }));
+            addRow([&page, row](int field) { return page.cell(row, field); });
         }
+        printRows();
         page.clear();
     }
     if (bBreakExec)

@@ -70,10 +70,12 @@ QString QueryColumnsInfo::ConditionFor(const QString &sql, const QString &user)
 void QueryColumnsInfo::Open(OracleSession &session, const QString &sql)
 {
     const QString condition = ConditionFor(sql, session.connectParams().userName);
-    if (condition.isEmpty() || (condition == FLastQueryColumnsInfoStr && QColumnsInfo.isActive()))
+    if (condition == FLastQueryColumnsInfoStr && QColumnsInfo.isActive())
         return;
-    QColumnsInfo.close();
+    Close();
     FLastQueryColumnsInfoStr = condition;
+    if (condition.isEmpty())
+        return;
     try {
         QColumnsInfo.setSession(&session);
         QColumnsInfo.setSql(kColumnsInfoSql);

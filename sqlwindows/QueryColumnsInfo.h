@@ -16,8 +16,9 @@ public:
     static QString ConditionFor(const QString &sql, const QString &user);
 
     // Reads the facts again when the statement's tables differ from the last read. Never reports an
-    // error: a failing read leaves no facts.
+    // error: a failing read, or a statement of no tables, leaves no facts.
     void Open(OracleSession &session, const QString &sql);
+    void Close() { QColumnsInfo.close(); }
     bool IsOpen() const { return QColumnsInfo.isActive(); }
 
     // How a column's type is written: the DDL label, or data type, declared length and precision.

@@ -464,18 +464,30 @@ void TFrmQuerySelectResult::UpdateSelectAttrib()
 void TFrmQuerySelectResult::InitQueryColumnsInfo()
 {
     const OracleQuery &query = *m_result.pOraQuery;
-    if (!Preferences().boolean(QStringLiteral("CBSQLWindowShowDictionaryInfoInResultGrid")) || !query.isActive()
-        || !query.session() || !query.session()->isConnected())
-        return;
-    m_columnsInfo.Open(*query.session(), query.sql());
+    m_columnsInfo.Close();
+    m_columnsInfoSql.clear();
+    // Read on first use: a script's next statement need not wait for it, and the user's statement
+    // stays the session's last one.
+    if (Preferences().boolean(QStringLiteral("CBSQLWindowShowDictionaryInfoInResultGrid")) && query.isActive())
+        m_columnsInfoSql = query.sql();
 }
 
 void TFrmQuerySelectResult::ShowColumnStatus(int field, QueryColumnsInfo::TypeForm form)
 {
     const DataSet &table = m_result.SmartQuery;
-    if (!m_columnsInfo.IsOpen() || field < 0 || field >= table.fieldCount())
+    if (field < 0 || field >= table.fieldCount())
         return;
-    SetStatusText(m_columnsInfo.ColumnStatus(table.field(field).name(), form));
+    if (!m_columnsInfoSql.isEmpty()) {
+        // The session is not interrupted for a status text; the facts wait for the run to end.
+        if (m_result.sessionBusy())
+            return;
+        OracleSession *session = m_result.pOraQuery->session();
+        if (session && session->isConnected())
+            m_columnsInfo.Open(*session, m_columnsInfoSql);
+        m_columnsInfoSql.clear();
+    }
+    if (m_columnsInfo.IsOpen())
+        SetStatusText(m_columnsInfo.ColumnStatus(table.field(field).name(), form));
 }
 
 void TFrmQuerySelectResult::SetStatusText(const QString &text)

@@ -61,8 +61,8 @@ public:
     void LoadPreferences();
     // After the memory table was opened.
     void UpdateSelectAttrib();
-    // Then: reads the dictionary facts of the statement's tables for the current column's status
-    // text, when the preference asks for them.
+    // Then: the current column's status text will show the dictionary facts of the statement's
+    // tables, when the preference asks for them. They are read when a column is first shown.
     void InitQueryColumnsInfo();
     // Sets the status text and passes it to the host.
     void SetStatusText(const QString &text);
@@ -163,6 +163,7 @@ private:
     ResultRowViewMenu *m_rowViewMenu;
     ResultGridExport *m_export;
     QueryColumnsInfo m_columnsInfo;
+    QString m_columnsInfoSql; // the statement whose facts are still to be read
     OracleQuery QDropdownColumnInfo;
     OracleQuery QLookupCursor; // the referenced rows of one key (QCursor names a Qt class)
     QHash<int, TFrmDropDownFromGrid *> m_dropDowns; // owned by the form

@@ -413,7 +413,8 @@ void TFrmSQLWindow::ExecuteCurrentSQL()
 
 bool TFrmSQLWindow::takeRunText(RunText &run)
 {
-    const QString editorText = SMSQLWin->text();
+    run.editorText = SMSQLWin->text();
+    const QString &editorText = run.editorText;
     if (FExecuteCurrentSQL) {
         const std::optional<ScriptStatement> statement
             = StatementAtCaret(SplitStatementsToRun(editorText), SMSQLWin->caretOffset());
@@ -480,35 +481,12 @@ void TFrmSQLWindow::ExecuteSQL()
         return;
     if (frmStatistics)
         frmStatistics->GetStatistics();
-    if (statisticsCounting())
-        initColumnsInfoAfterStatistics(singleRun);
 
-    FQuerysHistory.addRunText(SMSQLWin->text());
+    FQuerysHistory.addRunText(run.editorText);
     updateHistoryButtons();
     showOutput(!bExecOK);
     if (FrmMain)
         FrmMain->NotificationQueryExecutionFinish();
-}
-
-bool TFrmSQLWindow::statisticsCounting() const
-{
-    return frmStatistics && frmStatistics->enabledBox().isChecked();
-}
-
-void TFrmSQLWindow::initColumnsInfoAfterStatistics(bool singleRun)
-{
-    const auto init = [](TFrmQuerySelectResult &form) {
-        const QuerySelectResult &result = form.result();
-        if (result.pOraQuery->isActive() && result.pOraQuery->sqlFunctionCode() == kSelect && result.ErrMsg.isEmpty())
-            form.InitQueryColumnsInfo();
-    };
-    if (singleRun) {
-        if (FrmQuerySelectResult)
-            init(*FrmQuerySelectResult);
-        return;
-    }
-    for (int i = 0; i < PCQueryResults->count(); ++i)
-        init(PCQueryResults->pageAt(i)->form());
 }
 
 void TFrmSQLWindow::finishRun()
@@ -614,18 +592,23 @@ bool TFrmSQLWindow::runSingle(const RunText &run)
     return true;
 }
 
+std::unique_ptr<TTabSheetWj> TFrmSQLWindow::preparedPage(TTypeQSelResWnd kind)
+{
+    auto page = std::make_unique<TTabSheetWj>(kind);
+    prepareResultForm(page->form());
+    return page;
+}
+
 TTabSheetWj &TFrmSQLWindow::newScriptPage(const ScriptStatement &statement, int index, bool isQuery,
                                           const QString &caption)
 {
-    std::unique_ptr<TTabSheetWj> built = isQuery && m_nextQueryPage
-                                             ? std::move(m_nextQueryPage)
-                                             : std::make_unique<TTabSheetWj>(isQuery ? tqsrSelect : tqsrOther);
+    std::unique_ptr<TTabSheetWj> &ready = isQuery ? m_nextQueryPage : m_nextLogPage;
+    std::unique_ptr<TTabSheetWj> built = ready ? std::move(ready) : preparedPage(isQuery ? tqsrSelect : tqsrOther);
     TTabSheetWj *page = PCQueryResults->addPage(
         std::move(built), QStringLiteral("TabSheet%1").arg(index), isQuery ? caption : QStringLiteral("Script"),
         isQuery ? QueryResultPages::PageImage::Query : QueryResultPages::PageImage::Script);
     page->StartScriptLine = statement.startLine;
     page->EndScriptLine = statement.endLine;
-    prepareResultForm(page->form());
     PCQueryResults->show();
     DoPanelSingleQueryVisible(true);
     {
@@ -717,7 +700,10 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     bExecOK = true;
     m_scriptFailed = false;
     const QList<ScriptStep> steps = PlanScriptSteps(run.statements, run.text);
-    const auto dropUnusedPage = qScopeGuard([this] { m_nextQueryPage.reset(); });
+    const auto dropUnusedPages = qScopeGuard([this] {
+        m_nextQueryPage.reset();
+        m_nextLogPage.reset();
+    });
     TTabSheetWj *lastPage = nullptr;
     TFrmQuerySelectResult *lastRun = nullptr;
     bool lastShown = true;
@@ -739,8 +725,10 @@ bool TFrmSQLWindow::runScript(const RunText &run)
             qsizetype end = at;
             while (end < steps.size() && steps.at(end).batchable)
                 ++end;
-            const bool queryFollows = end < steps.size() && steps.at(end).isQuery;
-            const BatchEnd batchEnd = runBatch(page, run, steps.mid(at, end - at), queryFollows);
+            PagesAfterBatch next;
+            next.query = end < steps.size() && steps.at(end).isQuery;
+            next.log = next.query && end + 1 < steps.size() && !steps.at(end + 1).isQuery;
+            const BatchEnd batchEnd = runBatch(page, run, steps.mid(at, end - at), next);
             at += batchEnd.ran;
             error = batchEnd.stopError;
             lastRun = nullptr;
@@ -791,7 +779,7 @@ bool TFrmSQLWindow::runScript(const RunText &run)
 }
 
 TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps,
-                                                bool queryFollows)
+                                                PagesAfterBatch next)
 {
     QuerySelectResult &result = page.form().result();
     result.PrepareRun(steps.constFirst().sql, preferredTextForm());
@@ -812,8 +800,10 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
     m_batch = &batch;
     batch.start();
     pace.start();
-    if (queryFollows)
-        m_nextQueryPage = std::make_unique<TTabSheetWj>(tqsrSelect);
+    if (next.query && !m_nextQueryPage)
+        m_nextQueryPage = preparedPage(tqsrSelect);
+    if (next.log && !m_nextLogPage)
+        m_nextLogPage = preparedPage(tqsrOther);
     wait.exec();
     pace.stop();
     m_batch = nullptr;
@@ -957,9 +947,7 @@ void TFrmSQLWindow::afterStatement(TFrmQuerySelectResult &form, const QString &c
     QString text;
     if (code == kSelect) {
         form.UpdateSelectAttrib();
-        // Counted statistics would count the dictionary query too: it follows them instead.
-        if (!statisticsCounting())
-            form.InitQueryColumnsInfo();
+        form.InitQueryColumnsInfo();
         text = GetStrRowsSelected(result.SmartQuery.recordCount());
         SetCanCommitRollback(UpdateCanCommitRollbackForCmd(code, cmd));
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/script/ScriptStatement.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
+#include "sqlwindows/QuerySelectResult.h"
 #include "sqlwindows/ScriptBatchRun.h"
 #include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SqlTextHistory.h"
@@ -89,6 +90,7 @@ private:
     // What a run executes: the text taken from the editor and where it lies there.
     struct RunText
     {
+        QString editorText; // the whole editor text when the run began
         QString text;
         int editorOffset = 0; // of the text within the editor
         int lineOffset = 0;   // editor line of the text's start, for scripts of a selection
@@ -101,10 +103,6 @@ private:
     bool prepareDbmsOutput();
     // Each returns false when the run ended early (Break, bind dialog cancelled).
     bool runSingle(const RunText &run);
-    // The Statistics page counts this run's session statistics.
-    bool statisticsCounting() const;
-    // Column facts of the run's query results, read once the statistics were taken.
-    void initColumnsInfoAfterStatistics(bool singleRun);
     bool runScript(const RunText &run);
     // `shown`: the statement's start and outcome reach the status bar (errors always do).
     bool runStatement(TFrmQuerySelectResult &form, const QString &cmd, bool shown);
@@ -136,8 +134,13 @@ private:
         QString stopError = {};
         bool lastFailed = false;
     };
-    // With `queryFollows` the next query's page is built while the worker runs the batch.
-    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps, bool queryFollows);
+    // The pages the steps after a batch open, built while the worker runs the batch.
+    struct PagesAfterBatch
+    {
+        bool query = false; // the next step is a query
+        bool log = false;   // and a statement other than a query follows it
+    };
+    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps, PagesAfterBatch next);
     void showBatchProgress(BatchProgress &progress);
     void logBatchOutcomes(BatchProgress &progress);
     void setScriptLines(const RunText &run, const ScriptStep &step);
@@ -146,6 +149,8 @@ private:
 
     TFrmQuerySelectResult &singleResultForm();
     void prepareResultForm(TFrmQuerySelectResult &form);
+    // A result page ready for the window's session and preferences, not yet shown.
+    std::unique_ptr<TTabSheetWj> preparedPage(TTypeQSelResWnd kind);
     TTabSheetWj &newScriptPage(const ScriptStatement &statement, int index, bool isQuery, const QString &caption);
     struct LogOutcome
     {
@@ -205,6 +210,7 @@ private:
     // The statements running in one go; null when none do.
     ScriptBatchRun *m_batch = nullptr;
     std::unique_ptr<TTabSheetWj> m_nextQueryPage; // built during a batch for the query after it
+    std::unique_ptr<TTabSheetWj> m_nextLogPage;   // and for the log that follows that query
     bool m_scriptFailed = false;
     bool m_locating = false;
     QElapsedTimer m_progressPace;

@@ -298,25 +298,28 @@ private:
 };
 
 // Text values in one character pool, one byte a character while every character is Latin-1, two
-// from the first that is not. A changed or removed value leaves garbage behind, which is
-// compacted away once it outweighs the live text.
+// from the first that is not. While every value has the same length and none is null (codes,
+// flags, ROWIDs) the values lie end to end and need no offset or length of their own; the first
+// other value or change spreads them out. A changed or removed value leaves garbage behind, which
+// is compacted away once it outweighs the live text.
 class TextColumn final : public MemTableColumn
 {
 public:
     using MemTableColumn::MemTableColumn;
 
-    int size() const override { return int(m_lengths.size()); }
+    int size() const override { return m_evenRows >= 0 ? m_evenRows : int(m_lengths.size()); }
     QVariant get(int row) const override
     {
-        const qint32 length = m_lengths[size_t(row)];
+        const qint32 length = lengthOf(row);
         if (length < 0)
             return QVariant();
-        const qint64 offset = m_offsets[size_t(row)];
+        const qint64 offset = offsetOf(row);
         return QVariant(m_wide ? QString(reinterpret_cast<const QChar *>(m_widePool.data() + offset), length)
                                : QString::fromLatin1(m_latin1Pool.data() + offset, length));
     }
     void set(int row, const QVariant &value) override
     {
+        spread();
         const qint32 old = m_lengths[size_t(row)];
         if (old > 0)
             m_garbage += size_t(old);
@@ -335,14 +338,22 @@ public:
     }
     void appendNull() override
     {
+        spread();
         m_offsets.push_back(0);
         m_lengths.push_back(-1);
     }
     void appendText(QStringView text) override
     {
-        m_offsets.push_back(0);
-        m_lengths.push_back(0);
-        store(m_offsets.size() - 1, text);
+        if (!m_wide && !isLatin1(text))
+            widen();
+        placeNext(qint32(text.size()));
+        if (m_wide) {
+            m_widePool.append(text.utf16(), size_t(text.size()));
+            return;
+        }
+        char *room = m_latin1Pool.extend(size_t(text.size()));
+        for (const QChar c : text)
+            *room++ = char(c.unicode());
     }
     void appendUtf8(QByteArrayView text) override
     {
@@ -364,23 +375,24 @@ public:
         // The characters at once: growing a large pool step by step copies it again and again.
         size_t characters = 0;
         for (int row = first; row < first + count; ++row)
-            characters += size_t(std::max<qint32>(text->m_lengths[size_t(row)], 0));
+            characters += size_t(std::max<qint32>(text->lengthOf(row), 0));
         if (m_wide || text->m_wide)
             m_widePool.reserve(m_widePool.size() + characters);
         else
             m_latin1Pool.reserve(m_latin1Pool.size() + characters);
         for (int row = first; row < first + count; ++row) {
-            const qint32 length = text->m_lengths[size_t(row)];
+            const qint32 length = text->lengthOf(row);
             if (length < 0)
                 appendNull();
             else if (text->m_wide)
                 appendText(text->wideText(row));
             else
-                appendLatin1(text->m_latin1Pool.data() + text->m_offsets[size_t(row)], length);
+                appendLatin1(text->m_latin1Pool.data() + text->offsetOf(row), length);
         }
     }
     void remove(int row) override
     {
+        spread();
         if (m_lengths[size_t(row)] > 0)
             m_garbage += size_t(m_lengths[size_t(row)]);
         m_offsets.erase(size_t(row));
@@ -395,9 +407,13 @@ public:
         m_lengths.clear();
         m_wide = false;
         m_garbage = 0;
+        m_evenRows = 0;
+        m_evenLength = 0;
     }
     void reserve(int rows) override
     {
+        if (m_evenRows >= 0)
+            return;
         m_offsets.reserve(size_t(rows));
         m_lengths.reserve(size_t(rows));
     }
@@ -410,8 +426,8 @@ public:
     }
     int compare(int a, int b) const override
     {
-        const qint32 aLength = m_lengths[size_t(a)];
-        const qint32 bLength = m_lengths[size_t(b)];
+        const qint32 aLength = lengthOf(a);
+        const qint32 bLength = lengthOf(b);
         if (aLength < 0 || bLength < 0)
             return int(bLength < 0) - int(aLength < 0);
         int result = 0;
@@ -419,21 +435,21 @@ public:
             result = wideText(a).compare(wideText(b));
         } else {
             // Latin-1 characters are their own code points: bytes order like the characters.
-            const int bytes = std::memcmp(m_latin1Pool.data() + m_offsets[size_t(a)],
-                                          m_latin1Pool.data() + m_offsets[size_t(b)], size_t(std::min(aLength, bLength)));
+            const int bytes = std::memcmp(m_latin1Pool.data() + offsetOf(a), m_latin1Pool.data() + offsetOf(b),
+                                          size_t(std::min(aLength, bLength)));
             result = bytes != 0 ? bytes : aLength - bLength;
         }
         return result < 0 ? -1 : (result > 0 ? 1 : 0);
     }
     bool textMatches(int row, QStringView text, Qt::CaseSensitivity cs, bool partial) const override
     {
-        const qint32 length = m_lengths[size_t(row)];
+        const qint32 length = lengthOf(row);
         if (length < 0 || (partial ? length < text.size() : length != text.size()))
             return false;
         const qsizetype compared = partial ? text.size() : length;
         if (m_wide)
             return QStringView(wideText(row)).first(compared).compare(text, cs) == 0;
-        return QLatin1StringView(m_latin1Pool.data() + m_offsets[size_t(row)], compared).compare(text, cs) == 0;
+        return QLatin1StringView(m_latin1Pool.data() + offsetOf(row), compared).compare(text, cs) == 0;
     }
     size_t memoryUsage() const override
     {
@@ -457,25 +473,53 @@ private:
         return any < 0x100;
     }
 
+    qint32 lengthOf(int row) const { return m_evenRows >= 0 ? m_evenLength : m_lengths[size_t(row)]; }
+    qint64 offsetOf(int row) const { return m_evenRows >= 0 ? qint64(row) * m_evenLength : m_offsets[size_t(row)]; }
+
+    // Makes room for the place of a value of `length` characters about to be added at the pool's end.
+    void placeNext(qint32 length)
+    {
+        if (m_evenRows == 0)
+            m_evenLength = length;
+        if (m_evenRows >= 0 && length == m_evenLength) {
+            ++m_evenRows;
+            return;
+        }
+        spread();
+        m_offsets.push_back(qint64(m_wide ? m_widePool.size() : m_latin1Pool.size()));
+        m_lengths.push_back(length);
+    }
+
+    // Gives every value its own offset and length, as changes and uneven values need.
+    void spread()
+    {
+        if (m_evenRows < 0)
+            return;
+        const size_t rows = size_t(m_evenRows);
+        m_evenRows = -1;
+        qint64 *offsets = m_offsets.extend(rows);
+        qint32 *lengths = m_lengths.extend(rows);
+        for (size_t row = 0; row < rows; ++row) {
+            offsets[row] = qint64(row) * m_evenLength;
+            lengths[row] = m_evenLength;
+        }
+    }
+
     void appendLatin1(const char *chars, qint32 length)
     {
-        m_lengths.push_back(length);
+        placeNext(length);
         if (m_wide) {
-            m_offsets.push_back(qint64(m_widePool.size()));
             char16_t *room = m_widePool.extend(size_t(length));
             for (qint32 i = 0; i < length; ++i)
                 room[i] = char16_t(static_cast<unsigned char>(chars[i]));
             return;
         }
-        m_offsets.push_back(qint64(m_latin1Pool.size()));
         m_latin1Pool.append(chars, size_t(length));
     }
 
-    QStringView wideText(int row) const
-    {
-        return QStringView(m_widePool.data() + m_offsets[size_t(row)], m_lengths[size_t(row)]);
-    }
+    QStringView wideText(int row) const { return QStringView(m_widePool.data() + offsetOf(row), lengthOf(row)); }
 
+    // A new value for a row of spread values.
     void store(size_t row, QStringView text)
     {
         if (!m_wide && !isLatin1(text))
@@ -531,8 +575,11 @@ private:
     bool m_wide = false;
     PodVector<char> m_latin1Pool;
     PodVector<char16_t> m_widePool;
-    PodVector<qint64> m_offsets;
-    PodVector<qint32> m_lengths; // -1 for null
+    // While every value is even (same length, none null): their count and length; -1 once spread.
+    int m_evenRows = 0;
+    qint32 m_evenLength = 0;
+    PodVector<qint64> m_offsets; // spread values only
+    PodVector<qint32> m_lengths; // spread values only; -1 for null
     size_t m_garbage = 0;
 };
 

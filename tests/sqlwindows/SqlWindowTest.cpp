@@ -377,9 +377,15 @@ TEST_F(SqlWindowTest, PreferencesShapeTheValuesAndTheColumnStatus)
     counted.setCurrentIndex(counted.model()->index(0, 0));
     EXPECT_EQ(window->statusText(), QStringLiteral("n, number, optional"));
 
+    // Facts read for an earlier statement never describe a later one's columns.
+    Preferences().setBoolean(QStringLiteral("CBSQLWindowShowDictionaryInfoInResultGrid"), false);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    DataGrid &uncounted = window->singleResult()->DBGridSelectResult();
+    uncounted.setCurrentIndex(uncounted.model()->index(0, 0));
+    EXPECT_EQ(window->statusText(), QStringLiteral("3 rows selected"));
+
     Preferences().setBoolean(QStringLiteral("CBFieldsAsString"), false);
     Preferences().setBoolean(QStringLiteral("CBSQLWindowTrimFixedChar"), false);
-    Preferences().setBoolean(QStringLiteral("CBSQLWindowShowDictionaryInfoInResultGrid"), false);
     TFrmSQLWindow *plain = newWindow(QStringLiteral("select f.id, f.c from facts f"));
     ASSERT_TRUE(trigger(*plain, "actExecute"));
     const DataSet &typed = plain->singleResult()->result().SmartQuery;

@@ -298,19 +298,25 @@ QVariant extremum(const Arguments &args, bool greatest)
     return best;
 }
 
-// ROWIDs look like Oracle's: 18 characters of base 64 carrying SQLite's row number.
-QVariant rowidText(SqlFunctionHost &, const Arguments &args)
+// ROWIDs look like Oracle's: 18 characters of base 64 carrying SQLite's row number. Every row a
+// query reads with its ROWID passes here, so it works on SQLite's values directly.
+void rowidText(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    if (isNull(args.at(0)))
-        return {};
+    sqlite3_value *rowid = argv[0];
+    if (sqlite3_value_type(rowid) == SQLITE_NULL
+        || (sqlite3_value_type(rowid) == SQLITE_TEXT && sqlite3_value_bytes(rowid) == 0)) {
+        sqlite3_result_null(context);
+        return;
+    }
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    quint64 number = quint64(args.at(0).toLongLong());
-    QString text(18, u'A');
-    for (int i = 17; i >= 0 && number > 0; --i) {
-        text[i] = QLatin1Char(digits[number % 64]);
+    constexpr int length = 18;
+    char text[length];
+    quint64 number = quint64(sqlite3_value_int64(rowid));
+    for (int i = length - 1; i >= 0; --i) {
+        text[i] = digits[number % 64];
         number /= 64;
     }
-    return text;
+    sqlite3_result_text(context, text, length, SQLITE_TRANSIENT);
 }
 
 void addVariants(sqlite3 *db, SqlFunctionHost *host, const char *name, std::initializer_list<int> counts, const Function &function,
@@ -377,7 +383,8 @@ void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
     addVariants(db, host, "REGEXP_LIKE", {2, 3}, regexpLike);
     addVariants(db, host, "REGEXP_REPLACE", {2, 3}, regexpReplace);
     add(db, host, "REGEXP_SUBSTR", 2, regexpSubstr);
-    add(db, host, "ORA_ROWID", 1, rowidText);
+    sqlite3_create_function_v2(db, "ORA_ROWID", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowidText, nullptr,
+                               nullptr, nullptr);
 
     add(db, host, "SYSDATE", 0, [](SqlFunctionHost &, const Arguments &) { return dateResult(QDateTime::currentDateTime()); }, false);
     add(db, host, "SYSTIMESTAMP", 0, [](SqlFunctionHost &, const Arguments &) { return dateResult(QDateTime::currentDateTime()); }, false);

@@ -7,8 +7,6 @@
 // (SSE2); inline, as they run once for every stop of the scan.
 namespace ScriptScan {
 
-namespace detail {
-
 // The bits set in `bits`, inline: without the POPCNT instruction the builtin is a library call.
 inline int bitCount(quint64 bits)
 {
@@ -17,6 +15,8 @@ inline int bitCount(quint64 bits)
     bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return int((bits * 0x0101010101010101ULL) >> 56);
 }
+
+namespace detail {
 
 inline bool isLineBreakAt(const char16_t *chars, qsizetype i, qsizetype size)
 {
@@ -97,7 +97,7 @@ public:
         if (pos < m_base)
             return m_linesBefore - countLineBreaks(m_chars, pos, m_base, m_size);
         moveTo(pos);
-        return m_linesBefore + detail::bitCount(m_breaks & ((quint64(1) << (pos - m_base)) - 1));
+        return m_linesBefore + bitCount(m_breaks & ((quint64(1) << (pos - m_base)) - 1));
     }
 
 private:
@@ -133,7 +133,7 @@ private:
 
     void advance()
     {
-        m_linesBefore += detail::bitCount(m_breaks);
+        m_linesBefore += bitCount(m_breaks);
         load(m_base + blockSize);
     }
 

@@ -15,11 +15,6 @@ namespace {
 
 using StatementKind = ScriptStatementKind;
 
-char16_t foldAscii(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
-}
-
 // When the line from `pos` holds only "/" (and blanks): the position after that line's text;
 // otherwise -1. `pos` must be at the line's first non-blank character.
 qsizetype slashLineEnd(QStringView text, qsizetype pos)
@@ -42,131 +37,6 @@ void adviseHugePages(const void *data, qsizetype bytes)
     if (to > from)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
-
-// Tells a statement's kind from its leading words.
-class StatementHead
-{
-public:
-    explicit StatementHead(QStringView text)
-        : m_text(text)
-    {
-    }
-
-    // The kind of the statement from `pos`; `firstWord` gets the first word's start.
-    StatementKind classify(qsizetype pos, qsizetype &firstWord) const
-    {
-        pos = firstWord = skipSpaceAndComments(m_text, pos);
-        if (pos == m_text.size() || m_text[pos] == u';' || slashLineEnd(m_text, pos) >= 0)
-            return StatementKind::Comment;
-        // "@file", and "#" that ends a DOCUMENT block.
-        if (m_text[pos] == u'@' || m_text[pos] == u'#')
-            return StatementKind::LineCommand;
-        qsizetype end = skipWord(m_text, pos);
-        if (wordIsAnyOf(pos, end, "begin", "declare"))
-            return StatementKind::PlSql;
-        if (isLineCommand(pos, end))
-            return StatementKind::LineCommand;
-        if (!wordIs(pos, end, "create"))
-            return StatementKind::Sql;
-        for (;;) {
-            pos = skipSpaceAndComments(m_text, end);
-            end = skipWord(m_text, pos);
-            if (pos == end)
-                return StatementKind::Sql;
-            if (wordIsAnyOf(pos, end, "procedure", "function", "package", "trigger", "type", "library", "java"))
-                return StatementKind::PlSql;
-            if (!wordIsAnyOf(pos, end, "or", "replace", "editionable", "noneditionable"))
-                return StatementKind::Sql;
-        }
-    }
-
-private:
-    struct Command
-    {
-        std::string_view word;
-        qsizetype shortest; // the shortest abbreviation the client takes
-    };
-
-    // Orders commands, and a command and a letter, by their first letter.
-    struct FirstLetterOrder
-    {
-        bool operator()(const Command &command, char letter) const { return command.word[0] < letter; }
-        bool operator()(char letter, const Command &command) const { return letter < command.word[0]; }
-    };
-
-    // `word` in lower case, letters folded as ASCII, which is all the words here are made of.
-    bool wordIs(qsizetype pos, qsizetype end, std::string_view word) const
-    {
-        return end - pos == qsizetype(word.size()) && startsWithWord(pos, word);
-    }
-
-    template <size_t... Sizes>
-    bool wordIsAnyOf(qsizetype pos, qsizetype end, const char (&...words)[Sizes]) const
-    {
-        return (wordIs(pos, end, std::string_view(words, Sizes - 1)) || ...);
-    }
-
-    // Whether the text at `pos` begins with `word` (lower case), letters folded as ASCII.
-    bool startsWithWord(qsizetype pos, std::string_view word) const
-    {
-        const char16_t *chars = m_text.utf16() + pos;
-        for (size_t i = 0; i < word.size(); ++i)
-            if (foldAscii(chars[i]) != char16_t(word[i]))
-                return false;
-        return true;
-    }
-
-    // Whether the word from `pos` to `end` names a client line command. SET TRANSACTION, SET ROLE
-    // and SET CONSTRAINTS are SQL.
-    bool isLineCommand(qsizetype pos, qsizetype end) const
-    {
-        if (!namesLineCommand(pos, end))
-            return false;
-        if (!wordIs(pos, end, "set"))
-            return true;
-        const qsizetype next = skipSpaceAndComments(m_text, end);
-        return !wordIsAnyOf(next, skipWord(m_text, next), "transaction", "role", "constraint", "constraints");
-    }
-
-    // Whether the word from `pos` to `end` is a client command's name, in full or abbreviated as far
-    // as the client allows.
-    bool namesLineCommand(qsizetype pos, qsizetype end) const
-    {
-        // In alphabetical order: a word is looked up among the commands with its first letter.
-        static constexpr std::array<Command, 33> commands = {{
-            {"accept", 3},   {"break", 3},   {"btitle", 3},  {"clear", 2},    {"column", 3},   {"compute", 4},
-            {"connect", 3},  {"define", 3},  {"describe", 4}, {"disconnect", 4}, {"document", 3}, {"edit", 2},
-            {"execute", 4},  {"exit", 4},    {"get", 3},     {"host", 2},     {"pause", 3},    {"print", 3},
-            {"prompt", 3},   {"query", 5},   {"quit", 4},    {"remark", 3},   {"run", 1},      {"set", 3},
-            {"show", 3},     {"spool", 3},   {"start", 3},   {"timing", 4},   {"ttitle", 3},   {"undefine", 5},
-            {"variable", 3}, {"view", 4},    {"whenever", 8},
-        }};
-        const qsizetype length = end - pos;
-        const auto abbreviates = [&](const Command &command, const auto &equals) {
-            return length >= command.shortest && length <= qsizetype(command.word.size())
-                && equals(command.word.substr(0, size_t(length)));
-        };
-        const char16_t *chars = m_text.utf16();
-        if (!std::all_of(chars + pos, chars + end, [](char16_t c) { return c < 0x80; })) {
-            // Letters beyond ASCII fold by Unicode's rules, as the client compares.
-            const QStringView word = m_text.sliced(pos, length);
-            return std::any_of(commands.begin(), commands.end(), [&](const Command &command) {
-                return abbreviates(command, [&](std::string_view prefix) {
-                    return word.compare(QLatin1StringView(prefix), Qt::CaseInsensitive) == 0;
-                });
-            });
-        }
-        if (length == 0)
-            return false;
-        const auto [from, to] = std::equal_range(commands.begin(), commands.end(), char(foldAscii(chars[pos])),
-                                                 FirstLetterOrder());
-        return std::any_of(from, to, [&](const Command &command) {
-            return abbreviates(command, [&](std::string_view prefix) { return startsWithWord(pos, prefix); });
-        });
-    }
-
-    QStringView m_text;
-};
 
 // Finds where literals, quoted names and comments end (the rules of SqlLexer::skipLiteralOrComment)
 // through the cursor's stops, of which every closing mark is one.
@@ -246,14 +116,254 @@ private:
     ScriptScan::TextCursor &m_cursor;
 };
 
+// Up to sixteen characters of a word, folded to lower-case ASCII, eight to an integer: a word is
+// compared with a keyword in two integer comparisons.
+struct FoldedChars
+{
+    quint64 low = 0;
+    quint64 high = 0;
+
+    constexpr void set(qsizetype i, quint8 c) { (i < 8 ? low : high) |= quint64(c) << (8 * (i % 8)); }
+
+    // The first `length` characters.
+    constexpr FoldedChars prefix(qsizetype length) const
+    {
+        const auto keep = [](qsizetype bytes) { return bytes >= 8 ? ~quint64(0) : (quint64(1) << (8 * bytes)) - 1; };
+        return {low & keep(length), length > 8 ? high & keep(length - 8) : 0};
+    }
+
+    friend constexpr bool operator==(const FoldedChars &, const FoldedChars &) = default;
+};
+
+// A keyword: lower-case ASCII, at most sixteen letters, folded when the program is compiled.
+struct Keyword
+{
+    FoldedChars chars;
+    qsizetype length = 0;
+
+    consteval Keyword(std::string_view word) // NOLINT(google-explicit-constructor): written as a literal
+        : length(qsizetype(word.size()))
+    {
+        if (length > 16)
+            throw "a keyword has at most 16 letters";
+        for (qsizetype i = 0; i < length; ++i)
+            chars.set(i, quint8(word[size_t(i)]));
+    }
+    consteval Keyword(const char *word) // NOLINT(google-explicit-constructor): written as a literal
+        : Keyword(std::string_view(word))
+    {
+    }
+};
+
+template <size_t Size>
+using Keywords = std::array<Keyword, Size>;
+
+// Per ASCII character: the character folded to lower case when it may be part of a word
+// (SqlLexer::isIdentifierChar), else 0.
+constexpr std::array<quint8, 128> asciiWordCharacters = [] {
+    std::array<quint8, 128> table{};
+    for (int c = 0; c < 128; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#')
+            table[size_t(c)] = quint8(c);
+        else if (c >= 'A' && c <= 'Z')
+            table[size_t(c)] = quint8(c + ('a' - 'A'));
+    }
+    return table;
+}();
+
+// The word (identifier characters) that begins at a position of a script; empty when none does.
+// Read once, it is compared with keywords without looking at its characters again.
+class ScriptWord
+{
+public:
+    ScriptWord(QStringView text, qsizetype pos)
+        : m_start(pos)
+        , m_end(pos)
+    {
+        const char16_t *chars = text.utf16();
+        for (; m_end < text.size(); ++m_end) {
+            const char16_t c = chars[m_end];
+            if (c < 0x80) {
+                const quint8 folded = asciiWordCharacters[c];
+                if (folded == 0)
+                    break;
+                if (m_end - pos < 16)
+                    m_chars.set(m_end - pos, folded);
+            } else if (isIdentifierChar(QChar(c))) {
+                m_ascii = false;
+            } else {
+                break;
+            }
+        }
+    }
+
+    qsizetype start() const { return m_start; }
+    qsizetype end() const { return m_end; }
+    qsizetype length() const { return m_end - m_start; }
+    bool isAscii() const { return m_ascii; }
+    // The first character folded, for an ASCII word; 0 for an empty one.
+    quint8 firstFolded() const { return quint8(m_chars.low); }
+
+    // Letters beyond ASCII never equal a keyword's: keywords are compared as ASCII.
+    bool is(const Keyword &keyword) const
+    {
+        return length() == keyword.length && m_ascii && m_chars == keyword.chars;
+    }
+
+    template <size_t Size>
+    bool isAnyOf(const Keywords<Size> &keywords) const
+    {
+        return std::any_of(keywords.begin(), keywords.end(), [this](const Keyword &keyword) { return is(keyword); });
+    }
+
+    // Whether an ASCII word is `keyword` or its first letters, at least `shortest` of them.
+    bool abbreviates(const Keyword &keyword, qsizetype shortest) const
+    {
+        return length() >= shortest && length() <= keyword.length && m_ascii
+            && m_chars == keyword.chars.prefix(length());
+    }
+
+private:
+    qsizetype m_start;
+    qsizetype m_end;
+    FoldedChars m_chars;
+    bool m_ascii = true;
+};
+
+// Tells a statement's kind from its leading words.
+class StatementHead
+{
+public:
+    StatementHead(QStringView text, LiteralSkipper &lexer)
+        : m_text(text)
+        , m_lexer(lexer)
+    {
+    }
+
+    // The kind of the statement from `pos`; `firstWord` gets the first word's start.
+    StatementKind classify(qsizetype pos, qsizetype &firstWord)
+    {
+        pos = firstWord = skipSpaceAndComments(pos);
+        if (pos == m_text.size() || m_text[pos] == u';' || slashLineEnd(m_text, pos) >= 0)
+            return StatementKind::Comment;
+        // "@file", and "#" that ends a DOCUMENT block.
+        if (m_text[pos] == u'@' || m_text[pos] == u'#')
+            return StatementKind::LineCommand;
+        const ScriptWord first(m_text, pos);
+        static constexpr Keywords<2> blockStarts = {"begin", "declare"};
+        if (first.isAnyOf(blockStarts))
+            return StatementKind::PlSql;
+        if (isLineCommand(first))
+            return StatementKind::LineCommand;
+        static constexpr Keyword create = "create";
+        if (!first.is(create))
+            return StatementKind::Sql;
+        static constexpr Keywords<7> storedUnits = {"procedure", "function", "package", "trigger", "type", "library", "java"};
+        static constexpr Keywords<4> createOptions = {"or", "replace", "editionable", "noneditionable"};
+        for (qsizetype end = first.end();;) {
+            const ScriptWord word(m_text, skipSpaceAndComments(end));
+            if (word.length() == 0)
+                return StatementKind::Sql;
+            if (word.isAnyOf(storedUnits))
+                return StatementKind::PlSql;
+            if (!word.isAnyOf(createOptions))
+                return StatementKind::Sql;
+            end = word.end();
+        }
+    }
+
+private:
+    struct Command
+    {
+        std::string_view name;
+        qsizetype shortest; // the shortest abbreviation the client takes
+        Keyword word;
+
+        consteval Command(const char *name, qsizetype shortest)
+            : name(name)
+            , shortest(shortest)
+            , word(name)
+        {
+        }
+    };
+
+    // The first position at or after `pos` that is neither white space nor inside a comment.
+    qsizetype skipSpaceAndComments(qsizetype pos)
+    {
+        const qsizetype n = m_text.size();
+        while (pos < n) {
+            const QChar c = m_text[pos];
+            if (c.isSpace())
+                ++pos;
+            else if (pos + 1 < n && ((c == u'-' && m_text[pos + 1] == u'-') || (c == u'/' && m_text[pos + 1] == u'*')))
+                pos = m_lexer.skipLiteralOrComment(pos);
+            else
+                break;
+        }
+        return pos;
+    }
+
+    // Whether `word` names a client line command. SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL.
+    bool isLineCommand(const ScriptWord &word)
+    {
+        if (!namesLineCommand(word))
+            return false;
+        static constexpr Keyword set = "set";
+        if (!word.is(set))
+            return true;
+        static constexpr Keywords<4> sqlAfterSet = {"transaction", "role", "constraint", "constraints"};
+        return !ScriptWord(m_text, skipSpaceAndComments(word.end())).isAnyOf(sqlAfterSet);
+    }
+
+    // Whether `word` is a client command's name, in full or abbreviated as far as the client allows.
+    bool namesLineCommand(const ScriptWord &word) const
+    {
+        // In alphabetical order: a word is looked up among the commands with its first letter.
+        static constexpr std::array<Command, 33> commands = {{
+            {"accept", 3},   {"break", 3},   {"btitle", 3},  {"clear", 2},    {"column", 3},   {"compute", 4},
+            {"connect", 3},  {"define", 3},  {"describe", 4}, {"disconnect", 4}, {"document", 3}, {"edit", 2},
+            {"execute", 4},  {"exit", 4},    {"get", 3},     {"host", 2},     {"pause", 3},    {"print", 3},
+            {"prompt", 3},   {"query", 5},   {"quit", 4},    {"remark", 3},   {"run", 1},      {"set", 3},
+            {"show", 3},     {"spool", 3},   {"start", 3},   {"timing", 4},   {"ttitle", 3},   {"undefine", 5},
+            {"variable", 3}, {"view", 4},    {"whenever", 8},
+        }};
+        // Per letter: one past its last command; its first follows the previous letter's last.
+        static constexpr std::array<quint8, 27> letterEnds = [] {
+            std::array<quint8, 27> ends{};
+            for (size_t i = 0; i < commands.size(); ++i)
+                ends[quint8(commands[i].word.chars.low) - 'a' + 1] = quint8(i + 1);
+            for (size_t letter = 1; letter < ends.size(); ++letter)
+                ends[letter] = std::max(ends[letter], ends[letter - 1]);
+            return ends;
+        }();
+        if (!word.isAscii()) {
+            // Letters beyond ASCII fold by Unicode's rules, as the client compares.
+            const QStringView text = m_text.sliced(word.start(), word.length());
+            return std::any_of(commands.begin(), commands.end(), [&](const Command &command) {
+                return word.length() >= command.shortest && word.length() <= command.word.length
+                    && text.compare(QLatin1StringView(command.name.data(), word.length()), Qt::CaseInsensitive) == 0;
+            });
+        }
+        const quint8 letter = word.firstFolded();
+        if (letter < 'a' || letter > 'z')
+            return false;
+        const auto from = commands.begin() + letterEnds[letter - 'a'];
+        const auto to = commands.begin() + letterEnds[letter - 'a' + 1];
+        return std::any_of(from, to, [&](const Command &command) { return word.abbreviates(command.word, command.shortest); });
+    }
+
+    QStringView m_text;
+    LiteralSkipper &m_lexer;
+};
+
 class Splitter
 {
 public:
     explicit Splitter(QStringView script)
         : m_text(script)
-        , m_head(script)
         , m_cursor(script.utf16(), script.size())
         , m_lexer(script, m_cursor)
+        , m_head(script, m_lexer)
     {
         // Statements average well over 64 characters; reserving ahead spares the list from growing
         // step by step, and reserved pages that are never written cost no memory.
@@ -316,10 +426,10 @@ private:
     // Scans one statement from `start`; returns where the next one may begin.
     qsizetype scanStatement(qsizetype start)
     {
+        // Taken before the leading comments are skipped, so that it is counted on rather than back.
+        const int startLine = int(m_cursor.lineAt(start));
         qsizetype firstWord = start;
         const StatementKind kind = m_head.classify(start, firstWord);
-        // Taken before the scan moves on, so that it is counted on rather than back.
-        const int startLine = int(m_cursor.lineAt(start));
         const qsizetype n = m_text.size();
 
         if (kind == StatementKind::LineCommand) {
@@ -367,9 +477,9 @@ private:
     }
 
     QStringView m_text;
-    StatementHead m_head;
     ScriptScan::TextCursor m_cursor;
     LiteralSkipper m_lexer;
+    StatementHead m_head;
     QList<ScriptStatement> m_statements;
 };
 

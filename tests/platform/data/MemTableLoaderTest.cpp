@@ -156,3 +156,21 @@ TEST(MemTableLoader, MemoryUsageMatchesTheAllocator)
     EXPECT_NEAR(double(table->memoryUsage()) / measured, 1.0, 0.1)
         << "memoryUsage " << table->memoryUsage() << " allocator " << measured;
 }
+
+// A column of values of one length holds their characters and nothing per value.
+TEST(MemTableLoader, TextOfOneLengthHoldsOnlyItsCharacters)
+{
+    MemTable table;
+    table.addField({QStringLiteral("ROWID"), FieldKind::String, 18});
+    table.open();
+    constexpr int rows = 10'000;
+    {
+        MemTableLoader loader(table);
+        for (int row = 0; row < rows; ++row) {
+            loader.putUtf8(0, QByteArray::number(100'000'000'000'000'000LL + row));
+            loader.endRow();
+        }
+    }
+    EXPECT_EQ(table.memoryUsage(), size_t(rows) * 18);
+    EXPECT_EQ(table.valueAt(rows - 1, 0).toString(), "100000000000009999");
+}

@@ -2,6 +2,8 @@
 #include "platform/data/MemTable.h"
 
 #include <QSignalSpy>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -315,4 +317,65 @@ TEST_F(MemTableTest, TextSurvivesManyRewrites)
     table.deleteRecord();
     EXPECT_EQ(table.valueAt(41, 1).toString(), "442");
     EXPECT_EQ(table.valueAt(0, 1).toString(), "40");
+}
+
+// Text of one length (codes, ROWIDs) is kept without a place per value until a value or change
+// breaks the pattern; every value, the order and locating stay right across that.
+TEST_F(MemTableTest, TextOfOneLengthStaysRightWhenThePatternBreaks)
+{
+    MemTable uneven;
+    uneven.addField({"NAME", FieldKind::String, 50});
+    uneven.open();
+    uneven.appendRow({QStringLiteral("Q")});
+    uneven.appendRow({QVariant()});
+
+    const struct
+    {
+        const char *name;
+        std::function<void(MemTable &)> step;
+        QStringList expected; // "<null>" for null
+    } cases[] = {
+        {"nothing", [](MemTable &) {}, {"ccc", "AAA", "bbb"}},
+        {"a shorter value", [](MemTable &t) { t.appendRow({2, "dd", 0}); }, {"ccc", "AAA", "bbb", "dd"}},
+        {"a null", [](MemTable &t) { t.appendRow({2, QVariant(), 0}); }, {"ccc", "AAA", "bbb", "<null>"}},
+        {"a wide value of the same length", [](MemTable &t) { t.appendRow({2, QStringLiteral("Ωmg"), 0}); },
+         {"ccc", "AAA", "bbb", QStringLiteral("Ωmg")}},
+        {"an edit",
+         [](MemTable &t) {
+             t.setRecNo(2);
+             t.edit();
+             t.fieldByName("NAME").setAsString("longer");
+             t.post();
+         },
+         {"ccc", "longer", "bbb"}},
+        {"a delete",
+         [](MemTable &t) {
+             t.setRecNo(1);
+             t.deleteRecord();
+         },
+         {"AAA", "bbb"}},
+        {"rows of uneven text", [&uneven](MemTable &t) { t.appendRowsOf(uneven, 0, 2); }, {"ccc", "AAA", "bbb", "Q", "<null>"}},
+    };
+    for (const auto &c : cases) {
+        table.emptyTable();
+        fill({{1, "ccc", 0}, {1, "AAA", 0}, {1, "bbb", 0}});
+        c.step(table);
+        QStringList values;
+        for (int row = 0; row < table.recordCount(); ++row)
+            values.append(table.valueAt(row, 1).isNull() ? QStringLiteral("<null>") : table.valueAt(row, 1).toString());
+        EXPECT_EQ(values, c.expected) << c.name;
+        EXPECT_TRUE(table.locate(QStringLiteral("NAME"), QStringLiteral("bB"), LocateOption::CaseInsensitive | LocateOption::PartialKey))
+            << c.name;
+        EXPECT_EQ(table.fieldByName("NAME").asString(), "bbb") << c.name;
+        table.setIndexFieldNames(QStringLiteral("NAME"));
+        QStringList sorted = c.expected;
+        sorted.removeAll(QStringLiteral("<null>"));
+        std::sort(sorted.begin(), sorted.end());
+        QStringList order;
+        for (int row = 0; row < table.recordCount(); ++row)
+            if (!table.valueAt(row, 1).isNull())
+                order.append(table.valueAt(row, 1).toString());
+        EXPECT_EQ(order, sorted) << c.name;
+        table.setIndexFieldNames({});
+    }
 }
