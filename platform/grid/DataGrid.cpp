@@ -49,6 +49,8 @@ DataGrid::DataGrid(QWidget *parent)
         updateFooter();
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateFooter);
+    disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this, SLOT(rowCountChanged(int, int)));
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &DataGrid::followRowCount);
     connect(m_model, &DataSetModel::newRecordShown, this, [this](int row) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
         setCurrentIndex(m_model->index(row, column));
@@ -65,6 +67,19 @@ DataGrid::DataGrid(QWidget *parent)
 }
 
 DataGrid::~DataGrid() = default;
+
+void DataGrid::followRowCount(int oldCount, int newCount)
+{
+    // Rows added below the shown ones change the scroll bar, not the cells in view: the view's own
+    // handling would lay out and repaint every shown cell for each batch of a long fetch.
+    const int lastOld = oldCount - 1;
+    if (newCount > oldCount && lastOld >= 0
+        && rowViewportPosition(lastOld) + rowHeight(lastOld) >= viewport()->height()) {
+        updateGeometries();
+        return;
+    }
+    rowCountChanged(oldCount, newCount);
+}
 
 void DataGrid::setDataSet(DataSet *dataSet)
 {

@@ -119,6 +119,7 @@ private:
     void applyFilter();
     void applyFieldVisibility();
     void updateFooter();
+    void followRowCount(int oldCount, int newCount);
     void syncFrozenColumns();
     void revealBesideFrozen(int column);
 

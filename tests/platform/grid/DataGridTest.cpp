@@ -347,3 +347,51 @@ TEST_F(DataGridTest, RowViewShowsTheCurrentRecordAndSearchesFields)
 }
 
 } // namespace
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// A long fetch appends rows batch by batch: rows landing below the shown ones only move the scroll
+// bar, rows landing in view are painted.
+TEST_F(DataGridTest, RowsAddedBelowTheViewRepaintNoShownCell)
+{
+    PaintCounter counter;
+    grid.viewport()->installEventFilter(&counter);
+    const auto append = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            table.appendRow({table.recordCount() + 1, QStringLiteral("n"), QVariant()});
+        QTest::qWait(30);
+    };
+    QTest::qWait(30);
+
+    counter.paints = 0;
+    append(1);
+    EXPECT_GT(counter.paints, 0) << "a row added in view is painted";
+    EXPECT_LT(grid.rowViewportPosition(3), grid.viewport()->height());
+
+    append(50);
+    const int maximum = grid.verticalScrollBar()->maximum();
+    counter.paints = 0;
+    append(40); // the row numbers keep their width: nothing moves
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_GT(grid.verticalScrollBar()->maximum(), maximum);
+
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QTest::qWait(30);
+    EXPECT_EQ(grid.rowAt(grid.viewport()->height() - 1), 93) << "the last row shows at the bottom";
+}
