@@ -12,6 +12,10 @@ DisplayTextWriter::DisplayTextWriter(const QLocale &locale)
     , m_formatting(DisplayFormatting::current())
 {
     m_plainNumbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString exponent = locale.exponential();
+    m_plainSigns = locale.decimalPoint() == u"." && locale.negativeSign() == u"-" && locale.positiveSign() == u"+"
+        && locale.zeroDigit() == u"0" && exponent.size() == 1;
+    m_exponent = exponent.isEmpty() ? QChar(u'e') : exponent.at(0);
 }
 
 void DisplayTextWriter::append(QString &out, FieldKind kind, const FieldCell &cell) const
@@ -21,7 +25,7 @@ void DisplayTextWriter::append(QString &out, FieldKind kind, const FieldCell &ce
     case FieldCell::Form::WallClock: appendWallClock(out, cell.date, cell.time); return;
     case FieldCell::Form::Integer: appendInteger(out, cell.integer); return;
     case FieldCell::Form::Scaled: appendScaled(out, cell.integer, cell.scale, m_decimalPoint); return;
-    case FieldCell::Form::Real: out += m_plainNumbers.toString(cell.real, 'g', QLocale::FloatingPointShortest); return;
+    case FieldCell::Form::Real: appendReal(out, cell.real); return;
     case FieldCell::Form::Variant: break;
     }
     out += displayText(kind, cell.variant, m_locale);
@@ -38,4 +42,18 @@ void DisplayTextWriter::appendWallClock(QString &out, QDate date, QTime time) co
         out += u' ';
         m_formatting->appendTimeText(out, time);
     }
+}
+
+void DisplayTextWriter::appendReal(QString &out, double value) const
+{
+    if (!m_plainSigns) {
+        out += m_plainNumbers.toString(value, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    const qsizetype start = out.size();
+    out += QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (m_exponent != u'e')
+        for (qsizetype i = start; i < out.size(); ++i)
+            if (out.at(i) == u'e')
+                out[i] = m_exponent;
 }

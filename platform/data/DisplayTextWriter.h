@@ -21,9 +21,14 @@ public:
 
 private:
     void appendWallClock(QString &out, QDate date, QTime time) const;
+    void appendReal(QString &out, double value) const;
 
     QLocale m_locale;
     QLocale m_plainNumbers; // the locale without group separators
     QChar m_decimalPoint;
+    // The locale writes numbers with C's signs and digits, so Qt's plain number text is its text
+    // (faster: no locale look-up); only the exponent's letter may differ.
+    bool m_plainSigns = false;
+    QChar m_exponent;
     std::shared_ptr<const DisplayFormatting> m_formatting;
 };
