@@ -9,11 +9,22 @@
 
 namespace {
 
-// Appends s as lines ended by line feeds, whatever breaks it has.
-void appendLines(QByteArray &spool, QStringView s)
+// Appends s as lines ended by line feeds, whatever breaks it has. Kept as written, one piece a
+// write: a long spool is never copied into a larger buffer again and again.
+void appendLines(QList<QByteArray> &spool, QStringView s)
 {
-    spool += ConsoleLinesUtf8(s);
-    spool += '\n';
+    QByteArray lines = ConsoleLinesUtf8(s);
+    lines += '\n';
+    spool.append(std::move(lines));
+}
+
+bool writeAll(QFileDevice &file, const QList<QByteArray> &pieces)
+{
+    for (const QByteArray &piece : pieces) {
+        if (file.write(piece) != piece.size())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,18 +94,18 @@ QString CmdOutput::SpoolStop()
     if (!isSpooling())
         return {};
     const QString fileName = std::exchange(m_spoolFileName, QString());
-    const QByteArray bytes = std::exchange(m_spool, QByteArray());
+    const QList<QByteArray> pieces = std::exchange(m_spool, {});
     QString error;
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     if (m_spoolMode == CmdSpoolMode::Append) {
         QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !writeAll(file, pieces))
             error = file.errorString();
     } else if (m_spoolMode == CmdSpoolMode::Create && QFileInfo::exists(fileName)) {
         error = QStringLiteral("the file was created meanwhile");
     } else {
         QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !writeAll(file, pieces) || !file.commit())
             error = file.errorString();
     }
     if (!error.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -43,5 +45,5 @@ private:
     CmdConsole &m_console;
     QString m_spoolFileName;
     CmdSpoolMode m_spoolMode = CmdSpoolMode::Create;
-    QByteArray m_spool; // the spooled lines in UTF-8, each ended by a line feed
+    QList<QByteArray> m_spool; // the spooled lines in UTF-8, each ended by a line feed
 };

@@ -20,6 +20,37 @@ QString withLineFeeds(QString text)
     return text;
 }
 
+// Output is no edit, and the console writes it while it lasts: no undo record (it would only copy
+// the text) and no change notification, whose handling converts each block back to UTF-16 and
+// counts the characters before it, the whole console again on each write.
+class OutputWrites
+{
+public:
+    explicit OutputWrites(SyntaxEditor &editor)
+        : m_editor(editor)
+        , m_readOnly(editor.isReadOnly())
+        , m_eventMask(editor.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK))
+    {
+        m_editor.setReadOnly(false);
+        m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
+        m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    }
+    ~OutputWrites()
+    {
+        m_editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
+        m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, m_eventMask);
+        m_editor.setReadOnly(m_readOnly);
+    }
+    OutputWrites(const OutputWrites &) = delete;
+    OutputWrites &operator=(const OutputWrites &) = delete;
+
+private:
+    SyntaxEditor &m_editor;
+    const bool m_readOnly;
+    const long m_eventMask;
+};
+
 } // namespace
 
 CmdScreen::CmdScreen(SyntaxEditor &editor, QObject *parent)
@@ -73,9 +104,15 @@ void CmdScreen::flush()
     }
     if (writes.isEmpty())
         return;
+    applyWrites(writes);
+    if (onApplied)
+        onApplied();
+}
+
+void CmdScreen::applyWrites(const QList<Write> &writes)
+{
     reserveFor(writes);
-    const bool readOnly = m_editor.isReadOnly();
-    m_editor.setReadOnly(false);
+    const OutputWrites quiet(m_editor);
     for (const Write &write : std::as_const(writes)) {
         switch (write.kind) {
         case Write::Append:
@@ -97,9 +134,6 @@ void CmdScreen::flush()
             break;
         }
     }
-    m_editor.setReadOnly(readOnly);
-    if (onApplied)
-        onApplied();
 }
 
 void CmdScreen::reserveFor(const QList<Write> &writes)
@@ -116,21 +150,12 @@ void CmdScreen::reserveFor(const QList<Write> &writes)
 
 void CmdScreen::appendToEditor(const QByteArray &lines)
 {
-    // Output is no edit: no undo record (it would only copy the text), and no change notification,
-    // whose handling converts the block back to UTF-16 and counts the characters before it, the
-    // whole console again on each append.
-    const long eventMask = m_editor.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
     // The first lines of an empty console take its place, later ones follow a line break.
     if (std::exchange(m_empty, false))
         m_editor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     else
         m_editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
     m_editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(lines.size()), lines.constData());
-    m_editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1L);
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, eventMask);
 }
 
 void CmdScreen::replaceLastEditorLine(const QString &text)
@@ -138,12 +163,13 @@ void CmdScreen::replaceLastEditorLine(const QString &text)
     const int last = m_editor.lines() - 1;
     QString lastLine = m_editor.text(last);
     lastLine.remove(QRegularExpression(QStringLiteral("[\r\n]+$")));
+    const QByteArray bytes = text.toUtf8();
     if (m_empty || !IsPendingConsoleLine(lastLine)) {
-        appendToEditor(text.toUtf8());
+        appendToEditor(bytes);
         return;
     }
-    const long start = m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last);
-    const long end = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
-    m_editor.replaceSelectedText(text);
+    m_editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
+                           m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last),
+                           m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    m_editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.constData());
 }

@@ -41,6 +41,7 @@ private:
     };
 
     void enqueue(Write write);
+    void applyWrites(const QList<Write> &writes);
     void reserveFor(const QList<Write> &writes);
     void appendToEditor(const QByteArray &lines);
     void replaceLastEditorLine(const QString &text);
