@@ -65,7 +65,8 @@ private:
     QByteArray m_buffer;
     DisplayTextWriter m_textWriter; // made anew for each export: the masks stay for all its rows
     QString m_shownText;
-    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    // Stateless: a lone surrogate at the end of one piece is replaced there, not joined to the next.
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     qint64 m_rows = 0;
 };
 

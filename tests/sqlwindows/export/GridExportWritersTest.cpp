@@ -237,4 +237,22 @@ TEST(DelimitedExports, UnicodeFilesAreUtf16WithAByteOrderMark)
     EXPECT_EQ(decoded, QStringLiteral("ID\tNOTE\r\n2\t") + QString(2500, u'\u0416') + QStringLiteral("\r\n"));
 }
 
+TEST(DelimitedExports, Utf8KeepsEveryCharacterInItsPlace)
+{
+    // ASCII, Cyrillic, a pair beyond the BMP, and a broken half pair that must not swallow what follows.
+    MemTable table;
+    table.addField({QStringLiteral("A"), FieldKind::WideString, 20});
+    table.addField({QStringLiteral("B"), FieldKind::WideString, 20});
+    table.open();
+    table.appendRow({QStringLiteral("x Жук \U0001F600"), QStringLiteral("y")});
+    table.appendRow({QString(QStringLiteral("a") + QChar(0xD800)), QStringLiteral("b")});
+    DataSetExportRows rows(table, {exportColumnOf(table, 0), exportColumnOf(table, 1)}, {}, true);
+    TDBGridEhExportAsCSV csv;
+    csv.columnTitles = false;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    csv.ExportToStream(buffer, rows);
+    EXPECT_EQ(buffer.data(), QByteArray("x \xD0\x96\xD1\x83\xD0\xBA \xF0\x9F\x98\x80;y\r\na\xEF\xBF\xBD;b\r\n"));
+}
+
 } // namespace
