@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDate>
+#include "platform/data/DisplayTextWriter.h"
+
 #include <QList>
 #include <QString>
-#include <QTime>
 #include <functional>
 
 class DataSet;
@@ -26,25 +26,16 @@ public:
     // Empty when `underline` is.
     QString underlineLine(const QString &underline) const;
     // Appends the line of a row of the data set's fields, its values given field by field.
-    void appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf);
+    void appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf) const;
 
     const QList<int> &widths() const { return m_widths; }
 
 private:
-    // A column's last date-time and its text: dates repeat down a column, and their text is dear.
-    struct LastWallClock
-    {
-        QDate date;
-        QTime time;
-        QString text;
-    };
-
-    QString cellText(int field, const FieldCell &cell);
-
     const DataSet &m_dataSet;
     QString m_colsep;
     QString m_nullText;
     QList<int> m_widths;
     QList<bool> m_numeric;
-    QList<LastWallClock> m_lastWallClocks;
+    QList<FieldKind> m_kinds;
+    DisplayTextWriter m_writer;
 };
