@@ -478,7 +478,7 @@ private:
             --end;
         if (end == start)
             return;
-        m_statements.append(ScriptStatement{start, end, startLine, int(m_cursor.lineAt(end - 1)), kind});
+        m_statements.append(ScriptStatement{start, kind, end, startLine, int(m_cursor.lineAt(end - 1))});
     }
 
     QStringView m_text;
