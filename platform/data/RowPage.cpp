@@ -1,7 +1,6 @@
 #include "platform/data/RowPage.h"
 
 #include "platform/data/Decimal.h"
-#include "platform/data/DisplayTextWriter.h"
 #include "platform/data/FieldValue.h"
 
 #include <QDateTime>
@@ -23,9 +22,13 @@ QVariant FieldCell::toVariant() const
 
 QString displayText(FieldKind kind, const FieldCell &cell)
 {
-    QString text;
-    DisplayTextWriter().append(text, kind, cell);
-    return text;
+    // One cell: a DisplayTextWriter pays off only over many.
+    switch (cell.form) {
+    case FieldCell::Form::WallClock: return displayDateTimeText(cell.date, cell.time);
+    case FieldCell::Form::Text: return cell.text.toString();
+    case FieldCell::Form::Variant: return displayText(kind, cell.variant);
+    default: return displayText(kind, cell.toVariant());
+    }
 }
 
 RowPage::RowPage(QList<FieldKind> kinds)

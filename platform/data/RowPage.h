@@ -31,7 +31,7 @@ struct FieldCell
     QVariant toVariant() const;
 };
 
-// What displayText(kind, cell.toVariant()) gives, without building the variant.
+// What displayText(kind, cell.toVariant()) gives; dates and text without building the variant.
 QString displayText(FieldKind kind, const FieldCell &cell);
 
 // A page of fetched rows, filled as a RowSink (OracleQuery::fetchInto) and read cell by cell: the
