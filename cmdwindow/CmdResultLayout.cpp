@@ -101,6 +101,7 @@ CmdResultLayout::CmdResultLayout(const DataSet &dataSet, const QString &colsep, 
         m_numeric.append(isNumericKind(field.kind()));
         m_kinds.append(field.kind());
     }
+    m_lastWallClocks.resize(m_widths.size());
 }
 
 QString CmdResultLayout::headingLine() const
@@ -123,7 +124,7 @@ QString CmdResultLayout::underlineLine(const QString &underline) const
     return line;
 }
 
-void CmdResultLayout::appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf) const
+void CmdResultLayout::appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf)
 {
     for (int i = 0; i < m_widths.size(); ++i) {
         const FieldCell cell = cellOf(i);
@@ -132,6 +133,8 @@ void CmdResultLayout::appendRecordLine(QString &line, const std::function<FieldC
         const qsizetype start = line.size();
         if (!m_nullText.isEmpty() && cell.isNull())
             line += m_nullText;
+        else if (cell.form == FieldCell::Form::WallClock)
+            appendWallClock(line, i, cell);
         else
             m_writer.append(line, m_kinds.at(i), cell);
         if (line.size() - start > width) {
@@ -144,4 +147,16 @@ void CmdResultLayout::appendRecordLine(QString &line, const std::function<FieldC
         }
         line += m_colsep;
     }
+}
+
+void CmdResultLayout::appendWallClock(QString &line, int field, const FieldCell &cell)
+{
+    LastWallClock &last = m_lastWallClocks[field];
+    if (last.text.isNull() || last.date != cell.date || last.time != cell.time) {
+        const qsizetype start = line.size();
+        m_writer.append(line, m_kinds.at(field), cell);
+        last = {cell.date, cell.time, line.sliced(start)};
+        return;
+    }
+    line += last.text;
 }

@@ -2,8 +2,10 @@
 
 #include "platform/data/DisplayTextWriter.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <functional>
 
 class DataSet;
@@ -26,11 +28,22 @@ public:
     // Empty when `underline` is.
     QString underlineLine(const QString &underline) const;
     // Appends the line of a row of the data set's fields, its values given field by field.
-    void appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf) const;
+    void appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf);
 
     const QList<int> &widths() const { return m_widths; }
 
 private:
+    // A column's last date-time and its text: dates often repeat down a column, and without the
+    // program's masks the locale writes them slowly.
+    struct LastWallClock
+    {
+        QDate date;
+        QTime time;
+        QString text;
+    };
+
+    void appendWallClock(QString &line, int field, const FieldCell &cell);
+
     const DataSet &m_dataSet;
     QString m_colsep;
     QString m_nullText;
@@ -38,4 +51,5 @@ private:
     QList<bool> m_numeric;
     QList<FieldKind> m_kinds;
     DisplayTextWriter m_writer;
+    QList<LastWallClock> m_lastWallClocks;
 };

@@ -416,7 +416,7 @@ qint64 TCmdEngine::printQueryResult()
 {
     OracleQuery &query = OraQueryCmdWnd;
     print(QString());
-    const CmdResultLayout layout(query, FColsep, FNullStr);
+    CmdResultLayout layout(query, FColsep, FNullStr);
     if (FHeading) {
         print(layout.headingLine());
         if (!FUnderline.isEmpty())

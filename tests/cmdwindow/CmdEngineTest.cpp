@@ -134,7 +134,8 @@ TEST_F(CmdEngineTest, ValuesOfEachKindFillTheirColumnsCutOrPadded)
     run(QStringLiteral("insert into v values (1, -0.5, 12345678901234567, 0.25, "
                        "to_date('2016-03-05 13:04:05', 'yyyy-mm-dd hh24:mi:ss'), 'Жук')"));
     run(QStringLiteral("insert into v values (-22, 1000, 7, 1.5e10, to_date('2010-01-05', 'yyyy-mm-dd'), 'abcdef')"));
-    run(QStringLiteral("insert into v values (333, 12.05, null, -3, null, null)"));
+    run(QStringLiteral("insert into v values (333, 12.05, null, -3, to_date('2010-01-05', 'yyyy-mm-dd'), null)"));
+    run(QStringLiteral("insert into v values (4444, null, 0, null, null, 'x')"));
     run(QStringLiteral("commit"));
     // With an array size of 1 one row comes with the query and the others from the cursor a page at
     // a time; with 5000 all come with the query.
@@ -147,9 +148,10 @@ ID          AMOUNT          BIG             RATIO           AT                 N
 ----------- --------------- --------------- --------------- ------------------ ------ 
 1           -0.5            ############### 0.25            5 Mar 2016 13:04:0 Жук    
 -22         1000            7               1.5e+10         5 Jan 2010         abcdef 
-333         12.05                           -3                                        
+333         12.05                           -3              5 Jan 2010                
+4444                        0                                                  x      
 
-3 rows selected
+4 rows selected
 
 SQL> )") << arraySize;
     }
