@@ -10,8 +10,8 @@ class CmdConsole
 public:
     virtual ~CmdConsole() = default;
 
-    // Appends the text as new lines.
-    virtual void appendLines(const QString &text) = 0;
+    // Appends UTF-8 text with line feeds between its lines (ConsoleLinesUtf8) as new lines.
+    virtual void appendLines(const QByteArray &lines) = 0;
     // Puts the text in place of the screen's last line when that line is pending (IsPendingConsoleLine),
     // else appends it: an echo takes the place of the prompt or of the empty line after output.
     virtual void replaceLastLine(const QString &text) = 0;

@@ -9,19 +9,11 @@
 
 namespace {
 
-// Appends s as lines ended by line feeds, whatever breaks it has. Kept as written, one piece a
-// write: a long spool is never copied into a larger buffer again and again.
-void appendLines(QList<QByteArray> &spool, QStringView s)
-{
-    QByteArray lines = ConsoleLinesUtf8(s);
-    lines += '\n';
-    spool.append(std::move(lines));
-}
-
+// Writes the spooled pieces, each ended by a line feed.
 bool writeAll(QFileDevice &file, const QList<QByteArray> &pieces)
 {
     for (const QByteArray &piece : pieces) {
-        if (file.write(piece) != piece.size())
+        if (file.write(piece) != piece.size() || !file.putChar('\n'))
             return false;
     }
     return true;
@@ -36,10 +28,16 @@ CmdOutput::CmdOutput(CmdConsole &console)
 
 void CmdOutput::ToSpool(const QString &s)
 {
-    if (CanOutputToScreen())
-        m_console.appendLines(s);
+    const bool toScreen = CanOutputToScreen();
+    if (!toScreen && !isSpooling())
+        return;
+    // Encoded once for both: the spool keeps the screen's bytes as they are, one piece a write, so
+    // that a long spool is never copied into a larger buffer again and again.
+    const QByteArray lines = ConsoleLinesUtf8(s);
+    if (toScreen)
+        m_console.appendLines(lines);
     if (isSpooling())
-        appendLines(m_spool, s);
+        m_spool.append(lines);
 }
 
 void CmdOutput::ToSpool2(const QString &s)
@@ -49,7 +47,7 @@ void CmdOutput::ToSpool2(const QString &s)
     if (CanOutputToScreen())
         m_console.replaceLastLine(s);
     if (isSpooling())
-        appendLines(m_spool, s);
+        m_spool.append(ConsoleLinesUtf8(s));
 }
 
 void CmdOutput::DrawError(const QString &s)
@@ -67,7 +65,7 @@ void CmdOutput::DrawAndPrintError(const QString &s)
 void CmdOutput::toScreen(const QString &s)
 {
     if (CanOutputToScreen())
-        m_console.appendLines(s);
+        m_console.appendLines(ConsoleLinesUtf8(s));
 }
 
 void CmdOutput::clearScreen()
@@ -110,7 +108,7 @@ QString CmdOutput::SpoolStop()
     }
     if (!error.isEmpty()) {
         const QString message = QStringLiteral("Cannot write the spool file %1: %2").arg(fileName, error);
-        m_console.appendLines(message);
+        m_console.appendLines(ConsoleLinesUtf8(message));
         m_console.markError(int(message.size()));
         return message;
     }

@@ -45,5 +45,5 @@ private:
     CmdConsole &m_console;
     QString m_spoolFileName;
     CmdSpoolMode m_spoolMode = CmdSpoolMode::Create;
-    QList<QByteArray> m_spool; // the spooled lines in UTF-8, each ended by a line feed
+    QList<QByteArray> m_spool; // the spooled lines in UTF-8 (ConsoleLinesUtf8), a piece a write
 };

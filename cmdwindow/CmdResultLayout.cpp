@@ -99,6 +99,7 @@ CmdResultLayout::CmdResultLayout(const DataSet &dataSet, const QString &colsep, 
         const Field &field = dataSet.field(i);
         m_widths.append(std::max(GetDefCmdFieldSize(field), int(field.name().size())));
         m_numeric.append(isNumericKind(field.kind()));
+        m_kinds.append(field.kind());
     }
     m_lastWallClocks.resize(m_widths.size());
 }
@@ -128,25 +129,34 @@ void CmdResultLayout::appendRecordLine(QString &line, const std::function<FieldC
     for (int i = 0; i < m_widths.size(); ++i) {
         const FieldCell cell = cellOf(i);
         const int width = m_widths.at(i);
-        if (cell.form == FieldCell::Form::Text) {
-            appendFitted(line, cell.text, width);
-        } else {
-            QString text = !m_nullText.isEmpty() && cell.isNull() ? m_nullText : cellText(i, cell);
+        // Written in place, then cut or padded to the column.
+        const qsizetype start = line.size();
+        if (!m_nullText.isEmpty() && cell.isNull())
+            line += m_nullText;
+        else if (cell.form == FieldCell::Form::WallClock)
+            appendWallClock(line, i, cell);
+        else
+            m_writer.append(line, m_kinds.at(i), cell);
+        if (line.size() - start > width) {
+            line.truncate(start + width);
             // Cut digits would show another number; the column says it does not fit instead.
-            if (m_numeric.at(i) && !cell.isNull() && text.size() > width)
-                text = QString(width, u'#');
-            appendFitted(line, text, width);
+            if (m_numeric.at(i) && !cell.isNull())
+                std::fill(line.data() + start, line.data() + line.size(), u'#');
+        } else {
+            line.resize(start + width, u' ');
         }
         line += m_colsep;
     }
 }
 
-QString CmdResultLayout::cellText(int field, const FieldCell &cell)
+void CmdResultLayout::appendWallClock(QString &line, int field, const FieldCell &cell)
 {
-    if (cell.form != FieldCell::Form::WallClock)
-        return displayText(m_dataSet.field(field).kind(), cell);
     LastWallClock &last = m_lastWallClocks[field];
-    if (last.text.isNull() || last.date != cell.date || last.time != cell.time)
-        last = {cell.date, cell.time, displayText(m_dataSet.field(field).kind(), cell)};
-    return last.text;
+    if (last.text.isNull() || last.date != cell.date || last.time != cell.time) {
+        const qsizetype start = line.size();
+        m_writer.append(line, m_kinds.at(field), cell);
+        last = {cell.date, cell.time, line.sliced(start)};
+        return;
+    }
+    line += last.text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/DisplayTextWriter.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -31,7 +33,8 @@ public:
     const QList<int> &widths() const { return m_widths; }
 
 private:
-    // A column's last date-time and its text: dates repeat down a column, and their text is dear.
+    // A column's last date-time and its text: dates often repeat down a column, and without the
+    // program's masks the locale writes them slowly.
     struct LastWallClock
     {
         QDate date;
@@ -39,12 +42,14 @@ private:
         QString text;
     };
 
-    QString cellText(int field, const FieldCell &cell);
+    void appendWallClock(QString &line, int field, const FieldCell &cell);
 
     const DataSet &m_dataSet;
     QString m_colsep;
     QString m_nullText;
     QList<int> m_widths;
     QList<bool> m_numeric;
+    QList<FieldKind> m_kinds;
+    DisplayTextWriter m_writer;
     QList<LastWallClock> m_lastWallClocks;
 };

@@ -73,10 +73,10 @@ void CmdScreen::enqueue(Write write)
         this, [this] { QTimer::singleShot(kBatchIntervalMs, this, &CmdScreen::flush); }, Qt::QueuedConnection);
 }
 
-void CmdScreen::appendLines(const QString &text)
+void CmdScreen::appendLines(const QByteArray &lines)
 {
-    // Encoded here, on the writer's thread: the GUI thread only hands the bytes to the editor.
-    enqueue({.kind = Write::Append, .lines = ConsoleLinesUtf8(text)});
+    // Encoded by the writer, on its thread: the GUI thread only hands the bytes to the editor.
+    enqueue({.kind = Write::Append, .lines = lines});
 }
 
 void CmdScreen::replaceLastLine(const QString &text)

@@ -19,7 +19,7 @@ class CmdScreen : public QObject, public CmdConsole
 public:
     explicit CmdScreen(SyntaxEditor &editor, QObject *parent = nullptr);
 
-    void appendLines(const QString &text) override;
+    void appendLines(const QByteArray &lines) override;
     void replaceLastLine(const QString &text) override;
     void markError(int length) override;
     void clear() override;

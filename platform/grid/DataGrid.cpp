@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <utility>
 
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent)
@@ -51,6 +52,8 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateFooter);
     disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this, SLOT(rowCountChanged(int, int)));
     connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &DataGrid::followRowCount);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first) { m_appending = first == m_model->rowCount(); });
     connect(m_model, &DataSetModel::newRecordShown, this, [this](int row) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
         setCurrentIndex(m_model->index(row, column));
@@ -70,10 +73,12 @@ DataGrid::~DataGrid() = default;
 
 void DataGrid::followRowCount(int oldCount, int newCount)
 {
-    // Rows added below the shown ones change the scroll bar, not the cells in view: the view's own
-    // handling would lay out and repaint every shown cell for each batch of a long fetch.
+    // Rows added after the last one, below the shown ones, change the scroll bar, not the cells in
+    // view: the view's own handling would lay out and repaint every shown cell for each batch of a
+    // long fetch. Rows inserted before others move rows in view.
+    const bool appended = std::exchange(m_appending, false);
     const int lastOld = oldCount - 1;
-    if (newCount > oldCount && lastOld >= 0
+    if (appended && newCount > oldCount && lastOld >= 0
         && rowViewportPosition(lastOld) + rowHeight(lastOld) >= viewport()->height()) {
         updateGeometries();
         return;

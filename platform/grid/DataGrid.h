@@ -134,4 +134,5 @@ private:
     QSet<int> m_editButtons;
     QList<DataGridHeader::SortColumn> m_sort;
     bool m_filterLocal = true;
+    bool m_appending = false; // the rows being inserted come after the last
 };

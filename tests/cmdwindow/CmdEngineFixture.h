@@ -33,10 +33,9 @@ inline ScriptedResponse slowQueryResponse()
 class TextConsole : public CmdConsole
 {
 public:
-    void appendLines(const QString &text) override
+    void appendLines(const QByteArray &text) override
     {
-        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-        for (const QString &line : text.split(lineBreak)) {
+        for (const QString &line : QString::fromUtf8(text).split(u'\n')) {
             lines.append(line);
             if (onLine)
                 onLine(line);
@@ -46,7 +45,7 @@ public:
     {
         if (!lines.isEmpty() && IsPendingConsoleLine(lines.constLast()))
             lines.removeLast();
-        appendLines(text);
+        appendLines(ConsoleLinesUtf8(text));
     }
     void markError(int length) override { errors.append(text().right(length)); }
     void clear() override { lines.clear(); }

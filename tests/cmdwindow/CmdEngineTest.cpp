@@ -127,6 +127,36 @@ TEST_F(CmdEngineTest, RowsPastTheFirstPagePrintAndSpoolAsTheFirstPage)
     EXPECT_TRUE(paged.contains(QStringLiteral("\n7 rows selected"))) << paged.toStdString();
 }
 
+TEST_F(CmdEngineTest, ValuesOfEachKindFillTheirColumnsCutOrPadded)
+{
+    run(QStringLiteral("create table v (id number(9), amount number(12,2), big number, ratio float, at date, "
+                       "name varchar2(6))"));
+    run(QStringLiteral("insert into v values (1, -0.5, 12345678901234567, 0.25, "
+                       "to_date('2016-03-05 13:04:05', 'yyyy-mm-dd hh24:mi:ss'), 'Жук')"));
+    run(QStringLiteral("insert into v values (-22, 1000, 7, 1.5e10, to_date('2010-01-05', 'yyyy-mm-dd'), 'abcdef')"));
+    run(QStringLiteral("insert into v values (333, 12.05, null, -3, to_date('2010-01-05', 'yyyy-mm-dd'), null)"));
+    run(QStringLiteral("insert into v values (4444, null, 0, null, null, 'x')"));
+    run(QStringLiteral("commit"));
+    // With an array size of 1 one row comes with the query and the others from the cursor a page at
+    // a time; with 5000 all come with the query.
+    for (const int arraySize : {1, 5000}) {
+        paste(QStringLiteral("set arraysize %1").arg(arraySize));
+        const QString text = paste(QStringLiteral("select * from v order by abs(id);"));
+        EXPECT_EQ(text.toStdString(), R"(SQL> select * from v order by abs(id);
+
+ID          AMOUNT          BIG             RATIO           AT                 NAME   
+----------- --------------- --------------- --------------- ------------------ ------ 
+1           -0.5            ############### 0.25            5 Mar 2016 13:04:0 Жук    
+-22         1000            7               1.5e+10         5 Jan 2010         abcdef 
+333         12.05                           -3              5 Jan 2010                
+4444                        0                                                  x      
+
+4 rows selected
+
+SQL> )") << arraySize;
+    }
+}
+
 TEST_F(CmdEngineTest, NestedScriptsRunFromTheirOwnFolderAndEchoWithEchoOn)
 {
     const QString sub = folder.filePath(QStringLiteral("sub"));

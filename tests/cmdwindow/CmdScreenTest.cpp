@@ -23,20 +23,20 @@ TEST(CmdScreen, AppliesTheQueuedWritesInOrder)
 {
     SyntaxEditor editor;
     CmdScreen screen(editor);
-    screen.appendLines(QStringLiteral("first\r\nsecond\rthird"));
-    screen.appendLines(QStringLiteral("SQL> "));
+    screen.appendLines(ConsoleLinesUtf8(QStringLiteral("first\r\nsecond\rthird")));
+    screen.appendLines(ConsoleLinesUtf8(QStringLiteral("SQL> ")));
     screen.replaceLastLine(QStringLiteral("SQL> select 'é' from dual;"));
-    screen.appendLines(QString());
+    screen.appendLines(ConsoleLinesUtf8(QString()));
     // Marked by characters, not by the UTF-8 bytes the editor keeps.
     const QString error = QStringLiteral("ORA-00942: таблица не найдена");
-    screen.appendLines(error);
+    screen.appendLines(ConsoleLinesUtf8(error));
     screen.markError(int(error.size()));
     screen.flush();
     EXPECT_EQ(editor.text(), QStringLiteral("first\nsecond\nthird\nSQL> select 'é' from dual;\n\n") + error);
     EXPECT_EQ(errorText(editor), error);
 
     screen.clear();
-    screen.appendLines(QStringLiteral("after clear"));
+    screen.appendLines(ConsoleLinesUtf8(QStringLiteral("after clear")));
     screen.flush();
     EXPECT_EQ(editor.text(), QStringLiteral("after clear"));
     EXPECT_EQ(errorText(editor), QString());
@@ -54,8 +54,8 @@ TEST(CmdScreen, LargeAndSmallWritesFromAnotherThreadKeepTheirOrder)
     std::unique_ptr<QThread> writer(QThread::create([&] {
         for (int step = 0; step < 3; ++step) {
             for (int line = 0; line < 100; ++line)
-                screen.appendLines(QStringLiteral("line %1.%2").arg(step).arg(line));
-            screen.appendLines(page);
+                screen.appendLines(ConsoleLinesUtf8(QStringLiteral("line %1.%2").arg(step).arg(line)));
+            screen.appendLines(ConsoleLinesUtf8(page));
         }
     }));
     for (int step = 0; step < 3; ++step) {

@@ -16,6 +16,12 @@ inline int bitCount(quint64 bits)
     return int((bits * 0x0101010101010101ULL) >> 56);
 }
 
+// The lowest `count` bytes of an integer set, all of them from eight on.
+constexpr quint64 lowBytes(qsizetype count)
+{
+    return count >= 8 ? ~quint64(0) : (quint64(1) << (8 * count)) - 1;
+}
+
 namespace detail {
 
 inline bool isLineBreakAt(const char16_t *chars, qsizetype i, qsizetype size)
@@ -69,6 +75,40 @@ inline qsizetype countLineBreaks(const char16_t *chars, qsizetype from, qsizetyp
     for (; i < to; ++i)
         count += detail::isLineBreakAt(chars, i, size);
     return count;
+}
+
+// When the 16 units at `chars` begin with a word of ASCII letters, digits, "_", "$" and "#" that
+// another ASCII character ends: its length (0 to 15), with its characters folded to lower case in
+// `low` (the first eight, one byte each) and `high` (the rest); otherwise -1: the word may run on
+// or hold characters beyond ASCII.
+inline qsizetype shortAsciiWord(const char16_t *chars, quint64 &low, quint64 &high)
+{
+    const __m128i first = detail::load(chars);
+    const __m128i second = detail::load(chars + 8);
+    const __m128i highBits = _mm_set1_epi16(qint16(0xFF80));
+    const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(first, highBits), _mm_setzero_si128()),
+                                          _mm_cmpeq_epi16(_mm_and_si128(second, highBits), _mm_setzero_si128()));
+    // Units beyond ASCII pack to bytes of no account: they are told apart by `ascii`.
+    const __m128i bytes = _mm_packus_epi16(first, second);
+    const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                          _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), lower));
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), bytes));
+    const __m128i others = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('$'))),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')));
+    const __m128i word = _mm_or_si128(_mm_or_si128(letters, digits), others);
+    const unsigned asciiBits = unsigned(_mm_movemask_epi8(ascii));
+    const unsigned wordBits = unsigned(_mm_movemask_epi8(word));
+    // The first unit beyond ASCII or outside a word.
+    const int end = __builtin_ctz((~asciiBits | (asciiBits & ~wordBits)) | 0x10000U);
+    if (end == 16 || !(asciiBits & (1U << end)))
+        return -1;
+    const __m128i folded = _mm_or_si128(bytes, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
+    low = quint64(_mm_cvtsi128_si64(folded)) & lowBytes(end);
+    high = end > 8 ? quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded))) & lowBytes(end - 8) : 0;
+    return end;
 }
 
 // Walks a script's text in blocks of 64 units, each tested at once for the characters the splitter

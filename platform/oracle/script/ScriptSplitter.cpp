@@ -128,8 +128,7 @@ struct FoldedChars
     // The first `length` characters.
     constexpr FoldedChars prefix(qsizetype length) const
     {
-        const auto keep = [](qsizetype bytes) { return bytes >= 8 ? ~quint64(0) : (quint64(1) << (8 * bytes)) - 1; };
-        return {low & keep(length), length > 8 ? high & keep(length - 8) : 0};
+        return {low & ScriptScan::lowBytes(length), length > 8 ? high & ScriptScan::lowBytes(length - 8) : 0};
     }
 
     friend constexpr bool operator==(const FoldedChars &, const FoldedChars &) = default;
@@ -181,6 +180,12 @@ public:
         , m_end(pos)
     {
         const char16_t *chars = text.utf16();
+        if (pos + 16 <= text.size()) {
+            if (const qsizetype length = ScriptScan::shortAsciiWord(chars + pos, m_chars.low, m_chars.high); length >= 0) {
+                m_end = pos + length;
+                return;
+            }
+        }
         for (; m_end < text.size(); ++m_end) {
             const char16_t c = chars[m_end];
             if (c < 0x80) {
@@ -473,7 +478,7 @@ private:
             --end;
         if (end == start)
             return;
-        m_statements.append(ScriptStatement{start, end, startLine, int(m_cursor.lineAt(end - 1)), kind});
+        m_statements.append(ScriptStatement{start, kind, end, startLine, int(m_cursor.lineAt(end - 1))});
     }
 
     QStringView m_text;

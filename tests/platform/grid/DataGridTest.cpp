@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -354,12 +355,15 @@ class PaintCounter : public QObject
 {
 public:
     int paints = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 };
@@ -367,7 +371,7 @@ protected:
 } // namespace
 
 // A long fetch appends rows batch by batch: rows landing below the shown ones only move the scroll
-// bar, rows landing in view are painted.
+// bar, rows landing in view are painted, and a row inserted before others repaints those it moves.
 TEST_F(DataGridTest, RowsAddedBelowTheViewRepaintNoShownCell)
 {
     PaintCounter counter;
@@ -390,6 +394,15 @@ TEST_F(DataGridTest, RowsAddedBelowTheViewRepaintNoShownCell)
     append(40); // the row numbers keep their width: nothing moves
     EXPECT_EQ(counter.paints, 0);
     EXPECT_GT(grid.verticalScrollBar()->maximum(), maximum);
+
+    table.setRecNo(2);
+    QTest::qWait(30);
+    counter.painted = {};
+    table.insert();
+    QTest::qWait(30);
+    EXPECT_TRUE(counter.painted.contains(grid.visualRect(grid.model()->index(4, 1)))) << "rows moved down are repainted";
+    table.cancel();
+    QTest::qWait(30);
 
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
     QTest::qWait(30);

@@ -103,3 +103,41 @@ TEST(ScriptScan, CountsLineBreaksLikeACharacterByCharacterCount)
         }
     }
 }
+
+// A word read sixteen units at once ends where a character-by-character reading ends it, and gives
+// up wherever that reading would meet a character beyond ASCII or run past the sixteen units.
+TEST(ScriptScan, ReadsShortAsciiWordsAsACharacterByCharacterReading)
+{
+    const struct
+    {
+        const char16_t *text;
+        qsizetype length;
+        const char *folded;
+    } cases[] = {
+        {u"SeLeCt * from dual", 6, "select"},
+        {u"a_$#09Zz(x) and more", 8, "a_$#09zz"},
+        {u"create_or_replac procedure", -1, nullptr}, // sixteen word characters
+        {u"create_or_repla procedure", 15, "create_or_repla"},
+        {u"; select 1 from dual", 0, ""},
+        {u"set\u00e4 x = 1 from dual", -1, nullptr},      // a letter beyond ASCII inside the word
+        {u"set\u00a0echo on, then more", -1, nullptr},    // a space beyond ASCII ends it: left to the full reading
+        {u"set\uAC00\u013B\uFF0A = 1 from dual", -1, nullptr}, // units that pack to bytes of no account
+        {u"abc\u013B\uFF0A\uAC00 and more text", -1, nullptr},
+        {u"@[`{/:@ and more text", 0, ""},               // the neighbours of letters and digits
+        {u"az09@[`{/: and more", 4, "az09"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        ASSERT_GE(text.size(), 16) << text.toStdString();
+        quint64 low = ~quint64(0);
+        quint64 high = ~quint64(0);
+        const qsizetype length = ScriptScan::shortAsciiWord(QStringView(text).utf16(), low, high);
+        ASSERT_EQ(length, c.length) << text.toStdString();
+        if (length < 0)
+            continue;
+        char folded[17] = {};
+        for (int i = 0; i < 16; ++i)
+            folded[i] = char((i < 8 ? low : high) >> (8 * (i % 8)));
+        EXPECT_STREQ(folded, c.folded) << text.toStdString();
+    }
+}
