@@ -63,6 +63,12 @@ void BM_ExportAllRows(benchmark::State &state)
     OracleSession &session = demo().session();
     static SqliteFileFixture sqliteFile;
     QTemporaryDir folder;
+    {
+        // One untimed export first: the first pass over a million rows pays for memory the process
+        // has not touched yet, where the anchor's file already sits in the page cache.
+        TDBGridEhExportAsCSV warmUp;
+        exportAll(session, warmUp, folder.filePath(QStringLiteral("warm-up.csv")));
+    }
     for (auto _ : state) {
         const double anchorSeconds = sqliteFile.csvExportSeconds();
         TDBGridEhExportAsCSV csv;
