@@ -22,26 +22,13 @@ void DisplayTextWriter::append(QString &out, FieldKind kind, const FieldCell &ce
 {
     switch (cell.form) {
     case FieldCell::Form::Text: out += cell.text; return;
-    case FieldCell::Form::WallClock: appendWallClock(out, cell.date, cell.time); return;
+    case FieldCell::Form::WallClock: appendDateTimeText(out, cell.date, cell.time, m_locale, m_formatting.get()); return;
     case FieldCell::Form::Integer: appendInteger(out, cell.integer); return;
     case FieldCell::Form::Scaled: appendScaled(out, cell.integer, cell.scale, m_decimalPoint); return;
     case FieldCell::Form::Real: appendReal(out, cell.real); return;
     case FieldCell::Form::Variant: break;
     }
     out += displayText(kind, cell.variant, m_locale);
-}
-
-void DisplayTextWriter::appendWallClock(QString &out, QDate date, QTime time) const
-{
-    if (!m_formatting) {
-        out += displayDateTimeText(date, time, m_locale);
-        return;
-    }
-    m_formatting->appendDateText(out, date);
-    if (time != QTime(0, 0)) {
-        out += u' ';
-        m_formatting->appendTimeText(out, time);
-    }
 }
 
 void DisplayTextWriter::appendReal(QString &out, double value) const

@@ -20,7 +20,6 @@ public:
     void append(QString &out, FieldKind kind, const FieldCell &cell) const;
 
 private:
-    void appendWallClock(QString &out, QDate date, QTime time) const;
     void appendReal(QString &out, double value) const;
 
     QLocale m_locale;

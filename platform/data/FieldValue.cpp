@@ -276,12 +276,26 @@ QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale
     return value.toString();
 }
 
+void appendDateTimeText(QString &out, QDate date, QTime time, const QLocale &locale,
+                        const DisplayFormatting *formatting)
+{
+    if (formatting)
+        formatting->appendDateText(out, date);
+    else
+        out += dateText(date, locale, nullptr);
+    if (time == QTime(0, 0))
+        return;
+    out += u' ';
+    if (formatting)
+        formatting->appendTimeText(out, time);
+    else
+        out += timeText(time, locale, nullptr);
+}
+
 QString displayDateTimeText(QDate date, QTime time, const QLocale &locale)
 {
-    const std::shared_ptr<const DisplayFormatting> formatting = DisplayFormatting::current();
-    QString text = dateText(date, locale, formatting.get());
-    if (time != QTime(0, 0))
-        text += u' ' + timeText(time, locale, formatting.get());
+    QString text;
+    appendDateTimeText(text, date, time, locale, DisplayFormatting::current().get());
     return text;
 }
 

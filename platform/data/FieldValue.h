@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <optional>
 
+class DisplayFormatting;
+
 // Conversions of field values. A null value is an invalid QVariant; for every kind but the text
 // kinds an empty text is null as well.
 //
@@ -28,7 +30,11 @@ bool fetchedValueConverts(FieldKind kind, const QVariant &value);
 
 QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale = QLocale());
 // The display form of a wall-clock date-time (what displayText shows for the DateTime kinds),
-// from its date and time: no QDateTime, so no time-zone lookup.
+// from its date and time: no QDateTime, so no time-zone lookup. Written onto `out` under
+// `formatting` (the installed masks) or, without them, the locale's formats.
+void appendDateTimeText(QString &out, QDate date, QTime time, const QLocale &locale,
+                        const DisplayFormatting *formatting);
+// The same under the masks installed now.
 QString displayDateTimeText(QDate date, QTime time, const QLocale &locale = QLocale());
 QString storageText(FieldKind kind, const QVariant &value);
 

@@ -117,12 +117,8 @@ void appendTimestampLiteral(QString &out, QDate date, QTime time)
     out += QStringLiteral("', 'dd-mm-yyyy hh24:mi:ss.ff3')");
 }
 
-void appendTimestampLiteral(QString &out, const QDateTime &value)
+void appendZonedTimestampLiteral(QString &out, const QDateTime &value)
 {
-    if (!hasZone(value)) {
-        appendTimestampLiteral(out, value.date(), value.time());
-        return;
-    }
     const int offset = value.offsetFromUtc();
     const QString zone = QStringLiteral("%1%2:%3")
                              .arg(QChar(offset < 0 ? u'-' : u'+'))
@@ -178,12 +174,21 @@ void appendWallClockLiteral(QString &out, QDate date, QTime time, const SqlLiter
     out += QStringLiteral("', 'dd-mm-yyyy hh24:mi:ss')");
 }
 
+// A date-time without a zone: a timestamp for the timestamp kinds and for fractions of a second.
+void appendUnzonedLiteral(QString &out, QDate date, QTime time, FieldKind kind, const SqlLiteralFormat &format)
+{
+    if (isTimestampKind(kind) || time.msec() != 0)
+        appendTimestampLiteral(out, date, time);
+    else
+        appendWallClockLiteral(out, date, time, format);
+}
+
 void appendDateTimeLiteral(QString &out, const QDateTime &value, FieldKind kind, const SqlLiteralFormat &format)
 {
-    if (isTimestampKind(kind) || value.time().msec() != 0 || hasZone(value))
-        appendTimestampLiteral(out, value);
+    if (hasZone(value))
+        appendZonedTimestampLiteral(out, value);
     else
-        appendWallClockLiteral(out, value.date(), value.time(), format);
+        appendUnzonedLiteral(out, value.date(), value.time(), kind, format);
 }
 
 void appendVariantLiteral(QString &out, const QVariant &value, FieldKind kind, const SqlLiteralFormat &format)
@@ -236,12 +241,7 @@ void appendValueLiteral(QString &out, const FieldCell &cell, FieldKind kind, con
 {
     switch (cell.form) {
     case FieldCell::Form::Text: appendTextLiteral(out, cell.text); return;
-    case FieldCell::Form::WallClock:
-        if (!isTimestampKind(kind) && cell.time.msec() == 0)
-            appendWallClockLiteral(out, cell.date, cell.time, format);
-        else
-            appendTimestampLiteral(out, cell.date, cell.time);
-        return;
+    case FieldCell::Form::WallClock: appendUnzonedLiteral(out, cell.date, cell.time, kind, format); return;
     case FieldCell::Form::Integer: appendInteger(out, cell.integer); return;
     case FieldCell::Form::Scaled: appendScaled(out, cell.integer, cell.scale); return;
     case FieldCell::Form::Real: out += realLiteral(cell.real); return;
