@@ -22,12 +22,13 @@ constexpr quint64 lowBytes(qsizetype count)
     return count >= 8 ? ~quint64(0) : (quint64(1) << (8 * count)) - 1;
 }
 
-namespace detail {
-
+// Whether a counted line break begins at `i`: "\n", and "\r" unless "\n" follows.
 inline bool isLineBreakAt(const char16_t *chars, qsizetype i, qsizetype size)
 {
     return chars[i] == u'\n' || (chars[i] == u'\r' && (i + 1 >= size || chars[i + 1] != u'\n'));
 }
+
+namespace detail {
 
 inline __m128i load(const char16_t *chars)
 {
@@ -73,7 +74,7 @@ inline qsizetype countLineBreaks(const char16_t *chars, qsizetype from, qsizetyp
         count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
     }
     for (; i < to; ++i)
-        count += detail::isLineBreakAt(chars, i, size);
+        count += isLineBreakAt(chars, i, size);
     return count;
 }
 

@@ -38,6 +38,46 @@ void adviseHugePages(const void *data, qsizetype bytes)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
+// The statements found so far, written straight into the list's reserved block: a long script's
+// list is appended to hundreds of thousands of times, and the list's own append is a call each.
+class StatementList
+{
+public:
+    explicit StatementList(qsizetype capacity)
+        : m_data(QTypedArrayData<ScriptStatement>::allocate(std::max<qsizetype>(capacity, 16)))
+    {
+        m_end = m_data.data();
+        m_limit = m_end + m_data.constAllocatedCapacity();
+        adviseHugePages(m_data.data(), m_data.constAllocatedCapacity() * qsizetype(sizeof(ScriptStatement)));
+    }
+
+    void append(const ScriptStatement &statement)
+    {
+        if (m_end == m_limit) [[unlikely]]
+            grow();
+        *m_end++ = statement;
+    }
+
+    QList<ScriptStatement> take()
+    {
+        m_data.size = m_end - m_data.data();
+        return QList<ScriptStatement>(std::exchange(m_data, {}));
+    }
+
+private:
+    Q_NEVER_INLINE void grow()
+    {
+        m_data.size = m_end - m_data.data();
+        m_data.reallocateAndGrow(QArrayData::GrowsAtEnd, m_data.size);
+        m_end = m_data.data() + m_data.size;
+        m_limit = m_data.data() + m_data.constAllocatedCapacity();
+    }
+
+    QArrayDataPointer<ScriptStatement> m_data;
+    ScriptStatement *m_end = nullptr;
+    ScriptStatement *m_limit = nullptr;
+};
+
 // Finds where literals, quoted names and comments end (the rules of SqlLexer::skipLiteralOrComment)
 // through the cursor's stops, of which every closing mark is one.
 class LiteralSkipper
@@ -206,8 +246,8 @@ public:
     qsizetype end() const { return m_end; }
     qsizetype length() const { return m_end - m_start; }
     bool isAscii() const { return m_ascii; }
-    // The first character folded, for an ASCII word; 0 for an empty one.
-    quint8 firstFolded() const { return quint8(m_chars.low); }
+    // Its first sixteen characters, folded for an ASCII word.
+    const FoldedChars &chars() const { return m_chars; }
 
     // Letters beyond ASCII never equal a keyword's: keywords are compared as ASCII.
     bool is(const Keyword &keyword) const
@@ -221,18 +261,93 @@ public:
         return std::any_of(keywords.begin(), keywords.end(), [this](const Keyword &keyword) { return is(keyword); });
     }
 
-    // Whether an ASCII word is `keyword` or its first letters, at least `shortest` of them.
-    bool abbreviates(const Keyword &keyword, qsizetype shortest) const
-    {
-        return length() >= shortest && length() <= keyword.length && m_ascii
-            && m_chars == keyword.chars.prefix(length());
-    }
-
 private:
     qsizetype m_start;
     qsizetype m_end;
     FoldedChars m_chars;
     bool m_ascii = true;
+};
+
+// What a statement's first word tells of its kind.
+enum class FirstWord : quint8 {
+    Other,
+    BlockStart, // BEGIN, DECLARE
+    Create,     // CREATE: a stored unit's name may follow
+    Command,    // a client command's name, in full or abbreviated as far as the client allows
+    Set,        // SET: a client command unless SQL follows
+};
+
+// A client command: its name and the shortest abbreviation the client takes.
+struct Command
+{
+    std::string_view name;
+    qsizetype shortest;
+};
+
+// In alphabetical order.
+constexpr std::array<Command, 33> commands = {{
+    {"accept", 3},   {"break", 3},   {"btitle", 3},  {"clear", 2},    {"column", 3},   {"compute", 4},
+    {"connect", 3},  {"define", 3},  {"describe", 4}, {"disconnect", 4}, {"document", 3}, {"edit", 2},
+    {"execute", 4},  {"exit", 4},    {"get", 3},     {"host", 2},     {"pause", 3},    {"print", 3},
+    {"prompt", 3},   {"query", 5},   {"quit", 4},    {"remark", 3},   {"run", 1},      {"set", 3},
+    {"show", 3},     {"spool", 3},   {"start", 3},   {"timing", 4},   {"ttitle", 3},   {"undefine", 5},
+    {"variable", 3}, {"view", 4},    {"whenever", 8},
+}};
+
+// Every ASCII spelling of a first word that tells a statement's kind, hashed by its folded
+// characters: a statement's first word costs one look-up, whatever its letter.
+class FirstWords
+{
+public:
+    consteval FirstWords()
+    {
+        add("begin", FirstWord::BlockStart);
+        add("declare", FirstWord::BlockStart);
+        add("create", FirstWord::Create);
+        for (const Command &command : commands)
+            add(command.name, command.name == "set" ? FirstWord::Set : FirstWord::Command, command.shortest);
+    }
+
+    // Letters beyond ASCII never equal these: the caller looks such words up by Unicode's rules.
+    FirstWord find(const FoldedChars &chars, qsizetype length) const
+    {
+        for (size_t i = slot(chars, length);; i = (i + 1) % size) {
+            const Entry &entry = m_entries[i];
+            if (entry.length == length && entry.chars == chars)
+                return entry.meaning;
+            if (entry.length == 0)
+                return FirstWord::Other;
+        }
+    }
+
+private:
+    struct Entry
+    {
+        FoldedChars chars;
+        qsizetype length = 0; // 0: a free slot
+        FirstWord meaning = FirstWord::Other;
+    };
+
+    static constexpr size_t size = 256; // well over the ~100 spellings, so that a look-up seldom probes twice
+
+    static constexpr size_t slot(const FoldedChars &chars, qsizetype length)
+    {
+        return size_t(((chars.low ^ (chars.high << 7) ^ quint64(length)) * 0x9E3779B97F4A7C15ULL) >> 56);
+    }
+
+    // Adds `word`, and its abbreviations down to `shortest` letters when that is given.
+    consteval void add(const Keyword &word, FirstWord meaning, qsizetype shortest = 0)
+    {
+        for (qsizetype length = shortest > 0 ? shortest : word.length; length <= word.length; ++length) {
+            const FoldedChars chars = word.chars.prefix(length);
+            size_t i = slot(chars, length);
+            while (m_entries[i].length != 0)
+                i = (i + 1) % size;
+            m_entries[i] = {chars, length, meaning};
+        }
+    }
+
+    std::array<Entry, size> m_entries{};
 };
 
 // Tells a statement's kind from its leading words.
@@ -255,14 +370,22 @@ public:
         if (m_text[pos] == u'@' || m_text[pos] == u'#')
             return StatementKind::LineCommand;
         const ScriptWord first(m_text, pos);
-        static constexpr Keywords<2> blockStarts = {"begin", "declare"};
-        if (first.isAnyOf(blockStarts))
-            return StatementKind::PlSql;
-        if (isLineCommand(first))
-            return StatementKind::LineCommand;
-        static constexpr Keyword create = "create";
-        if (!first.is(create))
+        switch (meaningOf(first)) {
+        case FirstWord::Other:
             return StatementKind::Sql;
+        case FirstWord::BlockStart:
+            return StatementKind::PlSql;
+        case FirstWord::Command:
+            return StatementKind::LineCommand;
+        case FirstWord::Set: {
+            // SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL.
+            static constexpr Keywords<4> sqlAfterSet = {"transaction", "role", "constraint", "constraints"};
+            const bool sql = ScriptWord(m_text, skipSpaceAndComments(first.end())).isAnyOf(sqlAfterSet);
+            return sql ? StatementKind::Sql : StatementKind::LineCommand;
+        }
+        case FirstWord::Create:
+            break;
+        }
         static constexpr Keywords<7> storedUnits = {"procedure", "function", "package", "trigger", "type", "library", "java"};
         static constexpr Keywords<4> createOptions = {"or", "replace", "editionable", "noneditionable"};
         for (qsizetype end = first.end();;) {
@@ -278,20 +401,6 @@ public:
     }
 
 private:
-    struct Command
-    {
-        std::string_view name;
-        qsizetype shortest; // the shortest abbreviation the client takes
-        Keyword word;
-
-        consteval Command(const char *name, qsizetype shortest)
-            : name(name)
-            , shortest(shortest)
-            , word(name)
-        {
-        }
-    };
-
     // The first position at or after `pos` that is neither white space nor inside a comment.
     qsizetype skipSpaceAndComments(qsizetype pos)
     {
@@ -308,53 +417,19 @@ private:
         return pos;
     }
 
-    // Whether `word` names a client line command. SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL.
-    bool isLineCommand(const ScriptWord &word)
+    FirstWord meaningOf(const ScriptWord &word) const
     {
-        if (!namesLineCommand(word))
-            return false;
-        static constexpr Keyword set = "set";
-        if (!word.is(set))
-            return true;
-        static constexpr Keywords<4> sqlAfterSet = {"transaction", "role", "constraint", "constraints"};
-        return !ScriptWord(m_text, skipSpaceAndComments(word.end())).isAnyOf(sqlAfterSet);
-    }
-
-    // Whether `word` is a client command's name, in full or abbreviated as far as the client allows.
-    bool namesLineCommand(const ScriptWord &word) const
-    {
-        // In alphabetical order: a word is looked up among the commands with its first letter.
-        static constexpr std::array<Command, 33> commands = {{
-            {"accept", 3},   {"break", 3},   {"btitle", 3},  {"clear", 2},    {"column", 3},   {"compute", 4},
-            {"connect", 3},  {"define", 3},  {"describe", 4}, {"disconnect", 4}, {"document", 3}, {"edit", 2},
-            {"execute", 4},  {"exit", 4},    {"get", 3},     {"host", 2},     {"pause", 3},    {"print", 3},
-            {"prompt", 3},   {"query", 5},   {"quit", 4},    {"remark", 3},   {"run", 1},      {"set", 3},
-            {"show", 3},     {"spool", 3},   {"start", 3},   {"timing", 4},   {"ttitle", 3},   {"undefine", 5},
-            {"variable", 3}, {"view", 4},    {"whenever", 8},
-        }};
-        // Per letter: one past its last command; its first follows the previous letter's last.
-        static constexpr std::array<quint8, 27> letterEnds = [] {
-            std::array<quint8, 27> ends{};
-            for (size_t i = 0; i < commands.size(); ++i)
-                ends[quint8(commands[i].word.chars.low) - 'a' + 1] = quint8(i + 1);
-            for (size_t letter = 1; letter < ends.size(); ++letter)
-                ends[letter] = std::max(ends[letter], ends[letter - 1]);
-            return ends;
-        }();
-        if (!word.isAscii()) {
-            // Letters beyond ASCII fold by Unicode's rules, as the client compares.
-            const QStringView text = m_text.sliced(word.start(), word.length());
-            return std::any_of(commands.begin(), commands.end(), [&](const Command &command) {
-                return word.length() >= command.shortest && word.length() <= command.word.length
-                    && text.compare(QLatin1StringView(command.name.data(), word.length()), Qt::CaseInsensitive) == 0;
-            });
-        }
-        const quint8 letter = word.firstFolded();
-        if (letter < 'a' || letter > 'z')
-            return false;
-        const auto from = commands.begin() + letterEnds[letter - 'a'];
-        const auto to = commands.begin() + letterEnds[letter - 'a' + 1];
-        return std::any_of(from, to, [&](const Command &command) { return word.abbreviates(command.word, command.shortest); });
+        static constexpr FirstWords firstWords;
+        if (word.isAscii())
+            return firstWords.find(word.chars(), word.length());
+        // Letters beyond ASCII fold by Unicode's rules, as the client compares: such a word may
+        // name a command, never a keyword.
+        const QStringView text = m_text.sliced(word.start(), word.length());
+        const bool command = std::any_of(commands.begin(), commands.end(), [&](const Command &command) {
+            return word.length() >= command.shortest && word.length() <= qsizetype(command.name.size())
+                && text.compare(QLatin1StringView(command.name.data(), word.length()), Qt::CaseInsensitive) == 0;
+        });
+        return command ? FirstWord::Command : FirstWord::Other;
     }
 
     QStringView m_text;
@@ -369,17 +444,19 @@ public:
         , m_cursor(script.utf16(), script.size())
         , m_lexer(script, m_cursor)
         , m_head(script, m_lexer)
-    {
         // Statements average well over 64 characters; reserving ahead spares the list from growing
         // step by step, and reserved pages that are never written cost no memory.
-        m_statements.reserve(script.size() / 64);
-        adviseHugePages(m_statements.constData(), m_statements.capacity() * qsizetype(sizeof(ScriptStatement)));
+        , m_statements(script.size() / 64)
+    {
     }
 
     QList<ScriptStatement> run()
     {
+        // The line of `pos`, counted on as the walk passes line breaks: a statement's first line
+        // costs no look-up.
+        qsizetype line = 0;
         qsizetype pos = 0;
-        while ((pos = skipSpace(pos)) < m_text.size()) {
+        while ((pos = skipSpace(pos, line)) < m_text.size()) {
             if (m_text[pos] == u';') {
                 ++pos;
                 continue;
@@ -388,16 +465,22 @@ public:
                 pos = afterSlash;
                 continue;
             }
-            pos = scanStatement(pos);
+            pos = scanStatement(pos, line);
         }
-        return std::move(m_statements);
+        return m_statements.take();
     }
 
 private:
-    qsizetype skipSpace(qsizetype pos) const
+    bool isLineBreakAt(qsizetype pos) const
     {
-        while (pos < m_text.size() && m_text[pos].isSpace())
-            ++pos;
+        return ScriptScan::isLineBreakAt(m_text.utf16(), pos, m_text.size());
+    }
+
+    // Skips white space from `pos`, counting the line breaks passed into `line`.
+    qsizetype skipSpace(qsizetype pos, qsizetype &line) const
+    {
+        for (; pos < m_text.size() && m_text[pos].isSpace(); ++pos)
+            line += isLineBreakAt(pos);
         return pos;
     }
 
@@ -418,28 +501,26 @@ private:
         }
     }
 
-    // When only blanks lie between the "/" at `slash` and a line break after `start`: that line break;
-    // otherwise -1.
-    qsizetype slashLineBreak(qsizetype start, qsizetype slash) const
+    // Whether only blanks lie between the "/" at `slash` and a line break after `start`.
+    bool slashBeginsLine(qsizetype start, qsizetype slash) const
     {
         qsizetype i = slash - 1;
         while (i > start && isBlank(m_text[i]))
             --i;
-        return i > start && isLineBreak(m_text[i]) ? i : -1;
+        return i > start && isLineBreak(m_text[i]);
     }
 
-    // Scans one statement from `start`; returns where the next one may begin.
-    qsizetype scanStatement(qsizetype start)
+    // Scans one statement from `start`, on line `line`; returns where the next one may begin, with
+    // `line` set to that position's line.
+    qsizetype scanStatement(qsizetype start, qsizetype &line)
     {
-        // Taken before the leading comments are skipped, so that it is counted on rather than back.
-        const int startLine = int(m_cursor.lineAt(start));
         qsizetype firstWord = start;
         const StatementKind kind = m_head.classify(start, firstWord);
         const qsizetype n = m_text.size();
 
         if (kind == StatementKind::LineCommand) {
             const qsizetype eol = lineCommandEnd(firstWord);
-            add(start, startLine, eol, kind);
+            add(start, line, eol, kind);
             return eol;
         }
 
@@ -450,16 +531,16 @@ private:
             const QChar c = m_text[i];
             if (c == u';') {
                 if (kind != StatementKind::PlSql) {
-                    add(start, startLine, i, kind);
+                    add(start, line, i, kind);
                     return i + 1;
                 }
                 ++i;
                 continue;
             }
             if (c == u'/' && (i + 1 >= n || m_text[i + 1] != u'*')) {
-                if (const qsizetype lineBreak = slashLineBreak(start, i); lineBreak >= 0) {
+                if (slashBeginsLine(start, i)) {
                     if (const qsizetype after = slashLineEnd(m_text, i); after >= 0) {
-                        add(start, startLine, lineBreak, kind);
+                        add(start, line, i, kind);
                         return after;
                     }
                 }
@@ -468,24 +549,36 @@ private:
             }
             i = m_lexer.skipLiteralOrComment(i);
         }
-        add(start, startLine, n, kind);
+        add(start, line, n, kind);
         return n;
     }
 
-    void add(qsizetype start, int startLine, qsizetype end, StatementKind kind)
+    // Adds the statement from `start`, on line `line`, that runs up to `terminator` (";", the "/"
+    // of its line, its line's end or the end of the text) less the white space before it; sets `line`
+    // to the terminator's line. Its last line is counted back from there over that white space.
+    void add(qsizetype start, qsizetype &line, qsizetype terminator, StatementKind kind)
     {
-        while (end > start && m_text[end - 1].isSpace())
+        const int startLine = int(line);
+        qsizetype end = terminator;
+        int breaks = 0;
+        while (end > start && m_text[end - 1].isSpace()) {
             --end;
+            breaks += isLineBreakAt(end);
+        }
+        const bool atEnd = terminator == m_text.size();
+        if (!atEnd)
+            line = m_cursor.lineAt(terminator);
         if (end == start)
             return;
-        m_statements.append(ScriptStatement{start, kind, end, startLine, int(m_cursor.lineAt(end - 1))});
+        const int endLine = atEnd ? int(m_cursor.lineAt(end - 1)) : int(line) - breaks;
+        m_statements.append(ScriptStatement{start, kind, end, startLine, endLine});
     }
 
     QStringView m_text;
     ScriptScan::TextCursor m_cursor;
     LiteralSkipper m_lexer;
     StatementHead m_head;
-    QList<ScriptStatement> m_statements;
+    StatementList m_statements;
 };
 
 } // namespace
