@@ -45,21 +45,22 @@ const QString &script()
 
 // The anchor: SSE2 over 8 UTF-16 units at a time, counting the characters the splitter's scan
 // stops at: ";", quotes, "/", "-" and line breaks. Its bits are counted inline, as the splitter
-// counts its own (without POPCNT the builtin is a library call).
+// counts its own (without POPCNT the builtin is a library call). The comparisons are written out,
+// their constants held in registers: a loop over them ran a fifth slower and by how much depended
+// on where the linker placed it.
 qsizetype countStopCharacters(QStringView text)
 {
     const char16_t *chars = text.utf16();
     const qsizetype size = text.size();
     static constexpr char16_t stopCharacters[] = u";'\"/-\n\r";
-    const __m128i stops[] = {_mm_set1_epi16(';'),  _mm_set1_epi16('\''), _mm_set1_epi16('"'), _mm_set1_epi16('/'),
-                             _mm_set1_epi16('-'),  _mm_set1_epi16('\n'), _mm_set1_epi16('\r')};
+    const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(qint16(c))); };
     qsizetype count = 0;
     qsizetype i = 0;
     for (; i + 8 <= size; i += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
-        __m128i hits = _mm_setzero_si128();
-        for (const __m128i &stop : stops)
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(units, stop));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(is(units, u';'), is(units, u'\'')), _mm_or_si128(is(units, u'"'), is(units, u'/'))),
+            _mm_or_si128(_mm_or_si128(is(units, u'-'), is(units, u'\n')), is(units, u'\r')));
         count += ScriptScan::bitCount(unsigned(_mm_movemask_epi8(hits))) / 2;
     }
     for (; i < size; ++i)
