@@ -215,7 +215,8 @@ constexpr std::array<quint8, 128> asciiWordCharacters = [] {
 class ScriptWord
 {
 public:
-    ScriptWord(QStringView text, qsizetype pos)
+    // Inline: read once or more for every statement, and a call costs as much as the reading.
+    [[gnu::always_inline]] ScriptWord(QStringView text, qsizetype pos)
         : m_start(pos)
         , m_end(pos)
     {
@@ -556,7 +557,8 @@ private:
     // Adds the statement from `start`, on line `line`, that runs up to `terminator` (";", the "/"
     // of its line, its line's end or the end of the text) less the white space before it; sets `line`
     // to the terminator's line. Its last line is counted back from there over that white space.
-    void add(qsizetype start, qsizetype &line, qsizetype terminator, StatementKind kind)
+    // Inline, as it runs for every statement.
+    [[gnu::always_inline]] void add(qsizetype start, qsizetype &line, qsizetype terminator, StatementKind kind)
     {
         const int startLine = int(line);
         qsizetype end = terminator;
