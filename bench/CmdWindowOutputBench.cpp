@@ -1,5 +1,6 @@
 // A 100,000-row query printed by the command window, against fetching the same rows into a memory
-// table, measured in the same run:
+// table, measured in the same run. The three are timed in alternating rounds and the fastest round
+// of each counts, so that a burst of load on the machine during one of them does not decide a ratio:
 //   console_ratio_to_memtable  query to the console (the editor, in its batches) / memory-table fetch
 //   spool_ratio_to_memtable    the same with a spool to a file, written at SPOOL OFF / memory-table fetch
 // (targets under 2 each).
@@ -17,9 +18,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr int rowCount = 100'000;
+constexpr int kRounds = 5;
 const QString rowsQuery = QStringLiteral("select * from big");
 
 class NoHost : public CmdHost
@@ -92,24 +97,26 @@ void BM_QueryToConsole(benchmark::State &state)
 {
     demo();
     for (auto _ : state) {
-        const double anchor = memTableFetchSeconds(demo().session(), rowsQuery);
-        const double console = consoleSeconds(false);
-        const double spooled = consoleSeconds(true);
+        double anchor = std::numeric_limits<double>::max();
+        double console = anchor;
+        double spooled = anchor;
+        for (int round = 0; round < kRounds; ++round) {
+            anchor = std::min(anchor, memTableFetchSeconds(demo().session(), rowsQuery));
+            console = std::min(console, consoleSeconds(false));
+            spooled = std::min(spooled, consoleSeconds(true));
+        }
         state.SetIterationTime(console);
         state.counters["memtable_s"] = anchor;
+        state.counters["console_s"] = console;
+        state.counters["spool_s"] = spooled;
         state.counters["console_ratio_to_memtable"] = console / anchor;
         state.counters["spool_ratio_to_memtable"] = spooled / anchor;
     }
 }
 
-double minimum(const std::vector<double> &values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
-
 } // namespace
 
-BENCHMARK(BM_QueryToConsole)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", minimum);
+BENCHMARK(BM_QueryToConsole)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,5 @@
 #include "cmdwindow/CmdScreen.h"
 
-#include "platform/editor/EditorBytes.h"
 #include "platform/editor/SyntaxEditor.h"
 
 #include <QRegularExpression>
@@ -22,7 +21,9 @@ QString withLineFeeds(QString text)
 
 // Output is no edit, and the console writes it while it lasts: no undo record (it would only copy
 // the text) and no change notification, whose handling converts each block back to UTF-16 and
-// counts the characters before it, the whole console again on each write.
+// counts the characters before it, the whole console again on each write. Nor a UTF-16 line index
+// that a conversion may have left: keeping it up counts every appended line again; the next
+// conversion builds it anew.
 class OutputWrites
 {
 public:
@@ -34,6 +35,10 @@ public:
         m_editor.setReadOnly(false);
         m_editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
         m_editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+        if (m_editor.SendScintilla(QsciScintillaBase::SCI_GETLINECHARACTERINDEX)
+            & QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16)
+            m_editor.SendScintilla(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
+                                   long(QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16));
     }
     ~OutputWrites()
     {
@@ -57,6 +62,9 @@ CmdScreen::CmdScreen(SyntaxEditor &editor, QObject *parent)
     : QObject(parent)
     , m_editor(editor)
 {
+    // The console has no highlighting: a style byte per character would double what a long output
+    // costs to hold and to grow.
+    m_editor.useUnstyledDocument();
 }
 
 void CmdScreen::enqueue(Write write)
@@ -122,8 +130,11 @@ void CmdScreen::applyWrites(const QList<Write> &writes)
             replaceLastEditorLine(write.text);
             break;
         case Write::Error: {
-            const int end = charOffsetFromPosition(m_editor, m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-            m_editor.applyRangeStyle(errorStyle(), std::max(0, end - write.length), end);
+            // Counted back from the end (0 where it would pass the start): no line index needed.
+            const long end = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            const long from = m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS,
+                                                     static_cast<unsigned long>(end), long(-write.length));
+            m_editor.applyRangeStyleAt(errorStyle(), from, end);
             break;
         }
         case Write::Clear:
@@ -139,12 +150,16 @@ void CmdScreen::applyWrites(const QList<Write> &writes)
 void CmdScreen::reserveFor(const QList<Write> &writes)
 {
     // The editor's buffer would grow by a sixth at a time, copying the whole console each time.
-    long needed = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    // One byte over: the editor grows when a write would fill its room exactly. A replaced line
+    // may take up to three bytes a character.
+    long needed = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) + 1;
     for (const Write &write : writes)
-        needed += write.lines.size() + 1;
+        needed += write.lines.size() + 3 * write.text.size() + 1;
     if (needed <= m_reserved)
         return;
-    m_reserved = needed + needed / 2;
+    // Half again when it runs out, but no more than a batch needs when that is larger: the editor
+    // clears all the room it is given at once.
+    m_reserved = std::max(needed, m_reserved + m_reserved / 2);
     m_editor.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, m_reserved);
 }
 

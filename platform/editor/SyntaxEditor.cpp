@@ -243,14 +243,19 @@ QStringList SyntaxEditor::rangeStyleNames()
 
 void SyntaxEditor::applyRangeStyle(const QString &styleName, int fromOffset, int toOffset)
 {
-    const RangeStyle *style = rangeStyle(styleName);
-    if (!style || toOffset <= fromOffset)
+    if (!rangeStyle(styleName) || toOffset <= fromOffset)
         return;
-    const long from = positionFromCharOffset(*this, fromOffset);
-    const long to = positionFromCharOffset(*this, toOffset);
+    applyRangeStyleAt(styleName, positionFromCharOffset(*this, fromOffset), positionFromCharOffset(*this, toOffset));
+}
+
+void SyntaxEditor::applyRangeStyleAt(const QString &styleName, long fromPosition, long toPosition)
+{
+    const RangeStyle *style = rangeStyle(styleName);
+    if (!style || toPosition <= fromPosition)
+        return;
     for (int indicator : style->indicators) {
         SendScintilla(SCI_SETINDICATORCURRENT, indicator);
-        SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
+        SendScintilla(SCI_INDICATORFILLRANGE, fromPosition, toPosition - fromPosition);
     }
 }
 
@@ -320,6 +325,21 @@ void SyntaxEditor::showCallTip(int offset, const QString &text)
 {
     const QByteArray bytes = editorBytes(*this, text);
     SendScintilla(SCI_CALLTIPSHOW, uintptr_t(positionFromCharOffset(*this, offset)), bytes.constData());
+}
+
+void SyntaxEditor::useUnstyledDocument()
+{
+    const long codePage = SendScintilla(SCI_GETCODEPAGE);
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const bool readOnly = isReadOnly();
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document); // the editor holds it now
+    SendScintilla(SCI_SETCODEPAGE, codePage);
+    SendScintilla(SCI_SETEOLMODE, eolMode);
+    SendScintilla(SCI_SETTABWIDTH, tabWidth);
+    setReadOnly(readOnly);
 }
 
 void SyntaxEditor::beginBulkEdit()

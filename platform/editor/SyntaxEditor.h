@@ -51,6 +51,8 @@ public:
     // Range styles of `SyntStyles1`; an unknown name is ignored.
     static QStringList rangeStyleNames();
     void applyRangeStyle(const QString &styleName, int fromOffset, int toOffset);
+    // The same between byte positions, for callers that have them: no conversion.
+    void applyRangeStyleAt(const QString &styleName, long fromPosition, long toPosition);
     void clearRangeStyle(const QString &styleName);
     bool hasRangeStyle(const QString &styleName, int offset) const;
 
@@ -65,6 +67,12 @@ public:
     void showCallTip(int offset, const QString &text);
     // Of all margins together: where the text area begins.
     int marginsWidth() const;
+
+    // For plain output without highlighting: the editor takes a new, empty document that keeps no
+    // style byte per character and no UTF-16 line index until a conversion asks for one. Encoding,
+    // line ends, tab width and read-only carry over. QsciScintilla's document() still names the
+    // old one: not for an editor whose document is shared.
+    void useUnstyledDocument();
 
     void beginBulkEdit();
     void endBulkEdit();

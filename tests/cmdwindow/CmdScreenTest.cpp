@@ -42,6 +42,63 @@ TEST(CmdScreen, AppliesTheQueuedWritesInOrder)
     EXPECT_EQ(errorText(editor), QString());
 }
 
+TEST(CmdScreen, MarksTheLastCharactersCountedInUtf16)
+{
+    struct Case
+    {
+        QString lines;
+        int length;
+        QString marked;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ok\nERR 😀 ü"), 8, QStringLiteral("ERR 😀 ü")}, // a surrogate pair counts two
+        {QStringLiteral("ok\nERR 😀 ü"), 4, QStringLiteral("😀 ü")},
+        {QStringLiteral("short"), 50, QStringLiteral("short")}, // longer than the console: from its start
+        {QStringLiteral("none"), 0, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines.toStdString() + " / " + std::to_string(c.length));
+        SyntaxEditor editor;
+        CmdScreen screen(editor);
+        screen.appendLines(ConsoleLinesUtf8(c.lines));
+        screen.markError(c.length);
+        screen.flush();
+        EXPECT_EQ(errorText(editor), c.marked);
+    }
+}
+
+TEST(CmdScreen, OffsetsStayRightWhenOutputFollowsAConversion)
+{
+    SyntaxEditor editor;
+    CmdScreen screen(editor);
+    screen.appendLines(ConsoleLinesUtf8(QStringLiteral("первая строка\nSQL> ")));
+    screen.flush();
+    EXPECT_EQ(errorText(editor), QString()); // converts offsets: the editor indexes its lines
+    const QString error = QStringLiteral("ORA-00942: таблица не найдена");
+    screen.appendLines(ConsoleLinesUtf8(QString(QStringLiteral("ünter\n") + error)));
+    screen.markError(int(error.size()));
+    screen.flush();
+    EXPECT_EQ(errorText(editor), error);
+    EXPECT_EQ(editor.text(3), error);
+}
+
+TEST(CmdScreen, TheConsoleKeepsTheEditorsSettings)
+{
+    SyntaxEditor editor;
+    editor.setUtf8(true);
+    editor.setTabWidth(4);
+    editor.setEolMode(QsciScintilla::EolUnix);
+    editor.setReadOnly(true);
+    CmdScreen screen(editor);
+    EXPECT_TRUE(editor.isUtf8());
+    EXPECT_EQ(editor.tabWidth(), 4);
+    EXPECT_EQ(editor.eolMode(), QsciScintilla::EolUnix);
+    screen.appendLines(ConsoleLinesUtf8(QStringLiteral("é\tx")));
+    screen.flush();
+    EXPECT_TRUE(editor.isReadOnly()); // output is written all the same
+    EXPECT_EQ(editor.text(), QStringLiteral("é\tx"));
+}
+
 TEST(CmdScreen, LargeAndSmallWritesFromAnotherThreadKeepTheirOrder)
 {
     SyntaxEditor editor;
