@@ -1,6 +1,7 @@
 // A 1,000,000-row query of 10 mixed columns run in the SQL window on the Demo database and shown in
 // its result form, against fetching the same rows into a memory table on the same session in the
-// same run:
+// same run. The two are timed alike: in alternating rounds, the fastest round of each counting (a
+// busy machine slows single rounds, not the fastest of several):
 //   first_page_ms      from Execute to the first page of rows in the grid (target under 50 ms)
 //   fetch_all_ratio    Fetch All in the form / the memory-table fetch (target under 1.2)
 //   max_frame_ms       the longest repaint of the grid while it scrolls from the top to the bottom
@@ -28,10 +29,14 @@
 #include <QScrollBar>
 #include <QThread>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 constexpr int kRows = 1'000'000;
 constexpr int kScrollSteps = 100;
+constexpr int kRounds = 3;
 const QString kQuery = QStringLiteral("select * from big");
 
 // Serves the event loop until `done` holds; false after a minute without it.
@@ -112,27 +117,54 @@ DemoProgram &program()
     return *program;
 }
 
-void BM_ResultForm(benchmark::State &state)
+// The timed rounds: the fastest of each measure; the frames are those of the first round's grid,
+// painted cold as a user's first scroll is.
+struct TimedRounds {
+    double anchorSeconds = std::numeric_limits<double>::max();
+    double firstPageMs = std::numeric_limits<double>::max();
+    double fetchAllSeconds = std::numeric_limits<double>::max();
+    double maxFrameMs = 0;
+};
+
+// Empty when a round failed, the reason in `error`.
+std::optional<TimedRounds> timeRounds(const char *&error)
 {
-    for (auto _ : state) {
-        const double anchorSeconds = memTableFetchSeconds(program().session(), kQuery);
+    TimedRounds best;
+    for (int round = 0; round < kRounds; ++round) {
+        best.anchorSeconds = std::min(best.anchorSeconds, memTableFetchSeconds(program().session(), kQuery));
 
         double firstPageMs = 0;
         TFrmSQLWindow *window = executeQuery(firstPageMs);
         if (!window) {
-            state.SkipWithError("the query's first page did not show");
-            break;
+            error = "the query's first page did not show";
+            return std::nullopt;
         }
+        best.firstPageMs = std::min(best.firstPageMs, firstPageMs);
         QElapsedTimer timer;
         timer.start();
         const bool fetched = fetchAll(*window);
-        const double fetchAllSeconds = double(timer.nsecsElapsed()) / 1e9;
+        best.fetchAllSeconds = std::min(best.fetchAllSeconds, double(timer.nsecsElapsed()) / 1e9);
         if (!fetched) {
-            state.SkipWithError("Fetch All did not bring every row");
+            closeWindow(window);
+            error = "Fetch All did not bring every row";
+            return std::nullopt;
+        }
+        if (round == 0)
+            best.maxFrameMs = longestScrollFrameMs(window->singleResult()->DBGridSelectResult());
+        closeWindow(window);
+    }
+    return best;
+}
+
+void BM_ResultForm(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const char *error = nullptr;
+        const std::optional<TimedRounds> timed = timeRounds(error);
+        if (!timed) {
+            state.SkipWithError(error);
             break;
         }
-        const double maxFrameMs = longestScrollFrameMs(window->singleResult()->DBGridSelectResult());
-        closeWindow(window);
 
         double tablePeak = 0;
         double tableHeld = 0;
@@ -144,7 +176,7 @@ void BM_ResultForm(benchmark::State &state)
             tablePeak = allocation.peakBytes();
         }
         double untimedFirstPageMs = 0;
-        window = executeQuery(untimedFirstPageMs);
+        TFrmSQLWindow *window = executeQuery(untimedFirstPageMs);
         if (!window) {
             state.SkipWithError("the untimed pass did not show the first page");
             break;
@@ -159,12 +191,12 @@ void BM_ResultForm(benchmark::State &state)
         const double formTable = double(window->singleResult()->result().SmartQuery.memoryUsage());
         closeWindow(window);
 
-        state.SetIterationTime(fetchAllSeconds);
-        state.counters["memtable_s"] = anchorSeconds;
-        state.counters["first_page_ms"] = firstPageMs;
-        state.counters["fetch_all_s"] = fetchAllSeconds;
-        state.counters["fetch_all_ratio"] = fetchAllSeconds / anchorSeconds;
-        state.counters["max_frame_ms"] = maxFrameMs;
+        state.SetIterationTime(timed->fetchAllSeconds);
+        state.counters["memtable_s"] = timed->anchorSeconds;
+        state.counters["first_page_ms"] = timed->firstPageMs;
+        state.counters["fetch_all_s"] = timed->fetchAllSeconds;
+        state.counters["fetch_all_ratio"] = timed->fetchAllSeconds / timed->anchorSeconds;
+        state.counters["max_frame_ms"] = timed->maxFrameMs;
         state.counters["memtable_mb"] = tableHeld / 1e6;
         state.counters["form_table_mb"] = formTable / 1e6;
         state.counters["peak_memory_ratio"] = formPeak / formTable;
