@@ -27,11 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const ScriptStatement &statement : ScriptSplitter::split(script)) {
         // Statements lie inside the script, in order, without overlapping.
         FUZZ_CHECK(statement.startOffset >= previousEnd);
-        FUZZ_CHECK(statement.startOffset <= statement.endOffset);
+        FUZZ_CHECK(statement.startOffset < statement.endOffset);
         FUZZ_CHECK(statement.endOffset <= script.size());
         FUZZ_CHECK(statement.startLine >= previousLine);
         FUZZ_CHECK(statement.startLine <= statement.endLine);
         FUZZ_CHECK(statement.startLine == linesBefore(script, statement.startOffset));
+        // The last line is counted back from the terminator over the white space before it.
+        FUZZ_CHECK(statement.endLine == linesBefore(script, statement.endOffset - 1));
         previousEnd = statement.endOffset;
         previousLine = statement.endLine;
     }

@@ -17,7 +17,7 @@ using StatementKind = ScriptStatementKind;
 
 // When the line from `pos` holds only "/" (and blanks): the position after that line's text;
 // otherwise -1. `pos` must be at the line's first non-blank character.
-qsizetype slashLineEnd(QStringView text, qsizetype pos)
+inline qsizetype slashLineEnd(QStringView text, qsizetype pos)
 {
     if (text[pos] != u'/')
         return -1;
