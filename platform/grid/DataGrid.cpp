@@ -6,6 +6,7 @@
 #include "platform/grid/FrozenColumnsView.h"
 #include "platform/grid/GridRecordFilter.h"
 #include "platform/grid/GridSelectionText.h"
+#include "platform/grid/RowNumberHeader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,7 @@ DataGrid::DataGrid(QWidget *parent)
     , m_footer(new QLabel(this))
 {
     setHorizontalHeader(m_header);
+    setVerticalHeader(new RowNumberHeader(this));
     setModel(m_model);
     setItemDelegate(new DataGridDelegate(*this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -408,3 +408,16 @@ TEST_F(DataGridTest, RowsAddedBelowTheViewRepaintNoShownCell)
     QTest::qWait(30);
     EXPECT_EQ(grid.rowAt(grid.viewport()->height() - 1), 93) << "the last row shows at the bottom";
 }
+
+TEST_F(DataGridTest, RowTitlesAreAsWideAsTheWidestRowNumber)
+{
+    QHeaderView reference(Qt::Vertical);
+    reference.setModel(grid.model());
+    for (const int rows : {3, 10, 150, 1000, 1205}) {
+        while (table.recordCount() < rows)
+            table.appendRow({table.recordCount() + 1, QStringLiteral("n"), QVariant()});
+        QTest::qWait(10);
+        EXPECT_EQ(grid.verticalHeader()->sizeHint().width(), reference.sizeHint().width()) << rows << " rows";
+        EXPECT_EQ(grid.verticalHeader()->width(), reference.sizeHint().width()) << rows << " rows";
+    }
+}
