@@ -592,18 +592,11 @@ bool TFrmSQLWindow::runSingle(const RunText &run)
     return true;
 }
 
-std::unique_ptr<TTabSheetWj> TFrmSQLWindow::preparedPage(TTypeQSelResWnd kind)
-{
-    auto page = std::make_unique<TTabSheetWj>(kind);
-    prepareResultForm(page->form());
-    return page;
-}
-
 TTabSheetWj &TFrmSQLWindow::newScriptPage(const ScriptStatement &statement, int index, bool isQuery,
                                           const QString &caption)
 {
-    std::unique_ptr<TTabSheetWj> &ready = isQuery ? m_nextQueryPage : m_nextLogPage;
-    std::unique_ptr<TTabSheetWj> built = ready ? std::move(ready) : preparedPage(isQuery ? tqsrSelect : tqsrOther);
+    auto built = std::make_unique<TTabSheetWj>(isQuery ? tqsrSelect : tqsrOther);
+    prepareResultForm(built->form());
     TTabSheetWj *page = PCQueryResults->addPage(
         std::move(built), QStringLiteral("TabSheet%1").arg(index), isQuery ? caption : QStringLiteral("Script"),
         isQuery ? QueryResultPages::PageImage::Query : QueryResultPages::PageImage::Script);
@@ -700,10 +693,6 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     bExecOK = true;
     m_scriptFailed = false;
     const QList<ScriptStep> steps = PlanScriptSteps(run.statements, run.text);
-    const auto dropUnusedPages = qScopeGuard([this] {
-        m_nextQueryPage.reset();
-        m_nextLogPage.reset();
-    });
     TTabSheetWj *lastPage = nullptr;
     TFrmQuerySelectResult *lastRun = nullptr;
     bool lastShown = true;
@@ -725,10 +714,7 @@ bool TFrmSQLWindow::runScript(const RunText &run)
             qsizetype end = at;
             while (end < steps.size() && steps.at(end).batchable)
                 ++end;
-            PagesAfterBatch next;
-            next.query = end < steps.size() && steps.at(end).isQuery;
-            next.log = next.query && end + 1 < steps.size() && !steps.at(end + 1).isQuery;
-            const BatchEnd batchEnd = runBatch(page, run, steps.mid(at, end - at), next);
+            const BatchEnd batchEnd = runBatch(page, run, steps.mid(at, end - at));
             at += batchEnd.ran;
             error = batchEnd.stopError;
             lastRun = nullptr;
@@ -778,8 +764,7 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     return true;
 }
 
-TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps,
-                                                PagesAfterBatch next)
+TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps)
 {
     QuerySelectResult &result = page.form().result();
     result.PrepareRun(steps.constFirst().sql, preferredTextForm());
@@ -800,10 +785,6 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
     m_batch = &batch;
     batch.start();
     pace.start();
-    if (next.query && !m_nextQueryPage)
-        m_nextQueryPage = preparedPage(tqsrSelect);
-    if (next.log && !m_nextLogPage)
-        m_nextLogPage = preparedPage(tqsrOther);
     wait.exec();
     pace.stop();
     m_batch = nullptr;

@@ -134,13 +134,7 @@ private:
         QString stopError = {};
         bool lastFailed = false;
     };
-    // The pages the steps after a batch open, built while the worker runs the batch.
-    struct PagesAfterBatch
-    {
-        bool query = false; // the next step is a query
-        bool log = false;   // and a statement other than a query follows it
-    };
-    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps, PagesAfterBatch next);
+    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps);
     void showBatchProgress(BatchProgress &progress);
     void logBatchOutcomes(BatchProgress &progress);
     void setScriptLines(const RunText &run, const ScriptStep &step);
@@ -149,8 +143,6 @@ private:
 
     TFrmQuerySelectResult &singleResultForm();
     void prepareResultForm(TFrmQuerySelectResult &form);
-    // A result page ready for the window's session and preferences, not yet shown.
-    std::unique_ptr<TTabSheetWj> preparedPage(TTypeQSelResWnd kind);
     TTabSheetWj &newScriptPage(const ScriptStatement &statement, int index, bool isQuery, const QString &caption);
     struct LogOutcome
     {
@@ -209,8 +201,6 @@ private:
     SQLExecThreadControl *SQLExecThread = nullptr;
     // The statements running in one go; null when none do.
     ScriptBatchRun *m_batch = nullptr;
-    std::unique_ptr<TTabSheetWj> m_nextQueryPage; // built during a batch for the query after it
-    std::unique_ptr<TTabSheetWj> m_nextLogPage;   // and for the log that follows that query
     bool m_scriptFailed = false;
     bool m_locating = false;
     QElapsedTimer m_progressPace;
