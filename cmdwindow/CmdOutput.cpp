@@ -16,12 +16,14 @@ CmdOutput::~CmdOutput() = default;
 
 void CmdOutput::ToSpool(const QString &s)
 {
-    const bool toScreen = CanOutputToScreen();
-    if (!toScreen && !isSpooling())
-        return;
-    // Encoded once for both.
-    const QByteArray lines = ConsoleLinesUtf8(s);
-    if (toScreen)
+    // Encoded once for both, and only for either.
+    if (CanOutputToScreen() || isSpooling())
+        ToSpoolUtf8(ConsoleLinesUtf8(s));
+}
+
+void CmdOutput::ToSpoolUtf8(const QByteArray &lines)
+{
+    if (CanOutputToScreen())
         m_console.appendLines(lines);
     if (isSpooling())
         toSpoolFile(lines);

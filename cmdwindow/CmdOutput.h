@@ -25,6 +25,8 @@ public:
 
     // Appends `s` as a line (several with line breaks) to the screen and the spool.
     void ToSpool(const QString &s);
+    // The same for lines in the form ConsoleLinesUtf8 gives.
+    void ToSpoolUtf8(const QByteArray &lines);
     // Puts `s` in place of the screen's last line and appends it to the spool; nothing for an empty s.
     void ToSpool2(const QString &s);
     // Marks the last length-of-s characters of the screen as an error.

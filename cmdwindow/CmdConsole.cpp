@@ -1,0 +1,29 @@
+#include "cmdwindow/CmdConsole.h"
+
+#include <cstring>
+
+void AppendConsoleLinesUtf8(QByteArray &out, QStringView text)
+{
+    // Room for a byte a character, grown only for the rest: output is mostly ASCII, copied as it is.
+    qsizetype at = out.size();
+    out.resize(at + text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            qsizetype end = i + 1;
+            while (end < text.size() && text[end].unicode() >= 0x80)
+                ++end;
+            const QByteArray encoded = text.sliced(i, end - i).toUtf8();
+            out.resize(out.size() + encoded.size() - (end - i));
+            std::memcpy(out.data() + at, encoded.constData(), size_t(encoded.size()));
+            at += encoded.size();
+            i = end;
+            continue;
+        }
+        ++i;
+        if (c == u'\r' && i < text.size() && text[i] == u'\n')
+            continue; // the line feed follows
+        out.data()[at++] = c == u'\r' ? '\n' : char(c);
+    }
+    out.truncate(at);
+}
