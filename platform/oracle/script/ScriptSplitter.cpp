@@ -39,16 +39,19 @@ void adviseHugePages(const void *data, qsizetype bytes)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
-// A block for `capacity` statements. A long list starts at a huge page's boundary: the part of a
-// block before its first boundary takes small pages, each a page fault of its own, hundreds of
-// them. The part skipped is never written, so it costs no memory.
+// A block for `capacity` statements. A list of a huge page or more starts at a huge page's
+// boundary: the part of a block before its first boundary takes small pages, each a page fault of
+// its own, hundreds of them. The part skipped is never written, so it costs no memory.
 QArrayDataPointer<ScriptStatement> allocateStatements(qsizetype capacity)
 {
     constexpr qsizetype statementsPerHugePage = qsizetype(hugePage / sizeof(ScriptStatement));
-    if (capacity < 4 * statementsPerHugePage)
+    if (capacity < statementsPerHugePage)
         return QArrayDataPointer<ScriptStatement>(QTypedArrayData<ScriptStatement>::allocate(capacity));
     const auto [header, data] = QTypedArrayData<ScriptStatement>::allocate(capacity + statementsPerHugePage + 1);
-    auto *start = reinterpret_cast<ScriptStatement *>((quintptr(data) + hugePage - 1) & ~(hugePage - 1));
+    // A whole number of statements is skipped, as the list counts the space before its first in
+    // statements: the first begins within a statement's size after the boundary.
+    const quintptr boundary = (quintptr(data) + hugePage - 1) & ~(hugePage - 1);
+    ScriptStatement *start = data + (boundary - quintptr(data) + sizeof(ScriptStatement) - 1) / sizeof(ScriptStatement);
     adviseHugePages(start, capacity * qsizetype(sizeof(ScriptStatement)));
     return QArrayDataPointer<ScriptStatement>(header, start);
 }
