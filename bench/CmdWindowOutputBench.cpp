@@ -105,6 +105,9 @@ double consoleSeconds(bool spool)
 void BM_QueryToConsole(benchmark::State &state)
 {
     demo();
+    // Warm-up: the database's pages are read once, and the process has run a worker thread, as the
+    // program always has (the C library's locks cost more from then on, for the anchor too).
+    consoleSeconds(false);
     for (auto _ : state) {
         double anchor = std::numeric_limits<double>::max();
         double console = anchor;
