@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,8 +18,8 @@ bool isMapped(size_t bytes)
 
 size_t mappingLength(size_t bytes)
 {
-    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
+    constexpr size_t hugePage = PodMemory::mappedFrom;
+    return (bytes + hugePage - 1) / hugePage * hugePage;
 }
 
 void *map(size_t bytes)

@@ -8,7 +8,8 @@
 // small pages fault one by one. Smaller blocks come from malloc.
 namespace PodMemory {
 
-constexpr size_t mappedFrom = size_t(1) << 20;
+// A huge page: mappings are whole ones, so that they start on one and grow by whole ones.
+constexpr size_t mappedFrom = size_t(2) << 20;
 
 // The block `data` of `oldBytes` resized to `newBytes` (its first bytes kept), or a new one for
 // null data; null for zero bytes. Throws std::bad_alloc.
