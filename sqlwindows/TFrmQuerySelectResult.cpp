@@ -109,13 +109,10 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     , m_toolbar(new QToolBar(this))
     , m_grid(new DataGrid(this))
     , m_grouping(new GridGrouping(*m_grid, this))
-    , m_logGrid(new DataGrid(this))
     , m_gridMenus(new ResultGridMenus(*m_grid, *m_grouping, m_result, this))
     , m_export(new ResultGridExport(*this))
 {
     m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
-    m_logGrid->setObjectName(QStringLiteral("DBGridDML"));
-    m_logGrid->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -123,7 +120,6 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     layout->addWidget(&m_grouping->groupPanel());
     layout->addWidget(m_grid);
     layout->addWidget(&m_grouping->groupedRows());
-    layout->addWidget(m_logGrid);
     createToolbar();
     createLog();
 
@@ -284,7 +280,7 @@ RecordView &TFrmQuerySelectResult::rowView()
     m_rowView->setObjectName(QStringLiteral("DBVertGridSelectResult"));
     m_rowView->hide();
     auto *faces = static_cast<QVBoxLayout *>(layout());
-    faces->insertWidget(faces->indexOf(m_logGrid), m_rowView);
+    faces->insertWidget(faces->indexOf(&m_grouping->groupedRows()) + 1, m_rowView);
     LoadVertGridPreferences(m_rowView->table(), Preferences());
     m_rowView->recordModel().setSortByCaption(toolButton(QStringLiteral("tbSortByTitleCaption"))->isChecked());
     m_rowView->setDataSet(m_grid->dataSet());
@@ -346,6 +342,17 @@ void TFrmQuerySelectResult::createLog()
     for (const int hidden : {6, 7, 8})
         m_log.field(hidden).setVisible(false);
     m_log.open();
+}
+
+DataGrid &TFrmQuerySelectResult::logGrid()
+{
+    if (m_logGrid)
+        return *m_logGrid;
+    m_logGrid = new DataGrid(this);
+    m_logGrid->setObjectName(QStringLiteral("DBGridDML"));
+    m_logGrid->hide();
+    layout()->addWidget(m_logGrid);
+    loadLogGridPreferences(Preferences());
     m_logGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_logGrid->setItemDelegateForColumn(1, new LogPictureDelegate(m_logGrid));
     connect(m_logGrid, &DataGrid::editButtonClicked, this, &TFrmQuerySelectResult::logButtonClicked);
@@ -353,6 +360,19 @@ void TFrmQuerySelectResult::createLog()
         if (pProcLocateDMLRec && !m_log.isEmpty())
             pProcLocateDMLRec();
     });
+    return *m_logGrid;
+}
+
+void TFrmQuerySelectResult::loadLogGridPreferences(const SettingsStore &settings)
+{
+    LoadGridPreferences(*m_logGrid, settings);
+    const QColor base = m_grid->palette().color(QPalette::Base);
+    m_logGrid->setRowColors(base, base);
+}
+
+bool TFrmQuerySelectResult::logGridShown() const
+{
+    return m_logGrid && !m_logGrid->isHidden();
 }
 
 void TFrmQuerySelectResult::logButtonClicked(const QModelIndex &index)
@@ -417,16 +437,17 @@ void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
         if (m_rowView)
             m_rowView->setDataSet(nullptr);
         m_log.emptyTable();
-        m_logGrid->setDataSet(&m_log);
+        DataGrid &log = logGrid();
+        log.setDataSet(&m_log);
         const QList<std::pair<int, int>> widths{{0, 40}, {1, 26}, {2, 85}, {4, 80}, {5, 120}};
         for (const auto &[column, width] : widths)
-            m_logGrid->setColumnWidth(column, width);
-        m_logGrid->horizontalHeader()->moveSection(m_logGrid->horizontalHeader()->visualIndex(3), 5);
-        m_logGrid->horizontalHeader()->setStretchLastSection(true);
-        m_logGrid->setEditButton(2, true);
-        m_logGrid->setEditButton(3, true);
-        m_logGrid->show();
-    } else if (!m_logGrid->isHidden()) {
+            log.setColumnWidth(column, width);
+        log.horizontalHeader()->moveSection(log.horizontalHeader()->visualIndex(3), 5);
+        log.horizontalHeader()->setStretchLastSection(true);
+        log.setEditButton(2, true);
+        log.setEditButton(3, true);
+        log.show();
+    } else if (logGridShown()) {
         m_logGrid->hide();
         m_toolbar->show();
         SetRowView(toolButton(QStringLiteral("tbTranspose"))->isChecked());
@@ -438,7 +459,6 @@ void TFrmQuerySelectResult::LoadPreferences()
 {
     const SettingsStore &settings = Preferences();
     LoadGridPreferences(*m_grid, settings);
-    LoadGridPreferences(*m_logGrid, settings);
     if (m_rowView)
         LoadVertGridPreferences(m_rowView->table(), settings);
     const QColor base = m_grid->palette().color(QPalette::Base);
@@ -447,7 +467,8 @@ void TFrmQuerySelectResult::LoadPreferences()
                              settings.color(QStringLiteral("PanelGridColor2")));
     else
         m_grid->setRowColors(base, base);
-    m_logGrid->setRowColors(base, base);
+    if (m_logGrid)
+        loadLogGridPreferences(settings);
     m_result.setHideRowIdColumn(settings.boolean(QStringLiteral("CBHideROWIDColumn")));
     const int recordsPerPage = settings.integer(QStringLiteral("SERecordsPerPage"));
     m_result.setPaging(recordsPerPage, settings.boolean(QStringLiteral("CBSQLWindowFetchAllRecords")));
@@ -610,7 +631,7 @@ void TFrmQuerySelectResult::tbFetchAllRecordsClick()
 
 void TFrmQuerySelectResult::SetRowView(bool on)
 {
-    if (FTypeQSelResWnd != tqsrSelect && m_grid->isHidden() && !rowViewShown() && !m_logGrid->isHidden())
+    if (FTypeQSelResWnd != tqsrSelect && m_grid->isHidden() && !rowViewShown() && logGridShown())
         return;
     if (on || m_rowView)
         rowView().setVisible(on);
@@ -655,7 +676,8 @@ void TFrmQuerySelectResult::FormClose()
     m_grid->setDataSet(nullptr);
     if (m_rowView)
         m_rowView->setDataSet(nullptr);
-    m_logGrid->setDataSet(nullptr);
+    if (m_logGrid)
+        m_logGrid->setDataSet(nullptr);
     m_result.CloseAll();
 }
 

@@ -19,6 +19,7 @@ class ResultRowViewMenu;
 class TFrmDropDownFromGrid;
 class QToolBar;
 class RecordView;
+class SettingsStore;
 class TFrmMDIChild;
 
 // The pictures of the statement log's rows (its Picture field).
@@ -118,7 +119,7 @@ public:
     DataGrid &DBGridSelectResult() const { return *m_grid; }
     GridGrouping &grouping() const { return *m_grouping; }
     RecordView &DBVertGridSelectResult() { return rowView(); }
-    DataGrid &DBGridDML() const { return *m_logGrid; }
+    DataGrid &DBGridDML() { return logGrid(); }
     MemTable &MTDMLSQL() { return m_log; }
     QToolBar &tbarSelectButtons() const { return *m_toolbar; }
     QAction *toolButton(const QString &name) const;
@@ -138,6 +139,10 @@ private:
     // The row view is made when first wanted: most results never show it.
     RecordView &rowView();
     bool rowViewShown() const;
+    // So is the statement log's grid: only log pages show it.
+    DataGrid &logGrid();
+    bool logGridShown() const;
+    void loadLogGridPreferences(const SettingsStore &settings);
     QAction *addTool(const QString &name, const QString &caption, const QString &icon);
     void UpdateFetchButtons();
     // Shows the grid, the grouped rows or the row view, with the group panel when it is on.
@@ -165,7 +170,7 @@ private:
     DataGrid *m_grid;
     RecordView *m_rowView = nullptr;
     GridGrouping *m_grouping;
-    DataGrid *m_logGrid;
+    DataGrid *m_logGrid = nullptr;
     ResultGridMenus *m_gridMenus;
     ResultRowViewMenu *m_rowViewMenu = nullptr;
     ResultGridExport *m_export;
