@@ -1,16 +1,19 @@
 #pragma once
 
+#include "platform/data/PodMemory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <malloc.h>
 #include <thread>
 
-// Bytes held from the allocator now: small blocks and mapped ones.
+// Bytes held from the allocator now, small blocks and mapped ones, and in the memory tables' own
+// mappings.
 inline size_t allocatedBytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + PodMemory::mappedBytes();
 }
 
 // The most bytes held from the allocator above the start while it samples, every 2 ms on a thread

@@ -1,8 +1,10 @@
 // A 100,000-row query printed by the command window, against fetching the same rows into a memory
-// table, measured in the same run. The three are timed in alternating rounds and the fastest round
-// of each counts, so that a burst of load on the machine during one of them does not decide a ratio:
+// table, measured in the same run. The query runs as the window runs it: on its worker thread, while
+// the GUI thread applies the output to the console in batches; timed until the last batch is on the
+// console. The three are timed in alternating rounds and the fastest round of each counts, so that a
+// burst of load on the machine during one of them does not decide a ratio:
 //   console_ratio_to_memtable  query to the console (the editor, in its batches) / memory-table fetch
-//   spool_ratio_to_memtable    the same with a spool to a file, written at SPOOL OFF / memory-table fetch
+//   spool_ratio_to_memtable    the same with a spool to a file / memory-table fetch
 // (targets under 2 each).
 
 #include "BenchDatabase.h"
@@ -11,11 +13,13 @@
 #include "cmdwindow/CmdHost.h"
 #include "cmdwindow/CmdScreen.h"
 #include "cmdwindow/TCmdEngine.h"
+#include "cmdwindow/TCmdExecThread.h"
 #include "platform/data/MemTable.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/query/OracleQuery.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -68,7 +72,7 @@ DemoFixture &demo()
     return *fixture;
 }
 
-// Seconds the engine takes to print the query to a console editor (and to the spool file).
+// Seconds a run of the query takes until its last row is on the console (and in the spool file).
 double consoleSeconds(bool spool)
 {
     QTemporaryDir folder;
@@ -85,7 +89,12 @@ double consoleSeconds(bool spool)
         script += QStringLiteral("spool off\n");
     QElapsedTimer timer;
     timer.start();
-    engine.RumCmdMain(script, false);
+    TCmdExecThread run(engine, script, false);
+    QEventLoop loop;
+    QObject::connect(&run, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    run.start();
+    loop.exec();
+    run.wait();
     screen.flush();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (editor.lines() < rowCount)
@@ -96,6 +105,9 @@ double consoleSeconds(bool spool)
 void BM_QueryToConsole(benchmark::State &state)
 {
     demo();
+    // Warm-up: the database's pages are read once, and the process has run a worker thread, as the
+    // program always has (the C library's locks cost more from then on, for the anchor too).
+    consoleSeconds(false);
     for (auto _ : state) {
         double anchor = std::numeric_limits<double>::max();
         double console = anchor;

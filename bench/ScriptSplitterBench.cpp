@@ -46,8 +46,8 @@ const QString &script()
 // The anchor: SSE2 over 8 UTF-16 units at a time, counting the characters the splitter's scan
 // stops at: ";", quotes, "/", "-" and line breaks. Its bits are counted inline, as the splitter
 // counts its own (without POPCNT the builtin is a library call). The comparisons are written out,
-// their constants held in registers: a loop over them ran a fifth slower and by how much depended
-// on where the linker placed it.
+// their constants held in registers: a loop over them read its constants from memory and ran a
+// fifth to a third slower, depending on where the linker placed it, which flattered the splitter.
 qsizetype countStopCharacters(QStringView text)
 {
     const char16_t *chars = text.utf16();

@@ -28,14 +28,13 @@ inline bool IsPendingConsoleLine(const QString &line)
     return trimmed.isEmpty() || trimmed == u"SQL>" || trimmed == u"DOC>";
 }
 
-// The text as UTF-8 whose lines break at line feeds alone, whatever breaks it had: the form both
-// the console editor and a spool file take.
+// Appends the text as UTF-8 whose lines break at line feeds alone, whatever breaks it had: the form
+// both the console editor and a spool file take.
+void AppendConsoleLinesUtf8(QByteArray &out, QStringView text);
+
 inline QByteArray ConsoleLinesUtf8(QStringView text)
 {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.contains('\r')) {
-        bytes.replace("\r\n", "\n");
-        bytes.replace('\r', '\n');
-    }
+    QByteArray bytes;
+    AppendConsoleLinesUtf8(bytes, text);
     return bytes;
 }

@@ -7,37 +7,34 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
-
-// Writes the spooled pieces, each ended by a line feed.
-bool writeAll(QFileDevice &file, const QList<QByteArray> &pieces)
-{
-    for (const QByteArray &piece : pieces) {
-        if (file.write(piece) != piece.size() || !file.putChar('\n'))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 CmdOutput::CmdOutput(CmdConsole &console)
     : m_console(console)
 {
 }
 
+CmdOutput::~CmdOutput() = default;
+
 void CmdOutput::ToSpool(const QString &s)
 {
-    const bool toScreen = CanOutputToScreen();
-    if (!toScreen && !isSpooling())
-        return;
-    // Encoded once for both: the spool keeps the screen's bytes as they are, one piece a write, so
-    // that a long spool is never copied into a larger buffer again and again.
-    const QByteArray lines = ConsoleLinesUtf8(s);
-    if (toScreen)
+    // Encoded once for both, and only for either.
+    if (CanOutputToScreen() || isSpooling())
+        ToSpoolUtf8(ConsoleLinesUtf8(s));
+}
+
+void CmdOutput::ToSpoolUtf8(const QByteArray &lines)
+{
+    if (CanOutputToScreen())
         m_console.appendLines(lines);
     if (isSpooling())
-        m_spool.append(lines);
+        toSpoolFile(lines);
+}
+
+void CmdOutput::toSpoolFile(const QByteArray &lines)
+{
+    // Written as it comes: a long spool is never held in memory, and what was spooled is in the file
+    // however the run ends.
+    if (m_spoolError.isEmpty() && (m_spoolFile->write(lines) != lines.size() || !m_spoolFile->putChar('\n')))
+        m_spoolError = m_spoolFile->errorString();
 }
 
 void CmdOutput::ToSpool2(const QString &s)
@@ -47,7 +44,7 @@ void CmdOutput::ToSpool2(const QString &s)
     if (CanOutputToScreen())
         m_console.replaceLastLine(s);
     if (isSpooling())
-        m_spool.append(ConsoleLinesUtf8(s));
+        toSpoolFile(ConsoleLinesUtf8(s));
 }
 
 void CmdOutput::DrawError(const QString &s)
@@ -76,13 +73,30 @@ void CmdOutput::clearScreen()
 QString CmdOutput::SpoolStart(const QString &fileName, CmdSpoolMode mode)
 {
     SpoolStop();
-    // Refused at once, so that nothing is spooled for a file that will not be written.
     if (mode == CmdSpoolMode::Create && QFileInfo::exists(fileName))
         return QStringLiteral("File \"%1\" already exists. Use another name or \"SPOOL filename[.ext] REPLACE\"")
             .arg(fileName);
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    std::unique_ptr<QFileDevice> file;
+    QIODevice::OpenMode openMode = QIODevice::WriteOnly;
+    switch (mode) {
+    case CmdSpoolMode::Create: // never over a file that appeared meanwhile
+        file = std::make_unique<QFile>(fileName);
+        openMode |= QIODevice::NewOnly;
+        break;
+    case CmdSpoolMode::Append:
+        file = std::make_unique<QFile>(fileName);
+        openMode |= QIODevice::Append;
+        break;
+    case CmdSpoolMode::Replace: // the old file stays whole until the spool ends
+        file = std::make_unique<QSaveFile>(fileName);
+        break;
+    }
+    if (!file->open(openMode))
+        return QStringLiteral("Cannot write the spool file %1: %2").arg(fileName, file->errorString());
+    m_spoolFile = std::move(file);
     m_spoolFileName = fileName;
-    m_spoolMode = mode;
-    m_spool.clear();
+    m_spoolError.clear();
     toScreen(QStringLiteral("Started spooling to ") + fileName + QStringLiteral("\r\n"));
     return {};
 }
@@ -92,19 +106,12 @@ QString CmdOutput::SpoolStop()
     if (!isSpooling())
         return {};
     const QString fileName = std::exchange(m_spoolFileName, QString());
-    const QList<QByteArray> pieces = std::exchange(m_spool, {});
-    QString error;
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    if (m_spoolMode == CmdSpoolMode::Append) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !writeAll(file, pieces))
-            error = file.errorString();
-    } else if (m_spoolMode == CmdSpoolMode::Create && QFileInfo::exists(fileName)) {
-        error = QStringLiteral("the file was created meanwhile");
-    } else {
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly) || !writeAll(file, pieces) || !file.commit())
-            error = file.errorString();
+    const std::unique_ptr<QFileDevice> file = std::move(m_spoolFile);
+    QString error = m_spoolError;
+    if (error.isEmpty()) {
+        auto *replacing = qobject_cast<QSaveFile *>(file.get());
+        if (!(replacing ? replacing->commit() : file->flush()))
+            error = file->errorString();
     }
     if (!error.isEmpty()) {
         const QString message = QStringLiteral("Cannot write the spool file %1: %2").arg(fileName, error);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class CmdConsole;
+class QFileDevice;
 
 // What SPOOL does with a file that exists: refuse it, replace it or append to it.
 enum class CmdSpoolMode { Create, Replace, Append };
@@ -16,6 +17,7 @@ class CmdOutput
 {
 public:
     explicit CmdOutput(CmdConsole &console);
+    ~CmdOutput();
 
     bool termOut = true;
     bool cmdExecFromFile = false;
@@ -23,6 +25,8 @@ public:
 
     // Appends `s` as a line (several with line breaks) to the screen and the spool.
     void ToSpool(const QString &s);
+    // The same for lines in the form ConsoleLinesUtf8 gives.
+    void ToSpoolUtf8(const QByteArray &lines);
     // Puts `s` in place of the screen's last line and appends it to the spool; nothing for an empty s.
     void ToSpool2(const QString &s);
     // Marks the last length-of-s characters of the screen as an error.
@@ -35,15 +39,18 @@ public:
     bool isSpooling() const { return !m_spoolFileName.isEmpty(); }
     const QString &spoolFileName() const { return m_spoolFileName; }
     // Starts a spool to the file (ending a running one first); returns the error text when the file
-    // exists and the mode is Create, else empty.
+    // exists and the mode is Create, or cannot be opened, else empty. Lines go to the file as they
+    // come; a replaced file changes only when the spool ends.
     QString SpoolStart(const QString &fileName, CmdSpoolMode mode);
-    // Writes the spooled lines to the file; returns the error text of a failed write, else empty.
-    // Without a spool it does nothing.
+    // Ends the spool; returns the error text of a failed write, else empty. Without a spool it does
+    // nothing.
     QString SpoolStop();
 
 private:
+    void toSpoolFile(const QByteArray &lines);
+
     CmdConsole &m_console;
     QString m_spoolFileName;
-    CmdSpoolMode m_spoolMode = CmdSpoolMode::Create;
-    QList<QByteArray> m_spool; // the spooled lines in UTF-8 (ConsoleLinesUtf8), a piece a write
+    std::unique_ptr<QFileDevice> m_spoolFile;
+    QString m_spoolError; // of the first write that failed; nothing is written after it
 };

@@ -423,16 +423,23 @@ qint64 TCmdEngine::printQueryResult()
             print(layout.underlineLine(FUnderline));
     }
     qint64 count = 0;
-    // Rows go out a batch at a time: one write of many lines to the screen and the spool.
-    QString rows;
+    // Rows go out a batch at a time: one write of many lines to the screen and the spool, written as
+    // UTF-8 row by row (a row's text keeps its room for the next).
+    QByteArray rows;
+    QString row;
     const auto printRows = [this, &rows] {
-        if (!rows.isEmpty())
-            print(std::exchange(rows, QString()));
+        if (rows.isEmpty())
+            return;
+        const qsizetype size = rows.size();
+        m_output.ToSpoolUtf8(std::exchange(rows, QByteArray()));
+        rows.reserve(size + size / 8); // the next page is much alike: no growing on the way
     };
-    const auto addRow = [&layout, &rows](const std::function<FieldCell(int field)> &cellOf) {
+    const auto addRow = [&layout, &rows, &row](const std::function<FieldCell(int field)> &cellOf) {
+        row.resize(0);
+        layout.appendRecordLine(row, cellOf);
         if (!rows.isEmpty())
-            rows += u'\n';
-        layout.appendRecordLine(rows, cellOf);
+            rows += '\n';
+        AppendConsoleLinesUtf8(rows, row);
     };
     const auto cancelled = [this, &count, &printRows] {
         if (!bBreakExec)

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/data/PodMemory.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <type_traits>
 #include <utility>
 
-// A growable array of plain values on malloc and realloc. A large array grows by remapping its
-// pages instead of copying them, which std::vector cannot do: filling a column of a million rows
-// then costs one write per value.
+// A growable array of plain values (PodMemory). A large array grows by remapping its pages instead
+// of copying them, which std::vector cannot do: filling a column of a million rows then costs one
+// write per value.
 template<class T>
 class PodVector
 {
@@ -17,7 +17,7 @@ class PodVector
 
 public:
     PodVector() = default;
-    ~PodVector() { std::free(m_data); }
+    ~PodVector() { PodMemory::release(m_data, m_capacity * sizeof(T)); }
     PodVector(const PodVector &) = delete;
     PodVector &operator=(const PodVector &) = delete;
     PodVector(PodVector &&other) noexcept { swap(other); }
@@ -84,10 +84,7 @@ private:
             clear();
             return;
         }
-        void *data = std::realloc(m_data, capacity * sizeof(T));
-        if (!data)
-            throw std::bad_alloc();
-        m_data = static_cast<T *>(data);
+        m_data = static_cast<T *>(PodMemory::resize(m_data, m_capacity * sizeof(T), capacity * sizeof(T)));
         m_capacity = capacity;
     }
 

@@ -214,6 +214,21 @@ SQL> spool off
     EXPECT_EQ(paste(QStringLiteral("show spool")), QStringLiteral("SQL> show spool\nspool OFF\nSQL> "));
 }
 
+TEST_F(CmdEngineTest, SpoolReplacesItsFileOnlyWhenItEndsAndRefusesAFileItCannotOpen)
+{
+    const QString file = folder.filePath(QStringLiteral("keep.lst"));
+    writeFile(file, QStringLiteral("old spool\n"));
+    paste(QStringLiteral("spool ") + file + QStringLiteral(" replace\nprompt new"));
+    EXPECT_EQ(readFile(file), QStringLiteral("old spool\n")) << "the old file stays whole while the spool runs";
+    paste(QStringLiteral("spool off"));
+    EXPECT_EQ(readFile(file), QStringLiteral("SQL> prompt new\n new\nSQL> spool off\n"));
+
+    // A file where a folder should be: refused at once, and nothing is spooled.
+    paste(QStringLiteral("spool ") + file + QStringLiteral("/sub/out.lst\nprompt lost"));
+    EXPECT_EQ(console.errors.last().left(27), QStringLiteral("Cannot write the spool file"));
+    EXPECT_EQ(paste(QStringLiteral("show spool")), QStringLiteral("SQL> show spool\nspool OFF\nSQL> "));
+}
+
 TEST_F(CmdEngineTest, PasswordOfConnectNeverReachesEchoHistoryOrSpool)
 {
     const QString file = folder.filePath(QStringLiteral("logon.lst"));

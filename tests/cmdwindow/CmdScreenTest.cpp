@@ -19,6 +19,32 @@ QString errorText(const SyntaxEditor &editor)
     return marked;
 }
 
+TEST(CmdScreen, ConsoleLinesAreTheTextInUtf8WithLineFeedsForEveryBreak)
+{
+    // The plain way: the whole text encoded, then its breaks made line feeds.
+    const auto expected = [](const QString &text) {
+        QByteArray bytes = text.toUtf8();
+        bytes.replace("\r\n", "\n");
+        bytes.replace('\r', '\n');
+        return bytes;
+    };
+    const QString texts[] = {
+        QStringLiteral("plain ascii"),
+        QStringLiteral("a\r\nb\rc\nd\r"),
+        QStringLiteral("\r\r\n\n\r"),
+        QStringLiteral("ünter таблица 😀 x\r\nб"),
+        QString(QStringLiteral("lone ") + QChar(0xD83D) + QStringLiteral(" surrogate ") + QChar(0xDE00)),
+        QString(),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(ConsoleLinesUtf8(text), expected(text));
+        QByteArray appended("before\n");
+        AppendConsoleLinesUtf8(appended, text);
+        EXPECT_EQ(appended, "before\n" + expected(text));
+    }
+}
+
 TEST(CmdScreen, AppliesTheQueuedWritesInOrder)
 {
     SyntaxEditor editor;

@@ -77,3 +77,14 @@ QVariant oracleValue(const QVariant &value, OracleType type, LobForm lobs)
         return isNumeric(value) ? QVariant(oracleNumberText(value.toDouble())) : QVariant(value.toString());
     }
 }
+
+QByteArrayView rowIdText(qint64 rowNumber, char (&text)[rowIdLength])
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto number = quint64(rowNumber);
+    for (int i = rowIdLength - 1; i >= 0; --i) {
+        text[i] = digits[number % 64];
+        number /= 64;
+    }
+    return QByteArrayView(text, rowIdLength);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleType.h"
 
+#include <QByteArrayView>
 #include <QVariant>
 
 // A value as the driver interface hands it out for `type` (OracleType.h): fetched LOB columns
@@ -13,3 +14,7 @@ QVariant oracleValue(const QVariant &value, OracleType type, LobForm lobs);
 // computes in binary floating point; 15 significant digits give back the decimal value a NUMBER
 // would hold (0.1 + 0.2 is 0.3). Text that is no number passes unchanged.
 QVariant oracleNumberValue(const QVariant &value);
+
+// A ROWID as Oracle's look: SQLite's row number in 18 characters of base 64, written into `text`.
+constexpr int rowIdLength = 18;
+QByteArrayView rowIdText(qint64 rowNumber, char (&text)[rowIdLength]);

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
+#include "platform/oracle/emulator/OracleValue.h"
 #include "platform/oracle/emulator/SqliteValue.h"
 
 #include <QRegularExpression>
@@ -298,8 +299,8 @@ QVariant extremum(const Arguments &args, bool greatest)
     return best;
 }
 
-// ROWIDs look like Oracle's: 18 characters of base 64 carrying SQLite's row number. Every row a
-// query reads with its ROWID passes here, so it works on SQLite's values directly.
+// Every row a query reads with its ROWID in an expression passes here, so it works on SQLite's
+// values directly.
 void rowidText(sqlite3_context *context, int, sqlite3_value **argv)
 {
     sqlite3_value *rowid = argv[0];
@@ -308,15 +309,9 @@ void rowidText(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    constexpr int length = 18;
-    char text[length];
-    quint64 number = quint64(sqlite3_value_int64(rowid));
-    for (int i = length - 1; i >= 0; --i) {
-        text[i] = digits[number % 64];
-        number /= 64;
-    }
-    sqlite3_result_text(context, text, length, SQLITE_TRANSIENT);
+    char text[rowIdLength];
+    rowIdText(sqlite3_value_int64(rowid), text);
+    sqlite3_result_text(context, text, rowIdLength, SQLITE_TRANSIENT);
 }
 
 void addVariants(sqlite3 *db, SqlFunctionHost *host, const char *name, std::initializer_list<int> counts, const Function &function,

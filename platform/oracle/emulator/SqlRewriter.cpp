@@ -73,6 +73,8 @@ public:
     {
         m_updateOrDelete = !m_tokens.isEmpty() && (m_tokens.first().isWord(QLatin1StringView("UPDATE"))
                                                    || m_tokens.first().isWord(QLatin1StringView("DELETE")));
+        m_query = !m_tokens.isEmpty() && (m_tokens.first().isWord(QLatin1StringView("SELECT"))
+                                          || m_tokens.first().isWord(QLatin1StringView("WITH")));
         m_createIndex = m_tokens.size() > 2 && m_tokens.first().isWord(QLatin1StringView("CREATE"))
             && (m_tokens.at(1).isWord(QLatin1StringView("INDEX")) || m_tokens.at(2).isWord(QLatin1StringView("INDEX")));
         while (m_pos < m_tokens.size())
@@ -282,8 +284,7 @@ private:
             return;
         }
         if (last == u"ROWID") {
-            emit(QStringLiteral("ORA_ROWID(%1)").arg(writtenName(first, count)), first);
-            rowidAlias();
+            rowid(writtenName(first, count), first);
             return;
         }
         const QString routine = mangledRoutineName(parts);
@@ -298,10 +299,15 @@ private:
         emit(writtenName(first, count), first);
     }
 
-    void rowidAlias()
+    // The ROWID pseudo-column `name` written at `first` (the cursor past it): Oracle's text, except
+    // as a plain column of a query's own result, which passes SQLite's row number on for the rows
+    // to write as that text (SqliteRows), without a function call a row.
+    void rowid(const QString &name, int first)
     {
-        if (m_clause.last() == Clause::SelectList
-            && (operatorAt(m_pos, QLatin1StringView(",")) || wordAt(m_pos, QLatin1StringView("FROM"))))
+        const bool column = m_clause.last() == Clause::SelectList
+            && (operatorAt(m_pos, QLatin1StringView(",")) || wordAt(m_pos, QLatin1StringView("FROM")));
+        emit(column && m_query && m_clause.size() == 1 ? name : QStringLiteral("ORA_ROWID(%1)").arg(name), first);
+        if (column)
             emitMore(QStringLiteral(" AS \"ROWID\""));
     }
 
@@ -387,8 +393,8 @@ private:
             rownum();
             return true;
         } else if (word == u"ROWID" && !operatorAt(m_pos + 1, QLatin1StringView("."))) {
-            emitAndAdvance(QStringLiteral("ORA_ROWID(ROWID)"));
-            rowidAlias();
+            ++m_pos;
+            rowid(QStringLiteral("ROWID"), m_pos - 1);
             return true;
         } else if ((word == u"BYTE" || word == u"CHAR") && tokenAt(m_pos - 1) && tokenAt(m_pos - 1)->kind == SqlToken::Number
                    && operatorAt(m_pos + 1, QLatin1StringView(")"))) {
@@ -433,6 +439,7 @@ private:
     QList<int> m_limit;
     TableRole m_expect = TableRole::None;
     bool m_updateOrDelete = false;
+    bool m_query = false;
     bool m_createIndex = false;
 };
 

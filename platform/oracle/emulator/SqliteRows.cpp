@@ -7,6 +7,7 @@
 #include "platform/oracle/emulator/OracleValue.h"
 #include "platform/oracle/emulator/SqliteValue.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <charconv>
 #include <cmath>
@@ -26,10 +27,25 @@ const DeclaredType &declaredType(const char *declared)
     return *found;
 }
 
+// A table's row number itself as the ROWID column of a query's result (SqlRewriter names it so);
+// the emulator's own statements read row numbers as numbers, named "rowid" by SQLite or otherwise.
+bool isRowNumber(sqlite3_stmt *statement, int column)
+{
+    const char *declared = sqlite3_column_decltype(statement, column);
+    const char *origin = sqlite3_column_origin_name(statement, column);
+    return declared && origin && qstrcmp(sqlite3_column_name(statement, column), "ROWID") == 0
+        && qstricmp(declared, "INTEGER") == 0 && qstricmp(origin, "rowid") == 0;
+}
+
 ColumnInfo describe(sqlite3_stmt *statement, int column, bool hasRow)
 {
     ColumnInfo info;
     info.name = QString::fromUtf8(sqlite3_column_name(statement, column));
+    if (isRowNumber(statement, column)) {
+        info.type = OracleType::RowId;
+        info.typeName = QStringLiteral("ROWID");
+        return info;
+    }
     const char *declared = sqlite3_column_decltype(statement, column);
     if (declared) {
         const DeclaredType &type = declaredType(declared);
@@ -148,6 +164,11 @@ int SqliteRows::fetch(int maxRows, QList<DriverRow> &rows)
         row.reserve(m_columns.size());
         for (int column = 0; column < m_columns.size(); ++column) {
             const ColumnInfo &info = m_columns.at(column);
+            if (info.type == OracleType::RowId && sqlite3_column_type(m_statement, column) == SQLITE_INTEGER) {
+                char text[rowIdLength];
+                row.append(QString::fromLatin1(rowIdText(sqlite3_column_int64(m_statement, column), text)));
+                continue;
+            }
             QVariant value = oracleValue(variantFromColumn(m_statement, column), info.type, LobForm::Locator);
             if (info.type == OracleType::FixedChar && !value.isNull())
                 value = paddedFixedChar(value.toString(), info.size);
@@ -222,8 +243,14 @@ void SqliteRows::putColumn(int column, RowSink &sink) const
             return;
         }
         break;
-    case OracleType::String:
     case OracleType::RowId:
+        if (stored == SQLITE_INTEGER) {
+            char text[rowIdLength];
+            sink.putUtf8(column, rowIdText(sqlite3_column_int64(m_statement, column), text));
+            return;
+        }
+        [[fallthrough]];
+    case OracleType::String:
     case OracleType::Long:
     case OracleType::Clob:
     case OracleType::NClob:

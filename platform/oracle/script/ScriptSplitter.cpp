@@ -27,15 +27,33 @@ inline qsizetype slashLineEnd(QStringView text, qsizetype pos)
     return i >= text.size() || isLineBreak(text[i]) ? i : -1;
 }
 
+constexpr quintptr hugePage = 2 * 1024 * 1024;
+
 // A long script's statements fill tens of megabytes in one go: in huge pages that takes a small
 // fraction of the page faults. Only whole huge pages inside the block are advised.
 void adviseHugePages(const void *data, qsizetype bytes)
 {
-    constexpr quintptr hugePage = 2 * 1024 * 1024;
     const quintptr from = (quintptr(data) + hugePage - 1) & ~(hugePage - 1);
     const quintptr to = (quintptr(data) + quintptr(bytes)) & ~(hugePage - 1);
     if (to > from)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
+
+// A block for `capacity` statements. A list of a huge page or more starts at a huge page's
+// boundary: the part of a block before its first boundary takes small pages, each a page fault of
+// its own, hundreds of them. The part skipped is never written, so it costs no memory.
+QArrayDataPointer<ScriptStatement> allocateStatements(qsizetype capacity)
+{
+    constexpr qsizetype statementsPerHugePage = qsizetype(hugePage / sizeof(ScriptStatement));
+    if (capacity < statementsPerHugePage)
+        return QArrayDataPointer<ScriptStatement>(QTypedArrayData<ScriptStatement>::allocate(capacity));
+    const auto [header, data] = QTypedArrayData<ScriptStatement>::allocate(capacity + statementsPerHugePage + 1);
+    // A whole number of statements is skipped, as the list counts the space before its first in
+    // statements: the first begins within a statement's size after the boundary.
+    const quintptr boundary = (quintptr(data) + hugePage - 1) & ~(hugePage - 1);
+    ScriptStatement *start = data + (boundary - quintptr(data) + sizeof(ScriptStatement) - 1) / sizeof(ScriptStatement);
+    adviseHugePages(start, capacity * qsizetype(sizeof(ScriptStatement)));
+    return QArrayDataPointer<ScriptStatement>(header, start);
 }
 
 // The statements found so far, written straight into the list's reserved block: a long script's
@@ -44,11 +62,10 @@ class StatementList
 {
 public:
     explicit StatementList(qsizetype capacity)
-        : m_data(QTypedArrayData<ScriptStatement>::allocate(std::max<qsizetype>(capacity, 16)))
+        : m_data(allocateStatements(std::max<qsizetype>(capacity, 16)))
+        , m_end(m_data.data())
+        , m_limit(m_end + m_data.freeSpaceAtEnd())
     {
-        m_end = m_data.data();
-        m_limit = m_end + m_data.constAllocatedCapacity();
-        adviseHugePages(m_data.data(), m_data.constAllocatedCapacity() * qsizetype(sizeof(ScriptStatement)));
     }
 
     void append(const ScriptStatement &statement)
@@ -70,7 +87,7 @@ private:
         m_data.size = m_end - m_data.data();
         m_data.reallocateAndGrow(QArrayData::GrowsAtEnd, m_data.size);
         m_end = m_data.data() + m_data.size;
-        m_limit = m_data.data() + m_data.constAllocatedCapacity();
+        m_limit = m_end + m_data.freeSpaceAtEnd();
     }
 
     QArrayDataPointer<ScriptStatement> m_data;

@@ -96,3 +96,20 @@ TEST(ScriptSplitterChecksum, LineCommandScriptSplitsExactlyAsBefore)
     EXPECT_EQ(statements.size(), 5444);
     EXPECT_EQ(checksum(statements), 11147871736459542725ull);
 }
+
+// Statements shorter than the splitter reckons on outgrow the list it reserves, here one large
+// enough to start at a huge page's boundary: every statement survives the list's growth intact.
+TEST(ScriptSplitterChecksum, ShortStatementsOutgrowTheReservedList)
+{
+    const QString statement = QStringLiteral("select 1 from dual where x = 'a;b';\n");
+    constexpr int count = 160'000;
+    const QList<ScriptStatement> statements = ScriptSplitter::split(statement.repeated(count));
+    ASSERT_EQ(statements.size(), count);
+    const qsizetype length = statement.size();
+    for (int i = 0; i < count; ++i) {
+        const ScriptStatement &actual = statements[i];
+        if (actual.startOffset != length * i || actual.endOffset != length * (i + 1) - 2 || actual.startLine != i
+            || actual.endLine != i)
+            FAIL() << "statement " << i << " is wrong";
+    }
+}

@@ -1,6 +1,7 @@
 #include "EmulatorFixture.h"
 
 #include "platform/data/Decimal.h"
+#include "platform/data/RowSink.h"
 #include "platform/oracle/driver/DriverLob.h"
 
 namespace {
@@ -100,12 +101,45 @@ TEST_F(EmulatorQueryTest, FetchesPageByPageWithTypedValues)
     EXPECT_EQ(notes->readText(), u"note 3");
 }
 
-TEST_F(EmulatorQueryTest, RowidWritesBackToExactlyOneRow)
+// The text values a fetch puts into a sink, by field.
+class TextSink final : public RowSink
+{
+public:
+    QStringList texts;
+
+    void putNull(int) override { texts.append(QString()); }
+    void putInteger(int, qint64 value) override { texts.append(QString::number(value)); }
+    void putReal(int, double value) override { texts.append(QString::number(value)); }
+    void putScaled(int, qint64 mantissa, int) override { texts.append(QString::number(mantissa)); }
+    void putDateTime(int, qint64 julianDay, int) override { texts.append(QString::number(julianDay)); }
+    void putText(int, QStringView text) override { texts.append(text.toString()); }
+    void putUtf8(int, QByteArrayView text) override { texts.append(QString::fromUtf8(text)); }
+    void putValue(int, const QVariant &value) override { texts.append(value.toString()); }
+    void endRow() override {}
+};
+
+// A ROWID reads the same whichever way a query reaches it (a column of the result, read as values
+// or into a sink, an expression, an inline view's column) and finds its row again.
+TEST_F(EmulatorQueryTest, RowidReadsAlikeEveryWayAndFindsItsRow)
 {
     const QList<DriverRow> rows = query(QStringLiteral("select t.rowid, t.ename from emp t where empno = 3"));
     ASSERT_EQ(rows.size(), 1);
     const QString rowid = rows.first().first().toString();
     EXPECT_EQ(rowid.size(), 18);
+
+    auto cursor = connection->createCursor();
+    cursor->prepare(QStringLiteral("select rowid, ename from emp where empno = 3"));
+    std::vector<BindValue> none;
+    cursor->execute(none, ExecuteMode::Normal);
+    EXPECT_EQ(cursor->columns().at(0).type, OracleType::RowId);
+    TextSink sink;
+    EXPECT_EQ(cursor->fetchInto(10, sink), 1);
+    EXPECT_EQ(sink.texts, (QStringList{rowid, QStringLiteral("E3")}));
+
+    EXPECT_EQ(value(QStringLiteral("select max(rowid) from emp where empno = 3")), rowid);
+    EXPECT_EQ(value(QStringLiteral("select rid from (select rowid rid from emp where empno = 3)")), rowid);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from emp where rowid in (select rowid from emp where empno = 3)")), 1.0);
+
     EXPECT_EQ(exec(QStringLiteral("update emp set ename = :name where rowid = :rid"),
                    {{QStringLiteral("name"), QStringLiteral("CHANGED")}, {QStringLiteral("rid"), rowid}}),
               1);

@@ -59,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select dbms_transaction.local_transaction_id from dual",
              "SELECT DBMS_TRANSACTION__LOCAL_TRANSACTION_ID() FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select pkg.f(1), sys.pkg.g(2) from dual", "SELECT PKG__F(1), PKG__G(2) FROM \"SYS.DUAL\" \"DUAL\""},
-        Case{"select t.rowid, t.* from emp t", "SELECT ORA_ROWID(T.ROWID) AS \"ROWID\", T.* FROM \"SCOTT.EMP\" T"},
+        // A ROWID column of the result stays SQLite's row number (the rows write its text); in
+        // expressions, conditions, subqueries and statements other than queries it is the text.
+        Case{"select t.rowid, t.* from emp t", "SELECT T.ROWID AS \"ROWID\", T.* FROM \"SCOTT.EMP\" T"},
+        Case{"select rowid r from emp where rowid in (select rowid from emp)",
+             "SELECT ORA_ROWID(ROWID) R FROM \"SCOTT.EMP\" \"EMP\" WHERE ORA_ROWID(ROWID) IN (SELECT ORA_ROWID(ROWID) AS \"ROWID\" FROM \"SCOTT.EMP\" \"EMP\")"},
+        Case{"insert into emp (ename) select rowid from emp", "INSERT INTO \"SCOTT.EMP\" (ENAME) SELECT ORA_ROWID(ROWID) AS \"ROWID\" FROM \"SCOTT.EMP\" \"EMP\""},
         // Literals, division, set operators, quoted names and names SQLite only takes quoted.
         Case{"select q'[it's]', n'x', '' from dual", "SELECT 'it''s', 'x', NULL FROM \"SYS.DUAL\" \"DUAL\""},
         // Oracle reads '' and a word side by side; the NULL it becomes must not join the word.
