@@ -108,18 +108,11 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     , m_refreshMenu(new QMenu(this))
     , m_toolbar(new QToolBar(this))
     , m_grid(new DataGrid(this))
-    , m_rowView(new RecordView(this))
     , m_grouping(new GridGrouping(*m_grid, this))
-    , m_logGrid(new DataGrid(this))
     , m_gridMenus(new ResultGridMenus(*m_grid, *m_grouping, m_result, this))
-    , m_rowViewMenu(new ResultRowViewMenu(*m_rowView, [this] { return CanEdit(); }, this))
     , m_export(new ResultGridExport(*this))
 {
     m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
-    m_rowView->setObjectName(QStringLiteral("DBVertGridSelectResult"));
-    m_logGrid->setObjectName(QStringLiteral("DBGridDML"));
-    m_rowView->hide();
-    m_logGrid->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -127,15 +120,14 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     layout->addWidget(&m_grouping->groupPanel());
     layout->addWidget(m_grid);
     layout->addWidget(&m_grouping->groupedRows());
-    layout->addWidget(m_rowView);
-    layout->addWidget(m_logGrid);
     createToolbar();
     createLog();
 
     connect(&m_result, &QuerySelectResult::aboutToRun, this, [this] {
         clearDropDowns();
         m_grid->setDataSet(nullptr);
-        m_rowView->setDataSet(nullptr);
+        if (m_rowView)
+            m_rowView->setDataSet(nullptr);
     });
     connect(&m_result, &QuerySelectResult::rowsFetched, this, [this] {
         ShowTimerAndRows();
@@ -172,7 +164,6 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     });
     connect(m_grouping, &GridGrouping::changed, this, &TFrmQuerySelectResult::UpdateDataFace);
     connect(m_gridMenus, &ResultGridMenus::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
-    connect(m_rowViewMenu, &ResultRowViewMenu::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
     connect(m_gridMenus, &ResultGridMenus::rowsReread, this, [this] {
         UpdateFetchButtons();
         ShowTimerAndRows();
@@ -183,10 +174,6 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     });
     connect(m_grid, &DataGrid::currentColumnChanged, this,
             [this](int column) { ShowColumnStatus(column, QueryColumnsInfo::TypeForm::Label); });
-    connect(m_rowView->table().selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                ShowColumnStatus(m_rowView->recordModel().fieldOfRow(current.row()), QueryColumnsInfo::TypeForm::Declared);
-            });
     m_timerRefresh.setObjectName(QStringLiteral("TimerRefresh"));
     connect(&m_timerRefresh, &QTimer::timeout, this, &TFrmQuerySelectResult::TimerRefreshTimer);
     connect(this, &TFrmQuerySelectResult::showText, this, [](QString text) {
@@ -279,7 +266,36 @@ void TFrmQuerySelectResult::createToolbar()
                                      QStringLiteral("view-sort-ascending"));
     sortByCaption->setCheckable(true);
     sortByCaption->setVisible(false);
-    connect(sortByCaption, &QAction::toggled, &m_rowView->recordModel(), &RecordViewModel::setSortByCaption);
+    connect(sortByCaption, &QAction::toggled, this, [this](bool on) {
+        if (m_rowView)
+            m_rowView->recordModel().setSortByCaption(on);
+    });
+}
+
+RecordView &TFrmQuerySelectResult::rowView()
+{
+    if (m_rowView)
+        return *m_rowView;
+    m_rowView = new RecordView(this);
+    m_rowView->setObjectName(QStringLiteral("DBVertGridSelectResult"));
+    m_rowView->hide();
+    auto *faces = static_cast<QVBoxLayout *>(layout());
+    faces->insertWidget(faces->indexOf(&m_grouping->groupedRows()) + 1, m_rowView);
+    LoadVertGridPreferences(m_rowView->table(), Preferences());
+    m_rowView->recordModel().setSortByCaption(toolButton(QStringLiteral("tbSortByTitleCaption"))->isChecked());
+    m_rowView->setDataSet(m_grid->dataSet());
+    connect(m_rowView->table().selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                ShowColumnStatus(m_rowView->recordModel().fieldOfRow(current.row()), QueryColumnsInfo::TypeForm::Declared);
+            });
+    m_rowViewMenu = new ResultRowViewMenu(*m_rowView, [this] { return CanEdit(); }, this);
+    connect(m_rowViewMenu, &ResultRowViewMenu::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
+    return *m_rowView;
+}
+
+bool TFrmQuerySelectResult::rowViewShown() const
+{
+    return m_rowView && !m_rowView->isHidden();
 }
 
 void TFrmQuerySelectResult::createLinksMenu(QAction &links)
@@ -326,6 +342,17 @@ void TFrmQuerySelectResult::createLog()
     for (const int hidden : {6, 7, 8})
         m_log.field(hidden).setVisible(false);
     m_log.open();
+}
+
+DataGrid &TFrmQuerySelectResult::logGrid()
+{
+    if (m_logGrid)
+        return *m_logGrid;
+    m_logGrid = new DataGrid(this);
+    m_logGrid->setObjectName(QStringLiteral("DBGridDML"));
+    m_logGrid->hide();
+    layout()->addWidget(m_logGrid);
+    loadLogGridPreferences(Preferences());
     m_logGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_logGrid->setItemDelegateForColumn(1, new LogPictureDelegate(m_logGrid));
     connect(m_logGrid, &DataGrid::editButtonClicked, this, &TFrmQuerySelectResult::logButtonClicked);
@@ -333,6 +360,19 @@ void TFrmQuerySelectResult::createLog()
         if (pProcLocateDMLRec && !m_log.isEmpty())
             pProcLocateDMLRec();
     });
+    return *m_logGrid;
+}
+
+void TFrmQuerySelectResult::loadLogGridPreferences(const SettingsStore &settings)
+{
+    LoadGridPreferences(*m_logGrid, settings);
+    const QColor base = m_grid->palette().color(QPalette::Base);
+    m_logGrid->setRowColors(base, base);
+}
+
+bool TFrmQuerySelectResult::logGridShown() const
+{
+    return m_logGrid && !m_logGrid->isHidden();
 }
 
 void TFrmQuerySelectResult::logButtonClicked(const QModelIndex &index)
@@ -388,23 +428,26 @@ void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
     FTypeQSelResWnd = kind;
     if (kind != tqsrSelect) {
         m_grid->hide();
-        m_rowView->hide();
+        if (m_rowView)
+            m_rowView->hide();
         m_grouping->groupPanel().hide();
         m_grouping->groupedRows().hide();
         m_toolbar->hide();
         m_grid->setDataSet(nullptr);
-        m_rowView->setDataSet(nullptr);
+        if (m_rowView)
+            m_rowView->setDataSet(nullptr);
         m_log.emptyTable();
-        m_logGrid->setDataSet(&m_log);
+        DataGrid &log = logGrid();
+        log.setDataSet(&m_log);
         const QList<std::pair<int, int>> widths{{0, 40}, {1, 26}, {2, 85}, {4, 80}, {5, 120}};
         for (const auto &[column, width] : widths)
-            m_logGrid->setColumnWidth(column, width);
-        m_logGrid->horizontalHeader()->moveSection(m_logGrid->horizontalHeader()->visualIndex(3), 5);
-        m_logGrid->horizontalHeader()->setStretchLastSection(true);
-        m_logGrid->setEditButton(2, true);
-        m_logGrid->setEditButton(3, true);
-        m_logGrid->show();
-    } else if (!m_logGrid->isHidden()) {
+            log.setColumnWidth(column, width);
+        log.horizontalHeader()->moveSection(log.horizontalHeader()->visualIndex(3), 5);
+        log.horizontalHeader()->setStretchLastSection(true);
+        log.setEditButton(2, true);
+        log.setEditButton(3, true);
+        log.show();
+    } else if (logGridShown()) {
         m_logGrid->hide();
         m_toolbar->show();
         SetRowView(toolButton(QStringLiteral("tbTranspose"))->isChecked());
@@ -416,15 +459,16 @@ void TFrmQuerySelectResult::LoadPreferences()
 {
     const SettingsStore &settings = Preferences();
     LoadGridPreferences(*m_grid, settings);
-    LoadGridPreferences(*m_logGrid, settings);
-    LoadVertGridPreferences(m_rowView->table(), settings);
+    if (m_rowView)
+        LoadVertGridPreferences(m_rowView->table(), settings);
     const QColor base = m_grid->palette().color(QPalette::Base);
     if (settings.boolean(QStringLiteral("CBGridRowsColors")))
         m_grid->setRowColors(settings.color(QStringLiteral("PanelGridColor1")),
                              settings.color(QStringLiteral("PanelGridColor2")));
     else
         m_grid->setRowColors(base, base);
-    m_logGrid->setRowColors(base, base);
+    if (m_logGrid)
+        loadLogGridPreferences(settings);
     m_result.setHideRowIdColumn(settings.boolean(QStringLiteral("CBHideROWIDColumn")));
     const int recordsPerPage = settings.integer(QStringLiteral("SERecordsPerPage"));
     m_result.setPaging(recordsPerPage, settings.boolean(QStringLiteral("CBSQLWindowFetchAllRecords")));
@@ -445,7 +489,8 @@ void TFrmQuerySelectResult::UpdateSelectAttrib()
         for (int i = 0; i < table.fieldCount(); ++i)
             table.field(i).setReadOnly(true);
     m_grid->setDataSet(&table);
-    m_rowView->setDataSet(&table);
+    if (m_rowView)
+        m_rowView->setDataSet(&table);
     m_grid->setFetchSize(m_result.pOraQuery->fetchRows());
     if (table.fieldCount() > 0)
         m_grid->fitColumns(FitExtraWidth, DataGrid::MaxFitWidth);
@@ -586,9 +631,10 @@ void TFrmQuerySelectResult::tbFetchAllRecordsClick()
 
 void TFrmQuerySelectResult::SetRowView(bool on)
 {
-    if (FTypeQSelResWnd != tqsrSelect && m_grid->isHidden() && m_rowView->isHidden() && !m_logGrid->isHidden())
+    if (FTypeQSelResWnd != tqsrSelect && m_grid->isHidden() && !rowViewShown() && logGridShown())
         return;
-    m_rowView->setVisible(on);
+    if (on || m_rowView)
+        rowView().setVisible(on);
     UpdateDataFace();
     QAction *sortByCaption = toolButton(QStringLiteral("tbSortByTitleCaption"));
     sortByCaption->setVisible(on);
@@ -598,7 +644,7 @@ void TFrmQuerySelectResult::UpdateDataFace()
 {
     if (FTypeQSelResWnd != tqsrSelect)
         return;
-    const bool rowView = !m_rowView->isHidden();
+    const bool rowView = rowViewShown();
     m_grouping->groupPanel().setVisible(!rowView && m_grouping->isGroupingOn());
     m_grouping->groupedRows().setVisible(!rowView && m_grouping->isGrouped());
     m_grid->setVisible(!rowView && !m_grouping->isGrouped());
@@ -628,8 +674,10 @@ void TFrmQuerySelectResult::FormClose()
         FrmSQLWindow->FetchAllRecordsContinue = false;
     }
     m_grid->setDataSet(nullptr);
-    m_rowView->setDataSet(nullptr);
-    m_logGrid->setDataSet(nullptr);
+    if (m_rowView)
+        m_rowView->setDataSet(nullptr);
+    if (m_logGrid)
+        m_logGrid->setDataSet(nullptr);
     m_result.CloseAll();
 }
 
@@ -645,7 +693,7 @@ void TFrmQuerySelectResult::tbDeleteClick()
         return;
     DataSet &table = m_result.SmartQuery;
     QList<int> rows;
-    if (m_rowView->isHidden())
+    if (!rowViewShown())
         for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
             rows.append(m_grid->dataModel().recordOfRow(index.row()));
     rows.removeAll(-1);
@@ -730,7 +778,8 @@ void TFrmQuerySelectResult::tbRefreshClick()
         m_result.Refresh();
     } else {
         m_grid->setDataSet(nullptr);
-        m_rowView->setDataSet(nullptr);
+        if (m_rowView)
+            m_rowView->setDataSet(nullptr);
         m_result.CloseAll();
         m_result.SmartQuery.open();
         m_result.InitVisibleFields();
@@ -905,7 +954,7 @@ void TFrmQuerySelectResult::FindColumn(const QString &name)
     const DataSet *table = m_grid->dataSet();
     const Field *field = table ? table->findField(name) : nullptr;
     const int index = field ? field->index() : -1;
-    if (index >= 0 && !m_rowView->isHidden()) {
+    if (index >= 0 && rowViewShown()) {
         QTableView &lines = m_rowView->table();
         for (int row = 0; row < lines.model()->rowCount(); ++row) {
             if (m_rowView->recordModel().fieldOfRow(row) == index && !lines.isRowHidden(row)) {

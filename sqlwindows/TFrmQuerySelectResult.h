@@ -19,6 +19,7 @@ class ResultRowViewMenu;
 class TFrmDropDownFromGrid;
 class QToolBar;
 class RecordView;
+class SettingsStore;
 class TFrmMDIChild;
 
 // The pictures of the statement log's rows (its Picture field).
@@ -89,7 +90,11 @@ public:
     // The grid's popup menus: filters, sorting and the column commands.
     ResultGridMenus &gridMenus() const { return *m_gridMenus; }
     // The row view's popup and its commands.
-    ResultRowViewMenu &rowViewMenu() const { return *m_rowViewMenu; }
+    ResultRowViewMenu &rowViewMenu()
+    {
+        rowView();
+        return *m_rowViewMenu;
+    }
     // The export commands (toolbar's Export menu, the grid popup's Export submenu).
     ResultGridExport &gridExport() const { return *m_export; }
 
@@ -113,8 +118,8 @@ public:
 
     DataGrid &DBGridSelectResult() const { return *m_grid; }
     GridGrouping &grouping() const { return *m_grouping; }
-    RecordView &DBVertGridSelectResult() const { return *m_rowView; }
-    DataGrid &DBGridDML() const { return *m_logGrid; }
+    RecordView &DBVertGridSelectResult() { return rowView(); }
+    DataGrid &DBGridDML() { return logGrid(); }
     MemTable &MTDMLSQL() { return m_log; }
     QToolBar &tbarSelectButtons() const { return *m_toolbar; }
     QAction *toolButton(const QString &name) const;
@@ -131,6 +136,13 @@ private:
     void createToolbar();
     void createLog();
     void createLinksMenu(QAction &links);
+    // The row view is made when first wanted: most results never show it.
+    RecordView &rowView();
+    bool rowViewShown() const;
+    // So is the statement log's grid: only log pages show it.
+    DataGrid &logGrid();
+    bool logGridShown() const;
+    void loadLogGridPreferences(const SettingsStore &settings);
     QAction *addTool(const QString &name, const QString &caption, const QString &icon);
     void UpdateFetchButtons();
     // Shows the grid, the grouped rows or the row view, with the group panel when it is on.
@@ -156,11 +168,11 @@ private:
     TTypeQSelResWnd FTypeQSelResWnd = tqsrUnknown;
     QToolBar *m_toolbar;
     DataGrid *m_grid;
-    RecordView *m_rowView;
+    RecordView *m_rowView = nullptr;
     GridGrouping *m_grouping;
-    DataGrid *m_logGrid;
+    DataGrid *m_logGrid = nullptr;
     ResultGridMenus *m_gridMenus;
-    ResultRowViewMenu *m_rowViewMenu;
+    ResultRowViewMenu *m_rowViewMenu = nullptr;
     ResultGridExport *m_export;
     QueryColumnsInfo m_columnsInfo;
     QString m_columnsInfoSql; // the statement whose facts are still to be read
