@@ -1,8 +1,18 @@
 #include "platform/oracle/emulator/StatementJournal.h"
 
+#include <algorithm>
+
+StatementJournal::StatementJournal(qsizetype kept)
+    : m_kept(std::max<qsizetype>(kept, 1))
+{
+}
+
 void StatementJournal::record(const JournalEntry &entry)
 {
     const QMutexLocker lock(&m_mutex);
+    // The oldest go an eighth at a time, so that dropping them costs little per statement.
+    if (m_entries.size() >= m_kept + m_kept / 8)
+        m_entries.remove(0, m_entries.size() - m_kept + 1);
     m_entries.append(entry);
 }
 

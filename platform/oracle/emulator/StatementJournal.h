@@ -19,11 +19,14 @@ struct JournalEntry
     QDateTime time;
 };
 
-// The statements executed on one emulated database, in order; for tests that check what the
-// program sent. Thread-safe.
+// The newest statements executed on one emulated database, in order; for tests that check what the
+// program sent and for the monitor report. It keeps the newest `kept` (and up to an eighth more):
+// the journal lives as long as the database does, through however long a session. Thread-safe.
 class StatementJournal
 {
 public:
+    explicit StatementJournal(qsizetype kept = 100'000);
+
     void record(const JournalEntry &entry);
     QList<JournalEntry> entries() const;
     // The texts alone, oldest first.
@@ -31,6 +34,7 @@ public:
     void clear();
 
 private:
+    const qsizetype m_kept;
     mutable QMutex m_mutex;
     QList<JournalEntry> m_entries;
 };

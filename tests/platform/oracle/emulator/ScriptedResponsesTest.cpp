@@ -106,4 +106,20 @@ TEST_F(EmulatorFixture, TheJournalRecordsStatementsBindsAndErrors)
     EXPECT_EQ(entries.at(2).userName, u"SCOTT");
 }
 
+TEST(StatementJournalTest, AJournalKeepsItsNewestStatementsInOrderHoweverManyCome)
+{
+    StatementJournal journal(8);
+    for (int i = 0; i < 100; ++i) {
+        JournalEntry entry;
+        entry.sql = QString::number(i);
+        journal.record(entry);
+        const QStringList kept = journal.statements();
+        ASSERT_GE(kept.size(), std::min(i + 1, 8)) << "after statement " << i;
+        ASSERT_LE(kept.size(), 9) << "after statement " << i;
+        ASSERT_EQ(kept.constLast(), QString::number(i));
+        for (qsizetype k = 1; k < kept.size(); ++k)
+            ASSERT_EQ(kept.at(k).toInt(), kept.at(k - 1).toInt() + 1) << "no gap or reordering";
+    }
+}
+
 } // namespace
