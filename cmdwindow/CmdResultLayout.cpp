@@ -98,7 +98,6 @@ CmdResultLayout::CmdResultLayout(const DataSet &dataSet, const QString &colsep, 
     for (int i = 0; i < dataSet.fieldCount(); ++i) {
         const Field &field = dataSet.field(i);
         m_widths.append(std::max(GetDefCmdFieldSize(field), int(field.name().size())));
-        m_numeric.append(isNumericKind(field.kind()));
         m_kinds.append(field.kind());
     }
     m_lastWallClocks.resize(m_widths.size());
@@ -140,7 +139,7 @@ void CmdResultLayout::appendRecordLine(QString &line, const std::function<FieldC
         if (line.size() - start > width) {
             line.truncate(start + width);
             // Cut digits would show another number; the column says it does not fit instead.
-            if (m_numeric.at(i) && !cell.isNull())
+            if (isNumericKind(m_kinds.at(i)) && !cell.isNull())
                 std::fill(line.data() + start, line.data() + line.size(), u'#');
         } else {
             line.resize(start + width, u' ');

@@ -48,7 +48,6 @@ private:
     QString m_colsep;
     QString m_nullText;
     QList<int> m_widths;
-    QList<bool> m_numeric;
     QList<FieldKind> m_kinds;
     DisplayTextWriter m_writer;
     QList<LastWallClock> m_lastWallClocks;

@@ -12,13 +12,6 @@ constexpr int kBatchIntervalMs = 30;
 // apart, so that no write is copied again and again as more follow.
 constexpr qsizetype kJoinedBytes = 64 * 1024;
 
-QString withLineFeeds(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 // Output is no edit, and the console writes it while it lasts: no undo record (it would only copy
 // the text) and no change notification, whose handling converts each block back to UTF-16 and
 // counts the characters before it, the whole console again on each write. Nor a UTF-16 line index
@@ -89,7 +82,7 @@ void CmdScreen::appendLines(const QByteArray &lines)
 
 void CmdScreen::replaceLastLine(const QString &text)
 {
-    enqueue({.kind = Write::Replace, .text = withLineFeeds(text)});
+    enqueue({.kind = Write::Replace, .lines = ConsoleLinesUtf8(text)});
 }
 
 void CmdScreen::markError(int length)
@@ -127,7 +120,7 @@ void CmdScreen::applyWrites(const QList<Write> &writes)
             appendToEditor(write.lines);
             break;
         case Write::Replace:
-            replaceLastEditorLine(write.text);
+            replaceLastEditorLine(write.lines);
             break;
         case Write::Error: {
             // Counted back from the end (0 where it would pass the start): no line index needed.
@@ -150,11 +143,10 @@ void CmdScreen::applyWrites(const QList<Write> &writes)
 void CmdScreen::reserveFor(const QList<Write> &writes)
 {
     // The editor's buffer would grow by a sixth at a time, copying the whole console each time.
-    // One byte over: the editor grows when a write would fill its room exactly. A replaced line
-    // may take up to three bytes a character.
+    // One byte over: the editor grows when a write would fill its room exactly.
     long needed = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) + 1;
     for (const Write &write : writes)
-        needed += write.lines.size() + 3 * write.text.size() + 1;
+        needed += write.lines.size() + 1;
     if (needed <= m_reserved)
         return;
     // Half again when it runs out, but no more than a batch needs when that is larger: the editor
@@ -173,12 +165,11 @@ void CmdScreen::appendToEditor(const QByteArray &lines)
     m_editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(lines.size()), lines.constData());
 }
 
-void CmdScreen::replaceLastEditorLine(const QString &text)
+void CmdScreen::replaceLastEditorLine(const QByteArray &bytes)
 {
     const int last = m_editor.lines() - 1;
     QString lastLine = m_editor.text(last);
     lastLine.remove(QRegularExpression(QStringLiteral("[\r\n]+$")));
-    const QByteArray bytes = text.toUtf8();
     if (m_empty || !IsPendingConsoleLine(lastLine)) {
         appendToEditor(bytes);
         return;

@@ -35,8 +35,7 @@ private:
     struct Write
     {
         enum Kind { Append, Replace, Error, Clear } kind;
-        QString text = {};     // Replace
-        QByteArray lines = {}; // Append: UTF-8, line feeds between the lines
+        QByteArray lines = {}; // Append, Replace: UTF-8, line feeds between the lines
         int length = 0;        // Error
     };
 
@@ -44,7 +43,7 @@ private:
     void applyWrites(const QList<Write> &writes);
     void reserveFor(const QList<Write> &writes);
     void appendToEditor(const QByteArray &lines);
-    void replaceLastEditorLine(const QString &text);
+    void replaceLastEditorLine(const QByteArray &bytes);
 
     SyntaxEditor &m_editor;
     QMutex m_mutex;

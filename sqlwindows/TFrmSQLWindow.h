@@ -2,7 +2,6 @@
 
 #include "platform/oracle/script/ScriptStatement.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
-#include "sqlwindows/QuerySelectResult.h"
 #include "sqlwindows/ScriptBatchRun.h"
 #include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SqlTextHistory.h"
