@@ -18,6 +18,7 @@
 #include "sqlwindows/ForeignKeyLookups.h"
 #include "sqlwindows/RefreshDelays.h"
 #include "sqlwindows/ResultColumnCommands.h"
+#include "sqlwindows/ResultDataFace.h"
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/ResultRowViewMenu.h"
@@ -105,27 +106,16 @@ bool wantsEditButton(const Field &field)
 
 TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kind)
     : QWidget(owner)
-    , m_refreshMenu(new QMenu(this))
-    , m_toolbar(new QToolBar(this))
-    , m_grid(new DataGrid(this))
-    , m_grouping(new GridGrouping(*m_grid, this))
-    , m_gridMenus(new ResultGridMenus(*m_grid, *m_grouping, m_result, this))
-    , m_export(new ResultGridExport(*this))
 {
-    m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_toolbar);
-    layout->addWidget(&m_grouping->groupPanel());
-    layout->addWidget(m_grid);
-    layout->addWidget(&m_grouping->groupedRows());
-    createToolbar();
     createLog();
 
     connect(&m_result, &QuerySelectResult::aboutToRun, this, [this] {
         clearDropDowns();
-        m_grid->setDataSet(nullptr);
+        if (m_face)
+            m_face->grid().setDataSet(nullptr);
         if (m_rowView)
             m_rowView->setDataSet(nullptr);
     });
@@ -142,46 +132,16 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
         UpdateFetchButtons();
         UpdateEditing();
     });
-    connect(m_grid, &DataGrid::editButtonClicked, this, [this](const QModelIndex &index) {
-        DataSet &table = m_result.SmartQuery;
-        if (TFrmDropDownFromGrid *list = dropDownOf(index.column())) {
-            const int record = m_grid->dataModel().recordOfRow(index.row());
-            if (record >= 0)
-                runGuarded([&] {
-                    table.setRecNo(record + 1);
-                    return true;
-                });
-            const QRect cell = m_grid->visualRect(index);
-            list->DropDown(m_grid->viewport()->mapToGlobal(cell.bottomLeft()));
-            return;
-        }
-        const int record = m_grid->dataModel().recordOfRow(index.row());
-        if (record >= 0)
-            runGuarded([&] {
-                OpenFieldEditor(record, index.column());
-                return true;
-            });
-    });
-    connect(m_grouping, &GridGrouping::changed, this, &TFrmQuerySelectResult::UpdateDataFace);
-    connect(m_gridMenus, &ResultGridMenus::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
-    connect(m_gridMenus, &ResultGridMenus::rowsReread, this, [this] {
-        UpdateFetchButtons();
-        ShowTimerAndRows();
-    });
     connect(&m_editing, &ResultEditing::rowWritten, this, [this] {
         if (FrmSQLWindow)
             FrmSQLWindow->SetCanCommitRollback(true);
     });
-    connect(m_grid, &DataGrid::currentColumnChanged, this,
-            [this](int column) { ShowColumnStatus(column, QueryColumnsInfo::TypeForm::Label); });
     m_timerRefresh.setObjectName(QStringLiteral("TimerRefresh"));
     connect(&m_timerRefresh, &QTimer::timeout, this, &TFrmQuerySelectResult::TimerRefreshTimer);
     connect(this, &TFrmQuerySelectResult::showText, this, [](QString text) {
         CodeAssist::get().ShowSQLTextEditor(text, true, steUnknown, nullptr, QString());
     });
     SetTypeQSelResWnd(kind);
-    UpdateFetchButtons();
-    UpdateEditing();
 }
 
 TFrmQuerySelectResult::~TFrmQuerySelectResult()
@@ -189,80 +149,154 @@ TFrmQuerySelectResult::~TFrmQuerySelectResult()
     FormClose();
 }
 
-QAction *TFrmQuerySelectResult::addTool(const QString &name, const QString &caption, const QString &icon)
+ResultDataFace &TFrmQuerySelectResult::dataFace()
 {
-    QAction *action = m_toolbar->addAction(QIcon::fromTheme(icon), caption);
-    action->setObjectName(name);
-    action->setToolTip(caption);
-    return action;
+    if (m_face)
+        return *m_face;
+    m_face = std::make_unique<ResultDataFace>(*this, m_result);
+    createToolbar();
+    connectDataFace();
+    loadDataFacePreferences(Preferences());
+    if (FTypeQSelResWnd == tqsrSelect)
+        UpdateDataFace();
+    else
+        m_face->hide();
+    UpdateFetchButtons();
+    UpdateEditing();
+    return *m_face;
 }
 
-QAction *TFrmQuerySelectResult::toolButton(const QString &name) const
+DataGrid &TFrmQuerySelectResult::DBGridSelectResult()
 {
-    return m_toolbar->findChild<QAction *>(name);
+    return dataFace().grid();
+}
+
+GridGrouping &TFrmQuerySelectResult::grouping()
+{
+    return dataFace().grouping();
+}
+
+ResultGridMenus &TFrmQuerySelectResult::gridMenus()
+{
+    return dataFace().gridMenus();
+}
+
+ResultGridExport &TFrmQuerySelectResult::gridExport()
+{
+    return dataFace().gridExport();
+}
+
+QMenu &TFrmQuerySelectResult::PopupMenuRefresh()
+{
+    return dataFace().refreshMenu();
+}
+
+QToolBar &TFrmQuerySelectResult::tbarSelectButtons()
+{
+    return dataFace().toolbar();
+}
+
+QAction *TFrmQuerySelectResult::toolButton(const QString &name)
+{
+    return dataFace().toolButton(name);
+}
+
+void TFrmQuerySelectResult::connectDataFace()
+{
+    DataGrid &grid = m_face->grid();
+    connect(&grid, &DataGrid::editButtonClicked, this, [this, &grid](const QModelIndex &index) {
+        DataSet &table = m_result.SmartQuery;
+        if (TFrmDropDownFromGrid *list = dropDownOf(index.column())) {
+            const int record = grid.dataModel().recordOfRow(index.row());
+            if (record >= 0)
+                runGuarded([&] {
+                    table.setRecNo(record + 1);
+                    return true;
+                });
+            const QRect cell = grid.visualRect(index);
+            list->DropDown(grid.viewport()->mapToGlobal(cell.bottomLeft()));
+            return;
+        }
+        const int record = grid.dataModel().recordOfRow(index.row());
+        if (record >= 0)
+            runGuarded([&] {
+                OpenFieldEditor(record, index.column());
+                return true;
+            });
+    });
+    connect(&grid, &DataGrid::currentColumnChanged, this,
+            [this](int column) { ShowColumnStatus(column, QueryColumnsInfo::TypeForm::Label); });
+    connect(&m_face->grouping(), &GridGrouping::changed, this, &TFrmQuerySelectResult::UpdateDataFace);
+    ResultGridMenus &menus = m_face->gridMenus();
+    connect(&menus, &ResultGridMenus::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
+    connect(&menus, &ResultGridMenus::rowsReread, this, [this] {
+        UpdateFetchButtons();
+        ShowTimerAndRows();
+    });
 }
 
 void TFrmQuerySelectResult::createToolbar()
 {
-    m_toolbar->setObjectName(QStringLiteral("tbarSelectButtons"));
-    m_toolbar->setIconSize(QSize(16, 16));
+    ResultDataFace &face = *m_face;
+    QToolBar &toolbar = face.toolbar();
     DataSet &table = m_result.SmartQuery;
     const auto guarded = [](auto work) {
         return [work] { runGuarded([&work] { work(); return true; }); };
     };
-    QAction *refresh = addTool(QStringLiteral("tbRefresh"), QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
+    QAction *refresh = face.addTool(QStringLiteral("tbRefresh"), QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
     connect(refresh, &QAction::triggered, this, guarded([this] { tbRefreshClick(); }));
     createRefreshMenu();
-    refresh->setMenu(m_refreshMenu);
-    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(refresh)))
+    refresh->setMenu(&face.refreshMenu());
+    if (auto *button = qobject_cast<QToolButton *>(toolbar.widgetForAction(refresh)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(addTool(QStringLiteral("tbInsert"), QStringLiteral("Insert"), QStringLiteral("list-add")),
+    connect(face.addTool(QStringLiteral("tbInsert"), QStringLiteral("Insert"), QStringLiteral("list-add")),
             &QAction::triggered, this, guarded([this] { tbInsertClick(); }));
-    connect(addTool(QStringLiteral("tbDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove")),
+    connect(face.addTool(QStringLiteral("tbDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove")),
             &QAction::triggered, this, guarded([this] { tbDeleteClick(); }));
-    connect(addTool(QStringLiteral("tbPost"), QStringLiteral("Post"), QStringLiteral("dialog-ok-apply")),
+    connect(face.addTool(QStringLiteral("tbPost"), QStringLiteral("Post"), QStringLiteral("dialog-ok-apply")),
             &QAction::triggered, this, guarded([this] { tbPostClick(); }));
-    connect(addTool(QStringLiteral("tbCancel"), QStringLiteral("Cancel"), QStringLiteral("dialog-cancel")),
+    connect(face.addTool(QStringLiteral("tbCancel"), QStringLiteral("Cancel"), QStringLiteral("dialog-cancel")),
             &QAction::triggered, this, guarded([this] { tbCancelClick(); }));
-    connect(addTool(QStringLiteral("tbCopyRow"), QStringLiteral("Copy Row"), QStringLiteral("edit-copy")),
+    connect(face.addTool(QStringLiteral("tbCopyRow"), QStringLiteral("Copy Row"), QStringLiteral("edit-copy")),
             &QAction::triggered, this, guarded([this] { tbCopyRowClick(); }));
-    m_toolbar->addSeparator();
-    connect(addTool(QStringLiteral("tbFetchNextPage"), QStringLiteral("Fetch next page"), QStringLiteral("go-down")),
+    toolbar.addSeparator();
+    connect(face.addTool(QStringLiteral("tbFetchNextPage"), QStringLiteral("Fetch next page"), QStringLiteral("go-down")),
             &QAction::triggered, this, &TFrmQuerySelectResult::tbFetchNextPageClick);
-    connect(addTool(QStringLiteral("tbFetchAllRecords"), QStringLiteral("Fetch all records"), QStringLiteral("go-bottom")),
+    connect(face.addTool(QStringLiteral("tbFetchAllRecords"), QStringLiteral("Fetch all records"), QStringLiteral("go-bottom")),
             &QAction::triggered, this, &TFrmQuerySelectResult::tbFetchAllRecordsClick);
-    m_toolbar->addSeparator();
-    QAction *transpose = addTool(QStringLiteral("tbTranspose"), QStringLiteral("Row as List"), QStringLiteral("view-list-details"));
+    toolbar.addSeparator();
+    QAction *transpose = face.addTool(QStringLiteral("tbTranspose"), QStringLiteral("Row as List"), QStringLiteral("view-list-details"));
     transpose->setCheckable(true);
     connect(transpose, &QAction::toggled, this, &TFrmQuerySelectResult::SetRowView);
-    connect(addTool(QStringLiteral("tbFindColumn"), QStringLiteral("Find Column"), QStringLiteral("edit-find")),
+    connect(face.addTool(QStringLiteral("tbFindColumn"), QStringLiteral("Find Column"), QStringLiteral("edit-find")),
             &QAction::triggered, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
-    connect(addTool(QStringLiteral("tbPreviousRecord"), QStringLiteral("Previous record"), QStringLiteral("go-previous")),
+    connect(face.addTool(QStringLiteral("tbPreviousRecord"), QStringLiteral("Previous record"), QStringLiteral("go-previous")),
             &QAction::triggered, this, guarded([&table] {
                 if (table.isActive() && !table.isEmpty())
                     table.prior();
             }));
-    connect(addTool(QStringLiteral("tbNextRecord"), QStringLiteral("Next record"), QStringLiteral("go-next")),
+    connect(face.addTool(QStringLiteral("tbNextRecord"), QStringLiteral("Next record"), QStringLiteral("go-next")),
             &QAction::triggered, this, guarded([&table] {
                 if (table.isActive() && !table.isEmpty())
                     table.next();
             }));
-    m_toolbar->addSeparator();
-    QAction *exportTool = addTool(QStringLiteral("tbExport"), QStringLiteral("Export Query Result"), QStringLiteral("document-export"));
-    exportTool->setMenu(m_export->createExportMenu(this, true));
-    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(exportTool)))
+    toolbar.addSeparator();
+    QAction *exportTool = face.addTool(QStringLiteral("tbExport"), QStringLiteral("Export Query Result"), QStringLiteral("document-export"));
+    ResultGridExport &exporter = face.gridExport();
+    exportTool->setMenu(exporter.createExportMenu(this, true));
+    if (auto *button = qobject_cast<QToolButton *>(toolbar.widgetForAction(exportTool)))
         button->setPopupMode(QToolButton::InstantPopup);
-    connect(m_gridMenus, &ResultGridMenus::gridMenuBuilt, this, [this, guarded](QMenu &menu) {
-        menu.addMenu(m_export->createExportMenu(this, false));
+    connect(&face.gridMenus(), &ResultGridMenus::gridMenuBuilt, this, [this, guarded, &exporter](QMenu &menu) {
+        menu.addMenu(exporter.createExportMenu(this, false));
         connect(menu.addAction(QStringLiteral("Copy for IN clause")), &QAction::triggered, this,
-                guarded([this] { m_export->CopyForINClause(); }));
+                guarded([&exporter] { exporter.CopyForINClause(); }));
     });
-    m_toolbar->addSeparator();
-    createLinksMenu(*addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link")));
-    connect(addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),
+    toolbar.addSeparator();
+    createLinksMenu(*face.addTool(QStringLiteral("tbLinks"), QStringLiteral("Links"), QStringLiteral("insert-link")));
+    connect(face.addTool(QStringLiteral("tbSelectDropdownLists"), QStringLiteral("Select Dropdown Lists"),
                     QStringLiteral("view-list-text")),
             &QAction::triggered, this, guarded([this] { tbSelectDropdownListsClick(); }));
-    QAction *sortByCaption = addTool(QStringLiteral("tbSortByTitleCaption"), QStringLiteral("Sort by title caption"),
+    QAction *sortByCaption = face.addTool(QStringLiteral("tbSortByTitleCaption"), QStringLiteral("Sort by title caption"),
                                      QStringLiteral("view-sort-ascending"));
     sortByCaption->setCheckable(true);
     sortByCaption->setVisible(false);
@@ -279,11 +313,12 @@ RecordView &TFrmQuerySelectResult::rowView()
     m_rowView = new RecordView(this);
     m_rowView->setObjectName(QStringLiteral("DBVertGridSelectResult"));
     m_rowView->hide();
+    const ResultDataFace &face = dataFace();
     auto *faces = static_cast<QVBoxLayout *>(layout());
-    faces->insertWidget(faces->indexOf(&m_grouping->groupedRows()) + 1, m_rowView);
+    faces->insertWidget(faces->indexOf(&face.grouping().groupedRows()) + 1, m_rowView);
     LoadVertGridPreferences(m_rowView->table(), Preferences());
-    m_rowView->recordModel().setSortByCaption(toolButton(QStringLiteral("tbSortByTitleCaption"))->isChecked());
-    m_rowView->setDataSet(m_grid->dataSet());
+    m_rowView->recordModel().setSortByCaption(face.toolButton(QStringLiteral("tbSortByTitleCaption"))->isChecked());
+    m_rowView->setDataSet(face.grid().dataSet());
     connect(m_rowView->table().selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 ShowColumnStatus(m_rowView->recordModel().fieldOfRow(current.row()), QueryColumnsInfo::TypeForm::Declared);
@@ -305,7 +340,7 @@ void TFrmQuerySelectResult::createLinksMenu(QAction &links)
     menu->setObjectName(QStringLiteral("PMLinks"));
     menu->setToolTipsVisible(true);
     links.setMenu(menu);
-    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(&links)))
+    if (auto *button = qobject_cast<QToolButton *>(m_face->toolbar().widgetForAction(&links)))
         button->setPopupMode(QToolButton::InstantPopup);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
@@ -366,7 +401,7 @@ DataGrid &TFrmQuerySelectResult::logGrid()
 void TFrmQuerySelectResult::loadLogGridPreferences(const SettingsStore &settings)
 {
     LoadGridPreferences(*m_logGrid, settings);
-    const QColor base = m_grid->palette().color(QPalette::Base);
+    const QColor base = m_logGrid->palette().color(QPalette::Base);
     m_logGrid->setRowColors(base, base);
 }
 
@@ -427,13 +462,12 @@ void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
         return;
     FTypeQSelResWnd = kind;
     if (kind != tqsrSelect) {
-        m_grid->hide();
+        if (m_face) {
+            m_face->hide();
+            m_face->grid().setDataSet(nullptr);
+        }
         if (m_rowView)
             m_rowView->hide();
-        m_grouping->groupPanel().hide();
-        m_grouping->groupedRows().hide();
-        m_toolbar->hide();
-        m_grid->setDataSet(nullptr);
         if (m_rowView)
             m_rowView->setDataSet(nullptr);
         m_log.emptyTable();
@@ -449,30 +483,40 @@ void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
         log.show();
     } else if (logGridShown()) {
         m_logGrid->hide();
-        m_toolbar->show();
+        dataFace().toolbar().show();
         SetRowView(toolButton(QStringLiteral("tbTranspose"))->isChecked());
         LoadPreferences();
+    } else {
+        dataFace();
     }
 }
 
 void TFrmQuerySelectResult::LoadPreferences()
 {
     const SettingsStore &settings = Preferences();
-    LoadGridPreferences(*m_grid, settings);
-    if (m_rowView)
-        LoadVertGridPreferences(m_rowView->table(), settings);
-    const QColor base = m_grid->palette().color(QPalette::Base);
-    if (settings.boolean(QStringLiteral("CBGridRowsColors")))
-        m_grid->setRowColors(settings.color(QStringLiteral("PanelGridColor1")),
-                             settings.color(QStringLiteral("PanelGridColor2")));
-    else
-        m_grid->setRowColors(base, base);
     if (m_logGrid)
         loadLogGridPreferences(settings);
     m_result.setHideRowIdColumn(settings.boolean(QStringLiteral("CBHideROWIDColumn")));
     const int recordsPerPage = settings.integer(QStringLiteral("SERecordsPerPage"));
     m_result.setPaging(recordsPerPage, settings.boolean(QStringLiteral("CBSQLWindowFetchAllRecords")));
-    m_grid->setFetchSize(m_result.pOraQuery->fetchRows());
+    // A face made later reads them when it is made.
+    if (m_face)
+        loadDataFacePreferences(settings);
+}
+
+void TFrmQuerySelectResult::loadDataFacePreferences(const SettingsStore &settings)
+{
+    DataGrid &grid = m_face->grid();
+    LoadGridPreferences(grid, settings);
+    if (m_rowView)
+        LoadVertGridPreferences(m_rowView->table(), settings);
+    const QColor base = grid.palette().color(QPalette::Base);
+    if (settings.boolean(QStringLiteral("CBGridRowsColors")))
+        grid.setRowColors(settings.color(QStringLiteral("PanelGridColor1")),
+                          settings.color(QStringLiteral("PanelGridColor2")));
+    else
+        grid.setRowColors(base, base);
+    grid.setFetchSize(m_result.pOraQuery->fetchRows());
 }
 
 void TFrmQuerySelectResult::SetReadOnlyResult()
@@ -488,18 +532,19 @@ void TFrmQuerySelectResult::UpdateSelectAttrib()
     if (m_readOnlyResult)
         for (int i = 0; i < table.fieldCount(); ++i)
             table.field(i).setReadOnly(true);
-    m_grid->setDataSet(&table);
+    DataGrid &grid = dataFace().grid();
+    grid.setDataSet(&table);
     if (m_rowView)
         m_rowView->setDataSet(&table);
-    m_grid->setFetchSize(m_result.pOraQuery->fetchRows());
+    grid.setFetchSize(m_result.pOraQuery->fetchRows());
     if (table.fieldCount() > 0)
-        m_grid->fitColumns(FitExtraWidth, DataGrid::MaxFitWidth);
+        grid.fitColumns(FitExtraWidth, DataGrid::MaxFitWidth);
     UpdateFetchButtons();
     for (int i = 0; i < table.fieldCount(); ++i) {
         const Field &field = table.field(i);
         const bool lobLike = isLobLike(m_result, i);
-        m_grid->setEditButton(i, lobLike || (!field.isReadOnly() && wantsEditButton(field)));
-        m_grid->setColumnSortable(i, !lobLike && ColumnCanSort(field.kind()));
+        grid.setEditButton(i, lobLike || (!field.isReadOnly() && wantsEditButton(field)));
+        grid.setColumnSortable(i, !lobLike && ColumnCanSort(field.kind()));
     }
     // The links window belongs to the object library; without it there is nothing to open.
     toolButton(QStringLiteral("tbLinks"))->setVisible(ObjectMenuOps::get().rules(wjTable).links);
@@ -551,10 +596,12 @@ void TFrmQuerySelectResult::ShowTimerAndRows()
 
 void TFrmQuerySelectResult::UpdateFetchButtons()
 {
+    if (!m_face)
+        return;
     const bool fetchingAll = FrmSQLWindow && FrmSQLWindow->FetchAllRecordsStarted;
     const bool enabled = m_result.CanFetchMore() && !fetchingAll;
-    toolButton(QStringLiteral("tbFetchNextPage"))->setEnabled(enabled);
-    toolButton(QStringLiteral("tbFetchAllRecords"))->setEnabled(enabled);
+    m_face->toolButton(QStringLiteral("tbFetchNextPage"))->setEnabled(enabled);
+    m_face->toolButton(QStringLiteral("tbFetchAllRecords"))->setEnabled(enabled);
 }
 
 bool TFrmQuerySelectResult::CanEdit() const
@@ -566,22 +613,25 @@ bool TFrmQuerySelectResult::CanEdit() const
 
 void TFrmQuerySelectResult::UpdateEditing()
 {
+    if (!m_face)
+        return;
     const DataSet &table = m_result.SmartQuery;
     const bool idle = !m_result.sessionBusy();
     const bool usable = CanEdit();
-    m_grid->setEditTriggers(usable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                         | QAbstractItemView::AnyKeyPressed
-                                   : QAbstractItemView::NoEditTriggers);
-    toolButton(QStringLiteral("tbRefresh"))->setEnabled(idle && !m_readOnlyResult);
-    toolButton(QStringLiteral("tbInsert"))->setEnabled(usable && !table.isEditing());
-    toolButton(QStringLiteral("tbDelete"))->setEnabled(usable && !table.isEmpty());
-    toolButton(QStringLiteral("tbCopyRow"))->setEnabled(usable && !table.isEmpty());
-    toolButton(QStringLiteral("tbSelectDropdownLists"))->setEnabled(usable);
-    toolButton(QStringLiteral("tbLinks"))->setEnabled(idle && table.isActive() && !m_readOnlyResult);
-    toolButton(QStringLiteral("tbPost"))->setEnabled(usable && table.isEditing());
-    toolButton(QStringLiteral("tbCancel"))->setEnabled(usable && table.isEditing());
-    toolButton(QStringLiteral("tbPreviousRecord"))->setEnabled(idle && table.isActive());
-    toolButton(QStringLiteral("tbNextRecord"))->setEnabled(idle && table.isActive());
+    const ResultDataFace &face = *m_face;
+    face.grid().setEditTriggers(usable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                             | QAbstractItemView::AnyKeyPressed
+                                       : QAbstractItemView::NoEditTriggers);
+    face.toolButton(QStringLiteral("tbRefresh"))->setEnabled(idle && !m_readOnlyResult);
+    face.toolButton(QStringLiteral("tbInsert"))->setEnabled(usable && !table.isEditing());
+    face.toolButton(QStringLiteral("tbDelete"))->setEnabled(usable && !table.isEmpty());
+    face.toolButton(QStringLiteral("tbCopyRow"))->setEnabled(usable && !table.isEmpty());
+    face.toolButton(QStringLiteral("tbSelectDropdownLists"))->setEnabled(usable);
+    face.toolButton(QStringLiteral("tbLinks"))->setEnabled(idle && table.isActive() && !m_readOnlyResult);
+    face.toolButton(QStringLiteral("tbPost"))->setEnabled(usable && table.isEditing());
+    face.toolButton(QStringLiteral("tbCancel"))->setEnabled(usable && table.isEditing());
+    face.toolButton(QStringLiteral("tbPreviousRecord"))->setEnabled(idle && table.isActive());
+    face.toolButton(QStringLiteral("tbNextRecord"))->setEnabled(idle && table.isActive());
 }
 
 void TFrmQuerySelectResult::tbFetchNextPageClick()
@@ -631,7 +681,7 @@ void TFrmQuerySelectResult::tbFetchAllRecordsClick()
 
 void TFrmQuerySelectResult::SetRowView(bool on)
 {
-    if (FTypeQSelResWnd != tqsrSelect && m_grid->isHidden() && !rowViewShown() && logGridShown())
+    if (FTypeQSelResWnd != tqsrSelect && logGridShown())
         return;
     if (on || m_rowView)
         rowView().setVisible(on);
@@ -644,10 +694,12 @@ void TFrmQuerySelectResult::UpdateDataFace()
 {
     if (FTypeQSelResWnd != tqsrSelect)
         return;
+    const ResultDataFace &face = dataFace();
+    const GridGrouping &grouping = face.grouping();
     const bool rowView = rowViewShown();
-    m_grouping->groupPanel().setVisible(!rowView && m_grouping->isGroupingOn());
-    m_grouping->groupedRows().setVisible(!rowView && m_grouping->isGrouped());
-    m_grid->setVisible(!rowView && !m_grouping->isGrouped());
+    grouping.groupPanel().setVisible(!rowView && grouping.isGroupingOn());
+    grouping.groupedRows().setVisible(!rowView && grouping.isGrouped());
+    face.grid().setVisible(!rowView && !grouping.isGrouped());
 }
 
 void TFrmQuerySelectResult::resizeEvent(QResizeEvent *event)
@@ -673,7 +725,8 @@ void TFrmQuerySelectResult::FormClose()
         FrmSQLWindow->FetchAllRecordsStarted = false;
         FrmSQLWindow->FetchAllRecordsContinue = false;
     }
-    m_grid->setDataSet(nullptr);
+    if (m_face)
+        m_face->grid().setDataSet(nullptr);
     if (m_rowView)
         m_rowView->setDataSet(nullptr);
     if (m_logGrid)
@@ -692,10 +745,11 @@ void TFrmQuerySelectResult::tbDeleteClick()
     if (!m_editing.CheckCommand(true))
         return;
     DataSet &table = m_result.SmartQuery;
+    DataGrid &grid = DBGridSelectResult();
     QList<int> rows;
     if (!rowViewShown())
-        for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
-            rows.append(m_grid->dataModel().recordOfRow(index.row()));
+        for (const QModelIndex &index : grid.selectionModel()->selectedRows())
+            rows.append(grid.dataModel().recordOfRow(index.row()));
     rows.removeAll(-1);
     if (rows.size() < 2) {
         table.deleteRecord();
@@ -707,7 +761,7 @@ void TFrmQuerySelectResult::tbDeleteClick()
         table.setRecNo(row + 1);
         table.deleteRecord();
     }
-    m_grid->clearSelection();
+    grid.clearSelection();
 }
 
 void TFrmQuerySelectResult::tbPostClick()
@@ -722,10 +776,11 @@ void TFrmQuerySelectResult::tbCancelClick()
         m_result.SmartQuery.cancel();
 }
 
-FieldValues TFrmQuerySelectResult::CopyRowValues() const
+FieldValues TFrmQuerySelectResult::CopyRowValues()
 {
     const DataSet &table = m_result.SmartQuery;
-    const QItemSelectionModel &selection = *m_grid->selectionModel();
+    const DataGrid &grid = DBGridSelectResult();
+    const QItemSelectionModel &selection = *grid.selectionModel();
     if (selection.selectedRows().size() > 1)
         ShowError(QStringLiteral("Please select only 1 row"));
     const QModelIndexList cells = selection.selectedIndexes();
@@ -734,7 +789,7 @@ FieldValues TFrmQuerySelectResult::CopyRowValues() const
     QList<int> columns;
     if (!cells.isEmpty() && selection.selectedRows().isEmpty()) {
         // A rectangle of cells: the columns from its left to its right edge, as shown.
-        const QHeaderView &titles = *m_grid->horizontalHeader();
+        const QHeaderView &titles = *grid.horizontalHeader();
         int left = titles.count();
         int right = -1;
         for (const QModelIndex &cell : cells) {
@@ -745,7 +800,7 @@ FieldValues TFrmQuerySelectResult::CopyRowValues() const
             columns.append(titles.logicalIndex(visual));
     } else {
         for (int field = 0; field < table.fieldCount(); ++field)
-            if (!m_grid->isColumnHidden(field))
+            if (!grid.isColumnHidden(field))
                 columns.append(field);
     }
     FieldValues values;
@@ -759,7 +814,7 @@ void TFrmQuerySelectResult::tbCopyRowClick()
     if (!m_editing.CheckCommand(true))
         return;
     const FieldValues values = CopyRowValues();
-    m_grid->clearSelection();
+    DBGridSelectResult().clearSelection();
     m_editing.InsertCopy(values);
 }
 
@@ -777,7 +832,7 @@ void TFrmQuerySelectResult::tbRefreshClick()
     if (m_result.SmartQuery.isActive() && m_result.pOraQuery->isActive()) {
         m_result.Refresh();
     } else {
-        m_grid->setDataSet(nullptr);
+        DBGridSelectResult().setDataSet(nullptr);
         if (m_rowView)
             m_rowView->setDataSet(nullptr);
         m_result.CloseAll();
@@ -791,8 +846,9 @@ void TFrmQuerySelectResult::tbRefreshClick()
 
 void TFrmQuerySelectResult::createRefreshMenu()
 {
-    m_refreshMenu->setObjectName(QStringLiteral("PopupMenuRefresh"));
-    QAction *start = m_refreshMenu->addAction(QStringLiteral("Start"));
+    QMenu &menu = m_face->refreshMenu();
+    menu.setObjectName(QStringLiteral("PopupMenuRefresh"));
+    QAction *start = menu.addAction(QStringLiteral("Start"));
     start->setObjectName(QStringLiteral("mStartStopAutoRefresh1"));
     start->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
     connect(start, &QAction::triggered, this, [this] {
@@ -801,25 +857,26 @@ void TFrmQuerySelectResult::createRefreshMenu()
             return true;
         });
     });
-    QAction *config = m_refreshMenu->addAction(QStringLiteral("Config"));
+    QAction *config = menu.addAction(QStringLiteral("Config"));
     config->setObjectName(QStringLiteral("mConfigRefresh1"));
     connect(config, &QAction::triggered, this, [this] { TFrmConfigRefreshGridDataSet::Execute(this); });
-    m_refreshMenu->addSeparator();
-    connect(m_refreshMenu, &QMenu::aboutToShow, this, &TFrmQuerySelectResult::fillRefreshDelays);
+    menu.addSeparator();
+    connect(&menu, &QMenu::aboutToShow, this, &TFrmQuerySelectResult::fillRefreshDelays);
 }
 
 void TFrmQuerySelectResult::fillRefreshDelays()
 {
-    for (QAction *action : m_refreshMenu->actions())
+    QMenu &menu = m_face->refreshMenu();
+    for (QAction *action : menu.actions())
         if (action->data().toInt() > 0)
             delete action;
-    auto *group = new QActionGroup(m_refreshMenu);
+    auto *group = new QActionGroup(&menu);
     const QList<int> delays = RefreshDelayChoices(RefreshDelayList());
     for (const int seconds : delays) {
         QString caption = QString::number(seconds);
         if (group->actions().isEmpty())
             caption += QStringLiteral(" (sec)");
-        QAction *item = m_refreshMenu->addAction(caption);
+        QAction *item = menu.addAction(caption);
         item->setData(seconds);
         item->setCheckable(true);
         item->setChecked(seconds == v_RefreshDelaySec);
@@ -834,7 +891,7 @@ void TFrmQuerySelectResult::fillRefreshDelays()
 
 void TFrmQuerySelectResult::mStartStopAutoRefreshClick()
 {
-    QAction *startStop = m_refreshMenu->findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
+    QAction *startStop = PopupMenuRefresh().findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
     if (QString(startStop->text()).remove(u'&') != QLatin1String("Start")) {
         StopTimerRefreshDS();
         return;
@@ -850,7 +907,9 @@ void TFrmQuerySelectResult::mStartStopAutoRefreshClick()
 void TFrmQuerySelectResult::StopTimerRefreshDS()
 {
     m_timerRefresh.stop();
-    QAction *startStop = m_refreshMenu->findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
+    if (!m_face)
+        return; // nothing shows the timer's state
+    QAction *startStop = m_face->refreshMenu().findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
     startStop->setText(QStringLiteral("Start"));
     startStop->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
     toolButton(QStringLiteral("tbRefresh"))->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
@@ -935,13 +994,13 @@ void TFrmQuerySelectResult::tbSelectDropdownListsClick()
         list->KeyField = field->name();
         list->KeyFieldNameOnDS = key.refColumn;
         m_dropDowns.insert(field->index(), list);
-        m_grid->setEditButton(field->index(), true);
+        DBGridSelectResult().setEditButton(field->index(), true);
     }
 }
 
 void TFrmQuerySelectResult::ShowFindColumnWnd()
 {
-    const QAbstractItemModel &columns = *m_grid->model();
+    const QAbstractItemModel &columns = *DBGridSelectResult().model();
     QStringList captions;
     for (int column = 0; column < columns.columnCount(); ++column)
         captions.append(columns.headerData(column, Qt::Horizontal).toString());
@@ -951,7 +1010,8 @@ void TFrmQuerySelectResult::ShowFindColumnWnd()
 
 void TFrmQuerySelectResult::FindColumn(const QString &name)
 {
-    const DataSet *table = m_grid->dataSet();
+    DataGrid &grid = DBGridSelectResult();
+    const DataSet *table = grid.dataSet();
     const Field *field = table ? table->findField(name) : nullptr;
     const int index = field ? field->index() : -1;
     if (index >= 0 && rowViewShown()) {
@@ -963,11 +1023,11 @@ void TFrmQuerySelectResult::FindColumn(const QString &name)
                 return;
             }
         }
-    } else if (index >= 0 && !m_grid->isColumnHidden(index)) {
-        const int row = std::max(m_grid->currentIndex().row(), 0);
-        m_grid->setCurrentIndex(m_grid->model()->index(row, index));
-        m_grid->scrollTo(m_grid->currentIndex());
-        m_grid->setFocus();
+    } else if (index >= 0 && !grid.isColumnHidden(index)) {
+        const int row = std::max(grid.currentIndex().row(), 0);
+        grid.setCurrentIndex(grid.model()->index(row, index));
+        grid.scrollTo(grid.currentIndex());
+        grid.setFocus();
         return;
     }
     SetStatusText(QStringLiteral("Column \"%1\" not found.").arg(name));

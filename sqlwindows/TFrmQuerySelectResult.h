@@ -8,11 +8,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class DataGrid;
 class GridGrouping;
 class QAction;
 class QMenu;
+class ResultDataFace;
 class ResultGridExport;
 class ResultGridMenus;
 class ResultRowViewMenu;
@@ -88,7 +90,7 @@ public:
     void OpenFieldEditor(int record, int field);
 
     // The grid's popup menus: filters, sorting and the column commands.
-    ResultGridMenus &gridMenus() const { return *m_gridMenus; }
+    ResultGridMenus &gridMenus();
     // The row view's popup and its commands.
     ResultRowViewMenu &rowViewMenu()
     {
@@ -96,14 +98,14 @@ public:
         return *m_rowViewMenu;
     }
     // The export commands (toolbar's Export menu, the grid popup's Export submenu).
-    ResultGridExport &gridExport() const { return *m_export; }
+    ResultGridExport &gridExport();
 
     // Reads the rows again (by hand or on the auto-refresh timer).
     void tbRefreshClick();
     // Auto refresh: the delay of the next start and the timer's interval, in seconds.
     int v_RefreshDelaySec = 45;
     QTimer &TimerRefresh() { return m_timerRefresh; }
-    QMenu &PopupMenuRefresh() const { return *m_refreshMenu; }
+    QMenu &PopupMenuRefresh();
     // "Start"/"Stop" of the refresh button's menu.
     void mStartStopAutoRefreshClick();
     void StopTimerRefreshDS();
@@ -116,13 +118,14 @@ public:
     // grid; a hidden or unknown one only sets the status text.
     void FindColumn(const QString &name);
 
-    DataGrid &DBGridSelectResult() const { return *m_grid; }
-    GridGrouping &grouping() const { return *m_grouping; }
+    // The data face's parts; asking for one makes the face.
+    DataGrid &DBGridSelectResult();
+    GridGrouping &grouping();
     RecordView &DBVertGridSelectResult() { return rowView(); }
     DataGrid &DBGridDML() { return logGrid(); }
     MemTable &MTDMLSQL() { return m_log; }
-    QToolBar &tbarSelectButtons() const { return *m_toolbar; }
-    QAction *toolButton(const QString &name) const;
+    QToolBar &tbarSelectButtons();
+    QAction *toolButton(const QString &name);
 
 Q_SIGNALS:
     // A log row's Status or SQL text, to be shown read-only in the SQL text editor.
@@ -133,7 +136,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The data face is made when first wanted: a log page never shows it.
+    ResultDataFace &dataFace();
     void createToolbar();
+    void connectDataFace();
+    void loadDataFacePreferences(const SettingsStore &settings);
     void createLog();
     void createLinksMenu(QAction &links);
     // The row view is made when first wanted: most results never show it.
@@ -143,7 +150,6 @@ private:
     DataGrid &logGrid();
     bool logGridShown() const;
     void loadLogGridPreferences(const SettingsStore &settings);
-    QAction *addTool(const QString &name, const QString &caption, const QString &icon);
     void UpdateFetchButtons();
     // Shows the grid, the grouped rows or the row view, with the group panel when it is on.
     void UpdateDataFace();
@@ -158,22 +164,17 @@ private:
     void ShowColumnStatus(int field, QueryColumnsInfo::TypeForm form);
     void fillRefreshDelays();
     // The current row's (field name, value) pairs Copy Row takes, by the grid's selection.
-    FieldValues CopyRowValues() const;
+    FieldValues CopyRowValues();
 
     QuerySelectResult m_result;
     ResultEditing m_editing{m_result};
     QTimer m_timerRefresh;
-    QMenu *m_refreshMenu;
     MemTable m_log;
     TTypeQSelResWnd FTypeQSelResWnd = tqsrUnknown;
-    QToolBar *m_toolbar;
-    DataGrid *m_grid;
+    std::unique_ptr<ResultDataFace> m_face;
     RecordView *m_rowView = nullptr;
-    GridGrouping *m_grouping;
     DataGrid *m_logGrid = nullptr;
-    ResultGridMenus *m_gridMenus;
     ResultRowViewMenu *m_rowViewMenu = nullptr;
-    ResultGridExport *m_export;
     QueryColumnsInfo m_columnsInfo;
     QString m_columnsInfoSql; // the statement whose facts are still to be read
     OracleQuery QDropdownColumnInfo;
