@@ -126,7 +126,7 @@ public:
     }
 
     // The first position at or after `from` that may end a statement or open or close a literal or
-    // comment: ";", "'", "\"", "/", or the first "-" of "--"; `size` when there is none.
+    // comment: ";", "'", "\"", "/" or "-"; `size` when there is none.
     qsizetype nextStop(qsizetype from) { return next(from, m_stops); }
 
     // The first "\n" or "\r" at or after `from`; `size` when there is none.
@@ -137,7 +137,8 @@ public:
     {
         if (pos < m_base)
             return m_linesBefore - countLineBreaks(m_chars, pos, m_base, m_size);
-        moveTo(pos);
+        if (pos >= m_base + blockSize)
+            moveTo(pos);
         return m_linesBefore + bitCount(m_breaks & ((quint64(1) << (pos - m_base)) - 1));
     }
 
@@ -181,16 +182,18 @@ private:
     void load(qsizetype base)
     {
         m_base = base;
-        quint64 stops = 0, dashes = 0, lineFeeds = 0, returns = 0;
+        quint64 stops = 0, lineFeeds = 0, returns = 0;
         if (base + blockSize <= m_size) {
+#pragma GCC unroll 4
             for (int part = 0; part < 4; ++part) {
                 const __m128i bytes = detail::packedBytes(m_chars + base + 16 * part);
+                // "-" and "/" differ in one bit: one comparison finds both.
                 const __m128i hits = _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))),
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))));
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                 _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8('/'))));
                 const int shift = 16 * part;
                 stops |= quint64(unsigned(_mm_movemask_epi8(hits))) << shift;
-                dashes |= detail::maskOf(bytes, '-') << shift;
                 lineFeeds |= detail::maskOf(bytes, '\n') << shift;
                 returns |= detail::maskOf(bytes, '\r') << shift;
             }
@@ -198,17 +201,15 @@ private:
             for (qsizetype i = base; i < m_size; ++i) {
                 const char16_t c = m_chars[i];
                 const quint64 bit = quint64(1) << (i - base);
-                stops |= c == u';' || c == u'\'' || c == u'"' || c == u'/' ? bit : 0;
-                dashes |= c == u'-' ? bit : 0;
+                stops |= c == u';' || c == u'\'' || c == u'"' || c == u'/' || c == u'-' ? bit : 0;
                 lineFeeds |= c == u'\n' ? bit : 0;
                 returns |= c == u'\r' ? bit : 0;
             }
         }
-        // Pairs that run over into the next block see its first unit.
+        // A "\r\n" that runs over into the next block sees its first unit.
         const char16_t after = base + blockSize < m_size ? m_chars[base + blockSize] : u'\0';
-        const quint64 dashFollows = (dashes >> 1) | (quint64(after == u'-') << 63);
         const quint64 lineFeedFollows = (lineFeeds >> 1) | (quint64(after == u'\n') << 63);
-        m_stops = stops | (dashes & dashFollows);
+        m_stops = stops;
         m_lineEnds = lineFeeds | returns;
         m_breaks = lineFeeds | (returns & ~lineFeedFollows);
     }

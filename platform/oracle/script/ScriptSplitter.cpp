@@ -137,8 +137,7 @@ public:
         case u'"':
             return pastMark(pos + 1, u'"');
         case u'-':
-            // A stop at "-" is the start of "--".
-            return lineEnd(pos + 2);
+            return pos + 1 < m_size && m_chars[pos + 1] == u'-' ? lineEnd(pos + 2) : pos + 1;
         case u'/':
             // The "/" of "*/" lies at least three units after the "/*".
             return pos + 1 < m_size && m_chars[pos + 1] == u'*' ? pastPair(pos + 3, u'*', u'/') : pos + 1;
@@ -419,8 +418,22 @@ public:
     }
 
 private:
-    // The first position at or after `pos` that is neither white space nor inside a comment.
-    qsizetype skipSpaceAndComments(qsizetype pos)
+    // The first position at or after `pos` that is neither white space nor inside a comment. Inline
+    // for the usual case of a letter there or after one blank.
+    [[gnu::always_inline]] qsizetype skipSpaceAndComments(qsizetype pos)
+    {
+        const auto isAsciiLetter = [](char16_t c) { return char16_t((c | 0x20) - u'a') < 26; };
+        const char16_t *chars = m_text.utf16();
+        if (pos + 1 < m_text.size()) {
+            if (isAsciiLetter(chars[pos]))
+                return pos;
+            if (chars[pos] == u' ' && isAsciiLetter(chars[pos + 1]))
+                return pos + 1;
+        }
+        return skipSpaceAndCommentsFrom(pos);
+    }
+
+    Q_NEVER_INLINE qsizetype skipSpaceAndCommentsFrom(qsizetype pos)
     {
         const qsizetype n = m_text.size();
         while (pos < n) {

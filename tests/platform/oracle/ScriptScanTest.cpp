@@ -5,7 +5,7 @@
 
 namespace {
 
-// Stop characters among units whose low byte looks like one (U+013B, U+FF0A) or that are beyond
+// Stop characters among units whose low byte looks like one (U+013B, U+FF0A, U+012D) or that are beyond
 // the signed range (U+AC00), at every offset from the 64-unit blocks, with "\r\n", lone "\r" and
 // "\n" line ends, lone dashes and runs of two and three.
 const QString &mixedText()
@@ -15,7 +15,8 @@ const QString &mixedText()
                                   QStringLiteral("\r\n"),  QStringLiteral("\r"),       QStringLiteral("\n"),
                                   QString(QChar(0xAC00)),  QStringLiteral("'q\"Q-/"),  QString(QChar(0xFF0A)),
                                   QStringLiteral("\t xyz"), QStringLiteral("\r\r\n"),   QStringLiteral("--"),
-                                  QStringLiteral("a---b"), QStringLiteral("-")};
+                                  QStringLiteral("a---b"), QStringLiteral("-"),
+                                  QString(QChar(0x012D))};
         QString result;
         for (int round = 0; round < 23; ++round)
             for (qsizetype i = 0; i < qsizetype(std::size(pieces)); ++i)
@@ -33,7 +34,7 @@ struct Expected
 
     bool isStop(qsizetype i) const
     {
-        return QStringView(u";'\"/").contains(QChar(chars[i])) || (chars[i] == u'-' && i + 1 < size && chars[i + 1] == u'-');
+        return QStringView(u";'\"/-").contains(QChar(chars[i]));
     }
     bool isLineEnd(qsizetype i) const { return chars[i] == u'\n' || chars[i] == u'\r'; }
 

@@ -117,4 +117,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OnlyBlanksAndTerminators", " \n;\n/\n ", {}}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
+// The scan tests the text 64 characters at a time: shifted by every amount, a script whose
+// literals, comments, "''", "--", "\r\n" and lone "\r" come to straddle a block's edge splits
+// into the same statements, shifted.
+TEST(ScriptSplitterBlocks, ConstructsAcrossBlockEdgesSplitAlike)
+{
+    const QString tail = QStringLiteral("select 'a''b;c' from dual; -- x;\r\n"
+                                        "select q'[;']' from t; /* ; */\r\n"
+                                        "begin\n  null;\nend;\n/\r\n"
+                                        "prompt a;b\r"
+                                        "select \"a;b\" from t;");
+    const Expected expected[] = {
+        {"select 'a''b;c' from dual", 0, 0, 0},
+        {"-- x;\r\nselect q'[;']' from t", 0, 0, 1},
+        {"/* ; */\r\nbegin\n  null;\nend;", 0, 1, 4, PlSql},
+        {"prompt a;b", 0, 6, 6, Line},
+        {"select \"a;b\" from t", 0, 7, 7},
+    };
+    for (int shift = 0; shift <= 70; ++shift) {
+        SCOPED_TRACE(shift);
+        const QString script = QString(shift, u' ') + tail;
+        const QList<ScriptStatement> statements = ScriptSplitter::split(script);
+        ASSERT_EQ(statements.size(), qsizetype(std::size(expected)));
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            const ScriptStatement &actual = statements[i];
+            const Expected &want = expected[i];
+            EXPECT_EQ(actual.text(script).toStdString(), want.text);
+            EXPECT_EQ(actual.startOffset, shift + tail.indexOf(QString::fromUtf8(want.text)));
+            EXPECT_EQ(actual.startLine, want.startLine);
+            EXPECT_EQ(actual.endLine, want.endLine);
+            EXPECT_EQ(actual.kind, want.kind);
+        }
+    }
+}
+
 } // namespace
