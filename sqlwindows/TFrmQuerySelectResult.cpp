@@ -157,10 +157,12 @@ ResultDataFace &TFrmQuerySelectResult::dataFace()
     createToolbar();
     connectDataFace();
     loadDataFacePreferences(Preferences());
-    if (FTypeQSelResWnd == tqsrSelect)
+    if (FTypeQSelResWnd == tqsrSelect) {
+        m_face->toolbar().show();
         UpdateDataFace();
-    else
+    } else {
         m_face->hide();
+    }
     UpdateFetchButtons();
     UpdateEditing();
     return *m_face;
@@ -486,8 +488,6 @@ void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
         dataFace().toolbar().show();
         SetRowView(toolButton(QStringLiteral("tbTranspose"))->isChecked());
         LoadPreferences();
-    } else {
-        dataFace();
     }
 }
 
@@ -700,6 +700,14 @@ void TFrmQuerySelectResult::UpdateDataFace()
     grouping.groupPanel().setVisible(!rowView && grouping.isGroupingOn());
     grouping.groupedRows().setVisible(!rowView && grouping.isGrouped());
     face.grid().setVisible(!rowView && !grouping.isGrouped());
+}
+
+void TFrmQuerySelectResult::showEvent(QShowEvent *event)
+{
+    // Made here rather than with the form, so that the host's preferences are read by it once.
+    if (FTypeQSelResWnd == tqsrSelect)
+        dataFace();
+    QWidget::showEvent(event);
 }
 
 void TFrmQuerySelectResult::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <gmock/gmock.h>
+#include <memory>
 
 namespace {
 
@@ -57,6 +58,43 @@ TEST_F(ResultFormTest, DataFaceWithItsToolbarAndStatementLogFace)
     EXPECT_FALSE(form->DBGridSelectResult().isHidden());
     EXPECT_TRUE(form->DBGridDML().isHidden());
     EXPECT_EQ(form->result().pOraQuery->fetchRows(), 7); // preferences were read again
+}
+
+// A script's log page never shows rows: its toolbar and grid are not made through its life. A query's
+// page makes them when it first shows, with the preferences read since it was built.
+TEST_F(ResultFormTest, DataFaceIsMadeWhenFirstShownWithThePreferencesOfThatTime)
+{
+    const auto prepared = [this](TTypeQSelResWnd kind) {
+        auto *page = new TFrmQuerySelectResult(nullptr, kind); // a window of its own, so that it shows
+        page->FrmSQLWindow = host;
+        page->result().setSession(host->windowSession());
+        page->LoadPreferences();
+        return std::unique_ptr<TFrmQuerySelectResult>(page);
+    };
+    const auto log = prepared(tqsrOther);
+    log->show();
+    Q_EMIT SessionRuns::instance().runStarted(host->windowSession());
+    log->MTDMLSQL().appendRow({1, 94, QStringLiteral("Done"), QStringLiteral("commit"), QStringLiteral("0.01"),
+                               QString(), 1, 1, false});
+    Q_EMIT SessionRuns::instance().runEnded(host->windowSession());
+    log->LoadPreferences();
+    log->close();
+    EXPECT_EQ(log->findChild<QToolBar *>(), nullptr);
+    EXPECT_EQ(log->findChild<DataGrid *>(QStringLiteral("DBGridSelectResult")), nullptr);
+
+    const auto query = prepared(tqsrSelect);
+    Preferences().setBoolean(QStringLiteral("CBGridRowsColors"), true);
+    Preferences().setInteger(QStringLiteral("PanelGridColor1"), 0x00FF00);
+    Preferences().setInteger(QStringLiteral("SERecordsPerPage"), 9);
+    query->LoadPreferences();
+    EXPECT_EQ(query->findChild<QToolBar *>(), nullptr);
+    query->show();
+    const auto *grid = query->findChild<DataGrid *>(QStringLiteral("DBGridSelectResult"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_TRUE(query->tbarSelectButtons().isVisible());
+    EXPECT_EQ(grid->rowColor(0), Preferences().color(QStringLiteral("PanelGridColor1")));
+    EXPECT_EQ(query->result().pOraQuery->fetchRows(), 9);
 }
 
 TEST_F(ResultFormTest, FetchButtonsPageThroughTheRowsAndTellTheHost)
