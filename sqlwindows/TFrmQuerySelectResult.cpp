@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QActionGroup>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopeGuard>
@@ -65,7 +66,16 @@ public:
     }
 
 private:
-    static QIcon picture(int number)
+    // The style reads a picture from its file each time it is asked: a filling log would for each row.
+    const QIcon &picture(int number) const
+    {
+        auto known = m_pictures.constFind(number);
+        if (known == m_pictures.cend())
+            known = m_pictures.insert(number, standardPicture(number));
+        return *known;
+    }
+
+    static QIcon standardPicture(int number)
     {
         switch (number) {
         case lpExecuting: return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
@@ -74,6 +84,8 @@ private:
         default: return {};
         }
     }
+
+    mutable QHash<int, QIcon> m_pictures;
 };
 
 bool isLobLike(const QuerySelectResult &result, int field)
@@ -858,7 +870,7 @@ void TFrmQuerySelectResult::createRefreshMenu()
     menu.setObjectName(QStringLiteral("PopupMenuRefresh"));
     QAction *start = menu.addAction(QStringLiteral("Start"));
     start->setObjectName(QStringLiteral("mStartStopAutoRefresh1"));
-    start->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
+    start->setIcon(ResultDataFace::themeIcon(QStringLiteral("media-playback-start")));
     connect(start, &QAction::triggered, this, [this] {
         runGuarded([this] {
             mStartStopAutoRefreshClick();
@@ -907,8 +919,8 @@ void TFrmQuerySelectResult::mStartStopAutoRefreshClick()
     if (!m_result.SmartQuery.isActive() || !m_result.pOraQuery->isActive())
         ShowError(QStringLiteral("Query wasn't executed."));
     startStop->setText(QStringLiteral("Stop"));
-    startStop->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-stop")));
-    toolButton(QStringLiteral("tbRefresh"))->setIcon(QIcon::fromTheme(QStringLiteral("media-playlist-repeat")));
+    startStop->setIcon(ResultDataFace::themeIcon(QStringLiteral("media-playback-stop")));
+    toolButton(QStringLiteral("tbRefresh"))->setIcon(ResultDataFace::themeIcon(QStringLiteral("media-playlist-repeat")));
     m_timerRefresh.start(v_RefreshDelaySec * 1000);
 }
 
@@ -919,8 +931,8 @@ void TFrmQuerySelectResult::StopTimerRefreshDS()
         return; // nothing shows the timer's state
     QAction *startStop = m_face->refreshMenu().findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
     startStop->setText(QStringLiteral("Start"));
-    startStop->setIcon(QIcon::fromTheme(QStringLiteral("media-playback-start")));
-    toolButton(QStringLiteral("tbRefresh"))->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    startStop->setIcon(ResultDataFace::themeIcon(QStringLiteral("media-playback-start")));
+    toolButton(QStringLiteral("tbRefresh"))->setIcon(ResultDataFace::themeIcon(QStringLiteral("view-refresh")));
 }
 
 void TFrmQuerySelectResult::TimerRefreshTimer()
