@@ -31,21 +31,18 @@ bool TextNeedsExecuteCheck(const QList<ScriptStatement> &statements, const QStri
                        [&text](const ScriptStatement &s) { return !cmdIsSelect(s.text(text)); });
 }
 
-QString StatementCaptionWord(const QString &text)
+QString StatementCaptionWord(QStringView text)
 {
-    constexpr int kMaxLength = 10;
-    QString flat = text;
-    for (QChar &c : flat) {
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    }
-    const qsizetype blank = flat.indexOf(u' ');
-    QString word = blank > 0 ? flat.left(std::min<qsizetype>(blank, kMaxLength)) : QString();
-    if (word.isEmpty())
-        word = text.left(std::min<qsizetype>(std::max<qsizetype>(text.indexOf(u';'), 0), kMaxLength));
+    // Read in place: a script's plan asks this of every statement.
+    constexpr qsizetype kMaxLength = 10;
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const qsizetype blank = std::find_if(text.cbegin(), text.cend(), isBlank) - text.cbegin();
+    if (blank > 0 && blank < text.size())
+        return text.left(std::min(blank, kMaxLength)).toString();
+    QStringView word = text.left(std::min(std::max<qsizetype>(text.indexOf(u';'), 0), kMaxLength));
     if (word.isEmpty())
         word = text.left(kMaxLength);
-    return word;
+    return word.toString();
 }
 
 bool IsSkippedCaptionWord(const QString &word)

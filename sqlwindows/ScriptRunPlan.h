@@ -21,7 +21,7 @@ bool TextNeedsExecuteCheck(const QList<ScriptStatement> &statements, const QStri
 // The word a script page and its log row are named by: the text up to the first blank, tab or line
 // break (at most 10 characters); else the text before its first ";"; else its first 10 characters.
 // `text` is the statement without its leading comments.
-QString StatementCaptionWord(const QString &text);
+QString StatementCaptionWord(QStringView text);
 
 // PROMPT and REM lines are neither run nor shown.
 bool IsSkippedCaptionWord(const QString &word);

@@ -714,7 +714,7 @@ bool TFrmSQLWindow::runScript(const RunText &run)
             qsizetype end = at;
             while (end < steps.size() && steps.at(end).batchable)
                 ++end;
-            const BatchEnd batchEnd = runBatch(page, run, steps.mid(at, end - at));
+            const BatchEnd batchEnd = runBatch(page, run, steps, at, end);
             at += batchEnd.ran;
             error = batchEnd.stopError;
             lastRun = nullptr;
@@ -764,16 +764,17 @@ bool TFrmSQLWindow::runScript(const RunText &run)
     return true;
 }
 
-TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps)
+TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps,
+                                                qsizetype first, qsizetype end)
 {
     QuerySelectResult &result = page.form().result();
-    result.PrepareRun(steps.constFirst().sql, preferredTextForm());
+    result.PrepareRun(steps.at(first).sql, preferredTextForm());
     QStringList statements;
-    statements.reserve(steps.size());
-    for (const ScriptStep &step : steps)
-        statements.append(step.sql);
+    statements.reserve(end - first);
+    for (qsizetype at = first; at < end; ++at)
+        statements.append(steps.at(at).sql);
     ScriptBatchRun batch(*result.pOraQuery, std::move(statements), !FExecuteNonStop);
-    BatchProgress progress{page, run, steps, batch};
+    BatchProgress progress{page, run, steps, first, batch};
     QEventLoop wait;
     connect(&batch, &ScriptBatchRun::finished, &wait, &QEventLoop::quit);
     QTimer pace;
@@ -815,7 +816,7 @@ void TFrmSQLWindow::showBatchProgress(BatchProgress &progress)
     m_progressPace.start();
     if (running > progress.lastLoggedIndex && progress.backlog.isEmpty() && running != progress.runningRowIndex) {
         // A statement that takes a while is shown as it runs.
-        const ScriptStep &step = progress.steps.at(running);
+        const ScriptStep &step = progress.step(running);
         setScriptLines(progress.run, step);
         progress.runningRowIndex = running;
         progress.runningRow = appendLogRow(progress.page.form(), step.index, step.sql);
@@ -841,7 +842,7 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
     qsizetype done = 0;
     for (; done < progress.backlog.size() && !slice.hasExpired(kSliceMs); ++done) {
         const BatchOutcome &outcome = progress.backlog.at(done);
-        const ScriptStep &step = progress.steps.at(outcome.index);
+        const ScriptStep &step = progress.step(outcome.index);
         setScriptLines(progress.run, step);
         StatementHistory::get().UpdateSQLHistoryStatement(
             outcome.sqlFunctionCode, StatementHistory::get().AddSQLToHistory(step.sql, logon.userName, logon.server));

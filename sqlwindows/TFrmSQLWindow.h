@@ -122,6 +122,7 @@ private:
         TTabSheetWj &page;
         const RunText &run;
         const QList<ScriptStep> &steps;
+        qsizetype first; // the stretch's first step; outcomes count from it
         ScriptBatchRun &batch;
         QList<BatchOutcome> backlog = {};
         qsizetype logged = 0;
@@ -132,8 +133,11 @@ private:
         QString lastStatus = {};
         QString stopError = {};
         bool lastFailed = false;
+        const ScriptStep &step(int index) const { return steps.at(first + index); }
     };
-    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps);
+    // Runs the stretch of steps [first, end) on `page`.
+    BatchEnd runBatch(TTabSheetWj &page, const RunText &run, const QList<ScriptStep> &steps, qsizetype first,
+                      qsizetype end);
     void showBatchProgress(BatchProgress &progress);
     void logBatchOutcomes(BatchProgress &progress);
     void setScriptLines(const RunText &run, const ScriptStep &step);

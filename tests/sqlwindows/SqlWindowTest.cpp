@@ -321,6 +321,7 @@ TEST(ScriptRunPlan, CaptionWordsAndSkippedLines)
         {QStringLiteral("select\n* from t"), QStringLiteral("select")},
         {QStringLiteral("update\tt set n = 1"), QStringLiteral("update")},
         {QStringLiteral("commit"), QStringLiteral("commit")},
+        {QStringLiteral("commit;"), QStringLiteral("commit")},
         {QStringLiteral("averyveryverylongword x"), QStringLiteral("averyveryv")},
     };
     for (const auto &[text, word] : words)

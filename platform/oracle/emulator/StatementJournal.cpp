@@ -10,22 +10,22 @@ StatementJournal::StatementJournal(qsizetype kept)
 void StatementJournal::record(const JournalEntry &entry)
 {
     const QMutexLocker lock(&m_mutex);
-    // The oldest go an eighth at a time, so that dropping them costs little per statement.
-    if (m_entries.size() >= m_kept + m_kept / 8)
-        m_entries.remove(0, m_entries.size() - m_kept + 1);
-    m_entries.append(entry);
+    if (qsizetype(m_entries.size()) >= m_kept)
+        m_entries.pop_front();
+    m_entries.push_back(entry);
 }
 
 QList<JournalEntry> StatementJournal::entries() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_entries;
+    return {m_entries.cbegin(), m_entries.cend()};
 }
 
 QStringList StatementJournal::statements() const
 {
     const QMutexLocker lock(&m_mutex);
     QStringList texts;
+    texts.reserve(qsizetype(m_entries.size()));
     for (const JournalEntry &entry : m_entries)
         texts.append(entry.sql);
     return texts;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
+
 // One statement a session sent to the emulator.
 struct JournalEntry
 {
@@ -20,8 +22,8 @@ struct JournalEntry
 };
 
 // The newest statements executed on one emulated database, in order; for tests that check what the
-// program sent and for the monitor report. It keeps the newest `kept` (and up to an eighth more):
-// the journal lives as long as the database does, through however long a session. Thread-safe.
+// program sent and for the monitor report. It keeps the newest `kept`: the journal lives as long as
+// the database does, through however long a session. Thread-safe.
 class StatementJournal
 {
 public:
@@ -36,5 +38,7 @@ public:
 private:
     const qsizetype m_kept;
     mutable QMutex m_mutex;
-    QList<JournalEntry> m_entries;
+    // Grows and drops its oldest in blocks: no statement is ever moved, so recording one costs
+    // the same however many came before.
+    std::deque<JournalEntry> m_entries;
 };

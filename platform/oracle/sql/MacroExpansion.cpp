@@ -4,8 +4,13 @@
 
 MacroExpansion::MacroExpansion(const QString &sql, const QHash<QString, QString> &values)
 {
+    const QList<SqlPlaceholders::Occurrence> macros = SqlPlaceholders::macros(sql);
+    if (macros.isEmpty()) {
+        m_sql = sql; // shared, not copied
+        return;
+    }
     qsizetype copied = 0;
-    for (const SqlPlaceholders::Occurrence &macro : SqlPlaceholders::macros(sql)) {
+    for (const SqlPlaceholders::Occurrence &macro : macros) {
         m_sql += QStringView(sql).sliced(copied, macro.offset - copied);
         const QString value = values.value(macro.name.toUpper());
         m_replacements.append({macro.offset, macro.length, m_sql.size(), value.size()});

@@ -19,6 +19,9 @@ bool isDdl(QStringView sql)
 QList<SqlPlaceholders::Occurrence> scan(QStringView sql, QChar marker)
 {
     QList<SqlPlaceholders::Occurrence> found;
+    // Most statements hold no marker at all: they need no walk over their literals and comments.
+    if (!sql.contains(marker))
+        return found;
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
