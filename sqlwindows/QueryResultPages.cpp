@@ -9,6 +9,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 QIcon pageIcon(QueryResultPages::PageImage image)
@@ -102,9 +104,11 @@ TTabSheetWj *QueryResultPages::addPage(std::unique_ptr<TTabSheetWj> page, const 
 
 QIcon QueryResultPages::icon(PageImage image)
 {
-    auto it = m_icons.find(image);
-    if (it == m_icons.end())
-        it = m_icons.emplace(image, pageIcon(image)).first;
+    // A script makes a page per query, and the style reads a picture from its file each time it is asked.
+    static std::map<PageImage, QIcon> icons;
+    auto it = icons.find(image);
+    if (it == icons.end())
+        it = icons.emplace(image, pageIcon(image)).first;
     return it->second;
 }
 

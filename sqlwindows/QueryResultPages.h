@@ -6,7 +6,6 @@
 #include <QTabWidget>
 #include <functional>
 #include <memory>
-#include <map>
 
 class QMenu;
 
@@ -74,9 +73,7 @@ private:
     bool refuseDuringRun() const;
     void freePages(const std::function<bool(const TTabSheetWj &)> &which);
 
-    QIcon icon(PageImage image);
+    static QIcon icon(PageImage image);
 
     QMenu *m_popup;
-    // A script makes a page per query: each icon is read from its image file once per window.
-    std::map<PageImage, QIcon> m_icons;
 };
