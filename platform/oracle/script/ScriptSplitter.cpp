@@ -27,6 +27,15 @@ inline qsizetype slashLineEnd(QStringView text, qsizetype pos)
     return i >= text.size() || isLineBreak(text[i]) ? i : -1;
 }
 
+// Whether only blanks lie between the "/" at `slash` and a line break after `start`.
+inline bool slashBeginsLine(QStringView text, qsizetype start, qsizetype slash)
+{
+    qsizetype i = slash - 1;
+    while (i > start && isBlank(text[i]))
+        --i;
+    return i > start && isLineBreak(text[i]);
+}
+
 constexpr quintptr hugePage = 2 * 1024 * 1024;
 
 // A long script's statements fill tens of megabytes in one go: in huge pages that takes a small
@@ -378,10 +387,12 @@ public:
     }
 
     // The kind of the statement from `pos`; `firstWord` gets the first word's start.
-    StatementKind classify(qsizetype pos, qsizetype &firstWord)
+    StatementKind classify(qsizetype start, qsizetype &firstWord)
     {
-        pos = firstWord = skipSpaceAndComments(pos);
-        if (pos == m_text.size() || m_text[pos] == u';' || slashLineEnd(m_text, pos) >= 0)
+        const qsizetype pos = firstWord = skipSpaceAndComments(start);
+        // A "/" on the line of the comments before it ends nothing: what follows is the statement.
+        if (pos == m_text.size() || m_text[pos] == u';'
+            || (slashLineEnd(m_text, pos) >= 0 && slashBeginsLine(m_text, start, pos)))
             return StatementKind::Comment;
         // "@file", and "#" that ends a DOCUMENT block.
         if (m_text[pos] == u'@' || m_text[pos] == u'#')
@@ -532,15 +543,6 @@ private:
         }
     }
 
-    // Whether only blanks lie between the "/" at `slash` and a line break after `start`.
-    bool slashBeginsLine(qsizetype start, qsizetype slash) const
-    {
-        qsizetype i = slash - 1;
-        while (i > start && isBlank(m_text[i]))
-            --i;
-        return i > start && isLineBreak(m_text[i]);
-    }
-
     // Scans one statement from `start`, on line `line`; returns where the next one may begin, with
     // `line` set to that position's line.
     qsizetype scanStatement(qsizetype start, qsizetype &line)
@@ -569,7 +571,7 @@ private:
                 continue;
             }
             if (c == u'/' && (i + 1 >= n || m_text[i + 1] != u'*')) {
-                if (slashBeginsLine(start, i)) {
+                if (slashBeginsLine(m_text, start, i)) {
                     if (const qsizetype after = slashLineEnd(m_text, i); after >= 0) {
                         add(start, line, i, kind);
                         return after;

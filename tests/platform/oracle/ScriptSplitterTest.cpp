@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
              {{"-- lead;\nselect /* ; */ 1 -- ;\nfrom dual", 0, 0, 2}, {"/* tail;\n/ */", 42, 2, 3, Comment}}},
         Case{"CommentsWithoutStatementAreCommentStatements", "select 1 from dual;\n/* a */ ;\n-- done\n",
              {{"select 1 from dual", 0, 0, 0}, {"/* a */", 20, 1, 1, Comment}, {"-- done", 30, 2, 2, Comment}}},
+        // A "/" alone on the line after a comment ends it; one on the comment's own line ends
+        // nothing, and the statement after it is never taken for a comment (which is not run).
+        Case{"SlashAfterCommentsEndsThemOnlyOnItsOwnLine", "/* a */\n/\n/* b */ /\nselect 1 from dual;",
+             {{"/* a */", 0, 0, 0, Comment}, {"/* b */ /\nselect 1 from dual", 10, 2, 3}}},
         Case{"LineCommandsBeforeCreateTable", "SET ECHO OFF\n\nREM tables\nCREATE TABLE t (a NUMBER);\n",
              {{"SET ECHO OFF", 0, 0, 0, Line}, {"REM tables", 14, 2, 2, Line}, {"CREATE TABLE t (a NUMBER)", 25, 3, 3}}},
         Case{"LineCommandsBeforeStoredUnitKeepItsBodyWhole",
