@@ -66,12 +66,14 @@ public:
     }
 
 private:
-    // The style reads a picture from its file each time it is asked: a filling log would for each row.
-    const QIcon &picture(int number) const
+    // The style reads a picture from its files each time it is asked: a filling log would for each row,
+    // and every log page for its first rows.
+    static QIcon picture(int number)
     {
-        auto known = m_pictures.constFind(number);
-        if (known == m_pictures.cend())
-            known = m_pictures.insert(number, standardPicture(number));
+        static QHash<int, QIcon> pictures;
+        auto known = pictures.constFind(number);
+        if (known == pictures.cend())
+            known = pictures.insert(number, standardPicture(number));
         return *known;
     }
 
@@ -84,8 +86,6 @@ private:
         default: return {};
         }
     }
-
-    mutable QHash<int, QIcon> m_pictures;
 };
 
 bool isLobLike(const QuerySelectResult &result, int field)
