@@ -33,11 +33,24 @@ bool isStatementSeparator(QChar c)
     return separators.contains(c);
 }
 
+// As IsFirstWord(GetClearCmd(cmd), word) for each word, read in place: a script's plan asks this of
+// every statement.
 bool startsWithAnyWord(const QString &cmd, std::initializer_list<const char *> words)
 {
-    const QString cleared = GetClearCmd(cmd);
-    return std::any_of(words.begin(), words.end(),
-                       [&](const char *word) { return IsFirstWord(cleared, QString::fromLatin1(word)); });
+    const QString text = DeleteCommentsLeft(cmd);
+    qsizetype start = 0;
+    while (start < text.size() && (isLineBreakOrBlank(text[start]) || text[start] == u'('))
+        ++start;
+    const QStringView head = QStringView(text).sliced(start).left(10);
+    return std::any_of(words.begin(), words.end(), [head](const char *word) {
+        const QLatin1StringView lower(word);
+        if (head.size() <= lower.size() || !isStatementSeparator(head[lower.size()]))
+            return false;
+        for (qsizetype i = 0; i < lower.size(); ++i)
+            if (head[i].toLower() != lower[i])
+                return false;
+        return true;
+    });
 }
 
 qsizetype firstPositive(std::initializer_list<qsizetype> positions)

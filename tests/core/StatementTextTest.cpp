@@ -36,6 +36,8 @@ TEST(StatementTextTest, StatementKinds)
     const Case cases[] = {
         {"-- header\n   (select 1 from dual)", true, false, false},
         {"select", false, false, false},
+        {"  ((SeLeCt\t1 from dual))", true, false, false},
+        {"EXECUTE\np", false, true, false},
         {"selected_rows", false, false, false},
         {"WITH x as (select 1 from dual) select * from x", true, false, false},
         {"/* c */ begin null; end;", false, true, false},
