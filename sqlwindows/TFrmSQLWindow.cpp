@@ -795,6 +795,7 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
         logBatchOutcomes(progress);
         QCoreApplication::processEvents();
     } while (!progress.backlog.isEmpty());
+    page.form().MTDMLSQL().squeeze();
     if (progress.logged > 0) {
         // A run that stopped at an error leaves the caret at the error.
         if (!progress.lastFailed)
@@ -867,8 +868,10 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
             finishedRows.reset();
             completeLogRow(form, progress.runningRow, step.index, log);
         } else {
+            // The log keeps its columns' room while more rows are to come; the stretch gives it
+            // back once, at its end, instead of every slice regrowing what the last one gave back.
             if (!finishedRows)
-                finishedRows.emplace(form.MTDMLSQL());
+                finishedRows.emplace(form.MTDMLSQL(), MemTableLoader::Room::Keep);
             appendCompletedLogRow(*finishedRows, step.index, step.sql, log);
         }
         progress.lastSeconds = log.seconds;

@@ -85,6 +85,10 @@ TEST_F(SqlWindowTest, TheScriptLogMarksEachStatementAndAFailedPage)
     EXPECT_TRUE(field(1, "HaveError").toBool());
     EXPECT_EQ(field(2, "RowsProcessed").toString(), QStringLiteral("2 rows deleted"));
     EXPECT_EQ(field(2, "ScriptStartLine").toInt(), 2);
+    // The log holds no room beyond its rows once the run is over.
+    const size_t held = log.memoryUsage();
+    log.squeeze();
+    EXPECT_EQ(log.memoryUsage(), held);
 
     // Choosing a log row selects its statement in the editor and shows its status.
     log.setRecNo(1);
