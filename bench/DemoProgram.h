@@ -6,14 +6,17 @@
 #include "platform/oracle/emulator/DemoDatabase.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorDriver.h"
+#include "shell/app/AppGlobals.h"
 #include "shell/datamodules/DMSessionServices.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "sqlwindows/SqlWindowsRegistration.h"
+#include "sqlwindows/StatementToolsRegistration.h"
 
 #include <memory>
 
-// The Demo database with a logged-on main session and the main window, as the program has them.
+// The Demo database with a logged-on main session, the main window and the statement tools, as the
+// program has them.
 class DemoProgram
 {
 public:
@@ -27,6 +30,9 @@ public:
         MainSession::install(std::make_unique<DMSessionServices>());
         registerSqlWindows();
         m_main = std::make_unique<TFrmMain>();
+        // The statement history and the other statement tools, which every run feeds.
+        registerStatementToolsGlobals(m_globals);
+        m_globals.createAll();
         session().setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
         session().connect();
     }
@@ -52,4 +58,5 @@ private:
     std::shared_ptr<EmulatorDriver> m_driver;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TFrmMain> m_main;
+    AppGlobals m_globals;
 };

@@ -59,6 +59,10 @@ void DataSetModel::reset()
 
 void DataSetModel::followState(DataSetState state)
 {
+    // Like its row changes, a data set with its controls disabled keeps its insert row to itself:
+    // the reset when they are enabled again shows it.
+    if (m_dataSet->controlsDisabled())
+        return;
     // A post or cancel takes the new record's row away first; a posted record then comes back as
     // an inserted row of the data set.
     if (m_newRow >= 0 && state != DataSetState::Insert) {

@@ -14,6 +14,12 @@ namespace {
 const QString NewestFirst = QStringLiteral("ID DESC");
 const QString ShownField = QStringLiteral("StatementForShow");
 
+// Statements that are one and the same to the history: equal one-line forms, letter case aside.
+QString keyOf(const QString &compact)
+{
+    return compact.toCaseFolded();
+}
+
 LoadedStatementHistory readHistoryFile(const QString &fileName)
 {
     LoadedStatementHistory loaded;
@@ -116,6 +122,7 @@ void SQLStatementsHistory::takeLoaded(const LoadedStatementHistory &loaded)
         row.append(GetMinSQLText(statement));
         MT_SQLStatements.appendRow(row);
     }
+    m_indexed = false;
     MT_SQLStatements.setIndexFieldNames(NewestFirst);
     MT_SQLStatements.first();
 }
@@ -131,10 +138,12 @@ qint64 SQLStatementsHistory::AddSQLToHistory(const QString &SQL, const QString &
     statement = SQL.left(MaxStatementLength);
 
     const qint64 id = m_nextId++;
+    const QString compact = GetMinSQLText(statement);
+    const QString key = keyOf(compact);
     const ControlsDisabled disabled(MT_SQLStatements);
     withEveryEntry(
         [&] {
-            deleteDuplicatesOf(statement);
+            deleteDuplicatesOf(key);
             MT_SQLStatements.first();
             MT_SQLStatements.insert();
             MT_SQLStatements.fieldByName(QStringLiteral("ID")).setValue(id);
@@ -143,8 +152,9 @@ qint64 SQLStatementsHistory::AddSQLToHistory(const QString &SQL, const QString &
             MT_SQLStatements.fieldByName(QStringLiteral("StartTime")).setValue(QDateTime::currentDateTime());
             MT_SQLStatements.fieldByName(QStringLiteral("StartTimeCardinal")).setValue(ResultTickCount());
             MT_SQLStatements.fieldByName(QStringLiteral("Statement")).setValue(statement);
-            MT_SQLStatements.fieldByName(ShownField).setValue(GetMinSQLText(statement));
+            MT_SQLStatements.fieldByName(ShownField).setValue(compact);
             MT_SQLStatements.post();
+            m_idsByKey.insert(key, id);
             dropOldest();
         },
         id);
@@ -152,22 +162,34 @@ qint64 SQLStatementsHistory::AddSQLToHistory(const QString &SQL, const QString &
     return id;
 }
 
-void SQLStatementsHistory::deleteDuplicatesOf(const QString &statement)
+void SQLStatementsHistory::deleteDuplicatesOf(const QString &key)
 {
-    const QString compact = GetMinSQLText(statement);
-    const int statementField = MT_SQLStatements.fieldByName(QStringLiteral("Statement")).index();
-    for (int row = MT_SQLStatements.recordCount() - 1; row >= 0; --row) {
-        if (GetMinSQLText(MT_SQLStatements.valueAt(row, statementField).toString()).compare(compact, Qt::CaseInsensitive) == 0) {
-            MT_SQLStatements.setRecNo(row + 1);
+    if (!m_indexed)
+        indexEntries();
+    for (const qint64 id : m_idsByKey.values(key)) {
+        if (MT_SQLStatements.locate(QStringLiteral("ID"), id))
             MT_SQLStatements.deleteRecord();
-        }
     }
+    m_idsByKey.remove(key);
+}
+
+void SQLStatementsHistory::indexEntries()
+{
+    m_idsByKey.clear();
+    const int idField = MT_SQLStatements.fieldByName(QStringLiteral("ID")).index();
+    const int statementField = MT_SQLStatements.fieldByName(QStringLiteral("Statement")).index();
+    for (int row = 0; row < MT_SQLStatements.recordCount(); ++row)
+        m_idsByKey.insert(keyOf(GetMinSQLText(MT_SQLStatements.valueAt(row, statementField).toString())),
+                          MT_SQLStatements.valueAt(row, idField).toLongLong());
+    m_indexed = true;
 }
 
 void SQLStatementsHistory::dropOldest()
 {
     while (MT_SQLStatements.recordCount() > MaxEntries) {
         MT_SQLStatements.last();
+        m_idsByKey.remove(keyOf(GetMinSQLText(MT_SQLStatements.fieldByName(QStringLiteral("Statement")).asString())),
+                          MT_SQLStatements.fieldByName(QStringLiteral("ID")).asInteger());
         MT_SQLStatements.deleteRecord();
     }
 }
@@ -179,7 +201,7 @@ void SQLStatementsHistory::UpdateSQLHistoryStatement(int SQLType, qint64 ID)
         return;
     const qint64 tick = ResultTickCount();
     withEveryEntry([&] {
-        if (!MT_SQLStatements.locate(QStringLiteral("ID"), ID))
+        if (!goToEntry(ID))
             return;
         MT_SQLStatements.edit();
         const qint64 start = MT_SQLStatements.fieldByName(QStringLiteral("StartTimeCardinal")).asInteger();
@@ -200,7 +222,7 @@ void SQLStatementsHistory::withEveryEntry(const std::function<void()> &work, qin
         if (index != NewestFirst)
             MT_SQLStatements.setIndexFieldNames(index);
         if (keep)
-            MT_SQLStatements.locate(QStringLiteral("ID"), keep);
+            goToEntry(keep);
     };
     if (filtered)
         MT_SQLStatements.setFilter({});
@@ -214,6 +236,11 @@ void SQLStatementsHistory::withEveryEntry(const std::function<void()> &work, qin
         throw;
     }
     restore();
+}
+
+bool SQLStatementsHistory::goToEntry(qint64 id)
+{
+    return currentId() == id || MT_SQLStatements.locate(QStringLiteral("ID"), id);
 }
 
 qint64 SQLStatementsHistory::currentId() const
@@ -272,6 +299,7 @@ void SQLStatementsHistory::setCurrentStatement(const QString &statement)
     MT_SQLStatements.fieldByName(QStringLiteral("Statement")).setValue(statement);
     MT_SQLStatements.fieldByName(ShownField).setValue(GetMinSQLText(statement));
     MT_SQLStatements.post();
+    m_indexed = false;
     bSQLHistoryChanged = true;
 }
 
@@ -281,6 +309,7 @@ void SQLStatementsHistory::deleteCurrent()
     if (MT_SQLStatements.isEmpty())
         return;
     MT_SQLStatements.deleteRecord();
+    m_indexed = false;
     bSQLHistoryChanged = true;
 }
 
@@ -288,6 +317,7 @@ void SQLStatementsHistory::cleanup()
 {
     waitForLoad();
     MT_SQLStatements.emptyTable();
+    m_indexed = false;
     bSQLHistoryChanged = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QMultiHash>
 #include <functional>
 #include <vector>
 
@@ -78,8 +79,12 @@ private:
     // current entry are as before (the entry `current` when it is set).
     void withEveryEntry(const std::function<void()> &work, qint64 current = 0);
     qint64 currentId() const;
-    void deleteDuplicatesOf(const QString &statement);
+    // Makes the entry `id` the current one unless it already is; false when there is none.
+    bool goToEntry(qint64 id);
+    // Deletes the entries whose key is `key` (see `m_idsByKey`).
+    void deleteDuplicatesOf(const QString &key);
     void dropOldest();
+    void indexEntries();
 
     QFuture<LoadedStatementHistory> m_load;
     QFutureWatcher<LoadedStatementHistory> m_loadWatcher;
@@ -87,6 +92,11 @@ private:
     qint64 m_nextId = 1;
     StatementKinds m_kinds;
     QString m_search;
+    // The IDs of the entries by their statement's one-line form, case-folded: an added statement
+    // finds its duplicates without compacting every entry again. Adding keeps it; any other change
+    // of the entries drops it until the next add.
+    QMultiHash<QString, qint64> m_idsByKey;
+    bool m_indexed = false;
 };
 
 // The data fields the file holds, in its order.

@@ -15,18 +15,19 @@ bool isDml(int sqlType)
 
 QString GetMinSQLText(const QString &sql)
 {
-    QString text = sql.trimmed();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' '); // the line breaks of files and editors on this platform
-    // One pass collapses every run of blanks, as repeating "two blanks become one" would.
-    QString compact;
-    compact.reserve(text.size());
-    for (const QChar c : std::as_const(text)) {
-        if (c == u' ' && compact.endsWith(u' '))
+    // Line breaks become blanks and every run of blanks one blank, in one pass: the history
+    // compacts each statement a script runs.
+    const QStringView text = QStringView(sql).trimmed();
+    QString compact(text.size(), Qt::Uninitialized);
+    QChar *out = compact.data();
+    QChar *const begin = out;
+    for (const QChar c : text) {
+        const QChar blankOrChar = c == u'\r' || c == u'\n' ? QChar(u' ') : c;
+        if (blankOrChar == u' ' && out != begin && out[-1] == u' ')
             continue;
-        compact.append(c);
+        *out++ = blankOrChar;
     }
+    compact.truncate(out - begin);
     if (compact.size() > MaxShownLength)
         return compact.left(MaxShownLength - Ellipsis.size()) + Ellipsis;
     return compact;

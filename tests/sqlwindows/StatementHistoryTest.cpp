@@ -110,6 +110,40 @@ TEST_F(StatementHistoryTest, TheSameStatementRunAgainLeavesOneEntryAtTheTop)
     EXPECT_EQ(history.MT_SQLStatements.recordCount(), 2);
 }
 
+// Duplicates are found through an index of the entries' one-line forms: it must follow every other
+// change of the entries too.
+TEST_F(StatementHistoryTest, AnAddedStatementReplacesItsDuplicateWhateverChangedTheEntriesBefore)
+{
+    writeFile(3);
+    const auto history = loaded();
+    const auto add = [&history](const QString &sql) { history->AddSQLToHistory(sql, QStringLiteral("SCOTT"), QString()); };
+
+    add(QStringLiteral("SELECT  1"));
+    EXPECT_EQ(statements(*history), (QStringList{"SELECT  1", "select 2", "select 0"}));
+
+    history->setCurrentStatement(QStringLiteral("select 9")); // the newest is current
+    add(QStringLiteral("select 9 "));
+    EXPECT_EQ(statements(*history), (QStringList{"select 9 ", "select 2", "select 0"}));
+
+    history->deleteCurrent();
+    add(QStringLiteral("select 2"));
+    EXPECT_EQ(statements(*history), (QStringList{"select 2", "select 0"}));
+
+    history->cleanup();
+    add(QStringLiteral("select 0"));
+    EXPECT_EQ(statements(*history), QStringList{"select 0"});
+
+    // Entries dropped for the cap leave nothing behind to delete.
+    for (int n = 1; n <= SQLStatementsHistory::MaxEntries + 10; ++n)
+        add(QStringLiteral("select %1").arg(n));
+    add(QStringLiteral("select 0"));
+    add(QStringLiteral("select 300"));
+    const QStringList kept = statements(*history);
+    EXPECT_EQ(kept.size(), SQLStatementsHistory::MaxEntries);
+    EXPECT_EQ(kept.mid(0, 3), (QStringList{"select 300", "select 0", "select 310"}));
+    EXPECT_EQ(kept.count(QStringLiteral("select 300")), 1);
+}
+
 TEST(StatementHistoryText, OneLineForm)
 {
     const struct
