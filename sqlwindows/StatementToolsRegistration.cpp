@@ -54,6 +54,12 @@ public:
             m_form->history().UpdateSQLHistoryStatement(SQLType, ID);
     }
 
+    void AddRanStatements(const QList<RanStatement> &statements, const QString &user, const QString &db) override
+    {
+        if (m_form)
+            m_form->history().AddRanStatements(statements, user, db);
+    }
+
 private:
     QPointer<TFrmSQLStatementsHistory> m_form;
 };

@@ -89,6 +89,8 @@ enum LogField { lfID, lfPicture, lfStatus, lfSQL, lfTime, lfRowsProcessed, lfSta
 constexpr int kProgressPaceMs = 40;
 // How often a script run logs the outcomes of statements that run in one go.
 constexpr int kLogPaceMs = 10;
+// How often it hands them to the statement history, which keeps only the newest few hundred.
+constexpr int kHistoryPaceMs = 1000;
 
 // SQL function codes.
 constexpr int kInsert = 3, kSelect = 4, kUpdate = 5, kDelete = 9, kMerge = 189;
@@ -775,6 +777,7 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
         statements.append(steps.at(at).sql);
     ScriptBatchRun batch(*result.pOraQuery, std::move(statements), !FExecuteNonStop);
     BatchProgress progress{page, run, steps, first, batch};
+    progress.historyPace.start();
     QEventLoop wait;
     connect(&batch, &ScriptBatchRun::finished, &wait, &QEventLoop::quit);
     QTimer pace;
@@ -795,6 +798,7 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
         logBatchOutcomes(progress);
         QCoreApplication::processEvents();
     } while (!progress.backlog.isEmpty());
+    addToHistory(progress);
     page.form().MTDMLSQL().squeeze();
     if (progress.logged > 0) {
         // A run that stopped at an error leaves the caret at the error.
@@ -834,7 +838,6 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
     constexpr int kSliceMs = 20;
     progress.backlog.append(progress.batch.takeOutcomes());
     TFrmQuerySelectResult &form = progress.page.form();
-    const ConnectParams &logon = OraSession1->connectParams();
     QElapsedTimer slice;
     slice.start();
     // Finished statements go into the log in one piece: a row at a time through the table's edit
@@ -845,8 +848,7 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
         const BatchOutcome &outcome = progress.backlog.at(done);
         const ScriptStep &step = progress.step(outcome.index);
         setScriptLines(progress.run, step);
-        StatementHistory::get().UpdateSQLHistoryStatement(
-            outcome.sqlFunctionCode, StatementHistory::get().AddSQLToHistory(step.sql, logon.userName, logon.server));
+        progress.ranStatements.append({step.sql, outcome.sqlFunctionCode, double(outcome.timeOfExecution) / 10000.0});
         LogOutcome log{double(outcome.timeOfExecution) / 10000.0, outcome.error, {}};
         if (outcome.error.isEmpty()) {
             const QString feedback = statementDone(outcome.sqlFunctionCode, outcome.rowsProcessed, step.sql);
@@ -879,6 +881,16 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
         ++progress.logged;
     }
     progress.backlog.remove(0, done);
+    if (progress.historyPace.hasExpired(kHistoryPaceMs))
+        addToHistory(progress);
+}
+
+void TFrmSQLWindow::addToHistory(BatchProgress &progress)
+{
+    const ConnectParams &logon = OraSession1->connectParams();
+    StatementHistory::get().AddRanStatements(progress.ranStatements, logon.userName, logon.server);
+    progress.ranStatements.clear();
+    progress.historyPace.start();
 }
 
 void TFrmSQLWindow::setScriptLines(const RunText &run, const ScriptStep &step)

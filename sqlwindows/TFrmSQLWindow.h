@@ -5,6 +5,7 @@
 #include "sqlwindows/ScriptBatchRun.h"
 #include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SqlTextHistory.h"
+#include "sqlwindows/StatementHistoryLog.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -133,6 +134,9 @@ private:
         QString lastStatus = {};
         QString stopError = {};
         bool lastFailed = false;
+        // Statements logged but not yet in the statement history, which takes them at a pace.
+        QList<RanStatement> ranStatements = {};
+        QElapsedTimer historyPace = {};
         const ScriptStep &step(int index) const { return steps.at(first + index); }
     };
     // Runs the stretch of steps [first, end) on `page`.
@@ -140,6 +144,7 @@ private:
                       qsizetype end);
     void showBatchProgress(BatchProgress &progress);
     void logBatchOutcomes(BatchProgress &progress);
+    void addToHistory(BatchProgress &progress);
     void setScriptLines(const RunText &run, const ScriptStep &step);
     void finishRun();
     void showOutput(bool runFailed);

@@ -1,5 +1,6 @@
 #include "platform/data/MemTableColumn.h"
 
+#include "platform/data/BitFlags.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/PodVector.h"
@@ -47,7 +48,7 @@ public:
     QVariant get(int row) const override { return m_null[size_t(row)] ? QVariant() : Codec::decode(m_values[size_t(row)]); }
     void set(int row, const QVariant &value) override
     {
-        m_null[size_t(row)] = isNull(value);
+        m_null.set(size_t(row), isNull(value));
         m_values[size_t(row)] = isNull(value) ? T() : Codec::encode(value);
     }
     void append(const QVariant &value) override
@@ -77,12 +78,12 @@ public:
     }
     void remove(int row) override
     {
-        m_null.erase(m_null.begin() + row);
+        m_null.erase(size_t(row));
         m_values.erase(size_t(row));
     }
     void clear() override
     {
-        std::vector<bool>().swap(m_null);
+        m_null.clear();
         m_values.clear();
     }
     void reserve(int rows) override
@@ -114,7 +115,7 @@ protected:
 
 private:
     PodVector<T> m_values;
-    std::vector<bool> m_null;
+    BitFlags m_null;
 };
 
 struct IntegerCodec

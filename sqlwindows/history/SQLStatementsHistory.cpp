@@ -5,7 +5,9 @@
 #include "core/files/SettingsDir.h"
 #include "sqlwindows/QuerySelectResult.h"
 
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -130,36 +132,85 @@ void SQLStatementsHistory::takeLoaded(const LoadedStatementHistory &loaded)
 qint64 SQLStatementsHistory::AddSQLToHistory(const QString &SQL, const QString &user, const QString &db)
 {
     waitForLoad();
-    QString statement = SQL;
-    while (!statement.isEmpty() && statement.back().isSpace())
-        statement.chop(1);
-    if (!MT_SQLStatements.isActive() || statement.isEmpty())
+    if (!MT_SQLStatements.isActive() || isBlank(SQL))
         return 0;
-    statement = SQL.left(MaxStatementLength);
-
+    const NewEntry entry(SQL);
     const qint64 id = m_nextId++;
-    const QString compact = GetMinSQLText(statement);
-    const QString key = keyOf(compact);
+    const ControlsDisabled disabled(MT_SQLStatements);
+    withEveryEntry([&] { insertEntry(id, entry, connectionOf(user, db), ResultTickCount()); }, id);
+    bSQLHistoryChanged = true;
+    return id;
+}
+
+void SQLStatementsHistory::AddRanStatements(const QList<RanStatement> &statements, const QString &user, const QString &db)
+{
+    waitForLoad();
+    if (!MT_SQLStatements.isActive())
+        return;
+    // Of a long script only the newest distinct statements can stay: older ones, and earlier runs of
+    // the same statement, would be added only to be deleted again.
+    std::vector<std::pair<NewEntry, const RanStatement *>> kept;
+    QSet<QString> keys;
+    for (auto ran = statements.crbegin(); ran != statements.crend() && kept.size() < size_t(MaxEntries); ++ran) {
+        if (isBlank(ran->sql))
+            continue;
+        NewEntry entry(ran->sql);
+        if (!keys.contains(entry.key)) {
+            keys.insert(entry.key);
+            kept.emplace_back(std::move(entry), &*ran);
+        }
+    }
+    if (kept.empty())
+        return;
+    const QString connection = connectionOf(user, db);
+    const qint64 tick = ResultTickCount();
+    const qint64 newest = m_nextId + qint64(kept.size()) - 1;
     const ControlsDisabled disabled(MT_SQLStatements);
     withEveryEntry(
         [&] {
-            deleteDuplicatesOf(key);
-            MT_SQLStatements.first();
-            MT_SQLStatements.insert();
-            MT_SQLStatements.fieldByName(QStringLiteral("ID")).setValue(id);
-            MT_SQLStatements.fieldByName(QStringLiteral("Connection"))
-                .setValue(db.isEmpty() ? user : user + u'@' + db);
-            MT_SQLStatements.fieldByName(QStringLiteral("StartTime")).setValue(QDateTime::currentDateTime());
-            MT_SQLStatements.fieldByName(QStringLiteral("StartTimeCardinal")).setValue(ResultTickCount());
-            MT_SQLStatements.fieldByName(QStringLiteral("Statement")).setValue(statement);
-            MT_SQLStatements.fieldByName(ShownField).setValue(compact);
-            MT_SQLStatements.post();
-            m_idsByKey.insert(key, id);
-            dropOldest();
+            for (auto each = kept.crbegin(); each != kept.crend(); ++each)
+                insertEntry(m_nextId++, each->first, connection, tick, each->second);
         },
-        id);
+        newest);
     bSQLHistoryChanged = true;
-    return id;
+}
+
+SQLStatementsHistory::NewEntry::NewEntry(const QString &sql)
+    : statement(sql.left(MaxStatementLength))
+    , compact(GetMinSQLText(statement))
+    , key(keyOf(compact))
+{
+}
+
+bool SQLStatementsHistory::isBlank(const QString &sql)
+{
+    return std::all_of(sql.cbegin(), sql.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+QString SQLStatementsHistory::connectionOf(const QString &user, const QString &db)
+{
+    return db.isEmpty() ? user : user + u'@' + db;
+}
+
+void SQLStatementsHistory::insertEntry(qint64 id, const NewEntry &entry, const QString &connection, qint64 tick,
+                                       const RanStatement *ran)
+{
+    deleteDuplicatesOf(entry.key);
+    MT_SQLStatements.first();
+    MT_SQLStatements.insert();
+    MT_SQLStatements.fieldByName(QStringLiteral("ID")).setValue(id);
+    MT_SQLStatements.fieldByName(QStringLiteral("Connection")).setValue(connection);
+    MT_SQLStatements.fieldByName(QStringLiteral("StartTime")).setValue(QDateTime::currentDateTime());
+    MT_SQLStatements.fieldByName(QStringLiteral("StartTimeCardinal")).setValue(tick);
+    MT_SQLStatements.fieldByName(QStringLiteral("Statement")).setValue(entry.statement);
+    MT_SQLStatements.fieldByName(ShownField).setValue(entry.compact);
+    if (ran) {
+        MT_SQLStatements.fieldByName(QStringLiteral("ExecutionTime")).setValue(ran->executionTime);
+        MT_SQLStatements.fieldByName(QStringLiteral("SQLType")).setValue(ran->sqlType);
+    }
+    MT_SQLStatements.post();
+    m_idsByKey.insert(entry.key, id);
+    dropOldest();
 }
 
 void SQLStatementsHistory::deleteDuplicatesOf(const QString &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/MemTable.h"
+#include "sqlwindows/StatementHistoryLog.h"
 #include "sqlwindows/history/StatementHistoryText.h"
 
 #include <QFuture>
@@ -51,6 +52,8 @@ public:
     qint64 AddSQLToHistory(const QString &SQL, const QString &user, const QString &db);
     // Sets the entry's execution time (since it was added) and SQL function code.
     void UpdateSQLHistoryStatement(int SQLType, qint64 ID);
+    // Adds statements that already ran, oldest first, as one add and its completion each would.
+    void AddRanStatements(const QList<RanStatement> &statements, const QString &user, const QString &db);
 
     void setKinds(const StatementKinds &kinds);
     const StatementKinds &kinds() const { return m_kinds; }
@@ -78,6 +81,20 @@ private:
     // Runs `work` with every entry shown, newest first; then the filter, the order and the
     // current entry are as before (the entry `current` when it is set).
     void withEveryEntry(const std::function<void()> &work, qint64 current = 0);
+    // A statement about to become an entry: its text as kept, its one-line form and its key.
+    struct NewEntry
+    {
+        explicit NewEntry(const QString &sql);
+        QString statement;
+        QString compact;
+        QString key;
+    };
+    static bool isBlank(const QString &sql);
+    static QString connectionOf(const QString &user, const QString &db);
+    // Inserts the entry on top, in place of its duplicates, and drops the oldest beyond the cap;
+    // completed at once when it `ran`.
+    void insertEntry(qint64 id, const NewEntry &entry, const QString &connection, qint64 tick,
+                     const RanStatement *ran = nullptr);
     qint64 currentId() const;
     // Makes the entry `id` the current one unless it already is; false when there is none.
     bool goToEntry(qint64 id);

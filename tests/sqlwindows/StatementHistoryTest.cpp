@@ -144,6 +144,40 @@ TEST_F(StatementHistoryTest, AnAddedStatementReplacesItsDuplicateWhateverChanged
     EXPECT_EQ(kept.count(QStringLiteral("select 300")), 1);
 }
 
+// A script's statements are handed over after they ran, many at a time: the history must end as
+// their adds one by one would leave it, however many there are.
+TEST_F(StatementHistoryTest, StatementsThatRanAreAddedAsOneByOne)
+{
+    const auto sqlTypeOf = [](const QString &sql) { return sql.startsWith(u'u') ? 5 : 3; };
+    const QList<QStringList> scripts{
+        {"insert 1", "  ", "SELECT 2", "insert 1", "update  1", "select 0"},
+        [] {
+            QStringList many;
+            for (int n = 0; n < 700; ++n)
+                many.append(QStringLiteral("insert %1").arg(n % 450));
+            return many;
+        }(),
+    };
+    for (const QStringList &script : scripts) {
+        writeFile(3);
+        const auto oneByOne = loaded();
+        const auto atOnce = loaded();
+        QList<RanStatement> ran;
+        for (const QString &sql : script) {
+            oneByOne->UpdateSQLHistoryStatement(sqlTypeOf(sql), oneByOne->AddSQLToHistory(sql, QStringLiteral("SCOTT"), QString()));
+            ran.append({sql, sqlTypeOf(sql), 0.25});
+        }
+        atOnce->AddRanStatements(ran, QStringLiteral("SCOTT"), QString());
+        EXPECT_EQ(statements(*atOnce), statements(*oneByOne)) << script.size();
+        const DataSet &table = atOnce->MT_SQLStatements;
+        const int typeField = table.fieldByName(QStringLiteral("SQLType")).index();
+        const int timeField = table.fieldByName(QStringLiteral("ExecutionTime")).index();
+        EXPECT_EQ(table.valueAt(0, typeField).toInt(), sqlTypeOf(script.last()));
+        EXPECT_EQ(table.valueAt(0, timeField).toDouble(), 0.25);
+        EXPECT_EQ(atOnce->currentStatement(), script.last());
+    }
+}
+
 TEST(StatementHistoryText, OneLineForm)
 {
     const struct
