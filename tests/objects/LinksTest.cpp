@@ -275,6 +275,10 @@ TEST_F(LinksWindowTest, AStaleIndexCheckIsIgnoredAndClosingWaitsForIt)
     window->CBOwner->setEditText(QStringLiteral("DEMO"));
     window->CBObjectName->setEditText(QStringLiteral("DEPARTMENTS"));
     window->sbRefreshClick();
+    // The first check must have taken the late answer before the second starts: workers may start
+    // in either order.
+    ASSERT_TRUE(GuiTest::waitFor(
+        [this] { return !database->responses().matches(QStringLiteral("select * from sys.all_ind_columns")); }));
     EXPECT_TRUE(window->isIndexCheckRunning());
     window->sbRefreshClick();
     ASSERT_TRUE(GuiTest::waitFor([this] { return !window->isIndexCheckRunning(); }));
