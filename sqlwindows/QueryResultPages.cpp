@@ -1,15 +1,13 @@
 #include "sqlwindows/QueryResultPages.h"
 
+#include "core/images/ProgramImages.h"
 #include "core/messages/Messages.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
-
-#include <map>
 
 namespace {
 
@@ -17,11 +15,11 @@ QIcon pageIcon(QueryResultPages::PageImage image)
 {
     switch (image) {
     case QueryResultPages::PageImage::Query:
-        return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+        return ProgramImages::standardImage(QStyle::SP_FileDialogDetailedView);
     case QueryResultPages::PageImage::Script:
-        return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        return ProgramImages::standardImage(QStyle::SP_FileIcon);
     case QueryResultPages::PageImage::Failed:
-        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        return ProgramImages::standardImage(QStyle::SP_MessageBoxCritical);
     }
     return {};
 }
@@ -104,12 +102,7 @@ TTabSheetWj *QueryResultPages::addPage(std::unique_ptr<TTabSheetWj> page, const 
 
 QIcon QueryResultPages::icon(PageImage image)
 {
-    // A script makes a page per query, and the style reads a picture from its file each time it is asked.
-    static std::map<PageImage, QIcon> icons;
-    auto it = icons.find(image);
-    if (it == icons.end())
-        it = icons.emplace(image, pageIcon(image)).first;
-    return it->second;
+    return pageIcon(image);
 }
 
 TTabSheetWj *QueryResultPages::pageAt(int index) const

@@ -1,5 +1,6 @@
 #include "sqlwindows/ResultDataFace.h"
 
+#include "core/images/ProgramImages.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridGrouping.h"
 #include "sqlwindows/ResultGridMenus.h"
@@ -7,7 +8,6 @@
 #include "sqlwindows/export/ResultGridExport.h"
 
 #include <QAction>
-#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -32,20 +32,9 @@ ResultDataFace::ResultDataFace(TFrmQuerySelectResult &form, QuerySelectResult &r
         faces.insertWidget(at++, widget);
 }
 
-QIcon ResultDataFace::themeIcon(const QString &name)
-{
-    // The theme's folders are searched each time an icon is asked for, and every query page's toolbar
-    // asks for the same ones.
-    static QHash<QString, QIcon> cache;
-    auto found = cache.constFind(name);
-    if (found == cache.cend())
-        found = cache.insert(name, QIcon::fromTheme(name));
-    return *found;
-}
-
 QAction *ResultDataFace::addTool(const QString &name, const QString &caption, const QString &icon)
 {
-    QAction *action = m_toolbar->addAction(themeIcon(icon), caption);
+    QAction *action = m_toolbar->addAction(ProgramImages::themeImage(icon), caption);
     action->setObjectName(name);
     action->setToolTip(caption);
     return action;

@@ -3,7 +3,6 @@
 class DataGrid;
 class GridGrouping;
 class QAction;
-class QIcon;
 class QMenu;
 class QString;
 class QToolBar;
@@ -29,8 +28,6 @@ public:
     ResultGridExport &gridExport() const { return *m_export; }
     QMenu &refreshMenu() const { return *m_refreshMenu; }
 
-    // An icon of the theme by its name.
-    static QIcon themeIcon(const QString &name);
     QAction *addTool(const QString &name, const QString &caption, const QString &icon);
     QAction *toolButton(const QString &name) const;
     // Hides the toolbar, the grid and the grouping, for a face that is not the form's.

@@ -2,6 +2,7 @@
 
 #include "core/controls/GridHelpers.h"
 #include "core/errors/ExceptionPolicy.h"
+#include "core/images/ProgramImages.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectMenuServices.h"
@@ -31,7 +32,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QActionGroup>
-#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopeGuard>
@@ -66,23 +66,12 @@ public:
     }
 
 private:
-    // The style reads a picture from its files each time it is asked: a filling log would for each row,
-    // and every log page for its first rows.
     static QIcon picture(int number)
     {
-        static QHash<int, QIcon> pictures;
-        auto known = pictures.constFind(number);
-        if (known == pictures.cend())
-            known = pictures.insert(number, standardPicture(number));
-        return *known;
-    }
-
-    static QIcon standardPicture(int number)
-    {
         switch (number) {
-        case lpExecuting: return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
-        case lpDone: return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
-        case lpFailed: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        case lpExecuting: return ProgramImages::standardImage(QStyle::SP_MediaPlay);
+        case lpDone: return ProgramImages::standardImage(QStyle::SP_DialogApplyButton);
+        case lpFailed: return ProgramImages::standardImage(QStyle::SP_MessageBoxCritical);
         default: return {};
         }
     }
@@ -126,10 +115,7 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
 
     connect(&m_result, &QuerySelectResult::aboutToRun, this, [this] {
         clearDropDowns();
-        if (m_face)
-            m_face->grid().setDataSet(nullptr);
-        if (m_rowView)
-            m_rowView->setDataSet(nullptr);
+        detachRows();
     });
     connect(&m_result, &QuerySelectResult::rowsFetched, this, [this] {
         ShowTimerAndRows();
@@ -476,14 +462,11 @@ void TFrmQuerySelectResult::SetTypeQSelResWnd(TTypeQSelResWnd kind)
         return;
     FTypeQSelResWnd = kind;
     if (kind != tqsrSelect) {
-        if (m_face) {
+        detachRows();
+        if (m_face)
             m_face->hide();
-            m_face->grid().setDataSet(nullptr);
-        }
         if (m_rowView)
             m_rowView->hide();
-        if (m_rowView)
-            m_rowView->setDataSet(nullptr);
         m_log.emptyTable();
         DataGrid &log = logGrid();
         log.setDataSet(&m_log);
@@ -745,13 +728,18 @@ void TFrmQuerySelectResult::FormClose()
         FrmSQLWindow->FetchAllRecordsStarted = false;
         FrmSQLWindow->FetchAllRecordsContinue = false;
     }
+    detachRows();
+    if (m_logGrid)
+        m_logGrid->setDataSet(nullptr);
+    m_result.CloseAll();
+}
+
+void TFrmQuerySelectResult::detachRows()
+{
     if (m_face)
         m_face->grid().setDataSet(nullptr);
     if (m_rowView)
         m_rowView->setDataSet(nullptr);
-    if (m_logGrid)
-        m_logGrid->setDataSet(nullptr);
-    m_result.CloseAll();
 }
 
 void TFrmQuerySelectResult::tbInsertClick()
@@ -852,9 +840,7 @@ void TFrmQuerySelectResult::tbRefreshClick()
     if (m_result.SmartQuery.isActive() && m_result.pOraQuery->isActive()) {
         m_result.Refresh();
     } else {
-        DBGridSelectResult().setDataSet(nullptr);
-        if (m_rowView)
-            m_rowView->setDataSet(nullptr);
+        detachRows();
         m_result.CloseAll();
         m_result.SmartQuery.open();
         m_result.InitVisibleFields();
@@ -870,7 +856,7 @@ void TFrmQuerySelectResult::createRefreshMenu()
     menu.setObjectName(QStringLiteral("PopupMenuRefresh"));
     QAction *start = menu.addAction(QStringLiteral("Start"));
     start->setObjectName(QStringLiteral("mStartStopAutoRefresh1"));
-    start->setIcon(ResultDataFace::themeIcon(QStringLiteral("media-playback-start")));
+    start->setIcon(ProgramImages::themeImage(QStringLiteral("media-playback-start")));
     connect(start, &QAction::triggered, this, [this] {
         runGuarded([this] {
             mStartStopAutoRefreshClick();
@@ -919,8 +905,8 @@ void TFrmQuerySelectResult::mStartStopAutoRefreshClick()
     if (!m_result.SmartQuery.isActive() || !m_result.pOraQuery->isActive())
         ShowError(QStringLiteral("Query wasn't executed."));
     startStop->setText(QStringLiteral("Stop"));
-    startStop->setIcon(ResultDataFace::themeIcon(QStringLiteral("media-playback-stop")));
-    toolButton(QStringLiteral("tbRefresh"))->setIcon(ResultDataFace::themeIcon(QStringLiteral("media-playlist-repeat")));
+    startStop->setIcon(ProgramImages::themeImage(QStringLiteral("media-playback-stop")));
+    toolButton(QStringLiteral("tbRefresh"))->setIcon(ProgramImages::themeImage(QStringLiteral("media-playlist-repeat")));
     m_timerRefresh.start(v_RefreshDelaySec * 1000);
 }
 
@@ -931,8 +917,8 @@ void TFrmQuerySelectResult::StopTimerRefreshDS()
         return; // nothing shows the timer's state
     QAction *startStop = m_face->refreshMenu().findChild<QAction *>(QStringLiteral("mStartStopAutoRefresh1"));
     startStop->setText(QStringLiteral("Start"));
-    startStop->setIcon(ResultDataFace::themeIcon(QStringLiteral("media-playback-start")));
-    toolButton(QStringLiteral("tbRefresh"))->setIcon(ResultDataFace::themeIcon(QStringLiteral("view-refresh")));
+    startStop->setIcon(ProgramImages::themeImage(QStringLiteral("media-playback-start")));
+    toolButton(QStringLiteral("tbRefresh"))->setIcon(ProgramImages::themeImage(QStringLiteral("view-refresh")));
 }
 
 void TFrmQuerySelectResult::TimerRefreshTimer()

@@ -159,6 +159,8 @@ private:
     bool CanEdit() const;
     void ShowTimerAndRows();
     void FormClose();
+    // The grid and the row view, where made, let go of the query's rows.
+    void detachRows();
     void logButtonClicked(const QModelIndex &index);
     void createRefreshMenu();
     void clearDropDowns();

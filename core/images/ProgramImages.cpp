@@ -1,5 +1,6 @@
 #include "core/images/ProgramImages.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -236,6 +237,24 @@ QIcon commandImage(const QString &toolbarName)
         return {};
     const QIcon ours(QStringLiteral(":/icons/commands/%1.svg").arg(QLatin1String(found->file)));
     return *found->themeName ? QIcon::fromTheme(QLatin1String(found->themeName), ours) : ours;
+}
+
+QIcon standardImage(QStyle::StandardPixmap pixmap)
+{
+    static QHash<int, QIcon> cache;
+    auto found = cache.constFind(pixmap);
+    if (found == cache.cend())
+        found = cache.insert(pixmap, QApplication::style()->standardIcon(pixmap));
+    return *found;
+}
+
+QIcon themeImage(const QString &name)
+{
+    static QHash<QString, QIcon> cache;
+    auto found = cache.constFind(name);
+    if (found == cache.cend())
+        found = cache.insert(name, QIcon::fromTheme(name));
+    return *found;
 }
 
 } // namespace ProgramImages

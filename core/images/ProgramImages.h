@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QStyle>
 #include <QList>
 #include <QString>
 
@@ -18,5 +19,11 @@ QList<int> objectImageIndexes();
 
 // The image of a toolbar command ("ToolBarExecute"); a null icon for names without one.
 QIcon commandImage(const QString &toolbarName);
+
+// The application style's standard picture and the desktop theme's image of a standard name, each
+// read once: the style reads its file and the theme searches its folders every time they are asked,
+// and result pages ask for the same few for every page and row.
+QIcon standardImage(QStyle::StandardPixmap pixmap);
+QIcon themeImage(const QString &name);
 
 } // namespace ProgramImages
