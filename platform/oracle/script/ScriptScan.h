@@ -78,6 +78,22 @@ inline qsizetype countLineBreaks(const char16_t *chars, qsizetype from, qsizetyp
     return count;
 }
 
+// The first `c` at or after `from`, or `size` when there is none. Literals and comments end at one
+// character: a search for it passes over the other stops inside them.
+inline qsizetype find(const char16_t *chars, qsizetype from, qsizetype size, char16_t c)
+{
+    const __m128i wanted = _mm_set1_epi16(qint16(c));
+    qsizetype i = from;
+    for (; i + 8 <= size; i += 8) {
+        if (const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(detail::load(chars + i), wanted))))
+            return i + __builtin_ctz(hits) / 2;
+    }
+    for (; i < size; ++i)
+        if (chars[i] == c)
+            return i;
+    return size;
+}
+
 // When the 16 units at `chars` begin with a word of ASCII letters, digits, "_", "$" and "#" that
 // another ASCII character ends: its length (0 to 15), with its characters folded to lower case in
 // `low` (the first eight, one byte each) and `high` (the rest); otherwise -1: the word may run on
@@ -133,7 +149,16 @@ public:
     qsizetype nextLineEnd(qsizetype from) { return next(from, m_lineEnds); }
 
     // The 0-based line of the unit at `pos` (< size): the line breaks before it.
+    // Inline for a position in the current block, where a statement's terminator usually lies.
     qsizetype lineAt(qsizetype pos)
+    {
+        if (const quint64 offset = quint64(pos - m_base); offset < quint64(blockSize)) [[likely]]
+            return m_linesBefore + bitCount(m_breaks & ((quint64(1) << offset) - 1));
+        return lineOutside(pos);
+    }
+
+private:
+    Q_NEVER_INLINE qsizetype lineOutside(qsizetype pos)
     {
         if (pos < m_base)
             return m_linesBefore - countLineBreaks(m_chars, pos, m_base, m_size);
@@ -142,7 +167,6 @@ public:
         return m_linesBefore + bitCount(m_breaks & ((quint64(1) << (pos - m_base)) - 1));
     }
 
-private:
     static constexpr qsizetype blockSize = 64;
 
     qsizetype next(qsizetype from, const quint64 &mask)

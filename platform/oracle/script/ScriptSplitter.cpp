@@ -104,8 +104,8 @@ private:
     ScriptStatement *m_limit = nullptr;
 };
 
-// Finds where literals, quoted names and comments end (the rules of SqlLexer::skipLiteralOrComment)
-// through the cursor's stops, of which every closing mark is one.
+// Finds where literals, quoted names and comments end (the rules of SqlLexer::skipLiteralOrComment):
+// a line comment through the cursor's line ends, the others by a search for their closing mark.
 class LiteralSkipper
 {
 public:
@@ -134,12 +134,8 @@ public:
                 return pastPair(pos + 3, closingQuoteDelimiter(m_chars[pos + 1]).unicode(), u'\'');
             }
             // '' stands for one quote; a literal runs on until a lone quote.
-            for (qsizetype i = pos + 1; (i = m_cursor.nextStop(i)) < m_size; ++i) {
-                if (m_chars[i] != u'\'')
-                    continue;
-                if (i + 1 < m_size && m_chars[i + 1] == u'\'')
-                    ++i;
-                else
+            for (qsizetype i = pos + 1; (i = find(i, u'\'')) < m_size; i += 2) {
+                if (i + 1 >= m_size || m_chars[i + 1] != u'\'')
                     return i + 1;
             }
             return m_size;
@@ -156,21 +152,21 @@ public:
     }
 
 private:
-    // The position after the first `mark` (a stop character) at or after `from`, or the end of the text.
-    qsizetype pastMark(qsizetype from, char16_t mark)
+    qsizetype find(qsizetype from, char16_t c) const { return ScriptScan::find(m_chars, from, m_size, c); }
+
+    // The position after the first `mark` at or after `from`, or the end of the text.
+    qsizetype pastMark(qsizetype from, char16_t mark) const
     {
-        for (qsizetype i = from; (i = m_cursor.nextStop(i)) < m_size; ++i)
-            if (m_chars[i] == mark)
-                return i + 1;
-        return m_size;
+        const qsizetype i = find(from, mark);
+        return i < m_size ? i + 1 : m_size;
     }
 
-    // The position after the first `first` `second` pair whose `second` (a stop character) lies at or
-    // after `from`, or the end of the text.
-    qsizetype pastPair(qsizetype from, char16_t first, char16_t second)
+    // The position after the first `first` `second` pair whose `second` lies at or after `from`, or
+    // the end of the text.
+    qsizetype pastPair(qsizetype from, char16_t first, char16_t second) const
     {
-        for (qsizetype i = from; (i = m_cursor.nextStop(i)) < m_size; ++i)
-            if (m_chars[i] == second && m_chars[i - 1] == first)
+        for (qsizetype i = from; (i = find(i, second)) < m_size; ++i)
+            if (m_chars[i - 1] == first)
                 return i + 1;
         return m_size;
     }
@@ -320,60 +316,90 @@ constexpr std::array<Command, 33> commands = {{
     {"variable", 3}, {"view", 4},    {"whenever", 8},
 }};
 
-// Every ASCII spelling of a first word that tells a statement's kind, hashed by its folded
-// characters: a statement's first word costs one look-up, whatever its letter.
+// Every ASCII spelling of a first word that tells a statement's kind, each in a slot of its own:
+// a statement's first word costs one read and one comparison, whatever it is.
 class FirstWords
 {
 public:
+    // Multipliers of the hash are tried until no two spellings share a slot.
     consteval FirstWords()
     {
-        add("begin", FirstWord::BlockStart);
-        add("declare", FirstWord::BlockStart);
-        add("create", FirstWord::Create);
-        for (const Command &command : commands)
-            add(command.name, command.name == "set" ? FirstWord::Set : FirstWord::Command, command.shortest);
+        while (!fill())
+            m_multiplier += 0x2545F4914F6CDD1EULL; // even: the multiplier stays odd
     }
 
     // Letters beyond ASCII never equal these: the caller looks such words up by Unicode's rules.
     FirstWord find(const FoldedChars &chars, qsizetype length) const
     {
-        for (size_t i = slot(chars, length);; i = (i + 1) % size) {
-            const Entry &entry = m_entries[i];
-            if (entry.length == length && entry.chars == chars)
-                return entry.meaning;
-            if (entry.length == 0)
-                return FirstWord::Other;
-        }
+        const Entry &entry = m_entries[slot(chars, length)];
+        const bool same = ((entry.chars.low ^ chars.low) | (entry.chars.high ^ chars.high) | quint64(entry.length ^ length)) == 0;
+        return same ? entry.meaning : FirstWord::Other;
     }
 
 private:
     struct Entry
     {
         FoldedChars chars;
-        qsizetype length = 0; // 0: a free slot
+        qsizetype length = 0; // 0: a free slot, which no word of letters matches
         FirstWord meaning = FirstWord::Other;
     };
 
-    static constexpr size_t size = 256; // well over the ~100 spellings, so that a look-up seldom probes twice
+    // Some ten times the ~100 spellings, so that a multiplier without collisions turns up within
+    // a few hundred tries; a look-up touches one slot, so the size costs no cache.
+    static constexpr int slotBits = 10;
 
-    static constexpr size_t slot(const FoldedChars &chars, qsizetype length)
+    constexpr size_t slot(const FoldedChars &chars, qsizetype length) const
     {
-        return size_t(((chars.low ^ (chars.high << 7) ^ quint64(length)) * 0x9E3779B97F4A7C15ULL) >> 56);
+        return size_t(((chars.low ^ (chars.high << 7) ^ quint64(length)) * m_multiplier) >> (64 - slotBits));
     }
 
-    // Adds `word`, and its abbreviations down to `shortest` letters when that is given.
-    consteval void add(const Keyword &word, FirstWord meaning, qsizetype shortest = 0)
+    // Fills the table for the current multiplier; when two spellings collide, empties it again
+    // (only the slots taken: a thousand tries must not clear the whole table each) and fails.
+    consteval bool fill()
     {
-        for (qsizetype length = shortest > 0 ? shortest : word.length; length <= word.length; ++length) {
-            const FoldedChars chars = word.chars.prefix(length);
-            size_t i = slot(chars, length);
-            while (m_entries[i].length != 0)
-                i = (i + 1) % size;
-            m_entries[i] = {chars, length, meaning};
+        int added = 0;
+        const bool filled = forEachSpelling([&](const FoldedChars &chars, qsizetype length, FirstWord meaning) {
+            Entry &entry = m_entries[slot(chars, length)];
+            if (entry.length != 0)
+                return false;
+            entry = {chars, length, meaning};
+            ++added;
+            return true;
+        });
+        if (!filled) {
+            forEachSpelling([&](const FoldedChars &chars, qsizetype length, FirstWord) {
+                if (added-- == 0)
+                    return false;
+                m_entries[slot(chars, length)] = {};
+                return true;
+            });
         }
+        return filled;
     }
 
-    std::array<Entry, size> m_entries{};
+    // Calls `visit` with every spelling, commands also abbreviated down to their shortest, while
+    // it returns true; whether it always did.
+    static consteval bool forEachSpelling(const auto &visit)
+    {
+        const auto words = [&](const Keyword &word, FirstWord meaning, qsizetype shortest) {
+            for (qsizetype length = shortest; length <= word.length; ++length) {
+                if (!visit(word.chars.prefix(length), length, meaning))
+                    return false;
+            }
+            return true;
+        };
+        if (!words("begin", FirstWord::BlockStart, 5) || !words("declare", FirstWord::BlockStart, 7)
+            || !words("create", FirstWord::Create, 6))
+            return false;
+        for (const Command &command : commands) {
+            if (!words(command.name, command.name == "set" ? FirstWord::Set : FirstWord::Command, command.shortest))
+                return false;
+        }
+        return true;
+    }
+
+    quint64 m_multiplier = 0x9E3779B97F4A7C15ULL;
+    std::array<Entry, size_t(1) << slotBits> m_entries{};
 };
 
 // Tells a statement's kind from its leading words.

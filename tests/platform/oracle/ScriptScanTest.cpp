@@ -1,6 +1,7 @@
 #include "platform/oracle/script/ScriptScan.h"
 
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +102,24 @@ TEST(ScriptScan, CountsLineBreaksLikeACharacterByCharacterCount)
             for (qsizetype i = from; i < to; ++i)
                 expected += chars[i] == u'\n' || (chars[i] == u'\r' && (i + 1 >= size || chars[i + 1] != u'\n'));
             ASSERT_EQ(ScriptScan::countLineBreaks(chars, from, to, size), expected) << from << ".." << to;
+        }
+    }
+}
+
+// Eight units compared at once find the first of a character where a character-by-character search
+// does, from every position, also in the tail shorter than eight, and never a unit that only shares
+// its low byte (U+013B for ";").
+TEST(ScriptScan, FindsACharacterAsACharacterByCharacterSearch)
+{
+    const QString &text = mixedText();
+    const Expected expected{QStringView(text).utf16(), text.size()};
+    for (const char16_t wanted : {u'\'', u'"', u';', u'/', u'\u013B'}) {
+        for (qsizetype from = 0; from <= expected.size + 1; ++from) {
+            qsizetype first = from;
+            while (first < expected.size && expected.chars[first] != wanted)
+                ++first;
+            ASSERT_EQ(ScriptScan::find(expected.chars, from, expected.size, wanted), std::min(first, expected.size))
+                << "U+" << std::hex << unsigned(wanted) << std::dec << " from " << from;
         }
     }
 }
