@@ -13,7 +13,7 @@ inline int runGuiBenchmarks(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     pinLocalTimeZone(); // as the program does at start
-    useSingleAllocatorArena();
+    tuneAllocator();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

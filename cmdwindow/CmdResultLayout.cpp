@@ -1,8 +1,11 @@
 #include "cmdwindow/CmdResultLayout.h"
 
+#include "cmdwindow/CmdConsole.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/RowPage.h"
+
+#include <cstring>
 
 namespace {
 
@@ -33,6 +36,14 @@ void appendFitted(QString &line, QStringView text, int width)
     line += text.left(width);
     if (text.size() < width)
         line.resize(line.size() + width - text.size(), u' ');
+}
+
+// `count` times `c`, without QByteArray::append's general insert.
+void appendRun(QByteArray &line, qsizetype count, char c)
+{
+    const qsizetype at = line.size();
+    line.resize(at + count);
+    std::memset(line.data() + at, c, size_t(count));
 }
 
 } // namespace
@@ -100,6 +111,12 @@ CmdResultLayout::CmdResultLayout(const DataSet &dataSet, const QString &colsep, 
         m_widths.append(std::max(GetDefCmdFieldSize(field), int(field.name().size())));
         m_kinds.append(field.kind());
     }
+    m_colsepUtf8 = ConsoleLinesUtf8(colsep);
+    if (!m_nullText.isEmpty())
+        for (int i = 0; i < m_widths.size(); ++i) {
+            QByteArray &cell = m_nullCells.emplace_back();
+            appendFittedCell(cell, i, m_nullText, true);
+        }
     m_lastWallClocks.resize(m_widths.size());
 }
 
@@ -123,39 +140,47 @@ QString CmdResultLayout::underlineLine(const QString &underline) const
     return line;
 }
 
-void CmdResultLayout::appendRecordLine(QString &line, const std::function<FieldCell(int field)> &cellOf)
+void CmdResultLayout::appendCell(QByteArray &line, int field, const FieldCell &cell)
 {
-    for (int i = 0; i < m_widths.size(); ++i) {
-        const FieldCell cell = cellOf(i);
-        const int width = m_widths.at(i);
-        // Written in place, then cut or padded to the column.
-        const qsizetype start = line.size();
-        if (!m_nullText.isEmpty() && cell.isNull())
-            line += m_nullText;
-        else if (cell.form == FieldCell::Form::WallClock)
-            appendWallClock(line, i, cell);
-        else
-            m_writer.append(line, m_kinds.at(i), cell);
-        if (line.size() - start > width) {
-            line.truncate(start + width);
-            // Cut digits would show another number; the column says it does not fit instead.
-            if (isNumericKind(m_kinds.at(i)) && !cell.isNull())
-                std::fill(line.data() + start, line.data() + line.size(), u'#');
-        } else {
-            line.resize(start + width, u' ');
+    if (!m_nullText.isEmpty() && cell.isNull()) {
+        line += m_nullCells.at(field);
+        return;
+    }
+    switch (cell.form) {
+    case FieldCell::Form::Text: // straight from the page, no copy
+        appendFittedCell(line, field, cell.text, false);
+        return;
+    case FieldCell::Form::WallClock: {
+        LastWallClock &last = m_lastWallClocks[field];
+        if (last.cell.isNull() || last.date != cell.date || last.time != cell.time) {
+            m_cellText.resize(0);
+            m_writer.append(m_cellText, m_kinds.at(field), cell);
+            last.date = cell.date;
+            last.time = cell.time;
+            last.cell.resize(0);
+            appendFittedCell(last.cell, field, m_cellText, false);
         }
-        line += m_colsep;
+        line += last.cell;
+        return;
+    }
+    default:
+        m_cellText.resize(0);
+        m_writer.append(m_cellText, m_kinds.at(field), cell);
+        appendFittedCell(line, field, m_cellText, cell.isNull());
+        return;
     }
 }
 
-void CmdResultLayout::appendWallClock(QString &line, int field, const FieldCell &cell)
+void CmdResultLayout::appendFittedCell(QByteArray &line, int field, QStringView text, bool isNull) const
 {
-    LastWallClock &last = m_lastWallClocks[field];
-    if (last.text.isNull() || last.date != cell.date || last.time != cell.time) {
-        const qsizetype start = line.size();
-        m_writer.append(line, m_kinds.at(field), cell);
-        last = {cell.date, cell.time, line.sliced(start)};
-        return;
+    const int width = m_widths.at(field);
+    if (text.size() <= width) {
+        AppendConsoleLinesUtf8(line, text);
+        appendRun(line, width - text.size(), ' ');
+    } else if (isNumericKind(m_kinds.at(field)) && !isNull) {
+        // Cut digits would show another number; the column says it does not fit instead.
+        appendRun(line, width, '#');
+    } else {
+        AppendConsoleLinesUtf8(line, text.first(width));
     }
-    line += last.text;
 }

@@ -423,10 +423,9 @@ qint64 TCmdEngine::printQueryResult()
             print(layout.underlineLine(FUnderline));
     }
     qint64 count = 0;
-    // Rows go out a batch at a time: one write of many lines to the screen and the spool, written as
-    // UTF-8 row by row (a row's text keeps its room for the next).
+    // Rows go out a batch at a time: one write of many lines to the screen and the spool, written
+    // straight as UTF-8 row by row.
     QByteArray rows;
-    QString row;
     const auto printRows = [this, &rows] {
         if (rows.isEmpty())
             return;
@@ -434,12 +433,10 @@ qint64 TCmdEngine::printQueryResult()
         m_output.ToSpoolUtf8(std::exchange(rows, QByteArray()));
         rows.reserve(size + size / 8); // the next page is much alike: no growing on the way
     };
-    const auto addRow = [&layout, &rows, &row](const std::function<FieldCell(int field)> &cellOf) {
-        row.resize(0);
-        layout.appendRecordLine(row, cellOf);
+    const auto addRow = [&layout, &rows](const auto &cellOf) {
         if (!rows.isEmpty())
             rows += '\n';
-        AppendConsoleLinesUtf8(rows, row);
+        layout.appendRecordLine(rows, cellOf);
     };
     const auto cancelled = [this, &count, &printRows] {
         if (!bBreakExec)

@@ -15,7 +15,7 @@ TesmoraApplication::TesmoraApplication(int &argc, char **argv)
     setApplicationName(QStringLiteral("Tesmora"));
     setApplicationVersion(GetAppVersion());
     pinLocalTimeZone();
-    useSingleAllocatorArena();
+    tuneAllocator();
 }
 
 bool TesmoraApplication::notify(QObject *receiver, QEvent *event)
