@@ -15,6 +15,7 @@ std::optional<QString> ResultPlaceholder(const ColumnInfo &column)
     case OracleType::Clob:
     case OracleType::NClob: return QStringLiteral("(CLOB)");
     case OracleType::BFile: return QStringLiteral("(BFile)");
+    case OracleType::Collection: return QStringLiteral("(Collection)");
     case OracleType::Object: return QString();
     default: return std::nullopt;
     }

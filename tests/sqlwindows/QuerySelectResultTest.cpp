@@ -1,5 +1,6 @@
 #include "core/text/FeedbackTexts.h"
 #include "platform/oracle/driver/ColumnInfo.h"
+#include "sqlwindows/QueryColumnsInfo.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/SessionRuns.h"
 #include "tests/sqlwindows/ResultFixture.h"
@@ -105,11 +106,34 @@ TEST_F(QuerySelectResultTest, LargeValuesArePlaceholdersUntilAsked)
         {{QStringLiteral("A"), OracleType::BFile, QStringLiteral("BFILE")}, QStringLiteral("(BFile)")},
         {{QStringLiteral("A"), OracleType::String, QStringLiteral("SYS.XMLTYPE")}, QStringLiteral("(XML)")},
         {{QStringLiteral("A"), OracleType::Object, QStringLiteral("SCOTT.POINT")}, QString()},
+        {{QStringLiteral("A"), OracleType::Collection, QStringLiteral("SCOTT.NUM_LIST")}, QStringLiteral("(Collection)")},
         {{QStringLiteral("A"), OracleType::String, QStringLiteral("VARCHAR2")}, std::nullopt},
         {{QStringLiteral("A"), OracleType::Raw, QStringLiteral("RAW")}, std::nullopt},
     };
     for (const auto &[column, expected] : cases)
         EXPECT_EQ(ResultPlaceholder(column), expected) << column.typeName.toStdString();
+}
+
+// The status bar's column facts are read for the tables of the statement, as the dictionary
+// names them: a wrong owner or an unescaped quote would give no facts or a failing read.
+TEST(QueryColumnsInfoTest, ConditionNamesEachTableOnceUnderItsOwner)
+{
+    const struct
+    {
+        const char *sql;
+        const char *user;
+        const char *condition;
+    } cases[] = {
+        {"select * from dual", "scott", ""},
+        {"select * from emp e, hr.dept d, emp, DUAL", "scott",
+         "(t.owner,t.table_name)in(('SCOTT','EMP'),('HR','DEPT'))"},
+        {"select * from hr.\"Odd'Name\"", "scott", "(t.owner,t.table_name)in(('HR','Odd''Name'))"},
+        {"select * from emp", "proxy[target]", "(t.owner,t.table_name)in(('TARGET','EMP'))"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QueryColumnsInfo::ConditionFor(QString::fromUtf8(c.sql), QString::fromUtf8(c.user)),
+                  QString::fromUtf8(c.condition))
+            << c.sql;
 }
 
 TEST(RowsSelectedTextTest, CountsAreWorded)

@@ -8,8 +8,8 @@
 #include "sqlwindows/valueeditor/ValueEditorRegistration.h"
 #include "sqlwindows/valueeditor/ValueImagePage.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
+#include "tests/support/ImageBytes.h"
 
-#include <QBuffer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -78,12 +78,8 @@ TEST_F(ValueEditorGridTest, AClobCellIsEditedInTheValueEditorAndPosted)
 
 TEST_F(ValueEditorGridTest, LargeValuesLeftAsPlaceholdersAreNeverWrittenOver)
 {
-    QImage image(80, 40, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    const QByteArray jpeg = GuiTest::imageBytes(QSize(80, 40), Qt::darkCyan, "JPG");
+    ASSERT_FALSE(jpeg.isEmpty());
     OracleSql update(host->windowSession());
     update.setSql(QStringLiteral("update docs set pic = :pic"));
     BindValue &pic = update.paramByName(QStringLiteral("pic"));

@@ -14,6 +14,7 @@
 //   Clob, NClob, Blob, BFile                          a fetched column: LobRef, read on demand;
 //                                                     a bind: QString (Clob, NClob) or QByteArray (Blob)
 //   Cursor                                            a bind only: BindValue::cursor
+//   Collection                                        none: a fetched column stays NULL
 enum class OracleType {
     Unknown,
     String,
@@ -36,6 +37,7 @@ enum class OracleType {
     RowId,
     Cursor,
     Object,
+    Collection, // nested table or VARRAY
 };
 
 // Large and structured values: LONGs, LOBs, cursors and objects, which never travel as a scalar's text.
@@ -49,7 +51,8 @@ inline bool isLargeOrStructuredType(OracleType type)
     case OracleType::Blob:
     case OracleType::BFile:
     case OracleType::Cursor:
-    case OracleType::Object: return true;
+    case OracleType::Object:
+    case OracleType::Collection: return true;
     default: return false;
     }
 }

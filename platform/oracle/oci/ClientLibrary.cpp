@@ -101,6 +101,7 @@ QStringList resolveAll(QLibrary &library, oci::Functions &f)
     OCI_RESOLVE(OCIDateTimeGetTime);
     OCI_RESOLVE(OCIDateTimeGetTimeZoneOffset);
     OCI_RESOLVE(OCITypeByRef);
+    OCI_RESOLVE(OCITypeTypeCode);
     OCI_RESOLVE(OCIDefineObject);
     OCI_RESOLVE(OCIObjectFree);
     OCI_RESOLVE(OCIIntervalToText);

@@ -144,6 +144,7 @@ constexpr ub2 SQLT_RSET = 116;
 constexpr ub2 SQLT_JSON = 119;
 constexpr ub2 SQLT_VEC = 127;
 constexpr ub2 SQLT_ODT = 156;
+constexpr ub2 TYPECODE_NAMEDCOLLECTION = 122;
 constexpr ub2 TYPECODE_TIMESTAMP = 180;
 constexpr ub2 TYPECODE_TIMESTAMP_TZ = 181;
 constexpr ub2 TYPECODE_INTERVAL_YM = 182;
@@ -241,6 +242,7 @@ struct Functions
                                           sb1 *minutes);
     sword (*OCITypeByRef)(OCIEnv *env, OCIError *err, const OCIRef *typeRef, ub2 pinDuration, int getOption,
                           OCIType **tdo);
+    ub2 (*OCITypeTypeCode)(OCIEnv *env, OCIError *err, const OCIType *tdo);
     sword (*OCIDefineObject)(OCIDefine *define, OCIError *err, const OCIType *type, void **instances,
                              ub4 *instanceSizes, void **indicators, ub4 *indicatorSizes);
     sword (*OCIObjectFree)(OCIEnv *env, OCIError *err, void *instance, ub2 flags);

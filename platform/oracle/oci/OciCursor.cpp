@@ -209,6 +209,9 @@ void OciCursor::describe()
             get(typeRef, OCI_ATTR_REF_TDO);
             s.check(s.api().OCITypeByRef(s.env->env(), s.err(), typeRef, OCI_DURATION_SESSION, OCI_TYPEGET_HEADER,
                                          &kind.objectType));
+            // Nested tables and VARRAYs describe as objects too; only their type tells them apart.
+            if (s.api().OCITypeTypeCode(s.env->env(), s.err(), kind.objectType) == TYPECODE_NAMEDCOLLECTION)
+                kind.type = OracleType::Collection;
         }
         ColumnInfo column;
         column.name = getText(OCI_ATTR_NAME);

@@ -25,6 +25,7 @@ FieldKind fieldKindOf(OracleType type)
     case OracleType::Blob:
     case OracleType::BFile: return FieldKind::OraBlob;
     case OracleType::Cursor: return FieldKind::Cursor;
+    case OracleType::Collection: return FieldKind::DataSet;
     case OracleType::Unknown: break;
     }
     return FieldKind::Variant;

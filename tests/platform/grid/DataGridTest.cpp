@@ -3,6 +3,7 @@
 #include "platform/grid/GridSelectionText.h"
 #include "platform/grid/RecordView.h"
 #include "platform/grid/RecordViewModel.h"
+#include "tests/support/ImageBytes.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -345,6 +347,31 @@ TEST_F(DataGridTest, RowViewShowsTheCurrentRecordAndSearchesFields)
     EXPECT_EQ(view.shownFields(), (QList<int>{1, 2, 0}));
     view.recordModel().setSortByCaption(false);
     EXPECT_EQ(view.shownFields(), (QList<int>{0, 1, 2}));
+}
+
+// A picture field draws its picture, no taller than a line allows; bytes that are no picture stay text.
+TEST(RecordViewPictureTest, PicturesAreDrawnAndOtherBytesShownAsText)
+{
+    const QByteArray png = GuiTest::imageBytes(QSize(40, 200), Qt::red, "PNG");
+    ASSERT_FALSE(png.isEmpty());
+
+    MemTable table;
+    table.addField({QStringLiteral("PHOTO"), FieldKind::Graphic});
+    table.open();
+    table.appendRow({png});
+    table.appendRow({QByteArray("plain bytes")});
+    RecordView view;
+    view.setDataSet(&table);
+    const QModelIndex line = view.recordModel().index(0, 0);
+
+    table.setRecNo(1);
+    const QPixmap drawn = line.data(Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(drawn.height(), 64);
+    EXPECT_TRUE(line.data().toString().isEmpty());
+
+    table.setRecNo(2);
+    EXPECT_FALSE(line.data(Qt::DecorationRole).isValid());
+    EXPECT_FALSE(line.data().toString().isEmpty());
 }
 
 } // namespace

@@ -186,6 +186,26 @@ TEST_F(StubClientFlowTest, TypesOfANewerServerAllGetADefine)
     EXPECT_FALSE(query.fieldByName(QStringLiteral("J")).value().isValid());
 }
 
+// A nested table and an object column both describe as SQLT_NTY; the result grid shows the first
+// as "(Collection)" and the second as empty, so the type's own code must reach the column.
+TEST_F(StubClientFlowTest, CollectionColumnsAreToldApartFromObjects)
+{
+    stub->script(R"js({"statements": [{"sql": "select g, l from shapes",
+        "columns": [{"name": "G", "type": 108, "schema": "MDSYS", "typeName": "SDO_GEOMETRY"},
+                    {"name": "L", "type": 108, "schema": "SCOTT", "typeName": "NUM_LIST", "typeCode": 122}],
+        "rows": [["a shape", "a list"]]}]})js");
+    session.connect();
+    stub->clearJournal();
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("select g, l from shapes"));
+    query.open();
+    EXPECT_EQ(query.columns().at(0).type, OracleType::Object);
+    EXPECT_EQ(query.columns().at(1).type, OracleType::Collection);
+    EXPECT_EQ(query.columns().at(1).typeName, QStringLiteral("SCOTT.NUM_LIST"));
+    EXPECT_EQ(query.fieldByName(QStringLiteral("L")).kind(), FieldKind::DataSet);
+    EXPECT_EQ(calls(QStringLiteral("OCIObjectFree")).size(), 2) << "both fetched instances are freed";
+}
+
 TEST_F(StubClientFlowTest, IntervalsShowTheFractionDigitsTheirColumnHas)
 {
     stub->script(R"js({"statements": [{"sql": "select a, b from i",

@@ -808,6 +808,12 @@ STUB_EXPORT sword OCITypeByRef(OCIEnv *, OCIError *, const OCIRef *typeRef, ub2,
     return OCI_SUCCESS;
 }
 
+// The stub's type of a column is the column's describe handle: its "typeCode", an object's by default.
+STUB_EXPORT ub2 OCITypeTypeCode(OCIEnv *, OCIError *, const OCIType *tdo)
+{
+    return ub2(object(tdo)->column.value("typeCode", 108));
+}
+
 STUB_EXPORT sword OCIDefineObject(OCIDefine *define, OCIError *, const OCIType *type, void **instances, ub4 *, void **, ub4 *)
 {
     record(std::string("OCIDefineObject") + (type ? "" : " without a type"));
