@@ -185,38 +185,7 @@ struct FoldedChars
     quint64 high = 0;
 
     constexpr void set(qsizetype i, quint8 c) { (i < 8 ? low : high) |= quint64(c) << (8 * (i % 8)); }
-
-    // The first `length` characters.
-    constexpr FoldedChars prefix(qsizetype length) const
-    {
-        return {low & ScriptScan::lowBytes(length), length > 8 ? high & ScriptScan::lowBytes(length - 8) : 0};
-    }
-
-    friend constexpr bool operator==(const FoldedChars &, const FoldedChars &) = default;
 };
-
-// A keyword: lower-case ASCII, at most sixteen letters, folded when the program is compiled.
-struct Keyword
-{
-    FoldedChars chars;
-    qsizetype length = 0;
-
-    consteval Keyword(std::string_view word) // NOLINT(google-explicit-constructor): written as a literal
-        : length(qsizetype(word.size()))
-    {
-        if (length > 16)
-            throw "a keyword has at most 16 letters";
-        for (qsizetype i = 0; i < length; ++i)
-            chars.set(i, quint8(word[size_t(i)]));
-    }
-    consteval Keyword(const char *word) // NOLINT(google-explicit-constructor): written as a literal
-        : Keyword(std::string_view(word))
-    {
-    }
-};
-
-template <size_t Size>
-using Keywords = std::array<Keyword, Size>;
 
 // Per ASCII character: the character folded to lower case when it may be part of a word
 // (SqlLexer::isIdentifierChar), else 0.
@@ -271,18 +240,6 @@ public:
     // Its first sixteen characters, folded for an ASCII word.
     const FoldedChars &chars() const { return m_chars; }
 
-    // Letters beyond ASCII never equal a keyword's: keywords are compared as ASCII.
-    bool is(const Keyword &keyword) const
-    {
-        return length() == keyword.length && m_ascii && m_chars == keyword.chars;
-    }
-
-    template <size_t Size>
-    bool isAnyOf(const Keywords<Size> &keywords) const
-    {
-        return std::any_of(keywords.begin(), keywords.end(), [this](const Keyword &keyword) { return is(keyword); });
-    }
-
 private:
     qsizetype m_start;
     qsizetype m_end;
@@ -316,91 +273,131 @@ constexpr std::array<Command, 33> commands = {{
     {"variable", 3}, {"view", 4},    {"whenever", 8},
 }};
 
-// Every ASCII spelling of a first word that tells a statement's kind, each in a slot of its own:
-// a statement's first word costs one read and one comparison, whatever it is.
-class FirstWords
+// A word with what it means, as a table holds it: folded, with its length.
+template <typename Meaning>
+struct Spelling
+{
+    FoldedChars chars;
+    qsizetype length = 0;
+    Meaning meaning{};
+};
+
+// Writes `word` (lower-case ASCII, at most sixteen letters) into `spellings` from `count` on, spelled
+// from `shortest` letters up to in full.
+template <typename Meaning, size_t Size>
+constexpr void spell(std::array<Spelling<Meaning>, Size> &spellings, size_t &count, std::string_view word, Meaning meaning,
+                     size_t shortest)
+{
+    if (word.size() > 16)
+        throw "a word of a table has at most 16 letters";
+    for (size_t length = shortest; length <= word.size(); ++length) {
+        FoldedChars chars;
+        for (size_t i = 0; i < length; ++i)
+            chars.set(qsizetype(i), quint8(word[i]));
+        spellings.at(count++) = {chars, qsizetype(length), meaning};
+    }
+}
+
+// Words of ASCII letters with what each means, every spelling in a slot of its own: a word costs one
+// read and one comparison, whatever it is, and no chain of comparisons whose length depends on it.
+template <typename Meaning, int SlotBits>
+class WordTable
 {
 public:
     // Multipliers of the hash are tried until no two spellings share a slot.
-    consteval FirstWords()
+    template <size_t Count>
+    consteval explicit WordTable(const std::array<Spelling<Meaning>, Count> &spellings)
     {
-        while (!fill())
+        while (!fill(spellings))
             m_multiplier += 0x2545F4914F6CDD1EULL; // even: the multiplier stays odd
     }
 
-    // Letters beyond ASCII never equal these: the caller looks such words up by Unicode's rules.
-    FirstWord find(const FoldedChars &chars, qsizetype length) const
+    // `Meaning{}` for any other word. Letters beyond ASCII never equal these: the caller looks such
+    // words up by Unicode's rules where it must.
+    Meaning find(const ScriptWord &word) const
     {
-        const Entry &entry = m_entries[slot(chars, length)];
-        const bool same = ((entry.chars.low ^ chars.low) | (entry.chars.high ^ chars.high) | quint64(entry.length ^ length)) == 0;
-        return same ? entry.meaning : FirstWord::Other;
+        const FoldedChars &chars = word.chars();
+        const Spelling<Meaning> &entry = m_entries[slot(chars, word.length())];
+        const bool same = ((entry.chars.low ^ chars.low) | (entry.chars.high ^ chars.high)
+                           | quint64(entry.length ^ word.length()) | quint64(!word.isAscii()))
+            == 0;
+        return same ? entry.meaning : Meaning{};
     }
 
 private:
-    struct Entry
-    {
-        FoldedChars chars;
-        qsizetype length = 0; // 0: a free slot, which no word of letters matches
-        FirstWord meaning = FirstWord::Other;
-    };
-
-    // Some ten times the ~100 spellings, so that a multiplier without collisions turns up within
-    // a few hundred tries; a look-up touches one slot, so the size costs no cache.
-    static constexpr int slotBits = 10;
-
     constexpr size_t slot(const FoldedChars &chars, qsizetype length) const
     {
-        return size_t(((chars.low ^ (chars.high << 7) ^ quint64(length)) * m_multiplier) >> (64 - slotBits));
+        return size_t(((chars.low ^ (chars.high << 7) ^ quint64(length)) * m_multiplier) >> (64 - SlotBits));
     }
 
     // Fills the table for the current multiplier; when two spellings collide, empties it again
-    // (only the slots taken: a thousand tries must not clear the whole table each) and fails.
-    consteval bool fill()
+    // (only the slots taken: a thousand tries must not clear the whole table each) and fails. A
+    // free slot has length 0, which no word of letters has.
+    template <size_t Count>
+    consteval bool fill(const std::array<Spelling<Meaning>, Count> &spellings)
     {
-        int added = 0;
-        const bool filled = forEachSpelling([&](const FoldedChars &chars, qsizetype length, FirstWord meaning) {
-            Entry &entry = m_entries[slot(chars, length)];
-            if (entry.length != 0)
+        for (size_t added = 0; added < Count; ++added) {
+            const Spelling<Meaning> &spelling = spellings[added];
+            Spelling<Meaning> &entry = m_entries[slot(spelling.chars, spelling.length)];
+            if (entry.length != 0) {
+                for (size_t i = 0; i < added; ++i)
+                    m_entries[slot(spellings[i].chars, spellings[i].length)] = {};
                 return false;
-            entry = {chars, length, meaning};
-            ++added;
-            return true;
-        });
-        if (!filled) {
-            forEachSpelling([&](const FoldedChars &chars, qsizetype length, FirstWord) {
-                if (added-- == 0)
-                    return false;
-                m_entries[slot(chars, length)] = {};
-                return true;
-            });
-        }
-        return filled;
-    }
-
-    // Calls `visit` with every spelling, commands also abbreviated down to their shortest, while
-    // it returns true; whether it always did.
-    static consteval bool forEachSpelling(const auto &visit)
-    {
-        const auto words = [&](const Keyword &word, FirstWord meaning, qsizetype shortest) {
-            for (qsizetype length = shortest; length <= word.length; ++length) {
-                if (!visit(word.chars.prefix(length), length, meaning))
-                    return false;
             }
-            return true;
-        };
-        if (!words("begin", FirstWord::BlockStart, 5) || !words("declare", FirstWord::BlockStart, 7)
-            || !words("create", FirstWord::Create, 6))
-            return false;
-        for (const Command &command : commands) {
-            if (!words(command.name, command.name == "set" ? FirstWord::Set : FirstWord::Command, command.shortest))
-                return false;
+            entry = spelling;
         }
         return true;
     }
 
     quint64 m_multiplier = 0x9E3779B97F4A7C15ULL;
-    std::array<Entry, size_t(1) << slotBits> m_entries{};
+    std::array<Spelling<Meaning>, size_t(1) << SlotBits> m_entries{};
 };
+
+// The first words that tell a statement's kind: the keywords, and every spelling of the client
+// commands. Some ten times as many slots, so that a multiplier without collisions turns up within a
+// few hundred tries; a look-up touches one slot, so the size costs no cache.
+constexpr WordTable<FirstWord, 10> firstWords([] {
+    constexpr size_t commandSpellings = [] {
+        size_t count = 0;
+        for (const Command &command : commands)
+            count += command.name.size() - size_t(command.shortest) + 1;
+        return count;
+    }();
+    std::array<Spelling<FirstWord>, 3 + commandSpellings> spellings{};
+    size_t count = 0;
+    spell(spellings, count, "begin", FirstWord::BlockStart, 5);
+    spell(spellings, count, "declare", FirstWord::BlockStart, 7);
+    spell(spellings, count, "create", FirstWord::Create, 6);
+    for (const Command &command : commands)
+        spell(spellings, count, command.name, command.name == "set" ? FirstWord::Set : FirstWord::Command, size_t(command.shortest));
+    return spellings;
+}());
+
+// What a word after CREATE tells.
+enum class CreateWord : quint8 {
+    Other,
+    StoredUnit, // a PL/SQL unit follows
+    Option,     // OR REPLACE, EDITIONABLE: the kind comes later
+};
+
+constexpr WordTable<CreateWord, 6> createWords([] {
+    std::array<Spelling<CreateWord>, 11> spellings{};
+    size_t count = 0;
+    for (const std::string_view unit : {"procedure", "function", "package", "trigger", "type", "library", "java"})
+        spell(spellings, count, unit, CreateWord::StoredUnit, unit.size());
+    for (const std::string_view option : {"or", "replace", "editionable", "noneditionable"})
+        spell(spellings, count, option, CreateWord::Option, option.size());
+    return spellings;
+}());
+
+// SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL.
+constexpr WordTable<bool, 4> sqlAfterSet([] {
+    std::array<Spelling<bool>, 4> spellings{};
+    size_t count = 0;
+    for (const std::string_view word : {"transaction", "role", "constraint", "constraints"})
+        spell(spellings, count, word, true, word.size());
+    return spellings;
+}());
 
 // Tells a statement's kind from its leading words.
 class StatementHead
@@ -431,26 +428,23 @@ public:
             return StatementKind::PlSql;
         case FirstWord::Command:
             return StatementKind::LineCommand;
-        case FirstWord::Set: {
-            // SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL.
-            static constexpr Keywords<4> sqlAfterSet = {"transaction", "role", "constraint", "constraints"};
-            const bool sql = ScriptWord(m_text, skipSpaceAndComments(first.end())).isAnyOf(sqlAfterSet);
-            return sql ? StatementKind::Sql : StatementKind::LineCommand;
-        }
+        case FirstWord::Set:
+            return sqlAfterSet.find(ScriptWord(m_text, skipSpaceAndComments(first.end()))) ? StatementKind::Sql
+                                                                                            : StatementKind::LineCommand;
         case FirstWord::Create:
             break;
         }
-        static constexpr Keywords<7> storedUnits = {"procedure", "function", "package", "trigger", "type", "library", "java"};
-        static constexpr Keywords<4> createOptions = {"or", "replace", "editionable", "noneditionable"};
         for (qsizetype end = first.end();;) {
             const ScriptWord word(m_text, skipSpaceAndComments(end));
-            if (word.length() == 0)
-                return StatementKind::Sql;
-            if (word.isAnyOf(storedUnits))
+            switch (createWords.find(word)) {
+            case CreateWord::StoredUnit:
                 return StatementKind::PlSql;
-            if (!word.isAnyOf(createOptions))
+            case CreateWord::Option:
+                end = word.end();
+                break;
+            case CreateWord::Other:
                 return StatementKind::Sql;
-            end = word.end();
+            }
         }
     }
 
@@ -487,9 +481,8 @@ private:
 
     FirstWord meaningOf(const ScriptWord &word) const
     {
-        static constexpr FirstWords firstWords;
         if (word.isAscii())
-            return firstWords.find(word.chars(), word.length());
+            return firstWords.find(word);
         // Letters beyond ASCII fold by Unicode's rules, as the client compares: such a word may
         // name a command, never a keyword.
         const QStringView text = m_text.sliced(word.start(), word.length());
