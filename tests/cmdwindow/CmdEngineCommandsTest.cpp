@@ -212,6 +212,35 @@ TEST_F(CmdEngineCommandsTest, BreakDuringALongScriptFileEndsTheWholeRunOnce)
 
 } // namespace
 
+TEST_F(CmdEngineCommandsTest, AutotracePlanIsOfTheStatementJustRunAndLeavesTheTransactionOpen)
+{
+    run(QStringLiteral("create table emp (empno number(4), deptno number(2))"));
+    run(QStringLiteral("commit"));
+    paste(QStringLiteral("insert into dept values (30, 'SALES', null);"));
+    ASSERT_TRUE(session.inTransaction());
+    const QString text = paste(QStringLiteral("set autotrace traceonly explain\nselect dname from dept;\n"
+                                              "select empno from emp;"));
+    const qsizetype second = text.indexOf(QStringLiteral("SQL> select empno from emp;"));
+    ASSERT_GT(second, 0) << text.toStdString();
+    EXPECT_TRUE(text.left(second).contains(QStringLiteral("| DEPT "))) << text.toStdString();
+    EXPECT_FALSE(text.mid(second).contains(QStringLiteral("| DEPT "))) << text.toStdString();
+    EXPECT_TRUE(text.mid(second).contains(QStringLiteral("| EMP "))) << text.toStdString();
+    // The plan's clean-up committed nothing: the insert is still the user's to roll back.
+    EXPECT_TRUE(session.inTransaction());
+    paste(QStringLiteral("set autotrace off\nrollback;"));
+    EXPECT_TRUE(paste(QStringLiteral("select count(*) from dept where deptno = 30;")).contains(QStringLiteral("\n0 ")));
+}
+
+TEST_F(CmdEngineCommandsTest, HostRunsTheProgramWithItsOwnArgumentsAndNoShell)
+{
+    // No shell reads the line: variables, command substitution and wildcards reach the program as typed.
+    const QString text = paste(QStringLiteral("host echo $HOME \"a  b\" `id` *"));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n$HOME a  b `id` *\n"))) << text.toStdString();
+    paste(QStringLiteral("host no-such-program-here"));
+    EXPECT_TRUE(console.errors.value(0).startsWith(QStringLiteral("Cannot run \"no-such-program-here\"")))
+        << console.errors.value(0).toStdString();
+}
+
 TEST_F(CmdEngineCommandsTest, AutotraceExplainPrintsThePlanTable)
 {
     const QString text = paste(QStringLiteral("set autotrace traceonly explain\nselect deptno from dept where deptno > 10;"));

@@ -1,7 +1,9 @@
+#include "platform/oracle/SqlMonitor.h"
 #include "tests/cmdwindow/CmdEngineFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -229,10 +231,20 @@ TEST_F(CmdEngineTest, SpoolReplacesItsFileOnlyWhenItEndsAndRefusesAFileItCannotO
     EXPECT_EQ(paste(QStringLiteral("show spool")), QStringLiteral("SQL> show spool\nspool OFF\nSQL> "));
 }
 
-TEST_F(CmdEngineTest, PasswordOfConnectNeverReachesEchoHistoryOrSpool)
+TEST_F(CmdEngineTest, PasswordOfConnectNeverReachesEchoHistorySpoolOrMonitor)
 {
+    QStringList monitored;
+    SqlMonitor &monitor = SqlMonitor::instance();
+    monitor.setActive(true);
+    const auto inactive = qScopeGuard([&monitor] { monitor.setActive(false); });
+    const QMetaObject::Connection reports = QObject::connect(
+        &monitor, &SqlMonitor::statementExecuted, [&monitored](const QString &text) { monitored << text; });
+    const auto disconnected = qScopeGuard([&reports] { QObject::disconnect(reports); });
     const QString file = folder.filePath(QStringLiteral("logon.lst"));
     const QString text = paste(QStringLiteral("spool ") + file + QStringLiteral("\nconnect scott/tiger@demo\nspool off"));
+    EXPECT_FALSE(monitored.isEmpty()) << "the logon's own statements are reported";
+    for (const QString &report : std::as_const(monitored))
+        EXPECT_FALSE(report.contains(QStringLiteral("tiger"))) << report.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("tiger")));
     EXPECT_TRUE(text.contains(QStringLiteral("SQL> connect scott/********@demo")));
     EXPECT_TRUE(text.contains(QStringLiteral("Connected as scott@demo")));

@@ -146,6 +146,25 @@ TEST_F(CmdWindowTest, BreakEndsALongRunAndEnablesExecuteAgain)
         << window.console().text().toStdString();
 }
 
+TEST_F(CmdWindowTest, NoSecondRunStartsWhileOneRuns)
+{
+    TFrmCommandWindow &window = *newWindow();
+    database->responses().add(slowQueryResponse());
+    type(window, QStringLiteral("select 'slow' from dual;"));
+    ASSERT_TRUE(window.isRunning());
+    // Execute with a script on the Editor page, a command typed at the prompt, a run asked directly.
+    window.editor().setText(QStringLiteral("prompt second"));
+    window.ExecuteSQL();
+    type(window, QStringLiteral("prompt third"));
+    EXPECT_FALSE(window.RumCmdMain(QStringLiteral("prompt fourth"), false));
+    ASSERT_TRUE(GuiTest::waitFor([&window] { return window.CanBreak(); }));
+    main->actions().action(QStringLiteral("actBreak"))->trigger();
+    ASSERT_TRUE(settle(window));
+    const QString text = window.console().text();
+    for (const char *word : {" second", " third", " fourth"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(word))) << word << '\n' << text.toStdString();
+}
+
 TEST_F(CmdWindowTest, AFileFromTheCommandLineRunsInANewWindow)
 {
     QTemporaryDir folder;
