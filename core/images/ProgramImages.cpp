@@ -1,6 +1,7 @@
 #include "core/images/ProgramImages.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -207,6 +208,19 @@ const QHash<QString, CommandImage> &commandImages()
     return images;
 }
 
+// Ours for a standard theme name, for desktops without an icon theme: the commands' picture where
+// one fits, else the one of that name under ":/icons/standard"; null when we have none.
+QIcon ownStandardImage(const QString &name)
+{
+    static const QHash<QString, QString> shared = {
+        {QStringLiteral("media-playback-start"), QStringLiteral(":/icons/commands/execute.svg")},
+        {QStringLiteral("media-playback-stop"), QStringLiteral(":/icons/commands/break.svg")},
+        {QStringLiteral("edit-find"), QStringLiteral(":/icons/commands/find.svg")},
+    };
+    const QString file = shared.value(name, QStringLiteral(":/icons/standard/%1.svg").arg(name));
+    return QFile::exists(file) ? QIcon(file) : QIcon();
+}
+
 } // namespace
 
 namespace ProgramImages {
@@ -253,7 +267,7 @@ QIcon themeImage(const QString &name)
     static QHash<QString, QIcon> cache;
     auto found = cache.constFind(name);
     if (found == cache.cend())
-        found = cache.insert(name, QIcon::fromTheme(name));
+        found = cache.insert(name, QIcon::fromTheme(name, ownStandardImage(name)));
     return *found;
 }
 

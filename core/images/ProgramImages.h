@@ -20,9 +20,10 @@ QList<int> objectImageIndexes();
 // The image of a toolbar command ("ToolBarExecute"); a null icon for names without one.
 QIcon commandImage(const QString &toolbarName);
 
-// The application style's standard picture and the desktop theme's image of a standard name, each
-// read once: the style reads its file and the theme searches its folders every time they are asked,
-// and result pages ask for the same few for every page and row.
+// The application style's standard picture and the desktop theme's image of a standard name (ours
+// where the desktop has no theme or no such image), each read once: the style reads its file and the
+// theme searches its folders every time they are asked, and result pages ask for the same few for
+// every page and row.
 QIcon standardImage(QStyle::StandardPixmap pixmap);
 QIcon themeImage(const QString &name);
 

@@ -22,6 +22,9 @@ TEST_F(ResultFormTest, DataFaceWithItsToolbarAndStatementLogFace)
               QStringLiteral("tbRefresh tbInsert tbDelete tbPost tbCancel tbCopyRow | tbFetchNextPage tbFetchAllRecords | "
                              "tbTranspose tbFindColumn tbPreviousRecord tbNextRecord | tbExport | tbLinks "
                              "tbSelectDropdownLists tbSortByTitleCaption"));
+    // Pictures also on a desktop without an icon theme: captions alone overflow the toolbar.
+    for (QAction *action : form->tbarSelectButtons().actions())
+        EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->objectName().toStdString();
     EXPECT_FALSE(form->DBGridSelectResult().isHidden());
     EXPECT_TRUE(form->DBGridDML().isHidden());
 
