@@ -20,6 +20,16 @@ constexpr int directPage = 1000;
 
 } // namespace
 
+int NextFetchAllBatch(int batch, qint64 readMs, int pageRows)
+{
+    const int page = std::max(pageRows, 1);
+    if (readMs < shortReadMs)
+        return std::max(std::min(batch * 2, largestBatch), page);
+    if (readMs > refreshIntervalMs)
+        return std::max(int(qint64(batch) * refreshIntervalMs / readMs), page);
+    return std::max(batch, page);
+}
+
 qint64 ResultTickCount()
 {
     static const QElapsedTimer clock = [] {
@@ -293,8 +303,7 @@ bool QuerySelectResult::FetchAllRecords(TFrmMDIChild *hostWindow, const std::fun
             loadDirectly(batch);
         else
             SmartQuery.fetchPastGate(batch);
-        if (read.elapsed() < shortReadMs)
-            batch = std::min(batch * 2, largestBatch);
+        batch = NextFetchAllBatch(batch, read.elapsed(), pOraQuery->fetchRows());
         if (sinceRefresh.elapsed() < refreshIntervalMs)
             continue;
         QCoreApplication::processEvents();

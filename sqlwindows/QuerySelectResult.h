@@ -146,3 +146,8 @@ private:
 
 // Milliseconds since an arbitrary start, for QueryStartTime.
 qint64 ResultTickCount();
+
+// Fetch-all's next batch after one of `batch` rows took `readMs`: twice as many after a short read,
+// as many as fit the 121 ms refresh interval after a long one (so that a slow source does not hold
+// the interface, or Break, for seconds), never fewer than a page of `pageRows`.
+int NextFetchAllBatch(int batch, qint64 readMs, int pageRows);

@@ -136,6 +136,28 @@ TEST(QueryColumnsInfoTest, ConditionNamesEachTableOnceUnderItsOwner)
             << c.sql;
 }
 
+// A batch that stalls the interface must not be repeated, and none may be empty: an empty batch
+// would fetch nothing and never end.
+TEST(FetchAllBatchTest, GrowsOnShortReadsAndShrinksToTheRefreshIntervalOnLongOnes)
+{
+    const struct
+    {
+        int batch;
+        qint64 readMs;
+        int page;
+        int next;
+    } cases[] = {
+        {25, 5, 25, 50},            // short: twice as many
+        {1 << 20, 5, 25, 1 << 20},  // ... up to the largest batch
+        {100, 90, 25, 100},         // about one refresh: kept
+        {12800, 3025, 25, 512},     // long: what fits 121 ms
+        {100, 100000, 25, 25},      // never below a page
+        {1, 500, 0, 1},             // never empty
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NextFetchAllBatch(c.batch, c.readMs, c.page), c.next) << c.batch << " rows in " << c.readMs << " ms";
+}
+
 TEST(RowsSelectedTextTest, CountsAreWorded)
 {
     EXPECT_EQ(GetStrRowsSelected(0), QStringLiteral("no rows selected"));
