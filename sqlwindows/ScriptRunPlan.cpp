@@ -28,7 +28,7 @@ bool TextNeedsExecuteCheck(const QList<ScriptStatement> &statements, const QStri
     if (statements.isEmpty())
         return !cmdIsSelect(text);
     return std::any_of(statements.cbegin(), statements.cend(),
-                       [&text](const ScriptStatement &s) { return !cmdIsSelect(s.text(text)); });
+                       [&text](const ScriptStatement &s) { return !cmdIsSelect(s.view(text)); });
 }
 
 QString StatementCaptionWord(QStringView text)
@@ -71,15 +71,17 @@ QList<ScriptStep> PlanScriptSteps(const QList<ScriptStatement> &statements, cons
     QList<ScriptStep> steps;
     steps.reserve(statements.size());
     for (int index = 0; index < statements.size(); ++index) {
-        ScriptStep step;
-        step.index = index;
-        step.sql = statements.at(index).text(text);
-        const QString body = DeleteCommentsLeft(step.sql);
+        // Read in place and past its leading comments once: a script has thousands of statements.
+        const QStringView sql = statements.at(index).view(text);
+        const QStringView body = sql.sliced(LeadingCommentsLength(sql));
         if (body.isEmpty())
             continue;
+        ScriptStep step;
+        step.index = index;
         step.caption = StatementCaptionWord(body);
         if (IsSkippedCaptionWord(step.caption))
             continue;
+        step.sql = sql.toString();
         step.isQuery = cmdIsSelect(body);
         step.batchable = !step.isQuery && !asksForValues(step.sql);
         steps.append(std::move(step));

@@ -1,7 +1,5 @@
 #include "core/sqltext/StatementText.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <initializer_list>
 
@@ -35,13 +33,13 @@ bool isStatementSeparator(QChar c)
 
 // As IsFirstWord(GetClearCmd(cmd), word) for each word, read in place: a script's plan asks this of
 // every statement.
-bool startsWithAnyWord(const QString &cmd, std::initializer_list<const char *> words)
+bool startsWithAnyWord(QStringView cmd, std::initializer_list<const char *> words)
 {
-    const QString text = DeleteCommentsLeft(cmd);
+    const QStringView text = cmd.sliced(LeadingCommentsLength(cmd));
     qsizetype start = 0;
     while (start < text.size() && (isLineBreakOrBlank(text[start]) || text[start] == u'('))
         ++start;
-    const QStringView head = QStringView(text).sliced(start).left(10);
+    const QStringView head = text.sliced(start).left(10);
     return std::any_of(words.begin(), words.end(), [head](const char *word) {
         const QLatin1StringView lower(word);
         if (head.size() <= lower.size() || !isStatementSeparator(head[lower.size()]))
@@ -100,24 +98,33 @@ QString Delete__Comments(const QString &sql)
     return result;
 }
 
-QString DeleteCommentsLeft(const QString &sql)
+qsizetype LeadingCommentsLength(QStringView sql)
 {
-    QString text = sql;
+    const auto isLineBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    qsizetype at = 0;
     for (;;) {
-        qsizetype i = 0;
-        while (i < text.size() && isLineBreakOrBlank(text[i]))
-            ++i;
-        text.remove(0, i);
-        if (text.startsWith(QStringLiteral("--"))) {
-            const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
-            text = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);
-        } else if (text.startsWith(QStringLiteral("/*"))) {
-            const qsizetype commentEnd = text.indexOf(QStringLiteral("*/"), 2);
-            text = commentEnd < 0 ? QString() : text.mid(commentEnd + 2);
+        while (at < sql.size() && isLineBreakOrBlank(sql[at]))
+            ++at;
+        const QStringView rest = sql.sliced(at);
+        if (rest.startsWith(u"--")) {
+            const auto lineEnd = std::find_if(rest.cbegin(), rest.cend(), isLineBreak);
+            if (lineEnd == rest.cend())
+                return sql.size();
+            at += lineEnd - rest.cbegin() + 1;
+        } else if (rest.startsWith(u"/*")) {
+            const qsizetype commentEnd = rest.indexOf(u"*/", 2);
+            if (commentEnd < 0)
+                return sql.size();
+            at += commentEnd + 2;
         } else {
-            return text;
+            return at;
         }
     }
+}
+
+QString DeleteCommentsLeft(const QString &sql)
+{
+    return sql.sliced(LeadingCommentsLength(sql));
 }
 
 QString GetClearCmd(const QString &cmd)
@@ -134,7 +141,7 @@ bool IsFirstWord(const QString &AText, const QString &AWord)
     return AText.size() > AWord.size() && AText.startsWith(AWord) && isStatementSeparator(AText[AWord.size()]);
 }
 
-bool cmdIsSelect(const QString &cmd) { return startsWithAnyWord(cmd, {"select", "with"}); }
+bool cmdIsSelect(QStringView cmd) { return startsWithAnyWord(cmd, {"select", "with"}); }
 
 bool cmdForInitTransaction(const QString &cmd)
 {

@@ -20,6 +20,8 @@ QString Delete__Comments(const QString &sql);
 // The text without leading blanks, line breaks, "--" lines and "/* ... */" blocks. An unclosed leading
 // "/*" comments out the whole rest, which gives the empty text.
 QString DeleteCommentsLeft(const QString &sql);
+// How many characters at the text's start DeleteCommentsLeft drops.
+qsizetype LeadingCommentsLength(QStringView sql);
 
 // The first ten characters of the command, lower case, after leading comments, blanks and "(".
 QString GetClearCmd(const QString &cmd);
@@ -27,7 +29,7 @@ QString GetClearCmd(const QString &cmd);
 // True when AText is longer than AWord, starts with it (case-sensitive) and a statement separator follows.
 bool IsFirstWord(const QString &AText, const QString &AWord);
 
-bool cmdIsSelect(const QString &cmd);
+bool cmdIsSelect(QStringView cmd);
 bool cmdForInitTransaction(const QString &cmd);
 bool cmdIsCreateOrDrop(const QString &cmd);
 

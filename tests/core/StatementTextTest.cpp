@@ -49,7 +49,7 @@ TEST(StatementTextTest, StatementKinds)
         {"update t set a = 1", false, false, false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(cmdIsSelect(c.cmd), c.select) << c.cmd;
+        EXPECT_EQ(cmdIsSelect(QString::fromUtf8(c.cmd)), c.select) << c.cmd;
         EXPECT_EQ(cmdForInitTransaction(c.cmd), c.transaction) << c.cmd;
         EXPECT_EQ(cmdIsCreateOrDrop(c.cmd), c.createOrDrop) << c.cmd;
     }
