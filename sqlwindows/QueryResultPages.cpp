@@ -96,13 +96,8 @@ TTabSheetWj *QueryResultPages::addPage(std::unique_ptr<TTabSheetWj> page, const 
                                        const QString &caption, PageImage image)
 {
     page->setObjectName(objectName);
-    addTab(page.get(), icon(image), caption);
+    addTab(page.get(), pageIcon(image), caption);
     return page.release();
-}
-
-QIcon QueryResultPages::icon(PageImage image)
-{
-    return pageIcon(image);
 }
 
 TTabSheetWj *QueryResultPages::pageAt(int index) const
@@ -117,7 +112,7 @@ TTabSheetWj *QueryResultPages::activePage() const
 
 void QueryResultPages::setPageImage(TTabSheetWj &page, PageImage image)
 {
-    setTabIcon(indexOf(&page), icon(image));
+    setTabIcon(indexOf(&page), pageIcon(image));
 }
 
 bool QueryResultPages::refuseDuringRun() const

@@ -73,7 +73,5 @@ private:
     bool refuseDuringRun() const;
     void freePages(const std::function<bool(const TTabSheetWj &)> &which);
 
-    static QIcon icon(PageImage image);
-
     QMenu *m_popup;
 };

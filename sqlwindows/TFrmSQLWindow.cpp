@@ -848,8 +848,9 @@ void TFrmSQLWindow::logBatchOutcomes(BatchProgress &progress)
         const BatchOutcome &outcome = progress.backlog.at(done);
         const ScriptStep &step = progress.step(outcome.index);
         setScriptLines(progress.run, step);
-        progress.ranStatements.append({step.sql, outcome.sqlFunctionCode, double(outcome.timeOfExecution) / 10000.0});
-        LogOutcome log{double(outcome.timeOfExecution) / 10000.0, outcome.error, {}};
+        const double seconds = double(outcome.timeOfExecution) / 10000.0;
+        progress.ranStatements.append({step.sql, outcome.sqlFunctionCode, seconds});
+        LogOutcome log{seconds, outcome.error, {}};
         if (outcome.error.isEmpty()) {
             const QString feedback = statementDone(outcome.sqlFunctionCode, outcome.rowsProcessed, step.sql);
             if (isRowCountCode(outcome.sqlFunctionCode))

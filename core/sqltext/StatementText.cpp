@@ -31,15 +31,21 @@ bool isStatementSeparator(QChar c)
     return separators.contains(c);
 }
 
-// As IsFirstWord(GetClearCmd(cmd), word) for each word, read in place: a script's plan asks this of
-// every statement.
-bool startsWithAnyWord(QStringView cmd, std::initializer_list<const char *> words)
+// The first ten characters of the command after leading comments, blanks and "(", in place.
+QStringView clearCmdHead(QStringView cmd)
 {
     const QStringView text = cmd.sliced(LeadingCommentsLength(cmd));
     qsizetype start = 0;
     while (start < text.size() && (isLineBreakOrBlank(text[start]) || text[start] == u'('))
         ++start;
-    const QStringView head = text.sliced(start).left(10);
+    return text.sliced(start).left(10);
+}
+
+// As IsFirstWord(GetClearCmd(cmd), word) for each word, read in place: a script's plan asks this of
+// every statement.
+bool startsWithAnyWord(QStringView cmd, std::initializer_list<const char *> words)
+{
+    const QStringView head = clearCmdHead(cmd);
     return std::any_of(words.begin(), words.end(), [head](const char *word) {
         const QLatin1StringView lower(word);
         if (head.size() <= lower.size() || !isStatementSeparator(head[lower.size()]))
@@ -129,11 +135,7 @@ QString DeleteCommentsLeft(const QString &sql)
 
 QString GetClearCmd(const QString &cmd)
 {
-    const QString text = DeleteCommentsLeft(cmd);
-    qsizetype i = 0;
-    while (i < text.size() && (isLineBreakOrBlank(text[i]) || text[i] == u'('))
-        ++i;
-    return text.mid(i, 10).toLower();
+    return clearCmdHead(cmd).toString().toLower();
 }
 
 bool IsFirstWord(const QString &AText, const QString &AWord)

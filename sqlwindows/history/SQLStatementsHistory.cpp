@@ -16,7 +16,8 @@ namespace {
 const QString NewestFirst = QStringLiteral("ID DESC");
 const QString ShownField = QStringLiteral("StatementForShow");
 
-// Statements that are one and the same to the history: equal one-line forms, letter case aside.
+// Statements that are one and the same to the history: equal one-line forms (GetMinSQLText, which
+// every entry keeps as the shown field), letter case aside.
 QString keyOf(const QString &compact)
 {
     return compact.toCaseFolded();
@@ -228,9 +229,9 @@ void SQLStatementsHistory::indexEntries()
 {
     m_idsByKey.clear();
     const int idField = MT_SQLStatements.fieldByName(QStringLiteral("ID")).index();
-    const int statementField = MT_SQLStatements.fieldByName(QStringLiteral("Statement")).index();
+    const int shownField = MT_SQLStatements.fieldByName(ShownField).index();
     for (int row = 0; row < MT_SQLStatements.recordCount(); ++row)
-        m_idsByKey.insert(keyOf(GetMinSQLText(MT_SQLStatements.valueAt(row, statementField).toString())),
+        m_idsByKey.insert(keyOf(MT_SQLStatements.valueAt(row, shownField).toString()),
                           MT_SQLStatements.valueAt(row, idField).toLongLong());
     m_indexed = true;
 }
@@ -239,7 +240,7 @@ void SQLStatementsHistory::dropOldest()
 {
     while (MT_SQLStatements.recordCount() > MaxEntries) {
         MT_SQLStatements.last();
-        m_idsByKey.remove(keyOf(GetMinSQLText(MT_SQLStatements.fieldByName(QStringLiteral("Statement")).asString())),
+        m_idsByKey.remove(keyOf(MT_SQLStatements.fieldByName(ShownField).asString()),
                           MT_SQLStatements.fieldByName(QStringLiteral("ID")).asInteger());
         MT_SQLStatements.deleteRecord();
     }
