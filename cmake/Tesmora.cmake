@@ -16,9 +16,18 @@ set(TESMORA_PCH_HEADERS
   <QWidget> <QDialog> <QAction> <QLabel> <QLineEdit> <QPushButton> <QLayout> <QMainWindow>
   <memory> <vector> <functional> <optional>)
 
-add_library(tesmora_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(tesmora_pch PUBLIC tesmora_common)
-target_precompile_headers(tesmora_pch PRIVATE ${TESMORA_PCH_HEADERS})
+if(TESMORA_USE_PCH)
+  add_library(tesmora_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(tesmora_pch PUBLIC tesmora_common)
+  target_precompile_headers(tesmora_pch PRIVATE ${TESMORA_PCH_HEADERS})
+endif()
+
+# tesmora_reuse_pch(<target> <pch target>): compiles <target> with the shared header when there is one.
+function(tesmora_reuse_pch target pch_target)
+  if(TESMORA_USE_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${pch_target})
+  endif()
+endfunction()
 
 # tesmora_library(<target> [EXCLUDE_DIRS dir...] [DEPS target...])
 #   Builds the .cpp/.h files below the current folder, except the named sub-folders
@@ -33,5 +42,5 @@ function(tesmora_library target)
   endforeach()
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC tesmora_common ${ARG_DEPS})
-  target_precompile_headers(${target} REUSE_FROM tesmora_pch)
+  tesmora_reuse_pch(${target} tesmora_pch)
 endfunction()

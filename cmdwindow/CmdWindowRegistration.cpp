@@ -5,6 +5,7 @@
 #include "core/services/CmdWindowServices.h"
 #include "platform/editor/SyntaxEditor.h"
 
+#include <QTabWidget>
 #include <algorithm>
 
 namespace {

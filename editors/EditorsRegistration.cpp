@@ -3,6 +3,8 @@
 #include "core/services/ObjectEditorDialogServices.h"
 #include "editors/dialogs/TFrmNewTableName.h"
 
+#include <QDialog>
+
 namespace {
 
 class EditorDialogs : public ObjectEditorDialogServices

@@ -4,12 +4,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
-# A fresh clone in another folder still hits the compiler cache.
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+. "$root/scripts/ccache-env.sh"
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Line tables only: the program keeps its optimisation and readable back traces, and the build compiles
+# and links much less than with full debug information.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESMORA_DEBUG_INFO=lines >/dev/null
 # The load limit keeps several builds on one machine from starving each other.
 cmake --build "$root/build" --parallel "$(nproc)" -- -l "$(( $(nproc) + 2 ))"

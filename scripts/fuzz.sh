@@ -11,9 +11,7 @@ target=${1:?usage: scripts/fuzz.sh <target> [minutes]}
 minutes=${2:-10}
 "$root/scripts/install-deps.sh"
 
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+. "$root/scripts/ccache-env.sh"
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESMORA_FUZZERS=ON >/dev/null
 cmake --build "$root/build-fuzz" --target "fuzz_$target" -- -l "$(( $(nproc) + 2 ))"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache mold pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libqscintilla2-qt6-dev libgl-dev
   libsqlite3-dev zlib1g-dev libminizip-dev libpcre2-dev libjpeg-dev libssl-dev
   libxlsxwriter-dev mdbtools-dev nlohmann-json3-dev libshp-dev

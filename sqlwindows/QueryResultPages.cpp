@@ -3,6 +3,7 @@
 #include "core/images/ProgramImages.h"
 #include "core/messages/Messages.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>

@@ -11,6 +11,7 @@
 #include "sqlwindows/ResultServerFilter.h"
 #include "sqlwindows/columns/TFrmVisibleColumns.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>

@@ -8,6 +8,7 @@
 #include "platform/grid/export/GridSpreadsheetExports.h"
 #include "shell/dialogs/TDM_Dlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>

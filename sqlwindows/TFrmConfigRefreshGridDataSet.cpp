@@ -3,6 +3,7 @@
 #include "core/errors/ExceptionPolicy.h"
 #include "sqlwindows/RefreshDelays.h"
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>

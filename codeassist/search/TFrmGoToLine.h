@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QKeyEvent;
+class QPushButton;
 class QsciScintilla;
 
 // "Go to Line": a line number, with the numbers used before in this run.

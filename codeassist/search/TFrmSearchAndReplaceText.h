@@ -10,6 +10,8 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSlider;
 class QToolButton;

@@ -1,27 +1,13 @@
 #include "core/sqltext/StatementText.h"
 
+#include "core/text/StringHelpers.h"
+
 #include <algorithm>
 #include <initializer_list>
 
 namespace {
 
 bool isLineBreakOrBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-
-QString trimmedLeft(const QString &s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s[i].isSpace())
-        ++i;
-    return s.mid(i);
-}
-
-QString trimmedRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1].isSpace())
-        --n;
-    return s.left(n);
-}
 
 QString withoutPrefix(const QString &s, QStringView prefix) { return s.startsWith(prefix) ? s.mid(prefix.size()) : s; }
 

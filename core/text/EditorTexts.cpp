@@ -1,16 +1,10 @@
 #include "core/text/EditorTexts.h"
 
+#include "core/text/StringHelpers.h"
+
 namespace {
 
 constexpr qsizetype kStatusWidth = 41;
-
-QString trimmedLeft(const QString &text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start).isSpace())
-        ++start;
-    return text.mid(start);
-}
 
 bool holdsCode(const QString &text)
 {

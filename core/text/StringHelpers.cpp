@@ -24,3 +24,19 @@ QString IncludeBackslash(const QString &APath)
         return APath;
     return APath + u'/';
 }
+
+QString trimmedLeft(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    return s.mid(i);
+}
+
+QString trimmedRight(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1].isSpace())
+        --n;
+    return s.left(n);
+}

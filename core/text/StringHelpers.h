@@ -24,6 +24,10 @@ inline void pNull() {}
 QString N_format(const QString &number, int kol, QChar Symbol, bool LSide);
 QString N_format_spaces(const QString &number, int kol, bool LSide);
 
+// s without its leading (trailing) white space; the other end stays as it is.
+QString trimmedLeft(const QString &s);
+QString trimmedRight(const QString &s);
+
 // First character upper case, the rest lower case.
 QString AnsiInitCapsCase(const QString &s);
 

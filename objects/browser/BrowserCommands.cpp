@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QTreeView>
 
 namespace {

@@ -9,6 +9,7 @@
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/SessionRoutines.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 
@@ -27,9 +28,9 @@ void insertAtCaret(QsciScintilla &editor, const QString &text)
     editor.SendScintilla(QsciScintilla::SCI_GOTOPOS, position + long(written.toUtf8().size()));
 }
 
-QList<DropObject> dropObjects(const QList<TtnData> &nodes)
+QList<DroppedObject> dropObjects(const QList<TtnData> &nodes)
 {
-    QList<DropObject> objects;
+    QList<DroppedObject> objects;
     for (const TtnData &node : nodes)
         objects.append({node.ObjectType, node.ObjectOwner, node.ObjectName});
     return objects;

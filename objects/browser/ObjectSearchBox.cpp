@@ -2,6 +2,7 @@
 
 #include "core/settings/IniFile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>

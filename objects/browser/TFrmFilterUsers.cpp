@@ -6,6 +6,7 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "core/messages/Messages.h"
 #include "core/objects/ObjectKinds.h"
 #include "objects/find/FindLinesQuery.h"
+#include "objects/find/FoundRows.h"
 #include "objects/find/HitLinesText.h"
 #include "objects/find/TFrmFindDBObjExpndPanel.h"
 #include "objects/find/TFrmFindDatabaseObjects.h"
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr int TopGap = 5;
-
-bool isViewType(const QString &type)
-{
-    const QString upper = type.toUpper();
-    return upper == QLatin1String("VIEW") || upper == QLatin1String("MATERIALIZED VIEW");
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/sqltext/DdlText.h"
+#include "objects/find/FoundRows.h"
 #include "objects/find/FoundRowsTable.h"
 #include "objects/find/TFrmFindDatabaseObjects.h"
 #include "objects/menu/MenuOperationForObjectType.h"
@@ -20,19 +21,10 @@
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/connections/WaitCursor.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <algorithm>
-
-namespace {
-
-bool isViewType(const QString &type)
-{
-    const QString upper = type.toUpper();
-    return upper == QLatin1String("VIEW") || upper == QLatin1String("MATERIALIZED VIEW");
-}
-
-} // namespace
 
 QSet<QString> VisibleFindResultItems(TObjectTypeWj current, bool readOnlyItems)
 {

@@ -53,3 +53,9 @@ QList<int> HitLines(const QString &lines)
     }
     return numbers;
 }
+
+bool isViewType(const QString &type)
+{
+    const QString upper = type.toUpper();
+    return upper == QLatin1String("VIEW") || upper == QLatin1String("MATERIALIZED VIEW");
+}

@@ -7,6 +7,9 @@
 #include <QString>
 #include <vector>
 
+// Whether a hit of this type is a view or a materialized view (their hits carry the query text).
+bool isViewType(const QString &type);
+
 // One hit of an object search: an object, column, constraint, index or comment.
 struct FoundRow
 {

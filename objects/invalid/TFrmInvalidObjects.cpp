@@ -23,6 +23,7 @@
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/dialogs/TDM_Dlg.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -14,6 +14,7 @@
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>

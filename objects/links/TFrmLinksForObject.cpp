@@ -16,6 +16,7 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

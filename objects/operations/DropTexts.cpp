@@ -20,7 +20,7 @@ bool isTableLike(TObjectTypeWj type)
 }
 
 // The column values of the rows that belong to the object.
-QStringList objectValues(const DictionaryRows &rows, const DropObject &object, const QString &column,
+QStringList objectValues(const DictionaryRows &rows, const DroppedObject &object, const QString &column,
                          const QString &constraintType = {})
 {
     QStringList values;
@@ -33,7 +33,7 @@ QStringList objectValues(const DictionaryRows &rows, const DropObject &object, c
     return values;
 }
 
-QString keyCondition(const DictionaryRows &keys, const DropObject &object)
+QString keyCondition(const DictionaryRows &keys, const DroppedObject &object)
 {
     QStringList columns = objectValues(keys, object, QStringLiteral("COLUMN_NAME"), QStringLiteral("P"));
     if (columns.isEmpty())
@@ -47,9 +47,9 @@ QString keyCondition(const DictionaryRows &keys, const DropObject &object)
     return TrimmedRight(keysText);
 }
 
-QString objectText(int kind, const DropObject &object, const DictionaryRows &columnRows, const DictionaryRows &keys,
+QString objectText(int kind, const DroppedObject &object, const DictionaryRows &columnRows, const DictionaryRows &keys,
                    bool keysRead, const QString &end,
-                   const std::function<QString(const DropObject &)> &functionCall)
+                   const std::function<QString(const DroppedObject &)> &functionCall)
 {
     QString objName = AnsiLowerCaseForObjNameWithDelimiter(
         GetFullVariantObjName(GetEngName(object.owner), GetEngName(object.name)), u'.', false);
@@ -124,10 +124,10 @@ bool HasColumnText(TObjectTypeWj type)
     return isTableLike(type) || type == wjFunction || type == wjRecycle_Bin_Table;
 }
 
-QString DropTableCondition(const QList<DropObject> &objects)
+QString DropTableCondition(const QList<DroppedObject> &objects)
 {
     QStringList conditions;
-    for (const DropObject &object : objects) {
+    for (const DroppedObject &object : objects) {
         if (isTableLike(object.type))
             conditions.append(QStringLiteral("(c.owner = ") + SqlStringLiteral(object.owner) + QStringLiteral(" and c.table_name = ")
                               + SqlStringLiteral(object.name) + u')');
@@ -135,13 +135,13 @@ QString DropTableCondition(const QList<DropObject> &objects)
     return conditions.join(QStringLiteral(" or "));
 }
 
-QString BuildDropText(int kind, const QList<DropObject> &objects, const DictionaryRows &columns,
+QString BuildDropText(int kind, const QList<DroppedObject> &objects, const DictionaryRows &columns,
                       const DictionaryRows &keys, const QString &statementEnd,
-                      const std::function<QString(const DropObject &)> &functionCall)
+                      const std::function<QString(const DroppedObject &)> &functionCall)
 {
     const bool keysRead = needsKeys(kind) && !DropTableCondition(objects).isEmpty();
     QString result;
-    for (const DropObject &object : objects)
+    for (const DroppedObject &object : objects)
         result += objectText(kind, object, columns, keys, keysRead, statementEnd, functionCall);
     return result;
 }
@@ -168,7 +168,7 @@ QString PlaceDropText(const QString &text, const QString &caretLine)
     return kCrLf + result;
 }
 
-QString SetDDTextFromSelObj(int kind, const QList<DropObject> &objects)
+QString SetDDTextFromSelObj(int kind, const QList<DroppedObject> &objects)
 {
     CheckMainSessionConn_Abort();
     const QString condition = DropTableCondition(objects);
@@ -182,7 +182,7 @@ QString SetDDTextFromSelObj(int kind, const QList<DropObject> &objects)
         keys = ReadDictionaryRows(QString(DM->TS.GetText(QStringLiteral("KeysColumns")))
                                       .replace(QStringLiteral("&owner__table_name"), condition));
     }
-    return BuildDropText(kind, objects, columns, keys, EndDMLChar(Preferences()), [](const DropObject &function) -> QString {
+    return BuildDropText(kind, objects, columns, keys, EndDMLChar(Preferences()), [](const DroppedObject &function) -> QString {
         const RoutineCall call = GetFuncParams(wjFunction, function.owner, function.name, {}, kDropCallColumn);
         return call.procName + call.arguments;
     });

@@ -24,7 +24,7 @@ enum DropTextKind {
     DropSelectCurrval = 8,
 };
 
-struct DropObject
+struct DroppedObject
 {
     TObjectTypeWj type = wjUnknown;
     QString owner;
@@ -36,18 +36,18 @@ bool HasColumnText(TObjectTypeWj type);
 
 // "(c.owner = 'A' and c.table_name = 'B') or (...)" over the tables, views and materialized views; empty
 // when there are none.
-QString DropTableCondition(const QList<DropObject> &objects);
+QString DropTableCondition(const QList<DroppedObject> &objects);
 
 // The texts of every object, one after the other. `columns` holds OWNER, TABLE_NAME, COLUMN_NAME in
 // column order; `keys` COLUMN_NAME, OWNER, TABLE_NAME, CONSTRAINT_TYPE in key position order;
 // `functionCall` gives a function's "name(arguments)"; `statementEnd` is the DML terminator.
-QString BuildDropText(int kind, const QList<DropObject> &objects, const DictionaryRows &columns,
+QString BuildDropText(int kind, const QList<DroppedObject> &objects, const DictionaryRows &columns,
                       const DictionaryRows &keys, const QString &statementEnd,
-                      const std::function<QString(const DropObject &)> &functionCall);
+                      const std::function<QString(const DroppedObject &)> &functionCall);
 
 // The text as it goes in at the caret of a line: trimmed at the right; on a line of blanks every line takes
 // that indent (the first stands at the caret already), after other text it starts on a new line.
 QString PlaceDropText(const QString &text, const QString &caretLine);
 
 // The statement texts of the objects, read from the dictionary on the main session.
-QString SetDDTextFromSelObj(int kind, const QList<DropObject> &objects);
+QString SetDDTextFromSelObj(int kind, const QList<DroppedObject> &objects);

@@ -6,6 +6,8 @@
 #include "objects/operations/TFrmSelectOverloadingFunctions.h"
 #include "shell/datamodules/TDM.h"
 
+#include <QDialog>
+
 namespace {
 
 bool isPackageMember(TObjectTypeWj type)

@@ -19,6 +19,7 @@
 #include "shell/datamodules/TDM_SPR.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScopeGuard>
 
 namespace {

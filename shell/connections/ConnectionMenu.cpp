@@ -2,6 +2,7 @@
 
 #include "shell/connections/ConnectionController.h"
 
+#include <QAction>
 #include <QActionGroup>
 
 ConnectionMenu::ConnectionMenu(ConnectionController &controller, QWidget *parent)

@@ -6,6 +6,7 @@
 #include "shell/connections/PasswordChange.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>

@@ -17,6 +17,7 @@
 #include "shell/mainwindow/TFrmMain.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 
 OracleSession &ProgramConnectionHost::mainSession()

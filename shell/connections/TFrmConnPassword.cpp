@@ -4,6 +4,7 @@
 #include "shell/connections/ConnectModes.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>

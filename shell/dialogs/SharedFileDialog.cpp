@@ -2,6 +2,7 @@
 
 #include "core/dialogs/FileDialogFilter.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 

@@ -3,6 +3,7 @@
 #include "core/errors/SilentAbort.h"
 #include "core/settings/SettingsStore.h"
 
+#include <QDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 

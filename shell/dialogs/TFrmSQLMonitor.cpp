@@ -11,6 +11,7 @@
 #include <Qsci/qsciscintilla.h>
 #undef signals
 #undef slots
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>

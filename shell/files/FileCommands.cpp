@@ -12,6 +12,7 @@
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>

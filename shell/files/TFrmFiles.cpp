@@ -12,6 +12,8 @@
 #include "shell/mdichild/ScriptFiles.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>

@@ -7,8 +7,10 @@
 #include "shell/mainwindow/SessionCommandTexts.h"
 #include "shell/mainwindow/TFrmMain.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace {

@@ -29,6 +29,7 @@
 #include "shell/mainwindow/TaskWindow.h"
 #include "shell/windowlist/TFrmWindowList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>

@@ -31,6 +31,7 @@
 #include "shell/mainwindow/TaskWindow.h"
 #include "shell/windowlist/CopyNewMenuItems.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>

@@ -25,6 +25,7 @@
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 #include "shell/mdichild/TextTargets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>

@@ -11,6 +11,7 @@
 #include "shell/mdichild/EditorContextMenu.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QKeyEvent>

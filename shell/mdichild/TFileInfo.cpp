@@ -9,6 +9,7 @@
 #include "shell/mdichild/TFrmFileChanged.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,5 +1,6 @@
 #include "shell/windowlist/CopyNewMenuItems.h"
 
+#include <QAction>
 #include <QMenu>
 
 void CopyNEWMenuItems(const QMenu &source, QMenu &target)

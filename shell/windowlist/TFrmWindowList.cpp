@@ -12,12 +12,14 @@
 #include "shell/windowlist/WindowListModel.h"
 #include "shell/windowlist/WindowListView.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QChildEvent>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>

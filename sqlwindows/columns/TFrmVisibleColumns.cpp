@@ -3,6 +3,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>

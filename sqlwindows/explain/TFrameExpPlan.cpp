@@ -24,6 +24,7 @@
 #include "sqlwindows/explain/PlanOperationNotes.h"
 #include "sqlwindows/explain/PlanTreeModel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>

@@ -27,9 +27,11 @@
 #include "sqlwindows/export/TFrmGridExportSettings.h"
 #include "sqlwindows/export/UniqueIndexColumns.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 QString rightPadded(const QString &name, qsizetype width)
 {
     return name.leftJustified(width, u' ');

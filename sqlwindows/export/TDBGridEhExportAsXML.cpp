@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 bool isNameStart(QChar c)
 {
     return c.isLetter() || c == u'_';

@@ -21,6 +21,7 @@
 #include <Qsci/qsciscintilla.h>
 #undef signals
 #undef slots
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>

@@ -22,6 +22,7 @@
 #include <Qsci/qscilexeryaml.h>
 #undef signals
 #undef slots
+#include <QAction>
 #include <QMenu>
 
 namespace {

@@ -17,6 +17,7 @@
 #include "sqlwindows/valueeditor/ValueImagePage.h"
 #include "sqlwindows/valueeditor/ValuePicture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>

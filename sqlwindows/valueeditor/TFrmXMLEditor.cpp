@@ -10,6 +10,7 @@
 #include "sqlwindows/valueeditor/EditorSearchKeys.h"
 #include "sqlwindows/valueeditor/ValuePrinting.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>

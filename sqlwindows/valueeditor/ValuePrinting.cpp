@@ -9,6 +9,7 @@
 #undef slots
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPrintDialog>

@@ -23,13 +23,13 @@ protected:
         DemoMainSession::TearDown();
     }
 
-    static QString text(int kind, const QList<DropObject> &objects)
+    static QString text(int kind, const QList<DroppedObject> &objects)
     {
         return PlaceDropText(SetDDTextFromSelObj(kind, objects), {});
     }
 };
 
-const DropObject kEmp{wjTable, "DEMO", "EMP"};
+const DroppedObject kEmp{wjTable, "DEMO", "EMP"};
 
 TEST_F(DropTextsTest, StatementShapesOfATable)
 {
@@ -76,7 +76,7 @@ TEST(DropTextPlacementTest, IndentOrNewLine)
 TEST(DropTextPlacementTest, PipelinedFunctionIsQueriedThroughTable)
 {
     const QString built = BuildDropText(DropSelect, {{wjFunction, "DEMO", "ROWS_OF"}}, {}, {}, ";",
-                                        [](const DropObject &function) -> QString { return function.name.toLower() + "(a => :a)"; });
+                                        [](const DroppedObject &function) -> QString { return function.name.toLower() + "(a => :a)"; });
     EXPECT_EQ(built, "select *\r\nfrom table(rows_of(a => :a));\r\n\r\n");
 }
 

@@ -15,7 +15,9 @@
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/GuiTest.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 

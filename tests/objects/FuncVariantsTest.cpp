@@ -2,6 +2,7 @@
 #include "objects/operations/TFrmSelectOverloadingFunctions.h"
 #include "tests/objects/DemoMainSession.h"
 
+#include <QDialog>
 #include <QTableWidget>
 #include <QTest>
 

@@ -6,6 +6,7 @@
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

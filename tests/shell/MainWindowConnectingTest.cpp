@@ -21,6 +21,7 @@
 #include "tests/support/GuiTest.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>

@@ -9,6 +9,7 @@
 #include "tests/support/GuiTest.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>

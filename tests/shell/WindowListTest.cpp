@@ -10,6 +10,7 @@
 #include "shell/windowlist/WindowListView.h"
 #include "tests/support/GuiTest.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>

@@ -9,6 +9,7 @@
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>

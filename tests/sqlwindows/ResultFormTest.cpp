@@ -5,6 +5,7 @@
 #include "sqlwindows/SessionRuns.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QToolBar>

@@ -14,10 +14,12 @@
 #include "tests/support/GuiTest.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>

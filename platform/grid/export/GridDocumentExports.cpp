@@ -2,7 +2,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 // Each RTF cell is this wide (twips): an inch and a half.
 constexpr int RtfCellWidth = 2160;
 

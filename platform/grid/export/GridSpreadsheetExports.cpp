@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 constexpr int SpreadsheetDigits = 15;
 
 QString spreadsheetMLDateTime(const QVariant &value, ValueClass valueClass)

@@ -4,8 +4,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 bool needsQuotes(QStringView text, QChar separator, QChar quote)
 {
     for (const QChar c : text)

@@ -11,6 +11,9 @@
 
 class QIODevice;
 
+// The line break of every text format the exporters write.
+inline const QString CrLf = QStringLiteral("\r\n");
+
 // The base of every grid exporter. ExportToStream calls WritePrefix, then WriteRecord once per row
 // of the source, then WriteSuffix; WriteRecord reads the current row through value() and text().
 // Text goes out as UTF-8, or as UTF-16 little-endian with its byte-order mark when bUnicode is on,

@@ -18,11 +18,6 @@
 
 namespace {
 
-[[noreturn]] void raise(int code, const QString &text, int offset = -1)
-{
-    throw OracleError::fromCode(code, text, offset);
-}
-
 bool startsConstraint(const SqlToken &token)
 {
     return token.isAnyWord({"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"});
@@ -249,9 +244,9 @@ private:
         const bool disabled = TablePartConverter::disables(text);
         TableDefinition::Part part = TableDefinition::partFromText(m_converter.convert(text));
         if (!part.column.isEmpty() && m_definition.columnIndex(part.column) >= 0)
-            raise(1430, QStringLiteral("column being added already exists in table"), offsetAt(pos));
+            throw OracleError::fromCode(1430, QStringLiteral("column being added already exists in table"), offsetAt(pos));
         if (!part.constraint.isEmpty() && constraintNameUsed(part.constraint))
-            raise(2264, QStringLiteral("name already used by an existing constraint"), offsetAt(pos));
+            throw OracleError::fromCode(2264, QStringLiteral("name already used by an existing constraint"), offsetAt(pos));
         if (disabled) {
             m_disabled.append(part.text); // Oracle checks no row against a constraint made disabled
             return;
@@ -281,7 +276,7 @@ private:
                 if (wordAt(at, "ENABLE") || wordAt(at, "DISABLE")) {
                     const QString name = constraintNamedAt(pos);
                     if (name.isEmpty())
-                        raise(2430 + wordAt(at, "DISABLE"), QStringLiteral("cannot %1 constraint (%2) - no such constraint")
+                        throw OracleError::fromCode(2430 + wordAt(at, "DISABLE"), QStringLiteral("cannot %1 constraint (%2) - no such constraint")
                                                                   .arg(wordAt(at, "ENABLE") ? QStringLiteral("enable") : QStringLiteral("disable"),
                                                                        textBetween(pos, at)), offsetAt(pos));
                     if (wordAt(at, "ENABLE"))
@@ -308,7 +303,7 @@ private:
         const ColumnParts change = ColumnParts::read(text);
         const int index = m_definition.columnIndex(change.name);
         if (index < 0)
-            raise(904, QStringLiteral("\"%1\": invalid identifier").arg(change.name), offsetAt(pos));
+            throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(change.name), offsetAt(pos));
         ColumnParts column = ColumnParts::read(m_definition.parts().at(index).text);
         const SqlTokens changeTokens = significantTokens(tokenizeSql(change.rest));
         int identityEnd = 0;
@@ -329,7 +324,7 @@ private:
             rest.clear();
         } else if (rest.startsWith(QLatin1StringView("NOT NULL"), Qt::CaseInsensitive)
                    && column.rest.contains(QLatin1StringView("NOT NULL"), Qt::CaseInsensitive)) {
-            raise(1442, QStringLiteral("column to be modified to NOT NULL is already NOT NULL"), offsetAt(pos));
+            throw OracleError::fromCode(1442, QStringLiteral("column to be modified to NOT NULL is already NOT NULL"), offsetAt(pos));
         }
         if (!rest.isEmpty()) {
             column.rest = QString(column.rest + u' ' + m_converter.convert(QStringLiteral("X ") + rest).mid(2)).trimmed();
@@ -375,7 +370,7 @@ private:
                     return (part.constraint == name && at == 0) || (tokens.at(at).isWord(QLatin1StringView("CONSTRAINT"))
                                                                     && at + 1 < tokens.size() && tokens.at(at + 1).name() == name);
                 }))
-                raise(2443, QStringLiteral("Cannot drop constraint  - nonexistent constraint"), offsetAt(pos + 1));
+                throw OracleError::fromCode(2443, QStringLiteral("Cannot drop constraint  - nonexistent constraint"), offsetAt(pos + 1));
             return;
         }
         if (wordAt(pos, "PRIMARY") || wordAt(pos, "UNIQUE")) {
@@ -387,7 +382,7 @@ private:
                         return false;
                     return primary || namesAfter(tokens, kind + 1) == columns || (part.column.size() && columns == QStringList{part.column});
                 }))
-                raise(primary ? 2441 : 2442, primary ? QStringLiteral("Cannot drop nonexistent primary key")
+                throw OracleError::fromCode(primary ? 2441 : 2442, primary ? QStringLiteral("Cannot drop nonexistent primary key")
                                                      : QStringLiteral("Cannot drop nonexistent unique key"), offsetAt(pos));
             return;
         }
@@ -395,7 +390,7 @@ private:
         for (const QString &column : columns) {
             const int index = m_definition.columnIndex(column);
             if (index < 0)
-                raise(904, QStringLiteral("\"%1\": invalid identifier").arg(column), offsetAt(pos));
+                throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(column), offsetAt(pos));
             m_definition.parts().removeAt(index);
             m_originalColumns.remove(column);
         }
@@ -411,7 +406,7 @@ private:
                     }),
                     parts.end());
         if (m_definition.columns().isEmpty())
-            raise(12983, QStringLiteral("cannot drop all columns in a table"), offsetAt(pos));
+            throw OracleError::fromCode(12983, QStringLiteral("cannot drop all columns in a table"), offsetAt(pos));
         m_changed = true;
         (void)end;
     }
@@ -511,7 +506,7 @@ private:
         const QString name = constraintNamedAt(at);
         if (name.isEmpty()) {
             const QString written = wordAt(at, "CONSTRAINT") ? m_tokens.value(at + 1).name() : textBetween(at, end);
-            raise(enable ? 2430 : 2431, enable ? QStringLiteral("cannot enable constraint (%1) - no such constraint").arg(written)
+            throw OracleError::fromCode(enable ? 2430 : 2431, enable ? QStringLiteral("cannot enable constraint (%1) - no such constraint").arg(written)
                                                : QStringLiteral("cannot disable constraint (%1) - no such constraint").arg(written),
                   offsetAt(wordAt(at, "CONSTRAINT") ? at + 1 : at));
         }
@@ -570,7 +565,7 @@ private:
         else
             clause = removeUnnamed(type, constraintColumns(m_db, m_owner, name), constraintField(name, "SEARCH_CONDITION").toString());
         if (!clause)
-            raise(2431, QStringLiteral("cannot disable constraint (%1) - no such constraint").arg(name), offset);
+            throw OracleError::fromCode(2431, QStringLiteral("cannot disable constraint (%1) - no such constraint").arg(name), offset);
         const SqlTokens tokens = significantTokens(tokenizeSql(*clause));
         const QString body = tokens.value(0).isWord(QLatin1StringView("CONSTRAINT")) && tokens.size() > 2 ? clause->mid(tokens.at(2).offset) : *clause;
         m_disabled.append(QStringLiteral("CONSTRAINT %1 %2").arg(quotedIdentifier(name), body));
@@ -595,7 +590,7 @@ private:
             tables.append(children.value(2).toString());
         }
         if (!references.isEmpty() && !cascade)
-            raise(2297, QStringLiteral("cannot disable constraint (%1.%2) - dependencies exist").arg(m_owner, key), offset);
+            throw OracleError::fromCode(2297, QStringLiteral("cannot disable constraint (%1.%2) - dependencies exist").arg(m_owner, key), offset);
         for (int i = 0; i < references.size(); ++i) {
             if (references.at(i).owner == m_owner && tables.at(i) == m_name) {
                 disableConstraint(references.at(i).name, false, offset);
@@ -647,7 +642,7 @@ private:
         const QVariant rOwner = constraintField(name, "R_OWNER");
         if (rOwner.isValid() && !rOwner.isNull()
             && DisabledConstraints::contains(m_db, rOwner.toString(), constraintField(name, "R_CONSTRAINT_NAME").toString()))
-            raise(2270, QStringLiteral("no matching unique or primary key for this column-list"), offset);
+            throw OracleError::fromCode(2270, QStringLiteral("no matching unique or primary key for this column-list"), offset);
         const SqlTokens tokens = significantTokens(tokenizeSql(entry->definition));
         const QString kind = tokens.value(2).name();
         const QString condition = kind == u"CHECK" && tokens.size() > 4 ? entry->definition.mid(tokens.at(3).offset) : QString();
@@ -673,7 +668,7 @@ private:
             const QString target = m_tokens.value(pos + 1).name();
             const QualifiedName to{m_owner, target.contains(u'.') ? target.section(u'.', 1) : target};
             if (CatalogObjects::nameUsed(m_db, to))
-                raise(955, QStringLiteral("name is already used by an existing object"), offsetAt(pos + 1));
+                throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), offsetAt(pos + 1));
             execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedIdentifier(m_physical), quotedIdentifier(to.physical())));
             for (const char *table : {"emu_tab_comments", "emu_col_comments", "emu_disabled_constraints"})
                 execSqlite(m_db, QStringLiteral("UPDATE %1 SET TABLE_NAME = ? WHERE OWNER = ? AND TABLE_NAME = ?").arg(QLatin1StringView(table)),
@@ -684,9 +679,9 @@ private:
             const QString from = m_tokens.value(pos + 1).name();
             const QString to = m_tokens.value(pos + 3).name();
             if (m_definition.columnIndex(from) < 0)
-                raise(904, QStringLiteral("\"%1\": invalid identifier").arg(from), offsetAt(pos + 1));
+                throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(from), offsetAt(pos + 1));
             if (m_definition.columnIndex(to) >= 0)
-                raise(957, QStringLiteral("duplicate column name"), offsetAt(pos + 3));
+                throw OracleError::fromCode(957, QStringLiteral("duplicate column name"), offsetAt(pos + 3));
             execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(quotedIdentifier(m_physical), quotedIdentifier(from), quotedIdentifier(to)));
             execSqlite(m_db, QStringLiteral("UPDATE emu_col_comments SET COLUMN_NAME = ? WHERE OWNER = ? AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
                        {to, m_owner, m_name, from});
@@ -696,11 +691,11 @@ private:
             const QString from = m_tokens.value(pos + 1).name();
             const QString to = m_tokens.value(pos + 3).name();
             if (constraintNameUsed(to))
-                raise(2264, QStringLiteral("name already used by an existing constraint"), offsetAt(pos + 3));
+                throw OracleError::fromCode(2264, QStringLiteral("name already used by an existing constraint"), offsetAt(pos + 3));
             if (!removeConstraint([&](const TableDefinition::Part &, const SqlTokens &tokens, int at) {
                     return tokens.at(at).isWord(QLatin1StringView("CONSTRAINT")) && at + 1 < tokens.size() && tokens.at(at + 1).name() == from;
                 }))
-                raise(23292, QStringLiteral("The constraint does not exist"), offsetAt(pos + 1));
+                throw OracleError::fromCode(23292, QStringLiteral("The constraint does not exist"), offsetAt(pos + 1));
             // Put it back under the new name: read it from the statement as it stood.
             m_changed = false;
             TableDefinition original(selectSqliteValue(m_db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
@@ -721,7 +716,7 @@ private:
             rebuild.run();
             return;
         }
-        raise(14155, QStringLiteral("missing PARTITION or SUBPARTITION keyword"), offsetAt(pos));
+        throw OracleError::fromCode(14155, QStringLiteral("missing PARTITION or SUBPARTITION keyword"), offsetAt(pos));
     }
 
     // A copy that breaks the changed definition: Oracle's "cannot validate" for what was added.
@@ -765,7 +760,7 @@ void alterTable(EmulatorSession &session, const QString &sql, const SqlTokens &t
     sqlite3 *db = database.handle();
     // ALTER TABLE [schema.]name ...
     if (tokens.size() < 3)
-        raise(903, QStringLiteral("invalid table name"));
+        throw OracleError::fromCode(903, QStringLiteral("invalid table name"));
     int pos = 2;
     QString schema;
     QString name = tokens.at(pos).name();
@@ -776,7 +771,7 @@ void alterTable(EmulatorSession &session, const QString &sql, const SqlTokens &t
     }
     const QualifiedName table{schema.isEmpty() ? session.schema() : schema, name};
     if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?"), {table.physical()}).isValid())
-        raise(942, QStringLiteral("table or view does not exist"), tokens.at(2).offset);
+        throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(2).offset);
     const RewrittenSql rewritten = rewriteOracleSql(sql, database.rewriteContext(session.schema()));
     TableAlteration alteration(session, table.physical(), rewritten.text);
     alteration.run(3);

@@ -15,14 +15,6 @@
 
 namespace {
 
-EmulatedRoutine procedure(QStringList parameters, QList<bool> outputs, std::function<void(RoutineContext &)> body)
-{
-    return {std::move(parameters), std::move(outputs), false, [body = std::move(body)](RoutineContext &context) {
-                body(context);
-                return QVariant();
-            }};
-}
-
 void setSessionColumn(RoutineContext &context, const char *column)
 {
     execSqlite(context.session().database().handle(), QStringLiteral("UPDATE emu_sessions SET %1 = ? WHERE SID = ?").arg(QLatin1StringView(column)),
@@ -34,24 +26,24 @@ void setSessionColumn(RoutineContext &context, const char *column)
 void registerBuiltinRoutines(EmulatorDatabase &database)
 {
     registerScriptRoutines(database);
-    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.ENABLE"), procedure({QStringLiteral("BUFFER_SIZE")}, {false},
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.ENABLE"), emulatedProcedure({QStringLiteral("BUFFER_SIZE")}, {false},
                                                                              [](RoutineContext &c) { c.session().enableOutput(true); }));
-    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.DISABLE"), procedure({}, {},
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.DISABLE"), emulatedProcedure({}, {},
                                                                               [](RoutineContext &c) { c.session().enableOutput(false); }));
-    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT_LINE"), procedure({QStringLiteral("A")}, {false},
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT_LINE"), emulatedProcedure({QStringLiteral("A")}, {false},
                                                                                [](RoutineContext &c) { c.putLine(c.argument(0).toString()); }));
-    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT"), procedure({QStringLiteral("A")}, {false},
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT"), emulatedProcedure({QStringLiteral("A")}, {false},
                                                                           [](RoutineContext &c) { c.session().put(c.argument(0).toString()); }));
-    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.NEW_LINE"), procedure({}, {}, [](RoutineContext &c) { c.session().newLine(); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.NEW_LINE"), emulatedProcedure({}, {}, [](RoutineContext &c) { c.session().newLine(); }));
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.GET_LINE"),
-                             procedure({QStringLiteral("LINE"), QStringLiteral("STATUS")}, {true, true}, [](RoutineContext &c) {
+                             emulatedProcedure({QStringLiteral("LINE"), QStringLiteral("STATUS")}, {true, true}, [](RoutineContext &c) {
                                  const auto line = c.session().takeLine();
                                  c.setArgument(0, line ? QVariant(*line) : QVariant());
                                  c.setArgument(1, line ? 0 : 1);
                              }));
     // The lines come back as a DBMS_OUTPUT.CHARARR (joined by line feeds in a client's bind).
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.GET_LINES"),
-                             procedure({QStringLiteral("LINES"), QStringLiteral("NUMLINES")}, {true, true}, [](RoutineContext &c) {
+                             emulatedProcedure({QStringLiteral("LINES"), QStringLiteral("NUMLINES")}, {true, true}, [](RoutineContext &c) {
                                  const int wanted = c.argument(1).isNull() ? INT_MAX : c.argument(1).toInt();
                                  QStringList lines;
                                  while (lines.size() < wanted) {
@@ -66,19 +58,19 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
                                  c.setArgument(0, QVariant::fromValue(array));
                                  c.setArgument(1, int(lines.size()));
                              }));
-    database.registerRoutine(QStringLiteral("DBMS_LOCK.SLEEP"), procedure({QStringLiteral("SECONDS")}, {false}, [](RoutineContext &c) {
+    database.registerRoutine(QStringLiteral("DBMS_LOCK.SLEEP"), emulatedProcedure({QStringLiteral("SECONDS")}, {false}, [](RoutineContext &c) {
                                  c.session().sleep(int(c.argument(0).toDouble() * 1000));
                              }));
     database.registerRoutine(QStringLiteral("DBMS_SESSION.SLEEP"), *database.routine(QStringLiteral("DBMS_LOCK__SLEEP")));
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_MODULE"),
-                             procedure({QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")}, {false, false}, [](RoutineContext &c) {
+                             emulatedProcedure({QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")}, {false, false}, [](RoutineContext &c) {
                                  setSessionColumn(c, "MODULE");
                              }));
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_ACTION"),
-                             procedure({QStringLiteral("ACTION_NAME")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "ACTION"); }));
+                             emulatedProcedure({QStringLiteral("ACTION_NAME")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "ACTION"); }));
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_CLIENT_INFO"),
-                             procedure({QStringLiteral("CLIENT_INFO")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "CLIENT_INFO"); }));
-    database.registerRoutine(QStringLiteral("DBMS_SESSION.SET_IDENTIFIER"), procedure({QStringLiteral("CLIENT_ID")}, {false}, [](RoutineContext &) {}));
+                             emulatedProcedure({QStringLiteral("CLIENT_INFO")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "CLIENT_INFO"); }));
+    database.registerRoutine(QStringLiteral("DBMS_SESSION.SET_IDENTIFIER"), emulatedProcedure({QStringLiteral("CLIENT_ID")}, {false}, [](RoutineContext &) {}));
     registerLobPackage(database);
     registerMetadataPackage(database);
     registerNameResolvePackage(database);

@@ -30,17 +30,12 @@ QString now()
     return storedDateText(QDateTime::currentDateTime());
 }
 
-[[noreturn]] void raise(int code, const QString &text, int offset = -1)
-{
-    throw OracleError::fromCode(code, text, offset);
-}
-
 } // namespace
 
 QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, int &pos)
 {
     if (pos >= tokens.size() || (tokens.at(pos).kind != SqlToken::Word && tokens.at(pos).kind != SqlToken::QuotedName))
-        raise(903, QStringLiteral("invalid table name"), pos < tokens.size() ? tokens.at(pos).offset : -1);
+        throw OracleError::fromCode(903, QStringLiteral("invalid table name"), pos < tokens.size() ? tokens.at(pos).offset : -1);
     QualifiedName name{session.schema(), tokens.at(pos).name()};
     if (pos + 2 < tokens.size() && tokens.at(pos + 1).isOperator(QLatin1StringView("."))) {
         name = {name.name, tokens.at(pos + 2).name()};
@@ -113,7 +108,7 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     const QualifiedName name = readName(session, tokens, pos);
     if (kind.sqlFunctionCode == 85) {
         if (!session.database().resolveTable(session.schema(), name.owner, name.name))
-            raise(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
+            throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
         execSqlite(db, QStringLiteral("DELETE FROM ") + quotedIdentifier(name.physical()));
         return;
     }
@@ -164,7 +159,7 @@ void readSequenceOptions(const SqlTokens &tokens, int pos, SequenceOptions &opti
         if (at < tokens.size() && tokens.at(at).isOperator(QLatin1StringView("-")))
             text = QStringLiteral("-"), ++at;
         if (at >= tokens.size() || tokens.at(at).kind != SqlToken::Number)
-            raise(1722, QStringLiteral("invalid number"), at < tokens.size() ? tokens.at(at).offset : -1);
+            throw OracleError::fromCode(1722, QStringLiteral("invalid number"), at < tokens.size() ? tokens.at(at).offset : -1);
         return QVariant(QString(text + tokens.at(at).text).toLongLong());
     };
     while (pos < tokens.size()) {
@@ -202,7 +197,7 @@ void sequence(EmulatorSession &session, const SqlTokens &tokens, const Statement
     const QString verb = tokens.first().name();
     const bool exists = CatalogObjects::exists(db, name, QStringLiteral("SEQUENCE"));
     if (verb != u"CREATE" && !exists)
-        raise(2289, QStringLiteral("sequence does not exist"), tokens.at(kind.nameIndex).offset);
+        throw OracleError::fromCode(2289, QStringLiteral("sequence does not exist"), tokens.at(kind.nameIndex).offset);
     if (verb == u"DROP") {
         execSqlite(db, QStringLiteral("DELETE FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"), {name.owner, name.name});
         execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'SEQUENCE'"),
@@ -211,7 +206,7 @@ void sequence(EmulatorSession &session, const SqlTokens &tokens, const Statement
     }
     if (verb == u"CREATE") {
         if (exists)
-            raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+            throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
         SequenceOptions options;
         readSequenceOptions(tokens, pos, options);
         execSqlite(db, QStringLiteral("INSERT INTO emu_sequences VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -244,7 +239,7 @@ void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementK
     const bool exists = CatalogObjects::exists(db, name, QStringLiteral("SYNONYM"));
     if (tokens.first().isWord(QLatin1StringView("DROP"))) {
         if (!exists)
-            raise(kind.isPublic ? 1432 : 1434, kind.isPublic ? QStringLiteral("public synonym to be dropped does not exist")
+            throw OracleError::fromCode(kind.isPublic ? 1432 : 1434, kind.isPublic ? QStringLiteral("public synonym to be dropped does not exist")
                                                                : QStringLiteral("private synonym to be dropped does not exist"));
         execSqlite(db, QStringLiteral("DELETE FROM emu_synonyms WHERE OWNER = ? AND SYNONYM_NAME = ?"), {name.owner, name.name});
         execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'SYNONYM'"),
@@ -252,9 +247,9 @@ void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementK
         return;
     }
     if (exists && !kind.orReplace)
-        raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+        throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
     if (!wordAt(tokens, pos, "FOR"))
-        raise(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : -1);
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : -1);
     ++pos;
     const QualifiedName target = readName(session, tokens, pos);
     QVariant link;
@@ -274,13 +269,13 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
     const QString type = kind.objectType;
     if (verb == u"CREATE") {
         if (CatalogObjects::exists(db, name, type) && !kind.orReplace)
-            raise(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+            throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
         const int typeIndex = kind.nameIndex - (type.contains(u' ') ? 2 : 1);
         storeProgramUnit(session, name.owner, name.name, type, sql.mid(tokens.at(typeIndex).offset).trimmed());
         return;
     }
     if (!CatalogObjects::exists(db, name, type))
-        raise(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
+        throw OracleError::fromCode(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
     if (verb == u"DROP") {
         invalidateDependents(session, name, type);
         session.database().noteUnitChanged(name.owner, name.name);
@@ -315,7 +310,7 @@ void comment(EmulatorSession &session, const SqlTokens &tokens)
     sqlite3 *db = session.database().handle();
     const bool column = wordAt(tokens, 2, "COLUMN");
     if (!wordAt(tokens, 1, "ON") || (!column && !wordAt(tokens, 2, "TABLE") && !wordAt(tokens, 2, "MATERIALIZED")))
-        raise(905, QStringLiteral("missing keyword"));
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
     int pos = wordAt(tokens, 2, "MATERIALIZED") ? 4 : 3;
     QStringList parts;
     while (pos < tokens.size() && !tokens.at(pos).isWord(QLatin1StringView("IS"))) {
@@ -324,18 +319,18 @@ void comment(EmulatorSession &session, const SqlTokens &tokens)
         ++pos;
     }
     if (pos + 1 >= tokens.size() || tokens.at(pos + 1).kind != SqlToken::String || parts.isEmpty())
-        raise(905, QStringLiteral("missing keyword"));
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
     const QString text = tokens.at(pos + 1).stringValue();
     const QString columnName = column ? parts.takeLast() : QString();
     const QString schema = parts.size() > 1 ? parts.first() : QString();
     const auto table = session.database().resolveTable(session.schema(), schema, parts.value(parts.size() - 1));
     if (!table)
-        raise(942, QStringLiteral("table or view does not exist"), tokens.at(3).offset);
+        throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(3).offset);
     const QVariant value = text.isEmpty() ? QVariant() : QVariant(text);
     if (column) {
         if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM emu_tab_columns WHERE OWNER = ? AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
                                {table->owner, table->name, columnName}).isValid())
-            raise(904, QStringLiteral("\"%1\": invalid identifier").arg(columnName));
+            throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(columnName));
         execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_col_comments VALUES (?, ?, ?, ?)"),
                    {table->owner, table->name, columnName, value});
     } else {
@@ -349,12 +344,12 @@ void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind
     sqlite3 *db = database.handle();
     const QString verb = tokens.first().name();
     if (kind.nameIndex >= tokens.size())
-        raise(1935, QStringLiteral("missing user or role name"));
+        throw OracleError::fromCode(1935, QStringLiteral("missing user or role name"));
     const QString name = tokens.at(kind.nameIndex).name();
     const int pos = kind.nameIndex + 1;
     const auto password = [&]() -> QString {
         if (!wordAt(tokens, pos, "IDENTIFIED") || !wordAt(tokens, pos + 1, "BY") || pos + 2 >= tokens.size())
-            raise(988, QStringLiteral("missing or invalid password(s)"));
+            throw OracleError::fromCode(988, QStringLiteral("missing or invalid password(s)"));
         return tokens.at(pos + 2).kind == SqlToken::QuotedName ? tokens.at(pos + 2).name() : tokens.at(pos + 2).text;
     };
     if (verb == u"CREATE") {
@@ -362,7 +357,7 @@ void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind
         return;
     }
     if (!database.userExists(name))
-        raise(1918, QStringLiteral("user '%1' does not exist").arg(name));
+        throw OracleError::fromCode(1918, QStringLiteral("user '%1' does not exist").arg(name));
     if (verb == u"DROP") {
         SqliteStatement tables(db, QStringLiteral("SELECT type, name FROM sqlite_schema WHERE name LIKE ? ESCAPE '\\' "
                                                   "AND type IN ('table', 'view')"));
@@ -372,7 +367,7 @@ void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind
             drops.append(QStringLiteral("DROP %1 ").arg(tables.value(0).toString().toUpper())
                          + quotedIdentifier(tables.value(1).toString()));
         if (!drops.isEmpty() && !wordAt(tokens, pos, "CASCADE"))
-            raise(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(name));
+            throw OracleError::fromCode(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(name));
         execSqlite(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
         for (const QString &drop : std::as_const(drops))
             execSqlite(db, drop);
@@ -397,12 +392,12 @@ void renameTable(EmulatorSession &session, const SqlTokens &tokens)
 {
     // RENAME old TO new
     if (tokens.size() != 4 || !tokens.at(2).isWord(QLatin1StringView("TO")))
-        raise(905, QStringLiteral("missing keyword"));
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
     const QualifiedName from{session.schema(), tokens.at(1).name()};
     const QualifiedName to{session.schema(), tokens.at(3).name()};
     sqlite3 *db = session.database().handle();
     if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = ? AND type = 'table'"), {from.physical()}).isValid())
-        raise(942, QStringLiteral("table or view does not exist"), tokens.at(1).offset);
+        throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(1).offset);
     // What goes with the table's name is ALTER TABLE's to move.
     const QString alter = QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(quotedIdentifier(from.owner), quotedIdentifier(from.name),
                                                                                quotedIdentifier(to.name));
@@ -504,5 +499,5 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
              || type == u"TYPE" || type == u"TYPE BODY")
         programUnit(session, sql, tokens, kind);
     else
-        raise(3001, UnsupportedConstruct::message(tokens.first().name() + u' ' + type), tokens.first().offset);
+        throw OracleError::fromCode(3001, UnsupportedConstruct::message(tokens.first().name() + u' ' + type), tokens.first().offset);
 }

@@ -502,3 +502,23 @@ QVariant EmulatorDatabase::userEnvironment(const QString &parameter) const
         return session.nlsDateFormat();
     return {};
 }
+
+EmulatedRoutine emulatedProcedure(QStringList parameters, QList<bool> outputs,
+                                  std::function<void(RoutineContext &)> body)
+{
+    return {std::move(parameters), std::move(outputs), false, [body = std::move(body)](RoutineContext &context) {
+                body(context);
+                return QVariant();
+            }};
+}
+
+EmulatedRoutine emulatedFunction(QStringList parameters, std::function<QVariant(RoutineContext &)> body)
+{
+    QList<bool> outputs(parameters.size(), false);
+    return {std::move(parameters), std::move(outputs), true, std::move(body)};
+}
+
+EmulatedRoutine emulatedConstant(const QVariant &value)
+{
+    return emulatedFunction({}, [value](RoutineContext &) { return value; });
+}

@@ -31,6 +31,13 @@ struct EmulatedRoutine
     std::function<QVariant(RoutineContext &)> body;
 };
 
+// Handlers of a procedure (outputs: per parameter, OUT or IN OUT), of a function with IN parameters, and of
+// a constant function without parameters.
+EmulatedRoutine emulatedProcedure(QStringList parameters, QList<bool> outputs,
+                                  std::function<void(RoutineContext &)> body);
+EmulatedRoutine emulatedFunction(QStringList parameters, std::function<QVariant(RoutineContext &)> body);
+EmulatedRoutine emulatedConstant(const QVariant &value);
+
 // One emulated Oracle database on SQLite: users and their schemas, the dictionary, the routines
 // served by handlers, the responses staged by tests and the journal of statements. Sessions share
 // one SQLite connection, so they share one transaction; calls are serialised by a lock.

@@ -289,30 +289,25 @@ private:
     int m_nextId = 0;
 };
 
-bool word(const SqlTokens &tokens, int pos, const char *text)
-{
-    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(text));
-}
-
 } // namespace
 
 void runExplainPlan(EmulatorSession &session, const QString &sql, const SqlTokens &tokens)
 {
-    if (!word(tokens, 1, "PLAN"))
+    if (!isWordAt(tokens, 1, "PLAN"))
         throw OracleError::fromCode(905, QStringLiteral("missing keyword"), tokens.value(1).offset);
     QVariant statementId;
     QString table = QStringLiteral("PLAN_TABLE");
     int pos = 2;
-    if (word(tokens, pos, "SET") && word(tokens, pos + 1, "STATEMENT_ID") && pos + 3 < tokens.size()) {
+    if (isWordAt(tokens, pos, "SET") && isWordAt(tokens, pos + 1, "STATEMENT_ID") && pos + 3 < tokens.size()) {
         statementId = tokens.at(pos + 3).stringValue();
         pos += 4;
     }
-    if (word(tokens, pos, "INTO")) {
+    if (isWordAt(tokens, pos, "INTO")) {
         table.clear();
-        for (++pos; pos < tokens.size() && !word(tokens, pos, "FOR"); ++pos)
+        for (++pos; pos < tokens.size() && !isWordAt(tokens, pos, "FOR"); ++pos)
             table += tokens.at(pos).text;
     }
-    if (!word(tokens, pos, "FOR") || pos + 1 >= tokens.size())
+    if (!isWordAt(tokens, pos, "FOR") || pos + 1 >= tokens.size())
         throw OracleError::fromCode(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : int(sql.size()));
     const int statementStart = tokens.at(pos + 1).offset;
     const QString statementText = sql.mid(statementStart);

@@ -29,11 +29,6 @@ QString tokenKey(const SqlToken &token)
     return token.kind == SqlToken::Word ? token.text.toUpper() : token.text;
 }
 
-bool isName(const SqlToken &token)
-{
-    return token.kind == SqlToken::Word || token.kind == SqlToken::QuotedName;
-}
-
 QList<int> merged(const QList<int> &a, const QList<int> &b)
 {
     QList<int> result = a + b;
@@ -274,10 +269,10 @@ QString GroupingSetsRewrite::key(int first, int end) const
 
 int GroupingSetsRewrite::columnEnd(int first) const
 {
-    if (first >= m_tokens.size() || !isName(m_tokens.at(first)))
+    if (first >= m_tokens.size() || !m_tokens.at(first).isName())
         return first;
     int end = first + 1;
-    while (end + 1 < m_tokens.size() && m_tokens.at(end).isOperator(QLatin1StringView(".")) && isName(m_tokens.at(end + 1)))
+    while (end + 1 < m_tokens.size() && m_tokens.at(end).isOperator(QLatin1StringView(".")) && m_tokens.at(end + 1).isName())
         end += 2;
     const bool call = end < m_tokens.size() && m_tokens.at(end).isOperator(QLatin1StringView("("));
     return call ? first : end;
@@ -298,7 +293,7 @@ int GroupingSetsRewrite::matchAt(int pos, int end, int &length) const
         const auto [first, last] = m_expressions.at(j);
         const int size = last - first;
         // A lone name is a column only where no dot or call follows it.
-        if (size <= length || pos + size > end || (size == 1 && isName(m_tokens.at(first)) && column != pos + 1))
+        if (size <= length || pos + size > end || (size == 1 && m_tokens.at(first).isName() && column != pos + 1))
             continue;
         bool same = true;
         for (int k = 0; k < size && same; ++k)
@@ -355,14 +350,14 @@ QString GroupingSetsRewrite::selectItem(int first, int end)
     if (text == QueryBlock::text(m_sql, m_tokens, first, end))
         return text;
     const int last = end - 1;
-    const bool aliased = end - first >= 2 && isName(m_tokens.at(last)) && !at.wordAt(last, "END") && !at.operatorAt(last - 1, ".")
+    const bool aliased = end - first >= 2 && m_tokens.at(last).isName() && !at.wordAt(last, "END") && !at.operatorAt(last - 1, ".")
         && (m_tokens.at(last - 1).kind != SqlToken::Operator || at.operatorAt(last - 1, ")"));
     if (aliased)
         return text;
     // Unnamed, the column keeps the name Oracle gives it: a column's own, else the expression's text.
-    bool columnReference = isName(m_tokens.at(last));
+    bool columnReference = m_tokens.at(last).isName();
     for (int pos = first; pos < last && columnReference; ++pos)
-        columnReference = (pos - first) % 2 == 0 ? isName(m_tokens.at(pos)) : at.operatorAt(pos, ".");
+        columnReference = (pos - first) % 2 == 0 ? m_tokens.at(pos).isName() : at.operatorAt(pos, ".");
     QString name;
     if (columnReference) {
         name = m_tokens.at(last).name();

@@ -11,11 +11,6 @@ namespace {
 const QString kParent = QStringLiteral("EMU_CB_P");
 const QString kChild = QStringLiteral("EMU_CB_C");
 
-bool isName(const SqlToken &token)
-{
-    return token.kind == SqlToken::Word || token.kind == SqlToken::QuotedName;
-}
-
 const QSet<QString> &expressionWords()
 {
     static const QSet<QString> words = {
@@ -66,7 +61,7 @@ QString HierarchicalQueryRewrite::gapBefore(int index) const
 bool HierarchicalQueryRewrite::isColumnWord(int index, int end) const
 {
     const SqlToken &token = m_tokens.at(index);
-    if (!isName(token) || (token.kind == SqlToken::Word && expressionWords().contains(token.name())))
+    if (!token.isName() || (token.kind == SqlToken::Word && expressionWords().contains(token.name())))
         return false;
     if (index > 0 && m_tokens.at(index - 1).isOperator(QLatin1StringView(".")))
         return false;
@@ -79,8 +74,8 @@ bool HierarchicalQueryRewrite::isColumnWord(int index, int end) const
 int HierarchicalQueryRewrite::operandEnd(int first, int end) const
 {
     int i = first;
-    if (i < end && isName(m_tokens.at(i))) {
-        while (i + 2 < end && m_tokens.at(i + 1).isOperator(QLatin1StringView(".")) && isName(m_tokens.at(i + 2)))
+    if (i < end && m_tokens.at(i).isName()) {
+        while (i + 2 < end && m_tokens.at(i + 1).isOperator(QLatin1StringView(".")) && m_tokens.at(i + 2).isName())
             i += 2;
         ++i;
     }
@@ -128,8 +123,8 @@ QString HierarchicalQueryRewrite::expression(int first, int end, const Side &sid
             m_paths.append({{arguments.at(0).first, arguments.at(0).second}, {arguments.at(1).first, arguments.at(1).second}});
             out += prefix + QStringLiteral("EMU_CB_PATH%1").arg(m_paths.size());
             i = close - 1;
-        } else if (isName(token) && !afterDot && i + 2 < end && m_tokens.at(i + 1).isOperator(QLatin1StringView("."))
-                   && isName(m_tokens.at(i + 2))
+        } else if (token.isName() && !afterDot && i + 2 < end && m_tokens.at(i + 1).isOperator(QLatin1StringView("."))
+                   && m_tokens.at(i + 2).isName()
                    && (i + 3 >= end || (!m_tokens.at(i + 3).isOperator(QLatin1StringView("("))
                                         && !m_tokens.at(i + 3).isOperator(QLatin1StringView("."))))) {
             const QString qualified = token.name() + u'.' + m_tokens.at(i + 2).name();
@@ -226,8 +221,8 @@ QString HierarchicalQueryRewrite::selectList(int first, int end)
         const int count = itemEnd - itemFirst;
         const SqlToken &last = m_tokens.at(itemEnd - 1);
         const SqlToken *previous = count > 1 ? &m_tokens.at(itemEnd - 2) : nullptr;
-        const bool hasAlias = previous && isName(last) && !previous->isOperator(QLatin1StringView("."))
-            && (isName(*previous) || previous->kind == SqlToken::String || previous->kind == SqlToken::Number
+        const bool hasAlias = previous && last.isName() && !previous->isOperator(QLatin1StringView("."))
+            && (previous->isName() || previous->kind == SqlToken::String || previous->kind == SqlToken::Number
                 || previous->isOperator(QLatin1StringView(")")));
         const bool qualifiedColumn = count == 3 && m_tokens.at(itemFirst + 1).isOperator(QLatin1StringView("."));
         if (qualifiedColumn) {

@@ -16,16 +16,6 @@
 
 namespace {
 
-[[noreturn]] void raise(int code, const QString &text, int offset = -1)
-{
-    throw OracleError::fromCode(code, text, offset);
-}
-
-bool word(const SqlTokens &tokens, int pos, const char *text)
-{
-    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(text));
-}
-
 bool containsWord(const SqlTokens &tokens, int from, const char *text)
 {
     for (int i = from; i < tokens.size(); ++i) {
@@ -76,7 +66,7 @@ void objectGrant(EmulatorSession &session, const SqlTokens &tokens, bool grant)
             privileges.append(privilege);
     }
     int pos = on + 1;
-    if (word(tokens, pos, "DIRECTORY") || word(tokens, pos, "JAVA"))
+    if (isWordAt(tokens, pos, "DIRECTORY") || isWordAt(tokens, pos, "JAVA"))
         return;
     const QualifiedName written = readName(session, tokens, pos);
     EmulatorDatabase &database = session.database();
@@ -85,9 +75,9 @@ void objectGrant(EmulatorSession &session, const SqlTokens &tokens, bool grant)
                                                 QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
                                                 QStringLiteral("TYPE")});
     if (!object)
-        raise(942, QStringLiteral("table or view does not exist"), tokens.at(on + 1).offset);
-    if (!word(tokens, pos, grant ? "TO" : "FROM"))
-        raise(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : -1);
+        throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(on + 1).offset);
+    if (!isWordAt(tokens, pos, grant ? "TO" : "FROM"))
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : -1);
     const bool grantable = grant && containsWord(tokens, pos, "GRANT") && containsWord(tokens, pos, "OPTION");
     sqlite3 *db = database.handle();
     for (int i = pos + 1; i < tokens.size() && !tokens.at(i).isWord(QLatin1StringView("WITH")); ++i) {
@@ -95,7 +85,7 @@ void objectGrant(EmulatorSession &session, const SqlTokens &tokens, bool grant)
             continue;
         const QString grantee = tokens.at(i).name();
         if (grantee != u"PUBLIC" && !database.userExists(grantee))
-            raise(1917, QStringLiteral("user or role '%1' does not exist").arg(grantee), tokens.at(i).offset);
+            throw OracleError::fromCode(1917, QStringLiteral("user or role '%1' does not exist").arg(grantee), tokens.at(i).offset);
         for (const QString &privilege : std::as_const(privileges)) {
             if (grant)
                 execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_tab_privs VALUES (?, ?, ?, ?, ?, ?)"),
@@ -112,18 +102,18 @@ void objectGrant(EmulatorSession &session, const SqlTokens &tokens, bool grant)
 void analyze(EmulatorSession &session, const SqlTokens &tokens)
 {
     sqlite3 *db = session.database().handle();
-    const bool index = word(tokens, 1, "INDEX");
-    if (!index && !word(tokens, 1, "TABLE"))
-        raise(905, QStringLiteral("missing keyword"), tokens.value(1).offset);
+    const bool index = isWordAt(tokens, 1, "INDEX");
+    if (!index && !isWordAt(tokens, 1, "TABLE"))
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"), tokens.value(1).offset);
     int pos = 2;
     const QualifiedName name = readName(session, tokens, pos);
     if (!CatalogObjects::exists(db, name, index ? QStringLiteral("INDEX") : QStringLiteral("TABLE")))
-        raise(index ? 1418 : 942, index ? QStringLiteral("specified index does not exist") : QStringLiteral("table or view does not exist"),
+        throw OracleError::fromCode(index ? 1418 : 942, index ? QStringLiteral("specified index does not exist") : QStringLiteral("table or view does not exist"),
               tokens.at(2).offset);
     const QVariant tableRows = index ? QVariant() : selectSqliteValue(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(quotedIdentifier(name.physical())));
-    if (word(tokens, pos, "DELETE"))
+    if (isWordAt(tokens, pos, "DELETE"))
         execSqlite(db, QStringLiteral("DELETE FROM emu_statistics WHERE OWNER = ? AND NAME = ?"), {name.owner, name.name});
-    else if (!word(tokens, pos, "VALIDATE"))
+    else if (!isWordAt(tokens, pos, "VALIDATE"))
         execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_statistics VALUES (?, ?, ?, ?)"),
                    {name.owner, name.name, tableRows, storedDateText(QDateTime::currentDateTime())});
 }
@@ -135,7 +125,7 @@ void rebuildIndex(EmulatorSession &session, const SqlTokens &tokens, const State
     int pos = kind.nameIndex;
     const QualifiedName name = readName(session, tokens, pos);
     if (!CatalogObjects::exists(db, name, QStringLiteral("INDEX")))
-        raise(1418, QStringLiteral("specified index does not exist"), tokens.at(kind.nameIndex).offset);
+        throw OracleError::fromCode(1418, QStringLiteral("specified index does not exist"), tokens.at(kind.nameIndex).offset);
     execSqlite(db, QStringLiteral("REINDEX %1").arg(quotedIdentifier(name.physical())));
 }
 
@@ -148,8 +138,8 @@ void compileObject(EmulatorSession &session, const SqlTokens &tokens, const Stat
     QualifiedName name = readName(session, tokens, pos);
     if (!CatalogObjects::exists(db, name, kind.objectType)) {
         if (kind.objectType == u"VIEW")
-            raise(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
-        raise(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
+            throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
+        throw OracleError::fromCode(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
     }
     if (kind.objectType == u"VIEW")
         ViewCompiler(session).refresh();
@@ -164,11 +154,11 @@ void compileObject(EmulatorSession &session, const SqlTokens &tokens, const Stat
 // not go to a recycle bin here, so there is never anything to purge.
 void purge(const SqlTokens &tokens)
 {
-    if (word(tokens, 1, "TABLE") || word(tokens, 1, "INDEX"))
-        raise(38307, QStringLiteral("object not in RECYCLE BIN"), tokens.value(2).offset);
-    if (!word(tokens, 1, "RECYCLEBIN") && !word(tokens, 1, "USER_RECYCLEBIN") && !word(tokens, 1, "DBA_RECYCLEBIN")
-        && !word(tokens, 1, "TABLESPACE"))
-        raise(905, QStringLiteral("missing keyword"), tokens.value(1).offset);
+    if (isWordAt(tokens, 1, "TABLE") || isWordAt(tokens, 1, "INDEX"))
+        throw OracleError::fromCode(38307, QStringLiteral("object not in RECYCLE BIN"), tokens.value(2).offset);
+    if (!isWordAt(tokens, 1, "RECYCLEBIN") && !isWordAt(tokens, 1, "USER_RECYCLEBIN") && !isWordAt(tokens, 1, "DBA_RECYCLEBIN")
+        && !isWordAt(tokens, 1, "TABLESPACE"))
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"), tokens.value(1).offset);
 }
 
 // DROP TABLE name [CASCADE CONSTRAINTS] [PURGE]: the referencing foreign keys go first, or the drop fails.
@@ -180,8 +170,8 @@ bool checkDropTable(EmulatorSession &session, const SqlTokens &tokens, const Sta
     const QStringList children = referencingTables(db, name, false);
     if (children.isEmpty())
         return false;
-    if (!(word(tokens, pos, "CASCADE") && word(tokens, pos + 1, "CONSTRAINTS")))
-        raise(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"), tokens.at(kind.nameIndex).offset);
+    if (!(isWordAt(tokens, pos, "CASCADE") && isWordAt(tokens, pos + 1, "CONSTRAINTS")))
+        throw OracleError::fromCode(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"), tokens.at(kind.nameIndex).offset);
     execSqlite(db, QStringLiteral("DELETE FROM emu_disabled_constraints WHERE EXISTS (SELECT 1 ") + referencesToTable
                        + QStringLiteral(" AND C.OWNER = emu_disabled_constraints.OWNER AND C.CONSTRAINT_NAME = "
                                         "emu_disabled_constraints.CONSTRAINT_NAME)"),
@@ -208,12 +198,12 @@ bool runMaintenanceDdl(EmulatorSession &session, const SqlTokens &tokens, const 
         int pos = kind.nameIndex;
         const QualifiedName name = readName(session, tokens, pos);
         if (!referencingTables(db, name, true).isEmpty())
-            raise(2266, QStringLiteral("unique/primary keys in table referenced by enabled foreign keys"), tokens.at(kind.nameIndex).offset);
+            throw OracleError::fromCode(2266, QStringLiteral("unique/primary keys in table referenced by enabled foreign keys"), tokens.at(kind.nameIndex).offset);
         return false;
     }
     default: break;
     }
-    if (tokens.first().isWord(QLatin1StringView("ALTER")) && word(tokens, kind.nameIndex + 1, "COMPILE")
+    if (tokens.first().isWord(QLatin1StringView("ALTER")) && isWordAt(tokens, kind.nameIndex + 1, "COMPILE")
         && (kind.objectType == u"VIEW" || kind.objectType == u"SYNONYM")) {
         compileObject(session, tokens, kind);
         return true;

@@ -27,36 +27,31 @@ QualifiedName objectName(const RoutineContext &c, int nameIndex, int schemaIndex
     return {schema.isNull() ? c.session().schema() : schema.toString(), c.argument(nameIndex).toString()};
 }
 
-EmulatedRoutine function(QStringList parameters, std::function<QVariant(RoutineContext &)> body)
-{
-    return {parameters, QList<bool>(parameters.size(), false), true, std::move(body)};
-}
-
 } // namespace
 
 void registerMetadataPackage(EmulatorDatabase &database)
 {
     const QString objectType = QStringLiteral("OBJECT_TYPE");
     database.registerRoutine(QStringLiteral("DBMS_METADATA.GET_DDL"),
-                             function({objectType, QStringLiteral("NAME"), QStringLiteral("SCHEMA"), QStringLiteral("VERSION"),
+                             emulatedFunction({objectType, QStringLiteral("NAME"), QStringLiteral("SCHEMA"), QStringLiteral("VERSION"),
                                        QStringLiteral("MODEL"), QStringLiteral("TRANSFORM")},
                                       [](RoutineContext &c) -> QVariant {
                                           return ddlFor(c).objectDdl(c.argument(0).toString(), objectName(c, 1, 2));
                                       }));
     database.registerRoutine(QStringLiteral("DBMS_METADATA.GET_DEPENDENT_DDL"),
-                             function({objectType, QStringLiteral("BASE_OBJECT_NAME"), QStringLiteral("BASE_OBJECT_SCHEMA"),
+                             emulatedFunction({objectType, QStringLiteral("BASE_OBJECT_NAME"), QStringLiteral("BASE_OBJECT_SCHEMA"),
                                        QStringLiteral("VERSION"), QStringLiteral("MODEL"), QStringLiteral("TRANSFORM"),
                                        QStringLiteral("OBJECT_COUNT")},
                                       [](RoutineContext &c) -> QVariant {
                                           return ddlFor(c).dependentDdl(c.argument(0).toString(), objectName(c, 1, 2));
                                       }));
     database.registerRoutine(QStringLiteral("DBMS_METADATA.GET_XML"),
-                             function({objectType, QStringLiteral("NAME"), QStringLiteral("SCHEMA"), QStringLiteral("VERSION"),
+                             emulatedFunction({objectType, QStringLiteral("NAME"), QStringLiteral("SCHEMA"), QStringLiteral("VERSION"),
                                        QStringLiteral("MODEL"), QStringLiteral("TRANSFORM")},
                                       [](RoutineContext &c) -> QVariant {
                                           return ddlFor(c).objectXml(c.argument(0).toString(), objectName(c, 1, 2));
                                       }));
-    database.registerRoutine(QStringLiteral("DBMS_METADATA.SESSION_TRANSFORM"), function({}, [](RoutineContext &) { return QVariant(-1); }));
+    database.registerRoutine(QStringLiteral("DBMS_METADATA.SESSION_TRANSFORM"), emulatedFunction({}, [](RoutineContext &) { return QVariant(-1); }));
     database.registerRoutine(QStringLiteral("DBMS_METADATA.SET_TRANSFORM_PARAM"),
                              {{QStringLiteral("TRANSFORM_HANDLE"), QStringLiteral("NAME"), QStringLiteral("VALUE"), QStringLiteral("OBJECT_TYPE")},
                               {false, false, false, false},

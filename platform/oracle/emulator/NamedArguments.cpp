@@ -7,11 +7,6 @@
 
 namespace {
 
-bool isName(const SqlToken &token)
-{
-    return token.kind == SqlToken::Word || token.kind == SqlToken::QuotedName;
-}
-
 // The text with the call around the first "=>" in positional order; empty when it cannot be.
 QString reorderFirstCall(const QString &text, const std::function<std::optional<QStringList>(const QString &)> &parameters)
 {
@@ -28,11 +23,11 @@ QString reorderFirstCall(const QString &text, const std::function<std::optional<
         else if (tokens.at(open).isOperator(QLatin1StringView("(")) && depth-- == 0)
             break;
     }
-    if (open < 1 || !isName(tokens.at(open - 1)))
+    if (open < 1 || !tokens.at(open - 1).isName())
         return {};
     int nameStart = open - 1;
     QStringList parts{tokens.at(nameStart).name()};
-    while (nameStart >= 2 && tokens.at(nameStart - 1).isOperator(QLatin1StringView(".")) && isName(tokens.at(nameStart - 2))) {
+    while (nameStart >= 2 && tokens.at(nameStart - 1).isOperator(QLatin1StringView(".")) && tokens.at(nameStart - 2).isName()) {
         nameStart -= 2;
         parts.prepend(tokens.at(nameStart).name());
     }

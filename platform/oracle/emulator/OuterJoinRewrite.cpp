@@ -9,11 +9,6 @@ namespace {
 
 const QLatin1StringView kMark("(+)");
 
-bool isName(const SqlToken &token)
-{
-    return token.kind == SqlToken::Word || token.kind == SqlToken::QuotedName;
-}
-
 struct FromItem
 {
     int first;
@@ -46,9 +41,9 @@ QStringList itemAliases(const SqlTokens &tokens, int first, int end)
                     break;
             }
             ++i;
-        } else if (isName(tokens.at(i))) {
+        } else if (tokens.at(i).isName()) {
             name = tokens.at(i).name();
-            while (i + 2 < end && tokens.at(i + 1).isOperator(QLatin1StringView(".")) && isName(tokens.at(i + 2))) {
+            while (i + 2 < end && tokens.at(i + 1).isOperator(QLatin1StringView(".")) && tokens.at(i + 2).isName()) {
                 i += 2;
                 name = tokens.at(i).name();
             }
@@ -56,7 +51,7 @@ QStringList itemAliases(const SqlTokens &tokens, int first, int end)
         }
         if (i < end && tokens.at(i).isWord(QLatin1StringView("AS")))
             ++i;
-        if (i < end && isName(tokens.at(i)) && !joinWords().contains(tokens.at(i).name()))
+        if (i < end && tokens.at(i).isName() && !joinWords().contains(tokens.at(i).name()))
             name = tokens.at(i++).name();
         if (!name.isEmpty())
             aliases.append(name);
@@ -162,7 +157,7 @@ QString OuterJoinRewrite::rewriteFirstBlock() const
                 outerItem = item;
                 continue;
             }
-            if (isName(token) && i + 2 < end && tokens.at(i + 1).isOperator(QLatin1StringView("."))
+            if (token.isName() && i + 2 < end && tokens.at(i + 1).isOperator(QLatin1StringView("."))
                 && (i == first || !tokens.at(i - 1).isOperator(QLatin1StringView(".")))) {
                 const int item = itemOfAlias.value(token.name(), -1);
                 if (item >= 0)

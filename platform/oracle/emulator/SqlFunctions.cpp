@@ -58,11 +58,6 @@ bool isNumber(const QVariant &value)
     return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
 }
 
-[[noreturn]] void raise(int code, const QString &text)
-{
-    throw OracleError::fromCode(code, text);
-}
-
 double toNumber(const QVariant &value)
 {
     if (isNumber(value))
@@ -70,7 +65,7 @@ double toNumber(const QVariant &value)
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
     if (!ok)
-        raise(1722, QStringLiteral("invalid number"));
+        throw OracleError::fromCode(1722, QStringLiteral("invalid number"));
     return number;
 }
 
@@ -90,7 +85,7 @@ QDateTime toDate(const SqlFunctionHost &host, const QVariant &value)
         return *stored;
     if (const auto parsed = parseOracleDate(text, host.nlsDateFormat()))
         return *parsed;
-    raise(1861, QStringLiteral("literal does not match format string"));
+    throw OracleError::fromCode(1861, QStringLiteral("literal does not match format string"));
 }
 
 QVariant dateResult(const QDateTime &value)
@@ -110,7 +105,7 @@ bool sameValue(const QVariant &a, const QVariant &b)
 QVariant decode(SqlFunctionHost &, const Arguments &args)
 {
     if (args.size() < 3)
-        raise(938, QStringLiteral("not enough arguments for function"));
+        throw OracleError::fromCode(938, QStringLiteral("not enough arguments for function"));
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (sameValue(args.at(0), args.at(i)))
             return args.at(i + 1);
@@ -141,7 +136,7 @@ QVariant toDateFunction(SqlFunctionHost &host, const Arguments &args)
         return dateResult(toDate(host, args.at(0)));
     if (const auto parsed = parseOracleDate(args.at(0).toString(), args.at(1).toString()))
         return dateResult(*parsed);
-    raise(1861, QStringLiteral("literal does not match format string"));
+    throw OracleError::fromCode(1861, QStringLiteral("literal does not match format string"));
 }
 
 QVariant truncValue(SqlFunctionHost &host, const Arguments &args)
@@ -262,7 +257,7 @@ QVariant regexpLike(SqlFunctionHost &, const Arguments &args)
         options |= QRegularExpression::CaseInsensitiveOption;
     const QRegularExpression pattern(args.at(1).toString(), options);
     if (!pattern.isValid())
-        raise(12726, QStringLiteral("unmatched bracket in regular expression"));
+        throw OracleError::fromCode(12726, QStringLiteral("unmatched bracket in regular expression"));
     return pattern.match(args.at(0).toString()).hasMatch() ? 1 : 0;
 }
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-bool word(const SqlTokens &tokens, int pos, const char *text)
-{
-    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(text));
-}
-
 bool op(const SqlTokens &tokens, int pos, const char *text)
 {
     return pos >= 0 && pos < tokens.size() && tokens.at(pos).isOperator(QLatin1StringView(text));
@@ -27,7 +22,7 @@ QString withoutReferencesTo(const QString &sql, const QString &parent)
     const SqlTokens tokens = significantTokens(tokenizeSql(sql));
     QList<QPair<int, int>> cuts; // source offsets
     for (int i = 0; i < tokens.size(); ++i) {
-        if (!word(tokens, i, "REFERENCES") || i + 1 >= tokens.size() || tokens.at(i + 1).name().compare(parent, Qt::CaseInsensitive) != 0)
+        if (!isWordAt(tokens, i, "REFERENCES") || i + 1 >= tokens.size() || tokens.at(i + 1).name().compare(parent, Qt::CaseInsensitive) != 0)
             continue;
         int first = i;
         bool tableLevel = false;
@@ -36,12 +31,12 @@ QString withoutReferencesTo(const QString &sql, const QString &parent)
             int open = first - 1;
             while (open > 0 && !op(tokens, open, "("))
                 --open;
-            if (word(tokens, open - 1, "KEY") && word(tokens, open - 2, "FOREIGN")) {
+            if (isWordAt(tokens, open - 1, "KEY") && isWordAt(tokens, open - 2, "FOREIGN")) {
                 first = open - 2;
                 tableLevel = true;
             }
         }
-        if (word(tokens, first - 2, "CONSTRAINT"))
+        if (isWordAt(tokens, first - 2, "CONSTRAINT"))
             first -= 2;
         int end = i + 2;
         int depth = 0;

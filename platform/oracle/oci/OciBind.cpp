@@ -1,5 +1,6 @@
 #include "platform/oracle/oci/OciBind.h"
 
+#include "platform/oracle/oci/OciColumnType.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/oci/OciCursor.h"
 #include "platform/oracle/oci/OciDateTime.h"
@@ -13,13 +14,6 @@ namespace {
 
 // PL/SQL's largest VARCHAR2 and RAW, in bytes.
 constexpr qsizetype MaxPlsqlBytes = 32767;
-constexpr qsizetype MaxBytesPerChar = 4;
-
-bool isNull(const QVariant &value)
-{
-    return !value.isValid() || value.isNull();
-}
-
 bool isDateTime(OracleType type)
 {
     return type == OracleType::Date || type == OracleType::Timestamp;
@@ -39,7 +33,7 @@ DateTimeForm formOf(OracleType type, BindDirection direction, const QVariantList
 {
     QList<QDateTime> dateTimes;
     for (const QVariant &value : values)
-        dateTimes.append(isNull(value) ? QDateTime() : value.toDateTime());
+        dateTimes.append(isNullBindValue(value) ? QDateTime() : value.toDateTime());
     return OracleTimestamp::bindForm(type, direction, dateTimes);
 }
 
@@ -96,8 +90,8 @@ void OciBind::prepareDateTimes(const QVariantList &values, DateTimeForm form)
     for (const QVariant &value : values) {
         m_handles.push_back(OciHandle::descriptor(m_session->env, m_descriptorType));
         m_pointers.push_back(m_handles.back().get());
-        m_indicators.push_back(isNull(value) ? -1 : 0);
-        if (!isNull(value))
+        m_indicators.push_back(isNullBindValue(value) ? -1 : 0);
+        if (!isNullBindValue(value))
             writeDateTime(*m_session, m_handles.back().as<OCIDateTime>(), m_descriptorType, value.toDateTime());
     }
 }
@@ -120,7 +114,7 @@ void OciBind::prepareLob(const BindValue &value)
     const bool text = value.type != OracleType::Blob && !file;
     m_dataType = file ? SQLT_BFILE : text ? SQLT_CLOB : SQLT_BLOB;
     m_handles.push_back(OciHandle::descriptor(s.env, file ? OCI_DTYPE_FILE : OCI_DTYPE_LOB));
-    const bool sendsValue = value.direction != BindDirection::Out && !isNull(value.value);
+    const bool sendsValue = value.direction != BindDirection::Out && !isNullBindValue(value.value);
     m_indicators.push_back(sendsValue ? 0 : -1);
     if (!sendsValue || file)
         return;

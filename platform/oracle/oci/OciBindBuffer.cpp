@@ -63,11 +63,6 @@ QByteArray encodeValue(Family family, const QVariant &value)
     return {};
 }
 
-bool isNull(const QVariant &value)
-{
-    return !value.isValid() || value.isNull();
-}
-
 } // namespace
 
 OciBindBuffer::OciBindBuffer(OciBufferForm form, qsizetype width, int rows)
@@ -86,7 +81,7 @@ OciBindBuffer OciBindBuffer::encode(OracleType type, const QVariantList &values,
     encoded.reserve(size_t(values.size()));
     qsizetype longest = outRoom;
     for (const QVariant &value : values) {
-        encoded.push_back(isNull(value) ? QByteArray() : encodeValue(family, value));
+        encoded.push_back(isNullBindValue(value) ? QByteArray() : encodeValue(family, value));
         longest = std::max(longest, encoded.back().size());
     }
 
@@ -116,7 +111,7 @@ OciBindBuffer OciBindBuffer::encode(OracleType type, const QVariantList &values,
 
     OciBindBuffer buffer(form, width, int(values.size()));
     for (int row = 0; row < int(encoded.size()); ++row) {
-        if (!isNull(values.at(row)))
+        if (!isNullBindValue(values.at(row)))
             buffer.store(row, encoded[size_t(row)]);
     }
     return buffer;
@@ -182,4 +177,9 @@ QVariant OciBindBuffer::value(int row, OracleType type) const
     case OciBufferForm::LongBinary: return bytesAt(row);
     }
     return {};
+}
+
+bool isNullBindValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
 }

@@ -57,3 +57,6 @@ private:
     std::vector<oci::sb2> m_indicators;
     std::vector<oci::ub2> m_lengths;
 };
+
+// NULL for the client library: an invalid or null variant.
+bool isNullBindValue(const QVariant &value);

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+// A character of the client library's UTF-8 takes at most this many bytes.
+constexpr qsizetype MaxBytesPerChar = 4;
+
 // How a value of a column travels from the client library into a row.
 enum class OciStorage {
     Text,       // SQLT_CHR, UTF-8

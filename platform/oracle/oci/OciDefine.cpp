@@ -12,7 +12,6 @@ using namespace oci;
 
 namespace {
 
-constexpr qsizetype MaxBytesPerChar = 4;
 constexpr qsizetype RowIdWidth = 4000;
 // The longest text the server makes of an XMLType value or another type (a VARCHAR2 of extended size).
 constexpr qsizetype WideTextWidth = 32767;

@@ -1,11 +1,10 @@
 #include "platform/oracle/oci/OciLob.h"
 
+#include "platform/oracle/oci/OciColumnType.h"
+
 using namespace oci;
 
 namespace {
-
-// Up to four bytes per character in UTF-8.
-constexpr oraub8 MaxBytesPerChar = 4;
 
 oraub8 lobLength(OciSession &session, OCILobLocator *locator)
 {
@@ -22,7 +21,7 @@ QByteArray readWhole(OciSession &session, OCILobLocator *locator, bool text, ub1
     const oraub8 length = lobLength(session, locator);
     if (length == 0)
         return {};
-    QByteArray buffer(qsizetype(text ? length * MaxBytesPerChar : length), Qt::Uninitialized);
+    QByteArray buffer(qsizetype(text ? length * oraub8(MaxBytesPerChar) : length), Qt::Uninitialized);
     oraub8 byteAmount = text ? 0 : length;
     oraub8 charAmount = text ? length : 0;
     session.check(session.api().OCILobRead2(session.svc(), session.err(), locator, &byteAmount, &charAmount, 1,

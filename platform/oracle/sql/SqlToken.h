@@ -35,6 +35,7 @@ struct SqlToken
         return false;
     }
     bool isOperator(QLatin1StringView op) const { return kind == Operator && text == op; }
+    bool isName() const { return kind == Word || kind == QuotedName; }
     // Upper-cased for words, the name without quotes for quoted names.
     QString name() const;
     // The value of a string literal, quotes removed and doubled quotes undone.
@@ -42,6 +43,12 @@ struct SqlToken
 };
 
 using SqlTokens = QList<SqlToken>;
+
+// Whether tokens[pos] exists and is the given word.
+inline bool isWordAt(const SqlTokens &tokens, qsizetype pos, const char *word)
+{
+    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(word));
+}
 
 // Splits text into tokens; an unterminated string, name or comment runs to the end of the text.
 SqlTokens tokenizeSql(const QString &text);

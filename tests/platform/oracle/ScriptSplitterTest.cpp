@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Expected
+struct ExpectedStatement
 {
     const char *text;
     qsizetype startOffset;
@@ -21,7 +21,7 @@ struct Case
 {
     const char *name;
     const char *script;
-    std::vector<Expected> statements;
+    std::vector<ExpectedStatement> statements;
 };
 
 class ScriptSplitterTest : public testing::TestWithParam<Case>
@@ -38,7 +38,7 @@ TEST_P(ScriptSplitterTest, SplitsIntoStatementsWithOffsetsAndLines)
     for (qsizetype i = 0; i < statements.size(); ++i) {
         SCOPED_TRACE(i);
         const ScriptStatement &actual = statements[i];
-        const Expected &expected = c.statements[size_t(i)];
+        const ExpectedStatement &expected = c.statements[size_t(i)];
         EXPECT_EQ(actual.text(script).toStdString(), expected.text);
         EXPECT_EQ(actual.startOffset, expected.startOffset);
         EXPECT_EQ(actual.startLine, expected.startLine);
@@ -131,7 +131,7 @@ TEST(ScriptSplitterBlocks, ConstructsAcrossBlockEdgesSplitAlike)
                                         "begin\n  null;\nend;\n/\r\n"
                                         "prompt a;b\r"
                                         "select \"a;b\" from t;");
-    const Expected expected[] = {
+    const ExpectedStatement expected[] = {
         {"select 'a''b;c' from dual", 0, 0, 0},
         {"-- x;\r\nselect q'[;']' from t", 0, 0, 1},
         {"/* ; */\r\nbegin\n  null;\nend;", 0, 1, 4, PlSql},
@@ -145,7 +145,7 @@ TEST(ScriptSplitterBlocks, ConstructsAcrossBlockEdgesSplitAlike)
         ASSERT_EQ(statements.size(), qsizetype(std::size(expected)));
         for (qsizetype i = 0; i < statements.size(); ++i) {
             const ScriptStatement &actual = statements[i];
-            const Expected &want = expected[i];
+            const ExpectedStatement &want = expected[i];
             EXPECT_EQ(actual.text(script).toStdString(), want.text);
             EXPECT_EQ(actual.startOffset, shift + tail.indexOf(QString::fromUtf8(want.text)));
             EXPECT_EQ(actual.startLine, want.startLine);

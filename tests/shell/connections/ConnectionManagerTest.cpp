@@ -8,6 +8,7 @@
 #include "shell/connections/TFrmConnections.h"
 #include "tests/support/GuiTest.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "shell/files/OpenFileWj.h"
 #include "tests/shell/mdichild/ScriptKindFixture.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTemporaryDir>

@@ -3,6 +3,7 @@
 #include "shell/mdichild/TFrmFileChanged.h"
 #include "tests/shell/mdichild/TaskWindowFixture.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>

@@ -8,6 +8,7 @@
 #include "tests/shell/mdichild/ScriptProbeWindow.h"
 #include "tests/shell/mdichild/TaskWindowFixture.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>

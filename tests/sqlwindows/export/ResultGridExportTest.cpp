@@ -13,6 +13,7 @@
 #include "sqlwindows/export/TFrmGridExportSettings.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>

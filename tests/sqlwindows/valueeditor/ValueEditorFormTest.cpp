@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>

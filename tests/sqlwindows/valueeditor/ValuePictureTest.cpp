@@ -2,6 +2,7 @@
 #include "sqlwindows/valueeditor/ValuePicture.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QPainter>
 #include <gtest/gtest.h>
 
