@@ -17,9 +17,13 @@ sample=core/files/FileAccess.cpp
 timed() { # label command...: runs the command, prints wall and CPU time of it and its children
   local label=$1
   shift
-  /usr/bin/time -f "$label: %e s wall, %U s user + %S s system = CPU %P" "$@" >"$work/$label.log" 2>&1 ||
-    { tail -n 30 "$work/$label.log"; echo "$label failed" >&2; exit 1; }
-  tail -n 1 "$work/$label.log"
+  if /usr/bin/time -f "$label: %e s wall, %U s user + %S s system = CPU %P" "$@" >"$work/$label.log" 2>&1; then
+    tail -n 1 "$work/$label.log"
+  else # still a measurement: say what failed and go on
+    grep -E '^\s+[0-9]+ - |FAILED|error:' "$work/$label.log" | head -n 20
+    tail -n 1 "$work/$label.log"
+    echo "  ($label failed)"
+  fi
 }
 
 echo "Commit $(git -C "$root" rev-parse --short HEAD), $(nproc) processors"

@@ -406,28 +406,35 @@ TEST_F(DataGridTest, RowsAddedBelowTheViewRepaintNoShownCell)
     const auto append = [this](int count) {
         for (int i = 0; i < count; ++i)
             table.appendRow({table.recordCount() + 1, QStringLiteral("n"), QVariant()});
-        QTest::qWait(30);
     };
-    QTest::qWait(30);
+    // Paints what is still due, so that a count starts from nothing pending, however late a loaded
+    // machine would deliver it.
+    const auto startCounting = [this, &counter] {
+        grid.viewport()->repaint();
+        counter.paints = 0;
+        counter.painted = {};
+    };
+    const auto paintedWithin = [](const auto &condition) { return QTest::qWaitFor(condition, 5000); };
 
-    counter.paints = 0;
+    startCounting();
     append(1);
-    EXPECT_GT(counter.paints, 0) << "a row added in view is painted";
+    EXPECT_TRUE(paintedWithin([&] { return counter.paints > 0; })) << "a row added in view is painted";
     EXPECT_LT(grid.rowViewportPosition(3), grid.viewport()->height());
 
     append(50);
+    QTest::qWait(30);
     const int maximum = grid.verticalScrollBar()->maximum();
-    counter.paints = 0;
+    startCounting();
     append(40); // the row numbers keep their width: nothing moves
+    QTest::qWait(30);
     EXPECT_EQ(counter.paints, 0);
     EXPECT_GT(grid.verticalScrollBar()->maximum(), maximum);
 
     table.setRecNo(2);
-    QTest::qWait(30);
-    counter.painted = {};
+    startCounting();
     table.insert();
-    QTest::qWait(30);
-    EXPECT_TRUE(counter.painted.contains(grid.visualRect(grid.model()->index(4, 1)))) << "rows moved down are repainted";
+    const QRect moved = grid.visualRect(grid.model()->index(4, 1));
+    EXPECT_TRUE(paintedWithin([&] { return counter.painted.contains(moved); })) << "rows moved down are repainted";
     table.cancel();
     QTest::qWait(30);
 
