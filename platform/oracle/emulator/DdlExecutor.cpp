@@ -12,8 +12,8 @@
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/MaintenanceDdl.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
+#include "platform/oracle/emulator/PlsqlEngine.h"
 #include "platform/oracle/emulator/ProgramUnitCheck.h"
-#include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
@@ -435,7 +435,7 @@ void storeProgramUnit(EmulatorSession &session, const QString &owner, const QStr
     if (errors.isEmpty()) {
         recordProgramUnitDetails(session, unit, type, text);
         recordDependencies(session, unit, type, text);
-        registerStoredFunctions(session, owner, name, type);
+        session.database().plsql().registerStoredFunctions(session, owner, name, type);
     } else {
         // A trigger that does not compile is still there, and still enabled unless made DISABLE.
         if (type == u"TRIGGER")

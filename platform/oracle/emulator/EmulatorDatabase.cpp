@@ -1,7 +1,6 @@
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 
 #include "platform/oracle/driver/OracleError.h"
-#include "platform/oracle/emulator/BuiltinRoutines.h"
 #include "platform/oracle/emulator/CatalogSchema.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/OracleDateFormat.h"
@@ -14,7 +13,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QSysInfo>
 #include <sqlite3.h>
 
@@ -70,17 +68,6 @@ void deleteRoutineFunction(void *function)
 
 } // namespace
 
-std::shared_ptr<EmulatorDatabase> EmulatorDatabase::createInMemory()
-{
-    return openConnection(QStringLiteral(":memory:"), true);
-}
-
-std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openFile(const QString &path)
-{
-    const QFileInfo file(path);
-    return openConnection(path, !file.exists() || file.size() == 0);
-}
-
 std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString &location, bool createCatalog)
 {
     sqlite3 *db = nullptr;
@@ -104,7 +91,6 @@ std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString
             throw OracleError::fromCode(1122, QStringLiteral("database file %1 failed verification check").arg(location));
     }
     database->prepareConnection();
-    registerBuiltinRoutines(*database);
     return database;
 }
 

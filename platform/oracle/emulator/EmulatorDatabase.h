@@ -18,7 +18,9 @@
 
 struct sqlite3;
 class EmulatorSession;
+class PlsqlEngine;
 class RoutineContext;
+class StatementRunner;
 
 // A stored routine whose work C++ does: the emulator keeps PL/SQL as source and serves the calls
 // the program and the demo make through such handlers.
@@ -44,6 +46,8 @@ EmulatedRoutine emulatedConstant(const QVariant &value);
 class EmulatorDatabase : public SqlFunctionHost, public std::enable_shared_from_this<EmulatorDatabase>
 {
 public:
+    // The two ways to open a database are defined with the emulator's composition root
+    // (EmulatorAssembly.cpp), which installs the layers above the database in each one.
     // A fresh database in memory, with the users SYS and SYSTEM.
     static std::shared_ptr<EmulatorDatabase> createInMemory();
     // The database kept in `path`, created there when missing. Raises OracleError when the file is
@@ -93,6 +97,9 @@ public:
     };
 
     sqlite3 *handle() const { return m_db; }
+    // The layers above the database that it and its sessions call back into.
+    const StatementRunner &statements() const { return *m_statements; }
+    const PlsqlEngine &plsql() const { return *m_plsql; }
     RewriteContext rewriteContext(const QString &schema) const;
     std::optional<QualifiedName> resolveTable(const QString &currentSchema, const QString &schema, const QString &name) const;
     // Resolves a stored program unit or sequence by owner and name, through synonyms.
@@ -144,6 +151,8 @@ public:
 private:
     EmulatorDatabase(sqlite3 *db, bool isNew);
     static std::shared_ptr<EmulatorDatabase> openConnection(const QString &location, bool createCatalog);
+    // Installs the statements, the PL/SQL interpreter and the supplied packages.
+    static std::shared_ptr<EmulatorDatabase> withUpperLayers(std::shared_ptr<EmulatorDatabase> database);
     void createCatalog();
     void prepareConnection();
     bool hasSchemaObject(const QString &physical) const;
@@ -154,6 +163,8 @@ private:
 
     sqlite3 *m_db;
     bool m_isNew;
+    const StatementRunner *m_statements = nullptr;
+    const PlsqlEngine *m_plsql = nullptr;
     mutable QRecursiveMutex m_mutex;
     EmulatorSession *m_activeSession = nullptr;
     QHash<QString, EmulatedRoutine> m_routines;

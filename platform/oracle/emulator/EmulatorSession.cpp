@@ -2,21 +2,24 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/PreparedStatement.h"
-#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
-#include "platform/oracle/emulator/plsql/TriggerBody.h"
+#include "platform/oracle/emulator/PlsqlEngine.h"
+#include "platform/oracle/emulator/StatementRunner.h"
 
 #include <QDeadlineTimer>
+
+BindValue inBind(const QString &name, const QVariant &value)
+{
+    BindValue bind;
+    bind.name = name;
+    bind.value = value;
+    return bind;
+}
 
 std::vector<BindValue> inBinds(const QVariantMap &values)
 {
     std::vector<BindValue> binds;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        BindValue bind;
-        bind.name = it.key();
-        bind.value = it.value();
-        binds.push_back(std::move(bind));
-    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        binds.push_back(inBind(it.key(), it.value()));
     return binds;
 }
 
@@ -33,35 +36,19 @@ EmulatorSession::~EmulatorSession()
     m_database->unregisterSession(m_id);
 }
 
-plsql::SessionTriggers &EmulatorSession::plsqlTriggers()
+void EmulatorSession::setPlsqlState(std::unique_ptr<PlsqlSessionState> state)
 {
-    if (!m_plsqlTriggers)
-        m_plsqlTriggers = std::make_unique<plsql::SessionTriggers>(*this);
-    return *m_plsqlTriggers;
-}
-
-plsql::SessionUnits &EmulatorSession::plsqlUnits()
-{
-    if (!m_plsqlUnits)
-        m_plsqlUnits = std::make_unique<plsql::SessionUnits>(*this);
-    return *m_plsqlUnits;
+    m_plsqlState = std::move(state);
 }
 
 qint64 EmulatorSession::execute(const QString &sql, std::vector<BindValue> &binds)
 {
-    PreparedStatement statement(*this, sql);
-    const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
-    return statement.rowsProcessed();
+    return m_database->statements().execute(*this, sql, binds);
 }
 
 QVariant EmulatorSession::selectValue(const QString &sql, std::vector<BindValue> &binds)
 {
-    PreparedStatement statement(*this, sql);
-    const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
-    QList<DriverRow> fetched;
-    if (!rows || rows->fetch(1, fetched) == 0 || fetched.first().isEmpty())
-        return {};
-    return fetched.first().first();
+    return m_database->statements().selectValue(*this, sql, binds);
 }
 
 void EmulatorSession::put(const QString &text)

@@ -15,13 +15,14 @@
 #include <vector>
 
 class EmulatorDatabase;
+class PlsqlSessionState;
 namespace plsql {
 class PlsqlTracer;
-class SessionTriggers;
-class SessionUnits;
 }
 
-// In binds by name, for SQL the emulator runs itself.
+// An in bind by name, for SQL the emulator runs itself.
+BindValue inBind(const QString &name, const QVariant &value);
+// In binds by name.
 std::vector<BindValue> inBinds(const QVariantMap &values);
 
 // One logon to an emulated database: its user, schema and NLS date format, its DBMS_OUTPUT
@@ -73,10 +74,10 @@ public:
     // Package variables of the routines served by handlers, by "PACKAGE.NAME".
     QVariantMap &packageState() { return m_packageState; }
 
-    // The stored PL/SQL units this session compiled and its package state.
-    plsql::SessionUnits &plsqlUnits();
-    // The triggers this session compiled.
-    plsql::SessionTriggers &plsqlTriggers();
+    // The PL/SQL interpreter's state in this session (compiled units, package state, triggers);
+    // null until the interpreter first runs here.
+    PlsqlSessionState *plsqlState() const { return m_plsqlState.get(); }
+    void setPlsqlState(std::unique_ptr<PlsqlSessionState> state);
     // How many trigger bodies run now, nested in one another.
     int triggerDepth() const { return m_triggerDepth; }
     void setTriggerDepth(int depth) { m_triggerDepth = depth; }
@@ -115,8 +116,7 @@ private:
     std::optional<OracleError> m_warning;
     QVariantMap m_packageState;
     plsql::PlsqlTracer *m_plsqlTracer = nullptr;
-    std::unique_ptr<plsql::SessionUnits> m_plsqlUnits;
-    std::unique_ptr<plsql::SessionTriggers> m_plsqlTriggers;
+    std::unique_ptr<PlsqlSessionState> m_plsqlState;
     int m_triggerDepth = 0;
 
     std::atomic<bool> m_callRunning{false};

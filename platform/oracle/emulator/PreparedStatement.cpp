@@ -9,13 +9,45 @@
 #include "platform/oracle/emulator/ExplainPlan.h"
 #include "platform/oracle/emulator/MergeStatement.h"
 #include "platform/oracle/emulator/MultiTableInsert.h"
-#include "platform/oracle/emulator/PlsqlBlock.h"
+#include "platform/oracle/emulator/PlsqlEngine.h"
 #include "platform/oracle/emulator/SqliteErrors.h"
 #include "platform/oracle/emulator/SqliteRows.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/SqliteValue.h"
+#include "platform/oracle/emulator/StatementRunner.h"
 
 #include <sqlite3.h>
+
+namespace {
+
+class PreparedStatementRunner final : public StatementRunner
+{
+public:
+    qint64 execute(EmulatorSession &session, const QString &sql, std::vector<BindValue> &binds) const override
+    {
+        PreparedStatement statement(session, sql);
+        const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
+        return statement.rowsProcessed();
+    }
+
+    QVariant selectValue(EmulatorSession &session, const QString &sql, std::vector<BindValue> &binds) const override
+    {
+        PreparedStatement statement(session, sql);
+        const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
+        QList<DriverRow> fetched;
+        if (!rows || rows->fetch(1, fetched) == 0 || fetched.first().isEmpty())
+            return {};
+        return fetched.first().first();
+    }
+};
+
+} // namespace
+
+const StatementRunner &preparedStatementRunner()
+{
+    static const PreparedStatementRunner runner;
+    return runner;
+}
 
 PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sql, Triggers triggers)
     : m_session(session)
@@ -178,7 +210,7 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
         break;
     case StatementKind::Plsql:
         if (!describeOnly)
-            runPlsqlBlock(m_session, m_sql, m_tokens, binds);
+            m_session.database().plsql().runBlock(m_session, m_sql, m_tokens, binds);
         break;
     case StatementKind::Transaction:
         if (!describeOnly) {

@@ -13,6 +13,7 @@ struct sqlite3_stmt;
 class DmlSequence;
 class EmulatorSession;
 class ErrorLoggingDml;
+class StatementRunner;
 
 // One statement of a session, parsed and ready to run: queries and DML go to SQLite through the
 // rewriter; DDL, PL/SQL blocks, transaction and session statements to their handlers.
@@ -74,3 +75,6 @@ private:
 
 // Runs a query and reads all its rows, so that SQLite holds nothing open for it afterwards.
 QList<DriverRow> allRows(PreparedStatement &query, std::vector<BindValue> &binds);
+
+// Statements as the database and its sessions run them.
+const StatementRunner &preparedStatementRunner();

@@ -2,7 +2,7 @@
 
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+#include "platform/oracle/emulator/PlsqlEngine.h"
 #include "platform/oracle/sql/SqlToken.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 
@@ -210,7 +210,7 @@ QList<CompileMessage> checkProgramUnit(EmulatorSession &session, const Qualified
     // The interpreter's compiler knows these units whole, and a trigger's body.
     const bool wholeUnit = type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY";
     if (wholeUnit || type == u"TRIGGER") {
-        if (const auto problem = plsql::compileProblem(session, unit.owner, unit.name, type, text))
+        if (const auto problem = session.database().plsql().compileProblem(session, unit.owner, unit.name, type, text))
             return {{problem->line, problem->column, problem->text, problem->number}};
         if (wholeUnit)
             return {};

@@ -3,21 +3,15 @@
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/IdentityColumn.h"
+#include "platform/oracle/emulator/PlsqlEngine.h"
 #include "platform/oracle/emulator/PreparedStatement.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
 #include "platform/oracle/emulator/StatementParts.h"
 #include "platform/oracle/emulator/UnsupportedConstruct.h"
-#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
-#include "platform/oracle/emulator/plsql/PlsqlValue.h"
-#include "platform/oracle/emulator/plsql/TriggerBody.h"
-#include "platform/oracle/emulator/plsql/TriggerPredicate.h"
 
 #include <sqlite3.h>
 
 namespace {
-
-// Oracle's limit of nested SQL, which triggers firing triggers reach.
-constexpr int MaxTriggerDepth = 50;
 
 QString rowidBind()
 {
@@ -27,14 +21,6 @@ QString rowidBind()
 QString valueBind(int index)
 {
     return QStringLiteral("EMU_TRG_%1").arg(index + 1);
-}
-
-BindValue bindOf(const QString &name, const QVariant &value)
-{
-    BindValue bind;
-    bind.name = name;
-    bind.value = value;
-    return bind;
 }
 
 // The SQLite row id: the emulator's own statements address rows by it, as ROWID would scan.
@@ -91,25 +77,6 @@ QString quotedList(const QStringList &names, const QString &prefix = {})
         quoted.append(prefix + quotedIdentifier(name));
     return quoted.join(u',');
 }
-
-// Restores the session's trigger depth when a trigger's run ends either way.
-class DepthGuard
-{
-public:
-    explicit DepthGuard(EmulatorSession &session)
-        : m_session(session)
-    {
-        if (session.triggerDepth() >= MaxTriggerDepth)
-            throw OracleError::fromCode(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxTriggerDepth));
-        session.setTriggerDepth(session.triggerDepth() + 1);
-    }
-    ~DepthGuard() { m_session.setTriggerDepth(m_session.triggerDepth() - 1); }
-    DepthGuard(const DepthGuard &) = delete;
-    DepthGuard &operator=(const DepthGuard &) = delete;
-
-private:
-    EmulatorSession &m_session;
-};
 
 } // namespace
 
@@ -272,42 +239,13 @@ std::vector<const TableTrigger *> TriggeredDml::firing(TableTrigger::Timing timi
 
 void TriggeredDml::fire(const std::vector<const TableTrigger *> &triggers, const QVariantList *oldRow, QVariantList *newRow)
 {
-    if (triggers.empty())
-        return;
-    const QStringList &columns = m_triggers->columns;
-    const auto record = [&columns](const QVariantList *values) {
-        return values ? QVariant::fromValue(PlsqlRecord{columns, *values}) : QVariant();
-    };
-    std::vector<BindValue> binds = {bindOf(QString(), record(newRow)), bindOf(QString(), record(oldRow)),
-                                    bindOf(plsql::triggerEventBind(), plsql::triggerEventName(m_target.event)),
-                                    bindOf(plsql::triggerColumnsBind(), QString(u',' + m_setColumns.join(u',') + u','))};
-    for (const TableTrigger *trigger : triggers) {
-        const OracleError invalid = OracleError::fromCode(4098, QStringLiteral("trigger '%1' is invalid and failed re-validation")
-                                                                    .arg(trigger->displayName()));
-        // An invalid trigger is compiled again when it fires, failing only when it still does not compile.
-        if (!trigger->valid && !m_session.plsqlUnits().revalidate(trigger->name.owner, trigger->name.name, QStringLiteral("TRIGGER")))
-            throw invalid;
-        std::shared_ptr<const plsql::CompiledTrigger> body;
-        try {
-            body = m_session.plsqlTriggers().compiled(*trigger, columns);
-        } catch (const OracleError &error) {
-            if (error.code() == 6550)
-                throw invalid;
-            throw;
-        }
-        binds[0].name = trigger->newName;
-        binds[1].name = trigger->oldName;
-        const DepthGuard depth(m_session);
-        if (body->applies(m_session, binds))
-            body->run(m_session, binds);
-    }
-    if (const PlsqlRecord *changed = newRow ? plsql::recordOf(std::as_const(binds[0].value)) : nullptr)
-        *newRow = changed->values;
+    if (!triggers.empty())
+        m_session.database().plsql().fireTriggers(m_session, triggers, m_triggers->columns, m_target.event, m_setColumns, oldRow, newRow);
 }
 
 QVariantList TriggeredDml::readRow(const QVariant &rowid)
 {
-    std::vector<BindValue> binds{bindOf(rowidBind(), rowid)};
+    std::vector<BindValue> binds{inBind(rowidBind(), rowid)};
     return allRows(*m_read, binds).value(0);
 }
 
@@ -359,7 +297,7 @@ qint64 TriggeredDml::changeRows(std::vector<BindValue> &binds)
     for (const DriverRow &row : allRows(*m_rows, binds)) {
         const QVariant rowid = row.value(0);
         const QVariantList oldRow = row.mid(1);
-        std::vector<BindValue> rowBinds{bindOf(rowidBind(), rowid)};
+        std::vector<BindValue> rowBinds{inBind(rowidBind(), rowid)};
         rowBinds.insert(rowBinds.end(), binds.cbegin(), binds.cend()); // after its own: they come first
         if (!update) {
             QVariantList none = nulls;
@@ -407,7 +345,7 @@ void TriggeredDml::write(const QString &mask, const QVariantList &values, const 
     QStringList names;
     for (int i = 0; i < mask.size(); ++i) {
         if (mask.at(i) == u'1') {
-            binds.push_back(bindOf(valueBind(int(names.size())), values.value(i)));
+            binds.push_back(inBind(valueBind(int(names.size())), values.value(i)));
             names.append(columns.at(i));
         }
     }
@@ -423,6 +361,6 @@ void TriggeredDml::write(const QString &mask, const QVariantList &values, const 
         statement = std::make_shared<PreparedStatement>(m_session, sql, PreparedStatement::Triggers::Skip);
     }
     if (rowid.isValid())
-        binds.push_back(bindOf(rowidBind(), rowid));
+        binds.push_back(inBind(rowidBind(), rowid));
     statement->execute(binds, ExecuteMode::Normal);
 }

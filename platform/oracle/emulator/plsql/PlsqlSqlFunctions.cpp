@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/SqlRewriter.h"
 #include "platform/oracle/emulator/SqliteValue.h"
+#include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 
 #include <sqlite3.h>
@@ -41,7 +42,7 @@ void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv
     try {
         if (!session)
             throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
-        const auto unit = session->plsqlUnits().unit(function->owner, function->unit, !function->member.isEmpty());
+        const auto unit = plsql::sessionUnits(*session).unit(function->owner, function->unit, !function->member.isEmpty());
         const plsql::Routine *routine = unit ? overloadFor(*unit, *function, argc) : nullptr;
         if (!routine)
             throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
@@ -53,7 +54,7 @@ void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv
         }
         std::vector<BindValue> noBinds;
         plsql::Runtime runtime(*session, noBinds);
-        plsql::Frame *outer = function->member.isEmpty() ? nullptr : session->plsqlUnits().packageFrame(runtime, unit);
+        plsql::Frame *outer = function->member.isEmpty() ? nullptr : plsql::sessionUnits(*session).packageFrame(runtime, unit);
         const QVariant result = runtime.call(*routine, outer, arguments, given);
         resultFromVariant(context, result.typeId() == QMetaType::Bool ? QVariant(result.toBool() ? 1 : 0) : result);
     } catch (const OracleError &error) {
@@ -89,7 +90,7 @@ void registerStoredFunctions(EmulatorSession &session, const QString &owner, con
     if (type != u"PACKAGE")
         return;
     try {
-        const auto unit = session.plsqlUnits().unit(owner, name, true);
+        const auto unit = plsql::sessionUnits(session).unit(owner, name, true);
         if (!unit)
             return;
         for (const auto &[member, symbol] : unit->spec->scope->symbols()) {

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
 #include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlConditional.h"
 
 #include <QRegularExpression>
@@ -127,7 +128,7 @@ Frame *SessionUnits::packageFrame(Runtime &runtime, const std::shared_ptr<Compil
 
 QString StoredUnitResolver::invalidName(const QString &owner, const QString &name, const QString &type) const
 {
-    return m_session.plsqlUnits().revalidate(owner, name, type) ? QString() : owner + u'.' + name;
+    return sessionUnits(m_session).revalidate(owner, name, type) ? QString() : owner + u'.' + name;
 }
 
 std::optional<UnitResolver::Resolved> StoredUnitResolver::standalone(const QString &schema, const QString &name)
@@ -146,7 +147,7 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::standalone(const QStri
             return resolved;
         }
     }
-    const std::shared_ptr<CompiledUnit> unit = m_session.plsqlUnits().unit(object->owner, object->name, false);
+    const std::shared_ptr<CompiledUnit> unit = sessionUnits(m_session).unit(object->owner, object->name, false);
     if (!unit)
         return std::nullopt;
     resolved.symbol.overloads.push_back(unit->spec->main);
@@ -167,12 +168,12 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::packageMember(const QS
         resolved.symbol.invalidUnit = invalid;
         return resolved;
     }
-    const std::shared_ptr<CompiledUnit> unit = m_session.plsqlUnits().unit(object->owner, object->name, true);
+    const std::shared_ptr<CompiledUnit> unit = sessionUnits(m_session).unit(object->owner, object->name, true);
     const Symbol *symbol = unit ? unit->spec->scope->findHere(member) : nullptr;
     if (!symbol)
         return std::nullopt;
     resolved.symbol = *symbol;
-    SessionUnits *units = &m_session.plsqlUnits();
+    SessionUnits *units = &sessionUnits(m_session);
     resolved.symbol.packageFrame = [units, unit](Runtime &runtime) { return units->packageFrame(runtime, unit); };
     resolved.unit = unit;
     return resolved;

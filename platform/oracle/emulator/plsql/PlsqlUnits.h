@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/oracle/emulator/PlsqlEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 
@@ -74,15 +75,6 @@ private:
 // units the session sees.
 std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
                                     const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse);
-
-// The first error the compiler finds in a unit's source, as ALL_ERRORS shows it.
-struct CompileProblem
-{
-    int line = 1;
-    int column = 1;
-    QString text; // "PLS-00201: identifier 'X' must be declared"
-    int number = 0;
-};
 
 // Compiles a PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER source; nothing when it compiles or
 // uses what only fails when run (constructs the interpreter leaves out).

@@ -2,13 +2,38 @@
 
 #include "platform/oracle/emulator/EmulatorDatabase.h"
 #include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+#include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/plsql/TriggerPredicate.h"
 
 namespace plsql {
 
 namespace {
+
+// Oracle's limit of nested SQL, which triggers firing triggers reach.
+constexpr int MaxTriggerDepth = 50;
+
+// Restores the session's trigger depth when a trigger's run ends either way.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(EmulatorSession &session)
+        : m_session(session)
+    {
+        if (session.triggerDepth() >= MaxTriggerDepth)
+            throw OracleError::fromCode(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxTriggerDepth));
+        session.setTriggerDepth(session.triggerDepth() + 1);
+    }
+    ~DepthGuard() { m_session.setTriggerDepth(m_session.triggerDepth() - 1); }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+
+private:
+    EmulatorSession &m_session;
+};
 
 QString whenBind()
 {
@@ -82,6 +107,39 @@ std::shared_ptr<const CompiledTrigger> SessionTriggers::compiled(const TableTrig
     if (!found)
         found = std::make_shared<CompiledTrigger>(m_session, trigger, columns);
     return found;
+}
+
+void fireTriggers(EmulatorSession &session, const std::vector<const TableTrigger *> &triggers, const QStringList &columns,
+                  DmlEvent event, const QStringList &setColumns, const QVariantList *oldRow, QVariantList *newRow)
+{
+    const auto record = [&columns](const QVariantList *values) {
+        return values ? QVariant::fromValue(PlsqlRecord{columns, *values}) : QVariant();
+    };
+    std::vector<BindValue> binds = {inBind(QString(), record(newRow)), inBind(QString(), record(oldRow)),
+                                    inBind(triggerEventBind(), triggerEventName(event)),
+                                    inBind(triggerColumnsBind(), QString(u',' + setColumns.join(u',') + u','))};
+    for (const TableTrigger *trigger : triggers) {
+        const OracleError invalid = OracleError::fromCode(4098, QStringLiteral("trigger '%1' is invalid and failed re-validation")
+                                                                    .arg(trigger->displayName()));
+        // An invalid trigger is compiled again when it fires, failing only when it still does not compile.
+        if (!trigger->valid && !sessionUnits(session).revalidate(trigger->name.owner, trigger->name.name, QStringLiteral("TRIGGER")))
+            throw invalid;
+        std::shared_ptr<const CompiledTrigger> body;
+        try {
+            body = sessionTriggers(session).compiled(*trigger, columns);
+        } catch (const OracleError &error) {
+            if (error.code() == 6550)
+                throw invalid;
+            throw;
+        }
+        binds[0].name = trigger->newName;
+        binds[1].name = trigger->oldName;
+        const DepthGuard depth(session);
+        if (body->applies(session, binds))
+            body->run(session, binds);
+    }
+    if (const PlsqlRecord *changed = newRow ? recordOf(std::as_const(binds[0].value)) : nullptr)
+        *newRow = changed->values;
 }
 
 } // namespace plsql

@@ -47,4 +47,10 @@ private:
     std::map<QString, std::shared_ptr<const CompiledTrigger>> m_compiled;
 };
 
+// Fires `triggers` of a table with `columns` for one change: each compiled in the session (an
+// invalid one compiled again first), its WHEN tested and its body run with the rows as :OLD and
+// :NEW; BEFORE triggers' changes to :NEW come back in `newRow`.
+void fireTriggers(EmulatorSession &session, const std::vector<const TableTrigger *> &triggers, const QStringList &columns,
+                  DmlEvent event, const QStringList &setColumns, const QVariantList *oldRow, QVariantList *newRow);
+
 } // namespace plsql

@@ -1,0 +1,27 @@
+// The emulator's composition root: the one file that includes the layers above the database, to
+// install them in each database as it opens. Below it, each layer includes only those beneath.
+#include "platform/oracle/emulator/BuiltinRoutines.h"
+#include "platform/oracle/emulator/EmulatorDatabase.h"
+#include "platform/oracle/emulator/PreparedStatement.h"
+#include "platform/oracle/emulator/plsql/InterpreterEngine.h"
+
+#include <QFileInfo>
+
+std::shared_ptr<EmulatorDatabase> EmulatorDatabase::createInMemory()
+{
+    return withUpperLayers(openConnection(QStringLiteral(":memory:"), true));
+}
+
+std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openFile(const QString &path)
+{
+    const QFileInfo file(path);
+    return withUpperLayers(openConnection(path, !file.exists() || file.size() == 0));
+}
+
+std::shared_ptr<EmulatorDatabase> EmulatorDatabase::withUpperLayers(std::shared_ptr<EmulatorDatabase> database)
+{
+    database->m_statements = &preparedStatementRunner();
+    database->m_plsql = &plsql::interpreterEngine();
+    registerBuiltinRoutines(*database);
+    return database;
+}

@@ -1,0 +1,73 @@
+#include "platform/oracle/emulator/plsql/InterpreterEngine.h"
+
+#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/PlsqlBlock.h"
+#include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
+#include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+#include "platform/oracle/emulator/plsql/TriggerBody.h"
+
+namespace plsql {
+
+namespace {
+
+struct SessionState final : PlsqlSessionState
+{
+    explicit SessionState(EmulatorSession &session)
+        : units(session)
+        , triggers(session)
+    {
+    }
+
+    SessionUnits units;
+    SessionTriggers triggers;
+};
+
+SessionState &stateOf(EmulatorSession &session)
+{
+    if (!session.plsqlState())
+        session.setPlsqlState(std::make_unique<SessionState>(session));
+    return static_cast<SessionState &>(*session.plsqlState());
+}
+
+class Interpreter final : public PlsqlEngine
+{
+public:
+    void runBlock(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, std::vector<BindValue> &binds) const override
+    {
+        runPlsqlBlock(session, sql, tokens, binds);
+    }
+    void fireTriggers(EmulatorSession &session, const std::vector<const TableTrigger *> &triggers, const QStringList &columns,
+                      DmlEvent event, const QStringList &setColumns, const QVariantList *oldRow, QVariantList *newRow) const override
+    {
+        plsql::fireTriggers(session, triggers, columns, event, setColumns, oldRow, newRow);
+    }
+    std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name,
+                                                 const QString &type, const QString &text) const override
+    {
+        return plsql::compileProblem(session, owner, name, type, text);
+    }
+    void registerStoredFunctions(EmulatorSession &session, const QString &owner, const QString &name, const QString &type) const override
+    {
+        ::registerStoredFunctions(session, owner, name, type);
+    }
+};
+
+} // namespace
+
+SessionUnits &sessionUnits(EmulatorSession &session)
+{
+    return stateOf(session).units;
+}
+
+SessionTriggers &sessionTriggers(EmulatorSession &session)
+{
+    return stateOf(session).triggers;
+}
+
+const PlsqlEngine &interpreterEngine()
+{
+    static const Interpreter engine;
+    return engine;
+}
+
+} // namespace plsql

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/oracle/emulator/PlsqlEngine.h"
+
+class EmulatorSession;
+
+namespace plsql {
+
+class SessionTriggers;
+class SessionUnits;
+
+// The stored units and the triggers `session` compiled, made on first use.
+SessionUnits &sessionUnits(EmulatorSession &session);
+SessionTriggers &sessionTriggers(EmulatorSession &session);
+
+// The interpreter as statements, DML and DDL reach it.
+const PlsqlEngine &interpreterEngine();
+
+} // namespace plsql
