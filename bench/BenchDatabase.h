@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "platform/oracle/session/OracleSession.h"
 
 #include <memory>

@@ -6,13 +6,13 @@
 #include "core/texts/TextsStore.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
-#include "platform/oracle/emulator/HierarchicalQueryRewrite.h"
-#include "platform/oracle/emulator/NamedArguments.h"
-#include "platform/oracle/emulator/OuterJoinRewrite.h"
-#include "platform/oracle/emulator/SqliteStatement.h"
-#include "platform/oracle/emulator/TableFunctionRewrite.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
+#include "platform/oracle/emulator/sql/HierarchicalQueryRewrite.h"
+#include "platform/oracle/emulator/sql/NamedArguments.h"
+#include "platform/oracle/emulator/sql/OuterJoinRewrite.h"
+#include "platform/oracle/emulator/sql/TableFunctionRewrite.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

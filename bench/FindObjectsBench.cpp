@@ -10,8 +10,8 @@
 #include "objects/find/ObjectSearch.h"
 #include "objects/find/TFrmFindDatabaseObjects.h"
 #include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "shell/app/StoreServices.h"
 #include "shell/datamodules/TDM.h"
 

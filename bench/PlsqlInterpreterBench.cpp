@@ -4,8 +4,8 @@
 
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
-#include "platform/oracle/emulator/DemoDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/emulator/demo/DemoDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "shell/connections/ConnectionRecord.h"
 
-#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "platform/oracle/net/DirectAddress.h"
 
 QString GetDatabaseString(int connType, const QString &database, const QString &host, const QString &port,

@@ -4,7 +4,7 @@
 #include "core/files/SettingsDir.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
-#include "platform/oracle/emulator/DemoDatabase.h"
+#include "platform/oracle/emulator/demo/DemoDatabase.h"
 
 #include <QSet>
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "core/files/SettingsDir.h"
 #include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/DemoDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/emulator/demo/DemoDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "shell/connections/ConnectionsTable.h"
 
 void EnsureDemoDatabase()

@@ -6,8 +6,8 @@
 #include "core/objects/ObjectKinds.h"
 #include "platform/data/Field.h"
 #include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/OracleSession.h"
 

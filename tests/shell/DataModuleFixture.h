@@ -3,8 +3,8 @@
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "shell/datamodules/TDM.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The emulator's composition root: the one file that includes the layers above the database, to
 // install them in each database as it opens. Below it, each layer includes only those beneath.
-#include "platform/oracle/emulator/BuiltinRoutines.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/PreparedStatement.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/packages/BuiltinRoutines.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
+#include "platform/oracle/emulator/statements/PreparedStatement.h"
 
 #include <QFileInfo>
 

@@ -2,9 +2,9 @@
 
 #include "core/messages/Messages.h"
 #include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/DemoDatabase.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorDriver.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/demo/DemoDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/connections/ConnectionController.h"
 #include "shell/connections/ConnectionHost.h"

@@ -1,7 +1,7 @@
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/PlsqlBlock.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/plsql/PlsqlBlock.h"
 #include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 #include "platform/oracle/emulator/plsql/TriggerBody.h"

@@ -1,11 +1,11 @@
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
 
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/PreparedStatement.h"
-#include "platform/oracle/emulator/ResultCursor.h"
-#include "platform/oracle/emulator/RowSource.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/driver/ResultCursor.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sqlite/RowSource.h"
+#include "platform/oracle/emulator/statements/PreparedStatement.h"
 
 #include <climits>
 

@@ -1,11 +1,11 @@
 // The cursor half of the parser: explicit cursors, cursor FOR loops, OPEN, FETCH, CLOSE and FORALL.
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/PreparedStatement.h"
-#include "platform/oracle/emulator/RowSource.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sqlite/RowSource.h"
+#include "platform/oracle/emulator/statements/PreparedStatement.h"
 
 namespace plsql {
 

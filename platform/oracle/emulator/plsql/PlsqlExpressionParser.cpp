@@ -3,17 +3,17 @@
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 
 #include "platform/oracle/driver/OracleError.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/NamedArguments.h"
-#include "platform/oracle/emulator/PreparedStatement.h"
-#include "platform/oracle/emulator/RowSource.h"
-#include "platform/oracle/emulator/SqlRewriter.h"
-#include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/PlsqlBuiltins.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/plsql/TriggerPredicate.h"
+#include "platform/oracle/emulator/sql/NamedArguments.h"
+#include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sqlite/RowSource.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/emulator/statements/PreparedStatement.h"
 
 namespace plsql {
 

@@ -1,13 +1,13 @@
 #include "platform/oracle/emulator/plsql/PlsqlExpressions.h"
 
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/OracleValue.h"
-#include "platform/oracle/emulator/RoutineContext.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sql/OracleValue.h"
 
 namespace plsql {
 

@@ -1,10 +1,10 @@
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 
 #include "platform/oracle/driver/OracleError.h"
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/PreparedStatement.h"
-#include "platform/oracle/emulator/RowSource.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sqlite/RowSource.h"
+#include "platform/oracle/emulator/statements/PreparedStatement.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 
-#include "platform/oracle/emulator/AutonomousTransaction.h"
-#include "platform/oracle/emulator/UnsupportedConstruct.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/SqliteStatement.h"
-#include "platform/oracle/emulator/PreparedStatement.h"
-#include "platform/oracle/emulator/RowSource.h"
+#include "platform/oracle/emulator/database/AutonomousTransaction.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
 #include "platform/oracle/emulator/plsql/PlsqlTracer.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
+#include "platform/oracle/emulator/sqlite/RowSource.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/emulator/statements/PreparedStatement.h"
 
 namespace plsql {
 

@@ -1,11 +1,11 @@
 #include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
 
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/SqlRewriter.h"
-#include "platform/oracle/emulator/SqliteValue.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+#include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <sqlite3.h>
 

@@ -1,11 +1,11 @@
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 
-#include "platform/oracle/emulator/DdlExecutor.h"
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorSession.h"
-#include "platform/oracle/emulator/SqliteStatement.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/ddl/DdlExecutor.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlConditional.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QRegularExpression>
 

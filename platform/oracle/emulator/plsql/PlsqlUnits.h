@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/oracle/emulator/PlsqlEngine.h"
+#include "platform/oracle/emulator/database/PlsqlEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/data/Decimal.h"
 #include "platform/oracle/driver/OracleError.h"
-#include "platform/oracle/emulator/OracleDateFormat.h"
+#include "platform/oracle/emulator/sql/OracleDateFormat.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/oracle/emulator/plsql/TriggerBody.h"
 
-#include "platform/oracle/emulator/EmulatorDatabase.h"
-#include "platform/oracle/emulator/EmulatorSession.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlParser.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"

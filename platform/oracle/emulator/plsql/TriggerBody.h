@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/oracle/driver/DriverCursor.h"
-#include "platform/oracle/emulator/TableTriggers.h"
+#include "platform/oracle/emulator/database/TableTriggers.h"
 
 #include <map>
 #include <memory>

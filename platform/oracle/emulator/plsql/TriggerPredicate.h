@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/oracle/emulator/TableTriggers.h"
+#include "platform/oracle/emulator/database/TableTriggers.h"
 #include "platform/oracle/emulator/plsql/PlsqlTree.h"
 
 namespace plsql {

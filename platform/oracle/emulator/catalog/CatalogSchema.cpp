@@ -1,0 +1,367 @@
+#include "platform/oracle/emulator/catalog/CatalogSchema.h"
+
+#include "platform/oracle/emulator/catalog/DisabledConstraints.h"
+#include "platform/oracle/emulator/catalog/SupplementaryViews.h"
+
+namespace {
+
+// A dictionary view in its ALL_ form; the USER_ form filters on the logged-on user and drops the
+// owner column (unless Oracle keeps it there), the DBA_ form shows the same as ALL_.
+struct DictionaryView
+{
+    QString name;        // without prefix, e.g. "OBJECTS"
+    QString ownerColumn; // empty: no USER_ form
+    QStringList columns;
+    QString body;        // SELECT giving `columns` in order
+    bool userKeepsOwner = false;
+};
+
+QString columnList(const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(u'"' + column + u'"');
+    return quoted.join(QLatin1StringView(", "));
+}
+
+QList<DictionaryView> dictionaryViews()
+{
+    const QString objectTypes = QStringLiteral(
+        "CASE O.OBJECT_TYPE WHEN 'TABLE' THEN 1 WHEN 'VIEW' THEN 1 WHEN 'SEQUENCE' THEN 1 WHEN 'SYNONYM' THEN 1 "
+        "WHEN 'PROCEDURE' THEN 1 WHEN 'FUNCTION' THEN 1 WHEN 'PACKAGE' THEN 1 WHEN 'TYPE' THEN 1 "
+        "WHEN 'PACKAGE BODY' THEN 2 WHEN 'TYPE BODY' THEN 2 WHEN 'TRIGGER' THEN 3 WHEN 'INDEX' THEN 4 ELSE 1 END");
+    return {
+        {QStringLiteral("OBJECTS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("OBJECT_NAME"), QStringLiteral("SUBOBJECT_NAME"), QStringLiteral("OBJECT_ID"),
+          QStringLiteral("DATA_OBJECT_ID"), QStringLiteral("OBJECT_TYPE"), QStringLiteral("CREATED"), QStringLiteral("LAST_DDL_TIME"),
+          QStringLiteral("TIMESTAMP"), QStringLiteral("STATUS"), QStringLiteral("TEMPORARY"), QStringLiteral("GENERATED"),
+          QStringLiteral("SECONDARY"), QStringLiteral("NAMESPACE"), QStringLiteral("EDITION_NAME")},
+         QStringLiteral("SELECT O.OWNER, O.OBJECT_NAME, O.SUBOBJECT_NAME, O.OBJECT_ID, "
+                        "CASE WHEN O.OBJECT_TYPE IN ('TABLE', 'INDEX') THEN O.OBJECT_ID END, O.OBJECT_TYPE, O.CREATED, "
+                        "O.LAST_DDL_TIME, REPLACE(O.LAST_DDL_TIME, ' ', ':'), O.STATUS, O.TEMPORARY, O.GENERATED, 'N', ")
+             + objectTypes + QStringLiteral(", NULL FROM emu_objects O")},
+        {QStringLiteral("TABLES"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLESPACE_NAME"), QStringLiteral("CLUSTER_NAME"),
+          QStringLiteral("IOT_NAME"), QStringLiteral("STATUS"), QStringLiteral("LOGGING"), QStringLiteral("NUM_ROWS"),
+          QStringLiteral("LAST_ANALYZED"), QStringLiteral("PARTITIONED"), QStringLiteral("IOT_TYPE"), QStringLiteral("TEMPORARY"),
+          QStringLiteral("NESTED"), QStringLiteral("DURATION"), QStringLiteral("DROPPED"), QStringLiteral("READ_ONLY"),
+          QStringLiteral("SECONDARY"), QStringLiteral("PCT_FREE"), QStringLiteral("PCT_USED"), QStringLiteral("INI_TRANS"),
+          QStringLiteral("MAX_TRANS"), QStringLiteral("INITIAL_EXTENT"), QStringLiteral("NEXT_EXTENT"), QStringLiteral("MIN_EXTENTS"),
+          QStringLiteral("MAX_EXTENTS"), QStringLiteral("PCT_INCREASE"), QStringLiteral("FREELISTS"), QStringLiteral("FREELIST_GROUPS"),
+          QStringLiteral("BUFFER_POOL"), QStringLiteral("BLOCKS"), QStringLiteral("AVG_ROW_LEN"), QStringLiteral("ROW_MOVEMENT"),
+          QStringLiteral("MONITORING"), QStringLiteral("DEPENDENCIES"), QStringLiteral("INSTANCES"), QStringLiteral("DEGREE"),
+          QStringLiteral("CACHE")},
+         QStringLiteral("SELECT OWNER, OBJECT_NAME, CASE TEMPORARY WHEN 'Y' THEN NULL ELSE 'USERS' END, NULL, NULL, 'VALID', "
+                        "'YES', (SELECT NUM_ROWS FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
+                        "(SELECT LAST_ANALYZED FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
+                        "'NO', NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN 'SYS$TRANSACTION' END, "
+                        "'NO', 'NO', 'N', 10, NULL, 1, 255, 65536, 1048576, 1, 2147483645, NULL, NULL, NULL, 'DEFAULT', NULL, NULL, "
+                        "'DISABLED', 'YES', 'DISABLED', '         1', '         1', '    N' "
+                        "FROM emu_objects O WHERE OBJECT_TYPE = 'TABLE'")},
+        {QStringLiteral("VIEWS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("VIEW_NAME"), QStringLiteral("TEXT_LENGTH"), QStringLiteral("TEXT"),
+          QStringLiteral("TYPE_TEXT"), QStringLiteral("OID_TEXT"), QStringLiteral("VIEW_TYPE_OWNER"), QStringLiteral("VIEW_TYPE"),
+          QStringLiteral("READ_ONLY"), QStringLiteral("TEXT_VC")},
+         QStringLiteral("SELECT OWNER, VIEW_NAME, LENGTH(TEXT), TEXT, NULL, NULL, NULL, NULL, 'N', SUBSTR(TEXT, 1, 4000) FROM emu_views")},
+        {QStringLiteral("TAB_COLUMNS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE"),
+          QStringLiteral("DATA_TYPE_MOD"), QStringLiteral("DATA_TYPE_OWNER"), QStringLiteral("DATA_LENGTH"),
+          QStringLiteral("DATA_PRECISION"), QStringLiteral("DATA_SCALE"), QStringLiteral("NULLABLE"), QStringLiteral("COLUMN_ID"),
+          QStringLiteral("DEFAULT_LENGTH"), QStringLiteral("DATA_DEFAULT"), QStringLiteral("CHAR_LENGTH"), QStringLiteral("CHAR_USED"),
+          QStringLiteral("VIRTUAL_COLUMN"), QStringLiteral("HIDDEN_COLUMN"), QStringLiteral("CHAR_COL_DECL_LENGTH")},
+         QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, NULL, NULL, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, "
+                        "NULLABLE, COLUMN_ID, LENGTH(DATA_DEFAULT), DATA_DEFAULT, CHAR_LENGTH, CHAR_USED, 'NO', 'NO', "
+                        "CASE WHEN CHAR_LENGTH > 0 THEN DATA_LENGTH END "
+                        "FROM emu_tab_columns")},
+        {QStringLiteral("TAB_COMMENTS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE"), QStringLiteral("COMMENTS")},
+         QStringLiteral("SELECT O.OWNER, O.OBJECT_NAME, O.OBJECT_TYPE, C.COMMENTS FROM emu_objects O LEFT JOIN emu_tab_comments C "
+                        "ON C.OWNER = O.OWNER AND C.TABLE_NAME = O.OBJECT_NAME WHERE O.OBJECT_TYPE IN ('TABLE', 'VIEW')")},
+        {QStringLiteral("COL_COMMENTS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"), QStringLiteral("COMMENTS")},
+         QStringLiteral("SELECT T.OWNER, T.TABLE_NAME, T.COLUMN_NAME, C.COMMENTS FROM emu_tab_columns T LEFT JOIN emu_col_comments C "
+                        "ON C.OWNER = T.OWNER AND C.TABLE_NAME = T.TABLE_NAME AND C.COLUMN_NAME = T.COLUMN_NAME")},
+        {QStringLiteral("SOURCE"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("NAME"), QStringLiteral("TYPE"), QStringLiteral("LINE"), QStringLiteral("TEXT")},
+         QStringLiteral("SELECT OWNER, NAME, TYPE, LINE, TEXT FROM emu_source")},
+        {QStringLiteral("ERRORS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("NAME"), QStringLiteral("TYPE"), QStringLiteral("SEQUENCE"), QStringLiteral("LINE"),
+          QStringLiteral("POSITION"), QStringLiteral("TEXT"), QStringLiteral("ATTRIBUTE"), QStringLiteral("MESSAGE_NUMBER")},
+         QStringLiteral("SELECT OWNER, NAME, TYPE, SEQUENCE, LINE, POSITION, TEXT, ATTRIBUTE, MESSAGE_NUMBER FROM emu_errors")},
+        {QStringLiteral("SEQUENCES"), QStringLiteral("SEQUENCE_OWNER"),
+         {QStringLiteral("SEQUENCE_OWNER"), QStringLiteral("SEQUENCE_NAME"), QStringLiteral("MIN_VALUE"), QStringLiteral("MAX_VALUE"),
+          QStringLiteral("INCREMENT_BY"), QStringLiteral("CYCLE_FLAG"), QStringLiteral("ORDER_FLAG"), QStringLiteral("CACHE_SIZE"),
+          QStringLiteral("LAST_NUMBER")},
+         QStringLiteral("SELECT SEQUENCE_OWNER, SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG, "
+                        "CACHE_SIZE, LAST_NUMBER FROM emu_sequences")},
+        {QStringLiteral("SYNONYMS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("SYNONYM_NAME"), QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"),
+          QStringLiteral("DB_LINK")},
+         QStringLiteral("SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM emu_synonyms")},
+        {QStringLiteral("CONSTRAINTS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("CONSTRAINT_NAME"), QStringLiteral("CONSTRAINT_TYPE"), QStringLiteral("TABLE_NAME"),
+          QStringLiteral("SEARCH_CONDITION"), QStringLiteral("R_OWNER"), QStringLiteral("R_CONSTRAINT_NAME"),
+          QStringLiteral("DELETE_RULE"), QStringLiteral("STATUS"), QStringLiteral("DEFERRABLE"), QStringLiteral("DEFERRED"),
+          QStringLiteral("VALIDATED"), QStringLiteral("GENERATED"), QStringLiteral("BAD"), QStringLiteral("RELY"),
+          QStringLiteral("LAST_CHANGE"), QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("INVALID"),
+          QStringLiteral("VIEW_RELATED")},
+         QStringLiteral("SELECT C.OWNER, C.CONSTRAINT_NAME, CONSTRAINT_TYPE, C.TABLE_NAME, SEARCH_CONDITION, R_OWNER, R_CONSTRAINT_NAME, "
+                        "DELETE_RULE, IIF(D.DEFINITION IS NULL, 'ENABLED', 'DISABLED'), 'NOT DEFERRABLE', 'IMMEDIATE', "
+                        "IIF(D.DEFINITION IS NULL, 'VALIDATED', 'NOT VALIDATED'), GENERATED, NULL, NULL, NULL, "
+                        "IIF(D.DEFINITION IS NULL, INDEX_OWNER, NULL), IIF(D.DEFINITION IS NULL, INDEX_NAME, NULL), NULL, NULL "
+                        "FROM emu_constraints C LEFT JOIN emu_disabled_constraints D "
+                        "ON D.OWNER = C.OWNER AND D.CONSTRAINT_NAME = C.CONSTRAINT_NAME"),
+         true},
+        {QStringLiteral("CONS_COLUMNS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("CONSTRAINT_NAME"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
+          QStringLiteral("POSITION")},
+         QStringLiteral("SELECT OWNER, CONSTRAINT_NAME, TABLE_NAME, COLUMN_NAME, POSITION FROM emu_cons_columns"), true},
+        {QStringLiteral("INDEXES"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("INDEX_TYPE"), QStringLiteral("TABLE_OWNER"),
+          QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE"), QStringLiteral("UNIQUENESS"), QStringLiteral("COMPRESSION"),
+          QStringLiteral("TABLESPACE_NAME"), QStringLiteral("LOGGING"), QStringLiteral("STATUS"), QStringLiteral("NUM_ROWS"),
+          QStringLiteral("LAST_ANALYZED"), QStringLiteral("PARTITIONED"), QStringLiteral("TEMPORARY"), QStringLiteral("GENERATED"),
+          QStringLiteral("VISIBILITY")},
+         QStringLiteral("SELECT OWNER, INDEX_NAME, 'NORMAL', TABLE_OWNER, TABLE_NAME, 'TABLE', UNIQUENESS, 'DISABLED', 'USERS', "
+                        "'YES', 'VALID', NULL, NULL, 'NO', 'N', GENERATED, 'VISIBLE' FROM emu_indexes")},
+        {QStringLiteral("IND_COLUMNS"), QStringLiteral("INDEX_OWNER"),
+         {QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"),
+          QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION"), QStringLiteral("COLUMN_LENGTH"),
+          QStringLiteral("CHAR_LENGTH"), QStringLiteral("DESCEND")},
+         QStringLiteral("SELECT INDEX_OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME, COLUMN_NAME, COLUMN_POSITION, COLUMN_LENGTH, "
+                        "CHAR_LENGTH, DESCEND FROM emu_ind_columns")},
+        {QStringLiteral("IND_EXPRESSIONS"), QStringLiteral("INDEX_OWNER"),
+         {QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"),
+          QStringLiteral("COLUMN_EXPRESSION"), QStringLiteral("COLUMN_POSITION")},
+         QStringLiteral("SELECT INDEX_OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME, NULL, COLUMN_POSITION FROM emu_ind_columns "
+                        "WHERE 0")},
+        {QStringLiteral("TRIGGERS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("TRIGGER_NAME"), QStringLiteral("TRIGGER_TYPE"), QStringLiteral("TRIGGERING_EVENT"),
+          QStringLiteral("TABLE_OWNER"), QStringLiteral("BASE_OBJECT_TYPE"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
+          QStringLiteral("REFERENCING_NAMES"), QStringLiteral("WHEN_CLAUSE"), QStringLiteral("STATUS"), QStringLiteral("DESCRIPTION"),
+          QStringLiteral("ACTION_TYPE"), QStringLiteral("TRIGGER_BODY")},
+         QStringLiteral("SELECT OWNER, TRIGGER_NAME, TRIGGER_TYPE, TRIGGERING_EVENT, TABLE_OWNER, BASE_OBJECT_TYPE, TABLE_NAME, "
+                        "NULL, REFERENCING_NAMES, WHEN_CLAUSE, STATUS, DESCRIPTION, 'PL/SQL', TRIGGER_BODY FROM emu_triggers")},
+        {QStringLiteral("ARGUMENTS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("OBJECT_NAME"), QStringLiteral("PACKAGE_NAME"), QStringLiteral("OBJECT_ID"),
+          QStringLiteral("OVERLOAD"), QStringLiteral("SUBPROGRAM_ID"), QStringLiteral("ARGUMENT_NAME"), QStringLiteral("POSITION"),
+          QStringLiteral("SEQUENCE"), QStringLiteral("DATA_LEVEL"), QStringLiteral("DATA_TYPE"), QStringLiteral("DEFAULTED"),
+          QStringLiteral("IN_OUT"), QStringLiteral("DATA_LENGTH"), QStringLiteral("DATA_PRECISION"), QStringLiteral("DATA_SCALE"),
+          QStringLiteral("CHAR_LENGTH"), QStringLiteral("CHAR_USED"), QStringLiteral("TYPE_OWNER"), QStringLiteral("TYPE_NAME"),
+          QStringLiteral("TYPE_SUBNAME")},
+         QStringLiteral("SELECT A.OWNER, A.OBJECT_NAME, A.PACKAGE_NAME, O.OBJECT_ID, A.OVERLOAD, A.SUBPROGRAM_ID, A.ARGUMENT_NAME, "
+                        "A.POSITION, A.POSITION + 1, 0, A.DATA_TYPE, A.DEFAULTED, A.IN_OUT, A.DATA_LENGTH, A.DATA_PRECISION, "
+                        "A.DATA_SCALE, A.CHAR_LENGTH, CASE WHEN A.CHAR_LENGTH > 0 THEN 'B' END, NULL, NULL, NULL "
+                        "FROM emu_arguments A LEFT JOIN emu_objects O ON O.OWNER = A.OWNER "
+                        "AND O.OBJECT_NAME = COALESCE(A.PACKAGE_NAME, A.OBJECT_NAME) AND O.OBJECT_TYPE IN ('PACKAGE', 'PROCEDURE', 'FUNCTION')")},
+        {QStringLiteral("PROCEDURES"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("OBJECT_NAME"), QStringLiteral("PROCEDURE_NAME"), QStringLiteral("OBJECT_ID"),
+          QStringLiteral("SUBPROGRAM_ID"), QStringLiteral("OVERLOAD"), QStringLiteral("OBJECT_TYPE"), QStringLiteral("AGGREGATE"),
+          QStringLiteral("PIPELINED"), QStringLiteral("PARALLEL"), QStringLiteral("DETERMINISTIC"), QStringLiteral("AUTHID")},
+         QStringLiteral("SELECT O.OWNER, O.OBJECT_NAME, NULL, O.OBJECT_ID, 0, NULL, O.OBJECT_TYPE, 'NO', 'NO', 'NO', 'NO', 'DEFINER' "
+                        "FROM emu_objects O WHERE O.OBJECT_TYPE IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'TYPE') "
+                        "UNION ALL SELECT DISTINCT A.OWNER, A.PACKAGE_NAME, A.OBJECT_NAME, O.OBJECT_ID, A.SUBPROGRAM_ID, A.OVERLOAD, "
+                        "'PACKAGE', 'NO', 'NO', 'NO', 'NO', 'DEFINER' FROM emu_arguments A JOIN emu_objects O ON O.OWNER = A.OWNER "
+                        "AND O.OBJECT_NAME = A.PACKAGE_NAME AND O.OBJECT_TYPE = 'PACKAGE'")},
+        {QStringLiteral("DEPENDENCIES"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("NAME"), QStringLiteral("TYPE"), QStringLiteral("REFERENCED_OWNER"),
+          QStringLiteral("REFERENCED_NAME"), QStringLiteral("REFERENCED_TYPE"), QStringLiteral("REFERENCED_LINK_NAME"),
+          QStringLiteral("DEPENDENCY_TYPE")},
+         QStringLiteral("SELECT OWNER, NAME, TYPE, REFERENCED_OWNER, REFERENCED_NAME, REFERENCED_TYPE, NULL, 'HARD' "
+                        "FROM emu_dependencies")},
+        {QStringLiteral("USERS"), QString(),
+         {QStringLiteral("USERNAME"), QStringLiteral("USER_ID"), QStringLiteral("CREATED"), QStringLiteral("COMMON"),
+          QStringLiteral("ORACLE_MAINTAINED")},
+         QStringLiteral("SELECT USERNAME, USER_ID, CREATED, 'NO', CASE WHEN USERNAME IN ('SYS', 'SYSTEM') THEN 'Y' ELSE 'N' END "
+                        "FROM emu_users")},
+        {QStringLiteral("DB_LINKS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("DB_LINK"), QStringLiteral("USERNAME"), QStringLiteral("HOST"), QStringLiteral("CREATED")},
+         QStringLiteral("SELECT NULL, NULL, NULL, NULL, NULL WHERE 0")},
+        {QStringLiteral("DIRECTORIES"), QString(),
+         {QStringLiteral("OWNER"), QStringLiteral("DIRECTORY_NAME"), QStringLiteral("DIRECTORY_PATH"),
+          QStringLiteral("ORIGIN_CON_ID")},
+         QStringLiteral("SELECT NULL, NULL, NULL, NULL WHERE 0")},
+    };
+}
+
+// Views that exist in one form only, as Oracle has them.
+QStringList singleViews()
+{
+    return {
+        QStringLiteral("CREATE TEMP VIEW \"SYS.DUAL\" AS SELECT 'X' AS DUMMY"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_USERS\" AS SELECT USERNAME, USER_ID, NULL AS PASSWORD, ACCOUNT_STATUS, "
+                       "LOCK_DATE, EXPIRY_DATE, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, CREATED, PROFILE FROM emu_users"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.USER_USERS\" AS SELECT USERNAME, USER_ID, ACCOUNT_STATUS, LOCK_DATE, EXPIRY_DATE, "
+                       "DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, CREATED FROM emu_users WHERE USERNAME = ORA_USER()"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_ROLES\" AS SELECT ROLE, 'NO' AS PASSWORD_REQUIRED, 'NONE' AS AUTHENTICATION_TYPE "
+                       "FROM (SELECT 'CONNECT' AS ROLE UNION ALL SELECT 'RESOURCE' UNION ALL SELECT 'DBA')"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.USER_ROLE_PRIVS\" AS SELECT ORA_USER() AS USERNAME, ROLE AS GRANTED_ROLE, "
+                       "'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM \"SYS.DBA_ROLES\" WHERE ROLE <> 'DBA'"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.SESSION_PRIVS\" AS SELECT 'CREATE SESSION' AS PRIVILEGE UNION ALL "
+                       "SELECT 'CREATE TABLE' UNION ALL SELECT 'CREATE VIEW' UNION ALL SELECT 'CREATE SEQUENCE' UNION ALL "
+                       "SELECT 'CREATE PROCEDURE' UNION ALL SELECT 'CREATE SYNONYM' UNION ALL SELECT 'CREATE TRIGGER'"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_TABLESPACES\" AS SELECT TABLESPACE_NAME, 8192 AS BLOCK_SIZE, "
+                       "65536 AS INITIAL_EXTENT, NULL AS NEXT_EXTENT, 1 AS MIN_EXTENTS, 2147483645 AS MAX_EXTENTS, "
+                       "NULL AS PCT_INCREASE, 'ONLINE' AS STATUS, CONTENTS FROM (SELECT 'SYSTEM' AS TABLESPACE_NAME, "
+                       "'PERMANENT' AS CONTENTS UNION ALL SELECT 'SYSAUX', 'PERMANENT' UNION ALL SELECT 'UNDOTBS1', 'UNDO' "
+                       "UNION ALL SELECT 'TEMP', 'TEMPORARY' UNION ALL SELECT 'USERS', 'PERMANENT')"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.USER_TABLESPACES\" AS SELECT * FROM \"SYS.DBA_TABLESPACES\""),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.SYSTEM_PRIVILEGE_MAP\" AS SELECT PRIVILEGE, NAME, 0 AS PROPERTY FROM "
+                       "(SELECT -5 AS PRIVILEGE, 'CREATE SESSION' AS NAME UNION ALL SELECT -6, 'ALTER SESSION' "
+                       "UNION ALL SELECT -15, 'UNLIMITED TABLESPACE' UNION ALL SELECT -40, 'CREATE TABLE' "
+                       "UNION ALL SELECT -41, 'CREATE ANY TABLE' UNION ALL SELECT -47, 'SELECT ANY TABLE' "
+                       "UNION ALL SELECT -80, 'CREATE SYNONYM' UNION ALL SELECT -90, 'CREATE VIEW' "
+                       "UNION ALL SELECT -105, 'CREATE SEQUENCE' UNION ALL SELECT -140, 'CREATE PROCEDURE' "
+                       "UNION ALL SELECT -151, 'CREATE TRIGGER' UNION ALL SELECT -180, 'CREATE TYPE' "
+                       "UNION ALL SELECT -238, 'DEBUG CONNECT SESSION' UNION ALL SELECT -239, 'DEBUG ANY PROCEDURE')"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.ALL_TAB_COLS\" AS SELECT * FROM \"SYS.ALL_TAB_COLUMNS\""),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.USER_TAB_COLS\" AS SELECT * FROM \"SYS.USER_TAB_COLUMNS\""),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_TAB_COLS\" AS SELECT * FROM \"SYS.DBA_TAB_COLUMNS\""),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSION\" AS SELECT SID, \"SERIAL#\", AUDSID, USERNAME, SCHEMANAME, "
+                       "STATUS, OSUSER, MACHINE, TERMINAL, PROGRAM, MODULE, ACTION, CLIENT_INFO, LOGON_TIME, 'USER' AS TYPE, "
+                       "PRINTF('%016X', 4096 + SID) AS PADDR, "
+                       "NULL AS SQL_ID, NULL AS PREV_SQL_ID, 'SQL*Net message from client' AS EVENT, 'Idle' AS WAIT_CLASS, "
+                       "0 AS SECONDS_IN_WAIT, 'WAITING' AS STATE, NULL AS BLOCKING_SESSION, 1 AS INST_ID FROM emu_sessions"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$STATNAME\" AS SELECT 0 AS \"STATISTIC#\", 'logons cumulative' AS NAME, 1 AS CLASS "
+                       "UNION ALL SELECT 1, 'user commits', 1 UNION ALL SELECT 2, 'session logical reads', 1 "
+                       "UNION ALL SELECT 3, 'physical reads', 8 UNION ALL SELECT 4, 'bytes sent via SQL*Net to client', 1 "
+                       "UNION ALL SELECT 5, 'recursive calls', 1 UNION ALL SELECT 6, 'db block gets', 8 "
+                       "UNION ALL SELECT 7, 'consistent gets', 8 UNION ALL SELECT 8, 'redo size', 2 "
+                       "UNION ALL SELECT 9, 'bytes received via SQL*Net from client', 1 "
+                       "UNION ALL SELECT 10, 'SQL*Net roundtrips to/from client', 1 "
+                       "UNION ALL SELECT 11, 'sorts (memory)', 64 UNION ALL SELECT 12, 'sorts (disk)', 64 "
+                       "UNION ALL SELECT 16, 'user calls', 1 UNION ALL SELECT 75, 'execute count', 64 "
+                       "UNION ALL SELECT 86, 'parse count (total)', 64"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$MYSTAT\" AS SELECT ORA_SID() AS SID, \"STATISTIC#\", 0 AS VALUE "
+                       "FROM \"SYS.V$STATNAME\""),
+        // The calls a session made are the one thing counted.
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSTAT\" AS SELECT S.SID, N.\"STATISTIC#\", CASE WHEN N.NAME IN "
+                       "('user calls', 'execute count', 'parse count (total)') THEN ORA_SESSION_CALLS(S.SID) "
+                       "ELSE 0 END AS VALUE "
+                       "FROM emu_sessions S, \"SYS.V$STATNAME\" N"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$INSTANCE\" AS SELECT 1 AS INSTANCE_NUMBER, 'DEMO' AS INSTANCE_NAME, "
+                       "'localhost' AS HOST_NAME, ORA_VERSION() AS VERSION, 'OPEN' AS STATUS, 'ACTIVE' AS DATABASE_STATUS"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME, 'NOARCHIVELOG' AS LOG_MODE, "
+                       "'READ WRITE' AS OPEN_MODE, 'PRIMARY' AS DATABASE_ROLE"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$VERSION\" AS SELECT ORA_BANNER() AS BANNER"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$NLS_PARAMETERS\" AS SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE "
+                       "UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA' UNION ALL SELECT 'NLS_DATE_FORMAT', ORA_NLS_DATE_FORMAT() "
+                       "UNION ALL SELECT 'NLS_NUMERIC_CHARACTERS', '.,' UNION ALL SELECT 'NLS_CHARACTERSET', 'AL32UTF8' "
+                       "UNION ALL SELECT 'NLS_SORT', 'BINARY' UNION ALL SELECT 'NLS_COMP', 'BINARY'"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.NLS_SESSION_PARAMETERS\" AS SELECT PARAMETER, VALUE FROM \"SYS.V$NLS_PARAMETERS\" "
+                       "WHERE PARAMETER <> 'NLS_CHARACTERSET'"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$DIAG_INFO\" AS SELECT 'Diag Trace' AS NAME, '/tmp' AS VALUE "
+                       "UNION ALL SELECT 'Default Trace File', '/tmp/demo_ora_' || ORA_SID() || '.trc'"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSION_LONGOPS\" AS SELECT NULL AS SID, NULL AS \"SERIAL#\", NULL AS OPNAME, "
+                       "NULL AS TARGET, NULL AS SOFAR, NULL AS TOTALWORK, NULL AS UNITS, NULL AS START_TIME, "
+                       "NULL AS TIME_REMAINING, NULL AS ELAPSED_SECONDS, NULL AS MESSAGE WHERE 0"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSION_WAIT\" AS SELECT SID, 0 AS \"SEQ#\", 'SQL*Net message from client' AS EVENT, "
+                       "'Idle' AS WAIT_CLASS, 0 AS WAIT_TIME, 0 AS SECONDS_IN_WAIT, 'WAITING' AS STATE FROM emu_sessions"),
+        QStringLiteral("CREATE TEMP VIEW \"SYS.V$LOCKED_OBJECT\" AS SELECT NULL AS SESSION_ID, NULL AS OBJECT_ID, "
+                       "NULL AS ORACLE_USERNAME, NULL AS LOCKED_MODE WHERE 0"),
+    };
+}
+
+} // namespace
+
+namespace CatalogSchema {
+
+QStringList tableStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE emu_users (USER_ID INTEGER PRIMARY KEY, USERNAME VARCHAR2(128) NOT NULL UNIQUE, "
+                       "PASSWORD_HASH VARCHAR2(128), ACCOUNT_STATUS VARCHAR2(32) NOT NULL DEFAULT 'OPEN', LOCK_DATE DATE, "
+                       "EXPIRY_DATE DATE, DEFAULT_TABLESPACE VARCHAR2(30) DEFAULT 'USERS', "
+                       "TEMPORARY_TABLESPACE VARCHAR2(30) DEFAULT 'TEMP', CREATED DATE, PROFILE VARCHAR2(128) DEFAULT 'DEFAULT')"),
+        QStringLiteral("CREATE TABLE emu_objects (OBJECT_ID INTEGER PRIMARY KEY, OWNER VARCHAR2(128) NOT NULL, "
+                       "OBJECT_NAME VARCHAR2(128) NOT NULL, SUBOBJECT_NAME VARCHAR2(128), OBJECT_TYPE VARCHAR2(23) NOT NULL, "
+                       "CREATED DATE, LAST_DDL_TIME DATE, STATUS VARCHAR2(7) DEFAULT 'VALID', TEMPORARY VARCHAR2(1) DEFAULT 'N', "
+                       "GENERATED VARCHAR2(1) DEFAULT 'N', UNIQUE (OWNER, OBJECT_NAME, OBJECT_TYPE))"),
+        QStringLiteral("CREATE TABLE emu_source (OWNER VARCHAR2(128), NAME VARCHAR2(128), TYPE VARCHAR2(12), LINE NUMBER, "
+                       "TEXT VARCHAR2(4000))"),
+        QStringLiteral("CREATE INDEX emu_source_name ON emu_source (OWNER, NAME, TYPE, LINE)"),
+        QStringLiteral("CREATE TABLE emu_errors (OWNER VARCHAR2(128), NAME VARCHAR2(128), TYPE VARCHAR2(12), SEQUENCE NUMBER, "
+                       "LINE NUMBER, POSITION NUMBER, TEXT VARCHAR2(4000), ATTRIBUTE VARCHAR2(9), MESSAGE_NUMBER NUMBER)"),
+        QStringLiteral("CREATE TABLE emu_sequences (SEQUENCE_OWNER VARCHAR2(128), SEQUENCE_NAME VARCHAR2(128), MIN_VALUE NUMBER, "
+                       "MAX_VALUE NUMBER, INCREMENT_BY NUMBER, CYCLE_FLAG VARCHAR2(1), ORDER_FLAG VARCHAR2(1), "
+                       "CACHE_SIZE NUMBER, LAST_NUMBER NUMBER, PRIMARY KEY (SEQUENCE_OWNER, SEQUENCE_NAME))"),
+        QStringLiteral("CREATE TABLE emu_synonyms (OWNER VARCHAR2(128), SYNONYM_NAME VARCHAR2(128), TABLE_OWNER VARCHAR2(128), "
+                       "TABLE_NAME VARCHAR2(128), DB_LINK VARCHAR2(128), PRIMARY KEY (OWNER, SYNONYM_NAME))"),
+        QStringLiteral("CREATE TABLE emu_tab_comments (OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), COMMENTS VARCHAR2(4000), "
+                       "PRIMARY KEY (OWNER, TABLE_NAME))"),
+        QStringLiteral("CREATE TABLE emu_col_comments (OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), COLUMN_NAME VARCHAR2(128), "
+                       "COMMENTS VARCHAR2(4000), PRIMARY KEY (OWNER, TABLE_NAME, COLUMN_NAME))"),
+        QStringLiteral("CREATE TABLE emu_views (OWNER VARCHAR2(128), VIEW_NAME VARCHAR2(128), TEXT LONG, "
+                       "PRIMARY KEY (OWNER, VIEW_NAME))"),
+        QStringLiteral("CREATE TABLE emu_triggers (OWNER VARCHAR2(128), TRIGGER_NAME VARCHAR2(128), TRIGGER_TYPE VARCHAR2(16), "
+                       "TRIGGERING_EVENT VARCHAR2(246), TABLE_OWNER VARCHAR2(128), BASE_OBJECT_TYPE VARCHAR2(18), "
+                       "TABLE_NAME VARCHAR2(128), REFERENCING_NAMES VARCHAR2(422), WHEN_CLAUSE VARCHAR2(4000), "
+                       "STATUS VARCHAR2(8), DESCRIPTION VARCHAR2(4000), TRIGGER_BODY LONG, PRIMARY KEY (OWNER, TRIGGER_NAME))"),
+        QStringLiteral("CREATE TABLE emu_arguments (OWNER VARCHAR2(128), PACKAGE_NAME VARCHAR2(128), OBJECT_NAME VARCHAR2(128), "
+                       "OVERLOAD VARCHAR2(40), SUBPROGRAM_ID NUMBER, ARGUMENT_NAME VARCHAR2(128), POSITION NUMBER, "
+                       "DATA_TYPE VARCHAR2(30), DEFAULTED VARCHAR2(1), IN_OUT VARCHAR2(9), DATA_LENGTH NUMBER, "
+                       "DATA_PRECISION NUMBER, DATA_SCALE NUMBER, CHAR_LENGTH NUMBER)"),
+        QStringLiteral("CREATE TABLE emu_dependencies (OWNER VARCHAR2(128), NAME VARCHAR2(128), TYPE VARCHAR2(19), "
+                       "REFERENCED_OWNER VARCHAR2(128), REFERENCED_NAME VARCHAR2(128), REFERENCED_TYPE VARCHAR2(19))"),
+        // Rebuilt from SQLite's own schema after every DDL statement.
+        QStringLiteral("CREATE TABLE emu_tab_columns (OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), COLUMN_NAME VARCHAR2(128), "
+                       "DATA_TYPE VARCHAR2(128), DATA_LENGTH NUMBER, DATA_PRECISION NUMBER, DATA_SCALE NUMBER, "
+                       "NULLABLE VARCHAR2(1), COLUMN_ID NUMBER, DATA_DEFAULT LONG, CHAR_LENGTH NUMBER, CHAR_USED VARCHAR2(1))"),
+        QStringLiteral("CREATE TABLE emu_constraints (OWNER VARCHAR2(128), CONSTRAINT_NAME VARCHAR2(128), "
+                       "CONSTRAINT_TYPE VARCHAR2(1), TABLE_NAME VARCHAR2(128), SEARCH_CONDITION LONG, R_OWNER VARCHAR2(128), "
+                       "R_CONSTRAINT_NAME VARCHAR2(128), DELETE_RULE VARCHAR2(9), GENERATED VARCHAR2(14), "
+                       "INDEX_OWNER VARCHAR2(128), INDEX_NAME VARCHAR2(128))"),
+        QStringLiteral("CREATE TABLE emu_cons_columns (OWNER VARCHAR2(128), CONSTRAINT_NAME VARCHAR2(128), "
+                       "TABLE_NAME VARCHAR2(128), COLUMN_NAME VARCHAR2(4000), POSITION NUMBER)"),
+        QStringLiteral("CREATE TABLE emu_indexes (OWNER VARCHAR2(128), INDEX_NAME VARCHAR2(128), TABLE_OWNER VARCHAR2(128), "
+                       "TABLE_NAME VARCHAR2(128), UNIQUENESS VARCHAR2(9), GENERATED VARCHAR2(1))"),
+        QStringLiteral("CREATE TABLE emu_ind_columns (INDEX_OWNER VARCHAR2(128), INDEX_NAME VARCHAR2(128), "
+                       "TABLE_OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), COLUMN_NAME VARCHAR2(4000), "
+                       "COLUMN_POSITION NUMBER, COLUMN_LENGTH NUMBER, CHAR_LENGTH NUMBER, DESCEND VARCHAR2(4))"),
+    };
+}
+
+QStringList viewStatements()
+{
+    QStringList statements = SupplementaryViews::tableStatements();
+    statements.append(DisabledConstraints::tableStatement());
+    statements.append(
+        QStringLiteral("CREATE TEMP TABLE emu_sessions (SID INTEGER PRIMARY KEY, \"SERIAL#\" NUMBER, AUDSID NUMBER, "
+                       "USERNAME VARCHAR2(128), SCHEMANAME VARCHAR2(128), STATUS VARCHAR2(8), OSUSER VARCHAR2(128), "
+                       "MACHINE VARCHAR2(64), TERMINAL VARCHAR2(30), PROGRAM VARCHAR2(48), MODULE VARCHAR2(64), "
+                       "ACTION VARCHAR2(64), CLIENT_INFO VARCHAR2(64), LOGON_TIME DATE)"));
+    QStringList singleViewNames;
+    for (const QString &statement : singleViews())
+        singleViewNames.append(statement.section(u'"', 1, 1).section(u'.', 1));
+    for (const DictionaryView &view : dictionaryViews()) {
+        const QString all = QStringLiteral("\"SYS.ALL_%1\"").arg(view.name);
+        statements.append(QStringLiteral("CREATE TEMP VIEW %1 (%2) AS %3").arg(all, columnList(view.columns), view.body));
+        if (!singleViewNames.contains(QStringLiteral("DBA_") + view.name))
+            statements.append(QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_%1\" AS SELECT * FROM %2").arg(view.name, all));
+        if (view.ownerColumn.isEmpty())
+            continue;
+        QStringList userColumns = view.columns;
+        if (!view.userKeepsOwner)
+            userColumns.removeAll(view.ownerColumn);
+        statements.append(QStringLiteral("CREATE TEMP VIEW \"SYS.USER_%1\" AS SELECT %2 FROM %3 WHERE \"%4\" = ORA_USER()")
+                              .arg(view.name, columnList(userColumns), all, view.ownerColumn));
+    }
+    statements += singleViews() + SupplementaryViews::viewStatements();
+    return statements;
+}
+
+QStringList publicViewNames()
+{
+    QStringList names;
+    for (const DictionaryView &view : dictionaryViews()) {
+        names << QStringLiteral("ALL_") + view.name << QStringLiteral("DBA_") + view.name;
+        if (!view.ownerColumn.isEmpty())
+            names << QStringLiteral("USER_") + view.name;
+    }
+    for (const QString &statement : singleViews())
+        names.append(statement.section(u'"', 1, 1).section(u'.', 1));
+    names += SupplementaryViews::publicNames();
+    return names;
+}
+
+} // namespace CatalogSchema

@@ -1,0 +1,222 @@
+#include "platform/oracle/emulator/catalog/SupplementaryViews.h"
+
+namespace {
+
+// A view with the named columns and no rows.
+QString emptyView(const char *name, const char *columns)
+{
+    QStringList select;
+    for (const QString &column : QString::fromLatin1(columns).split(u' '))
+        select.append(QStringLiteral("NULL AS \"%1\"").arg(column));
+    return QStringLiteral("CREATE TEMP VIEW \"SYS.%1\" AS SELECT %2 WHERE 0").arg(QLatin1StringView(name), select.join(QLatin1StringView(", ")));
+}
+
+// The ALL_, DBA_ and USER_ forms of a view with no rows.
+QStringList emptyInEveryForm(const char *name, const char *columns)
+{
+    QStringList views;
+    for (const char *prefix : {"ALL_", "DBA_", "USER_"})
+        views.append(emptyView(QByteArray(prefix).append(name).constData(), columns));
+    return views;
+}
+
+QString view(const char *name, const QString &body)
+{
+    return QStringLiteral("CREATE TEMP VIEW \"SYS.%1\" AS %2").arg(QLatin1StringView(name), body);
+}
+
+// Views the Demo database has no rows for: it has no such objects.
+QStringList featureViews()
+{
+    const char *tableStorage = "TABLESPACE_NAME CLUSTER_NAME IOT_NAME STATUS PCT_FREE PCT_USED INI_TRANS MAX_TRANS INITIAL_EXTENT "
+                               "NEXT_EXTENT MIN_EXTENTS MAX_EXTENTS PCT_INCREASE FREELISTS FREELIST_GROUPS LOGGING BACKED_UP NUM_ROWS "
+                               "BLOCKS EMPTY_BLOCKS AVG_SPACE CHAIN_CNT AVG_ROW_LEN DEGREE INSTANCES CACHE TABLE_LOCK SAMPLE_SIZE "
+                               "LAST_ANALYZED PARTITIONED IOT_TYPE OBJECT_ID_TYPE TABLE_TYPE_OWNER TABLE_TYPE TEMPORARY SECONDARY "
+                               "NESTED BUFFER_POOL ROW_MOVEMENT GLOBAL_STATS USER_STATS DURATION SKIP_CORRUPT MONITORING "
+                               "DEPENDENCIES COMPRESSION DROPPED";
+    const QByteArray objectTableColumns = QByteArray("OWNER TABLE_NAME ").append(tableStorage);
+    return emptyInEveryForm("MVIEWS", "OWNER MVIEW_NAME CONTAINER_NAME QUERY QUERY_LEN UPDATABLE UPDATE_LOG MASTER_ROLLBACK_SEG "
+                                            "MASTER_LINK REWRITE_ENABLED REWRITE_CAPABILITY REFRESH_MODE REFRESH_METHOD BUILD_MODE "
+                                            "FAST_REFRESHABLE LAST_REFRESH_TYPE LAST_REFRESH_DATE STALENESS COMPILE_STATE USE_NO_INDEX")
+        + emptyInEveryForm("SNAPSHOTS", "OWNER NAME TABLE_NAME MASTER_VIEW MASTER_OWNER MASTER MASTER_LINK CAN_USE_LOG "
+                                               "UPDATABLE REFRESH_METHOD LAST_REFRESH ERROR FR_ERROR TYPE NEXT START_WITH REFRESH_GROUP "
+                                               "UPDATE_TRIG UPDATE_LOG QUERY MASTER_ROLLBACK_SEG STATUS REFRESH_MODE PREBUILT")
+        + emptyInEveryForm("REFRESH", "ROWNER RNAME REFGROUP IMPLICIT_DESTROY PUSH_DEFERRED_RPC REFRESH_AFTER_ERRORS "
+                                             "ROLLBACK_SEG JOB NEXT_DATE INTERVAL BROKEN PURGE_OPTION PARALLELISM HEAP_SIZE")
+        + emptyInEveryForm("MVIEW_LOGS", "LOG_OWNER MASTER LOG_TABLE LOG_TRIGGER ROWIDS PRIMARY_KEY OBJECT_ID FILTER_COLUMNS "
+                                                "SEQUENCE INCLUDE_NEW_VALUES")
+        + emptyInEveryForm("QUEUE_TABLES", "OWNER QUEUE_TABLE TYPE OBJECT_TYPE SORT_ORDER RECIPIENTS MESSAGE_GROUPING "
+                                                  "COMPATIBLE PRIMARY_INSTANCE SECONDARY_INSTANCE OWNER_INSTANCE USER_COMMENT SECURE")
+        + emptyInEveryForm("CLUSTERS", "OWNER CLUSTER_NAME TABLESPACE_NAME PCT_FREE PCT_USED KEY_SIZE INI_TRANS MAX_TRANS "
+                                              "INITIAL_EXTENT NEXT_EXTENT MIN_EXTENTS MAX_EXTENTS PCT_INCREASE CLUSTER_TYPE FUNCTION HASHKEYS")
+        + emptyInEveryForm("TAB_PARTITIONS", "TABLE_OWNER TABLE_NAME COMPOSITE PARTITION_NAME SUBPARTITION_COUNT HIGH_VALUE "
+                                                    "HIGH_VALUE_LENGTH PARTITION_POSITION TABLESPACE_NAME PCT_FREE PCT_USED INI_TRANS "
+                                                    "MAX_TRANS INITIAL_EXTENT NEXT_EXTENT LOGGING COMPRESSION NUM_ROWS LAST_ANALYZED")
+        + emptyInEveryForm("OBJECT_TABLES", objectTableColumns.constData())
+        + emptyInEveryForm("TYPE_ATTRS", "OWNER TYPE_NAME ATTR_NAME ATTR_TYPE_MOD ATTR_TYPE_OWNER ATTR_TYPE_NAME LENGTH "
+                                                "PRECISION SCALE CHARACTER_SET_NAME ATTR_NO INHERITED CHAR_USED")
+        + emptyInEveryForm("TYPE_METHODS", "OWNER TYPE_NAME METHOD_NAME METHOD_NO METHOD_TYPE PARAMETERS RESULTS FINAL "
+                                                  "INSTANTIABLE OVERRIDING INHERITED")
+        + emptyInEveryForm("JOBS", "JOB LOG_USER PRIV_USER SCHEMA_USER LAST_DATE LAST_SEC THIS_DATE THIS_SEC NEXT_DATE NEXT_SEC "
+                                          "TOTAL_TIME BROKEN INTERVAL FAILURES WHAT NLS_ENV INSTANCE")
+        + emptyInEveryForm("SCHEDULER_JOBS", "OWNER JOB_NAME JOB_SUBNAME JOB_STYLE JOB_CREATOR PROGRAM_OWNER PROGRAM_NAME JOB_TYPE "
+                                                    "JOB_ACTION NUMBER_OF_ARGUMENTS SCHEDULE_OWNER SCHEDULE_NAME SCHEDULE_TYPE START_DATE "
+                                                    "REPEAT_INTERVAL EVENT_CONDITION END_DATE JOB_CLASS ENABLED AUTO_DROP STATE "
+                                                    "RUN_COUNT FAILURE_COUNT LAST_START_DATE NEXT_RUN_DATE COMMENTS")
+        + emptyInEveryForm("SCHEDULER_CHAINS", "OWNER CHAIN_NAME RULE_SET_OWNER RULE_SET_NAME NUMBER_OF_RULES NUMBER_OF_STEPS "
+                                                      "ENABLED EVALUATION_INTERVAL USER_RULE_SET COMMENTS")
+        + emptyInEveryForm("SCHEDULER_CHAIN_RULES", "OWNER CHAIN_NAME RULE_OWNER RULE_NAME CONDITION ACTION COMMENTS")
+        + emptyInEveryForm("SCHEDULER_CHAIN_STEPS", "OWNER CHAIN_NAME STEP_NAME PROGRAM_OWNER PROGRAM_NAME EVENT_SCHEDULE_OWNER "
+                                                           "EVENT_SCHEDULE_NAME EVENT_QUEUE_OWNER EVENT_QUEUE_NAME EVENT_CONDITION SKIP "
+                                                           "PAUSE RESTART_ON_RECOVERY STEP_TYPE TIMEOUT")
+        + emptyInEveryForm("SCHEDULER_PROGRAMS", "OWNER PROGRAM_NAME PROGRAM_TYPE PROGRAM_ACTION NUMBER_OF_ARGUMENTS ENABLED "
+                                                        "DETACHED SCHEDULE_LIMIT PRIORITY WEIGHT MAX_RUNS MAX_FAILURES COMMENTS")
+        + emptyInEveryForm("SCHEDULER_SCHEDULES", "OWNER SCHEDULE_NAME SCHEDULE_TYPE START_DATE REPEAT_INTERVAL EVENT_QUEUE_OWNER "
+                                                         "EVENT_QUEUE_NAME EVENT_QUEUE_AGENT EVENT_CONDITION FILE_WATCHER_OWNER "
+                                                         "FILE_WATCHER_NAME END_DATE COMMENTS")
+        + emptyInEveryForm("SCHEDULER_GROUPS", "OWNER GROUP_NAME GROUP_TYPE ENABLED NUMBER_OF_MEMBERS COMMENTS")
+        + emptyInEveryForm("RECYCLEBIN", "OWNER OBJECT_NAME ORIGINAL_NAME OPERATION TYPE TS_NAME CREATETIME DROPTIME DROPSCN "
+                                                "PARTITION_NAME CAN_UNDROP CAN_PURGE RELATED BASE_OBJECT PURGE_OBJECT SPACE");
+}
+
+// The scheduler's own defaults, as a fresh database has them.
+QStringList schedulerViews()
+{
+    return {
+        view("ALL_SCHEDULER_JOB_CLASSES",
+             QStringLiteral("SELECT 'SYS' AS OWNER, 'DEFAULT_JOB_CLASS' AS JOB_CLASS_NAME, NULL AS RESOURCE_CONSUMER_GROUP, NULL AS SERVICE, "
+                            "'RUNS' AS LOGGING_LEVEL, NULL AS LOG_HISTORY, 'The default class for jobs' AS COMMENTS")),
+        view("ALL_SCHEDULER_WINDOWS",
+             QStringLiteral("SELECT 'SYS' AS OWNER, NAME AS WINDOW_NAME, NULL AS RESOURCE_PLAN, 'CALENDAR' AS SCHEDULE_TYPE, "
+                            "'FREQ=WEEKLY;BYDAY=' || DAY || ';BYHOUR=22' AS REPEAT_INTERVAL, '+000 04:00:00' AS DURATION, "
+                            "'LOW' AS WINDOW_PRIORITY, 'TRUE' AS ENABLED, 'FALSE' AS ACTIVE, NAME || ' window for maintenance tasks' "
+                            "AS COMMENTS FROM (SELECT 'MONDAY_WINDOW' AS NAME, 'MON' AS DAY UNION ALL SELECT 'TUESDAY_WINDOW', 'TUE' "
+                            "UNION ALL SELECT 'WEDNESDAY_WINDOW', 'WED' UNION ALL SELECT 'THURSDAY_WINDOW', 'THU' "
+                            "UNION ALL SELECT 'FRIDAY_WINDOW', 'FRI')")),
+        view("ALL_SCHEDULER_WINDOW_GROUPS",
+             QStringLiteral("SELECT 'MAINTENANCE_WINDOW_GROUP' AS WINDOW_GROUP_NAME, 'TRUE' AS ENABLED, 5 AS NUMBER_OF_WINDOWS, "
+                            "NULL AS NEXT_START_DATE, 'Window group for automated maintenance' AS COMMENTS")),
+    };
+}
+
+// Privileges: object grants as GRANT made them; the system privileges and roles every Demo user has.
+QStringList privilegeViews()
+{
+    const QString sysPrivileges = QStringLiteral(
+        "SELECT U.USERNAME AS GRANTEE, P.PRIVILEGE, 'NO' AS ADMIN_OPTION FROM emu_users U, (SELECT 'CREATE SESSION' AS PRIVILEGE "
+        "UNION ALL SELECT 'UNLIMITED TABLESPACE') P WHERE U.USERNAME NOT IN ('SYS', 'SYSTEM')");
+    const QString rolePrivileges = QStringLiteral(
+        "SELECT U.USERNAME AS GRANTEE, R.ROLE AS GRANTED_ROLE, 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM emu_users U, "
+        "(SELECT 'CONNECT' AS ROLE UNION ALL SELECT 'RESOURCE') R WHERE U.USERNAME NOT IN ('SYS', 'SYSTEM')");
+    const QString tabPrivs = QStringLiteral(
+        "SELECT GRANTEE, OWNER, TABLE_NAME, GRANTOR, PRIVILEGE, GRANTABLE, 'NO' AS HIERARCHY FROM emu_tab_privs");
+    return {
+        view("DBA_TAB_PRIVS", tabPrivs),
+        // Grants the user made, received, or that PUBLIC received.
+        view("ALL_TAB_PRIVS", QStringLiteral("SELECT GRANTOR, GRANTEE, OWNER AS TABLE_SCHEMA, TABLE_NAME, PRIVILEGE, GRANTABLE, "
+                                             "'NO' AS HIERARCHY FROM emu_tab_privs WHERE ORA_USER() IN (GRANTOR, GRANTEE, OWNER) "
+                                             "OR GRANTEE = 'PUBLIC'")),
+        view("USER_TAB_PRIVS", tabPrivs + QStringLiteral(" WHERE ORA_USER() IN (GRANTOR, GRANTEE, OWNER)")),
+        view("ALL_TAB_PRIVS_MADE", tabPrivs + QStringLiteral(" WHERE ORA_USER() IN (GRANTOR, OWNER)")),
+        view("ALL_TAB_PRIVS_RECD", tabPrivs + QStringLiteral(" WHERE GRANTEE IN (ORA_USER(), 'PUBLIC')")),
+        view("DBA_SYS_PRIVS", sysPrivileges),
+        view("USER_SYS_PRIVS", QStringLiteral("SELECT GRANTEE AS USERNAME, PRIVILEGE, ADMIN_OPTION FROM (%1) WHERE GRANTEE = ORA_USER()")
+                                   .arg(sysPrivileges)),
+        view("DBA_ROLE_PRIVS", rolePrivileges),
+        view("SESSION_ROLES", QStringLiteral("SELECT 'CONNECT' AS ROLE UNION ALL SELECT 'RESOURCE'")),
+        view("ROLE_TAB_PRIVS", QStringLiteral("SELECT GRANTEE AS ROLE, OWNER, TABLE_NAME, NULL AS COLUMN_NAME, PRIVILEGE, GRANTABLE "
+                                              "FROM emu_tab_privs WHERE GRANTEE IN (SELECT ROLE FROM \"SYS.DBA_ROLES\")")),
+        view("ROLE_SYS_PRIVS", QStringLiteral("SELECT 'CONNECT' AS ROLE, 'CREATE SESSION' AS PRIVILEGE, 'NO' AS ADMIN_OPTION "
+                                              "UNION ALL SELECT 'RESOURCE', PRIVILEGE, 'NO' FROM (SELECT 'CREATE TABLE' AS PRIVILEGE "
+                                              "UNION ALL SELECT 'CREATE SEQUENCE' UNION ALL SELECT 'CREATE PROCEDURE' "
+                                              "UNION ALL SELECT 'CREATE TRIGGER' UNION ALL SELECT 'CREATE TYPE')")),
+        view("ROLE_ROLE_PRIVS", QStringLiteral("SELECT NULL AS ROLE, NULL AS GRANTED_ROLE, NULL AS ADMIN_OPTION WHERE 0")),
+        view("DBA_TS_QUOTAS", QStringLiteral("SELECT 'USERS' AS TABLESPACE_NAME, USERNAME, 0 AS BYTES, -1 AS MAX_BYTES, 0 AS BLOCKS, "
+                                             "-1 AS MAX_BLOCKS, 'NO' AS DROPPED FROM emu_users WHERE USERNAME NOT IN ('SYS', 'SYSTEM')")),
+        view("USER_TS_QUOTAS", QStringLiteral("SELECT TABLESPACE_NAME, BYTES, MAX_BYTES, BLOCKS, MAX_BLOCKS, DROPPED "
+                                              "FROM \"SYS.DBA_TS_QUOTAS\" WHERE USERNAME = ORA_USER()")),
+        view("DBA_PROFILES", QStringLiteral("SELECT 'DEFAULT' AS PROFILE, RESOURCE_NAME, RESOURCE_TYPE, \"LIMIT\", 'NO' AS COMMON "
+                                            "FROM (SELECT 'SESSIONS_PER_USER' AS RESOURCE_NAME, 'KERNEL' AS RESOURCE_TYPE, "
+                                            "'UNLIMITED' AS \"LIMIT\" UNION ALL SELECT 'CONNECT_TIME', 'KERNEL', 'UNLIMITED' "
+                                            "UNION ALL SELECT 'IDLE_TIME', 'KERNEL', 'UNLIMITED' "
+                                            "UNION ALL SELECT 'FAILED_LOGIN_ATTEMPTS', 'PASSWORD', '10' "
+                                            "UNION ALL SELECT 'PASSWORD_LIFE_TIME', 'PASSWORD', '180' "
+                                            "UNION ALL SELECT 'PASSWORD_LOCK_TIME', 'PASSWORD', '1')")),
+    };
+}
+
+// The instance as the Demo session sees it: one process per session, one thread, its parameters.
+QStringList instanceViews()
+{
+    return {
+        view("GLOBAL_NAME", QStringLiteral("SELECT 'DEMO' AS GLOBAL_NAME")),
+        view("ALL_EDITIONS", QStringLiteral("SELECT 'ORA$BASE' AS EDITION_NAME, NULL AS PARENT_EDITION_NAME, 'YES' AS USABLE")),
+        view("V$PROCESS", QStringLiteral("SELECT PRINTF('%016X', 4096 + SID) AS ADDR, SID + 20 AS PID, 20000 + SID AS SPID, "
+                                         "OSUSER AS USERNAME, 'oracle@' || MACHINE AS PROGRAM, "
+                                         "'/tmp/demo_ora_' || (20000 + SID) || '.trc' AS TRACEFILE, 0 AS PGA_USED_MEM, "
+                                         "0 AS PGA_ALLOC_MEM FROM emu_sessions")),
+        view("V$THREAD", QStringLiteral("SELECT 1 AS \"THREAD#\", 'OPEN' AS STATUS, 'PUBLIC' AS ENABLED, 1 AS GROUPS, "
+                                        "'DEMO' AS INSTANCE, NULL AS OPEN_TIME, 1 AS \"CURRENT_GROUP#\", 1 AS \"SEQUENCE#\"")),
+        view("V$PARAMETER", QStringLiteral("SELECT ROW_NUMBER() OVER () AS \"NUM\", NAME, TYPE, VALUE, VALUE AS DISPLAY_VALUE, "
+                                           "'TRUE' AS ISDEFAULT, 'FALSE' AS ISSES_MODIFIABLE, 'IMMEDIATE' AS ISSYS_MODIFIABLE, "
+                                           "DESCRIPTION FROM emu_parameters")),
+        view("V$SGA", QStringLiteral("SELECT NAME, VALUE FROM emu_sga")),
+        emptyView("DBA_HIST_ACTIVE_SESS_HISTORY", "SNAP_ID DBID INSTANCE_NUMBER SAMPLE_ID SAMPLE_TIME SESSION_ID SESSION_SERIAL# "
+                                                  "SESSION_TYPE USER_ID SQL_ID EVENT WAIT_CLASS WAIT_TIME TIME_WAITED PROGRAM MODULE"),
+    };
+}
+
+} // namespace
+
+namespace SupplementaryViews {
+
+QStringList tableStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_tab_privs (GRANTEE VARCHAR2(128), OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), "
+                       "GRANTOR VARCHAR2(128), PRIVILEGE VARCHAR2(40), GRANTABLE VARCHAR2(3), "
+                       "PRIMARY KEY (GRANTEE, OWNER, TABLE_NAME, PRIVILEGE))"),
+        // The plan table everyone reaches as PLAN_TABLE, as Oracle's public synonym gives it.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"SYS.PLAN_TABLE\" (STATEMENT_ID VARCHAR2(30), PLAN_ID NUMBER, TIMESTAMP DATE, "
+                       "REMARKS VARCHAR2(4000), OPERATION VARCHAR2(30), OPTIONS VARCHAR2(255), OBJECT_NODE VARCHAR2(128), "
+                       "OBJECT_OWNER VARCHAR2(128), OBJECT_NAME VARCHAR2(128), OBJECT_ALIAS VARCHAR2(261), OBJECT_INSTANCE NUMBER(38), "
+                       "OBJECT_TYPE VARCHAR2(30), OPTIMIZER VARCHAR2(255), SEARCH_COLUMNS NUMBER, ID NUMBER(38), PARENT_ID NUMBER(38), "
+                       "DEPTH NUMBER(38), POSITION NUMBER(38), COST NUMBER(38), CARDINALITY NUMBER(38), BYTES NUMBER(38), "
+                       "OTHER_TAG VARCHAR2(255), PARTITION_START VARCHAR2(255), PARTITION_STOP VARCHAR2(255), PARTITION_ID NUMBER(38), "
+                       "OTHER LONG, OTHER_XML CLOB, DISTRIBUTION VARCHAR2(30), CPU_COST NUMBER(38), IO_COST NUMBER(38), "
+                       "TEMP_SPACE NUMBER(38), ACCESS_PREDICATES VARCHAR2(4000), FILTER_PREDICATES VARCHAR2(4000), "
+                       "PROJECTION VARCHAR2(4000), TIME NUMBER(38), QBLOCK_NAME VARCHAR2(128))"),
+        // The instance's parameters and memory areas, in tables so that their columns have their declared widths.
+        QStringLiteral("CREATE TEMP TABLE emu_parameters (NAME VARCHAR2(80), TYPE NUMBER, VALUE VARCHAR2(4000), "
+                       "DESCRIPTION VARCHAR2(255))"),
+        QStringLiteral("INSERT INTO emu_parameters VALUES ('user_dump_dest', 2, '/tmp', 'User process dump directory'), "
+                       "('db_name', 2, 'DEMO', 'database name specified in CREATE DATABASE'), "
+                       "('compatible', 2, ORA_VERSION(), 'Database will be completely compatible with this software version'), "
+                       "('db_block_size', 3, '8192', 'Size of database block in bytes'), "
+                       "('open_cursors', 3, '300', 'max # cursors per session'), ('processes', 3, '300', 'user processes'), "
+                       "('sessions', 3, '472', 'user and system sessions'), ('nls_language', 2, 'AMERICAN', 'NLS language name'), "
+                       "('nls_territory', 2, 'AMERICA', 'NLS territory name'), ('optimizer_mode', 2, 'ALL_ROWS', 'optimizer mode'), "
+                       "('undo_tablespace', 2, 'UNDOTBS1', 'use/switch undo tablespace')"),
+        QStringLiteral("CREATE TEMP TABLE emu_sga (NAME VARCHAR2(20), VALUE NUMBER)"),
+        QStringLiteral("INSERT INTO emu_sga VALUES ('Fixed Size', 8905176), ('Variable Size', 520093696), "
+                       "('Database Buffers', 1073741824), ('Redo Buffers', 7872512)"),
+        // ANALYZE's results for tables and indexes.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_statistics (OWNER VARCHAR2(128), NAME VARCHAR2(128), NUM_ROWS NUMBER, "
+                       "LAST_ANALYZED DATE, PRIMARY KEY (OWNER, NAME))"),
+    };
+}
+
+QStringList viewStatements()
+{
+    return featureViews() + schedulerViews() + privilegeViews() + instanceViews();
+}
+
+QStringList publicNames()
+{
+    QStringList names{QStringLiteral("PLAN_TABLE")};
+    for (const QString &statement : viewStatements())
+        names.append(statement.section(u'"', 1, 1).section(u'.', 1));
+    return names;
+}
+
+} // namespace SupplementaryViews

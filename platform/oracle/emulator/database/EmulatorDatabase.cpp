@@ -1,0 +1,510 @@
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/catalog/CatalogSchema.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/RoutineContext.h"
+#include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sqlite/ScriptSqlFunctions.h"
+#include "platform/oracle/emulator/sqlite/SqliteErrors.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/emulator/sqlite/SqliteValue.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
+#include <sqlite3.h>
+
+namespace {
+
+QString passwordHash(const QString &user, const QString &password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((user.toUpper() + u':' + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString now()
+{
+    return storedDateText(QDateTime::currentDateTime());
+}
+
+int breakHandler(void *database)
+{
+    return static_cast<EmulatorDatabase *>(database)->breakRequested() ? 1 : 0;
+}
+
+struct RoutineFunction
+{
+    EmulatorDatabase *database;
+    QString name;
+};
+
+void callRoutine(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const auto *function = static_cast<RoutineFunction *>(sqlite3_user_data(context));
+    EmulatorSession *session = function->database->activeSession();
+    const EmulatedRoutine *routine = function->database->routine(function->name);
+    if (!session || !routine) {
+        sqlite3_result_error(context, "ORA-06575: Package or function is in an invalid state", -1);
+        return;
+    }
+    QList<QVariant> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(variantFromSqlite(argv[i]));
+    try {
+        RoutineContext call(*session, arguments);
+        resultFromVariant(context, routine->body(call));
+    } catch (const OracleError &error) {
+        const QByteArray message = error.message().toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    }
+}
+
+void deleteRoutineFunction(void *function)
+{
+    delete static_cast<RoutineFunction *>(function);
+}
+
+} // namespace
+
+std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString &location, bool createCatalog)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(location.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        throw OracleError::fromCode(1157, QStringLiteral("cannot identify/lock data file %1 - %2").arg(location, reason));
+    }
+    std::shared_ptr<EmulatorDatabase> database(new EmulatorDatabase(db, createCatalog));
+    if (createCatalog) {
+        database->createCatalog();
+    } else {
+        int version = -1;
+        try {
+            version = selectSqliteValue(db, QStringLiteral("PRAGMA user_version")).toInt();
+        } catch (const OracleError &) {
+            version = -1;
+        }
+        if (version != CatalogSchema::Version)
+            throw OracleError::fromCode(1122, QStringLiteral("database file %1 failed verification check").arg(location));
+    }
+    database->prepareConnection();
+    return database;
+}
+
+EmulatorDatabase::EmulatorDatabase(sqlite3 *db, bool isNew)
+    : m_db(db)
+    , m_isNew(isNew)
+    , m_triggers(db)
+{
+}
+
+EmulatorDatabase::~EmulatorDatabase()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_undoLog.reset();
+    sqlite3_close_v2(m_db);
+}
+
+void EmulatorDatabase::saveCopy(const QString &path)
+{
+    const Lock lock(*this, m_activeSession);
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+    try {
+        execSqlite(m_db, QStringLiteral("VACUUM INTO ?"), {temporary});
+    } catch (const OracleError &) {
+        QFile::remove(temporary);
+        throw OracleError::fromCode(1119, QStringLiteral("error in creating database file '%1'").arg(path));
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        throw OracleError::fromCode(1119, QStringLiteral("error in creating database file '%1'").arg(path));
+    }
+}
+
+void EmulatorDatabase::createCatalog()
+{
+    execSqlite(m_db, QStringLiteral("BEGIN"));
+    for (const QString &statement : CatalogSchema::tableStatements())
+        execSqlite(m_db, statement);
+    execSqlite(m_db, QStringLiteral("PRAGMA user_version = %1").arg(CatalogSchema::Version));
+    execSqlite(m_db, QStringLiteral("COMMIT"));
+    createUser(QStringLiteral("SYS"), QString());
+    createUser(QStringLiteral("SYSTEM"), QString());
+    execSqlite(m_db, QStringLiteral("UPDATE emu_users SET ACCOUNT_STATUS = 'LOCKED' WHERE USERNAME IN ('SYS', 'SYSTEM')"));
+}
+
+void EmulatorDatabase::prepareConnection()
+{
+    execSqlite(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    execSqlite(m_db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    registerOracleFunctions(m_db, this);
+    registerScriptSqlFunctions(m_db);
+    for (const QString &statement : CatalogSchema::viewStatements())
+        execSqlite(m_db, statement);
+    const QStringList views = CatalogSchema::publicViewNames();
+    m_publicViews = QSet<QString>(views.cbegin(), views.cend());
+    sqlite3_progress_handler(m_db, 1000, breakHandler, this);
+    m_undoLog = std::make_unique<TransactionUndoLog>(m_db);
+}
+
+void EmulatorDatabase::createUser(const QString &name, const QString &password)
+{
+    const Lock lock(*this, m_activeSession);
+    if (userExists(name))
+        throw OracleError::fromCode(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(name));
+    execSqlite(m_db, QStringLiteral("INSERT INTO emu_users (USERNAME, PASSWORD_HASH, CREATED) VALUES (?, ?, ?)"),
+               {name.toUpper(), passwordHash(name, password), now()});
+}
+
+bool EmulatorDatabase::userExists(const QString &name) const
+{
+    const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
+    return selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM emu_users WHERE USERNAME = ?"), {name.toUpper()}).isValid();
+}
+
+void EmulatorDatabase::checkLogon(const QString &name, const QString &password) const
+{
+    const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
+    SqliteStatement user(m_db, QStringLiteral("SELECT PASSWORD_HASH, ACCOUNT_STATUS FROM emu_users WHERE USERNAME = ?"));
+    user.bind(1, name.toUpper());
+    if (!user.next() || user.value(0).toString() != passwordHash(name, password))
+        throw OracleError::fromCode(1017, QStringLiteral("invalid username/password; logon denied"));
+    if (user.value(1).toString().contains(QLatin1StringView("LOCKED")))
+        throw OracleError::fromCode(28000, QStringLiteral("The account is locked."));
+}
+
+void EmulatorDatabase::setPassword(const QString &name, const QString &password)
+{
+    const Lock lock(*this, m_activeSession);
+    execSqlite(m_db, QStringLiteral("UPDATE emu_users SET PASSWORD_HASH = ? WHERE USERNAME = ?"),
+               {passwordHash(name, password), name.toUpper()});
+}
+
+qint64 EmulatorDatabase::userId(const QString &name) const
+{
+    const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
+    return selectSqliteValue(m_db, QStringLiteral("SELECT USER_ID FROM emu_users WHERE USERNAME = ?"), {name}).toLongLong();
+}
+
+void EmulatorDatabase::registerRoutine(const QString &name, const EmulatedRoutine &routine)
+{
+    const Lock lock(*this, m_activeSession);
+    const QString mangled = mangledRoutineName(name.toUpper().split(u'.'));
+    m_routines.insert(mangled, routine);
+    if (routine.isFunction) {
+        sqlite3_create_function_v2(m_db, mangled.toUtf8().constData(), -1, SQLITE_UTF8, new RoutineFunction{this, mangled},
+                                   callRoutine, nullptr, nullptr, deleteRoutineFunction);
+    }
+}
+
+bool EmulatorDatabase::handlerServes(const QString &schema, const QStringList &parts) const
+{
+    if (!routine(mangledRoutineName(parts)))
+        return false;
+    const bool qualified = parts.size() > 2;
+    const auto unit = resolveObject(schema, qualified ? parts.at(0) : QString(), qualified ? parts.at(1) : parts.at(0),
+                                    {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")});
+    if (!unit)
+        return true;
+    const auto handled = m_handledUnits.constFind(unit->owner + u'.' + unit->name);
+    if (handled == m_handledUnits.cend())
+        return unit->owner == u"SYS";
+    const QVariant source = selectSqliteValue(m_db,
+                                              QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? "
+                                                             "AND NAME = ? ORDER BY TYPE, LINE)"),
+                                              {unit->owner, unit->name});
+    return source.toString() == *handled;
+}
+
+const EmulatedRoutine *EmulatorDatabase::routine(const QString &mangledName) const
+{
+    const auto it = m_routines.constFind(mangledName);
+    return it == m_routines.cend() ? nullptr : &*it;
+}
+
+EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *session)
+    : m_database(database)
+{
+    m_database.m_mutex.lock();
+    m_previous = m_database.m_activeSession;
+    m_database.m_activeSession = session;
+}
+
+EmulatorDatabase::Lock::~Lock()
+{
+    m_database.m_activeSession = m_previous;
+    m_database.m_mutex.unlock();
+}
+
+bool EmulatorDatabase::breakRequested() const
+{
+    return m_activeSession && m_activeSession->breakRequested();
+}
+
+bool EmulatorDatabase::hasSchemaObject(const QString &physical) const
+{
+    return selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = ?1 AND type IN ('table', 'view') "
+                                                  "UNION ALL SELECT 1 FROM sqlite_temp_schema WHERE name = ?1 AND type = 'view'"),
+                             {physical})
+        .isValid();
+}
+
+std::optional<QualifiedName> EmulatorDatabase::synonymTarget(const QString &owner, const QString &name) const
+{
+    SqliteStatement synonym(m_db, QStringLiteral("SELECT TABLE_OWNER, TABLE_NAME FROM emu_synonyms WHERE OWNER = ? AND SYNONYM_NAME = ?"));
+    synonym.bind(1, owner).bind(2, name);
+    if (!synonym.next())
+        return std::nullopt;
+    return QualifiedName{synonym.value(0).toString(), synonym.value(1).toString()};
+}
+
+std::optional<QualifiedName> EmulatorDatabase::resolveName(const QString &currentSchema, const QString &schema, const QString &name,
+                                                           const std::function<bool(const QualifiedName &)> &exists) const
+{
+    const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
+    QualifiedName candidate{schema.isEmpty() ? currentSchema : schema, name};
+    for (int hop = 0; hop < 8; ++hop) {
+        if (exists(candidate))
+            return candidate;
+        std::optional<QualifiedName> target = synonymTarget(candidate.owner, candidate.name);
+        if (!target && hop == 0 && schema.isEmpty()) {
+            target = synonymTarget(QStringLiteral("PUBLIC"), name);
+            if (!target && m_publicViews.contains(name))
+                target = QualifiedName{QStringLiteral("SYS"), name};
+        }
+        if (!target)
+            return std::nullopt;
+        candidate = *target;
+    }
+    return std::nullopt;
+}
+
+std::optional<QualifiedName> EmulatorDatabase::resolveTable(const QString &currentSchema, const QString &schema, const QString &name) const
+{
+    return resolveName(currentSchema, schema, name, [this](const QualifiedName &candidate) { return hasSchemaObject(candidate.physical()); });
+}
+
+std::optional<QualifiedName> EmulatorDatabase::resolveObject(const QString &currentSchema, const QString &schema, const QString &name,
+                                                             const QStringList &types) const
+{
+    return resolveName(currentSchema, schema, name, [this, &types](const QualifiedName &candidate) {
+        SqliteStatement object(m_db, QStringLiteral("SELECT OBJECT_TYPE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ?"));
+        object.bind(1, candidate.owner).bind(2, candidate.name);
+        while (object.next()) {
+            if (types.contains(object.value(0).toString()))
+                return true;
+        }
+        return false;
+    });
+}
+
+RewriteContext EmulatorDatabase::rewriteContext(const QString &schema) const
+{
+    RewriteContext context;
+    context.currentSchema = schema;
+    context.resolveTable = [this, schema](const QString &owner, const QString &name) { return resolveTable(schema, owner, name); };
+    context.isFunction = [this](const QString &name) {
+        const auto it = m_routines.constFind(name);
+        return (it != m_routines.cend() && it->isFunction) || name == u"DBMS_TRANSACTION__LOCAL_TRANSACTION_ID";
+    };
+    context.routineParameters = [this](const QString &name) -> std::optional<QStringList> {
+        const EmulatedRoutine *found = routine(name);
+        return found ? std::optional(found->parameters) : std::nullopt;
+    };
+    context.queryColumns = [this, schema](const QString &query) {
+        const RewrittenSql rewritten = rewriteOracleSql(query, rewriteContext(schema));
+        const QByteArray text = rewritten.text.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+            throw oracleErrorFromSqlite(m_db, rewritten);
+        QStringList names;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            names.append(QString::fromUtf8(sqlite3_column_name(statement, column)));
+        sqlite3_finalize(statement);
+        return names;
+    };
+    return context;
+}
+
+void EmulatorDatabase::beginTransaction(int sessionId)
+{
+    const Lock lock(*this, m_activeSession);
+    if (!sqlite3_get_autocommit(m_db))
+        return;
+    execSqlite(m_db, QStringLiteral("BEGIN"));
+    ++m_transactionCount;
+    m_transactionOwner = sessionId;
+    m_transactionId = QStringLiteral("%1.%2.%3").arg(sessionId % 10 + 1).arg(m_transactionCount % 32).arg(1000 + m_transactionCount);
+}
+
+void EmulatorDatabase::commit()
+{
+    const Lock lock(*this, m_activeSession);
+    if (!sqlite3_get_autocommit(m_db))
+        execSqlite(m_db, QStringLiteral("COMMIT"));
+    m_transactionId.clear();
+    m_transactionOwner = 0;
+}
+
+void EmulatorDatabase::rollback()
+{
+    const Lock lock(*this, m_activeSession);
+    if (!sqlite3_get_autocommit(m_db))
+        execSqlite(m_db, QStringLiteral("ROLLBACK"));
+    m_transactionId.clear();
+    m_transactionOwner = 0;
+}
+
+bool EmulatorDatabase::inTransaction() const
+{
+    const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
+    return !sqlite3_get_autocommit(m_db);
+}
+
+int EmulatorDatabase::registerSession(const QString &user, const QString &program)
+{
+    const Lock lock(*this, m_activeSession);
+    const int sid = m_nextSessionId++;
+    execSqlite(m_db, QStringLiteral("INSERT INTO emu_sessions VALUES (?1, ?2, ?3, ?4, ?4, 'INACTIVE', ?5, ?6, 'pts/0', ?7, ?7, "
+                                    "NULL, NULL, ?8)"),
+               {sid, 1000 + sid, 100000 + sid, user, QString::fromLocal8Bit(qgetenv("USER")), QSysInfo::machineHostName(),
+                program, now()});
+    return sid;
+}
+
+void EmulatorDatabase::unregisterSession(int sessionId)
+{
+    const Lock lock(*this, m_activeSession);
+    execSqlite(m_db, QStringLiteral("DELETE FROM emu_sessions WHERE SID = ?"), {sessionId});
+}
+
+QString EmulatorDatabase::currentUser() const
+{
+    return m_activeSession ? m_activeSession->user() : QString();
+}
+
+qint64 EmulatorDatabase::currentUserId() const
+{
+    return m_activeSession ? userId(m_activeSession->user()) : 0;
+}
+
+QString EmulatorDatabase::nlsDateFormat() const
+{
+    return m_activeSession ? m_activeSession->nlsDateFormat() : QStringLiteral("DD-MON-RR");
+}
+
+QString EmulatorDatabase::sequenceKey(const QString &schema, const QString &name) const
+{
+    const QString current = m_activeSession ? m_activeSession->schema() : QString();
+    const auto sequence = resolveObject(current, schema.toUpper(), name.toUpper(), {QStringLiteral("SEQUENCE")});
+    if (!sequence)
+        throw OracleError::fromCode(2289, QStringLiteral("sequence does not exist"));
+    return sequence->physical();
+}
+
+qint64 EmulatorDatabase::nextSequenceValue(const QString &schema, const QString &name)
+{
+    const QString key = sequenceKey(schema, name);
+    const QList<QVariant> id = {key.section(u'.', 0, 0), key.section(u'.', 1)};
+    SqliteStatement sequence(m_db, QStringLiteral("SELECT LAST_NUMBER, INCREMENT_BY, MAX_VALUE, MIN_VALUE, CYCLE_FLAG "
+                                                  "FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"));
+    sequence.bindAll(id);
+    if (!sequence.next())
+        throw OracleError::fromCode(2289, QStringLiteral("sequence does not exist"));
+    qint64 value = sequence.value(0).toLongLong();
+    const qint64 increment = sequence.value(1).toLongLong();
+    if ((increment > 0 && value > sequence.value(2).toDouble()) || (increment < 0 && value < sequence.value(3).toDouble())) {
+        if (sequence.value(4).toString() != u"Y")
+            throw OracleError::fromCode(8004, QStringLiteral("sequence %1.NEXTVAL exceeds %2 and cannot be instantiated")
+                                                  .arg(id.at(1).toString(), increment > 0 ? QStringLiteral("MAXVALUE") : QStringLiteral("MINVALUE")));
+        value = increment > 0 ? sequence.value(3).toLongLong() : sequence.value(2).toLongLong();
+    }
+    execSqlite(m_db, QStringLiteral("UPDATE emu_sequences SET LAST_NUMBER = ? WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"),
+               {value + increment, id.at(0), id.at(1)});
+    if (m_activeSession)
+        m_activeSession->sequenceValues().insert(key, value);
+    return value;
+}
+
+qint64 EmulatorDatabase::currentSequenceValue(const QString &schema, const QString &name)
+{
+    const QString key = sequenceKey(schema, name);
+    if (!m_activeSession || !m_activeSession->sequenceValues().contains(key))
+        throw OracleError::fromCode(8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(name.toUpper()));
+    return m_activeSession->sequenceValues().value(key);
+}
+
+qint64 EmulatorDatabase::sessionCallCount(qint64 sid) const
+{
+    const QMutexLocker lock(&m_callCountMutex);
+    return m_callCounts.value(sid);
+}
+
+void EmulatorDatabase::countCall(int sessionId)
+{
+    const QMutexLocker lock(&m_callCountMutex);
+    ++m_callCounts[sessionId];
+}
+
+QVariant EmulatorDatabase::localTransactionId() const
+{
+    return m_transactionId.isEmpty() || sqlite3_get_autocommit(m_db) ? QVariant() : QVariant(m_transactionId);
+}
+
+QVariant EmulatorDatabase::userEnvironment(const QString &parameter) const
+{
+    if (!m_activeSession)
+        return {};
+    const EmulatorSession &session = *m_activeSession;
+    if (parameter == u"SESSION_USER" || parameter == u"CURRENT_USER")
+        return session.user();
+    if (parameter == u"CURRENT_SCHEMA")
+        return session.schema();
+    if (parameter == u"SID" || parameter == u"SESSIONID")
+        return parameter == u"SID" ? session.id() : 100000 + session.id();
+    if (parameter == u"SESSION_EDITION_NAME")
+        return QStringLiteral("ORA$BASE");
+    if (parameter == u"ISDBA")
+        return QStringLiteral("FALSE");
+    if (parameter == u"OS_USER")
+        return QString::fromLocal8Bit(qgetenv("USER"));
+    if (parameter == u"HOST" || parameter == u"TERMINAL" || parameter == u"SERVER_HOST")
+        return QSysInfo::machineHostName();
+    if (parameter == u"IP_ADDRESS")
+        return QStringLiteral("127.0.0.1");
+    if (parameter == u"INSTANCE")
+        return 1;
+    if (parameter == u"INSTANCE_NAME" || parameter == u"DB_NAME")
+        return QStringLiteral("DEMO");
+    if (parameter == u"LANGUAGE")
+        return QStringLiteral("AMERICAN_AMERICA.AL32UTF8");
+    if (parameter == u"NLS_DATE_FORMAT")
+        return session.nlsDateFormat();
+    return {};
+}
+
+EmulatedRoutine emulatedProcedure(QStringList parameters, QList<bool> outputs,
+                                  std::function<void(RoutineContext &)> body)
+{
+    return {std::move(parameters), std::move(outputs), false, [body = std::move(body)](RoutineContext &context) {
+                body(context);
+                return QVariant();
+            }};
+}
+
+EmulatedRoutine emulatedFunction(QStringList parameters, std::function<QVariant(RoutineContext &)> body)
+{
+    QList<bool> outputs(parameters.size(), false);
+    return {std::move(parameters), std::move(outputs), true, std::move(body)};
+}
+
+EmulatedRoutine emulatedConstant(const QVariant &value)
+{
+    return emulatedFunction({}, [value](RoutineContext &) { return value; });
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
+#include "platform/oracle/emulator/database/StatementJournal.h"
+#include "platform/oracle/emulator/database/TableTriggers.h"
+#include "platform/oracle/emulator/database/TransactionUndoLog.h"
+#include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sqlite/SqlFunctions.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+class EmulatorSession;
+class PlsqlEngine;
+class RoutineContext;
+class StatementRunner;
+
+// A stored routine whose work C++ does: the emulator keeps PL/SQL as source and serves the calls
+// the program and the demo make through such handlers.
+struct EmulatedRoutine
+{
+    QStringList parameters;  // names in order, upper case, for calls in named notation
+    QList<bool> outputs;     // per parameter: OUT or IN OUT
+    bool isFunction = false; // also callable in SQL
+    // Reads and replaces RoutineContext::arguments; a function returns its value.
+    std::function<QVariant(RoutineContext &)> body;
+};
+
+// Handlers of a procedure (outputs: per parameter, OUT or IN OUT), of a function with IN parameters, and of
+// a constant function without parameters.
+EmulatedRoutine emulatedProcedure(QStringList parameters, QList<bool> outputs,
+                                  std::function<void(RoutineContext &)> body);
+EmulatedRoutine emulatedFunction(QStringList parameters, std::function<QVariant(RoutineContext &)> body);
+EmulatedRoutine emulatedConstant(const QVariant &value);
+
+// One emulated Oracle database on SQLite: users and their schemas, the dictionary, the routines
+// served by handlers, the responses staged by tests and the journal of statements. Sessions share
+// one SQLite connection, so they share one transaction; calls are serialised by a lock.
+class EmulatorDatabase : public SqlFunctionHost, public std::enable_shared_from_this<EmulatorDatabase>
+{
+public:
+    // The two ways to open a database are defined with the emulator's composition root
+    // (EmulatorAssembly.cpp), which installs the layers above the database in each one.
+    // A fresh database in memory, with the users SYS and SYSTEM.
+    static std::shared_ptr<EmulatorDatabase> createInMemory();
+    // The database kept in `path`, created there when missing. Raises OracleError when the file is
+    // damaged or of another version; nothing is written then.
+    static std::shared_ptr<EmulatorDatabase> openFile(const QString &path);
+
+    ~EmulatorDatabase() override;
+    EmulatorDatabase(const EmulatorDatabase &) = delete;
+    EmulatorDatabase &operator=(const EmulatorDatabase &) = delete;
+
+    // Writes a consistent copy of the whole database to `path` atomically (a new file renamed into
+    // place); raises OracleError when it cannot.
+    void saveCopy(const QString &path);
+
+    // Whether the file was created by this open (so that its content is still to be made).
+    bool isNew() const { return m_isNew; }
+
+    void createUser(const QString &name, const QString &password);
+    bool userExists(const QString &name) const;
+    // Raises ORA-01017 when the user is unknown or the password wrong, ORA-28000 when locked.
+    void checkLogon(const QString &name, const QString &password) const;
+    void setPassword(const QString &name, const QString &password);
+
+    // `name` is "PROCEDURE", "FUNCTION" or "PACKAGE.ROUTINE"; functions can then be called in SQL too.
+    void registerRoutine(const QString &name, const EmulatedRoutine &routine);
+    const EmulatedRoutine *routine(const QString &mangledName) const;
+
+    ScriptedResponses &responses() { return m_responses; }
+    StatementJournal &journal() { return m_journal; }
+    // The enabled DML triggers by table; DDL invalidates it.
+    TriggerCatalog &triggers() { return m_triggers; }
+
+    // --- used by sessions, under lock() ---
+
+    // Serialises the use of SQLite and makes `session` the one SQL functions answer for.
+    class Lock
+    {
+    public:
+        Lock(EmulatorDatabase &database, EmulatorSession *session);
+        ~Lock();
+        Lock(const Lock &) = delete;
+        Lock &operator=(const Lock &) = delete;
+
+    private:
+        EmulatorDatabase &m_database;
+        EmulatorSession *m_previous;
+    };
+
+    sqlite3 *handle() const { return m_db; }
+    // The layers above the database that it and its sessions call back into.
+    const StatementRunner &statements() const { return *m_statements; }
+    const PlsqlEngine &plsql() const { return *m_plsql; }
+    RewriteContext rewriteContext(const QString &schema) const;
+    std::optional<QualifiedName> resolveTable(const QString &currentSchema, const QString &schema, const QString &name) const;
+    // Resolves a stored program unit or sequence by owner and name, through synonyms.
+    std::optional<QualifiedName> resolveObject(const QString &currentSchema, const QString &schema, const QString &name,
+                                               const QStringList &types) const;
+    qint64 userId(const QString &name) const;
+
+    // The transaction shared by the sessions: begun by the first change, ended by commit or rollback.
+    void beginTransaction(int sessionId);
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    // The rows the open transaction changed, for autonomous transactions.
+    const TransactionUndoLog &undoLog() const { return *m_undoLog; }
+    QString transactionId() const { return m_transactionId; }
+    // The session whose change began the open transaction; 0 when none is open.
+    int transactionOwner() const { return m_transactionOwner; }
+
+    // A stored unit whose routines handlers serve, with the source it was made with (its types'
+    // texts in type order): replaced by other code, it runs as written.
+    void setHandledUnit(const QString &owner, const QString &name, const QString &source) { m_handledUnits.insert(owner + u'.' + name, source); }
+    // Whether the handler of routine `parts` serves a call from `schema`: no stored unit of that name is
+    // seen there but a supplied one, or it is a handled unit as it was made. A unit of the caller's
+    // own schema comes first, as names resolve in Oracle.
+    bool handlerServes(const QString &schema, const QStringList &parts) const;
+
+    // How often a stored unit was stored, dropped, invalidated or compiled again: a compiled copy
+    // made at another count is stale.
+    quint64 unitChangeCount(const QString &owner, const QString &name) const { return m_unitChanges.value(owner + u'.' + name); }
+    void noteUnitChanged(const QString &owner, const QString &name) { ++m_unitChanges[owner + u'.' + name]; }
+
+    int registerSession(const QString &user, const QString &program);
+    void unregisterSession(int sessionId);
+
+    EmulatorSession *activeSession() const { return m_activeSession; }
+    bool breakRequested() const;
+
+    // SqlFunctionHost: answers for the session holding the lock.
+    QString currentUser() const override;
+    qint64 currentUserId() const override;
+    QString nlsDateFormat() const override;
+    qint64 nextSequenceValue(const QString &schema, const QString &name) override;
+    qint64 currentSequenceValue(const QString &schema, const QString &name) override;
+    QVariant localTransactionId() const override;
+    QVariant userEnvironment(const QString &parameter) const override;
+    qint64 sessionCallCount(qint64 sid) const override;
+    void countCall(int sessionId);
+
+private:
+    EmulatorDatabase(sqlite3 *db, bool isNew);
+    static std::shared_ptr<EmulatorDatabase> openConnection(const QString &location, bool createCatalog);
+    // Installs the statements, the PL/SQL interpreter and the supplied packages.
+    static std::shared_ptr<EmulatorDatabase> withUpperLayers(std::shared_ptr<EmulatorDatabase> database);
+    void createCatalog();
+    void prepareConnection();
+    bool hasSchemaObject(const QString &physical) const;
+    std::optional<QualifiedName> synonymTarget(const QString &owner, const QString &name) const;
+    std::optional<QualifiedName> resolveName(const QString &currentSchema, const QString &schema, const QString &name,
+                                             const std::function<bool(const QualifiedName &)> &exists) const;
+    QString sequenceKey(const QString &schema, const QString &name) const;
+
+    sqlite3 *m_db;
+    bool m_isNew;
+    const StatementRunner *m_statements = nullptr;
+    const PlsqlEngine *m_plsql = nullptr;
+    mutable QRecursiveMutex m_mutex;
+    EmulatorSession *m_activeSession = nullptr;
+    QHash<QString, EmulatedRoutine> m_routines;
+    QHash<QString, quint64> m_unitChanges;
+    std::unique_ptr<TransactionUndoLog> m_undoLog;
+    QHash<QString, QString> m_handledUnits;
+    QSet<QString> m_publicViews;
+    ScriptedResponses m_responses;
+    StatementJournal m_journal;
+    TriggerCatalog m_triggers;
+    mutable QMutex m_callCountMutex;
+    QHash<qint64, qint64> m_callCounts; // by SID
+    QString m_transactionId;
+    int m_transactionCount = 0;
+    int m_transactionOwner = 0;
+    int m_nextSessionId = 1;
+};

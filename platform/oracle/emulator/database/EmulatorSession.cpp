@@ -1,0 +1,119 @@
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/PlsqlEngine.h"
+#include "platform/oracle/emulator/database/StatementRunner.h"
+
+#include <QDeadlineTimer>
+
+BindValue inBind(const QString &name, const QVariant &value)
+{
+    BindValue bind;
+    bind.name = name;
+    bind.value = value;
+    return bind;
+}
+
+std::vector<BindValue> inBinds(const QVariantMap &values)
+{
+    std::vector<BindValue> binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        binds.push_back(inBind(it.key(), it.value()));
+    return binds;
+}
+
+EmulatorSession::EmulatorSession(std::shared_ptr<EmulatorDatabase> database, const QString &user, const QString &program)
+    : m_database(std::move(database))
+    , m_user(user.toUpper())
+    , m_schema(m_user)
+{
+    m_id = m_database->registerSession(m_user, program);
+}
+
+EmulatorSession::~EmulatorSession()
+{
+    m_database->unregisterSession(m_id);
+}
+
+void EmulatorSession::setPlsqlState(std::unique_ptr<PlsqlSessionState> state)
+{
+    m_plsqlState = std::move(state);
+}
+
+qint64 EmulatorSession::execute(const QString &sql, std::vector<BindValue> &binds)
+{
+    return m_database->statements().execute(*this, sql, binds);
+}
+
+QVariant EmulatorSession::selectValue(const QString &sql, std::vector<BindValue> &binds)
+{
+    return m_database->statements().selectValue(*this, sql, binds);
+}
+
+void EmulatorSession::put(const QString &text)
+{
+    if (m_outputEnabled)
+        m_outputPartial += text;
+}
+
+void EmulatorSession::newLine()
+{
+    if (!m_outputEnabled)
+        return;
+    m_outputLines.append(m_outputPartial);
+    m_outputPartial.clear();
+}
+
+std::optional<QString> EmulatorSession::takeLine()
+{
+    if (m_outputLines.isEmpty())
+        return std::nullopt;
+    return m_outputLines.takeFirst();
+}
+
+void EmulatorSession::beginCall()
+{
+    if (m_lost)
+        throw OracleError::fromCode(OracleError::NotConnectedCode, QStringLiteral("not connected to ORACLE"));
+    m_breakRequested = false;
+    m_callRunning = true;
+}
+
+void EmulatorSession::endCall()
+{
+    m_callRunning = false;
+    m_breakRequested = false;
+}
+
+void EmulatorSession::requestBreak()
+{
+    if (!m_callRunning)
+        return;
+    const QMutexLocker lock(&m_sleepMutex);
+    m_breakRequested = true;
+    m_wake.wakeAll();
+}
+
+void EmulatorSession::checkBreak() const
+{
+    if (m_breakRequested)
+        throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
+}
+
+void EmulatorSession::sleep(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    QMutexLocker lock(&m_sleepMutex);
+    while (!m_breakRequested && !deadline.hasExpired())
+        m_wake.wait(&m_sleepMutex, deadline);
+    lock.unlock();
+    checkBreak();
+}
+
+void EmulatorSession::loseConnection()
+{
+    if (m_lost.exchange(true))
+        return;
+    m_database->rollback();
+}

@@ -1,0 +1,123 @@
+#include "platform/oracle/emulator/database/TransactionUndoLog.h"
+
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/emulator/sqlite/SqliteValue.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray quoted(const char *name)
+{
+    return '"' + QByteArray(name).replace('"', "\"\"") + '"';
+}
+
+QStringList columnsOf(sqlite3 *db, const QByteArray &table)
+{
+    SqliteStatement statement(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(QString::fromUtf8(table)));
+    return statement.columnNames();
+}
+
+} // namespace
+
+TransactionUndoLog::TransactionUndoLog(sqlite3 *db)
+    : m_db(db)
+{
+    sqlite3_preupdate_hook(
+        db,
+        [](void *log, sqlite3 *, int op, const char *database, const char *table, sqlite3_int64 oldRowid, sqlite3_int64 newRowid) {
+            static_cast<TransactionUndoLog *>(log)->record(op, database, table, oldRowid, newRowid);
+        },
+        this);
+    sqlite3_commit_hook(
+        db,
+        [](void *log) {
+            static_cast<TransactionUndoLog *>(log)->m_rows.clear();
+            return 0;
+        },
+        this);
+    sqlite3_rollback_hook(db, [](void *log) { static_cast<TransactionUndoLog *>(log)->m_rows.clear(); }, this);
+}
+
+TransactionUndoLog::~TransactionUndoLog()
+{
+    sqlite3_preupdate_hook(m_db, nullptr, nullptr);
+    sqlite3_commit_hook(m_db, nullptr, nullptr);
+    sqlite3_rollback_hook(m_db, nullptr, nullptr);
+}
+
+void TransactionUndoLog::record(int op, const char *database, const char *table, qint64 oldRowid, qint64 newRowid)
+{
+    if (sqlite3_get_autocommit(m_db))
+        return; // a statement on its own commits at once
+    QHash<qint64, std::optional<QList<QVariant>>> &rows = m_rows[quoted(database) + '.' + quoted(table)];
+    if (op != SQLITE_INSERT && !rows.contains(oldRowid)) {
+        QList<QVariant> values;
+        for (int i = 0; i < sqlite3_preupdate_count(m_db); ++i) {
+            sqlite3_value *value = nullptr;
+            sqlite3_preupdate_old(m_db, i, &value);
+            values.append(variantFromSqlite(value));
+        }
+        rows.insert(oldRowid, values);
+    }
+    if (op != SQLITE_DELETE && !rows.contains(newRowid))
+        rows.insert(newRowid, std::nullopt);
+}
+
+QList<TransactionUndoLog::RowImage> TransactionUndoLog::beforeImages() const
+{
+    QList<RowImage> images;
+    for (auto table = m_rows.cbegin(); table != m_rows.cend(); ++table) {
+        for (auto row = table->cbegin(); row != table->cend(); ++row)
+            images.append({table.key(), row.key(), row.value()});
+    }
+    return images;
+}
+
+QList<TransactionUndoLog::RowImage> TransactionUndoLog::currentImages(const QList<RowImage> &images) const
+{
+    QList<RowImage> current;
+    for (const RowImage &image : images) {
+        SqliteStatement row(m_db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(QString::fromUtf8(image.table)));
+        row.bind(1, image.rowid);
+        RowImage now{image.table, image.rowid, std::nullopt};
+        if (row.next()) {
+            QList<QVariant> values;
+            for (int i = 0; i < row.columnCount(); ++i)
+                values.append(row.value(i));
+            now.values = values;
+        }
+        current.append(now);
+    }
+    return current;
+}
+
+void TransactionUndoLog::write(const QList<RowImage> &images) const
+{
+    const QList<RowImage> current = currentImages(images);
+    for (int i = 0; i < images.size(); ++i) {
+        const RowImage &image = images.at(i);
+        const QString table = QString::fromUtf8(image.table);
+        if (!image.values) {
+            if (current.at(i).values)
+                execSqlite(m_db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {image.rowid});
+            continue;
+        }
+        const QStringList columns = columnsOf(m_db, image.table);
+        QList<QVariant> values = *image.values;
+        QStringList names;
+        for (const QString &column : columns)
+            names.append(u'"' + QString(column).replace(u'"', QLatin1StringView("\"\"")) + u'"');
+        if (current.at(i).values) {
+            values.append(image.rowid);
+            execSqlite(m_db, QStringLiteral("UPDATE %1 SET (%2) = (%3) WHERE rowid = ?")
+                                 .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                       values);
+        } else {
+            values.prepend(image.rowid);
+            execSqlite(m_db, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?%3)")
+                                 .arg(table, names.join(u','), QStringLiteral(",?").repeated(names.size())),
+                       values);
+        }
+    }
+}

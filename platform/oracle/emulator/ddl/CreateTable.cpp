@@ -1,0 +1,118 @@
+#include "platform/oracle/emulator/ddl/CreateTable.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/catalog/CatalogObjects.h"
+#include "platform/oracle/emulator/catalog/DisabledConstraints.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/ddl/TableDefinition.h"
+#include "platform/oracle/emulator/ddl/TablePartConverter.h"
+#include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
+#include "platform/oracle/emulator/sqlite/SqliteErrors.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+void runRewritten(sqlite3 *db, const RewrittenSql &rewritten)
+{
+    const QByteArray text = rewritten.text.toUtf8();
+    if (sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw oracleErrorFromSqlite(db, rewritten);
+}
+
+// The index of the first top-level token that is `word`, -1 when none.
+int topLevelWord(const SqlTokens &tokens, const char *word)
+{
+    int depth = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        depth += tokens.at(i).isOperator(QLatin1StringView("(")) - tokens.at(i).isOperator(QLatin1StringView(")"));
+        if (depth == 0 && tokens.at(i).isWord(QLatin1StringView(word)))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const QualifiedName &name)
+{
+    EmulatorDatabase &database = session.database();
+    sqlite3 *db = database.handle();
+    if (CatalogObjects::nameUsed(db, name))
+        throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"));
+    // After the name: the column list, attributes or AS; after the list, attributes only.
+    const int afterName = topLevelWord(tokens, "TABLE") + (tokens.value(topLevelWord(tokens, "TABLE") + 2).isOperator(QLatin1StringView(".")) ? 4 : 2);
+    if (afterName < tokens.size() && tokens.at(afterName).kind == SqlToken::Operator && !tokens.at(afterName).isOperator(QLatin1StringView("(")))
+        throw OracleError::fromCode(922, QStringLiteral("missing or invalid option"), tokens.at(afterName).offset);
+    for (const SqlToken &token : tokens)
+        if (token.isOperator(QLatin1StringView(";")))
+            throw OracleError::fromCode(911, QStringLiteral("invalid character"), token.offset);
+    const int of = topLevelWord(tokens, "OF");
+    if (of >= 0 && of < topLevelWord(tokens, "TABLE") + 4)
+        throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("object tables")), tokens.at(of).offset);
+    const RewrittenSql rewritten = rewriteOracleSql(sql, database.rewriteContext(session.schema()));
+    const QString head = QStringLiteral("CREATE TABLE %1 ").arg(quotedIdentifier(name.physical()));
+    RewrittenSql result;
+    QStringList disabledConstraints;
+    if (!TableDefinition::hasPartList(rewritten.text)) {
+        // CREATE TABLE name [attributes] AS SELECT ...
+        const SqlTokens rewrittenTokens = significantTokens(tokenizeSql(rewritten.text));
+        const int as = topLevelWord(rewrittenTokens, "AS");
+        if (as < 0)
+            throw OracleError::fromCode(906, QStringLiteral("missing left parenthesis"));
+        result.append(head, 0);
+        result.append(rewritten.text.mid(rewrittenTokens.at(as).offset), rewritten.originalOffset(rewrittenTokens.at(as).offset));
+    } else {
+        TableDefinition definition(rewritten.text);
+        definition.setHead(head);
+        definition.setTail({});
+        const TablePartConverter converter(session, name.owner);
+        for (qsizetype i = 0; i < definition.parts().size();) {
+            TableDefinition::Part &part = definition.parts()[i];
+            for (const QString &clause : TablePartConverter::takeDisabledColumnConstraints(part.text))
+                disabledConstraints.append(converter.convert(clause));
+            const bool disabled = TablePartConverter::disables(part.text);
+            part.text = converter.convert(part.text);
+            if (!disabled) {
+                ++i;
+                continue;
+            }
+            disabledConstraints.append(part.text);
+            definition.parts().removeAt(i);
+        }
+        definition.requireKeyColumns();
+        result.append(definition.sql(), 0);
+    }
+    runRewritten(db, result);
+    for (const QString &clause : std::as_const(disabledConstraints))
+        DisabledConstraints::add(db, DisabledConstraints::fromClause(db, name.owner, name.name, clause));
+    const bool temporary = topLevelWord(tokens, "TEMPORARY") >= 0 && topLevelWord(tokens, "TEMPORARY") < topLevelWord(tokens, "TABLE");
+    if (temporary) {
+        CatalogObjects::save(db, name, QStringLiteral("TABLE"));
+        execSqlite(db, QStringLiteral("UPDATE emu_objects SET TEMPORARY = 'Y' WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'TABLE'"),
+                   {name.owner, name.name});
+    }
+}
+
+void createIndex(EmulatorSession &session, const QString &sql, const SqlTokens &tokens)
+{
+    EmulatorDatabase &database = session.database();
+    const int indexWord = topLevelWord(tokens, "INDEX");
+    const QString unique = topLevelWord(tokens, "UNIQUE") >= 0 ? QStringLiteral("UNIQUE ") : QString();
+    QString text = QStringLiteral("CREATE ") + unique + sql.mid(tokens.at(indexWord).offset);
+    // The attributes after the column list: LOCAL, TABLESPACE, COMPRESS, NOLOGGING, ONLINE, ...
+    const SqlTokens own = significantTokens(tokenizeSql(text));
+    int depth = 0;
+    for (const SqlToken &token : own) {
+        if (token.isOperator(QLatin1StringView("(")))
+            ++depth;
+        else if (token.isOperator(QLatin1StringView(")")) && --depth == 0) {
+            text = text.left(token.offset + 1);
+            break;
+        }
+    }
+    const RewrittenSql rewritten = rewriteOracleSql(text, database.rewriteContext(session.schema()));
+    runRewritten(database.handle(), rewritten);
+}

@@ -1,0 +1,503 @@
+#include "platform/oracle/emulator/ddl/DdlExecutor.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/catalog/CatalogObjects.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/PlsqlEngine.h"
+#include "platform/oracle/emulator/ddl/AlterTable.h"
+#include "platform/oracle/emulator/ddl/CatalogSync.h"
+#include "platform/oracle/emulator/ddl/CreateTable.h"
+#include "platform/oracle/emulator/ddl/DependencyRecorder.h"
+#include "platform/oracle/emulator/ddl/ExistenceClause.h"
+#include "platform/oracle/emulator/ddl/IdentityColumn.h"
+#include "platform/oracle/emulator/ddl/MaintenanceDdl.h"
+#include "platform/oracle/emulator/ddl/ProgramUnitCheck.h"
+#include "platform/oracle/emulator/ddl/ViewCompiler.h"
+#include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
+#include "platform/oracle/emulator/sqlite/SqliteErrors.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+
+#include <QDateTime>
+#include <sqlite3.h>
+
+namespace {
+
+QString now()
+{
+    return storedDateText(QDateTime::currentDateTime());
+}
+
+} // namespace
+
+QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, int &pos)
+{
+    if (pos >= tokens.size() || (tokens.at(pos).kind != SqlToken::Word && tokens.at(pos).kind != SqlToken::QuotedName))
+        throw OracleError::fromCode(903, QStringLiteral("invalid table name"), pos < tokens.size() ? tokens.at(pos).offset : -1);
+    QualifiedName name{session.schema(), tokens.at(pos).name()};
+    if (pos + 2 < tokens.size() && tokens.at(pos + 1).isOperator(QLatin1StringView("."))) {
+        name = {name.name, tokens.at(pos + 2).name()};
+        pos += 2;
+    }
+    ++pos;
+    return name;
+}
+
+namespace {
+
+bool wordAt(const SqlTokens &tokens, int pos, const char *word)
+{
+    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(word));
+}
+
+void dropStoredUnit(sqlite3 *db, const QualifiedName &name, const QString &type)
+{
+    const QList<QVariant> key = {name.owner, name.name, type};
+    execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"), key);
+    execSqlite(db, QStringLiteral("DELETE FROM emu_source WHERE OWNER = ? AND NAME = ? AND TYPE = ?"), key);
+    execSqlite(db, QStringLiteral("DELETE FROM emu_errors WHERE OWNER = ? AND NAME = ? AND TYPE = ?"), key);
+    if (type == u"TRIGGER")
+        execSqlite(db, QStringLiteral("DELETE FROM emu_triggers WHERE OWNER = ? AND TRIGGER_NAME = ?"), {name.owner, name.name});
+    if (type != u"PACKAGE BODY" && type != u"TYPE BODY") {
+        execSqlite(db, QStringLiteral("DELETE FROM emu_arguments WHERE OWNER = ? AND COALESCE(PACKAGE_NAME, OBJECT_NAME) = ?"),
+                   {name.owner, name.name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_dependencies WHERE OWNER = ? AND NAME = ? AND TYPE = ?"), key);
+    }
+}
+
+QString storedSource(sqlite3 *db, const QualifiedName &unit, const QString &type)
+{
+    return selectSqliteValue(db,
+                             QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? AND NAME = ? "
+                                            "AND TYPE = ? ORDER BY LINE)"),
+                             {unit.owner, unit.name, type})
+        .toString();
+}
+
+// Compiles a stored unit again from its source; a trigger stays enabled or disabled as it was.
+void recompileStoredUnit(EmulatorSession &session, const QualifiedName &unit, const QString &type, const QString &source)
+{
+    sqlite3 *db = session.database().handle();
+    const QVariant triggerStatus = type == u"TRIGGER"
+        ? selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_triggers WHERE OWNER = ? AND TRIGGER_NAME = ?"), {unit.owner, unit.name})
+        : QVariant();
+    storeProgramUnit(session, unit.owner, unit.name, type, source);
+    if (triggerStatus.isValid()) {
+        execSqlite(db, QStringLiteral("UPDATE emu_triggers SET STATUS = ? WHERE OWNER = ? AND TRIGGER_NAME = ?"),
+                   {triggerStatus, unit.owner, unit.name});
+        session.database().triggers().invalidate();
+    }
+}
+
+void runSqlite(EmulatorSession &session, const QString &sql)
+{
+    EmulatorDatabase &database = session.database();
+    const RewrittenSql rewritten = rewriteOracleSql(sql, database.rewriteContext(session.schema()));
+    const QByteArray text = rewritten.text.toUtf8();
+    if (sqlite3_exec(database.handle(), text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw oracleErrorFromSqlite(database.handle(), rewritten);
+}
+
+void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
+{
+    sqlite3 *db = session.database().handle();
+    const QString verb = tokens.first().name();
+    int pos = kind.nameIndex;
+    const QualifiedName name = readName(session, tokens, pos);
+    if (kind.sqlFunctionCode == 85) {
+        if (!session.database().resolveTable(session.schema(), name.owner, name.name))
+            throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
+        execSqlite(db, QStringLiteral("DELETE FROM ") + quotedIdentifier(name.physical()));
+        return;
+    }
+    ViewCompiler views(session);
+    if (verb == u"CREATE" && kind.objectType == u"VIEW") {
+        views.create(sql, tokens, kind, name);
+    } else if (verb == u"CREATE" && kind.objectType == u"TABLE") {
+        createTable(session, sql, tokens, name);
+    } else if (verb == u"CREATE") {
+        createIndex(session, sql, tokens);
+    } else if (verb == u"DROP") {
+        if (kind.objectType != u"VIEW" || !views.drop(name))
+            runSqlite(session, sql.left(pos < tokens.size() ? tokens.at(pos).offset : sql.size()));
+        if (kind.objectType == u"TABLE") {
+            execSqlite(db, QStringLiteral("DELETE FROM emu_col_comments WHERE OWNER = ? AND TABLE_NAME = ?"), {name.owner, name.name});
+            IdentityColumn::dropSequences(db, name);
+        }
+    } else if (kind.objectType == u"TABLE") {
+        alterTable(session, sql, tokens);
+    }
+    // ALTER VIEW and ALTER INDEX change nothing SQLite keeps.
+    views.refresh();
+    syncCatalog(db);
+    if (verb == u"ALTER")
+        CatalogObjects::save(db, name, kind.objectType);
+    // Switching a table's triggers on or off leaves what depends on the table as it was.
+    const bool triggersOnly = verb == u"ALTER" && (wordAt(tokens, pos, "ENABLE") || wordAt(tokens, pos, "DISABLE"))
+                           && wordAt(tokens, pos + 1, "ALL") && wordAt(tokens, pos + 2, "TRIGGERS");
+    if ((verb != u"CREATE" || kind.objectType == u"VIEW") && !triggersOnly)
+        invalidateDependents(session, name, kind.objectType);
+}
+
+struct SequenceOptions
+{
+    QVariant start = 1;
+    QVariant increment = 1;
+    QVariant minValue = 1;
+    QVariant maxValue = QStringLiteral("9999999999999999999999999999");
+    QString cycle = QStringLiteral("N");
+    QString order = QStringLiteral("N");
+    QVariant cache = 20;
+};
+
+void readSequenceOptions(const SqlTokens &tokens, int pos, SequenceOptions &options)
+{
+    auto number = [&](int at) {
+        QString text;
+        if (at < tokens.size() && tokens.at(at).isOperator(QLatin1StringView("-")))
+            text = QStringLiteral("-"), ++at;
+        if (at >= tokens.size() || tokens.at(at).kind != SqlToken::Number)
+            throw OracleError::fromCode(1722, QStringLiteral("invalid number"), at < tokens.size() ? tokens.at(at).offset : -1);
+        return QVariant(QString(text + tokens.at(at).text).toLongLong());
+    };
+    while (pos < tokens.size()) {
+        const QString word = tokens.at(pos).name();
+        const int valueAt = pos + ((word == u"START" || word == u"INCREMENT") ? 2 : 1);
+        const int skip = (valueAt < tokens.size() && tokens.at(valueAt).isOperator(QLatin1StringView("-"))) ? 1 : 0;
+        if (word == u"START") {
+            options.start = number(valueAt);
+            pos = valueAt + 1 + skip;
+        } else if (word == u"INCREMENT") {
+            options.increment = number(valueAt);
+            pos = valueAt + 1 + skip;
+        } else if (word == u"MINVALUE" || word == u"MAXVALUE" || word == u"CACHE") {
+            (word == u"MINVALUE" ? options.minValue : word == u"MAXVALUE" ? options.maxValue : options.cache) = number(valueAt);
+            pos = valueAt + 1 + skip;
+        } else {
+            if (word == u"CYCLE" || word == u"NOCYCLE")
+                options.cycle = word == u"CYCLE" ? QStringLiteral("Y") : QStringLiteral("N");
+            else if (word == u"ORDER" || word == u"NOORDER")
+                options.order = word == u"ORDER" ? QStringLiteral("Y") : QStringLiteral("N");
+            else if (word == u"NOCACHE")
+                options.cache = 0;
+            ++pos;
+        }
+    }
+    if (options.increment.toLongLong() < 0 && !options.start.isValid())
+        options.start = options.maxValue;
+}
+
+void sequence(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    sqlite3 *db = session.database().handle();
+    int pos = kind.nameIndex;
+    const QualifiedName name = readName(session, tokens, pos);
+    const QString verb = tokens.first().name();
+    const bool exists = CatalogObjects::exists(db, name, QStringLiteral("SEQUENCE"));
+    if (verb != u"CREATE" && !exists)
+        throw OracleError::fromCode(2289, QStringLiteral("sequence does not exist"), tokens.at(kind.nameIndex).offset);
+    if (verb == u"DROP") {
+        execSqlite(db, QStringLiteral("DELETE FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"), {name.owner, name.name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'SEQUENCE'"),
+                   {name.owner, name.name});
+        return;
+    }
+    if (verb == u"CREATE") {
+        if (exists)
+            throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+        SequenceOptions options;
+        readSequenceOptions(tokens, pos, options);
+        execSqlite(db, QStringLiteral("INSERT INTO emu_sequences VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {name.owner, name.name, options.minValue, options.maxValue, options.increment, options.cycle, options.order,
+                    options.cache, options.start});
+    } else {
+        SequenceOptions options;
+        SqliteStatement current(db, QStringLiteral("SELECT LAST_NUMBER, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG, ORDER_FLAG, "
+                                                   "CACHE_SIZE FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"));
+        current.bind(1, name.owner).bind(2, name.name);
+        current.next();
+        options = {current.value(0), current.value(1), current.value(2), current.value(3), current.value(4).toString(),
+                   current.value(5).toString(), current.value(6)};
+        readSequenceOptions(tokens, pos, options);
+        execSqlite(db, QStringLiteral("UPDATE emu_sequences SET MIN_VALUE = ?, MAX_VALUE = ?, INCREMENT_BY = ?, CYCLE_FLAG = ?, "
+                                      "ORDER_FLAG = ?, CACHE_SIZE = ? WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"),
+                   {options.minValue, options.maxValue, options.increment, options.cycle, options.order, options.cache, name.owner,
+                    name.name});
+    }
+    CatalogObjects::save(db, name, QStringLiteral("SEQUENCE"));
+}
+
+void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    sqlite3 *db = session.database().handle();
+    int pos = kind.nameIndex;
+    QualifiedName name = readName(session, tokens, pos);
+    if (kind.isPublic)
+        name.owner = QStringLiteral("PUBLIC");
+    const bool exists = CatalogObjects::exists(db, name, QStringLiteral("SYNONYM"));
+    if (tokens.first().isWord(QLatin1StringView("DROP"))) {
+        if (!exists)
+            throw OracleError::fromCode(kind.isPublic ? 1432 : 1434, kind.isPublic ? QStringLiteral("public synonym to be dropped does not exist")
+                                                               : QStringLiteral("private synonym to be dropped does not exist"));
+        execSqlite(db, QStringLiteral("DELETE FROM emu_synonyms WHERE OWNER = ? AND SYNONYM_NAME = ?"), {name.owner, name.name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'SYNONYM'"),
+                   {name.owner, name.name});
+        return;
+    }
+    if (exists && !kind.orReplace)
+        throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+    if (!wordAt(tokens, pos, "FOR"))
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : -1);
+    ++pos;
+    const QualifiedName target = readName(session, tokens, pos);
+    QVariant link;
+    if (pos + 1 < tokens.size() && tokens.at(pos).isOperator(QLatin1StringView("@")))
+        link = tokens.at(pos + 1).name();
+    execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_synonyms VALUES (?, ?, ?, ?, ?)"),
+               {name.owner, name.name, target.owner, target.name, link});
+    CatalogObjects::save(db, name, QStringLiteral("SYNONYM"));
+}
+
+void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
+{
+    sqlite3 *db = session.database().handle();
+    int pos = kind.nameIndex;
+    const QualifiedName name = readName(session, tokens, pos);
+    const QString verb = tokens.first().name();
+    const QString type = kind.objectType;
+    if (verb == u"CREATE") {
+        if (CatalogObjects::exists(db, name, type) && !kind.orReplace)
+            throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
+        const int typeIndex = kind.nameIndex - (type.contains(u' ') ? 2 : 1);
+        storeProgramUnit(session, name.owner, name.name, type, sql.mid(tokens.at(typeIndex).offset).trimmed());
+        return;
+    }
+    if (!CatalogObjects::exists(db, name, type))
+        throw OracleError::fromCode(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
+    if (verb == u"DROP") {
+        invalidateDependents(session, name, type);
+        session.database().noteUnitChanged(name.owner, name.name);
+        dropStoredUnit(db, name, type);
+        if (type == u"PACKAGE" || type == u"TYPE")
+            dropStoredUnit(db, name, type + QStringLiteral(" BODY"));
+        return;
+    }
+    // ALTER ... COMPILE [BODY] | ENABLE | DISABLE
+    if (type == u"TRIGGER" && (wordAt(tokens, pos, "ENABLE") || wordAt(tokens, pos, "DISABLE"))) {
+        execSqlite(db, QStringLiteral("UPDATE emu_triggers SET STATUS = ? WHERE OWNER = ? AND TRIGGER_NAME = ?"),
+                   {wordAt(tokens, pos, "ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"), name.owner, name.name});
+        CatalogObjects::save(db, name, type, selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND "
+                                                                        "OBJECT_NAME = ? AND OBJECT_TYPE = ?"), {name.owner, name.name, type}).toString());
+        return;
+    }
+    QStringList types{type};
+    if (wordAt(tokens, pos + 1, "BODY"))
+        types = {type + QStringLiteral(" BODY")};
+    else if (type == u"PACKAGE" || type == u"TYPE")
+        types.append(type + QStringLiteral(" BODY"));
+    for (const QString &unitType : types) {
+        const QString source = storedSource(db, name, unitType);
+        if (!source.isEmpty())
+            recompileStoredUnit(session, name, unitType, source);
+    }
+}
+
+void comment(EmulatorSession &session, const SqlTokens &tokens)
+{
+    // COMMENT ON TABLE|COLUMN name IS 'text'
+    sqlite3 *db = session.database().handle();
+    const bool column = wordAt(tokens, 2, "COLUMN");
+    if (!wordAt(tokens, 1, "ON") || (!column && !wordAt(tokens, 2, "TABLE") && !wordAt(tokens, 2, "MATERIALIZED")))
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+    int pos = wordAt(tokens, 2, "MATERIALIZED") ? 4 : 3;
+    QStringList parts;
+    while (pos < tokens.size() && !tokens.at(pos).isWord(QLatin1StringView("IS"))) {
+        if (!tokens.at(pos).isOperator(QLatin1StringView(".")))
+            parts.append(tokens.at(pos).name());
+        ++pos;
+    }
+    if (pos + 1 >= tokens.size() || tokens.at(pos + 1).kind != SqlToken::String || parts.isEmpty())
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+    const QString text = tokens.at(pos + 1).stringValue();
+    const QString columnName = column ? parts.takeLast() : QString();
+    const QString schema = parts.size() > 1 ? parts.first() : QString();
+    const auto table = session.database().resolveTable(session.schema(), schema, parts.value(parts.size() - 1));
+    if (!table)
+        throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(3).offset);
+    const QVariant value = text.isEmpty() ? QVariant() : QVariant(text);
+    if (column) {
+        if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM emu_tab_columns WHERE OWNER = ? AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                               {table->owner, table->name, columnName}).isValid())
+            throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(columnName));
+        execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_col_comments VALUES (?, ?, ?, ?)"),
+                   {table->owner, table->name, columnName, value});
+    } else {
+        execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_tab_comments VALUES (?, ?, ?)"), {table->owner, table->name, value});
+    }
+}
+
+void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    EmulatorDatabase &database = session.database();
+    sqlite3 *db = database.handle();
+    const QString verb = tokens.first().name();
+    if (kind.nameIndex >= tokens.size())
+        throw OracleError::fromCode(1935, QStringLiteral("missing user or role name"));
+    const QString name = tokens.at(kind.nameIndex).name();
+    const int pos = kind.nameIndex + 1;
+    const auto password = [&]() -> QString {
+        if (!wordAt(tokens, pos, "IDENTIFIED") || !wordAt(tokens, pos + 1, "BY") || pos + 2 >= tokens.size())
+            throw OracleError::fromCode(988, QStringLiteral("missing or invalid password(s)"));
+        return tokens.at(pos + 2).kind == SqlToken::QuotedName ? tokens.at(pos + 2).name() : tokens.at(pos + 2).text;
+    };
+    if (verb == u"CREATE") {
+        database.createUser(name, password());
+        return;
+    }
+    if (!database.userExists(name))
+        throw OracleError::fromCode(1918, QStringLiteral("user '%1' does not exist").arg(name));
+    if (verb == u"DROP") {
+        SqliteStatement tables(db, QStringLiteral("SELECT type, name FROM sqlite_schema WHERE name LIKE ? ESCAPE '\\' "
+                                                  "AND type IN ('table', 'view')"));
+        tables.bind(1, QString(QString(name).replace(u'_', QLatin1StringView("\\_")) + QStringLiteral(".%")));
+        QStringList drops;
+        while (tables.next())
+            drops.append(QStringLiteral("DROP %1 ").arg(tables.value(0).toString().toUpper())
+                         + quotedIdentifier(tables.value(1).toString()));
+        if (!drops.isEmpty() && !wordAt(tokens, pos, "CASCADE"))
+            throw OracleError::fromCode(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(name));
+        execSqlite(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        for (const QString &drop : std::as_const(drops))
+            execSqlite(db, drop);
+        execSqlite(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        for (const char *table : {"emu_objects", "emu_source", "emu_errors", "emu_synonyms", "emu_triggers", "emu_arguments",
+                                  "emu_tab_comments", "emu_col_comments", "emu_views", "emu_dependencies"})
+            execSqlite(db, QStringLiteral("DELETE FROM %1 WHERE OWNER = ?").arg(QLatin1StringView(table)), {name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_sequences WHERE SEQUENCE_OWNER = ?"), {name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_users WHERE USERNAME = ?"), {name});
+        syncCatalog(db);
+        return;
+    }
+    if (wordAt(tokens, pos, "IDENTIFIED"))
+        database.setPassword(name, password());
+    else if (wordAt(tokens, pos, "ACCOUNT"))
+        execSqlite(db, QStringLiteral("UPDATE emu_users SET ACCOUNT_STATUS = ?, LOCK_DATE = ? WHERE USERNAME = ?"),
+                   {wordAt(tokens, pos + 1, "LOCK") ? QStringLiteral("LOCKED") : QStringLiteral("OPEN"),
+                    wordAt(tokens, pos + 1, "LOCK") ? QVariant(now()) : QVariant(), name});
+}
+
+void renameTable(EmulatorSession &session, const SqlTokens &tokens)
+{
+    // RENAME old TO new
+    if (tokens.size() != 4 || !tokens.at(2).isWord(QLatin1StringView("TO")))
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+    const QualifiedName from{session.schema(), tokens.at(1).name()};
+    const QualifiedName to{session.schema(), tokens.at(3).name()};
+    sqlite3 *db = session.database().handle();
+    if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = ? AND type = 'table'"), {from.physical()}).isValid())
+        throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(1).offset);
+    // What goes with the table's name is ALTER TABLE's to move.
+    const QString alter = QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(quotedIdentifier(from.owner), quotedIdentifier(from.name),
+                                                                               quotedIdentifier(to.name));
+    alterTable(session, alter, significantTokens(tokenizeSql(alter)));
+    syncCatalog(db);
+}
+
+} // namespace
+
+void storeProgramUnit(EmulatorSession &session, const QString &owner, const QString &name, const QString &type, const QString &text)
+{
+    sqlite3 *db = session.database().handle();
+    const QualifiedName unit{owner, name};
+    // The same source again changes nothing its dependents rely on.
+    QString source = text;
+    source.remove(u'\r');
+    if (storedSource(db, unit, type) != source)
+        invalidateDependents(session, unit, type);
+    session.database().noteUnitChanged(owner, name);
+    dropStoredUnit(db, unit, type);
+    const QStringList lines = text.split(u'\n');
+    SqliteStatement insert(db, QStringLiteral("INSERT INTO emu_source VALUES (?, ?, ?, ?, ?)"));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        line.remove(u'\r');
+        insert.bindAll({owner, name, type, i + 1, i + 1 < lines.size() ? line + u'\n' : line}).run();
+        insert.reset();
+    }
+    const QList<CompileMessage> errors = checkProgramUnit(session, unit, type, text);
+    for (int i = 0; i < errors.size(); ++i) {
+        execSqlite(db, QStringLiteral("INSERT INTO emu_errors VALUES (?, ?, ?, ?, ?, ?, ?, 'ERROR', ?)"),
+                   {owner, name, type, i + 1, errors.at(i).line, errors.at(i).position, errors.at(i).text, errors.at(i).number});
+    }
+    CatalogObjects::save(db, unit, type, errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    if (errors.isEmpty()) {
+        recordProgramUnitDetails(session, unit, type, text);
+        recordDependencies(session, unit, type, text);
+        session.database().plsql().registerStoredFunctions(session, owner, name, type);
+    } else {
+        // A trigger that does not compile is still there, and still enabled unless made DISABLE.
+        if (type == u"TRIGGER")
+            recordProgramUnitDetails(session, unit, type, text);
+        session.warnOfCompilationErrors();
+    }
+}
+
+bool recompileInvalidUnit(EmulatorSession &session, const QualifiedName &unit, const QString &type)
+{
+    sqlite3 *db = session.database().handle();
+    const auto status = [&] {
+        return selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"),
+                                 {unit.owner, unit.name, type})
+            .toString();
+    };
+    if (status() != u"INVALID")
+        return true;
+    const QString source = storedSource(db, unit, type);
+    if (source.isEmpty())
+        return false;
+    recompileStoredUnit(session, unit, type, source);
+    if (status() == u"VALID")
+        return true;
+    session.takeWarning(); // the call fails with its own error instead
+    return false;
+}
+
+void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
+{
+    EmulatorDatabase &database = session.database();
+    // What DML fires may change with any DDL: the triggers are read again after it, either way.
+    struct TriggersChanged
+    {
+        TriggerCatalog &catalog;
+        ~TriggersChanged() { catalog.invalidate(); }
+    } triggersChanged{database.triggers()};
+    database.commit();
+    QString sql = statement;
+    SqlTokens tokens = statementTokens;
+    StatementKind kind = statementKind;
+    if (!ExistenceClause::apply(session, sql, tokens, kind))
+        return;
+    const QString &type = kind.objectType;
+    if (runMaintenanceDdl(session, tokens, kind))
+        return;
+    switch (kind.sqlFunctionCode) {
+    case 37: renameTable(session, tokens); return;
+    case 38: comment(session, tokens); return;
+    default: break;
+    }
+    if (type == u"TABLE" || type == u"VIEW" || type == u"INDEX")
+        tableViewIndex(session, sql, tokens, kind);
+    else if (type == u"SEQUENCE")
+        sequence(session, tokens, kind);
+    else if (type == u"SYNONYM")
+        synonym(session, tokens, kind);
+    else if (type == u"USER")
+        user(session, tokens, kind);
+    else if (type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY" || type == u"TRIGGER"
+             || type == u"TYPE" || type == u"TYPE BODY")
+        programUnit(session, sql, tokens, kind);
+    else
+        throw OracleError::fromCode(3001, UnsupportedConstruct::message(tokens.first().name() + u' ' + type), tokens.first().offset);
+}

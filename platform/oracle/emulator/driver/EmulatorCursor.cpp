@@ -1,0 +1,199 @@
+#include "platform/oracle/emulator/driver/EmulatorCursor.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/driver/CallScope.h"
+#include "platform/oracle/emulator/driver/ResultCursor.h"
+#include "platform/oracle/emulator/sql/OracleValue.h"
+#include "platform/oracle/emulator/statements/PreparedStatement.h"
+
+namespace {
+
+QVariantMap inValues(const std::vector<BindValue> &binds)
+{
+    QVariantMap values;
+    for (const BindValue &bind : binds) {
+        if (bind.direction != BindDirection::Out)
+            values.insert(bind.name, bind.value);
+    }
+    return values;
+}
+
+bool isArrayDml(const StatementKind &kind)
+{
+    return kind.family == StatementKind::Dml && kind.sqlFunctionCode != 35;
+}
+
+bool changesData(const StatementKind &kind)
+{
+    return kind.family == StatementKind::Dml || kind.family == StatementKind::Plsql;
+}
+
+} // namespace
+
+EmulatorCursor::EmulatorCursor(std::shared_ptr<EmulatorSession> session)
+    : m_sessionOwner(std::move(session))
+    , m_session(*m_sessionOwner)
+{
+}
+
+EmulatorCursor::EmulatorCursor(std::shared_ptr<EmulatorSession> session, std::unique_ptr<PreparedStatement> statement, std::unique_ptr<RowSource> rows)
+    : m_sessionOwner(std::move(session))
+    , m_session(*m_sessionOwner)
+    , m_statement(std::move(statement))
+    , m_rows(std::move(rows))
+{
+    m_kind.family = StatementKind::Query;
+    m_kind.sqlFunctionCode = 4;
+}
+
+EmulatorCursor::~EmulatorCursor()
+{
+    const EmulatorDatabase::Lock lock(m_session.database(), &m_session);
+    m_rows.reset();
+    m_statement.reset();
+}
+
+void EmulatorCursor::prepare(const QString &sql)
+{
+    close();
+    CallScope call(m_session);
+    call.lock();
+    m_statement.reset();
+    m_sql = sql;
+    m_kind = classifyStatement(significantTokens(tokenizeSql(sql)));
+    if (m_session.database().responses().matches(sql))
+        return;
+    try {
+        m_statement = std::make_unique<PreparedStatement>(m_session, sql);
+    } catch (const OracleError &error) {
+        call.record(sql, m_kind.sqlFunctionCode, error.code());
+        throw;
+    }
+}
+
+bool EmulatorCursor::isQuery() const
+{
+    return m_kind.family == StatementKind::Query;
+}
+
+void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
+{
+    CallScope call(m_session);
+    m_rows.reset();
+    m_rowsProcessed = 0;
+    m_session.takeWarning();
+    m_warning.reset();
+    try {
+        if (mode == ExecuteMode::Normal) {
+            if (const auto response = m_session.database().responses().take(m_sql)) {
+                answer(*response, binds);
+                call.record(m_sql, m_kind.sqlFunctionCode, 0, inValues(binds));
+                return;
+            }
+        }
+        call.lock();
+        if (!m_statement)
+            m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
+        m_rows = m_statement->execute(binds, mode);
+        m_rowsProcessed = m_statement->rowsProcessed();
+        m_warning = m_session.takeWarning();
+        if (mode == ExecuteMode::Normal && m_session.autoCommit() && changesData(m_kind))
+            m_session.database().commit();
+    } catch (const OracleError &error) {
+        call.record(m_sql, m_kind.sqlFunctionCode, error.code(), inValues(binds));
+        throw;
+    }
+    if (mode == ExecuteMode::Normal)
+        call.record(m_sql, m_kind.sqlFunctionCode, 0, inValues(binds));
+}
+
+ArrayExecuteResult EmulatorCursor::executeArray(const std::vector<ArrayBind> &binds)
+{
+    if (!isArrayDml(m_kind))
+        throw notArrayDmlError();
+    ArrayExecuteResult result = executeRowByRow(binds, [this](std::vector<BindValue> &row) {
+        execute(row);
+        return m_rowsProcessed;
+    });
+    m_rowsProcessed = result.rowsProcessed;
+    return result;
+}
+
+void EmulatorCursor::answer(const ScriptedResponse &response, std::vector<BindValue> &binds)
+{
+    if (response.delayMs > 0)
+        m_session.sleep(response.delayMs);
+    if (response.loseConnection) {
+        m_session.loseConnection();
+        throw OracleError::fromCode(OracleError::ConnectionLostCode, QStringLiteral("end-of-file on communication channel"));
+    }
+    if (response.errorCode != 0)
+        throw OracleError::fromCode(response.errorCode, response.errorText, response.errorOffset);
+    for (BindValue &bind : binds) {
+        for (auto out = response.outBinds.cbegin(); out != response.outBinds.cend(); ++out) {
+            if (out.key().compare(bind.name, Qt::CaseInsensitive) == 0)
+                bind.value = oracleValue(out.value(), bind.type, LobForm::Content);
+        }
+    }
+    if (!response.columns.isEmpty()) {
+        m_kind.family = StatementKind::Query;
+        m_kind.sqlFunctionCode = 4;
+        m_rows = BufferedRows::fromValues(response.columns, response.rows);
+    }
+    m_rowsProcessed = response.rowsProcessed;
+}
+
+QList<ColumnInfo> EmulatorCursor::columns() const
+{
+    return m_rows ? m_rows->columns() : QList<ColumnInfo>();
+}
+
+int EmulatorCursor::fetch(int maxRows, QList<DriverRow> &rows)
+{
+    if (!m_rows)
+        return 0;
+    CallScope call(m_session);
+    call.lock();
+    const int fetched = m_rows->fetch(maxRows, rows);
+    m_rowsProcessed += fetched;
+    return fetched;
+}
+
+int EmulatorCursor::fetchInto(int maxRows, RowSink &sink)
+{
+    if (!m_rows)
+        return 0;
+    CallScope call(m_session);
+    call.lock();
+    const int fetched = m_rows->fetchInto(maxRows, sink);
+    m_rowsProcessed += fetched;
+    return fetched;
+}
+
+int EmulatorCursor::sqlFunctionCode() const
+{
+    return m_kind.sqlFunctionCode;
+}
+
+qint64 EmulatorCursor::rowsProcessed() const
+{
+    return m_rowsProcessed;
+}
+
+void EmulatorCursor::close()
+{
+    if (!m_rows)
+        return;
+    const EmulatorDatabase::Lock lock(m_session.database(), &m_session);
+    m_rows.reset();
+    if (m_statement)
+        m_statement->finish();
+}
+
+std::unique_ptr<DriverCursor> makeOpenCursor(EmulatorSession &session, std::unique_ptr<PreparedStatement> statement,
+                                             std::unique_ptr<RowSource> rows)
+{
+    return std::make_unique<EmulatorCursor>(session.shared_from_this(), std::move(statement), std::move(rows));
+}

@@ -1,0 +1,59 @@
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/driver/EmulatorConnection.h"
+
+#include <QThread>
+
+QString EmulatorDriver::name() const
+{
+    return QString::fromLatin1(Name);
+}
+
+// An emulated logon takes no time worth breaking.
+std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &params, LogonBreak &)
+{
+    const std::shared_ptr<EmulatorDatabase> target = database(params.server);
+    if (!target)
+        throw OracleError::fromCode(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    if (params.connectMode != cmNormal)
+        throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
+    target->checkLogon(params.userName, params.password);
+    std::optional<OracleError> warning;
+    if (!params.newPassword.isEmpty()) {
+        target->setPassword(params.userName, params.newPassword);
+    } else if (const auto response = target->responses().take(QStringLiteral("LOGON ") + params.userName.toUpper())) {
+        // Tests stage logon errors and warnings (an expired password, one about to expire) and
+        // slow logons against the text "LOGON <USER>".
+        if (response->delayMs > 0)
+            QThread::msleep(static_cast<unsigned long>(response->delayMs));
+        if (response->errorCode != 0) {
+            OracleError error = OracleError::fromCode(response->errorCode, response->errorText);
+            if (!response->asWarning)
+                throw error;
+            warning = std::move(error);
+        }
+    }
+    return std::make_unique<EmulatorConnection>(
+        std::make_shared<EmulatorSession>(target, params.userName, QStringLiteral("Tesmora")), std::move(warning));
+}
+
+void EmulatorDriver::addDatabase(const QString &server, std::shared_ptr<EmulatorDatabase> database)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_databases.insert(server.toUpper(), std::move(database));
+}
+
+void EmulatorDriver::removeDatabase(const QString &server)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_databases.remove(server.toUpper());
+}
+
+std::shared_ptr<EmulatorDatabase> EmulatorDriver::database(const QString &server) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_databases.value(server.trimmed().toUpper());
+}

@@ -1,0 +1,79 @@
+#include "platform/oracle/emulator/packages/BuiltinRoutines.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/RoutineContext.h"
+#include "platform/oracle/emulator/packages/LobPackage.h"
+#include "platform/oracle/emulator/packages/MetadataPackage.h"
+#include "platform/oracle/emulator/packages/NameResolvePackage.h"
+#include "platform/oracle/emulator/packages/ScriptRoutines.h"
+#include "platform/oracle/emulator/packages/SqltunePackage.h"
+#include "platform/oracle/emulator/packages/XplanPackage.h"
+#include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+
+namespace {
+
+void setSessionColumn(RoutineContext &context, const char *column)
+{
+    execSqlite(context.session().database().handle(), QStringLiteral("UPDATE emu_sessions SET %1 = ? WHERE SID = ?").arg(QLatin1StringView(column)),
+               {context.argument(0), context.session().id()});
+}
+
+} // namespace
+
+void registerBuiltinRoutines(EmulatorDatabase &database)
+{
+    registerScriptRoutines(database);
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.ENABLE"), emulatedProcedure({QStringLiteral("BUFFER_SIZE")}, {false},
+                                                                             [](RoutineContext &c) { c.session().enableOutput(true); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.DISABLE"), emulatedProcedure({}, {},
+                                                                              [](RoutineContext &c) { c.session().enableOutput(false); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT_LINE"), emulatedProcedure({QStringLiteral("A")}, {false},
+                                                                               [](RoutineContext &c) { c.putLine(c.argument(0).toString()); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT"), emulatedProcedure({QStringLiteral("A")}, {false},
+                                                                          [](RoutineContext &c) { c.session().put(c.argument(0).toString()); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.NEW_LINE"), emulatedProcedure({}, {}, [](RoutineContext &c) { c.session().newLine(); }));
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.GET_LINE"),
+                             emulatedProcedure({QStringLiteral("LINE"), QStringLiteral("STATUS")}, {true, true}, [](RoutineContext &c) {
+                                 const auto line = c.session().takeLine();
+                                 c.setArgument(0, line ? QVariant(*line) : QVariant());
+                                 c.setArgument(1, line ? 0 : 1);
+                             }));
+    // The lines come back as a DBMS_OUTPUT.CHARARR (joined by line feeds in a client's bind).
+    database.registerRoutine(QStringLiteral("DBMS_OUTPUT.GET_LINES"),
+                             emulatedProcedure({QStringLiteral("LINES"), QStringLiteral("NUMLINES")}, {true, true}, [](RoutineContext &c) {
+                                 const int wanted = c.argument(1).isNull() ? INT_MAX : c.argument(1).toInt();
+                                 QStringList lines;
+                                 while (lines.size() < wanted) {
+                                     const auto line = c.session().takeLine();
+                                     if (!line)
+                                         break;
+                                     lines.append(*line);
+                                 }
+                                 PlsqlCollection array;
+                                 for (const QString &line : lines)
+                                     array.elements[++array.extent] = line;
+                                 c.setArgument(0, QVariant::fromValue(array));
+                                 c.setArgument(1, int(lines.size()));
+                             }));
+    database.registerRoutine(QStringLiteral("DBMS_LOCK.SLEEP"), emulatedProcedure({QStringLiteral("SECONDS")}, {false}, [](RoutineContext &c) {
+                                 c.session().sleep(int(c.argument(0).toDouble() * 1000));
+                             }));
+    database.registerRoutine(QStringLiteral("DBMS_SESSION.SLEEP"), *database.routine(QStringLiteral("DBMS_LOCK__SLEEP")));
+    database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_MODULE"),
+                             emulatedProcedure({QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")}, {false, false}, [](RoutineContext &c) {
+                                 setSessionColumn(c, "MODULE");
+                             }));
+    database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_ACTION"),
+                             emulatedProcedure({QStringLiteral("ACTION_NAME")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "ACTION"); }));
+    database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_CLIENT_INFO"),
+                             emulatedProcedure({QStringLiteral("CLIENT_INFO")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "CLIENT_INFO"); }));
+    database.registerRoutine(QStringLiteral("DBMS_SESSION.SET_IDENTIFIER"), emulatedProcedure({QStringLiteral("CLIENT_ID")}, {false}, [](RoutineContext &) {}));
+    registerLobPackage(database);
+    registerMetadataPackage(database);
+    registerNameResolvePackage(database);
+    registerXplanPackage(database);
+    registerSqltunePackage(database);
+}

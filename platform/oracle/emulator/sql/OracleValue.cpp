@@ -1,0 +1,90 @@
+#include "platform/oracle/emulator/sql/OracleValue.h"
+
+#include "platform/oracle/driver/DriverLob.h"
+#include "platform/oracle/driver/NumberValue.h"
+#include "platform/oracle/emulator/sql/OracleDateFormat.h"
+
+#include <cmath>
+
+namespace {
+
+// A LOB fetched with its row; the emulator has it in memory already.
+class MemoryLob : public DriverLob
+{
+public:
+    explicit MemoryLob(QVariant value) : m_value(std::move(value)) {}
+    qint64 length() override
+    {
+        return m_value.typeId() == QMetaType::QByteArray ? m_value.toByteArray().size() : m_value.toString().size();
+    }
+    QString readText() override { return m_value.toString(); }
+    QByteArray readBytes() override { return m_value.toByteArray(); }
+
+private:
+    QVariant m_value;
+};
+
+bool isNumeric(const QVariant &value)
+{
+    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int;
+}
+
+} // namespace
+
+QVariant oracleNumberValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return value.toLongLong();
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? numberValue(QString::number(number, 'g', 15)) : value;
+    }
+    default: {
+        const QVariant number = numberValue(value.toString());
+        return number.isValid() ? number : value;
+    }
+    }
+}
+
+QVariant oracleValue(const QVariant &value, OracleType type, LobForm lobs)
+{
+    if (value.isNull())
+        return {};
+    switch (type) {
+    case OracleType::Integer: return value.toInt();
+    case OracleType::Int64: return value.toLongLong();
+    case OracleType::Number: return oracleNumberValue(value);
+    case OracleType::Float: return value.toDouble();
+    case OracleType::Date:
+    case OracleType::Timestamp: {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        const auto date = parseStoredDate(value.toString());
+        return date ? QVariant(*date) : QVariant();
+    }
+    case OracleType::Clob:
+    case OracleType::NClob:
+        return lobs == LobForm::Locator ? QVariant::fromValue<LobRef>(std::make_shared<MemoryLob>(value)) : QVariant(value.toString());
+    case OracleType::Blob:
+    case OracleType::BFile:
+        return lobs == LobForm::Locator ? QVariant::fromValue<LobRef>(std::make_shared<MemoryLob>(value)) : QVariant(value.toByteArray());
+    case OracleType::Raw:
+    case OracleType::LongRaw: return value.toByteArray();
+    default:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        return isNumeric(value) ? QVariant(oracleNumberText(value.toDouble())) : QVariant(value.toString());
+    }
+}
+
+QByteArrayView rowIdText(qint64 rowNumber, char (&text)[rowIdLength])
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto number = quint64(rowNumber);
+    for (int i = rowIdLength - 1; i >= 0; --i) {
+        text[i] = digits[number % 64];
+        number /= 64;
+    }
+    return QByteArrayView(text, rowIdLength);
+}

@@ -1,0 +1,381 @@
+#include "platform/oracle/emulator/statements/PreparedStatement.h"
+
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/PlsqlEngine.h"
+#include "platform/oracle/emulator/database/StatementRunner.h"
+#include "platform/oracle/emulator/ddl/DdlExecutor.h"
+#include "platform/oracle/emulator/sqlite/SqliteErrors.h"
+#include "platform/oracle/emulator/sqlite/SqliteRows.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/emulator/sqlite/SqliteValue.h"
+#include "platform/oracle/emulator/statements/DmlSequence.h"
+#include "platform/oracle/emulator/statements/ErrorLoggingDml.h"
+#include "platform/oracle/emulator/statements/ExplainPlan.h"
+#include "platform/oracle/emulator/statements/MergeStatement.h"
+#include "platform/oracle/emulator/statements/MultiTableInsert.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+class PreparedStatementRunner final : public StatementRunner
+{
+public:
+    qint64 execute(EmulatorSession &session, const QString &sql, std::vector<BindValue> &binds) const override
+    {
+        PreparedStatement statement(session, sql);
+        const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
+        return statement.rowsProcessed();
+    }
+
+    QVariant selectValue(EmulatorSession &session, const QString &sql, std::vector<BindValue> &binds) const override
+    {
+        PreparedStatement statement(session, sql);
+        const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::Normal);
+        QList<DriverRow> fetched;
+        if (!rows || rows->fetch(1, fetched) == 0 || fetched.first().isEmpty())
+            return {};
+        return fetched.first().first();
+    }
+};
+
+} // namespace
+
+const StatementRunner &preparedStatementRunner()
+{
+    static const PreparedStatementRunner runner;
+    return runner;
+}
+
+PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sql, Triggers triggers)
+    : m_session(session)
+    , m_triggers(triggers)
+    , m_sql(sql)
+    , m_tokens(significantTokens(tokenizeSql(sql)))
+    , m_kind(classifyStatement(m_tokens))
+{
+    if (m_tokens.isEmpty())
+        throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
+    // No Oracle identifier holds a double quote, quoted or not.
+    for (const SqlToken &token : std::as_const(m_tokens)) {
+        if (token.kind == SqlToken::QuotedName && token.name().contains(u'"'))
+            throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), token.offset);
+    }
+    if (m_kind.family == StatementKind::Other && m_kind.sqlFunctionCode == 0)
+        throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), m_tokens.first().offset);
+    if (m_kind.family == StatementKind::Transaction)
+        checkTransactionStatement();
+    if (m_kind.family == StatementKind::Query || (m_kind.family == StatementKind::Dml && m_kind.sqlFunctionCode != 35))
+        compile();
+}
+
+// COMMIT, ROLLBACK and SAVEPOINT take a few words; any other text after them is an error, so that a
+// statement whose terminator was forgotten does not run as a bare COMMIT.
+void PreparedStatement::checkTransactionStatement() const
+{
+    int pos = 1;
+    const auto word = [&](const char *text) { return pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView(text)); };
+    const auto kindAt = [&](SqlToken::Kind kind) { return pos < m_tokens.size() && m_tokens.at(pos).kind == kind; };
+    const auto notEnded = [&](int code, const QString &text) {
+        if (pos < m_tokens.size())
+            throw OracleError::fromCode(code, text, m_tokens.at(pos).offset);
+    };
+    switch (m_kind.sqlFunctionCode) {
+    case 54: // COMMIT [WORK] [COMMENT 'text'] [WRITE [WAIT | NOWAIT] [IMMEDIATE | BATCH]] | FORCE 'id' [, scn]
+        pos += word("WORK");
+        if (word("COMMENT") && (++pos, kindAt(SqlToken::String)))
+            ++pos;
+        if (word("WRITE")) {
+            ++pos;
+            while (word("WAIT") || word("NOWAIT") || word("IMMEDIATE") || word("BATCH"))
+                ++pos;
+        } else if (word("FORCE") && (++pos, kindAt(SqlToken::String))) {
+            ++pos;
+            if (pos + 1 < m_tokens.size() && m_tokens.at(pos).isOperator(QLatin1StringView(",")))
+                pos += 2;
+        }
+        notEnded(2185, QStringLiteral("a token other than WORK follows COMMIT"));
+        return;
+    case 55: // ROLLBACK [WORK] [TO [SAVEPOINT] name | FORCE 'id']
+        pos += word("WORK");
+        if (word("TO")) {
+            ++pos;
+            pos += word("SAVEPOINT");
+            if (pos >= m_tokens.size())
+                throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+            ++pos;
+            notEnded(933, QStringLiteral("SQL command not properly ended"));
+            return;
+        }
+        if (word("FORCE") && (++pos, kindAt(SqlToken::String)))
+            ++pos;
+        notEnded(2181, QStringLiteral("invalid option to ROLLBACK WORK"));
+        return;
+    case 56: // SAVEPOINT name
+        if (m_tokens.size() < 2)
+            throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
+        pos = 2;
+        notEnded(933, QStringLiteral("SQL command not properly ended"));
+        return;
+    default: return;
+    }
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void PreparedStatement::writeErrorLogAgain() const
+{
+    if (m_errorLogging)
+        m_errorLogging->writeLogAgain();
+}
+
+void PreparedStatement::compile()
+{
+    if (m_kind.sqlFunctionCode == 189) {
+        m_sequence = std::make_unique<DmlSequence>(m_session, MergeStatement::translate(m_sql, m_tokens));
+        return;
+    }
+    if (MultiTableInsert::isMultiTable(m_tokens)) {
+        m_sequence = std::make_unique<DmlSequence>(m_session, MultiTableInsert::translate(m_sql, m_tokens));
+        return;
+    }
+    if (ErrorLoggingDml::clauseAt(m_tokens) >= 0) {
+        m_errorLogging = std::make_unique<ErrorLoggingDml>(m_session, m_sql, m_tokens);
+        return;
+    }
+    if (m_kind.family == StatementKind::Dml && m_triggers == Triggers::Fire) {
+        m_triggerTarget = TriggeredDml::targetOf(m_session, m_sql, m_tokens);
+        if (m_triggerTarget && m_triggerTarget->view)
+            return; // it runs through the view's INSTEAD OF triggers
+    }
+    prepareSqlite();
+}
+
+void PreparedStatement::prepareSqlite()
+{
+    EmulatorDatabase &database = m_session.database();
+    m_rewritten = rewriteOracleSql(m_sql, database.rewriteContext(m_session.schema()));
+    const QByteArray text = m_rewritten.text.toUtf8();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(database.handle(), text.constData(), int(text.size()), &m_statement, &tail) != SQLITE_OK)
+        throw oracleErrorFromSqlite(database.handle(), m_rewritten);
+    if (!m_statement)
+        throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
+    if (tail && QByteArray(tail).trimmed().size() > 0) {
+        const int rest = int(QString::fromUtf8(text.left(tail - text.constData())).size());
+        throw OracleError::fromCode(911, QStringLiteral("invalid character"), m_rewritten.originalOffset(rest));
+    }
+}
+
+void PreparedStatement::bind(const std::vector<BindValue> &binds, bool describeOnly)
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    for (int index = 1; index <= sqlite3_bind_parameter_count(m_statement); ++index) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(m_statement, index)).mid(1);
+        const auto found = std::find_if(binds.cbegin(), binds.cend(), [&name](const BindValue &bind) {
+            return bind.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (found != binds.cend())
+            bindVariant(m_statement, index, found->value);
+        else if (!describeOnly) // describing needs no values: the placeholders stay NULL
+            throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
+    }
+}
+
+std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &binds, ExecuteMode mode)
+{
+    m_rowsProcessed = 0;
+    sqlite3 *db = m_session.database().handle();
+    const bool describeOnly = mode == ExecuteMode::DescribeOnly;
+    switch (m_kind.family) {
+    case StatementKind::Query:
+        bind(binds, describeOnly);
+        return std::make_unique<SqliteRows>(m_statement, describeOnly, [this, db] { return oracleErrorFromSqlite(db, m_rewritten); });
+    case StatementKind::Dml:
+        if (describeOnly)
+            return nullptr;
+        if (m_sequence) {
+            m_rowsProcessed = m_sequence->run(binds);
+        } else if (m_errorLogging) {
+            m_rowsProcessed = m_errorLogging->run(binds);
+        } else if ((m_statement || m_triggerTarget) && !runTriggered(binds)) {
+            runAsWritten(binds);
+        }
+        break;
+    case StatementKind::Plsql:
+        if (!describeOnly)
+            m_session.database().plsql().runBlock(m_session, m_sql, m_tokens, binds);
+        break;
+    case StatementKind::Transaction:
+        if (!describeOnly) {
+            checkNotInTrigger();
+            runTransactionStatement();
+        }
+        break;
+    case StatementKind::Session:
+        if (!describeOnly)
+            runSessionStatement();
+        break;
+    case StatementKind::Ddl:
+        if (!describeOnly) {
+            checkNotInTrigger();
+            runDdl(m_session, m_sql, m_tokens, m_kind);
+        }
+        break;
+    case StatementKind::Other:
+        if (m_kind.sqlFunctionCode != 27)
+            throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), m_tokens.first().offset);
+        if (!describeOnly)
+            runExplainPlan(m_session, m_sql, m_tokens);
+        break;
+    }
+    return nullptr;
+}
+
+QList<DriverRow> allRows(PreparedStatement &query, std::vector<BindValue> &binds)
+{
+    QList<DriverRow> result;
+    const std::unique_ptr<RowSource> source = query.execute(binds, ExecuteMode::Normal);
+    while (source && source->fetch(256, result) > 0) {
+    }
+    query.finish();
+    return result;
+}
+
+void PreparedStatement::finish()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
+}
+
+void PreparedStatement::runDml()
+{
+    EmulatorDatabase &database = m_session.database();
+    database.beginTransaction(m_session.id());
+    m_returned.clear();
+    if (sqlite3_column_count(m_statement) > 0) { // RETURNING: the changes happen on the first step
+        try {
+            SqliteRows rows(m_statement, false, [this, &database] { return oracleErrorFromSqlite(database.handle(), m_rewritten); });
+            while (rows.fetch(1000, m_returned) == 1000) {
+            }
+        } catch (...) {
+            sqlite3_reset(m_statement);
+            throw;
+        }
+        m_rowsProcessed = m_returned.size();
+        sqlite3_reset(m_statement);
+        return;
+    }
+    const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const OracleError error = oracleErrorFromSqlite(database.handle(), m_rewritten);
+        sqlite3_reset(m_statement);
+        throw error;
+    }
+    m_rowsProcessed = sqlite3_changes64(database.handle());
+    sqlite3_reset(m_statement);
+}
+
+void PreparedStatement::runAsWritten(std::vector<BindValue> &binds)
+{
+    if (!m_statement)
+        prepareSqlite(); // a view whose INSTEAD OF triggers are gone: SQLite refuses the change
+    bind(binds, false);
+    runDml();
+}
+
+bool PreparedStatement::runTriggered(std::vector<BindValue> &binds)
+{
+    if (!m_triggerTarget)
+        return false;
+    TriggerCatalog &catalog = m_session.database().triggers();
+    std::shared_ptr<const TableTriggers> triggers = catalog.on(m_triggerTarget->physical);
+    if (!triggers)
+        return false;
+    if (!m_triggered || m_triggeredGeneration != catalog.generation()) {
+        m_triggered = std::make_unique<TriggeredDml>(m_session, m_sql, m_tokens, *m_triggerTarget, std::move(triggers));
+        m_triggeredGeneration = catalog.generation();
+    }
+    m_rowsProcessed = m_triggered->run(binds, [this, &binds] {
+        runAsWritten(binds);
+        return m_rowsProcessed;
+    });
+    return true;
+}
+
+void PreparedStatement::checkNotInTrigger() const
+{
+    if (m_session.triggerDepth() == 0)
+        return;
+    const QString what = m_kind.sqlFunctionCode == 55 ? QStringLiteral("ROLLBACK")
+                       : m_kind.sqlFunctionCode == 56 ? QStringLiteral("SET SAVEPOINT")
+                                                      : QStringLiteral("COMMIT");
+    throw OracleError::fromCode(4092, QStringLiteral("cannot %1 in a trigger").arg(what));
+}
+
+void PreparedStatement::runTransactionStatement()
+{
+    EmulatorDatabase &database = m_session.database();
+    switch (m_kind.sqlFunctionCode) {
+    case 54: database.commit(); return;
+    case 56:
+        database.beginTransaction(m_session.id());
+        execSqlite(database.handle(), QStringLiteral("SAVEPOINT ") + quotedIdentifier(m_tokens.at(1).name()));
+        return;
+    case 55: {
+        // ROLLBACK [WORK] [TO [SAVEPOINT] name]
+        int pos = 1;
+        if (pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView("WORK")))
+            ++pos;
+        if (pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView("TO"))) {
+            ++pos;
+            if (pos < m_tokens.size() && m_tokens.at(pos).isWord(QLatin1StringView("SAVEPOINT")))
+                ++pos;
+            const QString name = m_tokens.at(pos).name();
+            try {
+                execSqlite(database.handle(), QStringLiteral("ROLLBACK TO ") + quotedIdentifier(name));
+            } catch (const OracleError &) {
+                throw OracleError::fromCode(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
+            }
+            return;
+        }
+        database.rollback();
+        return;
+    }
+    default: return; // SET TRANSACTION: one isolation level here
+    }
+}
+
+void PreparedStatement::runSessionStatement()
+{
+    // The Demo users hold no DBA role: the instance is not theirs to change.
+    if (m_tokens.at(1).isWord(QLatin1StringView("SYSTEM")))
+        throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
+    // ALTER SESSION ADVISE ..., ENABLE|DISABLE (COMMIT IN PROCEDURE | GUARD | ...): nothing to show here.
+    if (m_tokens.size() >= 4
+        && (m_tokens.at(2).isWord(QLatin1StringView("ADVISE")) || m_tokens.at(2).isWord(QLatin1StringView("ENABLE"))
+            || m_tokens.at(2).isWord(QLatin1StringView("DISABLE"))))
+        return;
+    // ALTER SESSION SET name = value
+    if (m_tokens.size() < 6 || !m_tokens.at(2).isWord(QLatin1StringView("SET")))
+        throw OracleError::fromCode(922, QStringLiteral("missing or invalid option"), m_tokens.value(2).offset);
+    const QString parameter = m_tokens.at(3).name();
+    const SqlToken &value = m_tokens.at(5);
+    if (parameter == u"NLS_DATE_FORMAT") {
+        m_session.setNlsDateFormat(value.kind == SqlToken::String ? value.stringValue() : value.text);
+    } else if (parameter == u"CURRENT_SCHEMA") {
+        const QString schema = value.name();
+        if (!m_session.database().userExists(schema))
+            throw OracleError::fromCode(1435, QStringLiteral("user does not exist"), value.offset);
+        m_session.setSchema(schema);
+    } else if (parameter == u"PLSQL_CCFLAGS") {
+        m_session.setPlsqlCcflags(value.kind == SqlToken::String ? value.stringValue() : value.text);
+    }
+    // Other parameters (NLS_*, EDITION, optimizer settings) change nothing the emulator shows.
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sql/StatementKind.h"
+#include "platform/oracle/emulator/sqlite/RowSource.h"
+#include "platform/oracle/emulator/statements/TriggeredDml.h"
+
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+class DmlSequence;
+class EmulatorSession;
+class ErrorLoggingDml;
+class StatementRunner;
+
+// One statement of a session, parsed and ready to run: queries and DML go to SQLite through the
+// rewriter; DDL, PL/SQL blocks, transaction and session statements to their handlers.
+// Every call expects the database lock to be held by the caller.
+class PreparedStatement
+{
+public:
+    // Whether DML fires the table's triggers: not for the emulator's own row-at-a-time changes.
+    enum class Triggers { Fire, Skip };
+
+    // Raises the parse errors of queries and DML with their offsets.
+    PreparedStatement(EmulatorSession &session, const QString &sql, Triggers triggers = Triggers::Fire);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    bool isQuery() const { return m_kind.family == StatementKind::Query; }
+    int sqlFunctionCode() const { return m_kind.sqlFunctionCode; }
+    qint64 rowsProcessed() const { return m_rowsProcessed; }
+    // The rows a DML statement's RETURNING clause gave on its last run.
+    const QList<DriverRow> &returnedRows() const { return m_returned; }
+
+    // Runs it; a query returns its rows (valid while this statement lives and is not run again).
+    std::unique_ptr<RowSource> execute(std::vector<BindValue> &binds, ExecuteMode mode);
+    // Ends a query early, so that SQLite holds nothing open for it.
+    void finish();
+    // DML with LOG ERRORS: writes the rows its last run logged again, after an enclosing rollback.
+    void writeErrorLogAgain() const;
+
+private:
+    void checkTransactionStatement() const;
+    void compile();
+    void prepareSqlite();
+    void bind(const std::vector<BindValue> &binds, bool describeOnly);
+    void runDml();
+    // Runs DML on a table with triggers through them; false when the table has none.
+    bool runTriggered(std::vector<BindValue> &binds);
+    void runAsWritten(std::vector<BindValue> &binds);
+    // A trigger's body cannot end the transaction (COMMIT, ROLLBACK, DDL).
+    void checkNotInTrigger() const;
+    void runTransactionStatement();
+    void runSessionStatement();
+
+    EmulatorSession &m_session;
+    Triggers m_triggers;
+    QString m_sql;
+    SqlTokens m_tokens;
+    StatementKind m_kind;
+    RewrittenSql m_rewritten;
+    sqlite3_stmt *m_statement = nullptr;
+    std::unique_ptr<DmlSequence> m_sequence; // MERGE and multi-table INSERT, run as several statements
+    std::unique_ptr<ErrorLoggingDml> m_errorLogging; // DML with LOG ERRORS, run a row at a time
+    std::optional<TriggeredDml::Target> m_triggerTarget; // the table DML changes, for its triggers
+    std::unique_ptr<TriggeredDml> m_triggered;
+    quint64 m_triggeredGeneration = 0;
+    qint64 m_rowsProcessed = 0;
+    QList<DriverRow> m_returned;
+};
+
+// Runs a query and reads all its rows, so that SQLite holds nothing open for it afterwards.
+QList<DriverRow> allRows(PreparedStatement &query, std::vector<BindValue> &binds);
+
+// Statements as the database and its sessions run them.
+const StatementRunner &preparedStatementRunner();

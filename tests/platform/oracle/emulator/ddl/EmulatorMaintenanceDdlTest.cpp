@@ -1,0 +1,177 @@
+#include "tests/platform/oracle/emulator/EmulatorFixture.h"
+
+namespace {
+
+class EmulatorMaintenanceDdlTest : public EmulatorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmulatorFixture::SetUp();
+        exec(QStringLiteral("create table dept (deptno number(2) primary key, dname varchar2(14))"));
+        exec(QStringLiteral("create table emp (empno number(4) primary key, mgr number(4) references emp, "
+                            "deptno number(2) constraint emp_dept_fk references dept)"));
+        exec(QStringLiteral("create index emp_dept_ix on emp (deptno)"));
+        exec(QStringLiteral("insert into dept values (10, 'A')"));
+        exec(QStringLiteral("insert into emp values (1, null, 10)"));
+        exec(QStringLiteral("insert into emp values (2, 1, 10)"));
+        database->createUser(QStringLiteral("ADAMS"), QStringLiteral("adams"));
+    }
+};
+
+TEST_F(EmulatorMaintenanceDdlTest, ReferencedTablesAreKeptFromDropAndTruncate)
+{
+    struct Case
+    {
+        const char *statement;
+        int code;
+    };
+    const Case cases[] = {
+        {"drop table dept", 2449},
+        {"truncate table dept", 2266},
+        {"alter index no_such_index rebuild", 1418},
+        {"analyze table no_such_table compute statistics", 942},
+        {"purge table emp", 38307},
+        {"grant select on no_such_table to adams", 942},
+        {"grant select on emp to no_such_user", 1917},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf(QString::fromUtf8(c.statement)).code(), c.code) << c.statement;
+    // A table that references only itself may be emptied.
+    exec(QStringLiteral("create table node (id number primary key, parent number references node)"));
+    exec(QStringLiteral("insert into node values (1, null)"));
+    exec(QStringLiteral("truncate table node"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from node")), 0.0);
+}
+
+TEST_F(EmulatorMaintenanceDdlTest, CascadeConstraintsDropsTheForeignKeysAndKeepsTheRows)
+{
+    exec(QStringLiteral("drop table dept cascade constraints purge"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_constraints where constraint_type = 'R' and table_name = 'EMP'")), 1.0)
+        << "the self-reference stays";
+    EXPECT_EQ(value(QStringLiteral("select count(*) from emp")), 2.0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_indexes where index_name = 'EMP_DEPT_IX'")), 1.0);
+    exec(QStringLiteral("insert into emp values (3, 1, 99)"));
+    EXPECT_EQ(errorOf(QStringLiteral("insert into emp values (4, 42, null)")).code(), 2291) << "the remaining key still holds";
+}
+
+TEST_F(EmulatorMaintenanceDdlTest, GrantsAnalyzeRebuildAndCompileShowInTheDictionary)
+{
+    exec(QStringLiteral("grant select, update on emp to adams with grant option"));
+    exec(QStringLiteral("grant select on dept to public"));
+    exec(QStringLiteral("revoke update on emp from adams"));
+    QStringList grants;
+    for (const DriverRow &row : query(QStringLiteral("select grantee || ' ' || table_name || ' ' || privilege || ' ' || grantable "
+                                                     "from all_tab_privs order by 1")))
+        grants.append(row.first().toString());
+    EXPECT_EQ(grants, (QStringList{QStringLiteral("ADAMS EMP SELECT YES"), QStringLiteral("PUBLIC DEPT SELECT NO")}));
+
+    exec(QStringLiteral("analyze table emp compute statistics"));
+    EXPECT_EQ(value(QStringLiteral("select num_rows from user_tables where table_name = 'EMP'")), 2.0);
+    EXPECT_FALSE(value(QStringLiteral("select last_analyzed from user_tables where table_name = 'EMP'")).isNull());
+    exec(QStringLiteral("alter index emp_dept_ix rebuild online"));
+    exec(QStringLiteral("purge recyclebin"));
+
+    // A view is invalid while its table is gone and valid again once it compiles.
+    exec(QStringLiteral("create table scratch (x number)"));
+    exec(QStringLiteral("create view scratch_v as select x from scratch"));
+    exec(QStringLiteral("drop table scratch"));
+    EXPECT_EQ(value(QStringLiteral("select status from user_objects where object_name = 'SCRATCH_V'")), QStringLiteral("INVALID"));
+    exec(QStringLiteral("create table scratch (x number)"));
+    exec(QStringLiteral("alter view scratch_v compile"));
+    EXPECT_EQ(value(QStringLiteral("select status from user_objects where object_name = 'SCRATCH_V'")), QStringLiteral("VALID"));
+    EXPECT_EQ(errorOf(QStringLiteral("create view broken_v as select y from scratch")).code(), 904);
+    exec(QStringLiteral("create force view forced_v as select y from scratch"));
+    EXPECT_EQ(value(QStringLiteral("select status from user_objects where object_name = 'FORCED_V'")), QStringLiteral("INVALID"));
+}
+
+// A disabled constraint lets rows by; enabling it checks them, and keys keep their references.
+TEST_F(EmulatorMaintenanceDdlTest, DisabledConstraintsLetRowsByAndAreCheckedWhenEnabled)
+{
+    const auto status = [this](const QString &constraint) {
+        return value(QStringLiteral("select status || ' ' || validated from user_constraints where constraint_name = :n"),
+                     {{QStringLiteral("n"), constraint}})
+            .toString();
+    };
+    exec(QStringLiteral("alter table emp disable constraint emp_dept_fk"));
+    EXPECT_EQ(status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("DISABLED NOT VALIDATED"));
+    exec(QStringLiteral("insert into emp values (5, null, 99)"));
+    exec(QStringLiteral("truncate table dept")); // only enabled foreign keys keep a table from being emptied
+    exec(QStringLiteral("insert into dept values (10, 'A')"));
+    EXPECT_EQ(errorOf(QStringLiteral("alter table emp enable constraint emp_dept_fk")).code(), 2298);
+    EXPECT_EQ(status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("DISABLED NOT VALIDATED")) << "a failed enable changes nothing";
+    exec(QStringLiteral("delete from emp where empno = 5"));
+    exec(QStringLiteral("alter table emp enable novalidate constraint emp_dept_fk"));
+    EXPECT_EQ(status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("ENABLED VALIDATED"));
+    EXPECT_EQ(errorOf(QStringLiteral("insert into emp values (6, null, 99)")).code(), 2291);
+
+    // A referenced key goes only with CASCADE, which takes the foreign keys along; they cannot come
+    // back before it.
+    const QString key = value(QStringLiteral("select constraint_name from user_constraints where table_name = 'DEPT' "
+                                             "and constraint_type = 'P'")).toString();
+    EXPECT_EQ(errorOf(QStringLiteral("alter table dept disable primary key")).code(), 2297);
+    exec(QStringLiteral("alter table dept disable primary key cascade"));
+    EXPECT_EQ(status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("DISABLED NOT VALIDATED"));
+    EXPECT_EQ(value(QStringLiteral("select nullable from user_tab_columns where table_name = 'DEPT' and column_name = 'DEPTNO'")),
+              QStringLiteral("Y"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_indexes where index_name = :n"), {{QStringLiteral("n"), key}}), 0.0);
+    exec(QStringLiteral("insert into dept values (10, 'again')"));
+    EXPECT_EQ(errorOf(QStringLiteral("alter table emp enable constraint emp_dept_fk")).code(), 2270);
+    EXPECT_EQ(errorOf(QStringLiteral("alter table dept enable primary key")).code(), 2437);
+    exec(QStringLiteral("delete from dept where dname = 'again'"));
+    exec(QStringLiteral("alter table dept enable constraint ") + key);
+    exec(QStringLiteral("alter table emp modify constraint emp_dept_fk enable"));
+    EXPECT_EQ(status(key) + u' ' + status(QStringLiteral("EMP_DEPT_FK")), QStringLiteral("ENABLED VALIDATED ENABLED VALIDATED"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_constraints where table_name = 'DEPT'")), 1.0);
+
+    // Constraints written without a name keep the one they were given; NOT NULL makes the column
+    // nullable while it is off. ADD ... DISABLE checks no row.
+    exec(QStringLiteral("create table part (id number, qty number check (qty > 0), name varchar2(10) not null)"));
+    exec(QStringLiteral("insert into part values (1, 5, 'bolt')"));
+    const QString notNull = value(QStringLiteral("select constraint_name from user_constraints where table_name = 'PART' "
+                                                 "and search_condition = '\"NAME\" IS NOT NULL'")).toString();
+    exec(QStringLiteral("alter table part disable constraint ") + notNull);
+    EXPECT_EQ(value(QStringLiteral("select nullable from user_tab_columns where table_name = 'PART' and column_name = 'NAME'")),
+              QStringLiteral("Y"));
+    exec(QStringLiteral("insert into part values (2, 1, null)"));
+    exec(QStringLiteral("alter table part add constraint part_qty_ck check (qty < 3) disable"));
+    EXPECT_EQ(status(QStringLiteral("PART_QTY_CK")), QStringLiteral("DISABLED NOT VALIDATED"));
+    EXPECT_EQ(errorOf(QStringLiteral("alter table part enable constraint ") + notNull).code(), 2296);
+    EXPECT_EQ(errorOf(QStringLiteral("alter table part enable constraint part_qty_ck")).code(), 2293);
+    exec(QStringLiteral("update part set name = 'nut'"));
+    exec(QStringLiteral("alter table part enable constraint ") + notNull);
+    EXPECT_EQ(value(QStringLiteral("select nullable from user_tab_columns where table_name = 'PART' and column_name = 'NAME'")),
+              QStringLiteral("N"));
+    exec(QStringLiteral("alter table part drop constraint part_qty_ck"));
+    QStringList constraints;
+    for (const DriverRow &row : query(QStringLiteral("select constraint_name || ' ' || status from user_constraints "
+                                                     "where table_name = 'PART' order by 1")))
+        constraints.append(row.first().toString());
+    EXPECT_EQ(constraints.size(), 2) << constraints.join(u',').toStdString();
+    EXPECT_TRUE(constraints.contains(notNull + QStringLiteral(" ENABLED"))) << constraints.join(u',').toStdString();
+    EXPECT_EQ(errorOf(QStringLiteral("alter table part disable constraint no_such")).code(), 2431);
+    EXPECT_EQ(errorOf(QStringLiteral("alter table part modify (qty constraint part_qty_ck2 check (qty > 1) disable)")).code(), 3001);
+}
+
+TEST_F(EmulatorMaintenanceDdlTest, DependenciesQuotedNamesAndDisabledTriggers)
+{
+    exec(QStringLiteral("create view emp_v as select e.empno, d.dname from emp e join dept d on d.deptno = e.deptno"));
+    exec(QStringLiteral("create sequence emp_seq"));
+    exec(QStringLiteral("create package pay as procedure hire; end;"));
+    exec(QStringLiteral("create package body pay as procedure hire is begin insert into emp (empno) values (emp_seq.nextval); end; end;"));
+    exec(QStringLiteral("create trigger emp_bi before insert on emp for each row disable begin null; end;"));
+    exec(QStringLiteral("create table \"Mixed Case\" (\"Id\" number)"));
+    QStringList dependencies;
+    for (const DriverRow &row : query(QStringLiteral("select name || ' ' || type || ' -> ' || referenced_name || ' ' || referenced_type "
+                                                     "from user_dependencies order by 1")))
+        dependencies.append(row.first().toString());
+    EXPECT_EQ(dependencies, (QStringList{QStringLiteral("EMP_BI TRIGGER -> EMP TABLE"), QStringLiteral("EMP_V VIEW -> DEPT TABLE"),
+                                         QStringLiteral("EMP_V VIEW -> EMP TABLE"), QStringLiteral("PAY PACKAGE BODY -> EMP TABLE"),
+                                         QStringLiteral("PAY PACKAGE BODY -> EMP_SEQ SEQUENCE"),
+                                         QStringLiteral("PAY PACKAGE BODY -> PAY PACKAGE")}));
+    EXPECT_EQ(value(QStringLiteral("select status from user_triggers where trigger_name = 'EMP_BI'")), QStringLiteral("DISABLED"));
+    EXPECT_EQ(value(QStringLiteral("select table_name from user_tables where table_name like 'Mixed%'")), QStringLiteral("Mixed Case"));
+    EXPECT_EQ(value(QStringLiteral("select column_name from user_tab_columns where table_name = 'Mixed Case'")), QStringLiteral("Id"));
+}
+
+} // namespace
