@@ -1,5 +1,9 @@
 #pragma once
 
+// catalog/: what the emulator keeps beside SQLite's own tables: the emu_* catalog tables and the
+// dictionary views over them, the records of objects and of disabled constraints. Includes sql/ and
+// sqlite/.
+
 #include <QStringList>
 
 // The emulator's own catalog tables (kept in the database file) and the dictionary views over them

@@ -1,5 +1,10 @@
 #pragma once
 
+// database/: one emulated database and its sessions: the shared SQLite connection and its lock, users,
+// names, sequences, transactions, the handlers' routines, the trigger catalog, and what tests stage and
+// read. It calls the layers above only through StatementRunner and PlsqlEngine, which the composition
+// root (EmulatorAssembly.cpp) installs as a database opens. Includes catalog/ and below.
+
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/emulator/database/StatementJournal.h"
 #include "platform/oracle/emulator/database/TableTriggers.h"

@@ -1,5 +1,9 @@
 #pragma once
 
+// ddl/: DDL statements: tables (create, alter, rebuild), views, identity columns, maintenance, the
+// storage and checks of stored units, and the catalog rows and dependencies DDL leaves. Stored units
+// compile through PlsqlEngine. Includes database/ and below.
+
 #include "platform/oracle/emulator/sql/StatementKind.h"
 #include "platform/oracle/sql/SqlToken.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// demo/: the Demo sample schema, made through the driver as a client would make it. The top layer.
+
 #include "platform/oracle/driver/ConnectParams.h"
 
 #include <QString>

@@ -1,5 +1,8 @@
 #pragma once
 
+// driver/: the emulator behind the driver interface: logon, connections, cursors and the scope of one
+// call. Includes statements/ and below; the interpreter opens REF CURSORs on its cursors.
+
 #include "platform/oracle/driver/OracleDriver.h"
 
 #include <QHash>

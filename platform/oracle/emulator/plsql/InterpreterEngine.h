@@ -1,5 +1,9 @@
 #pragma once
 
+// plsql/: the PL/SQL interpreter: parser, tree, runtime, the stored units and triggers each session
+// compiles, and anonymous blocks; below it, statements and DDL reach it as the PlsqlEngine made here.
+// Includes driver/ and below.
+
 #include "platform/oracle/emulator/database/PlsqlEngine.h"
 
 class EmulatorSession;

@@ -1,5 +1,9 @@
 #pragma once
 
+// sql/: the Oracle dialect turned into SQLite text, knowing the database only through RewriteContext:
+// the rewriter and its restructuring rewrites, query blocks, clauses, literals, statement kinds, date
+// formats and Oracle values. The lowest layer of the emulator: it includes no other folder of it.
+
 #include "platform/oracle/sql/SqlToken.h"
 
 #include <QList>

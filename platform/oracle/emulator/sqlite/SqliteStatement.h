@@ -1,5 +1,9 @@
 #pragma once
 
+// sqlite/: SQLite beneath the emulator: statements and the values bound to and read from them, rows
+// read into the driver's shape, SQLite's failures in Oracle's words, and the Oracle functions
+// registered in it, which ask the session through SqlFunctionHost. Includes sql/ only.
+
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,9 @@
 #pragma once
 
+// statements/: one statement of a session prepared and run: queries and DML on SQLite (MERGE,
+// multi-table INSERT, LOG ERRORS, DML on tables with triggers) and EXPLAIN PLAN. DDL goes to ddl/;
+// PL/SQL blocks and trigger bodies to the interpreter through PlsqlEngine. Includes ddl/ and below.
+
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sql/StatementKind.h"
