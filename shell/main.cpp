@@ -6,6 +6,7 @@
 #include "core/messages/Messages.h"
 #include "editors/EditorsRegistration.h"
 #include "objects/ObjectsRegistration.h"
+#include "plsql/ProgramUnitsRegistration.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/app/OciBackend.h"
 #include "shell/app/StartupSequence.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     registerValueEditors();
     registerCmdWindows();
     registerObjectOperations();
+    registerProgramUnits();
     registerObjectEditorDialogs();
     SessionRestore::install(std::make_unique<ProgramSessionRestore>());
     AppGlobals globals;

@@ -264,22 +264,12 @@ void TFrmSQLWindow::createLayout()
 
 void TFrmSQLWindow::createStatusBar()
 {
-    StatusBarSQLWindow = new QStatusBar(this);
-    StatusBarSQLWindow->setObjectName(QStringLiteral("StatusBarSQLWindow"));
-    StatusBarSQLWindow->setSizeGripEnabled(false);
-    CreateStatusbarExecutionIndicator(*StatusBarSQLWindow);
-    const auto panel = [this](int width, int stretch) {
-        auto *label = new QLabel(StatusBarSQLWindow);
-        label->setMinimumWidth(width);
-        StatusBarSQLWindow->addWidget(label, stretch);
-        return label;
-    };
-    m_caretPanel = panel(220, 0);
-    m_timePanel = panel(120, 0);
-    m_statusPanel = panel(50, 1);
+    StatusBarSQLWindow = CreateWindowStatusBar();
+    m_caretPanel = AddStatusPanel(*StatusBarSQLWindow, 220);
+    m_timePanel = AddStatusPanel(*StatusBarSQLWindow, 120);
+    m_statusPanel = AddStatusPanel(*StatusBarSQLWindow, 50, 1);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     m_statusPanel->installEventFilter(this);
-    layout()->addWidget(StatusBarSQLWindow);
 }
 
 bool TFrmSQLWindow::eventFilter(QObject *watched, QEvent *event)

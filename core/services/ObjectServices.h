@@ -31,6 +31,15 @@ public:
     virtual void ShowMergeWindow2(const QString &caption1, const QString &caption2, const QString &text1,
                                   const QString &text2, const QString &file2) = 0;
 
+    // Shows the three texts of a unit in the outside merge program and waits for it while events go
+    // on: the text last loaded as the base, the server's as theirs and the editor's as mine (with
+    // twoWindows only base and mine, compared). True with the merged text when the user saved one. A
+    // missing merge program is reported and gives false.
+    virtual bool ShowMergeWindow(const QString &typeText1, const QString &owner1, const QString &name1,
+                                 const QString &typeText2, const QString &owner2, const QString &name2,
+                                 const QString &sourceCode, const QString &sourceCodeInDB, const QString &editorText,
+                                 bool twoWindows, QString &mergedText) = 0;
+
     // Opens (or, with isNew, creates) an object in its object editor; dopInfo names a column's or
     // index's table.
     virtual void OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name,
@@ -55,6 +64,11 @@ public:
     }
     void ShowMergeWindow2(const QString &, const QString &, const QString &, const QString &, const QString &) override
     {
+    }
+    bool ShowMergeWindow(const QString &, const QString &, const QString &, const QString &, const QString &,
+                         const QString &, const QString &, const QString &, const QString &, bool, QString &) override
+    {
+        return false;
     }
     void OpenObjectEditor(TObjectTypeWj, const QString &, const QString &, const QString &, bool, bool,
                           const QString &) override

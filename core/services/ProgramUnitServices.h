@@ -43,7 +43,12 @@ struct ProgramUnitRequest
     bool fullObject = false;
     // Lines appended to the first editor of a new window (a template).
     QStringList appendLines;
+    // The open window of the unit that the caller found; a new window is made when there is none.
+    ProgramUnitWindow *window = nullptr;
 };
+
+// The main window's commands the program-unit services carry; a command not provided stays greyed.
+enum class ProgramUnitCommand { NewProgramWindow, TemplateWizard, TestManager };
 
 // What the main window calls of the program-unit windows, the test manager and their shared data.
 class ProgramUnitServices
@@ -51,6 +56,8 @@ class ProgramUnitServices
 public:
     virtual ~ProgramUnitServices() = default;
 
+    // Whether the command has an implementation yet.
+    virtual bool provides(ProgramUnitCommand command) const = 0;
     // The template wizard for a new unit of the kind (function, procedure, package, trigger, type,
     // Java source); the wizard opens the program-unit window itself.
     virtual void ShowPUTemplateWizard(TObjectTypeWj kind) = 0;
@@ -72,6 +79,7 @@ public:
 class NullProgramUnitServices : public ProgramUnitServices
 {
 public:
+    bool provides(ProgramUnitCommand) const override { return false; }
     void ShowPUTemplateWizard(TObjectTypeWj) override {}
     void NewProgramWindow(const QString &) override {}
     void ShowTestManager() override {}

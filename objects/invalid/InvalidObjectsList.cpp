@@ -35,15 +35,6 @@ void CreateInvalidObjectsTable(MemTable &table)
     table.open();
 }
 
-void CreateObjectErrorsTable(MemTable &table)
-{
-    table.addField({QStringLiteral("ATTRIBUTE"), FieldKind::String, 9});
-    table.addField({QStringLiteral("LINE"), FieldKind::Float});
-    table.addField({QStringLiteral("POSITION"), FieldKind::Float});
-    table.addField({QStringLiteral("TEXT"), FieldKind::String, 4000});
-    table.open();
-}
-
 QStringList InvalidObjectErrorsMail(const QString &type, const QString &owner, const QString &name,
                                     const MemTable &errors, const QString &productAddress)
 {

@@ -22,8 +22,6 @@ InvalidObjectsQuery InvalidObjectsQueryFor(const QString &ownerItem, const QStri
 
 // The list's fields: OWNER, OBJECT_NAME, OBJECT_TYPE, LAST_DDL_TIME, FullObjName, State, Img.
 void CreateInvalidObjectsTable(MemTable &table);
-// The errors' fields: ATTRIBUTE, LINE, POSITION, TEXT.
-void CreateObjectErrorsTable(MemTable &table);
 
 // A row's state: listed invalid, or compiled by the window.
 enum InvalidObjectState { iosInvalid = 1, iosCompiled = 2 };

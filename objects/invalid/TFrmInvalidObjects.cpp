@@ -22,6 +22,7 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/dialogs/TDM_Dlg.h"
+#include "shell/mdichild/ObjectErrorsTable.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/objects/ObjectKinds.h"
+#include "core/process/Processes.h"
 #include "core/services/ProgramUnitServices.h"
 #include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
@@ -19,9 +20,13 @@
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mainwindow/TaskWindow.h"
+#include "shell/mdichild/ScriptFiles.h"
 #include "shell/mdichild/TextTargets.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
@@ -59,17 +64,59 @@ QStringList queryColumns(const QString &owner, const QString &name, const QStrin
     return columns;
 }
 
-void openProgramUnit(const ProgramUnitRequest &request)
+// Opens the unit in the window already showing it for the requested kind, else in a new one.
+void openProgramUnit(ProgramUnitRequest request)
 {
+    const ProgramUnitIdentity &unit = request.identity;
+    request.window = dynamic_cast<ProgramUnitWindow *>(
+        FindSameObjectWindow(unit.FObjectOwner, unit.FObjectName, unit.FObjectDBLink, request.requestedType));
     if (!ProgramUnits::get().OpenProgramUnit(request))
         throw Error(NoEditorMessage(request.requestedType));
 }
 
-// The outside compare programs tried in turn.
+// The outside compare programs tried in turn; the first ones also merge three texts.
 const QStringList &comparePrograms()
 {
     static const QStringList programs = {QStringLiteral("meld"), QStringLiteral("kdiff3"), QStringLiteral("kompare")};
     return programs;
+}
+constexpr qsizetype kMergePrograms = 2;
+
+// The first of the programs found on the path; empty when none is.
+QString firstProgramOnPath(const QStringList &programs)
+{
+    for (const QString &candidate : programs) {
+        if (const QString program = QStandardPaths::findExecutable(candidate); !program.isEmpty())
+            return program;
+    }
+    return {};
+}
+
+bool isMeld(const QString &program)
+{
+    return QFileInfo(program).fileName() == u"meld";
+}
+
+// The merge program's arguments: the panes with their titles, and the file the merge is saved to.
+QStringList mergeArguments(const QString &program, const QStringList &files, const QStringList &titles,
+                           const QString &merged)
+{
+    QStringList arguments;
+    if (isMeld(program)) {
+        for (const QString &title : titles)
+            arguments << QStringLiteral("--label") << title;
+        // Meld keeps the base in the middle pane, which it saves as the merge.
+        arguments << (files.size() == 3 ? QStringList{files.at(1), files.at(0), files.at(2)} : files);
+        if (!merged.isEmpty())
+            arguments << QStringLiteral("--output") << merged;
+        return arguments;
+    }
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        arguments << QStringLiteral("--L%1").arg(i + 1) << titles.at(i);
+    arguments << files;
+    if (!merged.isEmpty())
+        arguments << QStringLiteral("-o") << merged;
+    return arguments;
 }
 
 } // namespace
@@ -133,12 +180,7 @@ void TObjectsOperations::OpenScriptEditor(TObjectTypeWj type, const QString &own
 void TObjectsOperations::ShowMergeWindow2(const QString &caption1, const QString &caption2, const QString &text1,
                                           const QString &text2, const QString &file2)
 {
-    QString program;
-    for (const QString &candidate : comparePrograms()) {
-        program = QStandardPaths::findExecutable(candidate);
-        if (!program.isEmpty())
-            break;
-    }
+    const QString program = firstProgramOnPath(comparePrograms());
     if (program.isEmpty()) {
         ShowErrorMsg(QStringLiteral("No file compare program found: install one of ")
                      + comparePrograms().join(QStringLiteral(", ")));
@@ -146,12 +188,44 @@ void TObjectsOperations::ShowMergeWindow2(const QString &caption1, const QString
     }
     const QString first = WriteTempTextFile(text1);
     const QString second = file2.isEmpty() ? WriteTempTextFile(text2) : file2;
-    const bool meld = program.endsWith(QStringLiteral("/meld"));
-    const QStringList arguments = meld ? QStringList{QStringLiteral("--label"), caption1, QStringLiteral("--label"),
-                                                     caption2, first, second}
-                                       : QStringList{first, second};
+    const QStringList arguments = isMeld(program) ? mergeArguments(program, {first, second}, {caption1, caption2}, {})
+                                                  : QStringList{first, second};
     if (!QProcess::startDetached(program, arguments))
         ShowErrorMsg(QStringLiteral("File ") + program + QStringLiteral(" not found"));
+}
+
+bool TObjectsOperations::ShowMergeWindow(const QString &typeText1, const QString &owner1, const QString &name1,
+                                         const QString &typeText2, const QString &owner2, const QString &name2,
+                                         const QString &sourceCode, const QString &sourceCodeInDB,
+                                         const QString &editorText, bool twoWindows, QString &mergedText)
+{
+    const QString program = firstProgramOnPath(comparePrograms().mid(0, kMergePrograms));
+    if (program.isEmpty()) {
+        ShowErrorMsg(QStringLiteral("No merge program found: install one of ")
+                     + comparePrograms().mid(0, kMergePrograms).join(QStringLiteral(", "))
+                     + QStringLiteral(". The unit is compiled as the editor shows it."));
+        return false;
+    }
+    const QString title1 = typeText1.toLower() + u' ' + GetFullVariantObjName(owner1, name1);
+    const QString title2 = typeText2.toLower() + u' ' + GetFullVariantObjName(owner2, name2);
+    const QString base = WriteTempTextFile(sourceCode);
+    const QString theirs = WriteTempTextFile(sourceCodeInDB);
+    const QString mine = WriteTempTextFile(editorText);
+    const QString merged = twoWindows ? QString() : NewTempFileName();
+    const auto removeFiles = qScopeGuard([&] {
+        for (const QString &file : {base, theirs, mine, merged})
+            QFile::remove(file); // a failure is of no consequence
+    });
+    const QStringList arguments = twoWindows ? mergeArguments(program, {base, mine}, {title1, title2}, {})
+                                             : mergeArguments(program, {base, theirs, mine}, {title1, title1, title2}, merged);
+    if (RunCMD(program, arguments) != 0) {
+        ShowErrorMsg(QStringLiteral("File ") + program + QStringLiteral(" could not be started"));
+        return false;
+    }
+    if (merged.isEmpty() || !QFileInfo::exists(merged))
+        return false;
+    mergedText = LoadScriptFile(merged).text;
+    return true;
 }
 
 void TObjectsOperations::OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name,

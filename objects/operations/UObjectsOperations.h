@@ -17,6 +17,10 @@ public:
                           const QString &dbLink, bool isNew, bool readOnly, int line, bool fullObject) override;
     void ShowMergeWindow2(const QString &caption1, const QString &caption2, const QString &text1,
                           const QString &text2, const QString &file2) override;
+    bool ShowMergeWindow(const QString &typeText1, const QString &owner1, const QString &name1, const QString &typeText2,
+                         const QString &owner2, const QString &name2, const QString &sourceCode,
+                         const QString &sourceCodeInDB, const QString &editorText, bool twoWindows,
+                         QString &mergedText) override;
     void OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name, const QString &dbLink,
                           bool isNew, bool readOnly, const QString &dopInfo) override;
 };

@@ -115,6 +115,8 @@ void SyntaxEditor::setUpMargins()
         markerDefine(char('0' + number), number);
     markerDefine(QsciScintilla::Circle, kBreakpointMarker);
     setMarkerBackgroundColor(Qt::red, kBreakpointMarker);
+    markerDefine(QsciScintilla::Background, kErrorLineMarker);
+    setMarkerBackgroundColor(Qt::yellow, kErrorLineMarker);
     setMarginType(kSymbolMargin, SymbolMargin);
     setMarginMarkerMask(kSymbolMargin, (1 << (kBreakpointMarker + 1)) - 1);
     setMarginWidth(kSymbolMargin, 16);
@@ -293,9 +295,12 @@ void SyntaxEditor::clearBookmark(int number)
 
 int SyntaxEditor::bookmarkLine(int number) const
 {
-    if (number < 0 || number > 9)
-        return -1;
-    const long line = SendScintilla(SCI_MARKERNEXT, 0L, long(1 << number));
+    return number < 0 || number > 9 ? -1 : firstMarkerLine(number);
+}
+
+int SyntaxEditor::firstMarkerLine(int marker) const
+{
+    const long line = SendScintilla(SCI_MARKERNEXT, 0L, long(1 << marker));
     return line < 0 ? -1 : int(line) + 1;
 }
 
@@ -305,6 +310,18 @@ void SyntaxEditor::setBreakpoint(int line, bool on)
         markerAdd(line - 1, kBreakpointMarker);
     else if (!on)
         markerDelete(line - 1, kBreakpointMarker);
+}
+
+void SyntaxEditor::setErrorLine(int line)
+{
+    markerDeleteAll(kErrorLineMarker);
+    if (line >= 1 && line <= lines())
+        markerAdd(line - 1, kErrorLineMarker);
+}
+
+int SyntaxEditor::errorLine() const
+{
+    return firstMarkerLine(kErrorLineMarker);
 }
 
 bool SyntaxEditor::hasBreakpoint(int line) const

@@ -34,6 +34,7 @@ public:
     static constexpr int kSymbolMargin = 1;
     static constexpr int kFoldMargin = 2;
     static constexpr int kBreakpointMarker = 10;
+    static constexpr int kErrorLineMarker = 11;
 
     explicit SyntaxEditor(QWidget *parent = nullptr);
     ~SyntaxEditor() override;
@@ -63,6 +64,9 @@ public:
     void setBreakpoint(int line, bool on);
     bool hasBreakpoint(int line) const;
     QList<int> breakpointLines() const;
+    // The line (1-based) painted yellow as the error line; -1 or an absent line for none.
+    void setErrorLine(int line);
+    int errorLine() const;
 
     void showCallTip(int offset, const QString &text);
     // Of all margins together: where the text area begins.
@@ -93,6 +97,8 @@ protected:
 
 private:
     void setUpMargins();
+    // The 1-based line of the marker's first line; -1 when no line has it.
+    int firstMarkerLine(int marker) const;
     void setUpIndicators();
     void updateCurrentBlock();
     void insertAutoCloseText();

@@ -3,6 +3,7 @@
 #include "core/errors/Error.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
+#include "core/sqltext/StatementText.h"
 #include "platform/oracle/sql/SqlCommand.h"
 
 #include <QRegularExpression>
@@ -44,6 +45,11 @@ MacroValue MacroValue::dbLink(const QString &linkName)
 MacroValue MacroValue::fragment(Fragment fixed)
 {
     return MacroValue(QString::fromLatin1(fixed.text));
+}
+
+MacroValue MacroValue::literal(const QString &text)
+{
+    return MacroValue(SqlStringLiteral(text));
 }
 
 void SetQueryParams(SqlCommand &command, const QStringList &ParamsNames, const QVariantList &ParamsValues)

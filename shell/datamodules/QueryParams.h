@@ -37,6 +37,8 @@ public:
     static MacroValue dbLink(const QString &linkName);
     // Such as "is null" or "= :y".
     static MacroValue fragment(Fragment fixed);
+    // A string literal of any text: in single quotes, its quotes doubled.
+    static MacroValue literal(const QString &text);
 
     const QString &sql() const { return m_sql; }
 

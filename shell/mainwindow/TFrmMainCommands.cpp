@@ -497,17 +497,21 @@ void TFrmMain::bindServiceCommands()
                 ExplainPlans::get().NewExplainPlanWndFromSynMemo(*editor, QString());
         });
     }
-    if (ProgramUnits::installed()) {
+    const ProgramUnitServices &units = ProgramUnits::get();
+    if (units.provides(ProgramUnitCommand::NewProgramWindow)) {
         a.setHandler(QStringLiteral("NewProgramBlankAction"),
                      [] { ProgramUnits::get().NewProgramWindow(QStringLiteral("New Program Unit")); });
+    }
+    if (units.provides(ProgramUnitCommand::TemplateWizard)) {
         const std::pair<const char *, TObjectTypeWj> wizards[] = {
             {"NewProgramFunctionAction", wjFunction}, {"NewProgramProcedureAction", wjProcedure},
             {"NewProgramPackageAction", wjPackage},   {"NewProgramTriggerAction", wjTrigger},
             {"NewProgramTypeAction", wjType},         {"NewProgramJavaSourceAction", wjJava_Source}};
         for (const auto &[name, kind] : wizards)
             a.setHandler(QString::fromLatin1(name), [kind] { ProgramUnits::get().ShowPUTemplateWizard(kind); });
-        a.setHandler(QStringLiteral("TestManagerAction"), [] { ProgramUnits::get().ShowTestManager(); });
     }
+    if (units.provides(ProgramUnitCommand::TestManager))
+        a.setHandler(QStringLiteral("TestManagerAction"), [] { ProgramUnits::get().ShowTestManager(); });
     if (ObjectWindows::installed()) {
         a.setHandler(QStringLiteral("FindDatabaseObjectsAction"), [] { ObjectWindows::get().ShowFindDatabaseObjects(); });
         a.setHandler(QStringLiteral("CompileInvalidObjectsAction"), [] { ObjectWindows::get().ShowInvalidObjects(); });

@@ -20,6 +20,8 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
@@ -69,10 +71,13 @@ TSessionMode SessionModeFromPreferences()
     throw Error(QStringLiteral("GetSessionLincWithConnectionsModeParam return nil"));
 }
 
-TFrmMDIChild::TFrmMDIChild(const QString &caption, TCreateFormTypeConnect connectOnCreate, bool owned)
+TFrmMDIChild::TFrmMDIChild(const QString &caption, TCreateFormTypeConnect connectOnCreate, bool owned,
+                           TWindowSession session)
     : m_owned(owned)
     , m_connectOnCreate(connectOnCreate)
-    , m_sessionMode(SessionModeFromPreferences())
+    , m_sessionMode(session == TWindowSession::Main  ? TSessionMode::Single
+                    : session == TWindowSession::Own ? TSessionMode::Multi
+                                                     : SessionModeFromPreferences())
     , m_ownSession(m_sessionMode == TSessionMode::Multi ? std::make_shared<OracleSession>() : nullptr)
     , OraSession1(GetSessionLincWithConnectionsModeParam())
     , OraQuery1(OraSession1, this)
@@ -320,6 +325,24 @@ void TFrmMDIChild::CreateStatusbarExecutionIndicator(QStatusBar &statusBar)
     statusBar.addWidget(indicator);
     PanelStatusbarExecutionIndicator = indicator;
     updateIndicators();
+}
+
+QStatusBar *TFrmMDIChild::CreateWindowStatusBar()
+{
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBarSQLWindow"));
+    statusBar->setSizeGripEnabled(false);
+    CreateStatusbarExecutionIndicator(*statusBar);
+    layout()->addWidget(statusBar);
+    return statusBar;
+}
+
+QLabel *TFrmMDIChild::AddStatusPanel(QStatusBar &statusBar, int width, int stretch)
+{
+    auto *label = new QLabel(&statusBar);
+    label->setMinimumWidth(width);
+    statusBar.addWidget(label, stretch);
+    return label;
 }
 
 void TFrmMDIChild::startExecutionClock()

@@ -13,6 +13,7 @@
 class CompletionDropDown;
 class MemTable;
 class QEventLoop;
+class QLabel;
 class QStatusBar;
 class QTimer;
 class TColorfulPanelWj;
@@ -31,6 +32,10 @@ enum class TSessionMode { Single, Dual, Multi };
 // The session mode of the preferences; read once for each new window.
 TSessionMode SessionModeFromPreferences();
 
+// Which session a window kind takes: the one the session mode gives, the main session whatever the
+// mode, or always a session of its own.
+enum class TWindowSession { ByMode, Main, Own };
+
 // The base of every task window: its Oracle session (chosen by the session mode when it is made,
 // connected by the window kind's rule), the execution state that the main window's actions, the
 // status-bar indicator and the window-list entry follow, the one-second execution clock, the
@@ -48,7 +53,8 @@ class TFrmMDIChild : public QWidget, public TaskWindow, public PreferenceWindow
     Q_OBJECT
 
 public:
-    TFrmMDIChild(const QString &caption, TCreateFormTypeConnect connectOnCreate, bool owned = true);
+    TFrmMDIChild(const QString &caption, TCreateFormTypeConnect connectOnCreate, bool owned = true,
+                 TWindowSession session = TWindowSession::ByMode);
     ~TFrmMDIChild() override;
 
     // The last step of making an owned window: reads its preferences, adds it to the main window's
@@ -154,6 +160,10 @@ protected:
 
     // Puts the state indicator on the window's status bar.
     void CreateStatusbarExecutionIndicator(QStatusBar &statusBar);
+    // The window's status bar "StatusBarSQLWindow" below its other widgets, the state indicator first.
+    QStatusBar *CreateWindowStatusBar();
+    // A text panel added to the status bar, at least `width` pixels wide.
+    static QLabel *AddStatusPanel(QStatusBar &statusBar, int width, int stretch = 0);
 
     // The execution clock: from 0, one tick a second to SetStatusBarTimer while a run lasts.
     void startExecutionClock();

@@ -54,8 +54,8 @@ const ScriptWindowKind *ScriptWindowKindNamed(const QString &caption)
 }
 
 TFrmMDIChildWithScript::TFrmMDIChildWithScript(const QString &caption, TCreateFormTypeConnect connectOnCreate,
-                                               bool owned)
-    : TFrmMDIChild(caption, connectOnCreate, owned)
+                                               bool owned, TWindowSession session)
+    : TFrmMDIChild(caption, connectOnCreate, owned, session)
     , Q_DBMS_Output(OraSession1)
     , Qlocal_transaction_id(OraSession1)
     , m_fileInfo(new TFileInfo(*this, this))

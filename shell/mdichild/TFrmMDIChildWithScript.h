@@ -36,11 +36,15 @@ class TFrmMDIChildWithScript : public TFrmMDIChild, public WatchedFileOwner
     Q_OBJECT
 
 public:
-    TFrmMDIChildWithScript(const QString &caption, TCreateFormTypeConnect connectOnCreate, bool owned = true);
+    TFrmMDIChildWithScript(const QString &caption, TCreateFormTypeConnect connectOnCreate, bool owned = true,
+                           TWindowSession session = TWindowSession::ByMode);
     ~TFrmMDIChildWithScript() override;
 
     // The editor that holds the window's main text.
     virtual SyntaxEditor *activeEditor() const = 0;
+    // The editors of the texts a session backup keeps: part 0 the main text, part 1 a second text of a
+    // window that shows two (a package's body); nullptr for a part the window does not have.
+    virtual SyntaxEditor *scriptEditor(int part) const { return part == 0 ? activeEditor() : nullptr; }
 
     // Whether a Ctrl+click on a bare name jumps to a procedure or function of that name declared in
     // the text; elsewhere only the name written with the unit's name does (program-unit and test

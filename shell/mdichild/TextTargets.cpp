@@ -19,10 +19,15 @@ void WriteTextFileWhole(const QString &fileName, const QString &text)
         throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
 }
 
+QString NewTempFileName()
+{
+    return GetTempDir() + QStringLiteral("temp_") + QUuid::createUuid().toString(QUuid::Id128).toUpper()
+           + QStringLiteral(".txt");
+}
+
 QString WriteTempTextFile(const QString &text)
 {
-    const QString fileName = GetTempDir() + QStringLiteral("temp_") + QUuid::createUuid().toString(QUuid::Id128).toUpper()
-                             + QStringLiteral(".txt");
+    const QString fileName = NewTempFileName();
     WriteTextFileWhole(fileName, text);
     return fileName;
 }

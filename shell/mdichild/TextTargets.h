@@ -10,7 +10,9 @@ class QWidget;
 // Writes the text whole as UTF-8, replacing the file; throws Error naming the file when it cannot.
 void WriteTextFileWhole(const QString &fileName, const QString &text);
 
-// A new "temp_<guid>.txt" in the program's private temporary folder holding the text; its name.
+// A new name "temp_<guid>.txt" in the program's private temporary folder; no file is made.
+QString NewTempFileName();
+// A new temporary file (NewTempFileName) holding the text; its name.
 QString WriteTempTextFile(const QString &text);
 
 // Sends the text to "Clipboard", "Command Window" (a new one), "SQL Window" (a new one) or "Temp File" (a new

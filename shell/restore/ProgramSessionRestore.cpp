@@ -48,7 +48,7 @@ std::optional<PlacedBackupWindow> backupOf(TaskWindow &task, int position)
 {
     auto *window = dynamic_cast<TFrmMDIChildWithScript *>(&task);
     const ScriptWindowKind *kind = window ? ScriptWindowKindOf(*window) : nullptr;
-    const SyntaxEditor *editor = kind ? window->activeEditor() : nullptr;
+    const SyntaxEditor *editor = kind ? window->scriptEditor(0) : nullptr;
     if (!editor || editor->text().isEmpty())
         return std::nullopt;
     if (FrmWindowList) {
@@ -61,6 +61,8 @@ std::optional<PlacedBackupWindow> backupOf(TaskWindow &task, int position)
     saved.panelColor = colorValue(window->listedState().panelColor());
     saved.scriptFileName = window->FileInfo().fileName();
     saved.script1 = editor->text();
+    if (const SyntaxEditor *second = window->scriptEditor(1); second && !second->text().isEmpty())
+        saved.script2 = second->text();
     return PlacedBackupWindow{saved, position};
 }
 
@@ -82,9 +84,9 @@ bool textNeedsSaving(const QString &text, const QString &fileName)
     }
 }
 
-// A new window of the kind showing the text under the caption's part after " - ".
+// A new window of the kind showing the texts under the caption's part after " - ".
 TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const QString &caption, const QString &text,
-                                   const QString &fileName)
+                                   const std::optional<QString> &secondText, const QString &fileName)
 {
     TFrmMDIChildWithScript *window = kind.create();
     const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
@@ -94,12 +96,16 @@ TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const QString &
     } else {
         window->SetPanelCaption(dash < 0 ? QStringLiteral("New") : caption.mid(dash + 3), false);
     }
-    if (SyntaxEditor *editor = window->activeEditor()) {
-        editor->setText(text);
-        editor->setModified(false);
+    for (int part = 0; part < 2; ++part) {
+        SyntaxEditor *editor = window->scriptEditor(part);
+        const std::optional<QString> partText = part == 0 ? std::optional<QString>(text) : secondText;
+        if (editor && partText) {
+            editor->setText(*partText);
+            editor->setModified(false);
+        }
     }
     window->ShowInMainWindow();
-    window->SetNeedSave(textNeedsSaving(text, fileName));
+    window->SetNeedSave(textNeedsSaving(text, fileName) || secondText.has_value());
     return window;
 }
 
@@ -210,7 +216,7 @@ void ProgramSessionRestore::RestoreBackupWindows(const SessionBackup &backup)
         if (!kind)
             return; // nothing can show the texts yet: the file stays
         TFrmMDIChildWithScript *window
-            = openWindow(*kind, saved.caption, saved.script1, scriptFileNameOf(saved.scriptFileName));
+            = openWindow(*kind, saved.caption, saved.script1, saved.script2, scriptFileNameOf(saved.scriptFileName));
         if (saved.panelColor >= 0)
             window->listedState().setPanelColor(colorOf(saved.panelColor));
     }
@@ -273,5 +279,5 @@ void ProgramSessionRestore::LoadRecentlyClosedWindowMenuItemClick(const ClosedWi
         return;
     }
     if (const ScriptWindowKind *kind = ScriptWindowKindNamed(entry.kind))
-        openWindow(*kind, entry.caption, text, QString());
+        openWindow(*kind, entry.caption, text, std::nullopt, QString());
 }

@@ -64,6 +64,17 @@ protected:
         database->responses().add(response);
     }
 
+    // The next `times` statements matching `pattern` fail with the Oracle error.
+    void stageError(const QString &pattern, int code, const QString &text, int times = 1)
+    {
+        ScriptedResponse response;
+        response.pattern = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+        response.errorCode = code;
+        response.errorText = text;
+        response.times = times;
+        database->responses().add(response);
+    }
+
     std::shared_ptr<EmulatorDatabase> database;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TDM_SPR> spr;

@@ -3,6 +3,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/connections/ProtectionLevels.h"
+#include "shell/mdichild/ObjectErrorsTable.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
 

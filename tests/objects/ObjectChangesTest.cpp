@@ -210,15 +210,7 @@ protected:
         return database->journal().statements().filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
     }
 
-    void stageError(const QString &pattern, int code)
-    {
-        ScriptedResponse response;
-        response.pattern = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
-        response.errorCode = code;
-        response.errorText = QStringLiteral("staged");
-        response.times = 1;
-        database->responses().add(response);
-    }
+    void stageError(const QString &pattern, int code) { DemoMainSession::stageError(pattern, code, QStringLiteral("staged")); }
 };
 
 TEST_F(ObjectChangesDemoTest, DroppingAReferencedTableAsksThenCascades)

@@ -1,0 +1,61 @@
+#include "plsql/procwindow/ProgramUnitOpener.h"
+
+#include "core/editor/EditorHelpers.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "plsql/debug/TGlobBreakPointsListWj.h"
+#include "plsql/procwindow/TFrmProcWindow.h"
+
+namespace {
+
+// The text a new materialized view starts with; the caret goes to its end.
+const QStringList kMaterializedViewTemplate = {QStringLiteral("create materialized view NewMViewName as"),
+                                               QStringLiteral("select"), QStringLiteral("  *"), QStringLiteral("from"),
+                                               QStringLiteral("  ")};
+
+TFrmProcWindow &openNewWindow(const ProgramUnitRequest &request)
+{
+    auto *window = new TFrmProcWindow(request.caption);
+    window->setIdentity(request.identity);
+    window->ShowLoading();
+    window->ShowInMainWindow();
+    window->repaint();
+    window->Init();
+    SyntaxEditor &editor = window->SynMemo1();
+    if (request.identity.bNewObject && request.identity.FObjectType == wjMaterialized_View) {
+        editor.setText(kMaterializedViewTemplate.join(QStringLiteral("\r\n")));
+        editor.setCaretOffset(editor.text().size());
+    }
+    if (!request.appendLines.isEmpty()) {
+        const QString lineBreak = EditorLineBreak(editor);
+        editor.append((editor.text().isEmpty() ? QString() : lineBreak) + request.appendLines.join(lineBreak));
+    }
+    return *window;
+}
+
+} // namespace
+
+bool ProgramUnitOpener::provides(ProgramUnitCommand command) const
+{
+    return command == ProgramUnitCommand::NewProgramWindow;
+}
+
+void ProgramUnitOpener::NewProgramWindow(const QString &caption)
+{
+    auto *window = new TFrmProcWindow(caption);
+    window->Init();
+    window->ShowInMainWindow();
+}
+
+void ProgramUnitOpener::FreeTestWindowsData()
+{
+    FreeDMTestWGeneral();
+}
+
+bool ProgramUnitOpener::OpenProgramUnit(const ProgramUnitRequest &request)
+{
+    auto *window = dynamic_cast<TFrmProcWindow *>(request.window);
+    if (!window)
+        window = &openNewWindow(request);
+    window->LocateRequest(request);
+    return true;
+}

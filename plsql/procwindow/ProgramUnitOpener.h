@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/services/ProgramUnitServices.h"
+
+// What the main window and the object library call of the program-unit windows. The test windows,
+// the template wizard and the test manager are not here yet: their commands stay greyed.
+class ProgramUnitOpener : public ProgramUnitServices
+{
+public:
+    bool provides(ProgramUnitCommand command) const override;
+    void ShowPUTemplateWizard(TObjectTypeWj) override {}
+    void NewProgramWindow(const QString &caption) override;
+    void ShowTestManager() override {}
+    void FreeTestWindowsData() override;
+    bool OpenProgramUnit(const ProgramUnitRequest &request) override;
+    bool OpenTestWindow(const QString &, const QStringList &, const QList<QVariantList> &) override { return false; }
+};

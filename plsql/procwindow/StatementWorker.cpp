@@ -1,0 +1,47 @@
+#include "plsql/procwindow/StatementWorker.h"
+
+#include "platform/oracle/statement/OracleSql.h"
+#include "shell/connections/ErrorText.h"
+
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+constexpr int kCompilationWarning = 24344;
+
+StatementWorker::Outcome executeOnWorker(OracleSql &statement)
+{
+    StatementWorker::Outcome outcome;
+    try {
+        statement.execute();
+        if (statement.warning() && statement.warning()->code() == kCompilationWarning)
+            outcome.warning = statement.warning()->message();
+    } catch (const std::exception &error) {
+        outcome.error = errorMessage(error);
+    }
+    return outcome;
+}
+
+} // namespace
+
+StatementWorker::Outcome StatementWorker::run()
+{
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    QFutureWatcher<Outcome> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(executeOnWorker, std::ref(m_statement)));
+    if (!watcher.isFinished())
+        loop.exec();
+    return watcher.result();
+}
+
+void StatementWorker::breakRun()
+{
+    if (m_running)
+        m_statement.breakExec();
+}

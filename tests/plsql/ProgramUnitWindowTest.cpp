@@ -1,0 +1,241 @@
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "plsql/procwindow/UnitErrorsGrid.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "tests/plsql/ProgramUnitFixture.h"
+
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ProgramUnitWindowTest : public ProgramUnitFixture
+{
+};
+
+TEST_F(ProgramUnitWindowTest, InitLoadsEachKindOfUnit)
+{
+    ExecuteSQLCommandDM("CREATE OR REPLACE TRIGGER demo_when_trg BEFORE UPDATE ON departments FOR EACH ROW "
+                        "WHEN (new.department_id > 0) BEGIN NULL; END;");
+    ExecuteSQLCommandDM("CREATE OR REPLACE PROCEDURE \"Mixed Case\" IS BEGIN NULL; END;");
+    struct Case
+    {
+        TObjectTypeWj type;
+        QString owner, name;
+        bool twoTabs;
+        QString typeText, type2Text, start1, start2;
+    };
+    const Case cases[] = {
+        {wjPackage, "DEMO", "EMP_PKG", true, "PACKAGE", "PACKAGE BODY", "CREATE OR REPLACE PACKAGE", "CREATE OR REPLACE PACKAGE BODY"},
+        {wjPackageProcFunc, "DEMO", "PAYROLL_PKG", true, "PACKAGE", "PACKAGE BODY", "CREATE OR REPLACE PACKAGE", "CREATE OR REPLACE PACKAGE BODY"},
+        {wjTrigger, "DEMO", "EMPLOYEES_BIU", false, "TRIGGER", "", "CREATE OR REPLACE TRIGGER employees_biu", ""},
+        {wjTrigger, "DEMO", "DEMO_WHEN_TRG", false, "TRIGGER", "", "CREATE OR REPLACE TRIGGER", ""},
+        // Another owner's trigger names that owner, so that F8 replaces it instead of copying it.
+        {wjTrigger, "SALES", "CUSTOMERS_BI", false, "TRIGGER", "", "CREATE OR REPLACE TRIGGER SALES.customers_bi", ""},
+        {wjProcedure, "\"DEMO\"", "\"Mixed Case\"", false, "PROCEDURE", "", "CREATE OR REPLACE PROCEDURE", ""},
+        {wjProcedure, "DEMO", "DROPPED_LONG_AGO", false, "PROCEDURE", "", "", ""},
+        {wjTrigger, "DEMO", "DROPPED_TRIGGER", false, "TRIGGER", "", "CREATE OR REPLACE TRIGGER ", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString(c.owner + u'.' + c.name).toStdString());
+        TFrmProcWindow &w = open(c.type, c.owner, c.name);
+        EXPECT_EQ(w.bodyTabVisible(), c.twoTabs);
+        EXPECT_EQ(w.unitIdentity().FObjectTypeStr, c.typeText);
+        EXPECT_EQ(w.FObjectType2Str(), c.type2Text);
+        EXPECT_FALSE(w.unitIdentity().FObjectOwner.contains(u'"'));
+        EXPECT_FALSE(w.unitIdentity().FObjectName.contains(u'"'));
+        EXPECT_TRUE(w.SynMemo1().text().startsWith(c.start1, Qt::CaseInsensitive))
+            << w.SynMemo1().text().left(60).toStdString();
+        if (c.start1.isEmpty()) {
+            EXPECT_TRUE(w.SynMemo1().text().isEmpty());
+        }
+        EXPECT_TRUE(w.SynMemo2().text().startsWith(c.start2, Qt::CaseInsensitive));
+        EXPECT_FALSE(w.NeedSave());
+        EXPECT_FALSE(w.NeedCompile());
+    }
+    const QString when = open(wjTrigger, "DEMO", "DEMO_WHEN_TRG").SynMemo1().text();
+    EXPECT_TRUE(when.contains("when(new.department_id > 0)\n")) << when.toStdString();
+    EXPECT_FALSE(open(wjTrigger, "DEMO", "EMPLOYEES_BIU").SynMemo1().text().contains("when("));
+
+    TFrmProcWindow &java = open(wjJava_Source, "DEMO", "NO_SUCH_CLASS");
+    EXPECT_EQ(java.SynMemo1().syntaxLanguage(), SyntaxLanguage::Java);
+    EXPECT_EQ(open(wjPackage, "DEMO", "EMP_PKG").SynMemo1().syntaxLanguage(), SyntaxLanguage::Plsql);
+}
+
+TEST_F(ProgramUnitWindowTest, AnOpenUnitIsReusedAndTheRequestPositionsTheCaret)
+{
+    TFrmProcWindow &whole = open(wjPackage, "DEMO", "EMP_PKG");
+    EXPECT_EQ(&open(wjPackage, "DEMO", "EMP_PKG"), &whole);
+    EXPECT_EQ(main->taskWindows().size(), 1);
+
+    // A member gets a window of its own, on the body's routine.
+    TFrmProcWindow &member = open(wjPackageProcFunc, "DEMO", "EMP_PKG", "RAISE_SALARY");
+    EXPECT_NE(&member, &whole);
+    EXPECT_EQ(member.PageControl1().currentIndex(), 1);
+    const int line = member.SynMemo2().caretLineColumn().line;
+    EXPECT_TRUE(member.SynMemo2().text(line - 1).contains("PROCEDURE raise_salary")) << line;
+
+    TFrmProcWindow &atLine = open(wjProcedure, "DEMO", "PRINT_DEPARTMENT", {}, 4);
+    EXPECT_EQ(atLine.SynMemo1().caretLineColumn().line, 4);
+}
+
+TEST_F(ProgramUnitWindowTest, ErrorsAreListedAndADoubleClickPutsTheCaretOnTheirLine)
+{
+    TFrmProcWindow &w = open(wjProcedure, "DEMO", "ARCHIVE_OLD_EMPLOYEES");
+    UnitErrorsGrid &grid = w.DBGridErr1();
+    ASSERT_FALSE(grid.isHidden());
+    ASSERT_FALSE(grid.errors().isEmpty());
+    EXPECT_TRUE(w.DBGridErr2().isHidden());
+    const int line = grid.errors().valueAt(0, grid.errors().fieldByName("LINE").index()).toInt();
+
+    ASSERT_TRUE(GuiTest::waitFor([&grid] { return grid.isVisible() && grid.viewport()->height() > 0; }));
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    const QPoint cell = grid.visualRect(grid.currentIndex()).center();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(w.SynMemo1().caretLineColumn().line, line);
+    EXPECT_EQ(w.SynMemo1().errorLine(), line);
+    // The first edit of the tab clears its error line.
+    w.SynMemo1().insert("-- ");
+    EXPECT_EQ(w.SynMemo1().errorLine(), -1);
+}
+
+TEST_F(ProgramUnitWindowTest, CompileDecisionsFollowWhatChanged)
+{
+    TFrmProcWindow &w = open(wjPackage, "DEMO", "EMP_PKG");
+    compiledStatements();
+    // The specification as loaded, not recompiled by anyone since: only the body.
+    compile(w);
+    EXPECT_EQ(compiledStatements(), QStringList{"CREATE OR REPLACE PACKAGE BODY EMP_PKG AS"});
+    EXPECT_EQ(w.statusText().left(8), "Done in ");
+    EXPECT_EQ(browserCalls.last(), "state PACKAGE DEMO.EMP_PKG valid");
+
+    // An edited specification with an error: compiled, failing silently, the body skipped.
+    const QString specification = w.SynMemo1().text();
+    w.SynMemo1().setText(QString(specification).replace("RETURN NUMBER;", "RETURN NUMBER;\n  PROCEDURE ;"));
+    compile(w);
+    EXPECT_EQ(compiledStatements(), QStringList{"CREATE OR REPLACE PACKAGE EMP_PKG AS"});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_FALSE(w.DBGridErr1().isHidden());
+    EXPECT_TRUE(w.statusText().isEmpty());
+    EXPECT_EQ(browserCalls.last(), "state PACKAGE DEMO.EMP_PKG invalid");
+
+    // A blank body is not compiled; a final "/" line is not sent.
+    w.SynMemo1().setText(specification + "\n/\n");
+    w.SynMemo2().setText("   \n");
+    compile(w);
+    QStringList creates;
+    for (const QString &sql : database->journal().statements()) {
+        if (sql.trimmed().startsWith("create", Qt::CaseInsensitive))
+            creates.append(sql);
+    }
+    ASSERT_EQ(creates.size(), 1);
+    EXPECT_TRUE(creates.first().trimmed().endsWith("END emp_pkg;")) << creates.first().toStdString();
+    EXPECT_TRUE(w.DBGridErr1().isHidden());
+    EXPECT_TRUE(w.compiledSpecification());
+    EXPECT_FALSE(w.compiledBody());
+}
+
+TEST_F(ProgramUnitWindowTest, OnlyOtherServerErrorsReachTheUser)
+{
+    TFrmProcWindow &w = open(wjProcedure, "DEMO", "PRINT_DEPARTMENT");
+    stageError("create or replace procedure", 4043, "object does not exist");
+    compile(w);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.takeFirst(), "ORA-04043: object does not exist");
+
+    stageError("create or replace procedure", 6545, "PL/SQL: compilation error - compilation aborted PLS-00101");
+    compile(w);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.takeFirst().startsWith("ORA-06545"));
+
+    stageError("create or replace procedure", 6550, "line 1, column 1: PLS-00103: Encountered the symbol");
+    compile(w);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(w.CanExecute());
+}
+
+TEST_F(ProgramUnitWindowTest, TheProtectionLevelGuardsTheCompile)
+{
+    TFrmProcWindow &w = open(wjProcedure, "DEMO", "PRINT_DEPARTMENT");
+    compiledStatements();
+    ActiveConnectionSettings().ProtExecProgWnd = plRefuse;
+    compile(w);
+    EXPECT_TRUE(compiledStatements().isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.takeFirst(), "It was protection level set for Execute command for this connection.");
+
+    ActiveConnectionSettings().ProtExecProgWnd = plAsk;
+    answer = mrNo;
+    compile(w);
+    EXPECT_TRUE(compiledStatements().isEmpty());
+    EXPECT_EQ(messages.size(), 1);
+    answer = mrYes;
+    compile(w);
+    EXPECT_EQ(compiledStatements().size(), 1);
+}
+
+TEST_F(ProgramUnitWindowTest, BreakAndEarlyEndsLeaveTheWindowReadyToRunAgain)
+{
+    TFrmProcWindow &w = open(wjProcedure, "DEMO", "PRINT_DEPARTMENT");
+    ScriptedResponse slow;
+    slow.pattern = QRegularExpression("create or replace procedure", QRegularExpression::CaseInsensitiveOption);
+    slow.delayMs = 10000;
+    slow.times = 1;
+    database->responses().add(slow);
+    bool breakWasOn = false;
+    QTimer::singleShot(200, &w, [&] {
+        breakWasOn = w.CanBreak() && !w.CanExecute();
+        w.BreakSQL();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    compile(w);
+    EXPECT_TRUE(breakWasOn);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(w.CanExecute());
+    EXPECT_FALSE(w.CanBreak());
+
+    // The server-change check cannot read the source: the compile ends there, the window runs again.
+    Preferences().setBoolean("CBCheckForUpdatesBeforeCompiling", true);
+    stageError("all_source|user_source", 942, "table or view does not exist", 5);
+    EXPECT_THROW(main->actions().action(QStringLiteral("actExecute"))->trigger(), OracleError);
+    EXPECT_TRUE(w.CanExecute());
+    EXPECT_FALSE(w.CanBreak());
+}
+
+TEST_F(ProgramUnitWindowTest, AGutterClickOnACodeLineTogglesAGlobalBreakpoint)
+{
+    TFrmProcWindow &w = open(wjPackage, "DEMO", "EMP_PKG");
+    SyntaxEditor &body = w.SynMemo2();
+    const int codeLine = 3; // "BEGIN" of get_salary, 0-based
+    const int blankLine = 7;
+    const auto click = [&](int margin, int line) { Q_EMIT body.marginClicked(margin, line, Qt::NoModifier); };
+
+    click(SyntaxEditor::kSymbolMargin, codeLine);
+    EXPECT_TRUE(FindGlobBreakPoint("PACKAGE BODY", "DEMO", "EMP_PKG", codeLine));
+    EXPECT_FALSE(FindGlobBreakPoint("PACKAGE", "DEMO", "EMP_PKG", codeLine));
+    EXPECT_TRUE(body.hasBreakpoint(codeLine + 1));
+    click(SyntaxEditor::kSymbolMargin, blankLine);
+    click(SyntaxEditor::kFoldMargin, codeLine + 1);
+    EXPECT_EQ(GlobBreakPointLines("PACKAGE BODY", "DEMO", "EMP_PKG"), QList<int>{codeLine});
+    click(SyntaxEditor::kSymbolMargin, codeLine);
+    EXPECT_FALSE(FindGlobBreakPoint("PACKAGE BODY", "DEMO", "EMP_PKG", codeLine));
+    EXPECT_TRUE(body.breakpointLines().isEmpty());
+}
+
+TEST_F(ProgramUnitWindowTest, ANewWindowCompilesATypedProcedureAndTellsTheBrowser)
+{
+    main->actions().action(QStringLiteral("NewProgramBlankAction"))->trigger();
+    TFrmProcWindow &w = activeWindow();
+    EXPECT_FALSE(w.bodyTabVisible());
+    w.SynMemo1().setText("create or replace procedure typed_here is\nbegin\n  null;\nend;\n");
+    compile(w);
+    EXPECT_EQ(w.unitIdentity().FObjectType, wjProcedure);
+    EXPECT_EQ(w.unitIdentity().FObjectName, "TYPED_HERE");
+    EXPECT_TRUE(w.windowTitle().endsWith("Edit procedure TYPED_HERE")) << w.windowTitle().toStdString();
+    EXPECT_EQ(SelectSQLCommandDM("select status from user_objects where object_name = 'TYPED_HERE'"), "VALID");
+}
+
+} // namespace
