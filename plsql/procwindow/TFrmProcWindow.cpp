@@ -164,6 +164,8 @@ void TFrmProcWindow::bindEditor(SyntaxEditor &editor)
     InitSynMemoEvents(editor, true);
     editor.setTabWidth(kTabWidth);
     editor.setAutoIndent(true);
+    editor.setMarginLineNumbers(0, true);
+    editor.setMarginWidth(0, QStringLiteral("00000"));
     editor.showLineStates();
     editor.markerDefine(ProgramImages::objectImage(kBreakpointImage).pixmap(14, 14), SyntaxEditor::kBreakpointMarker);
     connect(&editor, &QsciScintilla::textChanged, this, [this, &editor] { editorTextChanged(editor); });
@@ -256,6 +258,7 @@ void TFrmProcWindow::showEvent(QShowEvent *event)
 {
     TFrmMDIChildWithScript::showEvent(event);
     updateCaretInfo();
+    activeEditor()->setFocus();
 }
 
 void TFrmProcWindow::keyPressEvent(QKeyEvent *event)

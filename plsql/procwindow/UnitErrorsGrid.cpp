@@ -4,11 +4,13 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSplitter>
 
 namespace {
 
 constexpr int kAttributeExtraWidth = 3;
 constexpr int kAttributeMaxWidth = 300;
+constexpr int kShownHeight = 110;
 
 } // namespace
 
@@ -34,9 +36,13 @@ UnitErrorsGrid::UnitErrorsGrid(QWidget *parent)
 
 void UnitErrorsGrid::showWhenFilled()
 {
+    const bool appears = isHidden() && !m_errors.isEmpty();
     setVisible(!m_errors.isEmpty());
     if (isHidden())
         return;
+    // The text keeps most of the room: the grid comes in a few rows high.
+    if (auto *splitter = qobject_cast<QSplitter *>(parentWidget()); appears && splitter && splitter->count() == 2)
+        splitter->setSizes({std::max(splitter->height() - kShownHeight, kShownHeight), kShownHeight});
     const int attribute = m_errors.fieldByName(QStringLiteral("ATTRIBUTE")).index();
     resizeColumnToContents(attribute);
     setColumnWidth(attribute, std::min(columnWidth(attribute) + kAttributeExtraWidth, kAttributeMaxWidth));
