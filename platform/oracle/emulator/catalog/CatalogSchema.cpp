@@ -40,6 +40,17 @@ QList<DictionaryView> dictionaryViews()
                         "CASE WHEN O.OBJECT_TYPE IN ('TABLE', 'INDEX') THEN O.OBJECT_ID END, O.OBJECT_TYPE, O.CREATED, "
                         "O.LAST_DDL_TIME, REPLACE(O.LAST_DDL_TIME, ' ', ':'), O.STATUS, O.TEMPORARY, O.GENERATED, 'N', ")
              + objectTypes + QStringLiteral(", NULL FROM emu_objects O")},
+        // The objects with whether their code carries debug information.
+        {QStringLiteral("PROBE_OBJECTS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("OBJECT_NAME"), QStringLiteral("SUBOBJECT_NAME"), QStringLiteral("OBJECT_ID"),
+          QStringLiteral("DATA_OBJECT_ID"), QStringLiteral("OBJECT_TYPE"), QStringLiteral("CREATED"), QStringLiteral("LAST_DDL_TIME"),
+          QStringLiteral("TIMESTAMP"), QStringLiteral("STATUS"), QStringLiteral("TEMPORARY"), QStringLiteral("GENERATED"),
+          QStringLiteral("SECONDARY"), QStringLiteral("DEBUGINFO")},
+         QStringLiteral("SELECT O.OWNER, O.OBJECT_NAME, O.SUBOBJECT_NAME, O.OBJECT_ID, NULL, O.OBJECT_TYPE, O.CREATED, "
+                        "O.LAST_DDL_TIME, REPLACE(O.LAST_DDL_TIME, ' ', ':'), O.STATUS, O.TEMPORARY, O.GENERATED, 'N', "
+                        "CASE WHEN EXISTS (SELECT 1 FROM emu_debug_info D WHERE D.OWNER = O.OWNER "
+                        "AND D.OBJECT_NAME = O.OBJECT_NAME AND D.OBJECT_TYPE = O.OBJECT_TYPE) THEN 'T' ELSE 'F' END "
+                        "FROM emu_objects O")},
         {QStringLiteral("TABLES"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLESPACE_NAME"), QStringLiteral("CLUSTER_NAME"),
           QStringLiteral("IOT_NAME"), QStringLiteral("STATUS"), QStringLiteral("LOGGING"), QStringLiteral("NUM_ROWS"),

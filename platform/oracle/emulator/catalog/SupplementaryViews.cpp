@@ -200,6 +200,9 @@ QStringList tableStatements()
         QStringLiteral("CREATE TEMP TABLE emu_sga (NAME VARCHAR2(20), VALUE NUMBER)"),
         QStringLiteral("INSERT INTO emu_sga VALUES ('Fixed Size', 8905176), ('Variable Size', 520093696), "
                        "('Database Buffers', 1073741824), ('Redo Buffers', 7872512)"),
+        // The units last compiled with DEBUG.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_debug_info (OWNER VARCHAR2(128), OBJECT_NAME VARCHAR2(128), "
+                       "OBJECT_TYPE VARCHAR2(23), PRIMARY KEY (OWNER, OBJECT_NAME, OBJECT_TYPE))"),
         // ANALYZE's results for tables and indexes.
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_statistics (OWNER VARCHAR2(128), NAME VARCHAR2(128), NUM_ROWS NUMBER, "
                        "LAST_ANALYZED DATE, PRIMARY KEY (OWNER, NAME))"),

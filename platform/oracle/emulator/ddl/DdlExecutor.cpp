@@ -67,6 +67,15 @@ void dropStoredUnit(sqlite3 *db, const QualifiedName &name, const QString &type)
     }
 }
 
+// Whether the unit was last compiled with DEBUG, as ALL_PROBE_OBJECTS shows it.
+void setDebugInfo(sqlite3 *db, const QualifiedName &unit, const QString &type, bool debug)
+{
+    const QList<QVariant> key = {unit.owner, unit.name, type};
+    execSqlite(db, QStringLiteral("DELETE FROM emu_debug_info WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"), key);
+    if (debug)
+        execSqlite(db, QStringLiteral("INSERT INTO emu_debug_info VALUES (?, ?, ?)"), key);
+}
+
 QString storedSource(sqlite3 *db, const QualifiedName &unit, const QString &type)
 {
     return selectSqliteValue(db,
@@ -272,6 +281,7 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
             throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
         const int typeIndex = kind.nameIndex - (type.contains(u' ') ? 2 : 1);
         storeProgramUnit(session, name.owner, name.name, type, sql.mid(tokens.at(typeIndex).offset).trimmed());
+        setDebugInfo(db, name, type, false);
         return;
     }
     if (!CatalogObjects::exists(db, name, type))
@@ -280,11 +290,14 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
         invalidateDependents(session, name, type);
         session.database().noteUnitChanged(name.owner, name.name);
         dropStoredUnit(db, name, type);
-        if (type == u"PACKAGE" || type == u"TYPE")
+        setDebugInfo(db, name, type, false);
+        if (type == u"PACKAGE" || type == u"TYPE") {
             dropStoredUnit(db, name, type + QStringLiteral(" BODY"));
+            setDebugInfo(db, name, type + QStringLiteral(" BODY"), false);
+        }
         return;
     }
-    // ALTER ... COMPILE [BODY] | ENABLE | DISABLE
+    // ALTER ... COMPILE [DEBUG] [SPECIFICATION | BODY] [REUSE SETTINGS] | ENABLE | DISABLE
     if (type == u"TRIGGER" && (wordAt(tokens, pos, "ENABLE") || wordAt(tokens, pos, "DISABLE"))) {
         execSqlite(db, QStringLiteral("UPDATE emu_triggers SET STATUS = ? WHERE OWNER = ? AND TRIGGER_NAME = ?"),
                    {wordAt(tokens, pos, "ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"), name.owner, name.name});
@@ -292,15 +305,19 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
                                                                         "OBJECT_NAME = ? AND OBJECT_TYPE = ?"), {name.owner, name.name, type}).toString());
         return;
     }
+    const bool debug = wordAt(tokens, pos + 1, "DEBUG");
+    const int part = debug ? pos + 2 : pos + 1;
     QStringList types{type};
-    if (wordAt(tokens, pos + 1, "BODY"))
+    if (wordAt(tokens, part, "BODY"))
         types = {type + QStringLiteral(" BODY")};
-    else if (type == u"PACKAGE" || type == u"TYPE")
+    else if (!wordAt(tokens, part, "SPECIFICATION") && (type == u"PACKAGE" || type == u"TYPE"))
         types.append(type + QStringLiteral(" BODY"));
     for (const QString &unitType : types) {
         const QString source = storedSource(db, name, unitType);
-        if (!source.isEmpty())
-            recompileStoredUnit(session, name, unitType, source);
+        if (source.isEmpty())
+            continue;
+        recompileStoredUnit(session, name, unitType, source);
+        setDebugInfo(db, name, unitType, debug);
     }
 }
 

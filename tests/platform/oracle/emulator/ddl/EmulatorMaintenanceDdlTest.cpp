@@ -175,3 +175,46 @@ TEST_F(EmulatorMaintenanceDdlTest, DependenciesQuotedNamesAndDisabledTriggers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EmulatorMaintenanceDdlTest, CompileDebugRecompilesThePartNamedAndRecordsDebugInformation)
+{
+    exec(QStringLiteral("create or replace package pk as procedure p; end;"));
+    exec(QStringLiteral("create or replace package body pk as procedure p is begin null; end; end;"));
+    exec(QStringLiteral("create or replace procedure pr is begin pk.p; end;"));
+    const auto debugInfo = [this] {
+        QStringList units;
+        for (const DriverRow &row : query(QStringLiteral("select object_type, debuginfo from all_probe_objects "
+                                                         "where owner = user and object_name in ('PK', 'PR') order by 1")))
+            units.append(row.value(0).toString() + u'=' + row.value(1).toString());
+        return units.join(u' ');
+    };
+    EXPECT_EQ(debugInfo(), "PACKAGE=F PACKAGE BODY=F PROCEDURE=F");
+    struct Case
+    {
+        const char *statement;
+        const char *debugInfo;
+    };
+    const Case cases[] = {
+        {"alter package pk compile debug body", "PACKAGE=F PACKAGE BODY=T PROCEDURE=F"},
+        {"alter package pk compile debug specification", "PACKAGE=T PACKAGE BODY=T PROCEDURE=F"},
+        {"alter package pk compile specification", "PACKAGE=F PACKAGE BODY=T PROCEDURE=F"},
+        {"alter package  pk compile debug", "PACKAGE=T PACKAGE BODY=T PROCEDURE=F"},
+        {"alter procedure pr compile debug reuse settings", "PACKAGE=T PACKAGE BODY=T PROCEDURE=T"},
+        {"alter package pk compile", "PACKAGE=F PACKAGE BODY=F PROCEDURE=T"},
+        {"create or replace procedure pr is begin null; end;", "PACKAGE=F PACKAGE BODY=F PROCEDURE=F"},
+    };
+    for (const Case &c : cases) {
+        exec(QString::fromUtf8(c.statement));
+        EXPECT_EQ(debugInfo(), QString::fromUtf8(c.debugInfo)) << c.statement;
+    }
+    // Compiling the specification leaves the body as it was: valid, with its debug information.
+    exec(QStringLiteral("alter package pk compile debug"));
+    exec(QStringLiteral("alter package pk compile specification"));
+    EXPECT_EQ(value(QStringLiteral("select status from user_objects where object_name = 'PK' and object_type = 'PACKAGE BODY'")),
+              QStringLiteral("VALID"));
+    EXPECT_EQ(debugInfo(), "PACKAGE=F PACKAGE BODY=T PROCEDURE=F");
+}
+
+} // namespace
