@@ -1,5 +1,6 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "objects/operations/UObjectsOperations.h"
 #include "plsql/procwindow/UnitErrorsGrid.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/plsql/ProgramUnitFixture.h"
@@ -223,6 +224,20 @@ TEST_F(ProgramUnitWindowTest, AGutterClickOnACodeLineTogglesAGlobalBreakpoint)
     click(SyntaxEditor::kSymbolMargin, codeLine);
     EXPECT_FALSE(FindGlobBreakPoint("PACKAGE BODY", "DEMO", "EMP_PKG", codeLine));
     EXPECT_TRUE(body.breakpointLines().isEmpty());
+}
+
+TEST_F(ProgramUnitWindowTest, AddDebugInformationLeavesTheTestCheckNothingToAsk)
+{
+    TFrmProcWindow &w = open(wjPackage, "DEMO", "EMP_PKG");
+    answer = mrNo;
+    CheckDebugInformationInProc(wjPackage, "DEMO", "EMP_PKG");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.takeFirst().contains("package body EMP_PKG"));
+    compiledStatements();
+    w.mAdddebuginformation1Click();
+    EXPECT_EQ(compiledStatements(), QStringList{"ALTER PACKAGE  EMP_PKG COMPILE DEBUG"});
+    CheckDebugInformationInProc(wjPackage, "DEMO", "EMP_PKG");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST_F(ProgramUnitWindowTest, ANewWindowCompilesATypedProcedureAndTellsTheBrowser)
