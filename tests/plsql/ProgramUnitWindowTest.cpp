@@ -5,7 +5,13 @@
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
+#include "core/files/TempDir.h"
+
+#include <QDir>
+#include <QFile>
 #include <QTabWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +26,8 @@ TEST_F(ProgramUnitWindowTest, InitLoadsEachKindOfUnit)
     ExecuteSQLCommandDM("CREATE OR REPLACE TRIGGER demo_when_trg BEFORE UPDATE ON departments FOR EACH ROW "
                         "WHEN (new.department_id > 0) BEGIN NULL; END;");
     ExecuteSQLCommandDM("CREATE OR REPLACE PROCEDURE \"Mixed Case\" IS BEGIN NULL; END;");
+    ExecuteSQLCommandDM("CREATE OR REPLACE TYPE point_t AS OBJECT (x NUMBER, y NUMBER, MEMBER FUNCTION norm RETURN NUMBER)");
+    ExecuteSQLCommandDM("CREATE OR REPLACE TYPE BODY point_t AS MEMBER FUNCTION norm RETURN NUMBER IS BEGIN RETURN x; END; END;");
     struct Case
     {
         TObjectTypeWj type;
@@ -30,6 +38,7 @@ TEST_F(ProgramUnitWindowTest, InitLoadsEachKindOfUnit)
     const Case cases[] = {
         {wjPackage, "DEMO", "EMP_PKG", true, "PACKAGE", "PACKAGE BODY", "CREATE OR REPLACE PACKAGE", "CREATE OR REPLACE PACKAGE BODY"},
         {wjPackageProcFunc, "DEMO", "PAYROLL_PKG", true, "PACKAGE", "PACKAGE BODY", "CREATE OR REPLACE PACKAGE", "CREATE OR REPLACE PACKAGE BODY"},
+        {wjType, "DEMO", "POINT_T", true, "TYPE", "TYPE BODY", "CREATE OR REPLACE TYPE", "CREATE OR REPLACE TYPE BODY"},
         {wjTrigger, "DEMO", "EMPLOYEES_BIU", false, "TRIGGER", "", "CREATE OR REPLACE TRIGGER employees_biu", ""},
         {wjTrigger, "DEMO", "DEMO_WHEN_TRG", false, "TRIGGER", "", "CREATE OR REPLACE TRIGGER", ""},
         // Another owner's trigger names that owner, so that F8 replaces it instead of copying it.
@@ -100,6 +109,39 @@ TEST_F(ProgramUnitWindowTest, ErrorsAreListedAndADoubleClickPutsTheCaretOnTheirL
     // The first edit of the tab clears its error line.
     w.SynMemo1().insert("-- ");
     EXPECT_EQ(w.SynMemo1().errorLine(), -1);
+}
+
+TEST_F(ProgramUnitWindowTest, ABodysMissingRoutineJumpsIntoTheSpecificationAndRefreshKeepsTheTopLine)
+{
+    stage("from sys.user_errors", {"T", "ATTRIBUTE", "LINE", "POSITION", "TEXT"},
+          {{2, "ERROR", 9, 3, "PLS-00103: Encountered the symbol"},
+           {2, "ERROR", 3, 13, "PLS-00323: subprogram or cursor 'GET_SALARY' is declared in a package specification"}});
+    TFrmProcWindow &w = open(wjPackage, "DEMO", "EMP_PKG");
+    UnitErrorsGrid &grid = w.DBGridErr2();
+    EXPECT_TRUE(w.DBGridErr1().isHidden());
+    ASSERT_EQ(grid.errors().recordCount(), 2);
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    w.JumpToError(2);
+    EXPECT_EQ(w.PageControl1().currentIndex(), 1);
+    EXPECT_EQ(w.SynMemo2().errorLine(), 9);
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    w.JumpToError(2);
+    EXPECT_EQ(w.PageControl1().currentIndex(), 0);
+    EXPECT_EQ(w.SynMemo1().errorLine(), 3);
+    EXPECT_EQ(w.SynMemo1().caretLineColumn().column, 13);
+
+    // An editor of a few lines, so that the body scrolls.
+    main->resize(900, 360);
+    w.PageControl1().setCurrentIndex(1);
+    ASSERT_TRUE(GuiTest::waitFor([&w] { return w.SynMemo2().SendScintilla(QsciScintilla::SCI_LINESONSCREEN) < 15; }));
+    w.SynMemo2().insert("-- an edit the refresh drops\n");
+    w.SynMemo2().setFirstVisibleLine(10);
+    const int topLine = w.SynMemo2().firstVisibleLine();
+    ASSERT_GT(topLine, 0);
+    w.RefreshSourceCode();
+    EXPECT_EQ(w.SynMemo2().firstVisibleLine(), topLine);
+    EXPECT_FALSE(w.SynMemo2().text().contains("an edit the refresh drops"));
+    EXPECT_FALSE(w.NeedSave());
 }
 
 TEST_F(ProgramUnitWindowTest, CompileDecisionsFollowWhatChanged)
@@ -251,6 +293,84 @@ TEST_F(ProgramUnitWindowTest, ANewWindowCompilesATypedProcedureAndTellsTheBrowse
     EXPECT_EQ(w.unitIdentity().FObjectName, "TYPED_HERE");
     EXPECT_TRUE(w.windowTitle().endsWith("Edit procedure TYPED_HERE")) << w.windowTitle().toStdString();
     EXPECT_EQ(SelectSQLCommandDM("select status from user_objects where object_name = 'TYPED_HERE'"), "VALID");
+}
+
+} // namespace
+
+namespace {
+
+// A stand-in merge program on the path: it saves the editor's text ("mine", the third pane) with a
+// line of its own as the merge, and notes its arguments.
+class MergeProgramTest : public ProgramUnitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramUnitFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        oldPath = qgetenv("PATH");
+        // Only the stand-in merge program, where a test puts one.
+        qputenv("PATH", folder.path().toUtf8() + ":/usr/bin:/bin");
+        Preferences().setBoolean("CBCheckForUpdatesBeforeCompiling", true);
+    }
+
+    void TearDown() override
+    {
+        qputenv("PATH", oldPath);
+        ProgramUnitFixture::TearDown();
+    }
+
+    void installMergeProgram()
+    {
+        QFile script(folder.filePath("meld"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "echo \"$@\" > \"" + folder.filePath("arguments").toUtf8() + "\"\n"
+                     "while [ $# -gt 0 ]; do case \"$1\" in --label) shift 2;; --output) out=\"$2\"; shift 2;;"
+                     " *) files=\"$files $1\"; shift;; esac; done\n"
+                     "set -- $files\n"
+                     "{ cat \"$3\"; printf '\\n-- merged'; } > \"$out\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+
+    QTemporaryDir folder;
+    QByteArray oldPath;
+};
+
+TEST_F(MergeProgramTest, AServerChangeIsMergedBeforeTheCompile)
+{
+    installMergeProgram();
+    TFrmProcWindow &w = open(wjProcedure, "DEMO", "PRINT_DEPARTMENT");
+    // Unchanged on the server: no merge.
+    compile(w);
+    EXPECT_FALSE(QFile::exists(folder.filePath("arguments")));
+
+    ExecuteSQLCommandDM("create or replace procedure print_department(p_department_id in number) is\n"
+                        "begin\n  null; -- changed by someone else\nend;");
+    w.SynMemo1().append("\n-- mine");
+    compiledStatements();
+    compile(w);
+    EXPECT_TRUE(QFile::exists(folder.filePath("arguments")));
+    EXPECT_TRUE(w.SynMemo1().text().endsWith("-- mine\n-- merged")) << w.SynMemo1().text().toStdString();
+    ASSERT_EQ(compiledStatements().size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    // The merge's files are gone.
+    EXPECT_TRUE(QDir(GetTempDir()).entryList({"temp_*.txt"}).isEmpty());
+}
+
+TEST_F(MergeProgramTest, WithoutAMergeProgramTheUserIsToldAndTheCompileGoesOn)
+{
+    if (!QStandardPaths::findExecutable("meld").isEmpty() || !QStandardPaths::findExecutable("kdiff3").isEmpty())
+        GTEST_SKIP() << "a merge program is installed";
+    TFrmProcWindow &w = open(wjProcedure, "DEMO", "PRINT_DEPARTMENT");
+    ExecuteSQLCommandDM("create or replace procedure print_department(p_department_id in number) is\nbegin\n  null;\nend;");
+    compiledStatements();
+    compile(w);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("No merge program found")) << messages.first().toStdString();
+    EXPECT_EQ(compiledStatements().size(), 1);
+    EXPECT_TRUE(w.SynMemo1().text().contains("dbms_output"));
 }
 
 } // namespace
