@@ -6,11 +6,8 @@
 #include "plsql/procwindow/StatementWorker.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
-#include <memory>
-
 class QLabel;
 class QMenu;
-class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class UnitErrorsGrid;
@@ -83,12 +80,8 @@ public:
     QTabWidget &PageControl1() const { return *m_pageControl; }
     UnitErrorsGrid &DBGridErr1() const { return *m_errors1; }
     UnitErrorsGrid &DBGridErr2() const { return *m_errors2; }
-    QMenu &PM_PCTabs() const { return *m_tabMenu; }
     bool bodyTabVisible() const;
     QString statusText() const;
-    const QString &SourceCode1() const { return m_sourceCode1; }
-    const QString &SourceCode2() const { return m_sourceCode2; }
-    const TNotFullCompile &NotFullCompile() const { return m_notFullCompile; }
     // Which parts the last compile ran.
     bool compiledSpecification() const { return bFGMustCompileSpec; }
     bool compiledBody() const { return bFGMustCompileBody; }

@@ -3,6 +3,8 @@
 #include "objects/operations/UObjectsOperations.h"
 #include "plsql/procwindow/UnitErrorsGrid.h"
 #include "shell/datamodules/SessionRoutines.h"
+#include "shell/restore/ProgramSessionRestore.h"
+#include "shell/restore/SessionBackup.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
 #include "core/files/TempDir.h"
@@ -371,6 +373,32 @@ TEST_F(MergeProgramTest, WithoutAMergeProgramTheUserIsToldAndTheCompileGoesOn)
     EXPECT_TRUE(messages.first().startsWith("No merge program found")) << messages.first().toStdString();
     EXPECT_EQ(compiledStatements().size(), 1);
     EXPECT_TRUE(w.SynMemo1().text().contains("dbms_output"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProgramUnitWindowTest, TheSessionBackupKeepsBothTextsOfAPackageWindow)
+{
+    TFrmProcWindow &w = open(wjPackage, "DEMO", "EMP_PKG");
+    const QString specification = w.SynMemo1().text();
+    const QString body = w.SynMemo2().text();
+    QTemporaryDir settings;
+    ProgramSessionRestore restore(settings.path() + u'/');
+    restore.SaveBackupWindowsForRestore(false);
+    const std::optional<SessionBackup> backup = readSessionBackup(restore.GetRestoreFileName());
+    ASSERT_TRUE(backup);
+    ASSERT_EQ(backup->windows.size(), 1);
+    EXPECT_EQ(backup->windows.first().windowClass, "Program Window");
+
+    restore.RestoreBackupWindows(*backup);
+    TFrmProcWindow &restored = activeWindow();
+    EXPECT_NE(&restored, &w);
+    EXPECT_EQ(restored.SynMemo1().text(), specification);
+    EXPECT_TRUE(restored.bodyTabVisible());
+    EXPECT_EQ(restored.SynMemo2().text(), body);
+    EXPECT_TRUE(restored.NeedSave());
 }
 
 } // namespace
