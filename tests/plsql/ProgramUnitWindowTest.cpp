@@ -402,3 +402,41 @@ TEST_F(ProgramUnitWindowTest, TheSessionBackupKeepsBothTextsOfAPackageWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramUnitWindowTest, TheBackgroundCompileRunsOnALogonOfItsOwnInTheMainSessionsEdition)
+{
+    TFrmProcWindow &w = open(wjProcedure, "DEMO", "PRINT_DEPARTMENT");
+    ScriptedResponse edition;
+    edition.pattern = QRegularExpression("^ALTER SESSION SET EDITION");
+    database->responses().add(edition);
+    dm->SessionEdition = "RELEASE_2";
+    database->journal().clear();
+    compile(w);
+    int mainSession = -1;
+    QMap<QString, int> sessionOf;
+    for (const JournalEntry &entry : database->journal().entries()) {
+        const QString head = entry.sql.trimmed().left(25).toUpper();
+        if (head.startsWith("CREATE") || head.startsWith("ALTER SESSION"))
+            sessionOf[head.section(u' ', 0, 1)] = entry.sessionId;
+        else if (entry.sql.contains("user_errors", Qt::CaseInsensitive))
+            mainSession = entry.sessionId;
+    }
+    ASSERT_TRUE(sessionOf.contains("ALTER SESSION")) << database->journal().statements().join(u'\n').toStdString();
+    EXPECT_TRUE(database->journal().statements().contains("ALTER SESSION SET EDITION = RELEASE_2"));
+    EXPECT_EQ(sessionOf.value("CREATE OR"), sessionOf.value("ALTER SESSION"));
+    EXPECT_NE(sessionOf.value("CREATE OR"), mainSession);
+
+    // Without the preference the main session compiles.
+    Preferences().setBoolean("CBProcWindowCompileInBackground", false);
+    database->journal().clear();
+    compile(w);
+    for (const JournalEntry &entry : database->journal().entries()) {
+        if (entry.sql.trimmed().startsWith("create", Qt::CaseInsensitive)) {
+            EXPECT_EQ(entry.sessionId, mainSession);
+        }
+    }
+}
+
+} // namespace
