@@ -6,7 +6,6 @@
 #include "platform/editor/SyntaxEditor.h"
 
 #include <QTabWidget>
-#include <algorithm>
 
 namespace {
 
@@ -44,15 +43,12 @@ private:
 void registerCmdWindows()
 {
     CmdWindows::install(std::make_unique<CmdWindowOpener>());
-    QList<ScriptWindowKind> &kinds = ScriptWindowKinds();
-    const bool listed = std::any_of(kinds.cbegin(), kinds.cend(), [](const ScriptWindowKind &kind) {
-        return kind.windowClass == &TFrmCommandWindow::staticMetaObject;
-    });
-    if (!listed)
-        kinds.append({QStringLiteral("Command Window"), &TFrmCommandWindow::staticMetaObject, [] {
-                          // The text a window is changed with goes to the Editor page.
-                          auto *window = new TFrmCommandWindow();
-                          window->pages().setCurrentIndex(1);
-                          return window;
-                      }});
+    RegisterScriptWindowKind({QStringLiteral("Command Window"), &TFrmCommandWindow::staticMetaObject,
+                              [] {
+                                  // The text a window is changed with goes to the Editor page.
+                                  auto *window = new TFrmCommandWindow();
+                                  window->pages().setCurrentIndex(1);
+                                  return window;
+                              },
+                              false});
 }

@@ -123,7 +123,8 @@ std::optional<ConnectParams> parseConnectString(const QString &text, const Conne
 bool createdUnit(const QString &sql, QString &type, QString &name)
 {
     static const QRegularExpression create(
-        QStringLiteral("^\\s*create\\s+(?:or\\s+replace\\s+)?(?:(?:no)?editionable\\s+)?(?:force\\s+)?"
+        QStringLiteral("^\\s*create\\s+(?:or\\s+replace\\s+)?(?:(?:no)?editionable\\s+)?(?:(?:no)?force\\s+)?"
+                       "(?:editioning\\s+)?"
                        "(procedure|function|package\\s+body|package|trigger|type\\s+body|type|view|java\\s+source)\\s+"
                        "(?:(\"[^\"]+\"|\\w+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)"),
         QRegularExpression::CaseInsensitiveOption);

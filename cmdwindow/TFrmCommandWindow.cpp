@@ -5,6 +5,7 @@
 #include "cmdwindow/TCmdExecThread.h"
 #include "core/editor/EditorHelpers.h"
 #include "core/errors/Error.h"
+#include "core/services/ExplainPlanServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -38,12 +39,14 @@ struct Indicator
     const char *name;
     const char *caption;
     const char *hint;
+    bool followsSet; // SET of the option recolours it; FEEDBACK and AUTOPRINT change it by double click only
 };
 
 const Indicator kIndicators[] = {
-    {"PanelTiming", "TMG", "Timing"},     {"PanelEcho", "ECH", "Echo"},       {"PanelFeedback", "FDB", "Feedback"},
-    {"PanelHeading", "HDG", "Heading"},   {"PanelAutoprint", "APR", "Autoprint"}, {"PanelTermout", "TRM", "Termout"},
-    {"PanelVerify", "VER", "Verify"},
+    {"PanelTiming", "TMG", "Timing", true},         {"PanelEcho", "ECH", "Echo", true},
+    {"PanelFeedback", "FDB", "Feedback", false},    {"PanelHeading", "HDG", "Heading", true},
+    {"PanelAutoprint", "APR", "Autoprint", false},  {"PanelTermout", "TRM", "Termout", true},
+    {"PanelVerify", "VER", "Verify", true},
 };
 
 } // namespace
@@ -82,7 +85,7 @@ TFrmCommandWindow::TFrmCommandWindow(bool owned)
     m_screen->onApplied = [this] { afterScreenWrite(); };
     FCmdEngine = std::make_unique<TCmdEngine>(*OraSession1, *m_screen, static_cast<CmdHost &>(*this));
     m_screen->flush();
-    updateIndicators();
+    updateIndicators(false);
     SetCanExecute(true);
 }
 
@@ -173,16 +176,21 @@ void TFrmCommandWindow::showEvent(QShowEvent *event)
 
 // --- Indicators ---------------------------------------------------------------------------------
 
-void TFrmCommandWindow::updateIndicators()
+void TFrmCommandWindow::updateIndicators(bool onlyThoseSetFollows)
+{
+    for (int i = 0; i < m_indicators.size(); ++i)
+        if (!onlyThoseSetFollows || kIndicators[i].followsSet)
+            paintIndicator(i);
+}
+
+void TFrmCommandWindow::paintIndicator(int index)
 {
     const TCmdEngine &engine = *FCmdEngine;
     const bool on[] = {engine.FTiming, engine.FEcho,     engine.FFeedBack == 2, engine.FHeading,
                        engine.FAutoPrint, engine.termOut(), engine.FVerify};
-    for (int i = 0; i < m_indicators.size(); ++i) {
-        QLabel &label = *m_indicators[i];
-        label.setProperty("on", on[i]);
-        label.setStyleSheet(QStringLiteral("color: %1").arg((on[i] ? QColor(Qt::black) : kIndicatorOff).name()));
-    }
+    QLabel &label = *m_indicators[index];
+    label.setProperty("on", on[index]);
+    label.setStyleSheet(QStringLiteral("color: %1").arg((on[index] ? QColor(Qt::black) : kIndicatorOff).name()));
 }
 
 bool TFrmCommandWindow::indicatorOn(const QString &caption) const
@@ -212,12 +220,14 @@ void TFrmCommandWindow::toggleIndicator(const QString &caption)
         engine.setTermOut(!engine.termOut());
     else if (caption == u"VER")
         engine.FVerify = !engine.FVerify;
-    updateIndicators();
+    for (int i = 0; i < m_indicators.size(); ++i)
+        if (m_indicators[i]->text() == caption)
+            paintIndicator(i);
 }
 
 void TFrmCommandWindow::settingsChanged()
 {
-    QMetaObject::invokeMethod(this, [this] { updateIndicators(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { updateIndicators(true); }, Qt::QueuedConnection);
 }
 
 // --- The console --------------------------------------------------------------------------------
@@ -382,6 +392,28 @@ bool TFrmCommandWindow::consoleKey(QKeyEvent &event)
     return false;
 }
 
+void TFrmCommandWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        explainCommand();
+        return;
+    }
+    TFrmMDIChildWithScript::keyPressEvent(event);
+}
+
+void TFrmCommandWindow::explainCommand()
+{
+    ExplainPlanServices &explain = ExplainPlans::get();
+    if (PCCmdWnd->currentIndex() == 1) {
+        explain.NewExplainPlanWndFromSynMemo(*SMSQLWin, QString());
+        return;
+    }
+    int start = -1;
+    const QString text = SMCmd->hasSelectedText() ? SMCmd->selectedText() : GetLastCommand(start).trimmed();
+    explain.NewExplainPlanWndFromStr(text, QString());
+}
+
 bool TFrmCommandWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SMCmd && event->type() == QEvent::KeyPress)
@@ -433,7 +465,7 @@ void TFrmCommandWindow::OnTerminateCmdExecThread()
     CheckAndUpdateCommitRollback();
     SetCanExecute(true);
     SetCanBreak(false);
-    updateIndicators();
+    updateIndicators(true);
     if (FCmdEngine->FCloseWindow) {
         RemoveCloseCheck();
         SetNeedSave(false);
@@ -517,13 +549,15 @@ void TFrmCommandWindow::BreakSQL()
 
 void TFrmCommandWindow::closeEvent(QCloseEvent *event)
 {
+    // A run asks its question in the base; a window closing without its checks (the program
+    // closing) ends its run first.
+    TFrmMDIChildWithScript::closeEvent(event);
+    if (!event->isAccepted())
+        return;
     if (isRunning()) {
         FCmdEngine->BreakExec();
         waitForRun();
     }
-    TFrmMDIChildWithScript::closeEvent(event);
-    if (!event->isAccepted())
-        return;
     FCmdEngine->SpoolStop();
     m_screen->flush();
 }

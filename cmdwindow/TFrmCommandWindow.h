@@ -25,6 +25,8 @@ public:
     ~TFrmCommandWindow() override;
 
     SyntaxEditor *activeEditor() const override;
+    // The Editor page's text is the window's script, never the console.
+    SyntaxEditor *scriptEditor(int part) const override { return part == 0 ? SMSQLWin : nullptr; }
 
     // TaskWindow
     void ExecuteSQL() override;
@@ -57,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -76,7 +79,11 @@ private:
     bool consoleKey(QKeyEvent &event);
     void OnTerminateCmdExecThread();
     void CheckAndUpdateCommitRollback();
-    void updateIndicators();
+    // Recolours the indicators from the settings: all of them, or those a SET recolours.
+    void updateIndicators(bool onlyThoseSetFollows);
+    // F5: the console's selection or pending command, or the Editor page's text, in an explain-plan window.
+    void explainCommand();
+    void paintIndicator(int index);
     void afterScreenWrite();
     int pendingCommandLine() const;
     void runEditorText();

@@ -235,23 +235,20 @@ void QuerySelectResult::PrepareRun(const QString &sql, FieldTextForm textForm)
 
 void QuerySelectResult::InitVisibleFields()
 {
-    // The table takes the query's fields without their visibility: what the query keeps hidden
-    // (its ROWID) is hidden or shown in both alike, and read-only either way.
-    for (int i = 0; i < pOraQuery->fieldCount(); ++i) {
-        Field &source = pOraQuery->field(i);
-        if (source.isVisible())
-            continue;
-        source.setVisible(!m_hideRowId);
-        source.setReadOnly(true);
-        if (Field *field = SmartQuery.findField(source.name())) {
-            field->setVisible(!m_hideRowId);
-            field->setReadOnly(true);
-        }
-    }
-    // Fields the user hid stay hidden (and writable) when the rows are read again.
+    // The ROWID the query adds to write rows back by stays hidden everywhere; "Hide ROWID column"
+    // hides one the statement selects as well. Either is read-only and the write-back key. Fields
+    // the user hid stay hidden (and writable) when the rows are read again.
     for (int i = 0; i < SmartQuery.fieldCount(); ++i) {
         Field &field = SmartQuery.field(i);
+        const Field *source = pOraQuery->findField(field.name());
+        if (source && !source->isVisible()) {
+            field.setInternal();
+            field.setReadOnly(true);
+        }
         if (field.name().compare(QLatin1String(OracleQuery::RowIdField), Qt::CaseInsensitive) == 0) {
+            field.setReadOnly(true);
+            if (m_hideRowId)
+                field.setVisible(false);
             SmartQuery.dataDriver()->setKeyFields(field.name());
             bExistROWID = true;
         }

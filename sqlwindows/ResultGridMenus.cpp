@@ -264,7 +264,8 @@ void ResultGridMenus::CopyColumnsNamesToClipboard(bool selected, bool withComma,
     QStringList names;
     if (!selected) {
         for (int visual = 0; visual < m_grid.horizontalHeader()->count(); ++visual)
-            names.append(table->field(m_grid.horizontalHeader()->logicalIndex(visual)).name());
+            if (const int column = m_grid.horizontalHeader()->logicalIndex(visual); m_grid.isColumnOffered(column))
+                names.append(table->field(column).name());
     } else if (const QList<int> columns = selectedColumns(); !columns.isEmpty()) {
         for (const int column : columns)
             names.append(table->field(column).name());
@@ -290,7 +291,7 @@ void ResultGridMenus::PrepareTitleMenu(int column)
     m_showColumnMenu->clear();
     const DataSet *table = m_grid.dataSet();
     for (int field = 0; table && field < table->fieldCount(); ++field) {
-        if (!m_grid.isColumnHidden(field))
+        if (!m_grid.isColumnHidden(field) || !m_grid.isColumnOffered(field))
             continue;
         addItem(*m_showColumnMenu, table->field(field).name(), this, [this, field] { m_grid.setFieldVisible(field, true); });
     }

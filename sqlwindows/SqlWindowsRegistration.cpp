@@ -104,10 +104,8 @@ void registerSqlWindows()
 {
     SqlWindows::install(std::make_unique<SqlWindowOpener>());
     ExplainPlans::install(std::make_unique<ExplainPlanOpener>());
-    QList<ScriptWindowKind> &kinds = ScriptWindowKinds();
-    const bool listed = std::any_of(kinds.cbegin(), kinds.cend(), [](const ScriptWindowKind &kind) {
-        return kind.windowClass == &TFrmSQLWindow::staticMetaObject;
-    });
-    if (!listed)
-        kinds.prepend({QStringLiteral("SQL Window"), &TFrmSQLWindow::staticMetaObject, [] { return new TFrmSQLWindow(); }});
+    RegisterScriptWindowKind(
+        {QStringLiteral("SQL Window"), &TFrmSQLWindow::staticMetaObject, [] { return new TFrmSQLWindow(); }});
+    RegisterScriptWindowKind({QStringLiteral("Explain Plan Window"), &TFrmExplainPlanWindow::staticMetaObject,
+                              [] { return new TFrmExplainPlanWindow(); }});
 }

@@ -23,6 +23,7 @@
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/ResultRowViewMenu.h"
+#include "sqlwindows/SecondCellClick.h"
 #include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
 #include "sqlwindows/TFrmDropDownFromGrid.h"
@@ -34,6 +35,7 @@
 #include <QActionGroup>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSet>
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeView>
@@ -98,6 +100,19 @@ bool wantsEditButton(const Field &field)
     case FieldKind::Graphic:
     case FieldKind::OraBlob:
     case FieldKind::OraClob:
+    case FieldKind::WideMemo: return true;
+    default: return false;
+    }
+}
+
+// Fields that a second click opens in the field editor even without an edit button.
+bool opensOnSecondClick(const Field &field)
+{
+    switch (field.kind()) {
+    case FieldKind::String:
+    case FieldKind::Memo:
+    case FieldKind::FixedChar:
+    case FieldKind::FixedWideChar:
     case FieldKind::WideMemo: return true;
     default: return false;
     }
@@ -224,6 +239,9 @@ void TFrmQuerySelectResult::connectDataFace()
                 return true;
             });
     });
+    connect(&grid, &QAbstractItemView::clicked, this, [this, &grid](const QModelIndex &index) {
+        cellClicked(index.column(), grid.dataModel().recordOfRow(index.row()));
+    });
     connect(&grid, &DataGrid::currentColumnChanged, this,
             [this](int column) { ShowColumnStatus(column, QueryColumnsInfo::TypeForm::Label); });
     connect(&m_face->grouping(), &GridGrouping::changed, this, &TFrmQuerySelectResult::UpdateDataFace);
@@ -304,6 +322,7 @@ void TFrmQuerySelectResult::createToolbar()
         if (m_rowView)
             m_rowView->recordModel().setSortByCaption(on);
     });
+    createToolbarPopup(face.toolbar());
 }
 
 RecordView &TFrmQuerySelectResult::rowView()
@@ -323,6 +342,17 @@ RecordView &TFrmQuerySelectResult::rowView()
             [this](const QModelIndex &current) {
                 ShowColumnStatus(m_rowView->recordModel().fieldOfRow(current.row()), QueryColumnsInfo::TypeForm::Declared);
             });
+    syncRowViewEditButtons();
+    connect(&m_rowView->table(), &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        cellClicked(m_rowView->recordModel().fieldOfRow(index.row()), m_result.SmartQuery.recNo() - 1);
+    });
+    connect(m_rowView, &RecordView::editButtonClicked, this, [this](int field) {
+        if (const int record = m_result.SmartQuery.recNo() - 1; record >= 0)
+            runGuarded([&] {
+                OpenFieldEditor(record, field);
+                return true;
+            });
+    });
     m_rowViewMenu = new ResultRowViewMenu(*m_rowView, [this] { return CanEdit(); }, this);
     connect(m_rowViewMenu, &ResultRowViewMenu::findColumnRequested, this, &TFrmQuerySelectResult::ShowFindColumnWnd);
     return *m_rowView;
@@ -331,6 +361,22 @@ RecordView &TFrmQuerySelectResult::rowView()
 bool TFrmQuerySelectResult::rowViewShown() const
 {
     return m_rowView && !m_rowView->isHidden();
+}
+
+void TFrmQuerySelectResult::createToolbarPopup(QToolBar &toolbar)
+{
+    // "Close" is the host's: the SQL window closes the result's page.
+    auto *popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("PopupMenuToolBar"));
+    connect(popup->addAction(QStringLiteral("Close")), &QAction::triggered, this, [this] {
+        if (pProcClosePage)
+            pProcClosePage();
+    });
+    toolbar.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&toolbar, &QWidget::customContextMenuRequested, this, [this, popup, &toolbar](const QPoint &at) {
+        if (FrmSQLWindow && pProcClosePage)
+            popup->popup(toolbar.mapToGlobal(at));
+    });
 }
 
 void TFrmQuerySelectResult::createLinksMenu(QAction &links)
@@ -417,6 +463,28 @@ void TFrmQuerySelectResult::logButtonClicked(const QModelIndex &index)
         Q_EMIT showText(m_log.valueAt(index.row(), status).toString());
     else if (index.column() == sql)
         Q_EMIT showText(m_log.valueAt(index.row(), sql).toString());
+}
+
+void TFrmQuerySelectResult::syncRowViewEditButtons()
+{
+    const DataGrid &grid = dataFace().grid();
+    QSet<int> fields;
+    for (int i = 0; i < m_result.SmartQuery.fieldCount(); ++i)
+        if (grid.hasEditButton(i))
+            fields.insert(i);
+    m_rowView->setEditButtonFields(fields);
+}
+
+void TFrmQuerySelectResult::cellClicked(int field, int record)
+{
+    if (field < 0 || record < 0 || !SecondCellClick::instance().take(field, record))
+        return;
+    if (!dataFace().grid().hasEditButton(field) && !opensOnSecondClick(m_result.SmartQuery.field(field)))
+        return;
+    runGuarded([&] {
+        OpenFieldEditor(record, field);
+        return true;
+    });
 }
 
 void TFrmQuerySelectResult::OpenFieldEditor(int record, int field)
@@ -541,6 +609,8 @@ void TFrmQuerySelectResult::UpdateSelectAttrib()
         grid.setEditButton(i, lobLike || (!field.isReadOnly() && wantsEditButton(field)));
         grid.setColumnSortable(i, !lobLike && ColumnCanSort(field.kind()));
     }
+    if (m_rowView)
+        syncRowViewEditButtons();
     // The links window belongs to the object library; without it there is nothing to open.
     toolButton(QStringLiteral("tbLinks"))->setVisible(ObjectMenuOps::get().rules(wjTable).links);
     UpdateEditing();
@@ -1006,10 +1076,12 @@ void TFrmQuerySelectResult::tbSelectDropdownListsClick()
 
 void TFrmQuerySelectResult::ShowFindColumnWnd()
 {
-    const QAbstractItemModel &columns = *DBGridSelectResult().model();
+    const DataGrid &grid = DBGridSelectResult();
+    const QAbstractItemModel &columns = *grid.model();
     QStringList captions;
     for (int column = 0; column < columns.columnCount(); ++column)
-        captions.append(columns.headerData(column, Qt::Horizontal).toString());
+        if (grid.isColumnOffered(column))
+            captions.append(columns.headerData(column, Qt::Horizontal).toString());
     if (const std::optional<QString> name = TFrmFindColumn::Execute(captions, this))
         FindColumn(*name);
 }

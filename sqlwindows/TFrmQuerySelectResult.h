@@ -88,6 +88,8 @@ public:
     // Opens the editor of the table's record `record` (0-based) and field: the value editor, the
     // XML editor or the cursor window, reading a placeholder's value from the query.
     void OpenFieldEditor(int record, int field);
+    // A click on a cell of the grid or the row view: a second one opens the field editor.
+    void cellClicked(int field, int record);
 
     // The grid's popup menus: filters, sorting and the column commands.
     ResultGridMenus &gridMenus();
@@ -137,6 +139,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void syncRowViewEditButtons();
+    void createToolbarPopup(QToolBar &toolbar);
     // The data face is made when first wanted: a log page never shows it.
     ResultDataFace &dataFace();
     void createToolbar();

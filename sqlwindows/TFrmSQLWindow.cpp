@@ -362,9 +362,7 @@ void TFrmSQLWindow::SetStatusBarTimer(double execTimeInSec)
 void TFrmSQLWindow::LoadPreferences()
 {
     TFrmMDIChildWithScript::LoadPreferences();
-    const bool gutter = Preferences().boolean(QStringLiteral("CBSQLWindowShowGutter"));
-    SMSQLWin->setMarginLineNumbers(0, gutter);
-    SMSQLWin->setMarginWidth(0, gutter ? QStringLiteral("00000") : QString());
+    SMSQLWin->setGutterVisible(Preferences().boolean(QStringLiteral("CBSQLWindowShowGutter")));
     if (frmStatistics)
         frmStatistics->LoadPreferences();
     if (frmMonitor)

@@ -8,6 +8,7 @@
 #include "platform/editor/plsql/PlsqlAnalysis.h"
 
 #include <QRegularExpression>
+#include <iterator>
 
 namespace {
 
@@ -94,7 +95,29 @@ std::optional<TLocalDeclaration> DeclarationOfRange(PlsqlAnalysis &analysis, int
 namespace {
 
 // The declarations of one routine: its own, and the names of the routines nested in it.
-void addRoutineScope(PlsqlAnalysis &analysis, int routine, LocalDeclarations &result)
+// The visible declarations in the order lists show them: variables and constants go in front (the
+// last one met first), cursors, types and routines are appended.
+class DeclarationList
+{
+public:
+    void add(TLocalDeclaration declaration)
+    {
+        const bool inFront = declaration.typeName == u"variable" || declaration.typeName == u"constant";
+        (inFront ? m_front : m_back).push_back(std::move(declaration));
+    }
+    LocalDeclarations take()
+    {
+        LocalDeclarations result(std::make_move_iterator(m_front.rbegin()), std::make_move_iterator(m_front.rend()));
+        result.insert(result.end(), std::make_move_iterator(m_back.begin()), std::make_move_iterator(m_back.end()));
+        return result;
+    }
+
+private:
+    LocalDeclarations m_front;
+    LocalDeclarations m_back;
+};
+
+void addRoutineScope(PlsqlAnalysis &analysis, int routine, DeclarationList &result)
 {
     const std::vector<TextRange> &ranges = analysis.ranges();
     const TextRange &r = ranges[size_t(routine)];
@@ -103,7 +126,7 @@ void addRoutineScope(PlsqlAnalysis &analysis, int routine, LocalDeclarations &re
         if (owningRoutine(ranges, i) != routine)
             continue;
         if (auto declaration = DeclarationOfRange(analysis, i))
-            result.push_back(std::move(*declaration));
+            result.add(std::move(*declaration));
     }
 }
 
@@ -132,7 +155,7 @@ DeclarationScope scopeAt(PlsqlAnalysis &analysis, int caret)
 
 LocalDeclarations computeAllUpVariables(PlsqlAnalysis &analysis, const DeclarationScope &scope)
 {
-    LocalDeclarations result;
+    DeclarationList result;
     const std::vector<TextRange> &ranges = analysis.ranges();
     for (int routine = scope.routine; routine >= 0; routine = owningRoutine(ranges, routine))
         addRoutineScope(analysis, routine, result);
@@ -141,9 +164,9 @@ LocalDeclarations computeAllUpVariables(PlsqlAnalysis &analysis, const Declarati
         if (parent >= 0 && ranges[size_t(parent)].rule->kind != K::PackageBody)
             continue;
         if (auto declaration = DeclarationOfRange(analysis, i))
-            result.push_back(std::move(*declaration));
+            result.add(std::move(*declaration));
     }
-    return result;
+    return result.take();
 }
 
 // The parameter modes in front of a parameter's type.

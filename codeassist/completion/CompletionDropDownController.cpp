@@ -214,10 +214,17 @@ void CompletionDropDownController::FormKeyDown(QKeyEvent &event)
             focusEditor();
             return;
         case Qt::Key_Up:
-        case Qt::Key_Down:
+        case Qt::Key_Down: {
             event.accept();
-            m_panel->DBGridDropDownList().setFocus();
+            // The key that enters the list also moves in it.
+            QWidget &list = m_panel->DBGridDropDownList();
+            list.setFocus();
+            if (QApplication::focusWidget() == &list) {
+                QKeyEvent step(QEvent::KeyPress, key, event.modifiers());
+                QCoreApplication::sendEvent(&list, &step);
+            }
             return;
+        }
         default:
             if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
                 hideDropDown();

@@ -73,13 +73,14 @@ TOraObjectWj GetOraObjectWjFromScript(const QString &Text, bool ADopCheck)
         }
     }
     // Words that DBMS_METADATA and hand-written scripts put before the kind.
-    for (;;) {
-        const QString word = s.section(u' ', 0, 0);
-        if (word != u"editionable" && word != u"noneditionable" && word != u"editioning" && word != u"force"
-            && word != u"noforce")
-            break;
-        takeWord(s);
-    }
+    static const QStringList kindPrefixes = {QStringLiteral("editionable"), QStringLiteral("noneditionable"),
+                                             QStringLiteral("editioning"),  QStringLiteral("force"),
+                                             QStringLiteral("noforce"),     QStringLiteral("public"),
+                                             QStringLiteral("unique"),      QStringLiteral("bitmap"),
+                                             QStringLiteral("global"),      QStringLiteral("temporary")};
+    bool publicObject = false;
+    while (kindPrefixes.contains(s.section(u' ', 0, 0)))
+        publicObject = takeWord(s) == u"public" || publicObject;
     if (!s.contains(u' '))
         return result;
     QString kind = takeWord(s);
@@ -106,6 +107,8 @@ TOraObjectWj GetOraObjectWjFromScript(const QString &Text, bool ADopCheck)
         result.ObjectOwner = DeleteKavichki(name.left(dot).trimmed());
         result.ObjectName = DeleteKavichki(trimmedLeft(name.mid(dot + 1)));
     }
+    if (result.ObjectOwner.isEmpty() && publicObject)
+        result.ObjectOwner = QStringLiteral("PUBLIC");
     if (result.ObjectOwner.isEmpty() && MainSession::get().Connected())
         result.ObjectOwner = MainSession::get().User();
     result.ObjectFullName =

@@ -8,11 +8,16 @@
 class OracleSession;
 class QMenu;
 
+// The tools that arrive one by one; a command of one is enabled only while it is provided.
+enum class DbaTool { SessionInfo };
+
 // What the main window calls of the DBA and data tools.
 class DbaToolServices
 {
 public:
     virtual ~DbaToolServices() = default;
+
+    virtual bool provides(DbaTool tool) const = 0;
 
     using ScriptClicked = std::function<void(int scriptId)>;
 
@@ -47,6 +52,7 @@ public:
 class NullDbaToolServices : public DbaToolServices
 {
 public:
+    bool provides(DbaTool) const override { return false; }
     void UpdateDBAMenu(QMenu &, const ScriptClicked &) override {}
     void OpenDBAScript(int) override {}
     void ShowConfigScripts() override {}

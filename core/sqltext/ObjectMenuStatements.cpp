@@ -2,6 +2,16 @@
 
 #include "core/names/ObjectNames.h"
 
+namespace {
+
+// The name with its owner whenever there is one.
+QString ownerDotName(const QString &owner, const QString &name)
+{
+    return owner.isEmpty() ? GetEngName(name) : GetEngName2(owner, name);
+}
+
+} // namespace
+
 QString TruncateStatement(const QString &typeText, const QString &owner, const QString &name, bool cascade)
 {
     return QStringLiteral("truncate ") + typeText.toLower() + u' ' + GetEngName2(owner, name)
@@ -10,19 +20,19 @@ QString TruncateStatement(const QString &typeText, const QString &owner, const Q
 
 QString TruncateQuestion(const QString &typeText, const QString &owner, const QString &name, bool cascade)
 {
-    return QStringLiteral("Truncate ") + typeText + u' ' + GetEngName2(owner, name)
+    return QStringLiteral("Truncate ") + typeText + u' ' + GetFullVariantObjName(owner, name)
            + (cascade ? QStringLiteral(" CASCADE ?") : QStringLiteral("?"));
 }
 
 QString AnalyzeStatement(const QString &typeText, const QString &owner, const QString &name)
 {
-    return QStringLiteral("analyze ") + typeText.toLower() + u' ' + AnsiUpperCaseForObjOwnName(owner, name)
+    return QStringLiteral("analyze ") + typeText.toLower() + u' ' + ownerDotName(owner, name)
            + QStringLiteral(" compute statistics");
 }
 
 QString RebuildStatement(const QString &typeText, const QString &owner, const QString &name)
 {
-    return QStringLiteral("alter ") + typeText.toLower() + u' ' + AnsiUpperCaseForObjOwnName(owner, name)
+    return QStringLiteral("alter ") + typeText.toLower() + u' ' + ownerDotName(owner, name)
            + QStringLiteral(" rebuild");
 }
 

@@ -7,11 +7,11 @@
 
 // "truncate <kind> OWNER.NAME[ cascade]".
 QString TruncateStatement(const QString &typeText, const QString &owner, const QString &name, bool cascade);
-// "Truncate <kind> OWNER.NAME?" or "... CASCADE ?".
+// "Truncate <kind> [OWNER.]NAME?" or "... CASCADE ?", the owner written as GetFullVariantObjName does.
 QString TruncateQuestion(const QString &typeText, const QString &owner, const QString &name, bool cascade);
-// "analyze <kind> [owner.]name compute statistics".
+// "analyze <kind> [owner.]name compute statistics", the owner whenever there is one.
 QString AnalyzeStatement(const QString &typeText, const QString &owner, const QString &name);
-// "alter <kind> [owner.]name rebuild".
+// "alter <kind> [owner.]name rebuild", the owner whenever there is one.
 QString RebuildStatement(const QString &typeText, const QString &owner, const QString &name);
 // "Drop <kind> [owner.]name?" or "... with purge?".
 QString DropQuestion(const QString &typeText, const QString &owner, const QString &name, bool purge);

@@ -44,7 +44,7 @@ QSet<QString> VisibleBrowserMenuItems(const QList<TtnData> &selection, const Bro
     show("miTruncate1", CheckMenuItem_Truncate(ft));
     show("miTruncateCascade1", CheckMenuItem_Truncate(ft) && context.oracleVersion > 11);
     show("miTest1", CheckMenuItem_Test(ft));
-    show("miCreateSynonym1", CheckMenuItem_CreateSynonym(ft));
+    show("miCreateSynonym1", context.createSynonym && CheckMenuItem_CreateSynonym(ft));
     show("miRename1", CheckMenuItem_Rename(ft));
     show("miCopyObject1", CheckMenuItem_CopyObject(ft) && context.copyObject);
     show("miCopyWithData1", CheckMenuItem_CopyObjectWithData(ft) && context.copyObject);

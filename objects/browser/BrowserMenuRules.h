@@ -16,6 +16,7 @@ struct BrowserMenuContext
     bool links = false;         // the links window is there
     bool copyObject = false;    // the new-table-name dialog is there
     bool changeToIot = false;   // the table editor is there
+    bool createSynonym = false; // the synonym editor is there
 };
 
 // The names of the context menu's items (as the menu names its actions) that show for the selected

@@ -22,7 +22,7 @@ enum class FolderFallback {
     None,               // the error is reported
     DbaObjects,         // DBA_OBJECTS failed: mark it unavailable and read ALL_OBJECTS
     DbaJobs,            // DBA_JOBS failed: mark it unavailable and read ALL_JOBS
-    UsersWithoutDba,    // ORA-00942 on DBA_USERS: read ALL_USERS; other errors are reported
+    UsersWithoutDba,    // ORA-00942 on DBA_USERS or DBA_ROLES: read what the user sees; other errors are reported
     UserRecycleBin,     // any failure of the DBA recycle bin: read the user's own
 };
 

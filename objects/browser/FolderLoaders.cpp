@@ -3,6 +3,7 @@
 #include "core/names/ObjectNames.h"
 #include "core/objects/ObjectKinds.h"
 #include "core/sqltext/DdlText.h"
+#include "shell/datamodules/TDM_SPR.h"
 
 #include <QSet>
 #include <utility>
@@ -230,6 +231,16 @@ FolderLoad FolderLoaders::plan(const LoadTarget &target) const
         return m_context.oracleVersion <= 9 ? planObjects(wjFunction, target) : planFunctions(target);
     if (kind == wjUserDefined)
         return planUserDefined(target);
+    if (kind == wjRoles) {
+        // Without DBA_ROLES the user's granted roles.
+        FolderStep step;
+        step.query = {m_texts(QStringLiteral("GetRoles")), {}};
+        step.fallback = FolderQuery{TDM_SPR::GrantedRolesSql(), {}};
+        step.rule = FolderFallback::UsersWithoutDba;
+        return {{step}};
+    }
+    if (kind == wjTablespaces)
+        return FolderLoad::single(TDM_SPR::TablespacesSql());
     if (kind == wjDatabase_Links && FuncUseUserView(target))
         return FolderLoad::single(QStringLiteral("select db_link from sys.user_db_links order by 1"));
     if (kind == wjDatabase_Links)
@@ -420,7 +431,24 @@ QList<NodeSpec> FolderLoaders::nodes(const LoadTarget &target, const FolderLoadR
         return objectNodes(wjFunction, result);
     if (kind == wjTables)
         return tableNodes(result);
+    if (kind == wjRoles || kind == wjTablespaces)
+        return nameNodes(kind == wjRoles ? wjRole : wjTablespace, result);
     return namedTextNodes(target, result);
+}
+
+QList<NodeSpec> FolderLoaders::nameNodes(TObjectTypeWj itemKind, const FolderLoadResult &result) const
+{
+    const FolderRows &rows = result.results.first();
+    QList<NodeSpec> specs;
+    specs.reserve(rows.rows.size());
+    for (const QVariantList &row : rows.rows) {
+        NodeSpec spec;
+        spec.data.ObjectName = rows.text(row, 0);
+        spec.kind = itemKind;
+        spec.caption = spec.data.ObjectName;
+        specs.append(spec);
+    }
+    return specs;
 }
 
 QList<NodeSpec> FolderLoaders::objectNodes(TObjectTypeWj itemKind, const FolderLoadResult &result) const

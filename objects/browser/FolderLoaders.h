@@ -77,6 +77,8 @@ private:
 
     QList<NodeSpec> objectNodes(TObjectTypeWj itemKind, const FolderLoadResult &result) const;
     QList<NodeSpec> tableNodes(const FolderLoadResult &result) const;
+    // One node per row, named by the first column.
+    QList<NodeSpec> nameNodes(TObjectTypeWj itemKind, const FolderLoadResult &result) const;
     QList<NodeSpec> namedTextNodes(const LoadTarget &target, const FolderLoadResult &result) const;
     QString ownerPrefixedWhenNotCurrent(const QString &owner, const QString &name) const;
 

@@ -181,6 +181,7 @@ bool ObjectBrowserMenu::PMObjectsPopup()
     context.links = true;
     context.copyObject = ObjectEditorDialogs::installed();
     context.changeToIot = HasObjectEditor(wjTable);
+    context.createSynonym = HasObjectEditor(wjSynonym);
     const QSet<QString> visible = VisibleBrowserMenuItems(selection, context);
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         if (!m_fixed.contains(it.key()))

@@ -127,6 +127,7 @@ public:
     void LoadPreferences() override { m_form.LoadPreferences(); }
     void RefreshUserList() override { m_form.UpdateUsersListCB(); }
     bool isObjectDrag(const QMimeData &mime) override { return mime.hasFormat(kObjectNodesMimeType); }
+    void DragDropOnMainForm() override { m_form.DragDropOnMainForm(); }
     void popupDropMenu(QsciScintilla &editor, const QPoint &globalPos) override
     {
         m_form.dropMenu().popup(editor, globalPos);
@@ -228,6 +229,10 @@ TFrmObjects::TFrmObjects(TFrmFilterUsers &filterUsers, QWidget *parent)
     layout->addWidget(panel);
     layout->addWidget(TVObjects, 1);
     installEventFilter(this);
+
+    // Saving the Objects page of the preferences changes the folders.
+    if (DM_Pref)
+        connect(DM_Pref, &TDM_Pref::objectsSaved, this, &TFrmObjects::DrawObjectsTree);
 
     m_menu = new ObjectBrowserMenu(*this);
     connect(TVObjects, &QTreeView::customContextMenuRequested, this,
@@ -407,11 +412,6 @@ void TFrmObjects::RefreshNodeRecords(ObjectNode *node)
         finishLoad(*pending);
         return;
     }
-    if (kind == wjRoles || kind == wjTablespaces) {
-        loadRolesOrTablespaces(node);
-        finishLoad(*pending);
-        return;
-    }
     FolderLoad load;
     if (kind == wjRecent_Objects) {
         if (FListRecentObjects.isEmpty())
@@ -527,32 +527,6 @@ void TFrmObjects::finishLoad(const PendingLoad &pending)
     m_model.setMayHaveChildren(node, hasChildren);
     node->data.bRefreshed = true;
     TVObjects->verticalScrollBar()->setValue(pending.scrollPosition);
-}
-
-void TFrmObjects::loadRolesOrTablespaces(ObjectNode *node)
-{
-    OracleQuery *query = nullptr;
-    TObjectTypeWj item = wjRole;
-    if (node->data.ObjectType == wjRoles) {
-        DM_SPR->LoadRolesList();
-        query = &DM_SPR->QRolesList;
-    } else {
-        query = &DM_SPR->QTablespaces;
-        item = wjTablespace;
-        if (query->isActive())
-            query->refresh();
-        else
-            query->open();
-    }
-    QList<NodeSpec> specs;
-    for (int row = 0; query->isActive() && row < query->recordCount(); ++row) {
-        NodeSpec spec;
-        spec.data.ObjectName = query->valueAt(row, 0).toString();
-        spec.kind = item;
-        spec.caption = spec.data.ObjectName;
-        specs.append(spec);
-    }
-    m_model.appendChildren(node, specs);
 }
 
 void TFrmObjects::RefreshNodeCountLabel(ObjectNode *node)

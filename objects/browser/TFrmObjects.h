@@ -91,7 +91,6 @@ private:
     void completeLoad(const std::shared_ptr<PendingLoad> &pending, LoadOutcome outcome);
     void appendInBatches(const std::shared_ptr<PendingLoad> &pending, QList<NodeSpec> specs, int from);
     void finishLoad(const PendingLoad &pending);
-    void loadRolesOrTablespaces(ObjectNode *node);
     void expandQuietly(ObjectNode *node, bool expand);
     void nodeExpanding(const QModelIndex &index);
     void treeDoubleClicked();

@@ -458,6 +458,7 @@ bool TFrmInvalidObjects::CreateRecompileTread(bool OnlySelected)
 
     m_stop = false;
     m_recompiling = true;
+    m_compiledCount = 0;
     ProgressBarInvObj->setRange(0, int(m_items.size()));
     ProgressBarInvObj->setValue(0);
     ProgressBarInvObj->show();
@@ -474,6 +475,7 @@ bool TFrmInvalidObjects::CreateRecompileTread(bool OnlySelected)
         QMetaObject::invokeMethod(this, [this, index, compiled, total] {
             const RecompileItem &item = m_items.at(index);
             if (compiled) {
+                ++m_compiledCount;
                 setRowValues(item, iosCompiled, GetObjectDefImageIndex(GetObjectTypeFromText(item.type), oswjNormal));
                 if (item.state != iosCompiled)
                     ObjectBrowser::get().RefreshObjectState(GetObjectTypeFromText(item.type), item.owner, item.name, false);
@@ -530,6 +532,10 @@ void TFrmInvalidObjects::recompileFinished(const QString &err)
     SetCanBreak(false);
     CBWithDebug->setEnabled(true);
     ProgressBarInvObj->hide();
+    // Each row shows its outcome by its state and picture; the caption sums them up, and the
+    // current row's errors come back as they now stand.
+    SetPanelCaption(QStringLiteral("%1 of %2 compiled").arg(m_compiledCount).arg(m_items.size()), false);
+    currentRowChanged();
     if (!err.isEmpty())
         ShowErrorMsg(err);
 }

@@ -81,6 +81,7 @@ private:
     QFutureWatcher<QString> m_recompile;
     std::atomic_bool m_stop = false;
     bool m_recompiling = false;
+    int m_compiledCount = 0; // of the run under way or last ended
 };
 
 // Opens a new invalid-objects window and fills it.

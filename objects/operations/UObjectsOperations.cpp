@@ -71,7 +71,7 @@ void openProgramUnit(ProgramUnitRequest request)
     request.window = dynamic_cast<ProgramUnitWindow *>(
         FindSameObjectWindow(unit.FObjectOwner, unit.FObjectName, unit.FObjectDBLink, request.requestedType));
     if (!ProgramUnits::get().OpenProgramUnit(request))
-        throw Error(NoEditorMessage(request.requestedType));
+        throw Error(NoEditorMessage(request.identity.FObjectType)); // a member opens its package
 }
 
 // The outside compare programs tried in turn; the first ones also merge three texts.

@@ -36,7 +36,15 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible) { m_visible = visible && !m_internal; }
+    // A field the program keeps for itself (the key rows are written back by): hidden for good and
+    // offered in no list of columns.
+    bool isInternal() const { return m_internal; }
+    void setInternal()
+    {
+        m_internal = true;
+        m_visible = false;
+    }
     QString displayLabel() const { return m_displayLabel.isEmpty() ? m_def.name : m_displayLabel; }
     void setDisplayLabel(const QString &label) { m_displayLabel = label; }
 
@@ -59,5 +67,6 @@ private:
     int m_index;
     bool m_readOnly = false;
     bool m_visible = true;
+    bool m_internal = false;
     QString m_displayLabel;
 };

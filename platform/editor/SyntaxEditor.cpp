@@ -104,9 +104,30 @@ SyntaxEditor::SyntaxEditor(QWidget *parent)
         if (margin == kFoldMargin)
             toggleFoldAt(line);
     });
+    connect(this, &QsciScintilla::textChanged, this, &SyntaxEditor::syncSelectionState);
+}
+
+void SyntaxEditor::syncSelectionState()
+{
+    // Typing over a selection empties it without Scintilla's selection notice, so the flag that
+    // hasSelectedText() and selectedText() read would still claim the old selection.
+    const bool selected = SendScintilla(SCI_GETSELECTIONEMPTY) == 0;
+    if (selected != hasSelectedText())
+        Q_EMIT QSCN_SELCHANGED(selected);
 }
 
 SyntaxEditor::~SyntaxEditor() = default;
+
+void SyntaxEditor::setGutterVisible(bool visible)
+{
+    setMarginLineNumbers(0, visible);
+    setMarginWidth(0, visible ? QStringLiteral("00000") : QString());
+}
+
+bool SyntaxEditor::isGutterVisible() const
+{
+    return marginWidth(0) > 0;
+}
 
 void SyntaxEditor::setUpMargins()
 {

@@ -57,6 +57,10 @@ public:
     void clearRangeStyle(const QString &styleName);
     bool hasRangeStyle(const QString &styleName, int offset) const;
 
+    // The gutter: the line numbers beside the text.
+    void setGutterVisible(bool visible);
+    bool isGutterVisible() const;
+
     // Bookmark 0 to 9 on a 1-based line (one line per bookmark); -1 when not set.
     void setBookmark(int number, int line);
     void clearBookmark(int number);
@@ -101,6 +105,7 @@ private:
     int firstMarkerLine(int marker) const;
     void setUpIndicators();
     void updateCurrentBlock();
+    void syncSelectionState();
     void insertAutoCloseText();
     void paintFunctionSeparators();
     void paintBlockStaples();

@@ -227,6 +227,12 @@ void DataGrid::setFieldVisible(int column, bool visible)
     }
 }
 
+bool DataGrid::isColumnOffered(int column) const
+{
+    const DataSet *data = dataSet();
+    return data && column >= 0 && column < data->fieldCount() && !data->field(column).isInternal();
+}
+
 void DataGrid::applyFieldVisibility()
 {
     const DataSet *data = dataSet();
@@ -389,7 +395,16 @@ bool DataGrid::isFooterVisible() const
 QString DataGrid::footerText() const
 {
     const QString count = QString::number(m_model->rowCount());
-    const QString aggregate = GridSelectionAggregate(*m_model, selectionModel()->selectedIndexes());
+    QString aggregate;
+    if (selectionBehavior() == SelectRows) {
+        // Whole rows: what is listed is counted, not their cells.
+        if (const qsizetype rows = selectionModel()->selectedRows().size(); rows >= 2)
+            aggregate = QStringLiteral("Count = ") + QString::number(rows);
+    } else {
+        QModelIndexList shown = selectionModel()->selectedIndexes();
+        shown.removeIf([this](const QModelIndex &cell) { return isColumnHidden(cell.column()); });
+        aggregate = GridSelectionAggregate(*m_model, shown);
+    }
     return aggregate.isEmpty() ? count : count + QStringLiteral("   ") + aggregate;
 }
 

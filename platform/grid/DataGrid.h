@@ -45,6 +45,8 @@ public:
     // Sorting by titles; false takes the title buttons away from a column (sorting by it is refused).
     void setColumnSortable(int column, bool sortable);
     bool isColumnSortable(int column) const { return !m_unsortable.contains(column); }
+    // A column that lists of columns may offer: any but an internal field's.
+    bool isColumnOffered(int column) const;
     // Makes `column` the only sort column, or adds it (`add`); a sorted column turns round.
     void sortByColumn(int column, bool add);
     // Sorts by `column` alone, in the given direction.

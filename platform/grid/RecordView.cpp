@@ -1,5 +1,6 @@
 #include "platform/grid/RecordView.h"
 
+#include "platform/grid/EditButtonDelegate.h"
 #include "platform/grid/RecordViewModel.h"
 
 #include <QHeaderView>
@@ -7,6 +8,34 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+
+namespace {
+
+// The value lines of fields with an edit button get the "..." button.
+class RecordViewButtons : public EditButtonDelegate
+{
+public:
+    explicit RecordViewButtons(RecordView &view)
+        : EditButtonDelegate(&view)
+        , m_view(view)
+    {
+    }
+
+protected:
+    bool hasEditButton(const QModelIndex &index) const override
+    {
+        return m_view.hasEditButton(m_view.recordModel().fieldOfRow(index.row()));
+    }
+    void editButtonClicked(const QModelIndex &index) override
+    {
+        Q_EMIT m_view.editButtonClicked(m_view.recordModel().fieldOfRow(index.row()));
+    }
+
+private:
+    RecordView &m_view;
+};
+
+} // namespace
 
 RecordView::RecordView(QWidget *parent)
     : QWidget(parent)
@@ -18,6 +47,7 @@ RecordView::RecordView(QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Search"));
     m_search->setClearButtonEnabled(true);
     m_table->setModel(m_model);
+    m_table->setItemDelegate(new RecordViewButtons(*this));
     m_table->horizontalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(0, DataColumnWidth);
@@ -44,6 +74,12 @@ void RecordView::applySearch()
     for (int row = 0; row < m_model->rowCount(); ++row)
         m_table->setRowHidden(row, !text.isEmpty()
                                        && !m_model->headerData(row, Qt::Vertical).toString().contains(text, Qt::CaseInsensitive));
+}
+
+void RecordView::setEditButtonFields(const QSet<int> &fields)
+{
+    m_editButtons = fields;
+    m_table->viewport()->update();
 }
 
 QList<int> RecordView::shownFields() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class DataSet;
@@ -28,6 +29,12 @@ public:
     int currentField() const;
     // The values of the selected lines (or the current one), one a line, for the clipboard.
     QString selectionText() const;
+    // The fields (by data-set index) whose lines show the "..." edit button.
+    void setEditButtonFields(const QSet<int> &fields);
+    bool hasEditButton(int field) const { return m_editButtons.contains(field); }
+
+Q_SIGNALS:
+    void editButtonClicked(int field);
 
 private:
     void applySearch();
@@ -35,4 +42,5 @@ private:
     RecordViewModel *m_model;
     QLineEdit *m_search;
     QTableView *m_table;
+    QSet<int> m_editButtons;
 };

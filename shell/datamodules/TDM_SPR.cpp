@@ -14,7 +14,6 @@ TDM_SPR *DM_SPR = nullptr;
 
 namespace {
 
-const QString kGrantedRoles = QStringLiteral("select granted_role role from sys.user_role_privs order by 1");
 
 // The filter text names the user column of ALL_USERS; other schemas are those it lets through.
 const QString kTablesForFK = QStringLiteral(
@@ -121,10 +120,7 @@ TDM_SPR::TDM_SPR(QObject *parent)
         connect(&DM->OraSessionMain, &OracleSession::afterConnect, this, [this] { QSessionRoles.close(); });
     setUp(QDBLinks, QStringLiteral("select db_link from sys.all_db_links"));
     setUp(QDirectories, QStringLiteral("select directory_name from sys.all_directories order by 1"));
-    setUp(QTablespaces,
-          QStringLiteral("select tablespace_name, initial_extent, next_extent, min_extents, max_extents, pct_increase "
-                         "from sys.user_tablespaces order by 1"),
-          QStringLiteral("TABLESPACE_NAME"));
+    setUp(QTablespaces, TablespacesSql(), QStringLiteral("TABLESPACE_NAME"));
     setUp(QTablesForFK, kTablesForFK);
     QTablesForFK.setMacro(QStringLiteral("users_filter"), BuiltInTexts().GetMinSQL(QStringLiteral("UsersFilterWhere")));
     setUp(QColumnsForTable, kColumnsForTable);
@@ -216,6 +212,17 @@ void TDM_SPR::LoadDBLinksList()
     DBLinksList.sort();
 }
 
+QString TDM_SPR::TablespacesSql()
+{
+    return QStringLiteral("select tablespace_name, initial_extent, next_extent, min_extents, max_extents, pct_increase "
+                          "from sys.user_tablespaces order by 1");
+}
+
+QString TDM_SPR::GrantedRolesSql()
+{
+    return QStringLiteral("select granted_role role from sys.user_role_privs order by 1");
+}
+
 void TDM_SPR::LoadRolesList()
 {
     QRolesList.close();
@@ -225,7 +232,7 @@ void TDM_SPR::LoadRolesList()
     } catch (const OracleError &error) {
         if (!error.message().startsWith(QLatin1String("ORA-00942")))
             ShowError(error.message());
-        QRolesList.setSql(kGrantedRoles);
+        QRolesList.setSql(GrantedRolesSql());
         TOraDataSetHelper::OpenSafe(QRolesList);
     }
 }

@@ -15,6 +15,10 @@ class TDM_SPR : public QObject
     Q_OBJECT
 
 public:
+    // The statements behind `QTablespaces` and the fall-back of `QRolesList`, for readers of their own.
+    static QString TablespacesSql();
+    static QString GrantedRolesSql();
+
     explicit TDM_SPR(QObject *parent = nullptr);
     ~TDM_SPR() override;
 

@@ -100,10 +100,16 @@ void TFrmSplash::ShowIfNecessary()
     repaint();
 }
 
-void TFrmSplash::ShowAbout()
+void TFrmSplash::ShowAbout(QWidget *over)
 {
+    const Qt::WindowFlags flags = windowFlags();
+    setParent(over, flags);
+    if (over)
+        move(over->geometry().center() - rect().center());
     bCanCloseOnClick = true;
     exec();
+    bCanCloseOnClick = false;
+    setParent(nullptr, flags);
 }
 
 void TFrmSplash::mousePressEvent(QMouseEvent *event)

@@ -15,8 +15,9 @@ public:
 
     // Shows the splash at once, unless the command line asked for none.
     void ShowIfNecessary();
-    // The About box: the splash shown modally, closed by a click as well.
-    void ShowAbout();
+    // The About box: the splash shown modally over `over` (its parent meanwhile, so that the window
+    // manager keeps it in front), closed by a click as well.
+    void ShowAbout(QWidget *over = nullptr);
 
     bool bCanCloseOnClick = false;
 

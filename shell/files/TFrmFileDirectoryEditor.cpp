@@ -65,7 +65,11 @@ TFrmFileDirectoryEditor::TFrmFileDirectoryEditor(QList<FileFolderRow> rows, QWid
     path->addWidget(browse);
     for (const auto &[caption, image] : kIcons)
         CBObjectsIcons->addItem(ProgramImages::objectImage(image), QString::fromLatin1(caption), image);
+    // Room for a typical path; long captions go above their fields when the dialog is narrow.
+    EPath->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
     auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(QStringLiteral("Path"), path);
     form->addRow(QString(), CBIncludeSubdir);
     form->addRow(QStringLiteral("Include file filter (example: *.sql; *.cmd)"), EIncludeFilter);
@@ -106,7 +110,7 @@ TFrmFileDirectoryEditor::TFrmFileDirectoryEditor(QList<FileFolderRow> rows, QWid
     // Showing a row sets the box without counting as a change; choosing an icon does.
     connect(CBObjectsIcons, &QComboBox::currentIndexChanged, this, [this] { setEditing(true); });
     fillList(m_rows.isEmpty() ? -1 : 0);
-    resize(640, 360);
+    resize(sizeHint().expandedTo(QSize(760, 380)));
 }
 
 void TFrmFileDirectoryEditor::fillList(int current)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -63,9 +64,16 @@ TFrmFiles::TFrmFiles(QWidget *parent)
     TVFiles->setHeaderHidden(true);
     TVFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
     TVFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    LabelNoFolders = new QLabel(QStringLiteral("No folders yet. Choose Setup above to add the folders whose scripts "
+                                               "this panel lists."),
+                                this);
+    LabelNoFolders->setObjectName(QStringLiteral("LabelNoFolders"));
+    LabelNoFolders->setWordWrap(true);
+    LabelNoFolders->setContentsMargins(6, 6, 6, 6);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
+    layout->addWidget(LabelNoFolders);
     layout->addWidget(TVFiles);
 
     NSetup = PMFiles->addAction(QStringLiteral("Setup"), this, &TFrmFiles::tbSetupClick);
@@ -117,6 +125,7 @@ void TFrmFiles::drawTree()
     TVFiles->clear();
     for (const FileFolderRow &row : FileFolders::rows(*m_table))
         TVFiles->addTopLevelItem(folderNode(row.id, row.folder, row.description, ProgramImages::objectImage(row.imgInd)));
+    LabelNoFolders->setVisible(TVFiles->topLevelItemCount() == 0);
 }
 
 void TFrmFiles::TVFilesExpanding(QTreeWidgetItem *item)

@@ -4,6 +4,7 @@
 
 class MemTable;
 class QAction;
+class QLabel;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -31,6 +32,7 @@ public:
     QMenu *PMFiles;
     QAction *NSetup;
     QAction *NOpen;
+    QLabel *LabelNoFolders; // shown while no folder is set up
     MemTable &MT_Files() const { return *m_table; }
 
 protected:

@@ -137,6 +137,8 @@ public:
     virtual void RefreshUserList() {}
     // Whether a drag carries nodes of the browser.
     virtual bool isObjectDrag(const QMimeData & /*mime*/) { return false; }
+    // Opens the dragged nodes, dropped on the main window.
+    virtual void DragDropOnMainForm() {}
     // Pops up the menu that turns the dragged nodes into text at the editor's caret.
     virtual void popupDropMenu(QsciScintilla & /*editor*/, const QPoint & /*globalPos*/) {}
 };

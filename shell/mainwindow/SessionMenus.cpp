@@ -1,6 +1,7 @@
 #include "shell/mainwindow/SessionMenus.h"
 
 #include "core/messages/Messages.h"
+#include "core/services/DbaToolServices.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/mainwindow/MainWindowServices.h"
@@ -49,7 +50,9 @@ SessionMenus::SessionMenus(TFrmMain &main, QMenu &sessionMenu, QAction &alterSys
     QMenu *switchEdition = m_edition->addMenu(QStringLiteral("Switch edition"));
     connect(m_edition, &QMenu::aboutToShow, this, [this, switchEdition] { fillEditions(*switchEdition); });
 
-    sessionMenu.addAction(QStringLiteral("Session Info"), this, [this] { m_commands.ShowSessionInfo(); });
+    m_sessionInfo = sessionMenu.addAction(QStringLiteral("Session Info"), this, [this] { m_commands.ShowSessionInfo(); });
+    m_sessionInfo->setObjectName(QStringLiteral("miSessionInfo"));
+    m_sessionInfo->setEnabled(false);
     connect(&sessionMenu, &QMenu::aboutToShow, this, &SessionMenus::updateSessionMenu);
 
     auto *alterSystemMenu = new QMenu(&main);
@@ -126,6 +129,7 @@ void SessionMenus::updateSessionMenu()
     m_sqlTrace->menuAction()->setEnabled(m_main.activeTaskWindow() != nullptr);
     m_sqlTraceToggle->setText(m_commands.SqlTraceCaption());
     m_edition->menuAction()->setVisible(m_commands.EditionMenuVisible());
+    m_sessionInfo->setEnabled(DbaTools::get().provides(DbaTool::SessionInfo));
 }
 
 TaskWindow *SessionMenus::activeTaskWindow() const

@@ -38,4 +38,5 @@ private:
     QMenu *m_sqlTrace = nullptr;
     QAction *m_sqlTraceToggle = nullptr;
     QMenu *m_edition = nullptr;
+    QAction *m_sessionInfo = nullptr;
 };

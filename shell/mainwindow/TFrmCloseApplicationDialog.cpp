@@ -1,7 +1,9 @@
 #include "shell/mainwindow/TFrmCloseApplicationDialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TFrmCloseApplicationDialog::TFrmCloseApplicationDialog(QWidget *parent)
     : QDialog(parent)
@@ -13,7 +15,16 @@ TFrmCloseApplicationDialog::TFrmCloseApplicationDialog(QWidget *parent)
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
 
-    auto *layout = new QHBoxLayout(this);
+    auto *page = new QVBoxLayout(this);
+    auto *question = new QLabel(QStringLiteral("The application is closing. Keep the open windows for the next start "
+                                               "(save the session), save the scripts of the windows, or close "
+                                               "without saving?"),
+                                this);
+    question->setObjectName(QStringLiteral("LabelQuestion"));
+    question->setWordWrap(true);
+    page->addWidget(question);
+    auto *layout = new QHBoxLayout;
+    page->addLayout(layout);
     // Tab order follows creation: "Close with save session" first.
     btnCloseWithSaveSession
         = addButton(QStringLiteral("btnCloseWithSaveSession"), QStringLiteral("Close with save session"),

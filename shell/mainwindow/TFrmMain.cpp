@@ -177,8 +177,7 @@ void TFrmMain::LoadPreferences()
     const SettingsStore &settings = Preferences();
     TimerBackup->setInterval(settings.integer(QStringLiteral("SEBackupTimeInterval")) * 60'000);
     TimerReconnect->setInterval(settings.integer(QStringLiteral("SEPingSessionEvery")) * 1'000);
-    const bool closing = FCloseProg || m_exitRequested;
-    if (settings.boolean(QStringLiteral("CBBackupSaveOnTimeInterval")) && !closing)
+    if (settings.boolean(QStringLiteral("CBBackupSaveOnTimeInterval")) && !FCloseProg)
         TimerBackup->start();
     else
         TimerBackup->stop();
@@ -419,11 +418,9 @@ void TFrmMain::CloseMainWindow()
     FCloseProg = true;
     // No periodic backup may bring the restore file back while the windows close.
     TimerBackup->stop();
-    if (!decision.keepRestoreFile)
-        deleteRestoreFile();
+    m_keepRestoreFile = decision.keepRestoreFile;
     if (decision.writeBackupForClose)
         SessionRestore::get().SaveBackupWindowsForRestore(true);
-    closeSessionsOnExit();
 }
 
 void TFrmMain::deleteRestoreFile()
@@ -451,24 +448,25 @@ void TFrmMain::closeSessionsOnExit()
 
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
+    // Exit, Alt+F4 and the window manager's close all come here.
     event->ignore();
-    if (!m_exitRequested) {
-        try {
-            CloseMainWindow();
-        } catch (const SilentAbort &) {
-            FCloseProg = false;
-            return;
-        }
+    try {
+        CloseMainWindow();
+    } catch (const SilentAbort &) {
+        FCloseProg = false;
+        return;
     }
-    TimerBackup->stop();
-    // The task windows close now; those whose checks the policy kept ask their own questions.
-    m_mdiArea->closeAllSubWindows();
+    // The task windows close one by one; those whose checks the policy kept ask their own questions,
+    // and the first that declines keeps the program open with its sessions and restore file.
+    CloseAll();
     if (!m_mdiArea->subWindowList().isEmpty()) {
         FCloseProg = false;
-        m_exitRequested = false;
         LoadPreferences();
         return;
     }
+    if (!m_keepRestoreFile)
+        deleteRestoreFile();
+    closeSessionsOnExit();
     event->accept();
 }
 

@@ -153,7 +153,7 @@ private:
     void deleteRestoreFile();
 
     bool FCloseProg = false;
-    bool m_exitRequested = false;
+    bool m_keepRestoreFile = false; // the close policy's choice, acted on once every window closed
     bool m_shownOnce = false;
     QStringList m_arguments;
     std::function<void(const QString &)> m_openFileHandler;

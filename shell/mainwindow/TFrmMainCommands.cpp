@@ -225,13 +225,17 @@ void TFrmMain::AddReOpenFile(const QString &fileName)
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() || ObjectBrowserPanel::get().isObjectDrag(*event->mimeData()))
         event->acceptProposedAction();
 }
 
 void TFrmMain::dropEvent(QDropEvent *event)
 {
     event->acceptProposedAction();
+    if (ObjectBrowserPanel::get().isObjectDrag(*event->mimeData())) {
+        ObjectBrowserPanel::get().DragDropOnMainForm();
+        return;
+    }
     for (const QUrl &url : event->mimeData()->urls()) {
         if (!url.isLocalFile())
             continue;
@@ -296,10 +300,7 @@ void TFrmMain::bindOwnCommands()
     a.setHandler(QStringLiteral("CloseAllAction"), [this] { CloseAll(); });
     a.setHandler(QStringLiteral("NewInstanceAction"),
                  [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); });
-    a.setHandler(QStringLiteral("ExitAction"), [this] {
-        m_exitRequested = true;
-        close();
-    });
+    a.setHandler(QStringLiteral("ExitAction"), [this] { close(); });
     a.setHandler(QStringLiteral("PreferencesAction"), [] {
         if (FrmPreferences)
             FrmPreferences->exec();
@@ -320,9 +321,9 @@ void TFrmMain::bindOwnCommands()
         SendEMail({QStringLiteral("to=") + kSupportAddress, QStringLiteral("subject=Tesmora feedback"),
                    QStringLiteral("body=\r\n\r\nGood or Bad we would LOVE to hear your feedback!")});
     });
-    a.setHandler(QStringLiteral("AboutAction"), [] {
+    a.setHandler(QStringLiteral("AboutAction"), [this] {
         if (FrmSplash)
-            FrmSplash->ShowAbout();
+            FrmSplash->ShowAbout(this);
     });
     a.setHandler(QStringLiteral("NotificationAction"), [] {});
     bindWindowCommands();

@@ -21,6 +21,7 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "shell/mdichild/EditorObjectLookup.h"
 #include "shell/mdichild/ScriptEditorEvents.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 #include "shell/mdichild/TextTargets.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -161,6 +163,12 @@ void EditorContextMenu::build()
     on(named(selection->addAction(QStringLiteral("Comment")), "miComment"), [this] { m_window.AddComment(); });
     on(named(selection->addAction(QStringLiteral("UnComment")), "miUnComment"), [this] { m_window.DelComment(); });
 
+    QAction *gutter = named(m.addAction(QStringLiteral("Gutter")), "miGutter");
+    gutter->setCheckable(true);
+    connect(gutter, &QAction::toggled, this, [this](bool visible) {
+        if (m_editor)
+            m_editor->setGutterVisible(visible);
+    });
     QMenu *bookmarks = namedMenu(m, QStringLiteral("Bookmarks"), "miBookmarks");
     connect(bookmarks, &QMenu::aboutToShow, this, [this, bookmarks] {
         bookmarks->clear();
@@ -249,22 +257,11 @@ void EditorContextMenu::resolveObject(SyntaxEditor &editor, int offset)
     const TextSpan tokens = DottedTokens(*analysis, token);
     const int from = analysis->tokens()[size_t(tokens.start)].start;
     const QString word = editor.text().mid(from, analysis->tokens()[size_t(tokens.end)].end() - from);
-    ResolvedObject object = CodeAssist::get().GetObjectTypeFromInputWord(word, editor.text(), offset + 1, false, &editor);
-    if (object.type == wjUser && word.contains(u'.'))
-        object = {};
-    CodeAssist::get().SaveCodeAssistentDataToCacheOnlyDescription(word, object);
-    if (object.type == wjSynonym) {
-        m_synonym = object;
-        if (const std::optional<ResolvedObject> target = ObjectMenuOps::get().GetSynonymObject(object)) {
-            object = *target;
-            object.procFunc.clear();
-        } else {
-            m_synonym = {};
-        }
-    }
-    m_selected = object;
-    if (object.type != wjUnknown)
-        FSelectedObjectTypeStr = GetObjectTypeAsTextUpper(object.type);
+    const EditorObject found = ResolveEditorObject(editor, word, offset);
+    m_selected = found.object;
+    m_synonym = found.synonym;
+    if (m_selected.type != wjUnknown)
+        FSelectedObjectTypeStr = GetObjectTypeAsTextUpper(m_selected.type);
 }
 
 void EditorContextMenu::showObjectItems(SyntaxEditor &editor, int offset)
@@ -309,6 +306,12 @@ void EditorContextMenu::showObjectItems(SyntaxEditor &editor, int offset)
     show("miAddDebugInfo", rules.addDebugInfo);
     show("miAddDebugInfoMenu", rules.addDebugInfoPackage);
     // Program-unit and SQL-window items belong to those windows.
+    QAction *gutter = item(QStringLiteral("miGutter"));
+    gutter->setVisible(m_window.inherits("TFrmSQLWindow"));
+    {
+        const QSignalBlocker quiet(gutter);
+        gutter->setChecked(editor.isGutterVisible());
+    }
     show("miZoom", Preferences().boolean(QStringLiteral("CBUIEditorScrollText")));
     const bool cache = Preferences().boolean(QStringLiteral("CBCodeAssistantUseCache"));
     show("miResetCache", cache);

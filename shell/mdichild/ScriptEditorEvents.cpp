@@ -9,6 +9,7 @@
 #include "platform/editor/plsql/PlsqlAnalysis.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mdichild/EditorContextMenu.h"
+#include "shell/mdichild/EditorObjectLookup.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
 #include <QAction>
@@ -267,9 +268,7 @@ bool ScriptEditorEvents::mousePressed(SyntaxEditor &editor, QMouseEvent &event)
             return true;
         }
     }
-    const ResolvedObject object =
-        CodeAssist::get().GetObjectTypeFromInputWord(fullName, editor.text(), offset + 1, false, &editor);
-    CodeAssist::get().SaveCodeAssistentDataToCacheOnlyDescription(fullName, object);
+    const ResolvedObject object = ResolveEditorObject(editor, fullName, offset).object;
     if (object.type != wjUnknown)
         ObjectOps::get().GlobOpenObjectEditor(object.type, object.owner, object.name, object.procFunc, object.dbLink, false);
     SetHltToken(editor, -1);
@@ -341,9 +340,20 @@ bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
         if (watched != editor->viewport())
             break;
         if (menuEvent.pos().x() >= editor->marginsWidth()) {
-            if (m_bound.contains(editor))
-                m_window.PMForText().popup(*editor, menuEvent.globalPos(), charOffsetAt(*editor, menuEvent.pos()));
-            return m_bound.contains(editor);
+            if (!m_bound.contains(editor))
+                return false;
+            // As editors do, the caret goes where the click was, unless that was inside the selection
+            // the menu is to act on; a click from the keyboard's menu key keeps it.
+            if (menuEvent.reason() == QContextMenuEvent::Mouse) {
+                const int clicked = charOffsetFromPosition(
+                    *editor, editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, long(menuEvent.pos().x()),
+                                                   long(menuEvent.pos().y())));
+                const TextSpan selection = selectionSpan(*editor);
+                if (!(selection.start < selection.end && clicked >= selection.start && clicked <= selection.end))
+                    editor->setCaretOffset(clicked);
+            }
+            m_window.PMForText().popup(*editor, menuEvent.globalPos(), editor->caretOffset());
+            return true;
         }
         const int line = int(editor->lineAt(QPoint(editor->marginsWidth(), menuEvent.pos().y())));
         QMenu *menu = PopupMenuGutter(*editor, std::max(0, line), editor);

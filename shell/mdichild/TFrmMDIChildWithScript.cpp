@@ -25,11 +25,31 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
 
 QList<ScriptWindowKind> &ScriptWindowKinds()
 {
     static QList<ScriptWindowKind> kinds;
     return kinds;
+}
+
+void RegisterScriptWindowKind(ScriptWindowKind kind)
+{
+    static const QStringList menuOrder = {QStringLiteral("SQL Window"), QStringLiteral("Command Window"),
+                                          QStringLiteral("Explain Plan Window"), QStringLiteral("Test Window"),
+                                          QStringLiteral("Program Window")};
+    QList<ScriptWindowKind> &kinds = ScriptWindowKinds();
+    if (ScriptWindowKindNamed(kind.caption))
+        return;
+    const auto rank = [](const QString &caption) {
+        const qsizetype at = menuOrder.indexOf(caption);
+        return at < 0 ? menuOrder.size() : at;
+    };
+    const auto after = std::find_if(kinds.begin(), kinds.end(), [&](const ScriptWindowKind &listed) {
+        return rank(listed.caption) > rank(kind.caption);
+    });
+    kinds.insert(after, std::move(kind));
 }
 
 const ScriptWindowKind *ScriptWindowKindOf(const QObject &window)

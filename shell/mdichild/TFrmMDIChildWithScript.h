@@ -20,9 +20,13 @@ struct ScriptWindowKind
     const QMetaObject *windowClass = nullptr;
     // A new owned window of the kind, not yet shown.
     std::function<TFrmMDIChildWithScript *()> create;
+    // A window brought back (restored session, recently closed) takes its saved caption's suffix.
+    bool takesSavedCaption = true;
 };
-// The kinds in menu order; each window subsystem registers its own at start-up.
+// The kinds in menu order ("SQL Window", "Command Window", "Explain Plan Window", "Test Window",
+// "Program Window"); each window subsystem registers its own at start-up, once.
 QList<ScriptWindowKind> &ScriptWindowKinds();
+void RegisterScriptWindowKind(ScriptWindowKind kind);
 // The kind a window is of, and the kind of a caption ("SQL Window"); null when there is none.
 const ScriptWindowKind *ScriptWindowKindOf(const QObject &window);
 const ScriptWindowKind *ScriptWindowKindNamed(const QString &caption);
@@ -45,6 +49,8 @@ public:
     // The editors of the texts a session backup keeps: part 0 the main text, part 1 a second text of a
     // window that shows two (a package's body); nullptr for a part the window does not have.
     virtual SyntaxEditor *scriptEditor(int part) const { return part == 0 ? activeEditor() : nullptr; }
+    // Brings a part's editor into view before a restored text goes into it (a second pane).
+    virtual void showScriptPart(int /*part*/) {}
 
     // Whether a Ctrl+click on a bare name jumps to a procedure or function of that name declared in
     // the text; elsewhere only the name written with the unit's name does (program-unit and test

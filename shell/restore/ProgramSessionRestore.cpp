@@ -93,13 +93,15 @@ TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const QString &
     if (!fileName.isEmpty()) {
         window->FileInfo().SetFileName(fileName);
         window->SetPanelCaption(fileName, true);
-    } else {
+    } else if (kind.takesSavedCaption) {
         window->SetPanelCaption(dash < 0 ? QStringLiteral("New") : caption.mid(dash + 3), false);
     }
     for (int part = 0; part < 2; ++part) {
-        SyntaxEditor *editor = window->scriptEditor(part);
         const std::optional<QString> partText = part == 0 ? std::optional<QString>(text) : secondText;
-        if (editor && partText) {
+        if (!partText)
+            continue;
+        window->showScriptPart(part);
+        if (SyntaxEditor *editor = window->scriptEditor(part)) {
             editor->setText(*partText);
             editor->setModified(false);
         }
@@ -238,7 +240,7 @@ void ProgramSessionRestore::SaveScriptOnCloseWindow(TaskWindow &task)
 {
     auto *window = dynamic_cast<TFrmMDIChildWithScript *>(&task);
     const ScriptWindowKind *kind = window ? ScriptWindowKindOf(*window) : nullptr;
-    const SyntaxEditor *editor = kind ? window->activeEditor() : nullptr;
+    const SyntaxEditor *editor = kind ? window->scriptEditor(0) : nullptr;
     if (!editor)
         return;
     try {

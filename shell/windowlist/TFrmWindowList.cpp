@@ -277,7 +277,7 @@ void TFrmWindowList::createSessionMenu(QMenu &parent)
     }
     connect(m_sessionMenu, &QMenu::aboutToShow, this, [this] {
         m_sid->setText(QStringLiteral("SID: %1").arg(m_menuWindow ? m_menuWindow->sid() : 0));
-        m_sessionInfo->setEnabled(DbaTools::installed());
+        m_sessionInfo->setEnabled(DbaTools::get().provides(DbaTool::SessionInfo));
     });
 }
 

@@ -88,14 +88,15 @@ bool ShowSelectVisibleColumnsDlg(DataGrid &grid)
     const QAbstractItemModel &model = *grid.model();
     QList<TFrmVisibleColumns::Column> columns;
     for (int column = 0; column < model.columnCount(); ++column)
-        columns.append({model.headerData(column, Qt::Horizontal).toString(), !grid.isColumnHidden(column)});
+        if (grid.isColumnOffered(column))
+            columns.append({model.headerData(column, Qt::Horizontal).toString(), !grid.isColumnHidden(column)});
     TFrmVisibleColumns dialog(columns, grid.window());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QHash<QString, bool> choices = dialog.choices();
     for (int column = 0; column < model.columnCount(); ++column) {
         const auto choice = choices.constFind(model.headerData(column, Qt::Horizontal).toString());
-        if (choice != choices.cend() && *choice == grid.isColumnHidden(column))
+        if (choice != choices.cend() && *choice == grid.isColumnHidden(column) && grid.isColumnOffered(column))
             grid.setFieldVisible(column, *choice);
     }
     return true;

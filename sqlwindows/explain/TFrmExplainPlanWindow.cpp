@@ -184,6 +184,19 @@ QWidget *TFrmExplainPlanWindow::createPane(Pane &pane, const QString &suffix)
     return panel;
 }
 
+SyntaxEditor *TFrmExplainPlanWindow::scriptEditor(int part) const
+{
+    if (part == 0)
+        return SMSQLWin;
+    return part == 1 && rightPaneShown() ? SMSQLWin2 : nullptr;
+}
+
+void TFrmExplainPlanWindow::showScriptPart(int part)
+{
+    if (part == 1)
+        setRightPaneShown(true);
+}
+
 SyntaxEditor *TFrmExplainPlanWindow::activeEditor() const
 {
     if (rightPaneShown()) {

@@ -22,6 +22,9 @@ public:
     ~TFrmExplainPlanWindow() override;
 
     SyntaxEditor *activeEditor() const override;
+    // The left pane's text, and the right pane's while that pane is shown.
+    SyntaxEditor *scriptEditor(int part) const override;
+    void showScriptPart(int part) override;
 
     // TaskWindow
     void ExecuteSQL() override;

@@ -12,6 +12,7 @@
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "shell/datamodules/TDM.h"
+#include "sqlwindows/valueeditor/SafeHtmlView.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -22,7 +23,6 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -133,7 +133,7 @@ TFrameMonitor::TFrameMonitor(QWidget *parent)
     SynMemoMonitorText = new SyntaxEditor(TSDBMS_SQLTUNE);
     SynMemoMonitorText->setObjectName(QStringLiteral("SynMemoMonitorText"));
     SynMemoMonitorText->setReadOnly(true);
-    HtmlViewer1 = new QTextBrowser(TSDBMS_SQLTUNE);
+    HtmlViewer1 = new SafeHtmlView(TSDBMS_SQLTUNE);
     HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
     HtmlViewer1->hide();
     reportLayout->addWidget(SynMemoMonitorText);

@@ -10,7 +10,7 @@ class QCheckBox;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class QTextBrowser;
+class SafeHtmlView;
 class QTimer;
 class QToolButton;
 class SyntaxEditor;
@@ -35,7 +35,7 @@ public:
 
     QTabWidget &pages() const { return *PCMonitor; }
     SyntaxEditor &reportText() const { return *SynMemoMonitorText; }
-    QTextBrowser &reportHtml() const { return *HtmlViewer1; }
+    SafeHtmlView &reportHtml() const { return *HtmlViewer1; }
     MemTable &longOps() { return MT_LongOps; }
     QCheckBox &autoRefresh() const { return *CBSessionsRefresh; }
     QTimer &refreshTimer() const { return *TimerMonitorRefresh; }
@@ -56,7 +56,7 @@ private:
     QRadioButton *RBText;
     QTabWidget *PCMonitor;
     SyntaxEditor *SynMemoMonitorText;
-    QTextBrowser *HtmlViewer1;
+    SafeHtmlView *HtmlViewer1;
     DataGrid *DBGridLongOps;
     MemTable MT_LongOps;
     QTimer *TimerMonitorRefresh;

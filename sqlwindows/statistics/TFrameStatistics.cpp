@@ -80,7 +80,7 @@ void TFrameStatistics::InitStatistics()
     if (!CBStatisticsEnabled->isChecked())
         return;
     m_statistics.clear();
-    m_chosen = FrmSelectParamsForStatistics ? FrmSelectParamsForStatistics->savedParams() : QList<StatisticParam>();
+    m_chosen = FrmSelectParamsForStatistics ? FrmSelectParamsForStatistics->chosenParams() : QList<StatisticParam>();
     if (m_chosen.isEmpty())
         return;
     m_statistics.reset(m_chosen);

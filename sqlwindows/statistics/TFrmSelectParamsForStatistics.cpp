@@ -86,6 +86,9 @@ QString TFrmSelectParamsForStatistics::fileName()
 
 void TFrmSelectParamsForStatistics::loadSaved()
 {
+    m_defaultChoicePending = !QFileInfo::exists(fileName());
+    if (m_defaultChoicePending)
+        return;
     try {
         TMemTableEhHelper::LoadFromXMLFile(MT_StatisticsParamsSaved, fileName());
     } catch (const Error &error) {
@@ -100,6 +103,36 @@ QList<StatisticParam> TFrmSelectParamsForStatistics::savedParams() const
     for (int row = 0; row < MT_StatisticsParamsSaved.recordCount(); ++row)
         params.append({MT_StatisticsParamsSaved.valueAt(row, 0).toInt(), MT_StatisticsParamsSaved.valueAt(row, 1).toString()});
     return params;
+}
+
+QList<StatisticParam> TFrmSelectParamsForStatistics::chosenParams()
+{
+    if (m_defaultChoicePending)
+        takeDefaultChoice();
+    return savedParams();
+}
+
+void TFrmSelectParamsForStatistics::takeDefaultChoice()
+{
+    if (!DM || !DM->OraSessionMain.isConnected())
+        return;
+    QList<StatisticParam> defaults;
+    for (const int id : DefaultStatisticNumbers())
+        defaults.append({id, {}});
+    OracleQuery query(&DM->OraSessionMain);
+    try {
+        // In the dialog's order: by name, as "Default" ticks them there.
+        query.setSql(QStringLiteral("select statistic#, name from v$statname where statistic# in (&s) order by 2"));
+        query.setMacro(QStringLiteral("s"), SessionStatistics::numberList(defaults));
+        query.open();
+        query.fetchAll();
+    } catch (const OracleError &) {
+        return; // the Statistics page says why when it reads the values
+    }
+    MT_StatisticsParamsSaved.emptyTable();
+    for (query.first(); !query.eof(); query.next())
+        MT_StatisticsParamsSaved.appendRow({int(query.field(0).asInteger()), query.field(1).asString()});
+    m_defaultChoicePending = false;
 }
 
 bool TFrmSelectParamsForStatistics::prepare()
@@ -128,6 +161,8 @@ bool TFrmSelectParamsForStatistics::prepare()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(saved.contains(id) ? Qt::Checked : Qt::Unchecked);
     }
+    if (m_defaultChoicePending)
+        checkDefault();
     DBGridEhStatisticParams->setCurrentRow(0);
     return true;
 }
@@ -179,6 +214,7 @@ bool TFrmSelectParamsForStatistics::takeChoice()
     try {
         QDir().mkpath(QFileInfo(fileName()).path());
         TMemTableEhHelper::SaveToXMLFile(MT_StatisticsParamsSaved, fileName());
+        m_defaultChoicePending = false;
         return true;
     } catch (const Error &error) {
         ShowErrorMsg(error.message());

@@ -21,6 +21,9 @@ public:
 
     // The chosen statistics in their saved order.
     QList<StatisticParam> savedParams() const;
+    // What a run watches: the saved choice, or in a settings folder without one the default
+    // statistics, named as the connected server names them (read once; empty while that fails).
+    QList<StatisticParam> chosenParams();
     MemTable &savedTable() { return MT_StatisticsParamsSaved; }
     // Reads the list of all statistics on the first call; false when that failed (the error was shown).
     bool prepare();
@@ -39,11 +42,13 @@ protected:
 
 private:
     void loadSaved();
+    void takeDefaultChoice();
     void filter(const QString &text);
 
     QListWidget *DBGridEhStatisticParams;
     QLineEdit *m_search;
     MemTable MT_StatisticsParamsSaved;
+    bool m_defaultChoicePending = false; // no file holds a choice yet
 };
 
 // The one dialog, alive for the whole run; null before it is made and after it is gone.

@@ -123,10 +123,15 @@ TEST_F(CmdWindowTest, IndicatorsFollowTheSettingsAndToggleThem)
     type(window, QStringLiteral("set timing on"));
     ASSERT_TRUE(settle(window));
     EXPECT_TRUE(window.indicatorOn(QStringLiteral("TMG")));
+    // SET FEEDBACK and SET AUTOPRINT leave their indicators as they were; a double click sets them.
     type(window, QStringLiteral("set feedback 5"));
     ASSERT_TRUE(settle(window));
-    EXPECT_FALSE(window.indicatorOn(QStringLiteral("FDB")));
+    type(window, QStringLiteral("set autoprint on"));
+    ASSERT_TRUE(settle(window));
+    EXPECT_TRUE(window.indicatorOn(QStringLiteral("FDB")));
+    EXPECT_FALSE(window.indicatorOn(QStringLiteral("APR")));
     window.toggleIndicator(QStringLiteral("FDB"));
+    EXPECT_FALSE(window.indicatorOn(QStringLiteral("FDB")));
     window.toggleIndicator(QStringLiteral("FDB"));
     EXPECT_EQ(window.engine().FFeedBack, 2);
     EXPECT_TRUE(window.indicatorOn(QStringLiteral("FDB")));

@@ -156,6 +156,23 @@ TEST_F(CompletionDropDownTest, ChosenNameReplacesTheLastPartOfTheWord)
     EXPECT_FALSE(shown());
 }
 
+// The Down that enters the list moves too: "sel", Ctrl+Space, Down, Down stands on the third row.
+TEST_F(CompletionDropDownTest, TheKeyThatEntersTheListMovesInIt)
+{
+    setText(QStringLiteral("sel<|>"));
+    press(Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(shownSoon());
+    settle();
+    QTableView &list = dropDown->panel().DBGridDropDownList();
+    ASSERT_GE(list.model()->rowCount(), 3);
+    ASSERT_EQ(list.currentIndex().row(), 0);
+    press(Qt::Key_Down);
+    EXPECT_TRUE(list.hasFocus());
+    EXPECT_EQ(list.currentIndex().row(), 1);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.currentIndex().row(), 2);
+}
+
 TEST_F(CompletionDropDownTest, TemplateGoesInWithTheCaretBelowFrom)
 {
     setText(QStringLiteral("sel<|>"));

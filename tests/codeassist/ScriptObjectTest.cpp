@@ -56,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                    wjMaterialized_View, "SCOTT", "MV_SALES"},
         ScriptCase{"ProcedureWithParameters", "create procedure p_run(a number) is begin null; end;", false,
                    wjProcedure, "SCOTT", "P_RUN"},
+        ScriptCase{"PublicSynonym", "create or replace public synonym staff for hr.employees", false, wjSynonym,
+                   "PUBLIC", "STAFF"},
+        ScriptCase{"UniqueIndex", "create unique index emp_uk on emp (ename)", false, wjIndex, "SCOTT", "EMP_UK"},
+        ScriptCase{"BitmapIndex", "create bitmap index emp_bx on emp (deptno)", false, wjIndex, "SCOTT", "EMP_BX"},
+        ScriptCase{"GlobalTemporaryTable", "create global temporary table gtt (id number) on commit delete rows",
+                   false, wjTable, "SCOTT", "GTT"},
         ScriptCase{"NoCreateScript", "select * from emp", false, wjUnknown, "", ""}),
     [](const ::testing::TestParamInfo<ScriptCase> &info) { return std::string(info.param.name); });
 

@@ -67,6 +67,26 @@ TEST(FileHelpers, FileNameTest)
         EXPECT_FALSE(TestFilename(QString::fromUtf8(bad))) << bad;
 }
 
+// A caption made into a file name stays one name inside the folder it is put in.
+TEST(FileHelpers, SafeFileNameNeverLeavesItsFolder)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"SQL Window - New", "SQL Window - New"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"C:\\Users\\x", "C__Users_x"},
+        {"a*b?c\"d<e>f|g", "a_b_c_d_e_f_g"},
+        {"line\nbreak\ttab", "line_break_tab"},
+        {"  ..hidden", "hidden"},
+        {"...", "script"},
+        {"", "script"},
+    };
+    for (const auto &[caption, expected] : cases)
+        EXPECT_EQ(SafeFileName(QString::fromUtf8(caption)), QString::fromUtf8(expected)) << caption;
+    const QString longName = SafeFileName(QString(300, u'x'));
+    EXPECT_EQ(longName.size(), 100);
+    EXPECT_TRUE(TestFilename(SafeFileName(QStringLiteral("a/b:c"))));
+}
+
 TEST(FileHelpers, PathCheckCreatesMissingFoldersAndLeavesNoFileBehind)
 {
     QTemporaryDir dir;

@@ -20,7 +20,7 @@ TEST(ObjectMenuStatements, NamesAreQuotedAsTheDatabaseHoldsThem)
         const char *analyze;
     };
     const Case cases[] = {
-        {"SCOTT", "EMP", "truncate table SCOTT.EMP", "analyze table EMP compute statistics"},
+        {"SCOTT", "EMP", "truncate table SCOTT.EMP", "analyze table SCOTT.EMP compute statistics"},
         {"HR", "MyTab", "truncate table HR.\"MyTab\"", "analyze table HR.\"MyTab\" compute statistics"},
         {"HR", "EMP; drop table x", "truncate table HR.\"EMP; drop table x\"",
          "analyze table HR.\"EMP; drop table x\" compute statistics"},
@@ -37,6 +37,13 @@ TEST(ObjectMenuStatements, NamesAreQuotedAsTheDatabaseHoldsThem)
               QStringLiteral("truncate table HR.T cascade"));
     EXPECT_EQ(TruncateQuestion(QStringLiteral("TABLE"), QStringLiteral("HR"), QStringLiteral("T"), true),
               QStringLiteral("Truncate TABLE HR.T CASCADE ?"));
+    // The question names the owner only where it is not the connected user's own.
+    EXPECT_EQ(TruncateQuestion(QStringLiteral("TABLE"), QStringLiteral("SCOTT"), QStringLiteral("EMP"), false),
+              QStringLiteral("Truncate TABLE EMP?"));
+    EXPECT_EQ(RebuildStatement(QStringLiteral("INDEX"), QStringLiteral("SCOTT"), QStringLiteral("EMP_PK")),
+              QStringLiteral("alter index SCOTT.EMP_PK rebuild"));
+    EXPECT_EQ(AnalyzeStatement(QStringLiteral("INDEX"), {}, QStringLiteral("EMP_PK")),
+              QStringLiteral("analyze index EMP_PK compute statistics"));
     EXPECT_EQ(RebuildStatement(QStringLiteral("INDEX"), QStringLiteral("HR"), QStringLiteral("Ix 1")),
               QStringLiteral("alter index HR.\"Ix 1\" rebuild"));
     EXPECT_EQ(DropQuestion(QStringLiteral("VIEW"), QStringLiteral("SCOTT"), QStringLiteral("V"), true),

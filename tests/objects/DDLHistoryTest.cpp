@@ -314,7 +314,7 @@ TEST_F(DDLHistoryWindowTest, TheLevelShowsItsRowsAndTheChoiceButtonsSetEveryEven
     EXPECT_EQ(checked(), 0);
 }
 
-TEST_F(DDLHistoryWindowTest, TruncateAsksTwiceAndAMissingTableShowsTheStatement)
+TEST_F(DDLHistoryWindowTest, TruncateAsksTwiceAndAMissingTableNamesTheCommandThatCreatesIt)
 {
     ExecuteSQLCommandDM(QStringLiteral("create table ddl_history (id number)"));
     QList<int> answers;
@@ -343,8 +343,8 @@ TEST_F(DDLHistoryWindowTest, TruncateAsksTwiceAndAMissingTableShowsTheStatement)
 
     window->CBDDLJournalOwner->setCurrentText(QStringLiteral("sales"));
     window->ShowDDLHistory();
-    EXPECT_TRUE(questions.last().startsWith(QLatin1String("ORA-00942"))) << questions.last().toStdString();
-    EXPECT_TRUE(questions.last().endsWith(QLatin1String("\r\nselect * from SALES.ddl_history"))) << questions.last().toStdString();
+    EXPECT_EQ(questions.last(), QStringLiteral("There is no journal table SALES.DDL_HISTORY that this user can read. It "
+                                               "is created by \"Create Trigger & ddl_history Table\" on the Options page."));
 }
 
 TEST_F(DDLHistoryWindowTest, TheJournalOwnerAndColumnLayoutOutliveTheWindow)

@@ -39,7 +39,7 @@ QSet<QString> visible(const QList<TtnData> &selection, int version = 19, bool ev
     BrowserMenuContext context;
     context.oracleVersion = version;
     context.explainPlan = context.links = context.copyObject = context.changeToIot = context.exportData =
-        everythingThere;
+        context.createSynonym = everythingThere;
     return VisibleBrowserMenuItems(selection, context);
 }
 
@@ -88,6 +88,8 @@ TEST(BrowserMenuRulesTest, VersionsAndPicturesGateTheirItems)
     // Items of windows not there yet stay hidden.
     EXPECT_FALSE(visible({node(wjTable)}, 19, false).contains(QStringLiteral("miLinks")));
     EXPECT_FALSE(visible({node(wjTable)}, 19, false).contains(QStringLiteral("miCopyObject1")));
+    EXPECT_FALSE(visible({node(wjTable)}, 19, false).contains(QStringLiteral("miCreateSynonym1")));
+    EXPECT_TRUE(visible({node(wjTable)}).contains(QStringLiteral("miCreateSynonym1")));
 }
 
 TEST(BrowserMenuRulesTest, StatesOfferRecompileEnableAndDisable)

@@ -14,6 +14,7 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "tests/shell/ExitProgram.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -77,7 +78,7 @@ TEST(ApplyInTheProgram, RestylesTheGridsAndShowsDatesInTheChosenMask)
         EXPECT_EQ(managerGrid->font().pointSize(), 15);
         EXPECT_EQ(managerGrid->palette().color(QPalette::Base), QColor(Qt::yellow));
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-        FrmMain->actions().action(QStringLiteral("ExitAction"))->trigger();
+        exitProgram();
     }
     MainSessions::install(nullptr);
     Connections::install(nullptr);

@@ -7,6 +7,7 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "tests/shell/ExitProgram.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(HighlightApply, RestylesOpenEditorsAndTheDemoEditor)
     EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETCASE, long(keywordStyle)),
               long(QsciScintillaBase::SC_CASE_UPPER));
     FrmPreferences->hide();
-    FrmMain->actions().action(QStringLiteral("ExitAction"))->trigger();
+    exitProgram();
 }
 
 } // namespace

@@ -358,9 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"CloseBoxClosingImmediately", false, "RBCloseTheApplicationImmediatelyWithoutAnySaving", false, true,
                   false},
         CloseCase{"CloseBoxSavingTheSession", false, "RBSaveSessionWithoutSaveDialog", false, true, true},
-        // Exit closes without the policy: the restore file stays for the next start to offer.
-        CloseCase{"Exit", true, "RBCloseTheApplicationImmediatelyWithoutAnySaving", false, true, true},
-        CloseCase{"ExitWithAWindowThatStaysOpen", true, "RBShowDecisionDialog", true, false, true}),
+        // Exit takes the same road as the close box.
+        CloseCase{"Exit", true, "RBCloseTheApplicationImmediatelyWithoutAnySaving", false, true, false},
+        // A window that stays open keeps the program open, and the restore file with it.
+        CloseCase{"ExitWithAWindowThatStaysOpen", true, "RBCloseTheApplicationImmediatelyWithoutAnySaving", true,
+                  false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "tests/shell/ExitProgram.h"
 
 #include <QAction>
 #include <QFile>
@@ -42,7 +43,7 @@ TEST(PreferencesAtStartup, ComeFromTheNamedFileAndTakeTheCommandLinesSessionMode
         EXPECT_TRUE(Preferences().boolean(QStringLiteral("RBDualSession")));
         EXPECT_FALSE(Preferences().boolean(QStringLiteral("RBMultiSession")));
         EXPECT_EQ(Preferences().text(QStringLiteral("CBOracleHome")), QStringLiteral("OraClient19"));
-        FrmMain->actions().action(QStringLiteral("ExitAction"))->trigger(); // File > Exit asks nothing
+        exitProgram();
     }
     EXPECT_EQ(FrmPreferences, nullptr);
 }
@@ -59,7 +60,7 @@ TEST(PreferencesAtStartup, ShortcutsFollowTheStoredHotKeysInTheProgramsOwnOrder)
         QAction *execute = FrmMain->actions().action(QStringLiteral("actExecute"));
         EXPECT_EQ(execute->shortcut(), expected);
         edit();
-        FrmMain->actions().action(QStringLiteral("ExitAction"))->trigger();
+        exitProgram();
     };
 
     const QKeySequence ctrlEnter(Qt::CTRL | Qt::Key_Return);
@@ -95,7 +96,7 @@ TEST(PreferencesAtStartup, CheckNowReachesTheUpdateCheck)
         StartupSequence(globals).run({}, [](const QString &message) { ADD_FAILURE() << message.toStdString(); });
         FrmPreferences->findChild<QPushButton *>(QStringLiteral("btnCheckOnlineUpdates"))->click();
         FrmMain->actions().action(QStringLiteral("CheckOnlineUpdatesAction"))->trigger();
-        FrmMain->actions().action(QStringLiteral("ExitAction"))->trigger();
+        exitProgram();
     }
     UpdateCheck::install(nullptr);
     EXPECT_EQ(checks, 2);

@@ -23,15 +23,7 @@
 
 namespace {
 
-template<class Dialog>
-void whenShown(std::function<void(Dialog *)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)] {
-        Dialog *dialog = nullptr;
-        ASSERT_TRUE(GuiTest::waitFor([&] { return (dialog = GuiTest::findTopLevel<Dialog>()) != nullptr; }));
-        act(dialog);
-    });
-}
+using GuiTest::whenShown;
 
 TEST(Splash, StartupSplashIgnoresClicksClosesOnEscapeAndIsSkippedByNosplash)
 {

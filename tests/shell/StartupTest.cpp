@@ -9,6 +9,7 @@
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "tests/support/GuiTest.h"
+#include "tests/shell/ExitProgram.h"
 
 #include <QRegularExpression>
 #include <gmock/gmock.h>
@@ -107,7 +108,7 @@ TEST_F(Startup, ShowsTheMainWindowRunsTheDeferredStageAndClosesCleanly)
         ASSERT_TRUE(GuiTest::waitFor([&] { return log.size() == 2; }));
         EXPECT_THAT(log, ElementsAre(QStringLiteral("open HR.EMP ro"), QStringLiteral("query HR.DEPT")));
 
-        FrmMain->actions().action(QStringLiteral("ExitAction"))->trigger(); // File > Exit asks nothing
+        exitProgram();
     }
     EXPECT_EQ(FrmMain, nullptr);
 }

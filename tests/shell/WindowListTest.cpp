@@ -442,6 +442,7 @@ class SessionInfoDialogs : public NullDbaToolServices
 {
 public:
     explicit SessionInfoDialogs(QList<OracleSession *> &shown) : m_shown(shown) {}
+    bool provides(DbaTool tool) const override { return tool == DbaTool::SessionInfo; }
     void ShowSessionInfo(OracleSession *session) override { m_shown << session; }
 
 private:

@@ -71,6 +71,26 @@ TEST_F(ExplainPlanWindowTest, ExplainShowsThePlanTreeAndLeavesNoRowsOrCommitBehi
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from plan_table")), QStringLiteral("0"));
 }
 
+// Without a PLAN_TABLE the window offers to create one; the table is the user's own and private to
+// each session, so nothing is granted to anyone, and the explain then runs.
+TEST_F(ExplainPlanWindowTest, AMissingPlanTableIsCreatedOnRequestWithoutAGrant)
+{
+    TFrmExplainPlanWindow *window = newExplainWindow(QStringLiteral("select * from t where n = 2;"));
+    ASSERT_TRUE(window);
+    ScriptedResponse missing;
+    missing.pattern = QRegularExpression(QStringLiteral("^delete plan_table"), QRegularExpression::CaseInsensitiveOption);
+    missing.errorCode = 942;
+    missing.errorText = QStringLiteral("table or view does not exist");
+    missing.times = 1;
+    database->responses().add(missing);
+    database->journal().clear();
+    ASSERT_TRUE(explain(*window));
+    EXPECT_EQ(messages.value(0), QStringLiteral("\"Plan_Table\" doesn't exist. Create \"plan_table\" table?"));
+    EXPECT_EQ(journal(QStringLiteral("^create global temporary table plan_table")).size(), 1);
+    EXPECT_TRUE(journal(QStringLiteral("grant")).isEmpty()) << database->journal().statements().join(u'\n').toStdString();
+    EXPECT_FALSE(journal(QStringLiteral("^explain plan")).isEmpty());
+}
+
 TEST_F(ExplainPlanWindowTest, UndefinedVariablesBecomeBindsAndTheEditorShowsTheRewrite)
 {
     TFrmExplainPlanWindow *window = newExplainWindow(QStringLiteral("select n into v_x from t where n = v_n"));

@@ -62,30 +62,64 @@ TEST_F(QuerySelectResultTest, ReadingOnScrollWaitsForFieldsAndForARunOnTheSessio
     EXPECT_EQ(fetched.count(), 1);
 }
 
-TEST_F(QuerySelectResultTest, RowIdIsTheWriteBackKeyAndShownReadOnlyUnlessHidden)
+struct WriteBackCase
+{
+    const char *sql;
+    bool hideRowIdColumn;
+    bool writesBack;        // a ROWID key exists
+    QStringList shown;      // the visible fields, in order
+};
+
+// The ROWID the result adds to write rows back by exists only where a row can be written back, and
+// never shows; one the statement selects shows once, unless "Hide ROWID column" is on.
+TEST_F(QuerySelectResultTest, TheWriteBackRowIdExistsOnlyWhereRowsCanBeWrittenAndNeverShows)
 {
     createTable(2);
-    for (const bool hide : {false, true}) {
-        result.setHideRowIdColumn(hide);
-        open(QStringLiteral("select n, name from t"));
-        const Field *rowId = result.SmartQuery.findField(QStringLiteral("rowid"));
-        ASSERT_NE(rowId, nullptr);
-        EXPECT_EQ(rowId->isVisible(), !hide);
-        EXPECT_TRUE(rowId->isReadOnly());
-        EXPECT_TRUE(result.bExistROWID);
-        EXPECT_EQ(result.SmartQuery.dataDriver()->keyFields(), QStringLiteral("ROWID"));
-        EXPECT_FALSE(result.SmartQuery.findField(QStringLiteral("NAME"))->isReadOnly());
+    const WriteBackCase cases[] = {
+        {"select n, name from t", false, true, {"N", "NAME"}},
+        {"select * from t", false, true, {"N", "NAME"}},
+        {"select 1 from dual", false, true, {"1"}},
+        {"select n, count(*) over () c from t", false, true, {"N", "C"}},
+        {"select x.*, x.rowid from t x", false, true, {"N", "NAME", "ROWID"}},
+        {"select rowid, n from t", false, true, {"ROWID", "N"}},
+        {"select x.*, x.rowid from t x", true, true, {"N", "NAME"}},
+        {"select count(*) from t", false, false, {"COUNT(*)"}},
+        {"select max(n) + 1 m from t", false, false, {"M"}},
+        {"select distinct n from t", false, false, {"N"}},
+        {"select n from t group by n", false, false, {"N"}},
+        {"select a.n from t a, t b where a.n = b.n", false, false, {"N"}},
+    };
+    for (const WriteBackCase &c : cases) {
+        SCOPED_TRACE(c.sql);
+        result.setHideRowIdColumn(c.hideRowIdColumn);
+        open(QString::fromLatin1(c.sql));
+        QStringList shown;
+        int rowIds = 0;
+        for (int i = 0; i < result.SmartQuery.fieldCount(); ++i) {
+            const Field &field = result.SmartQuery.field(i);
+            if (field.isVisible())
+                shown << field.name();
+            if (field.name().compare(u"ROWID", Qt::CaseInsensitive) == 0 || field.name().startsWith(u"ROWID_")) {
+                ++rowIds;
+                EXPECT_TRUE(field.isReadOnly());
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(result.bExistROWID, c.writesBack);
+        EXPECT_EQ(rowIds, c.writesBack ? 1 : 0);
+        if (c.writesBack)
+            EXPECT_EQ(result.SmartQuery.dataDriver()->keyFields().toUpper(), QStringLiteral("ROWID"));
     }
+
     // The key is used: an edit reaches the database row.
+    result.setHideRowIdColumn(false);
+    open(QStringLiteral("select n, name from t"));
+    EXPECT_FALSE(result.SmartQuery.findField(QStringLiteral("NAME"))->isReadOnly());
     result.SmartQuery.first();
     result.SmartQuery.edit();
     result.SmartQuery.setValue(1, QStringLiteral("changed"));
     result.SmartQuery.post();
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select name from t where n = 1")), QStringLiteral("changed"));
-
-    // A join has no ROWID to write back by.
-    open(QStringLiteral("select a.n from t a, t b where a.n = b.n"));
-    EXPECT_FALSE(result.bExistROWID);
 }
 
 TEST_F(QuerySelectResultTest, LargeValuesArePlaceholdersUntilAsked)

@@ -6,6 +6,7 @@
 #include "tests/sqlwindows/SqlWindowFixture.h"
 
 #include <QCheckBox>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -225,6 +226,36 @@ TEST_F(SqlWindowTest, ExecuteCurrentSqlRunsTheStatementAtTheCaret)
     // A plain Execute afterwards runs the whole text again.
     ASSERT_TRUE(trigger(*window, "actExecute"));
     EXPECT_EQ(window->resultPages().count(), 3);
+}
+
+// Typing over a selection must leave nothing of the old selection behind: F8 runs what the editor shows.
+TEST_F(SqlWindowTest, TypingOverASelectionRunsTheNewText)
+{
+    TFrmSQLWindow *window = newWindow();
+    window->show();
+    SyntaxEditor &editor = window->editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("select 1 n from dual"));
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+
+    const struct
+    {
+        const char *name;
+        QKeySequence select;
+        QString typed;
+        int value;
+    } cases[] = {{"Ctrl+A", QKeySequence(Qt::CTRL | Qt::Key_A), QStringLiteral("select 2 n from dual"), 2},
+                 {"Shift+Home", QKeySequence(Qt::SHIFT | Qt::Key_Home), QStringLiteral("select 3 n from dual"), 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keySequence(&editor, c.select);
+        ASSERT_TRUE(editor.hasSelectedText());
+        QTest::keyClicks(&editor, c.typed);
+        EXPECT_FALSE(editor.hasSelectedText());
+        ASSERT_TRUE(trigger(*window, "actExecute"));
+        ASSERT_TRUE(window->singleResult()) << window->statusText().toStdString();
+        EXPECT_EQ(window->singleResult()->result().SmartQuery.valueAt(0, 0).toInt(), c.value);
+    }
 }
 
 TEST_F(SqlWindowTest, ExecuteProtectionGuardsTextsThatAreNotOnlyQueries)

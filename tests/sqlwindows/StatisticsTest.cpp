@@ -97,6 +97,33 @@ TEST_F(StatisticsPagesTest, TheStatisticsPageShowsWhatEachRunCost)
     EXPECT_GT(cell(table, 0, "Total").toDouble(), total);
 }
 
+// A fresh settings folder holds no choice: a run watches the default statistics the server has, in
+// the order "Default" gives, and the dialog shows them ticked.
+TEST_F(StatisticsPagesTest, WithoutASavedChoiceTheDefaultStatisticsAreWatched)
+{
+    ASSERT_FALSE(QFile::exists(TFrmSelectParamsForStatistics::fileName()));
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select * from t"));
+    ASSERT_TRUE(window);
+    TFrameStatistics &page = statisticsPage(*window);
+    page.enabledBox().setChecked(true);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    const MemTable &table = page.statistics().MT_Statistics;
+    QStringList names;
+    for (int row = 0; row < table.recordCount(); ++row)
+        names << cell(table, row, "Parameter").toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("execute count"), QStringLiteral("parse count (total)"),
+                                  QStringLiteral("sorts (memory)"), QStringLiteral("user calls")}));
+    EXPECT_GT(cell(table, 0, "Last").toDouble(), 0);
+
+    ASSERT_TRUE(choice->prepare());
+    QStringList ticked;
+    for (int row = 0; row < choice->paramsList().count(); ++row)
+        if (choice->paramsList().item(row)->checkState() == Qt::Checked)
+            ticked << choice->paramsList().item(row)->text();
+    EXPECT_EQ(ticked, names);
+    EXPECT_FALSE(QFile::exists(TFrmSelectParamsForStatistics::fileName())) << "nothing is written until OK";
+}
+
 TEST_F(StatisticsPagesTest, WithoutTheViewsThePageSaysSoOnceAndStops)
 {
     ASSERT_TRUE(choice->prepare());

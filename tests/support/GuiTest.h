@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace GuiTest {
 
@@ -29,6 +31,19 @@ Widget *findTopLevel()
             return match;
     }
     return nullptr;
+}
+
+// Acts on the dialog of the given class once it shows: for dialogs that a command runs modally.
+template<class Dialog>
+void whenShown(std::function<void(Dialog *)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        Dialog *dialog = nullptr;
+        if (waitFor([&] { return (dialog = findTopLevel<Dialog>()) != nullptr; }))
+            act(dialog);
+        else
+            ADD_FAILURE() << "the dialog did not show";
+    });
 }
 
 } // namespace GuiTest

@@ -191,8 +191,10 @@ void OracleQuery::internalOpen()
     }
     OracleSession &session = requireSession();
     const std::optional<SingleTableSelect> source = SingleTableSelect::parse(m_command.sql());
-    const bool addRowId = source && isUpdatable() && !m_describeOnly
+    const bool writesBack = source && isUpdatable() && !m_describeOnly
         && (m_updatingTable.isEmpty() || sameTable(source->table, m_updatingTable));
+    // A ROWID the statement selects itself serves; a second one would show beside it.
+    const bool addRowId = writesBack && !source->listsRowId;
     const ExecuteMode mode = m_describeOnly ? ExecuteMode::DescribeOnly : ExecuteMode::Normal;
     const int firstPage = m_describeOnly ? 0 : (m_fetchAll ? std::numeric_limits<int>::max() : m_fetchRows);
 
@@ -227,10 +229,12 @@ void OracleQuery::internalOpen()
 
     takeColumns(cursor->columns());
     m_rowIdField = hasRowId ? fieldCount() - 1 : -1;
-    if (hasRowId) {
+    if (hasRowId)
         field(m_rowIdField).setVisible(false);
+    else if (const Field *selected = addRowId || !writesBack ? nullptr : findField(QLatin1String(RowIdField)))
+        m_rowIdField = selected->index();
+    if (m_rowIdField >= 0)
         field(m_rowIdField).setReadOnly(true);
-    }
     m_rowSourceTable = source ? source->table : QString();
     m_warning = cursor->warning();
     takeFirstPage(std::move(cursor), rows, exhausted);

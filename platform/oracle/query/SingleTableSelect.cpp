@@ -85,6 +85,64 @@ qsizetype skipDottedName(QStringView sql, const QList<Token> &tokens, qsizetype 
     return at;
 }
 
+// Past the ")" that closes the "(" at `open`.
+qsizetype pastClosing(QStringView sql, const QList<Token> &tokens, qsizetype open)
+{
+    qsizetype at = open + 1;
+    while (at < tokens.size() && !(tokens[at].depth == tokens[open].depth && tokens[at].isChar(sql, u')')))
+        ++at;
+    return at + 1;
+}
+
+bool isAggregateName(QStringView sql, const Token &token)
+{
+    return isAnyWord(sql, token, {"AVG", "COUNT", "MAX", "MIN", "SUM", "LISTAGG", "MEDIAN", "STDDEV", "VARIANCE",
+                                  "STDDEV_POP", "STDDEV_SAMP", "VAR_POP", "VAR_SAMP", "COVAR_POP", "COVAR_SAMP", "CORR",
+                                  "COLLECT", "XMLAGG", "JSON_ARRAYAGG", "JSON_OBJECTAGG", "APPROX_COUNT_DISTINCT",
+                                  "ANY_VALUE"});
+}
+
+// The select list between `from` and `to` aggregates its rows: an aggregate call that is not an
+// analytic one (OVER), outside scalar sub-queries.
+bool aggregatesRows(QStringView sql, const QList<Token> &tokens, qsizetype from, qsizetype to)
+{
+    for (qsizetype at = from; at < to; ++at) {
+        const Token &token = tokens[at];
+        if (token.isChar(sql, u'(') && at + 1 < to && isAnyWord(sql, tokens[at + 1], {"SELECT", "WITH"})) {
+            at = pastClosing(sql, tokens, at) - 1;
+            continue;
+        }
+        if (!isAggregateName(sql, token) || at + 1 >= to || !tokens[at + 1].isChar(sql, u'('))
+            continue;
+        qsizetype after = pastClosing(sql, tokens, at + 1);
+        // WITHIN GROUP (...) and KEEP (...) belong to the call.
+        while (after < to && isAnyWord(sql, tokens[after], {"WITHIN", "GROUP", "KEEP"}))
+            ++after;
+        if (after < to && tokens[after].isChar(sql, u'('))
+            after = pastClosing(sql, tokens, after);
+        if (after >= to || !tokens[after].isWord(sql, QLatin1StringView("OVER")))
+            return true;
+    }
+    return false;
+}
+
+// The select list between `from` and `to` has the plain item ROWID or q.ROWID, unaliased.
+bool selectListHasRowId(QStringView sql, const QList<Token> &tokens, qsizetype from, qsizetype to)
+{
+    for (qsizetype at = from; at < to; ++at) {
+        if (tokens[at].depth != 0 || !tokens[at].isWord(sql, QLatin1StringView("ROWID")))
+            continue;
+        if (at + 1 < to && !tokens[at + 1].isChar(sql, u','))
+            continue;
+        qsizetype itemStart = at;
+        while (itemStart - 2 >= from && tokens[itemStart - 1].isChar(sql, u'.') && tokens[itemStart - 2].isName(sql))
+            itemStart -= 2;
+        if (itemStart == from || tokens[itemStart - 1].isChar(sql, u','))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<SingleTableSelect> SingleTableSelect::parse(QStringView sql)
@@ -101,8 +159,11 @@ std::optional<SingleTableSelect> SingleTableSelect::parse(QStringView sql)
     if (at >= tokens.size() || at == listStart)
         return std::nullopt;
 
+    if (aggregatesRows(sql, tokens, listStart, at))
+        return std::nullopt;
     SingleTableSelect select;
     select.fromOffset = tokens[at].start;
+    select.listsRowId = selectListHasRowId(sql, tokens, listStart, at);
     if (at == listStart + 1 && tokens[listStart].isChar(sql, u'*'))
         select.starOffset = tokens[listStart].start;
 

@@ -5,14 +5,15 @@
 #include <QStringView>
 #include <optional>
 
-// A SELECT that reads one table (no join, set operator, grouping or DISTINCT), so that each of its
-// rows is one row of that table and can be found again by ROWID.
+// A SELECT that reads one table (no join, set operator, grouping, aggregate or DISTINCT), so that
+// each of its rows is one row of that table and can be found again by ROWID.
 struct SingleTableSelect
 {
     QString table;              // as written, e.g. `scott.emp` or `"Emp"`
     QString qualifier;          // the alias, else the table
     qsizetype fromOffset = 0;   // where the FROM keyword begins
     qsizetype starOffset = -1;  // the select list is a lone "*" there; else -1
+    bool listsRowId = false;    // the select list has the table's ROWID itself, under that name
 
     static std::optional<SingleTableSelect> parse(QStringView sql);
 };

@@ -1,3 +1,4 @@
+#include "core/files/TempDir.h"
 #include "core/preferences/SettingsTables.h"
 #include "core/preferences/TDM_Pref.h"
 #include "core/settings/SettingsStore.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -146,6 +148,40 @@ TEST_F(OpenAndSaveFilesTest, FileEncodingMenuChangesHowTheNextSaveWrites)
     window->editor->setText(QStringLiteral("a\nb"));
     commands->Save(false);
     EXPECT_EQ(read(script), QByteArray("\xEF\xBB\xBF" "a\r\nb"));
+}
+
+// File > E-Mail: the window's text goes into the private temporary folder under a name made of the
+// caption that never leaves that folder, and the mail client gets that file as the attachment.
+TEST_F(OpenAndSaveFilesTest, EmailAttachesTheTextWrittenToTheTemporaryFolder)
+{
+    QTemporaryDir bin;
+    const QString record = bin.filePath(QStringLiteral("arguments.txt"));
+    const QString client = bin.filePath(QStringLiteral("xdg-email"));
+    {
+        QFile script(client);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part' && mv '%1.part' '%1'\n")
+                         .arg(record)
+                         .toUtf8());
+    }
+    ASSERT_TRUE(QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    ScriptProbeWindow *window = openScript(QStringLiteral("select 1 from dual"));
+    window->SetPanelCaptionAbsolute(QStringLiteral("../../secret: x"));
+    commands->NewEmail();
+    ASSERT_TRUE(GuiTest::waitFor([&record] { return QFile::exists(record); }, 10000));
+
+    const QStringList arguments = QString::fromUtf8(read(record)).split(u'\n');
+    const qsizetype attach = arguments.indexOf(QStringLiteral("--attach"));
+    ASSERT_GE(attach, 0) << read(record).toStdString();
+    const QString attachment = arguments.value(attach + 1);
+    EXPECT_EQ(attachment, GetTempDir() + QStringLiteral("_.._secret_ x.sql"));
+    EXPECT_EQ(read(attachment), QByteArray("select 1 from dual"));
+    EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Script for "));
+    QFile::remove(attachment);
 }
 
 } // namespace
