@@ -22,7 +22,7 @@ void registerObjectsGlobals(AppGlobals &globals)
         auto browser = std::make_unique<TFrmObjects>(*filterUsers);
         if (auto *mainWindow = qobject_cast<TFrmMain *>(globals.object(GlobalForm::FrmMain))) {
             mainWindow->placeToolWindow(ToolWindow::Objects, browser.get());
-            mainWindow->actions().setHandler(QStringLiteral("LinksForObjectAction"), [] { NewLinksWindow(); });
+            mainWindow->actions().setHandler(QStringLiteral("LinksForObjectAction"), [] { ShowLinksForBrowserSelection(); });
         }
         return browser;
     });

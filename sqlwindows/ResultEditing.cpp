@@ -85,7 +85,7 @@ void ResultEditing::RequireWritable()
         throw Error(QStringLiteral("This result is read-only."));
     if (query.writeTable().isEmpty())
         throw Error(QStringLiteral("This result cannot be edited: its rows do not come from exactly one table "
-                                   "(a join, a set operation, grouping or DISTINCT)."));
+                                   "(a join, a set operation, grouping, an aggregate or DISTINCT)."));
     if (m_writableKnown)
         return;
 

@@ -30,6 +30,13 @@ void FoundRows::addLine(int index, int line)
         m_changed.insert(index);
 }
 
+void FoundRows::setSource(int index, const QString &source)
+{
+    m_rows[size_t(index)].Src = source;
+    if (index < m_taken)
+        m_changed.insert(index);
+}
+
 FoundRows::Batch FoundRows::takeBatch()
 {
     Batch batch;

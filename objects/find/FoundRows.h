@@ -44,11 +44,13 @@ public:
     void append(FoundRow row);
     // Records one more hit line of a row.
     void addLine(int index, int line);
+    // Gives a row found by its name the text its hit lines are in (a view's query).
+    void setSource(int index, const QString &source);
 
     struct Batch
     {
         std::vector<FoundRow> added;
-        // Rows taken before that changed: their index and new Lines and Cnt.
+        // Rows taken before that changed: their index and new Lines, Cnt and Src.
         QList<std::pair<int, FoundRow>> changed;
         bool isEmpty() const { return added.empty() && changed.isEmpty(); }
     };

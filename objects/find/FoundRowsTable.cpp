@@ -43,6 +43,7 @@ void applyBatch(MemTable &table, const FoundRows::Batch &batch)
         table.edit();
         table.setValue(Cnt, row.Cnt);
         table.setValue(Lines, row.Lines);
+        table.setValue(Src, textOrNull(row.Src));
         table.post();
     }
 }

@@ -192,6 +192,12 @@ void ObjectSearch::findInViewTexts(FoundRows &rows, const QString &type)
                 continue;
             // The first line of the text is line 2: the CREATE line the editor puts above it.
             const int lineNo = int(i) + 2;
+            if (index < 0) {
+                // The search by name may have listed the view already: its hits go on that row.
+                index = rows.indexOf(text(0), text(1), type);
+                if (index >= 0)
+                    rows.setSource(index, source);
+            }
             if (index >= 0) {
                 rows.addLine(index, lineNo);
                 continue;

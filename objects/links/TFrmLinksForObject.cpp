@@ -9,6 +9,7 @@
 #include "objects/links/BackgroundRows.h"
 #include "objects/links/LinksGridDelegate.h"
 #include "objects/links/LinksGridMenu.h"
+#include "objects/menu/MenuOperationForObjectType.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/connections/WaitCursor.h"
@@ -120,8 +121,10 @@ TFrmLinksForObject::TFrmLinksForObject()
     CBObjectName->lineEdit()->installEventFilter(this);
 
     LoadUsers();
-    const bool browserOwner = FrmObjects && FrmObjects->CBUsersList->currentIndex() > 0;
-    CBOwner->setEditText(browserOwner ? FrmObjects->CBUsersList->currentText() : DM ? DM->User : QString());
+    // An owner chosen in the browser's filter; its entries "<CURRENT USER>" and "<ALL USERS>" name none.
+    const QString browserOwner = FrmObjects ? FrmObjects->CBUsersList->currentText() : QString();
+    const bool ownerChosen = !browserOwner.isEmpty() && !browserOwner.startsWith(u'<');
+    CBOwner->setEditText(ownerChosen ? browserOwner : DM ? DM->User : QString());
 }
 
 TFrmLinksForObject::~TFrmLinksForObject()
@@ -576,6 +579,16 @@ TFrmLinksForObject *NewLinksWindow()
     auto *window = new TFrmLinksForObject();
     window->ShowInMainWindow();
     return window;
+}
+
+void ShowLinksForBrowserSelection()
+{
+    const QList<ObjectNode *> selected = FrmObjects ? FrmObjects->selectedNodes() : QList<ObjectNode *>();
+    const TtnData *table = selected.isEmpty() ? nullptr : &selected.first()->data;
+    if (table && CheckMenuItem_Links(table->ObjectType))
+        ShowLinksObjectsFor(GetEngName2(table->ObjectOwner, table->ObjectName));
+    else
+        NewLinksWindow();
 }
 
 void ShowLinksObjectsFor(const QString &ObjectName)

@@ -78,3 +78,5 @@ private:
 void ShowLinksObjectsFor(const QString &ObjectName);
 // Opens an empty links window.
 TFrmLinksForObject *NewLinksWindow();
+// "Links for object": the table selected in the object browser, shown at once; else an empty window.
+void ShowLinksForBrowserSelection();

@@ -118,7 +118,8 @@ TFrmConnections::TFrmConnections(ConnectionController &controller, QWidget *pare
 
     createActions();
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(createGridPanel(), 3);
+    m_gridPanel = createGridPanel();
+    layout->addWidget(m_gridPanel, 3);
     auto *right = new QVBoxLayout;
     m_logonPanel = createLogonPanel();
     right->addWidget(m_logonPanel);
@@ -614,10 +615,14 @@ void TFrmConnections::setEditMode(bool editing, bool insert)
     }) : DataSetHandler());
     SBConnAddProps->setVisible(editing);
     m_toolBar->setVisible(!editing);
-    DBGridConnections->setVisible(!editing);
-    ESearch->setVisible(!editing);
+    // The connection's fields take the whole window while it is edited.
+    m_gridPanel->setVisible(!editing);
     CBSaveRec->setVisible(!editing);
     bConnect->setVisible(!editing);
+    // The window's fixed minimum keeps its layout from growing it: the panels now shown get their
+    // room, rather than being squeezed (as at a large text size).
+    layout()->activate();
+    resize(size().expandedTo(layout()->minimumSize()));
     if (editing)
         EUsername->setFocus();
 }

@@ -141,6 +141,7 @@ private:
     QSet<QString> m_collapsedGroups;
     QVariantList m_editStart;
     QToolBar *m_toolBar;
+    QWidget *m_gridPanel = nullptr;
     QWidget *m_logonPanel;
     QAction *m_editAction;
     QAction *m_deleteAction;

@@ -118,7 +118,7 @@ void TFrmSelectParamsForStatistics::takeDefaultChoice()
         return;
     QList<StatisticParam> defaults;
     for (const int id : DefaultStatisticNumbers())
-        defaults.append({id, {}});
+        defaults.append(StatisticParam{id, {}});
     OracleQuery query(&DM->OraSessionMain);
     try {
         // In the dialog's order: by name, as "Default" ticks them there.

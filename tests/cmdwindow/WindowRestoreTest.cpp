@@ -53,9 +53,9 @@ protected:
     {
         for (TaskWindow *window : main->taskWindows()) {
             window->RemoveCloseCheck();
-            const QPointer<QWidget> guard(window->taskWidget());
+            const QPointer<QObject> guard(window->taskWidget());
             qobject_cast<QMdiSubWindow *>(window->taskWidget()->parentWidget())->close();
-            ASSERT_TRUE(GuiTest::waitFor([&guard] { return guard.isNull(); }));
+            ASSERT_TRUE(GuiTest::waitForDeletion(guard));
         }
     }
 };

@@ -56,10 +56,12 @@ TEST_F(FindObjectsSearch, SalaryIsFoundInNamesColumnsCommentsSourcesAndViewTexts
 {
     const QStringList rows = described(search(options(QStringLiteral("salary"))));
     for (const char *expected : {"COLUMN DEMO.SALARY", "COLUMN DEMO.MIN_SALARY", "CONSTRAINT DEMO.EMP_SALARY_MIN",
-                                 "COLUMN COMMENT DEMO.Monthly salary; must be greater than zero", "VIEW DEMO.DEPT_SALARY_SUMMARY"})
+                                 "COLUMN COMMENT DEMO.Monthly salary; must be greater than zero"})
         EXPECT_TRUE(rows.contains(QLatin1StringView(expected))) << expected << "\n" << rows.join(u'\n').toStdString();
-    // The view found by its name also collects the view-text hit in a row of its own; the body's
-    // lines gather in one row with their count.
+    // The view found by its name collects its view-text hits on that one row; the body's lines
+    // gather in one row with their count.
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^VIEW DEMO.DEPT_SALARY_SUMMARY"))),
+              QStringList{QStringLiteral("VIEW DEMO.DEPT_SALARY_SUMMARY ;2; 1")});
     const QStringList body = rows.filter(QRegularExpression(QStringLiteral("^PACKAGE BODY DEMO.EMP_PKG ;")));
     ASSERT_EQ(body.size(), 1) << rows.join(u'\n').toStdString();
     const QStringList views = rows.filter(QRegularExpression(QStringLiteral("^VIEW DEMO.EMP_DETAILS_VIEW ;2; 1$")));
@@ -184,7 +186,7 @@ TEST_F(FindObjectsSearch, AFailingKindEndsTheRunAndKeepsTheEarlierRows)
     std::atomic<bool> stop = false;
     ObjectSearch objectSearch(&dm->OraSessionMain);
     EXPECT_THROW(objectSearch.run(options(QStringLiteral("salary")), rows, {}, stop), std::exception);
-    EXPECT_TRUE(described(rows).contains(QStringLiteral("VIEW DEMO.DEPT_SALARY_SUMMARY")));
+    EXPECT_FALSE(described(rows).filter(QRegularExpression(QStringLiteral("^VIEW DEMO.DEPT_SALARY_SUMMARY"))).isEmpty());
     EXPECT_FALSE(described(rows).contains(QStringLiteral("COLUMN DEMO.SALARY")));
 }
 

@@ -120,7 +120,15 @@ TEST_F(InvalidObjectsWindowTest, CompileAllKeepsABrokenUnitRedAndRefusesASecondR
     EXPECT_TRUE(w.ProgressBarInvObj->isHidden());
     EXPECT_TRUE(w.CanExecute());
     EXPECT_TRUE(rows().contains(QStringLiteral("DEMO.ARCHIVE_OLD_EMPLOYEES PROCEDURE 1")));
-    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Invalid Objects - %1 / %1").arg(total)));
+    // The caption sums the run up, and the current row's errors show again.
+    int compiled = 0;
+    for (const QString &row : rows())
+        compiled += row.endsWith(QLatin1String(" 2")) ? 1 : 0;
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Invalid Objects - %1 of %2 compiled").arg(compiled).arg(total)))
+        << w.windowTitle().toStdString();
+    EXPECT_FALSE(w.DBGrid_InvObjErr->isHidden());
+    // The footer counts what is listed.
+    EXPECT_EQ(w.DBGridInvObj->footerText(), QString::number(total));
     EXPECT_FALSE(database->journal().statements().filter(QStringLiteral("ALTER PROCEDURE ARCHIVE_OLD_EMPLOYEES COMPILE"),
                                                          Qt::CaseInsensitive).isEmpty());
 }

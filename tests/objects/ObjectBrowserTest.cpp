@@ -316,7 +316,7 @@ TEST_F(BrowserMenuTest, TableMenuAnalyzesDescribesAndCopiesNames)
     objectIn(QStringLiteral("Tables"), QStringLiteral("EMPLOYEES"));
     trigger("miAnalyze1");
     EXPECT_EQ(messages.last(), QStringLiteral("Table analyzed"));
-    EXPECT_EQ(statements("^analyze").last(), QStringLiteral("analyze table EMPLOYEES compute statistics"));
+    EXPECT_EQ(statements("^analyze").last(), QStringLiteral("analyze table DEMO.EMPLOYEES compute statistics"));
 
     trigger("miDBMS_metadata1");
     browser->menu().item(QStringLiteral("DDL1"))->trigger();

@@ -5,6 +5,7 @@
 #include "shell/app/StartupSequence.h"
 #include "shell/app/StoreServices.h"
 #include "shell/connections/ConnectionController.h"
+#include "shell/connections/ConnectionsTable.h"
 #include "shell/connections/ProgramConnections.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainActions.h"

@@ -2,6 +2,7 @@
 #include "platform/oracle/driver/ColumnInfo.h"
 #include "sqlwindows/QueryColumnsInfo.h"
 #include "sqlwindows/ResultPlaceholders.h"
+#include "sqlwindows/SecondCellClick.h"
 #include "sqlwindows/SessionRuns.h"
 #include "tests/sqlwindows/ResultFixture.h"
 
@@ -107,8 +108,9 @@ TEST_F(QuerySelectResultTest, TheWriteBackRowIdExistsOnlyWhereRowsCanBeWrittenAn
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(result.bExistROWID, c.writesBack);
         EXPECT_EQ(rowIds, c.writesBack ? 1 : 0);
-        if (c.writesBack)
+        if (c.writesBack) {
             EXPECT_EQ(result.SmartQuery.dataDriver()->keyFields().toUpper(), QStringLiteral("ROWID"));
+        }
     }
 
     // The key is used: an edit reaches the database row.
@@ -197,6 +199,22 @@ TEST(RowsSelectedTextTest, CountsAreWorded)
     EXPECT_EQ(GetStrRowsSelected(0), QStringLiteral("no rows selected"));
     EXPECT_EQ(GetStrRowsSelected(1), QStringLiteral("1 row selected"));
     EXPECT_EQ(GetStrRowsSelected(100000), QStringLiteral("100000 rows selected"));
+}
+
+// A second click is one on the same field and record less than 400 ms after the one before.
+TEST(SecondCellClickTest, OnlyTheSameCellWithinTheIntervalIsASecondClick)
+{
+    SecondCellClick clicks;
+    const struct
+    {
+        int field;
+        int record;
+        qint64 atMs;
+        bool second;
+    } steps[] = {{1, 1, 1000, false}, {1, 1, 1399, true}, {1, 1, 1799, false}, {1, 2, 1850, false},
+                 {2, 2, 1900, false}, {2, 2, 2300, false}, {2, 2, 2350, true}};
+    for (const auto &step : steps)
+        EXPECT_EQ(clicks.take(step.field, step.record, step.atMs), step.second) << step.atMs;
 }
 
 } // namespace

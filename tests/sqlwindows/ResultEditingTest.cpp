@@ -257,7 +257,8 @@ TEST_F(ResultEditingTest, ResultsThatCannotBeWrittenBackAreRefusedWithTheirReaso
         {"select * from dup", true, 1, "N", 5, "2 rows", "select sum(n) from dup", "2"},
         {"select p.id, d.sal from pay p, pay d where p.id = d.id", false, 2, "SAL", 1, "exactly one table",
          "select sum(sal) from pay", "622"},
-        {"select count(*) cnt from pay", false, 1, "CNT", 1, "none of its columns", "select count(*) from pay", "3"},
+        {"select count(*) cnt from pay", false, 1, "CNT", 1, "an aggregate", "select count(*) from pay", "3"},
+        {"select id + 1 nxt from pay", false, 1, "NXT", 1, "none of its columns", "select count(*) from pay", "3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.query);

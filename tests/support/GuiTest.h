@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -20,6 +21,16 @@ inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Waits until the object is gone: a closed sub-window goes by deleteLater, which no plain event
+// processing carries out.
+inline bool waitForDeletion(const QPointer<QObject> &object)
+{
+    return waitFor([&object] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return object.isNull();
+    });
 }
 
 // The visible top-level widget of the given class, or null; modal dialogs appear here.

@@ -147,6 +147,17 @@ TEST_F(DataGridTest, SelectionIsCopiedAsTextAndAggregatedBesideTheScrollBar)
     EXPECT_EQ(footer->text(), QStringLiteral("3   Count = 2"));
     select({{0, 0}});
     EXPECT_EQ(footer->text(), QStringLiteral("3"));
+
+    // Hidden columns add nothing; a grid that selects whole rows counts the rows.
+    grid.setFieldVisible(2, false);
+    select({{0, 1}, {0, 2}, {1, 2}});
+    EXPECT_EQ(footer->text(), QStringLiteral("3"));
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.selectionModel()->select(grid.model()->index(0, 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(footer->text(), QStringLiteral("3"));
+    grid.selectionModel()->select(grid.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(footer->text(), QStringLiteral("3   Count = 2"));
 }
 
 TEST(GridSelectionTextTest, CellsThatWouldBreakTheLayoutAreQuoted)
@@ -347,6 +358,19 @@ TEST_F(DataGridTest, RowViewShowsTheCurrentRecordAndSearchesFields)
     EXPECT_EQ(view.shownFields(), (QList<int>{1, 2, 0}));
     view.recordModel().setSortByCaption(false);
     EXPECT_EQ(view.shownFields(), (QList<int>{0, 1, 2}));
+
+    // The lines of the fields given an edit button report a click on it.
+    view.resize(400, 300);
+    view.show();
+    view.setEditButtonFields({2});
+    QApplication::processEvents();
+    QList<int> clicked;
+    QObject::connect(&view, &RecordView::editButtonClicked, [&clicked](int field) { clicked << field; });
+    for (const int row : {1, 2}) {
+        const QRect cell = view.table().visualRect(view.recordModel().index(row, 0));
+        QTest::mouseClick(view.table().viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.top() + 4));
+    }
+    EXPECT_EQ(clicked, QList<int>{2});
 }
 
 // A picture field draws its picture, no taller than a line allows; bytes that are no picture stay text.

@@ -32,6 +32,10 @@ public:
             return {wjSynonym, QStringLiteral("PUBLIC"), QStringLiteral("E"), {}, {}};
         if (upper == u"MYTAB")
             return {wjTable, QStringLiteral("SCOTT"), QStringLiteral("MyTab"), {}, {}};
+        if (upper == u"STAFF")
+            return {wjSynonym, QStringLiteral("SCOTT"), QStringLiteral("STAFF"), {}, {}};
+        if (upper == u"E.ENAME")
+            return {wjQueryAlias, {}, QStringLiteral("EMP"), {}, {}};
         return {};
     }
 
@@ -99,7 +103,7 @@ public:
     }
     std::optional<ResolvedObject> GetSynonymObject(const ResolvedObject &synonym) override
     {
-        if (synonym.name == u"E")
+        if (synonym.name == u"E" || synonym.name == u"STAFF")
             return ResolvedObject{wjTable, QStringLiteral("SCOTT"), QStringLiteral("EMP"), QStringLiteral("x"), {}};
         return std::nullopt;
     }
@@ -173,6 +177,14 @@ protected:
     }
 
     bool visible(const char *name) const { return menu().item(QString::fromLatin1(name))->isVisible(); }
+
+    // The point inside the editor's viewport over the character after the text's start.
+    QPoint pointOver(const QString &text) const
+    {
+        const long position = positionFromCharOffset(*editor, int(editor->text().indexOf(text)) + 1);
+        return {int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0L, position)),
+                int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, position)) + 2};
+    }
 
     ScriptProbeWindow *window = nullptr;
     SyntaxEditor *editor = nullptr;
@@ -393,6 +405,29 @@ TEST_F(ScriptEditorTest, TheContextMenuShowsTheOperationsOfTheObjectUnderTheCare
     EXPECT_TRUE(messages.contains(QStringLiteral("Drop SYNONYM PUBLIC.E?")));
 }
 
+// The menu acts on the word clicked (the caret goes there first); an alias stands for its table and
+// Ctrl+click on a synonym opens its target.
+TEST_F(ScriptEditorTest, ARightClickActsOnTheWordClickedAndAliasesAndSynonymsReachTheirTables)
+{
+    ObjectMenuOps::install(std::make_unique<TableRules>(dropped));
+    editor->setText(QStringLiteral("select e.ename from emp e, staff"));
+    settle();
+    editor->setCaretOffset(0);
+    const QPoint onColumn = pointOver(QStringLiteral("name"));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onColumn, editor->viewport()->mapToGlobal(onColumn));
+    QCoreApplication::sendEvent(editor->viewport(), &click);
+    EXPECT_EQ(editor->caretOffset(), editor->text().indexOf(QStringLiteral("name")) + 1);
+    EXPECT_EQ(menu().selectedObject().type, wjTable);
+    EXPECT_EQ(menu().selectedObject().name, QStringLiteral("EMP"));
+    EXPECT_TRUE(visible("miOpen"));
+    menu().menu().hide();
+
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOver(QStringLiteral("staff")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().type, wjTable);
+    EXPECT_EQ(opened.first().name, QStringLiteral("EMP"));
+}
+
 TEST_F(ScriptEditorTest, PasteFromHostLanguageInsertsTheSqlOfTheClipboardAtTheCaret)
 {
     editor->setText(QStringLiteral("-- start\n"));
@@ -437,7 +472,8 @@ TEST_F(ScriptEditorTest, TruncateWritesTheNameAsTheDatabaseHoldsIt)
     menu().PMForTextPopup(*editor, -1);
     answers = {mrYes};
     menu().item(QStringLiteral("miTruncate"))->trigger();
-    EXPECT_TRUE(messages.contains(QStringLiteral("Truncate TABLE SCOTT.\"MyTab\"?")));
+    // The connected user's own table is named without its owner.
+    EXPECT_TRUE(messages.contains(QStringLiteral("Truncate TABLE \"MyTab\"?"))) << messages.join(u'|').toStdString();
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from \"MyTab\"")).toInt(), 0);
 }
 

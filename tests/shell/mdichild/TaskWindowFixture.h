@@ -89,14 +89,7 @@ protected:
         return waitForDeletion(guard);
     }
 
-    // The closed sub-window goes by deleteLater, which no plain event processing carries out.
-    static bool waitForDeletion(const QPointer<QObject> &object)
-    {
-        return GuiTest::waitFor([&object] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return object.isNull();
-        });
-    }
+    static bool waitForDeletion(const QPointer<QObject> &object) { return GuiTest::waitForDeletion(object); }
 
     bool anyMessageContains(const QString &text) const
     {
