@@ -32,6 +32,8 @@
 #include <QFutureWatcher>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollArea>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,8 +125,14 @@ TFrmConnections::TFrmConnections(ConnectionController &controller, QWidget *pare
     auto *right = new QVBoxLayout;
     m_logonPanel = createLogonPanel();
     right->addWidget(m_logonPanel);
-    SBConnAddProps = createEditPanel();
-    right->addWidget(SBConnAddProps);
+    // The connection's further fields scroll where the screen is too small for them (a large text size).
+    auto *editProps = new QScrollArea(this);
+    editProps->setObjectName(QStringLiteral("SBConnAddProps"));
+    editProps->setWidgetResizable(true);
+    editProps->setFrameShape(QFrame::NoFrame);
+    editProps->setWidget(createEditPanel());
+    SBConnAddProps = editProps;
+    right->addWidget(SBConnAddProps, 1);
     right->addStretch();
     layout->addLayout(right, 2);
 
@@ -372,7 +380,7 @@ QWidget *TFrmConnections::createDirectPage()
 QWidget *TFrmConnections::createEditPanel()
 {
     auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("SBConnAddProps"));
+    panel->setObjectName(QStringLiteral("PanelConnAddProps"));
     EConnectionNote = new QLineEdit(panel);
     EConnectionNote->setObjectName(QStringLiteral("EConnectionNote"));
     EConnectionNote->setMaxLength(500);
@@ -619,12 +627,25 @@ void TFrmConnections::setEditMode(bool editing, bool insert)
     m_gridPanel->setVisible(!editing);
     CBSaveRec->setVisible(!editing);
     bConnect->setVisible(!editing);
-    // The window's fixed minimum keeps its layout from growing it: the panels now shown get their
-    // room, rather than being squeezed (as at a large text size).
-    layout()->activate();
-    resize(size().expandedTo(layout()->minimumSize()));
+    if (isVisible())
+        fitToScreen();
     if (editing)
         EUsername->setFocus();
+}
+
+void TFrmConnections::fitToScreen()
+{
+    // The window's fixed minimum keeps its layout from growing it: the panels now shown get their
+    // room, as far as the screen has it.
+    layout()->activate();
+    const QRect available = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize wanted = size().expandedTo(sizeHint()).boundedTo(available.size() - frame);
+    resize(wanted.expandedTo(layout()->minimumSize()));
+    QRect placed = frameGeometry();
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    move(placed.topLeft());
 }
 
 QVariantList TFrmConnections::editorState() const

@@ -108,6 +108,7 @@ private:
     void createActions();
     void setEditMode(bool editing, bool insert);
     // The values of the logon and edit fields, to tell whether an edit changed anything.
+    void fitToScreen();
     QVariantList editorState() const;
     void loadTable();
     void updateTypeList();
