@@ -3,6 +3,7 @@
 #include "cmdwindow/TCmdEngine.h"
 #include "cmdwindow/TFrmCommandWindow.h"
 #include "core/services/CmdWindowServices.h"
+#include "core/services/ExplainPlanServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "shell/datamodules/DMSessionServices.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTest>
 
@@ -149,6 +151,58 @@ TEST_F(CmdWindowTest, BreakEndsALongRunAndEnablesExecuteAgain)
     EXPECT_TRUE(window.CanExecute());
     EXPECT_EQ(window.console().text().count(QStringLiteral("Execution was cancelled by user")), 1)
         << window.console().text().toStdString();
+}
+
+// Closing the window during a run asks first; either answer keeps the window, Yes ends the run.
+TEST_F(CmdWindowTest, ClosingDuringARunAsksWhetherToEndIt)
+{
+    TFrmCommandWindow &window = *newWindow();
+    database->responses().add(slowQueryResponse());
+    type(window, QStringLiteral("select 'slow' from dual;"));
+    ASSERT_TRUE(GuiTest::waitFor([&window] { return window.CanBreak(); }));
+    QList<int> answers{mrNo, mrYes};
+    QStringList asked;
+    Messages::install([&](const MessageRequest &request) {
+        asked << request.text;
+        return answers.isEmpty() ? int(mrNo) : answers.takeFirst();
+    });
+    auto *subWindow = qobject_cast<QMdiSubWindow *>(window.parentWidget());
+    ASSERT_NE(subWindow, nullptr);
+    EXPECT_FALSE(subWindow->close());
+    EXPECT_TRUE(window.isRunning());
+    EXPECT_FALSE(subWindow->close());
+    ASSERT_TRUE(settle(window));
+    EXPECT_TRUE(window.CanExecute());
+    const QString question = QStringLiteral("Script is still executing.\r\nDo you want terminate execution?");
+    EXPECT_EQ(asked, (QStringList{question, question}));
+}
+
+// F5 explains the pending command of the console, or the Editor page's text.
+TEST_F(CmdWindowTest, F5ExplainsThePendingCommandOrTheEditorText)
+{
+    class RecordingExplains : public NullExplainPlanServices
+    {
+    public:
+        explicit RecordingExplains(QStringList &texts) : m_texts(texts) {}
+        void NewExplainPlanWndFromStr(const QString &text, const QString &) override { m_texts << text; }
+        void NewExplainPlanWndFromSynMemo(const QsciScintilla &editor, const QString &) override
+        {
+            m_texts << editor.text();
+        }
+
+    private:
+        QStringList &m_texts;
+    };
+    QStringList explained;
+    ExplainPlans::install(std::make_unique<RecordingExplains>(explained));
+    TFrmCommandWindow &window = *newWindow();
+    QTest::keyClicks(&window.console(), QStringLiteral("select * from t"));
+    QTest::keyClick(&window.console(), Qt::Key_F5);
+    window.pages().setCurrentIndex(1);
+    window.editor().setText(QStringLiteral("select n from t"));
+    QTest::keyClick(&window.editor(), Qt::Key_F5);
+    ExplainPlans::install(nullptr);
+    EXPECT_EQ(explained, (QStringList{QStringLiteral("select * from t"), QStringLiteral("select n from t")}));
 }
 
 TEST_F(CmdWindowTest, NoSecondRunStartsWhileOneRuns)

@@ -144,6 +144,21 @@ TEST_F(ObjectBrowserTest, TablesFolderListsTheDemoTablesAndATableOpensIntoItsFol
     EXPECT_FALSE(indexes->children.empty());
 }
 
+// Roles and tablespaces load on the worker as every folder does; saving the folders on the Objects
+// page of the preferences draws the tree anew.
+TEST_F(ObjectBrowserTest, RolesAndTablespacesLoadAndSavedFoldersRedrawTheTree)
+{
+    ObjectNode *root = browser->model().root();
+    ObjectNode *tablespaces = expand(child(root, QStringLiteral("Tablespaces")));
+    EXPECT_TRUE(captions(tablespaces).contains(QStringLiteral("USERS"))) << captions(tablespaces).join(u',').toStdString();
+    EXPECT_EQ(tablespaces->children.front()->data.ObjectType, wjTablespace);
+    expand(child(root, QStringLiteral("Roles")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    Q_EMIT pref->objectsSaved();
+    EXPECT_TRUE(child(browser->model().root(), QStringLiteral("Tablespaces"))->children.empty());
+}
+
 TEST_F(ObjectBrowserTest, F5OnAnObjectReloadsItsFolderAndKeepsItExpanded)
 {
     ObjectNode *tables = expand(child(browser->model().root(), QStringLiteral("Tables")));

@@ -1,6 +1,7 @@
 #include "core/files/SettingsDir.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/HotKeyCodes.h"
+#include "core/services/DbaToolServices.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSignalSpy>
 #include <gmock/gmock.h>
 
@@ -281,6 +283,27 @@ TEST_F(MainWindowTest, CloseAllStopsAtTheFirstWindowThatDeclines)
     EXPECT_THAT(log, ElementsAre("first close", "second close"));
     ASSERT_EQ(main.mdiArea()->subWindowList().size(), 2);
     EXPECT_EQ(main.mdiArea()->activeSubWindow()->widget()->objectName(), QStringLiteral("second"));
+}
+
+// Session > Session Info does nothing until the DBA tools provide the dialog.
+TEST_F(MainWindowTest, SessionInfoIsEnabledOnlyWhileTheDbaToolsProvideIt)
+{
+    class SessionInfoTool : public NullDbaToolServices
+    {
+    public:
+        bool provides(DbaTool tool) const override { return tool == DbaTool::SessionInfo; }
+    };
+    TFrmMain main;
+    auto *info = main.findChild<QAction *>(QStringLiteral("miSessionInfo"));
+    ASSERT_NE(info, nullptr);
+    auto *session = qobject_cast<QMenu *>(info->parent());
+    ASSERT_NE(session, nullptr);
+    Q_EMIT session->aboutToShow();
+    EXPECT_FALSE(info->isEnabled());
+    DbaTools::install(std::make_unique<SessionInfoTool>());
+    Q_EMIT session->aboutToShow();
+    EXPECT_TRUE(info->isEnabled());
+    DbaTools::install(nullptr);
 }
 
 TEST_F(MainWindowTest, HotKeysBindOnlyTheMainWindowsRows)
