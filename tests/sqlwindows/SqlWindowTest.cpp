@@ -1,4 +1,5 @@
 #include "platform/grid/DataGrid.h"
+#include "shell/mdichild/EditorContextMenu.h"
 #include "sqlwindows/ScriptRunPlan.h"
 #include "sqlwindows/SqlTextHistory.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
@@ -6,8 +7,10 @@
 #include "tests/sqlwindows/SqlWindowFixture.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 
 namespace {
@@ -256,6 +259,42 @@ TEST_F(SqlWindowTest, TypingOverASelectionRunsTheNewText)
         ASSERT_TRUE(window->singleResult()) << window->statusText().toStdString();
         EXPECT_EQ(window->singleResult()->result().SmartQuery.valueAt(0, 0).toInt(), c.value);
     }
+}
+
+// The SQL window's editor menu has "Gutter", checked as the editor shows its line numbers.
+TEST_F(SqlWindowTest, TheGutterItemShowsAndHidesTheLineNumbers)
+{
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select 1 from dual"));
+    ASSERT_TRUE(window);
+    SyntaxEditor &editor = window->editor();
+    EditorContextMenu &menu = window->PMForText();
+    for (const bool shown : {false, true}) {
+        editor.setGutterVisible(shown);
+        menu.PMForTextPopup(editor, -1);
+        QAction *gutter = menu.item(QStringLiteral("miGutter"));
+        ASSERT_TRUE(gutter->isVisible());
+        EXPECT_EQ(gutter->isChecked(), shown);
+        gutter->trigger();
+        EXPECT_EQ(editor.isGutterVisible(), !shown);
+    }
+}
+
+// The result toolbar's popup closes the result's page.
+TEST_F(SqlWindowTest, TheResultToolbarsPopupClosesItsPage)
+{
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select 1 n from dual;\nselect 2 n from dual;"));
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    ASSERT_EQ(window->resultPages().count(), 2);
+    auto *form = window->resultPages().currentWidget()->findChild<TFrmQuerySelectResult *>();
+    ASSERT_NE(form, nullptr);
+    auto *toolbar = form->findChild<QToolBar *>(QStringLiteral("tbarSelectButtons"));
+    ASSERT_NE(toolbar, nullptr);
+    Q_EMIT toolbar->customContextMenuRequested(QPoint(4, 4));
+    auto *popup = form->findChild<QMenu *>(QStringLiteral("PopupMenuToolBar"));
+    ASSERT_TRUE(popup && popup->isVisible());
+    popup->hide();
+    popup->actions().first()->trigger();
+    EXPECT_EQ(window->resultPages().count(), 1);
 }
 
 TEST_F(SqlWindowTest, ExecuteProtectionGuardsTextsThatAreNotOnlyQueries)
