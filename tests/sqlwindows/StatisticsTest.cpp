@@ -4,11 +4,15 @@
 #include "sqlwindows/statistics/TFrameMonitor.h"
 #include "sqlwindows/statistics/TFrameStatistics.h"
 #include "sqlwindows/statistics/TFrmSelectParamsForStatistics.h"
+#include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "tests/sqlwindows/SqlWindowFixture.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
+#include <QTemporaryFile>
+#include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -187,6 +191,16 @@ TEST_F(StatisticsPagesTest, TheMonitorNeedsTheSessionsSid)
     monitor.RefreshInfo();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_EQ(monitor.longOps().recordCount(), 0);
+
+    // The HTML report's view loads nothing a report names, local files included.
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write("secret");
+    local.flush();
+    EXPECT_TRUE(monitor.reportHtml()
+                    .loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(local.fileName()))
+                    .toByteArray()
+                    .isEmpty());
 }
 
 TEST_F(StatisticsPagesTest, TheMonitorReportsTheSessionsLastStatementAndSaysAFailureOnce)
