@@ -164,6 +164,13 @@ TEST_F(ObjectOperationsTest, OpeningFailsClearly)
     } catch (const Error &error) {
         EXPECT_EQ(error.message(), "At now moment we don't have editor for profile");
     }
+    // A package's routine opens its package: without program-unit windows that kind is named.
+    try {
+        operations.GlobOpenObjectEditor(wjPackageProcFunc, "DEMO", "EMP_PKG", "GET_SALARY", {}, false);
+        ADD_FAILURE() << "no program-unit windows here";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), "At now moment we don't have editor for package");
+    }
     EXPECT_FALSE(operations.GlobOpenObjectEditor(wjTables, {}, {}, {}, {}, false));
 
     dm->OraSessionMain.disconnect();
