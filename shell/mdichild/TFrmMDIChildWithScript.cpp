@@ -299,6 +299,7 @@ bool TFrmMDIChildWithScript::CheckForSave()
     case mrYes:
         return SaveTextToFile(false);
     case mrNo:
+        m_unsavedByChoice = editor ? editor->text() : QString();
         return true;
     default:
         return false;
@@ -308,7 +309,9 @@ bool TFrmMDIChildWithScript::CheckForSave()
 void TFrmMDIChildWithScript::closeEvent(QCloseEvent *event)
 {
     const bool ownCheck = HasOwnCloseCheck();
-    if (ownCheck && !CheckForSave()) {
+    const SyntaxEditor *editor = activeEditor();
+    const bool saveDeclined = m_unsavedByChoice && (editor ? editor->text() : QString()) == *m_unsavedByChoice;
+    if (ownCheck && !saveDeclined && !CheckForSave()) {
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
 
 class EditorContextMenu;
 class ScriptEditorEvents;
@@ -65,7 +66,8 @@ public:
     // PreferenceWindow: the base's, and the editor preferences for every bound editor.
     void LoadPreferences() override;
     // "Save changes?" when the window needs saving and holds more than blanks or has a file; false
-    // when the user cancelled or the save failed.
+    // when the user cancelled or the save failed. A text the user chose not to save is not asked
+    // about again when the window then closes.
     bool CheckForSave() override;
 
     // Loads a file into the active editor, takes its name and format and clears the need-save mark;
@@ -133,4 +135,5 @@ private:
     EditorContextMenu *m_contextMenu;
     QHash<const QsciScintilla *, ScriptFileFormat> m_formats;
     bool FCanAddDelComments = false;
+    std::optional<QString> m_unsavedByChoice; // the text of the last "No" to "Save changes?"
 };

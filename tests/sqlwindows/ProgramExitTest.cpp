@@ -66,7 +66,8 @@ TEST(ProgramExit, TheCloseDecisionComesFirstAndCancelAnywhereKeepsTheProgramOpen
         const ExitCase cases[] = {
             {"Cancel in the decision", &TFrmCloseApplicationDialog::btnCancel, {}, 0, false},
             {"Cancel in a window's save question", &TFrmCloseApplicationDialog::btnSave, {mrNo, mrCancel}, 2, false},
-            {"Close immediately", &TFrmCloseApplicationDialog::btnCloseImmediately, {}, 0, true},
+            // Each window is asked once: a text the user chose not to save is not asked about again.
+            {"Save scripts, declining each", &TFrmCloseApplicationDialog::btnSave, {mrNo, mrNo}, 2, true},
         };
         for (const ExitCase &c : cases) {
             SCOPED_TRACE(c.name);

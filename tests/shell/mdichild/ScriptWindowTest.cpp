@@ -124,11 +124,22 @@ TEST_F(ScriptWindowTest, TheSaveQuestionComesOnlyForTextWorthKeeping)
     answers = {mrNo};
     EXPECT_TRUE(window->CheckForSave());
 
-    // Closing asks too: Cancel keeps the window and its text.
+    // Closing asks too, unless the user already chose not to save this very text: Cancel keeps the
+    // window and its text.
+    window->editor->append(QStringLiteral(" where 1 = 1"));
+    messages.clear();
     answers = {mrCancel};
     auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     EXPECT_FALSE(subWindow->close());
-    EXPECT_EQ(window->editor->text(), QStringLiteral("select 1 from dual"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Save changes?")});
+    EXPECT_EQ(window->editor->text(), QStringLiteral("select 1 from dual where 1 = 1"));
+    answers = {mrNo};
+    EXPECT_TRUE(window->CheckForSave());
+    messages.clear();
+    const QPointer<QObject> guard(window);
+    EXPECT_TRUE(subWindow->close());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(GuiTest::waitForDeletion(guard));
 }
 
 TEST_F(ScriptWindowTest, DbmsOutputArrivesFiveLinesAtATimeWithinOneRoundTrip)
