@@ -95,8 +95,9 @@ std::optional<TLocalDeclaration> DeclarationOfRange(PlsqlAnalysis &analysis, int
 namespace {
 
 // The declarations of one routine: its own, and the names of the routines nested in it.
-// The visible declarations in the order lists show them: variables and constants go in front (the
-// last one met first), cursors, types and routines are appended.
+// The visible declarations in the order lists show them: variables and constants go in front, cursors,
+// types and routines are appended; each group from the innermost scope out, so that a lookup's first match
+// is the name a local declaration shadows an outer one with.
 class DeclarationList
 {
 public:
@@ -107,7 +108,7 @@ public:
     }
     LocalDeclarations take()
     {
-        LocalDeclarations result(std::make_move_iterator(m_front.rbegin()), std::make_move_iterator(m_front.rend()));
+        LocalDeclarations result = std::move(m_front);
         result.insert(result.end(), std::make_move_iterator(m_back.begin()), std::make_move_iterator(m_back.end()));
         return result;
     }

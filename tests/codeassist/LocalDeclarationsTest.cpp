@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VariableCase{"p_id", wjVarSimpleVariable, "SCOTT", "PKG", "#"},
         VariableCase{"P_NAME.x", wjVarSimpleVariable, "SCOTT", "PKG", "#"},
+        VariableCase{"g_count", wjVarSimpleVariable, "SCOTT", "PKG", "#"}, // the local one shadows the package's
         VariableCase{"v_amount", wjVarSimpleVariable, "SCOTT", "PKG", "#"},
         VariableCase{"v_flag", wjVarSimpleVariable, "SCOTT", "PKG", "#"},
         VariableCase{"v_total", wjVarSimpleVariable, "SCOTT", "PKG", "#"},
@@ -102,38 +103,33 @@ TEST_F(CodeAssistFixture, LocalTypeGivesItsRange)
     EXPECT_EQ(range.rule->kind, BlockRuleKind::TypeStart);
 }
 
-// Variables and constants come first, the last one met first and the package level's before the
-// routine's; cursors, types and routines follow in the order met, the routine's before the package's.
-TEST_F(CodeAssistFixture, VisibleDeclarationsListVariablesFirstAndAppendTheRest)
+// Variables and constants come first, cursors, types and routines follow; each group goes from the
+// innermost scope out.
+TEST_F(CodeAssistFixture, VisibleDeclarationsListVariablesFirstFromTheInnermostScopeOut)
 {
     const int caret = load(QString::fromUtf8(kPackageBody));
     QStringList names;
     for (const TLocalDeclaration &declaration : GetAllUpVariables(analysis, caret))
         names.append(declaration.varName + u':' + declaration.typeName);
-    EXPECT_EQ(names, QStringList({"c_limit:constant", "g_count:variable", "v_remote:variable", "v_list:variable",
-                                  "v_order:variable", "v_scott:variable", "v_emp:variable", "v_raw:variable",
-                                  "v_sal:variable", "v_total:variable", "v_flag:variable", "v_amount:variable",
-                                  "g_count:variable", "p_name:variable", "p_id:variable", "c_orders:cursor",
+    EXPECT_EQ(names, QStringList({"p_id:variable", "p_name:variable", "g_count:variable", "v_amount:variable",
+                                  "v_flag:variable", "v_total:variable", "v_sal:variable", "v_raw:variable",
+                                  "v_emp:variable", "v_scott:variable", "v_order:variable", "v_list:variable",
+                                  "v_remote:variable", "g_count:variable", "c_limit:constant", "c_orders:cursor",
                                   "t_list:local type", "nested:procedure", "other:procedure", "run:procedure"}));
-    // A lookup takes the first match: the package's variable before the routine's own of that name.
-    QString owner, name, dop;
-    EXPECT_EQ(CheckInCodeVariables(analysis, caret, QStringLiteral("g_count"), false, owner, name, dop),
-              wjVarSimpleVariable);
-    EXPECT_LT(analysis.tokens()[size_t(dop.toInt())].start, analysis.text().indexOf(QLatin1String("procedure other")));
 
-    // Inside the nested routine its own locals are visible beside those of the routine around it.
+    // Inside the nested routine its own locals come first, then those of the routine around it.
     const int nestedCaret = int(analysis.text().indexOf(QLatin1String("null;"), analysis.text().indexOf(QLatin1String("v_nested_local"))));
-    QStringList nested;
-    for (const TLocalDeclaration &declaration : GetAllUpVariables(analysis, nestedCaret))
-        nested.append(declaration.varName);
-    EXPECT_EQ(nested.mid(nested.indexOf(QStringLiteral("p_id")), 2), QStringList({"p_id", "v_nested_local"}));
+    const LocalDeclarations nested = GetAllUpVariables(analysis, nestedCaret);
+    ASSERT_GE(nested.size(), 2u);
+    EXPECT_EQ(nested[0].varName, QStringLiteral("v_nested_local"));
+    EXPECT_EQ(nested[1].varName, QStringLiteral("p_id"));
 
     // Between routines only the package level is visible.
     const int between = int(analysis.text().indexOf(QLatin1String("  procedure run")));
     QStringList packageLevel;
     for (const TLocalDeclaration &declaration : GetAllUpVariables(analysis, between))
         packageLevel.append(declaration.varName);
-    EXPECT_EQ(packageLevel, QStringList({"c_limit", "g_count", "other"}));
+    EXPECT_EQ(packageLevel, QStringList({"g_count", "c_limit", "other"}));
 }
 
 TEST_F(CodeAssistFixture, RoutineParametersAreListedWithTheirRoutine)
