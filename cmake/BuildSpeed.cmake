@@ -11,6 +11,10 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# __FILE__ (the test frameworks' failure messages) names files from the checkout's root, so that a fresh
+# clone in another folder compiles to the same text and hits the cache.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
 # Each target compiles its sources in batches, so the Qt headers are parsed once a batch instead of once a
 # file. A file whose local names clash with a neighbour's gets distinct names rather than leaving the batch.
 option(TESMORA_UNITY_BUILD "Compile each target's sources in batches" ON)

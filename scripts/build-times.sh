@@ -20,7 +20,7 @@ timed() { # label command...: runs the command, prints wall and CPU time of it a
   if /usr/bin/time -f "$label: %e s wall, %U s user + %S s system = CPU %P" "$@" >"$work/$label.log" 2>&1; then
     tail -n 1 "$work/$label.log"
   else # still a measurement: say what failed and go on
-    grep -E '^\s+[0-9]+ - |FAILED|error:' "$work/$label.log" | head -n 20
+    grep -E '^\s+[0-9]+ - |FAILED|error:' "$work/$label.log" | head -n 20 || true
     tail -n 1 "$work/$label.log"
     echo "  ($label failed)"
   fi
