@@ -2,6 +2,7 @@
 
 #include "plsql/procwindow/ProgramUnitOpener.h"
 #include "plsql/procwindow/TFrmProcWindow.h"
+#include "plsql/testwindow/TFrmTestWindow.h"
 
 void registerProgramUnits()
 {
@@ -11,4 +12,6 @@ void registerProgramUnits()
                                   window->Init();
                                   return window;
                               }});
+    RegisterScriptWindowKind({QStringLiteral("Test Window"), &TFrmTestWindow::staticMetaObject,
+                              [] { return new TFrmTestWindow(QStringLiteral("New")); }});
 }

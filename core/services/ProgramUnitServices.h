@@ -48,7 +48,7 @@ struct ProgramUnitRequest
 };
 
 // The main window's commands the program-unit services carry; a command not provided stays greyed.
-enum class ProgramUnitCommand { NewProgramWindow, TemplateWizard, TestManager };
+enum class ProgramUnitCommand { NewProgramWindow, NewTestWindow, TemplateWizard, TestManager };
 
 // What the main window calls of the program-unit windows, the test manager and their shared data.
 class ProgramUnitServices
@@ -63,6 +63,8 @@ public:
     virtual void ShowPUTemplateWizard(TObjectTypeWj kind) = 0;
     // A new, empty program-unit window with the caption.
     virtual void NewProgramWindow(const QString &caption) = 0;
+    // A new test window captioned "New", shown; an empty text gives its editor the test template.
+    virtual void NewTestWndFromObj(const QString &objText) = 0;
     // A new test manager window, shown.
     virtual void ShowTestManager() = 0;
     // Frees the test windows' shared data module when it exists (at the main window's end).
@@ -82,6 +84,7 @@ public:
     bool provides(ProgramUnitCommand) const override { return false; }
     void ShowPUTemplateWizard(TObjectTypeWj) override {}
     void NewProgramWindow(const QString &) override {}
+    void NewTestWndFromObj(const QString &) override {}
     void ShowTestManager() override {}
     void FreeTestWindowsData() override {}
     bool OpenProgramUnit(const ProgramUnitRequest &) override { return false; }

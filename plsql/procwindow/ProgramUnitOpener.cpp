@@ -4,6 +4,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "plsql/debug/TGlobBreakPointsListWj.h"
 #include "plsql/procwindow/TFrmProcWindow.h"
+#include "plsql/testwindow/TFrmTestWindow.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TFrmProcWindow &openNewWindow(const ProgramUnitRequest &request)
 
 bool ProgramUnitOpener::provides(ProgramUnitCommand command) const
 {
-    return command == ProgramUnitCommand::NewProgramWindow;
+    return command == ProgramUnitCommand::NewProgramWindow || command == ProgramUnitCommand::NewTestWindow;
 }
 
 void ProgramUnitOpener::NewProgramWindow(const QString &caption)
@@ -57,5 +58,30 @@ bool ProgramUnitOpener::OpenProgramUnit(const ProgramUnitRequest &request)
     if (!window)
         window = &openNewWindow(request);
     window->LocateRequest(request);
+    return true;
+}
+
+void ProgramUnitOpener::NewTestWndFromObj(const QString &objText)
+{
+    auto *window = new TFrmTestWindow(QStringLiteral("New"));
+    if (objText.isEmpty()) {
+        SyntaxEditor &editor = window->SMSQLWinEditor();
+        editor.setText(TFrmTestWindow::TestTemplate().join(EditorLineBreak(editor)));
+        editor.resetLineStates();
+    }
+    window->SetNeedSave(false);
+    window->ShowInMainWindow();
+}
+
+bool ProgramUnitOpener::OpenTestWindow(const QString &block, const QStringList &argumentColumns,
+                                       const QList<QVariantList> &argumentRows)
+{
+    auto *window = new TFrmTestWindow(QStringLiteral("New"));
+    SyntaxEditor &editor = window->SMSQLWinEditor();
+    editor.setText(block);
+    editor.resetLineStates();
+    window->ScanTestScriptVariablesFromQParams(argumentColumns, argumentRows);
+    window->SetNeedSave(false);
+    window->ShowInMainWindow();
     return true;
 }

@@ -2,16 +2,18 @@
 
 #include "core/services/ProgramUnitServices.h"
 
-// What the main window and the object library call of the program-unit windows. The test windows,
-// the template wizard and the test manager are not here yet: their commands stay greyed.
+// What the main window and the object library call of the program-unit and test windows. The
+// template wizard and the test manager are not here yet: their commands stay greyed.
 class ProgramUnitOpener : public ProgramUnitServices
 {
 public:
     bool provides(ProgramUnitCommand command) const override;
     void ShowPUTemplateWizard(TObjectTypeWj) override {}
     void NewProgramWindow(const QString &caption) override;
+    void NewTestWndFromObj(const QString &objText) override;
     void ShowTestManager() override {}
     void FreeTestWindowsData() override;
     bool OpenProgramUnit(const ProgramUnitRequest &request) override;
-    bool OpenTestWindow(const QString &, const QStringList &, const QList<QVariantList> &) override { return false; }
+    bool OpenTestWindow(const QString &block, const QStringList &argumentColumns,
+                        const QList<QVariantList> &argumentRows) override;
 };

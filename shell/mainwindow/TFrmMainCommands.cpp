@@ -503,6 +503,8 @@ void TFrmMain::bindServiceCommands()
         a.setHandler(QStringLiteral("NewProgramBlankAction"),
                      [] { ProgramUnits::get().NewProgramWindow(QStringLiteral("New Program Unit")); });
     }
+    if (units.provides(ProgramUnitCommand::NewTestWindow))
+        a.setHandler(QStringLiteral("NewTestWindowAction"), [] { ProgramUnits::get().NewTestWndFromObj(QString()); });
     if (units.provides(ProgramUnitCommand::TemplateWizard)) {
         const std::pair<const char *, TObjectTypeWj> wizards[] = {
             {"NewProgramFunctionAction", wjFunction}, {"NewProgramProcedureAction", wjProcedure},

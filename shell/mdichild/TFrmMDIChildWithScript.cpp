@@ -238,10 +238,15 @@ bool TFrmMDIChildWithScript::chooseFileToSave(QString &fileName)
     return true;
 }
 
+QString TFrmMDIChildWithScript::fileTextOf(const QsciScintilla &editor) const
+{
+    return editor.text();
+}
+
 bool TFrmMDIChildWithScript::writeEditorToFile(QsciScintilla &editor, const QString &fileName)
 {
     ScriptFileFormat format = fileFormat(editor);
-    const QString text = editor.text();
+    const QString text = fileTextOf(editor);
     const QString unwritable = UnwritableCharacters(text, format.encoding);
     if (!unwritable.isEmpty()) {
         const QString question = QStringLiteral("The text holds characters that cannot be written in %1: %2\r\n"

@@ -4,6 +4,7 @@
 #include "platform/oracle/statement/OracleSql.h"
 #include "shell/mdichild/TFileInfo.h"
 #include "shell/mdichild/TFrmMDIChild.h"
+#include "shell/restore/SessionBackup.h"
 
 #include <QHash>
 #include <functional>
@@ -79,6 +80,10 @@ public:
     // The file kind (settings table of file kinds) the save dialog offers.
     virtual int GetSaveTextToFileFormatID() const { return 1; }
 
+    // The parameter rows a session backup keeps with the window; none for windows without them.
+    virtual std::optional<QList<BackupVariable>> backupVariables() const { return std::nullopt; }
+    virtual void restoreBackupVariables(const QList<BackupVariable> &) {}
+
     bool CanAddDelComments() const override { return FCanAddDelComments; }
     void SetCanAddDelComments(bool value);
 
@@ -119,6 +124,8 @@ protected:
 
     // Puts file text into an editor as loaded, with its format.
     void loadFileIntoEditor(SyntaxEditor &editor, const QString &fileName);
+    // The file's text for an editor: its own text unless the window keeps more in its files.
+    virtual QString fileTextOf(const QsciScintilla &editor) const;
     // Writes the editor's text to the file in its format; false when the user declined to change an
     // encoding that cannot hold the text. Throws Error on a write failure.
     bool writeEditorToFile(QsciScintilla &editor, const QString &fileName);

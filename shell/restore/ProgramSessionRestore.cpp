@@ -63,6 +63,7 @@ std::optional<PlacedBackupWindow> backupOf(TaskWindow &task, int position)
     saved.script1 = editor->text();
     if (const SyntaxEditor *second = window->scriptEditor(1); second && !second->text().isEmpty())
         saved.script2 = second->text();
+    saved.variables = window->backupVariables();
     return PlacedBackupWindow{saved, position};
 }
 
@@ -85,9 +86,11 @@ bool textNeedsSaving(const QString &text, const QString &fileName)
 }
 
 // A new window of the kind showing the texts under the caption's part after " - ".
-TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const QString &caption, const QString &text,
-                                   const std::optional<QString> &secondText, const QString &fileName)
+TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const BackupWindow &saved, const QString &fileName)
 {
+    const QString &caption = saved.caption;
+    const QString &text = saved.script1;
+    const std::optional<QString> &secondText = saved.script2;
     TFrmMDIChildWithScript *window = kind.create();
     const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
     if (!fileName.isEmpty()) {
@@ -106,6 +109,8 @@ TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const QString &
             editor->setModified(false);
         }
     }
+    if (saved.variables)
+        window->restoreBackupVariables(*saved.variables);
     window->ShowInMainWindow();
     window->SetNeedSave(textNeedsSaving(text, fileName) || secondText.has_value());
     return window;
@@ -218,7 +223,7 @@ void ProgramSessionRestore::RestoreBackupWindows(const SessionBackup &backup)
         if (!kind)
             return; // nothing can show the texts yet: the file stays
         TFrmMDIChildWithScript *window
-            = openWindow(*kind, saved.caption, saved.script1, saved.script2, scriptFileNameOf(saved.scriptFileName));
+            = openWindow(*kind, saved, scriptFileNameOf(saved.scriptFileName));
         if (saved.panelColor >= 0)
             window->listedState().setPanelColor(colorOf(saved.panelColor));
     }
@@ -281,5 +286,10 @@ void ProgramSessionRestore::LoadRecentlyClosedWindowMenuItemClick(const ClosedWi
         return;
     }
     if (const ScriptWindowKind *kind = ScriptWindowKindNamed(entry.kind))
-        openWindow(*kind, entry.caption, text, std::nullopt, QString());
+    {
+        BackupWindow closed;
+        closed.caption = entry.caption;
+        closed.script1 = text;
+        openWindow(*kind, closed, QString());
+    }
 }

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
+#include "platform/oracle/emulator/packages/HtpPackage.h"
 #include "platform/oracle/emulator/packages/LobPackage.h"
 #include "platform/oracle/emulator/packages/MetadataPackage.h"
 #include "platform/oracle/emulator/packages/NameResolvePackage.h"
@@ -71,6 +72,7 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_CLIENT_INFO"),
                              emulatedProcedure({QStringLiteral("CLIENT_INFO")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "CLIENT_INFO"); }));
     database.registerRoutine(QStringLiteral("DBMS_SESSION.SET_IDENTIFIER"), emulatedProcedure({QStringLiteral("CLIENT_ID")}, {false}, [](RoutineContext &) {}));
+    registerHtpPackage(database);
     registerLobPackage(database);
     registerMetadataPackage(database);
     registerNameResolvePackage(database);

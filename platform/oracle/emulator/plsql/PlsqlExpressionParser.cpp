@@ -537,6 +537,8 @@ bool Parser::overloadFits(const Routine &routine, const std::vector<RawArgument>
 
 ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asStatement)
 {
+    if (parts.size() == 2 && parts.join(u'.') == u"OWA.NUM_CGI_VARS")
+        return std::make_unique<SuppliedPackageVariable>(parts.join(u'.'));
     const QString mangled = mangledRoutineName(parts);
     const bool utility = parts.size() >= 2 && parts.at(parts.size() - 2) == u"DBMS_UTILITY";
     if (utility && (parts.last() == u"FORMAT_ERROR_BACKTRACE" || parts.last() == u"FORMAT_ERROR_STACK")) {

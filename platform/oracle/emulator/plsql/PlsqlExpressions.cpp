@@ -450,4 +450,19 @@ QVariant CollectionConstructor::evaluate(Runtime &runtime) const
     return value;
 }
 
+QVariant SuppliedPackageVariable::evaluate(Runtime &runtime) const
+{
+    return runtime.session().packageState().value(m_name);
+}
+
+void SuppliedPackageVariable::assign(Runtime &runtime, const QVariant &value) const
+{
+    runtime.session().packageState().insert(m_name, value);
+}
+
+QVariant &SuppliedPackageVariable::reference(Runtime &runtime) const
+{
+    return runtime.session().packageState()[m_name];
+}
+
 } // namespace plsql

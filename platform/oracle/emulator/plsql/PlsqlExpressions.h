@@ -310,6 +310,20 @@ private:
 };
 
 // A call of a supplied routine served by a handler of the emulator.
+// A public variable of a supplied package served by handlers (OWA.NUM_CGI_VARS): kept in the
+// session's package state under its qualified name, null until assigned.
+class SuppliedPackageVariable : public Target
+{
+public:
+    explicit SuppliedPackageVariable(QString name) : m_name(std::move(name)) {}
+    QVariant evaluate(Runtime &runtime) const override;
+    void assign(Runtime &runtime, const QVariant &value) const override;
+    QVariant &reference(Runtime &runtime) const override;
+
+private:
+    QString m_name;
+};
+
 class HandlerCall : public Expression
 {
 public:

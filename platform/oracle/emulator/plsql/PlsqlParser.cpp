@@ -57,7 +57,8 @@ std::optional<PlsqlType::Kind> scalarKind(const QString &name)
 // The index-by tables of the supplied packages.
 TypeRef suppliedTableType(const QString &name)
 {
-    static const QStringList textTables = {QStringLiteral("DBMS_OUTPUT.CHARARR"), QStringLiteral("DBMS_SQL.VARCHAR2_TABLE"),
+    static const QStringList textTables = {QStringLiteral("DBMS_OUTPUT.CHARARR"), QStringLiteral("HTP.HTBUF_ARR"),
+                                           QStringLiteral("DBMS_SQL.VARCHAR2_TABLE"),
                                            QStringLiteral("DBMS_SQL.VARCHAR2S"), QStringLiteral("DBMS_UTILITY.UNCL_ARRAY"),
                                            QStringLiteral("DBMS_UTILITY.LNAME_ARRAY")};
     static const QStringList numberTables = {QStringLiteral("DBMS_SQL.NUMBER_TABLE"), QStringLiteral("DBMS_UTILITY.NUMBER_ARRAY")};

@@ -1,0 +1,683 @@
+#include "plsql/testwindow/TFrmTestWindow.h"
+
+#include "core/editor/EditorHelpers.h"
+#include "core/messages/Messages.h"
+#include "core/preferences/ViewPreferences.h"
+#include "core/services/ExplainPlanServices.h"
+#include "core/settings/SettingsStore.h"
+#include "core/sqltext/StatementText.h"
+#include "core/system/Environment.h"
+#include "core/text/QuantityTexts.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "plsql/testwindow/TestParamsModel.h"
+#include "plsql/testwindow/TestRunRules.h"
+#include "shell/connections/ProtectionLevels.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "shell/mdichild/ScriptFiles.h"
+#include "sqlwindows/SQLExecThreadControl.h"
+#include "sqlwindows/SessionRuns.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/statistics/TFrameStatistics.h"
+#include "sqlwindows/valueeditor/SafeHtmlView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kExecuting = QStringLiteral("Executing...");
+const QString kExecuted = QStringLiteral("Executed.");
+constexpr int kTestScriptsFileKind = 10;
+constexpr int kSqlScriptsFileKind = 1;
+
+// The toolkit's page, every line joined; `o` is read as a CLOB so that a page of any length arrives.
+const QString kHtpReadBlock = QStringLiteral("declare\n"
+                                             "  ln integer := 99999999;\n"
+                                             "  l_Page htp.htbuf_arr;\n"
+                                             "begin\n"
+                                             "  :o := '';\n"
+                                             "  owa.get_page(l_Page, ln);\n"
+                                             "  FOR i IN 1 .. ln\n"
+                                             "  LOOP\n"
+                                             "    :o := :o || l_Page(i);\n"
+                                             "  END LOOP;\n"
+                                             "end;");
+
+QWidget *withTopPanel(QWidget *topPanel, QWidget *body)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(topPanel);
+    layout->addWidget(body, 1);
+    return page;
+}
+
+QWidget *toolRow(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 2, 4, 2);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return row;
+}
+
+const QRegularExpression &lineBreakPattern()
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return lineBreak;
+}
+
+void setUpOutputEditor(SyntaxEditor &editor)
+{
+    editor.setMarginLineNumbers(0, true);
+    editor.setMarginWidth(0, QStringLiteral("0000"));
+}
+
+} // namespace
+
+TFrmTestWindow::TFrmTestWindow(const QString &caption)
+    : TFrmMDIChildWithScript(caption, cftInSecondThread, true, TWindowSession::Own)
+    , m_paramsModel(new TestParamsModel(m_params, this))
+    , SMSQLWin(new SyntaxEditor)
+    , SMOutput(new SyntaxEditor)
+    , SynMemoHtpOutput(new SyntaxEditor)
+    , QTarget(OraSession1, this)
+{
+    setObjectName(QStringLiteral("FrmTestWindow"));
+    sWindowCaptionFull = QStringLiteral("Test Window - ");
+    sWindowCaptionShort = QStringLiteral("T - ");
+    SetPanelCaption(caption, false);
+    SMSQLWin->setObjectName(QStringLiteral("SMSQLWin"));
+    SMOutput->setObjectName(QStringLiteral("SMOutput"));
+    SynMemoHtpOutput->setObjectName(QStringLiteral("SynMemoHtpOutput"));
+    createLayout();
+    createStatusBar();
+    SetCanAddDelComments(true);
+    InitSynMemoEvents(*SMSQLWin, true);
+    SMSQLWin->setMarginLineNumbers(0, true);
+    SMSQLWin->setMarginWidth(0, QStringLiteral("00000"));
+    SMSQLWin->showLineStates();
+    InitSynMemoEvents(*SMOutput, false);
+    setUpOutputEditor(*SMOutput);
+    setUpOutputEditor(*SynMemoHtpOutput);
+    connect(SMSQLWin, &QsciScintilla::textChanged, this, [this] { SetNeedSave(true); });
+    for (SyntaxEditor *editor : {SMSQLWin, SMOutput, SynMemoHtpOutput}) {
+        connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] {
+            if (!editor->isBulkEditing())
+                updateCaretInfo(*editor);
+        });
+    }
+    SetCanExecute(true);
+}
+
+TFrmTestWindow::~TFrmTestWindow()
+{
+    HideSelectResult();
+}
+
+QStringList TFrmTestWindow::TestTemplate()
+{
+    QString user = GetUserFromWindows();
+    if (user.isEmpty())
+        user = QStringLiteral("Unknown");
+    return {QStringLiteral("-- Created on %1 by %2")
+                .arg(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat), user),
+            QStringLiteral("declare"),
+            QStringLiteral("  -- Local variables here"),
+            QStringLiteral("  i integer;"),
+            QStringLiteral("begin"),
+            QStringLiteral("  -- Test statements here"),
+            QStringLiteral("  "),
+            QStringLiteral("end;")};
+}
+
+void TFrmTestWindow::createLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PCTestScript = new QTabWidget(this);
+    PCTestScript->setObjectName(QStringLiteral("PCTestScript"));
+    PCTestScript->addTab(createScriptPage(), QStringLiteral("Test script"));
+    PCTestScript->addTab(createDbmsOutputPage(), QStringLiteral("DBMS Output"));
+    PCTestScript->addTab(createHtpOutputPage(), QStringLiteral("HTP Output"));
+    auto *profiler = new QWidget;
+    profiler->setObjectName(QStringLiteral("TSProfiler"));
+    PCTestScript->addTab(profiler, QStringLiteral("Profiler"));
+    frmStatistics = new TFrameStatistics([this] {
+        if (CurrentSID() == 0 && OraSession1->isConnected())
+            InitSID(*OraSession1);
+        return CurrentSID();
+    });
+    frmStatistics->setObjectName(QStringLiteral("frmStatistics"));
+    frmStatistics->enabledBox().setChecked(Preferences().boolean(QStringLiteral("CBOracleStatisticsEnabled")));
+    PCTestScript->addTab(frmStatistics, QStringLiteral("Statistics"));
+    layout->addWidget(PCTestScript, 1);
+    connect(PCTestScript, &QTabWidget::currentChanged, this, [this] {
+        if (FrmMain)
+            FrmMain->ChildStateChanged(this);
+    });
+}
+
+QWidget *TFrmTestWindow::createScriptPage()
+{
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName(QStringLiteral("TSTestScript"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(SMSQLWin);
+    PanelParamsAndResult = new QSplitter(Qt::Horizontal);
+    PanelParamsAndResult->setObjectName(QStringLiteral("PanelParamsAndResult"));
+    PCVariables = new QTabWidget;
+    PCVariables->setObjectName(QStringLiteral("PCVariables"));
+    PCVariables->addTab(createParamsPage(), QStringLiteral("Params"));
+    PCVariables->addTab(new QWidget, QStringLiteral("Watch list"));
+    PCVariables->addTab(new QWidget, QStringLiteral("Breakpoints"));
+    PanelParamsAndResult->addWidget(PCVariables);
+    splitter->addWidget(PanelParamsAndResult);
+    splitter->setStretchFactor(0, 1);
+    splitter->setSizes({367, 203});
+    return splitter;
+}
+
+QWidget *TFrmTestWindow::createParamsPage()
+{
+    DBGridParams = new QTableView;
+    DBGridParams->setObjectName(QStringLiteral("DBGridParams"));
+    DBGridParams->setModel(m_paramsModel);
+    DBGridParams->setItemDelegateForColumn(TestParamsModel::TypeColumn, new TestParamTypeDelegate(DBGridParams));
+    DBGridParams->setColumnWidth(TestParamsModel::VariableColumn, 135);
+    DBGridParams->horizontalHeader()->setStretchLastSection(true);
+    DBGridParams->horizontalHeader()->setMinimumSectionSize(40);
+    DBGridParams->verticalHeader()->setDefaultSectionSize(20);
+    DBGridParams->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                  | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    DBGridParams->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridParams, &QWidget::customContextMenuRequested, this, &TFrmTestWindow::showParamsMenu);
+    return DBGridParams;
+}
+
+void TFrmTestWindow::postParamsEdit()
+{
+    // Leaving the cell commits an open editor.
+    const QModelIndex current = DBGridParams->currentIndex();
+    DBGridParams->setCurrentIndex({});
+    DBGridParams->setCurrentIndex(current);
+}
+
+void TFrmTestWindow::showParamsMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PMParams"));
+    connect(menu.addAction(QStringLiteral("Scan Variables")), &QAction::triggered, this,
+            &TFrmTestWindow::ScanTestScriptVariables);
+    menu.addSeparator();
+    const int row = DBGridParams->currentIndex().isValid() ? DBGridParams->currentIndex().row() : m_paramsModel->rowCount();
+    connect(menu.addAction(QStringLiteral("Insert")), &QAction::triggered, this, [this, row] { m_paramsModel->insertRow(row); });
+    connect(menu.addAction(QStringLiteral("Delete")), &QAction::triggered, this, [this] {
+        if (DBGridParams->currentIndex().isValid())
+            m_paramsModel->removeRow(DBGridParams->currentIndex().row());
+    });
+    menu.exec(DBGridParams->viewport()->mapToGlobal(position));
+}
+
+QWidget *TFrmTestWindow::createDbmsOutputPage()
+{
+    CBDBMSOutputEnabled = new QCheckBox(QStringLiteral("Enabled"));
+    CBDBMSOutputEnabled->setObjectName(QStringLiteral("CBDBMSOutputEnabled"));
+    auto *clear = new QPushButton(QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("btnOutputClear"));
+    connect(clear, &QPushButton::clicked, SMOutput, &QsciScintilla::clear);
+    QWidget *page = withTopPanel(toolRow({CBDBMSOutputEnabled, clear}), SMOutput);
+    page->setObjectName(QStringLiteral("TSDBMS_Output"));
+    return page;
+}
+
+QWidget *TFrmTestWindow::createHtpOutputPage()
+{
+    CBHtpOutputEnabled = new QCheckBox(QStringLiteral("Enabled"));
+    CBHtpOutputEnabled->setObjectName(QStringLiteral("CBHtpOutputEnabled"));
+    auto *clear = new QPushButton(QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("tbClear"));
+    auto *refresh = new QPushButton(QStringLiteral("Refresh"));
+    refresh->setObjectName(QStringLiteral("tbHtpOutputRefresh"));
+    refresh->setToolTip(QStringLiteral("Refresh page"));
+    CBHTPOutputFormat = new QComboBox;
+    CBHTPOutputFormat->setObjectName(QStringLiteral("CBHTPOutputFormat"));
+    CBHTPOutputFormat->addItems({QStringLiteral("XML"), QStringLiteral("HTML")});
+    HtmlViewer1 = new SafeHtmlView;
+    HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        SynMemoHtpOutput->clear();
+        HtmlViewer1->clear();
+    });
+    connect(refresh, &QPushButton::clicked, this, &TFrmTestWindow::renderHtp);
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(SynMemoHtpOutput);
+    splitter->addWidget(HtmlViewer1);
+    splitter->setSizes({320, 544});
+    QWidget *page = withTopPanel(toolRow({CBHtpOutputEnabled, clear, refresh, CBHTPOutputFormat}), splitter);
+    page->setObjectName(QStringLiteral("TSHTPOutput"));
+    return page;
+}
+
+void TFrmTestWindow::createStatusBar()
+{
+    StatusBarSQLWindow = CreateWindowStatusBar();
+    m_caretPanel = AddStatusPanel(*StatusBarSQLWindow, 220);
+    m_timerPanel = AddStatusPanel(*StatusBarSQLWindow, 120);
+    m_statusPanel = AddStatusPanel(*StatusBarSQLWindow, 50, 1);
+    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+}
+
+QsciScintilla *TFrmTestWindow::GetActiveSynMemo() const
+{
+    return PCTestScript->currentIndex() == 1 ? SMOutput : SMSQLWin;
+}
+
+QString TFrmTestWindow::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+QString TFrmTestWindow::timerText() const
+{
+    return m_timerPanel->text();
+}
+
+void TFrmTestWindow::SetStatusBarStatus(const QString &msg)
+{
+    m_statusPanel->setText(msg);
+    m_statusPanel->repaint();
+}
+
+void TFrmTestWindow::SetStatusBarTimer(double execTimeInSec)
+{
+    const QString text = execTimeInSec < 0 ? QString() : SecondsToStr(execTimeInSec);
+    if (m_timerPanel->text() == text)
+        return;
+    m_timerPanel->setText(text);
+    m_timerPanel->repaint();
+}
+
+void TFrmTestWindow::updateCaretInfo(const QsciScintilla &editor)
+{
+    m_caretPanel->setText(GetUsefulTextInfo(editor));
+}
+
+void TFrmTestWindow::LoadPreferences()
+{
+    TFrmMDIChildWithScript::LoadPreferences();
+    LoadGridPreferences(*DBGridParams, Preferences());
+    frmStatistics->LoadPreferences();
+    CBDBMSOutputEnabled->setChecked(Preferences().boolean(QStringLiteral("CBOracleOutputEnabled")));
+    CBHtpOutputEnabled->setChecked(Preferences().boolean(QStringLiteral("CBTestWindowHTPOutputEnableByDefault")));
+    PCVariables->setTabVisible(2, Preferences().boolean(QStringLiteral("CBTestWindowShowBreakpointsTab")));
+}
+
+void TFrmTestWindow::showEvent(QShowEvent *event)
+{
+    TFrmMDIChildWithScript::showEvent(event);
+    updateCaretInfo(*SMSQLWin);
+    SMSQLWin->setFocus();
+}
+
+void TFrmTestWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        if (QsciScintilla *editor = GetActiveSynMemo())
+            ExplainPlans::get().NewExplainPlanWndFromSynMemo(*editor, QString());
+        event->accept();
+        return;
+    }
+    TFrmMDIChildWithScript::keyPressEvent(event);
+}
+
+// Parameters
+
+void TFrmTestWindow::ScanTestScriptVariables()
+{
+    m_params.ScanTestScriptVariables(SMSQLWin->text());
+    m_paramsModel->rowsReplaced();
+}
+
+void TFrmTestWindow::ScanTestScriptVariablesFromQParams(const QStringList &columns,
+                                                        const QList<QVariantList> &argumentRows)
+{
+    m_params.ScanTestScriptVariablesFromQParams(columns, argumentRows);
+    m_paramsModel->rowsReplaced();
+}
+
+std::optional<QList<BackupVariable>> TFrmTestWindow::backupVariables() const
+{
+    QList<BackupVariable> variables;
+    for (const TestParamRow &row : m_params.rows)
+        variables.append({row.Variable, row.Type, row.InOut, row.Value});
+    return variables;
+}
+
+void TFrmTestWindow::restoreBackupVariables(const QList<BackupVariable> &variables)
+{
+    m_params.rows.clear();
+    for (const BackupVariable &variable : variables) {
+        TestParamRow row;
+        row.Variable = variable.name;
+        row.Type = variable.type;
+        row.InOut = variable.inout;
+        row.Value = variable.value;
+        row.OLDValue = variable.value;
+        m_params.rows.push_back(row);
+    }
+    m_paramsModel->rowsReplaced();
+}
+
+// Running
+
+void TFrmTestWindow::ExecuteSQL()
+{
+    if (isRunning())
+        return;
+    const QString script = SMSQLWin->text();
+    if (!cmdIsSelect(script) && !CheckExecSQLTestWndPermission())
+        return;
+    SetStatusBarTimer(-1);
+    SetStatusBarStatus(QString());
+    postParamsEdit();
+    TFrmMDIChildWithScript::ExecuteSQL();
+    if (m_params.rows.empty())
+        ScanTestScriptVariables();
+    HideSelectResult();
+    SetStatusBarStatus(kExecuting);
+    QApplication::processEvents();
+    SetPanelCaption(script, false);
+    InternalExecuteTestWindow(script);
+    Debug_off();
+}
+
+void TFrmTestWindow::connectTargetSession()
+{
+    if (OraSession1->isConnected())
+        return;
+    CopySessionParams(DM->OraSessionMain, *OraSession1);
+    OraSession1->connect();
+}
+
+bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
+{
+    ExcMsg.clear();
+    m_lastSqlFunctionCode = 0;
+    QuerySelectResult *result = nullptr;
+    if (!FrmQuerySelectResult) {
+        FrmQuerySelectResult = new TFrmQuerySelectResult(nullptr, tqsrSelect);
+        FrmQuerySelectResult->setObjectName(QStringLiteral("FrmQuerySelectResult"));
+        FrmQuerySelectResult->FrmSQLWindow = this;
+        FrmQuerySelectResult->LoadPreferences();
+        FrmQuerySelectResult->hide();
+    }
+    result = &FrmQuerySelectResult->result();
+    result->setSession(OraSession1);
+    result->PrepareRun(m_params.SubstitutedScript(script));
+    OracleQuery &query = *result->pOraQuery;
+    m_params.SetTestScriptVariables(query.command());
+    try {
+        connectTargetSession();
+        Start_HTP_Output();
+        Start_DBMS_Output();
+    } catch (const std::exception &error) {
+        ExcMsg = QString::fromUtf8(error.what());
+        ShowErrorMsg(ExcMsg);
+        SetStatusBarStatus(ExcMsg);
+        return false;
+    }
+    frmStatistics->InitStatistics();
+
+    SQLExecThreadControl worker(*result);
+    worker.PaintErrorPosition = [this](int offset) {
+        if (offset < 0)
+            return;
+        SMSQLWin->setCaretOffset(offset);
+        int line = 0, index = 0;
+        SMSQLWin->getCursorPosition(&line, &index);
+        const long visible = SMSQLWin->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+        SMSQLWin->setFirstVisibleLine(std::max(0, line - int(visible / 2)));
+    };
+    worker.StopTimer = [this] { stopExecutionClock(); };
+    QElapsedTimer clock;
+    clock.start();
+    startExecutionClock();
+    {
+        const SessionRunScope running(OraSession1);
+        m_running = &worker;
+        worker.Run();
+        m_running = nullptr;
+    }
+    stopExecutionClock();
+    const double elapsed = double(clock.elapsed()) / 1000.0;
+    m_lastSqlFunctionCode = query.sqlFunctionCode();
+    if (worker.bExecOK) {
+        try {
+            if (Preferences().boolean(QStringLiteral("CBTestWindowAutoCommitAfterExecute")))
+                OraSession1->commit();
+        } catch (const std::exception &error) {
+            worker.bExecOK = false;
+            worker.ErrorMsg = QString::fromUtf8(error.what());
+        }
+    }
+    if (!worker.bExecOK) {
+        ExcMsg = worker.ErrorMsg.trimmed().isEmpty() ? QStringLiteral("Execution failed.") : worker.ErrorMsg;
+        ShowErrorMsg(ExcMsg);
+    } else {
+        m_paramsModel->setResultHighlight(true);
+    }
+    frmStatistics->GetStatistics();
+    if (!ExcMsg.isEmpty()) {
+        SetStatusBarStatus(ExcMsg);
+    } else {
+        SetStatusBarTimer(elapsed);
+        SetStatusBarStatus(kExecuted);
+    }
+    PCVariables->setCurrentIndex(0);
+    if (ExcMsg.isEmpty() && TestRunRules::IsSelectCommand(m_lastSqlFunctionCode, query.isActive()))
+        ShowSelectResult(elapsed);
+    return ExcMsg.isEmpty();
+}
+
+bool TFrmTestWindow::TargetSessionCanDisconnect() const
+{
+    const OracleQuery *query = FrmQuerySelectResult ? FrmQuerySelectResult->result().pOraQuery : nullptr;
+    static const std::vector<BindValue> none;
+    return TestRunRules::TargetSessionCanDisconnect(CanCommitRollback(), m_lastSqlFunctionCode,
+                                                    query && query->isActive(),
+                                                    query ? query->command().params() : none);
+}
+
+void TFrmTestWindow::Debug_off()
+{
+    if (OraSession1->isConnected()) {
+        Extract_DBMS_Output();
+        Extract_HTP_Output();
+        if (ExcMsg.isEmpty())
+            SetCanCommitRollback(UpdateCanCommitRollbackForCmd(m_lastSqlFunctionCode, SMSQLWin->text()));
+        if (TargetSessionCanDisconnect()) {
+            try {
+                OraSession1->disconnect();
+            } catch (const std::exception &error) {
+                ShowErrorMsg(QString::fromUtf8(error.what()));
+            }
+        }
+    }
+    if (FrmQuerySelectResult)
+        m_params.ShowResultParams(FrmQuerySelectResult->result().pOraQuery->command());
+    m_paramsModel->rowsReplaced();
+    SetCanBreak(false);
+    SetCanExecute(true);
+}
+
+void TFrmTestWindow::BreakSQL()
+{
+    if (m_running)
+        m_running->BreakSQL();
+}
+
+// Outputs
+
+void TFrmTestWindow::Start_DBMS_Output()
+{
+    const bool enabled = CBDBMSOutputEnabled->isChecked();
+    if (enabled) {
+        if (Preferences().boolean(QStringLiteral("CBOracleOutputClearBeforeExecute")))
+            SMOutput->clear();
+        const int bufferSize = Preferences().integer(QStringLiteral("SEOracleOutputBufferSize"));
+        QTarget.setSql(QStringLiteral("begin sys.dbms_output.enable(:s); end;"));
+        BindValue &size = QTarget.paramByName(QStringLiteral("s"));
+        size.type = OracleType::Integer;
+        size.value = bufferSize != 0 ? QVariant(bufferSize) : GetOracleVersion() < 10 ? QVariant(1000000) : QVariant();
+        QTarget.execute();
+    } else if (Last_DBMS_Output_Checked) {
+        QTarget.setSql(QStringLiteral("begin sys.dbms_output.disable; end;"));
+        QTarget.execute();
+    }
+    Last_DBMS_Output_Checked = enabled;
+}
+
+void TFrmTestWindow::Start_HTP_Output()
+{
+    if (!CBHtpOutputEnabled->isChecked())
+        return;
+    SynMemoHtpOutput->clear();
+    HtmlViewer1->clear();
+    QTarget.setSql(
+        QStringLiteral("begin if owa.num_cgi_vars is null then owa.num_cgi_vars := 0; end if; end;"));
+    QTarget.execute();
+}
+
+void TFrmTestWindow::Extract_DBMS_Output()
+{
+    if (CBDBMSOutputEnabled->isChecked())
+        LoadDBMS_Output_ToSynMemo(*SMOutput);
+    QWidget *outputPage = PCTestScript->widget(1);
+    if (PCTestScript->currentWidget() == outputPage) {
+        SMOutput->update();
+        return;
+    }
+    if (!ExcMsg.isEmpty() || !CBDBMSOutputEnabled->isChecked())
+        return;
+    const int rule = Preferences().integer(QStringLiteral("RGAutoSelectOutputPage"));
+    if (rule == 1 || (rule == 2 && SMOutput->length() > 0))
+        PCTestScript->setCurrentWidget(outputPage);
+}
+
+void TFrmTestWindow::Extract_HTP_Output()
+{
+    if (!CBHtpOutputEnabled->isChecked())
+        return;
+    try {
+        OracleSql read(OraSession1);
+        read.setSql(kHtpReadBlock);
+        BindValue &page = read.paramByName(QStringLiteral("o"));
+        page.type = OracleType::Clob;
+        page.direction = BindDirection::Out;
+        read.execute();
+        SynMemoHtpOutput->setText(page.value.toString());
+        renderHtp();
+    } catch (const std::exception &error) {
+        ShowErrorMsg(QString::fromUtf8(error.what()));
+    }
+}
+
+void TFrmTestWindow::renderHtp()
+{
+    HtmlViewer1->setHtml(SynMemoHtpOutput->text());
+    HtmlViewer1->repaint();
+}
+
+// The embedded query result
+
+void TFrmTestWindow::ShowSelectResult(double timeOfExecution)
+{
+    TFrmQuerySelectResult &form = *FrmQuerySelectResult;
+    const int panelWidth = PanelParamsAndResult->width();
+    const int width = LastFrmQuerySelectResultWidth < 0 || LastFrmQuerySelectResultWidth > PCVariables->width()
+        ? panelWidth / 2
+        : LastFrmQuerySelectResultWidth;
+    form.result().TimeOfExecution = qint64(timeOfExecution * 10000);
+    if (form.parentWidget() != PanelParamsAndResult)
+        PanelParamsAndResult->addWidget(&form);
+    form.show();
+    PanelParamsAndResult->setSizes({panelWidth - width, width});
+    form.result().InitVisibleFields();
+    form.UpdateSelectAttrib();
+}
+
+void TFrmTestWindow::HideSelectResult()
+{
+    if (!FrmQuerySelectResult)
+        return;
+    if (FrmQuerySelectResult->isVisible())
+        LastFrmQuerySelectResultWidth = FrmQuerySelectResult->width();
+    FrmQuerySelectResult->result().CloseAll();
+    FrmQuerySelectResult->hide();
+}
+
+// Files
+
+int TFrmTestWindow::GetSaveTextToFileFormatID() const
+{
+    return Preferences().boolean(QStringLiteral("CBSaveTestScriptinSQLFormat")) ? kSqlScriptsFileKind
+                                                                                : kTestScriptsFileKind;
+}
+
+QString TFrmTestWindow::fileTextOf(const QsciScintilla &editor) const
+{
+    if (GetSaveTextToFileFormatID() == kSqlScriptsFileKind)
+        return editor.text();
+    TestScriptContent content;
+    content.script = SMSQLWin->text().split(lineBreakPattern());
+    content.params = m_params.rows;
+    content.watches = m_watches;
+    return TestScriptFileLines(content).join(QStringLiteral("\r\n"));
+}
+
+void TFrmTestWindow::LoadFromFile(const QString &fileName)
+{
+    const ScriptFileText file = LoadScriptFile(fileName);
+    const TestScriptReadResult read = ReadTestScriptFileLines(file.text.split(lineBreakPattern()));
+    const int topLine = SMSQLWin->firstVisibleLine();
+    // A test file's lines end in CR LF; a plain file keeps its own line ends.
+    SMSQLWin->setText(read.isTestFile ? read.content.script.join(QStringLiteral("\r\n")) : file.text);
+    setFileFormat(*SMSQLWin, file.format);
+    m_params.rows = read.content.params;
+    for (TestParamRow &row : m_params.rows)
+        row.OLDValue = row.Value;
+    m_paramsModel->rowsReplaced();
+    m_watches.insert(m_watches.end(), read.content.watches.cbegin(), read.content.watches.cend());
+    if (read.complete) {
+        FileInfo().SetFileName(fileName);
+        SetPanelCaption(fileName, true);
+        FileInfo().FalseChanged();
+    }
+    SMSQLWin->resetLineStates();
+    SMSQLWin->setFirstVisibleLine(topLine);
+    SMSQLWin->setModified(false);
+    SetNeedSave(false);
+}

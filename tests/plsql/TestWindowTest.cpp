@@ -1,0 +1,135 @@
+#include "plsql/testwindow/TFrmTestWindow.h"
+#include "plsql/testwindow/TestParamsModel.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "tests/plsql/ProgramUnitFixture.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class TestWindowTest : public ProgramUnitFixture
+{
+protected:
+    TFrmTestWindow &newTestWindow()
+    {
+        main->actions().action(QStringLiteral("NewTestWindowAction"))->trigger();
+        auto *window = dynamic_cast<TFrmTestWindow *>(main->activeTaskWindow());
+        if (!window)
+            throw std::runtime_error("no test window is active");
+        return *window;
+    }
+
+    void setParam(TFrmTestWindow &window, int row, int type, const QString &value)
+    {
+        TestParamsModel &model = window.paramsModel();
+        model.setData(model.index(row, TestParamsModel::TypeColumn), type, Qt::EditRole);
+        model.setData(model.index(row, TestParamsModel::ValueColumn), value, Qt::EditRole);
+    }
+
+    // F8 as the user presses it; returns when the run ended.
+    void run(TFrmTestWindow &window)
+    {
+        main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window.parentWidget()));
+        main->actions().action(QStringLiteral("actExecute"))->trigger();
+        ASSERT_TRUE(GuiTest::waitFor([&window] { return window.CanExecute(); }, 20000));
+    }
+};
+
+} // namespace
+
+TEST_F(TestWindowTest, ABlockRunsWithTypedParametersAndShowsOutValuesAndOutput)
+{
+    TFrmTestWindow &window = newTestWindow();
+    EXPECT_EQ(window.SMSQLWinEditor().text().split(QRegularExpression("\r?\n")).mid(1),
+              TFrmTestWindow::TestTemplate().mid(1));
+    EXPECT_FALSE(window.NeedSave());
+
+    window.SMSQLWinEditor().setText("begin print_department(:d); :n := get_department_name(:d); end;");
+    window.ScanTestScriptVariables();
+    ASSERT_EQ(window.params().rows.size(), 2u);
+    setParam(window, 0, tptInteger, "50");
+    window.dbmsOutputEnabled().setChecked(true);
+    run(window);
+
+    EXPECT_EQ(window.statusText(), "Executed.") << messages.join("\n").toStdString();
+    EXPECT_EQ(window.params().rows[1].Value, "Shipping");
+    const QModelIndex changed = window.paramsModel().index(1, TestParamsModel::ValueColumn);
+    EXPECT_EQ(changed.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+    EXPECT_FALSE(window.paramsModel().index(0, TestParamsModel::ValueColumn).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(window.outputEditor().text().trimmed().split(u'\n').size(), 2);
+    // A plain block leaves nothing to keep: the next run starts on a fresh session.
+    EXPECT_FALSE(window.windowSession()->isConnected());
+}
+
+TEST_F(TestWindowTest, AQueryFillsTheEmbeddedResultAndKeepsTheSession)
+{
+    TFrmTestWindow &window = newTestWindow();
+    window.SMSQLWinEditor().setText("select department_name from departments where department_id = :d");
+    window.ScanTestScriptVariables();
+    setParam(window, 0, tptInteger, "50");
+    run(window);
+    ASSERT_NE(window.selectResult(), nullptr);
+    EXPECT_TRUE(window.selectResult()->isVisible());
+    EXPECT_EQ(window.selectResult()->result().SmartQuery.recordCount(), 1);
+    EXPECT_TRUE(window.windowSession()->isConnected());
+}
+
+TEST_F(TestWindowTest, AFailedRunShowsTheErrorAndPutsTheCaretOnIt)
+{
+    TFrmTestWindow &window = newTestWindow();
+    const QString script = "begin\n  no_such_routine(1);\nend;";
+    window.SMSQLWinEditor().setText(script);
+    run(window);
+    EXPECT_FALSE(window.lastError().isEmpty());
+    EXPECT_EQ(window.statusText(), window.lastError());
+    EXPECT_TRUE(window.statusText().contains("PLS-") || window.statusText().contains("ORA-"))
+        << window.statusText().toStdString();
+    EXPECT_TRUE(window.CanExecute());
+}
+
+TEST_F(TestWindowTest, BreakEndsALongRunAndTheWindowStaysUsable)
+{
+    TFrmTestWindow &window = newTestWindow();
+    window.SMSQLWinEditor().setText("begin dbms_lock.sleep(5); end;");
+    QTimer::singleShot(300, &window, [this] { main->actions().action(QStringLiteral("actBreak"))->trigger(); });
+    QElapsedTimer clock;
+    clock.start();
+    run(window);
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(window.statusText().contains("ORA-01013")) << window.statusText().toStdString();
+    window.SMSQLWinEditor().setText("begin null; end;");
+    run(window);
+    EXPECT_EQ(window.statusText(), "Executed.");
+}
+
+TEST_F(TestWindowTest, ATestFileKeepsScriptAndParametersAndAPlainFileLoadsAsScript)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath("x.tst");
+    TFrmTestWindow &window = newTestWindow();
+    window.SMSQLWinEditor().setText("begin\r\n  :n := get_department_name(:d);\r\nend;");
+    window.ScanTestScriptVariables();
+    setParam(window, 0, tptString, "line one\nline two");
+    window.FileInfo().SetFileName(fileName);
+    ASSERT_TRUE(window.SaveTextToFile(false));
+
+    auto *reopened = new TFrmTestWindow("New");
+    reopened->LoadFromFile(fileName);
+    reopened->ShowInMainWindow();
+    EXPECT_EQ(reopened->SMSQLWinEditor().text(), window.SMSQLWinEditor().text());
+    ASSERT_EQ(reopened->params().rows.size(), 2u);
+    EXPECT_EQ(reopened->params().rows[0].Value, "line one\r\nline two");
+    EXPECT_EQ(reopened->FileInfo().fileName(), fileName);
+    EXPECT_FALSE(reopened->NeedSave());
+
+    QFile plain(folder.filePath("plain.sql"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("select 1\r\nfrom dual");
+    plain.close();
+    reopened->LoadFromFile(plain.fileName());
+    EXPECT_EQ(reopened->SMSQLWinEditor().text(), "select 1\r\nfrom dual");
+    EXPECT_TRUE(reopened->params().rows.empty());
+}
