@@ -2,9 +2,16 @@
 // tst_roundtrip_ms: its lines built, encoded and written, then read, decoded and parsed back (target
 // under 300 ms); script_roundtrip_ms: the same script text written and read as a plain script in the
 // same run; tst_ratio = tst_roundtrip_ms / script_roundtrip_ms (target at most 1.5).
+// run_overhead_ms: a run of "begin null; end;" through a test window on Demo (F8 to Execute on again)
+// less the same block executed directly on the window's session (target at most 5 ms).
 #include "core/files/ScriptFileFormat.h"
+#include "platform/oracle/statement/OracleSql.h"
+#include "plsql/testwindow/TFrmTestWindow.h"
 #include "plsql/testwindow/TestScriptFile.h"
+#include "platform/editor/SyntaxEditor.h"
 
+#include "DemoProgram.h"
+#include "GuiBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -90,8 +97,49 @@ void BM_TestScriptRoundTrip(benchmark::State &state)
     state.counters["tst_ratio"] = tstMs / scriptMs;
 }
 
-} // namespace
-
 BENCHMARK(BM_TestScriptRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+void BM_TestWindowRunOverhead(benchmark::State &state)
+{
+    constexpr int kRuns = 50;
+    static DemoProgram *program = new DemoProgram;
+    auto *window = new TFrmTestWindow(QStringLiteral("New"));
+    window->ShowInMainWindow();
+    window->SMSQLWinEditor().setText(QStringLiteral("begin null; end;"));
+    OracleSql direct(window->windowSession());
+    direct.setSql(QStringLiteral("begin null; end;"));
+    double windowMs = 0, directMs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kRuns; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            window->ExecuteSQL();
+            windowMs += clock.nsecsElapsed() / 1e6;
+            if (window->statusText() != QStringLiteral("Executed.")) {
+                state.SkipWithError("the window's run failed");
+                break;
+            }
+            // The window dropped its session after the block; the direct call gets it connected.
+            window->windowSession()->connect();
+            clock.restart();
+            direct.execute();
+            directMs += clock.nsecsElapsed() / 1e6;
+            window->windowSession()->disconnect();
+        }
+    }
+    const double runs = double(state.iterations()) * kRuns;
+    state.counters["window_run_ms"] = windowMs / runs;
+    state.counters["direct_run_ms"] = directMs / runs;
+    state.counters["run_overhead_ms"] = (windowMs - directMs) / runs;
+    window->RemoveCloseCheck();
+    delete window->parentWidget();
+    benchmark::DoNotOptimize(program);
+}
+BENCHMARK(BM_TestWindowRunOverhead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runGuiBenchmarks(argc, argv);
+}
