@@ -1,6 +1,8 @@
+#include "objects/operations/UObjectsOperations.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "plsql/testwindow/TestParamsModel.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
 #include <QCheckBox>
@@ -64,6 +66,36 @@ TEST_F(TestWindowTest, ABlockRunsWithTypedParametersAndShowsOutValuesAndOutput)
     EXPECT_FALSE(window.windowSession()->isConnected());
 }
 
+TEST_F(TestWindowTest, TheHtpPageIsCollectedAndRenderedWithoutScripts)
+{
+    TFrmTestWindow &window = newTestWindow();
+    window.htpOutputEnabled().setChecked(true);
+    window.SMSQLWinEditor().setText("begin htp.p('<b>Hi</b><script>x()</script>'); end;");
+    run(window);
+    EXPECT_EQ(window.statusText(), "Executed.") << messages.join("\n").toStdString();
+    EXPECT_EQ(window.htpEditor().text(), "<b>Hi</b><script>x()</script>\n");
+    EXPECT_TRUE(window.htpView().toHtml().contains("font-weight"));
+    EXPECT_FALSE(window.htpView().toPlainText().contains("x()"));
+
+    // A run that prints nothing leaves both empty.
+    window.SMSQLWinEditor().setText("begin null; end;");
+    run(window);
+    EXPECT_TRUE(window.htpEditor().text().isEmpty());
+    EXPECT_TRUE(window.htpView().toPlainText().isEmpty());
+}
+
+TEST_F(TestWindowTest, TheBrowsersTestOpensAWindowWithTheRoutinesParameters)
+{
+    GlobTestButton(wjFunction, "DEMO", "GET_DEPARTMENT_NAME", {});
+    auto *window = dynamic_cast<TFrmTestWindow *>(main->activeTaskWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->SMSQLWinEditor().text().contains("get_department_name", Qt::CaseInsensitive));
+    QStringList rows;
+    for (const TestParamRow &row : window->params().rows)
+        rows.append(row.Variable + u' ' + TestParamTypeName(row.Type) + u' ' + row.InOut);
+    EXPECT_EQ(rows, QStringList({"result String OUT", "P_DEPARTMENT_ID Integer IN"}));
+}
+
 TEST_F(TestWindowTest, AQueryFillsTheEmbeddedResultAndKeepsTheSession)
 {
     TFrmTestWindow &window = newTestWindow();
@@ -87,6 +119,10 @@ TEST_F(TestWindowTest, AFailedRunShowsTheErrorAndPutsTheCaretOnIt)
     EXPECT_EQ(window.statusText(), window.lastError());
     EXPECT_TRUE(window.statusText().contains("PLS-") || window.statusText().contains("ORA-"))
         << window.statusText().toStdString();
+    int line = -1, index = -1;
+    window.SMSQLWinEditor().getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1);
+    EXPECT_FALSE(window.CanCommitRollback());
     EXPECT_TRUE(window.CanExecute());
 }
 
