@@ -12,6 +12,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tesmora-build-times.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export CCACHE_DIR="$work/ccache"
+# The processors this script runs on are taken as its own: the rest of the machine's load must not
+# throttle the build measured.
+export TESMORA_LOAD_LIMIT=0
 sample=core/files/FileAccess.cpp
 
 timed() { # label command...: runs the command, prints wall and CPU time of it and its children
