@@ -4,8 +4,10 @@
 #include "core/text/EditorTexts.h"
 
 #include "platform/editor/Scintilla.h"
+#include "platform/editor/SyntaxEditor.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 
 namespace {
 
@@ -108,4 +110,13 @@ void UseFixedPitchFont(QsciScintilla &editor)
     if (QsciLexer *lexer = editor.lexer())
         lexer->setFont(fixed);
     editor.setFont(fixed);
+}
+
+void PlaceCaretCentered(SyntaxEditor &editor, int offset)
+{
+    editor.setCaretOffset(offset);
+    int line = 0, index = 0;
+    editor.getCursorPosition(&line, &index);
+    const long visible = editor.SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    editor.setFirstVisibleLine(std::max(0, line - int(visible / 2)));
 }

@@ -5,6 +5,7 @@
 
 class QObject;
 class QsciScintilla;
+class SyntaxEditor;
 
 // Editor positions as every helper and status bar shows them: 1-based lines and columns; the
 // editor's own are 0-based.
@@ -13,6 +14,8 @@ int GetCaretX(const QsciScintilla &editor);
 void SetCaretY(QsciScintilla &editor, int line);   // 1-based; the column is kept where possible
 void SetCaretX(QsciScintilla &editor, int column); // 1-based, on the current line
 void GotoEnd(QsciScintilla &editor);
+// Puts the caret at the character offset and scrolls its line to the middle of the editor.
+void PlaceCaretCentered(SyntaxEditor &editor, int offset);
 
 // Shows the editor's text in the system's fixed-pitch font at its current size, so that text laid
 // out in columns (query results, plan tables, reports) lines up whatever the preferences choose.

@@ -5,6 +5,7 @@
 #include "plsql/debug/TGlobBreakPointsListWj.h"
 #include "plsql/procwindow/TFrmProcWindow.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
+#include "plsql/wizard/ProgramUnitTemplates.h"
 
 namespace {
 
@@ -37,7 +38,13 @@ TFrmProcWindow &openNewWindow(const ProgramUnitRequest &request)
 
 bool ProgramUnitOpener::provides(ProgramUnitCommand command) const
 {
-    return command == ProgramUnitCommand::NewProgramWindow || command == ProgramUnitCommand::NewTestWindow;
+    return command == ProgramUnitCommand::NewProgramWindow || command == ProgramUnitCommand::NewTestWindow
+           || command == ProgramUnitCommand::TemplateWizard;
+}
+
+void ProgramUnitOpener::ShowPUTemplateWizard(TObjectTypeWj PUType)
+{
+    ::ShowPUTemplateWizard(PUType);
 }
 
 void ProgramUnitOpener::NewProgramWindow(const QString &caption)

@@ -2,13 +2,13 @@
 
 #include "core/services/ProgramUnitServices.h"
 
-// What the main window and the object library call of the program-unit and test windows. The
-// template wizard and the test manager are not here yet: their commands stay greyed.
+// What the main window and the object library call of the program-unit and test windows. The test
+// manager is not here yet: its command stays greyed.
 class ProgramUnitOpener : public ProgramUnitServices
 {
 public:
     bool provides(ProgramUnitCommand command) const override;
-    void ShowPUTemplateWizard(TObjectTypeWj) override {}
+    void ShowPUTemplateWizard(TObjectTypeWj PUType) override;
     void NewProgramWindow(const QString &caption) override;
     void NewTestWndFromObj(const QString &objText) override;
     void ShowTestManager() override {}

@@ -11,6 +11,8 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "plsql/debug/TGlobBreakPointsListWj.h"
+#include "plsql/navigator/CodeNavigatorPanel.h"
+#include "plsql/navigator/CodeNavigatorSettings.h"
 #include "plsql/procwindow/UnitErrorsGrid.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/TDM.h"
@@ -33,6 +35,7 @@ namespace {
 constexpr int kLoadingImage = 77;
 constexpr int kBreakpointImage = 119;
 constexpr int kTabWidth = 4;
+constexpr int kCodeNavigatorWidth = 200;
 
 QIcon kindImage(TObjectTypeWj kind)
 {
@@ -59,16 +62,6 @@ bool isTextKind(TObjectTypeWj kind)
 bool hasOwnTabImage(TObjectTypeWj kind)
 {
     return isTextKind(kind) || kind == wjMaterialized_View || kind == wjTrigger || kind == wjType;
-}
-
-// Puts the caret at the character offset and scrolls its line to the middle of the editor.
-void placeCaretCentered(SyntaxEditor &editor, int offset)
-{
-    editor.setCaretOffset(offset);
-    int line = 0, index = 0;
-    editor.getCursorPosition(&line, &index);
-    const long visible = editor.SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
-    editor.setFirstVisibleLine(std::max(0, line - int(visible / 2)));
 }
 
 } // namespace
@@ -110,9 +103,13 @@ void TFrmProcWindow::createLayout()
     m_errors1->setObjectName(QStringLiteral("DBGridErr1"));
     m_errors2 = new UnitErrorsGrid;
     m_errors2->setObjectName(QStringLiteral("DBGridErr2"));
-    m_tabSheet1 = createEditorPage(*m_synMemo1, *m_errors1);
+    m_navigator1 = new CodeNavigatorPanel(*this, *m_synMemo1, QString());
+    m_navigator2 = new CodeNavigatorPanel(*this, *m_synMemo2, QStringLiteral("2"));
+    m_tabSheet1 = createEditorPage(*m_synMemo1, *m_errors1, *m_navigator1, SplitterCN);
     m_tabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    m_tabSheet2 = createEditorPage(*m_synMemo2, *m_errors2);
+    SplitterCN->setObjectName(QStringLiteral("SplitterCN"));
+    m_tabSheet2 = createEditorPage(*m_synMemo2, *m_errors2, *m_navigator2, SplitterCN2);
+    SplitterCN2->setObjectName(QStringLiteral("SplitterCN2"));
     m_tabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     m_pageControl->addTab(m_tabSheet1, QString());
     m_pageControl->addTab(m_tabSheet2, QString());
@@ -136,17 +133,24 @@ void TFrmProcWindow::createLayout()
     connect(m_pageControl->tabBar(), &QWidget::customContextMenuRequested, this, &TFrmProcWindow::showTabMenu);
 }
 
-QWidget *TFrmProcWindow::createEditorPage(SyntaxEditor &editor, UnitErrorsGrid &errors)
+QWidget *TFrmProcWindow::createEditorPage(SyntaxEditor &editor, UnitErrorsGrid &errors, CodeNavigatorPanel &navigator,
+                                          QSplitter *&navigatorSplitter)
 {
     auto *page = new QWidget;
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = new QSplitter(Qt::Vertical, page);
+    navigatorSplitter = new QSplitter(Qt::Horizontal, page);
+    navigatorSplitter->addWidget(&navigator);
+    auto *splitter = new QSplitter(Qt::Vertical);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(&editor);
     splitter->addWidget(&errors);
     splitter->setStretchFactor(0, 1);
-    pageLayout->addWidget(splitter);
+    navigatorSplitter->addWidget(splitter);
+    navigatorSplitter->setStretchFactor(1, 1);
+    navigatorSplitter->setSizes({kCodeNavigatorWidth, 4 * kCodeNavigatorWidth});
+    pageLayout->addWidget(navigatorSplitter);
+    bindCodeNavigator(navigator);
     return page;
 }
 
@@ -227,6 +231,8 @@ void TFrmProcWindow::editorTextChanged(SyntaxEditor &editor)
 void TFrmProcWindow::tabChanged()
 {
     completion().hideDropDown();
+    if (m_pageControl->currentIndex() == 1 && m_navigator2->model().tree().isEmpty() && !m_navigator2->isHidden())
+        m_navigator2->RefreshCodeNavigator(true);
     updateCaretInfo();
     activeEditor()->setFocus();
     if (FrmMain)
@@ -301,14 +307,6 @@ void TFrmProcWindow::DelComment()
     TFrmMDIChildWithScript::DelComment();
 }
 
-void TFrmProcWindow::LoadFromFile(const QString &fileName)
-{
-    // A unit file goes whole into the first tab.
-    m_pageControl->setCurrentIndex(0);
-    loadFileIntoEditor(*m_synMemo1, fileName);
-    SetNeedSave(false);
-}
-
 void TFrmProcWindow::ShowLoading()
 {
     m_synMemo1->setText(QStringLiteral("Loading..."));
@@ -320,6 +318,7 @@ void TFrmProcWindow::Init()
     InitCaptionInfo();
     m_unit.FObjectOwner = DeleteKavichki(m_unit.FObjectOwner);
     m_unit.FObjectName = DeleteKavichki(m_unit.FObjectName);
+    showCodeNavigators(HasCodeNavigatorKind(m_unit.FObjectType));
     CheckForJavaSource();
     GetSourceCodeFromDB(m_sourceCode1, m_sourceCode2);
     m_synMemo2->setText(m_sourceCode2);
@@ -334,6 +333,7 @@ void TFrmProcWindow::Init()
     m_synMemo2->setReadOnly(m_unit.bReadOnly);
     SetNeedSave(false);
     SetNeedCompile(false);
+    applyCodeNavigatorSort(ReadCodeNavigatorSort());
     RefreshNotFullCompile(false);
 }
 
@@ -409,7 +409,7 @@ void TFrmProcWindow::LocateRequest(const ProgramUnitRequest &request)
     const bool bodyShown = bodyTabVisible() && m_synMemo2->length() > 0;
     const auto show = [this](int tab, int offset) {
         m_pageControl->setCurrentIndex(tab - 1);
-        placeCaretCentered(editorOfTab(tab), offset);
+        PlaceCaretCentered(editorOfTab(tab), offset);
     };
     if (!request.member.isEmpty()) {
         const int inBody = bodyShown ? UnitMemberOffset(m_synMemo2->text(), request.member, false) : -1;
@@ -426,7 +426,7 @@ void TFrmProcWindow::LocateRequest(const ProgramUnitRequest &request)
     if (request.line != -1) {
         SyntaxEditor &editor = *activeEditor();
         editor.setCursorPosition(std::max(request.line - 1, 0), 0);
-        placeCaretCentered(editor, editor.caretOffset());
+        PlaceCaretCentered(editor, editor.caretOffset());
     }
     SyntaxEditor &editor = *activeEditor();
     if (editor.isVisible() && editor.isEnabled())

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/services/ProgramUnitServices.h"
+#include "plsql/navigator/CodeNavigatorTree.h"
 #include "plsql/procwindow/CompileSession.h"
 #include "plsql/procwindow/ProgramUnitTexts.h"
 #include "plsql/procwindow/StatementWorker.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
+class CodeNavigatorPanel;
 class QLabel;
 class QMenu;
+class QSplitter;
+class QTreeView;
 class QStatusBar;
 class QTabWidget;
 class UnitErrorsGrid;
@@ -36,6 +40,8 @@ public:
     // the specification's DDL time.
     void Init();
     void InitCaptionInfo();
+    // Shows the code navigators only for packages and types and applies the stored sort order.
+    void InitCodeNavigators();
     // The unit's stored source as CREATE OR REPLACE texts: the specification (or the whole unit) and
     // the body of a package or type.
     void GetSourceCodeFromDB(QString &Source1, QString &Source2);
@@ -58,8 +64,34 @@ public:
     void SetStatusBarStatus(const QString &msg) override;
     void AddComment() override;
     void DelComment() override;
-    using TFrmMDIChildWithScript::LoadFromFile;
+
+    // Unit files: a package or type in one file (specification, "/", body, "/") or, by preference,
+    // in two, the body beside the specification under the body kind's extension.
     void LoadFromFile(const QString &fileName) override;
+    // Reloads the body tab from the separately saved body file.
+    void LoadFromFile2(const QString &fileName);
+    void LoadFromFile(const QString &fileName, int index) override;
+    bool SaveTextToFile(bool saveAs) override;
+    int GetSaveTextToFileFormatID() const override;
+    QString watchedText(int index) const override;
+    // A recently closed window's text: the specification, "/" and the body while the body tab shows.
+    QString closedWindowText() const override;
+    void restoreClosedWindowText(const QString &text) override;
+    void SeparateStringTo2Tab(const QString &Str);
+
+    // Code navigators, one beside each editor.
+    CodeNavigatorPanel &codeNavigator(int tab) const;
+    QTreeView &GetActiveCodeNavigator() const;
+    bool HasCodeNavigator() const override { return true; }
+    bool GetActiveCodeNavigatorVisible() const override;
+    void SetActiveCodeNavigatorVisible(bool AValue) override;
+    TCodeNavigatorSort codeNavigatorSort() const { return FCodeNavigatorSort; }
+    // Applies the order to both navigators and stores it when it changed.
+    void SetCodeNavigatorSort(TCodeNavigatorSort AValue);
+    // A test window calling the selected routine of the active navigator.
+    void CodeNavigatorTestClick();
+    // From a routine of the specification's navigator to the same routine in the body.
+    void TVCodeNavigatorDblClick();
 
     // Compile errors: reads both parts' errors into the grids; whether any is an error.
     void ShowError12();
@@ -93,7 +125,13 @@ protected:
 private:
     void createLayout();
     void createStatusBar();
-    QWidget *createEditorPage(SyntaxEditor &editor, UnitErrorsGrid &errors);
+    QWidget *createEditorPage(SyntaxEditor &editor, UnitErrorsGrid &errors, CodeNavigatorPanel &navigator,
+                              QSplitter *&navigatorSplitter);
+    void bindCodeNavigator(CodeNavigatorPanel &navigator);
+    void applyCodeNavigatorSort(TCodeNavigatorSort order);
+    void showCodeNavigators(bool visible);
+    void setUnitFileCaption(const TOraObjectWj &found);
+    bool chooseUnitFile(QString &fileName, bool twoFiles);
     void bindEditor(SyntaxEditor &editor);
     void setBodyTabVisible(bool visible);
     void editorTextChanged(SyntaxEditor &editor);
@@ -129,6 +167,11 @@ private:
 
     SyntaxEditor *m_synMemo1;
     SyntaxEditor *m_synMemo2;
+    CodeNavigatorPanel *m_navigator1 = nullptr;
+    CodeNavigatorPanel *m_navigator2 = nullptr;
+    QSplitter *SplitterCN = nullptr;
+    QSplitter *SplitterCN2 = nullptr;
+    TCodeNavigatorSort FCodeNavigatorSort = cnsNone;
     QTabWidget *m_pageControl = nullptr;
     QWidget *m_tabSheet1 = nullptr;
     QWidget *m_tabSheet2 = nullptr;

@@ -163,6 +163,9 @@ void EditorContextMenu::build()
     on(named(selection->addAction(QStringLiteral("Comment")), "miComment"), [this] { m_window.AddComment(); });
     on(named(selection->addAction(QStringLiteral("UnComment")), "miUnComment"), [this] { m_window.DelComment(); });
 
+    QAction *navigator = named(m.addAction(QStringLiteral("Show Code Navigator")), "miShowCodeNavigator");
+    navigator->setCheckable(true);
+    connect(navigator, &QAction::triggered, this, [this](bool visible) { m_window.SetActiveCodeNavigatorVisible(visible); });
     QAction *gutter = named(m.addAction(QStringLiteral("Gutter")), "miGutter");
     gutter->setCheckable(true);
     connect(gutter, &QAction::toggled, this, [this](bool visible) {
@@ -312,6 +315,9 @@ void EditorContextMenu::showObjectItems(SyntaxEditor &editor, int offset)
         const QSignalBlocker quiet(gutter);
         gutter->setChecked(editor.isGutterVisible());
     }
+    QAction *navigator = item(QStringLiteral("miShowCodeNavigator"));
+    navigator->setVisible(m_window.HasCodeNavigator());
+    navigator->setChecked(m_window.HasCodeNavigator() && m_window.GetActiveCodeNavigatorVisible());
     show("miZoom", Preferences().boolean(QStringLiteral("CBUIEditorScrollText")));
     const bool cache = Preferences().boolean(QStringLiteral("CBCodeAssistantUseCache"));
     show("miResetCache", cache);

@@ -86,6 +86,10 @@ void ScriptEditorEvents::bind(SyntaxEditor &editor)
     editor.SendScintilla(QsciScintilla::SCI_INDICSETFORE, kSyncRangeIndicator, QColor(0xC0, 0xC0, 0xC0));
     editor.SendScintilla(QsciScintilla::SCI_INDICSETALPHA, kSyncRangeIndicator, 40L);
     editor.SendScintilla(QsciScintilla::SCI_INDICSETUNDER, kSyncRangeIndicator, 1L);
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, kSpanIndicator, long(QsciScintilla::INDIC_STRAIGHTBOX));
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETFORE, kSpanIndicator, QColor(0xFF, 0xD8, 0x60));
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETALPHA, kSpanIndicator, 70L);
+    editor.SendScintilla(QsciScintilla::SCI_INDICSETUNDER, kSpanIndicator, 1L);
     editor.markerDefine(QsciScintilla::RightArrow, kSyncCreateMarker);
     editor.markerDefine(QsciScintilla::Minus, kSyncRemoveMarker);
     editor.setMarginMarkerMask(SyntaxEditor::kSymbolMargin, editor.marginMarkerMask(SyntaxEditor::kSymbolMargin)
@@ -173,6 +177,22 @@ void ScriptEditorEvents::SetHltToken(SyntaxEditor &editor, int token)
     editor.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kLinkIndicator);
     editor.SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, start, end - start);
     editor.viewport()->setCursor(Qt::PointingHandCursor);
+}
+
+void ScriptEditorEvents::SetHltTokenPoint(SyntaxEditor &editor, int start, int end)
+{
+    if (m_spanEditor) {
+        m_spanEditor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kSpanIndicator);
+        m_spanEditor->SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, 0L,
+                                    m_spanEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    }
+    m_spanEditor = &editor;
+    if (start < 0 || end <= start)
+        return;
+    const long from = positionFromCharOffset(editor, start);
+    const long to = positionFromCharOffset(editor, end);
+    editor.SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, kSpanIndicator);
+    editor.SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, from, to - from);
 }
 
 // Puts the caret on a declaration, its line in the middle of the view.

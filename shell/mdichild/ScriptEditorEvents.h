@@ -25,6 +25,7 @@ public:
     static constexpr int kLinkIndicator = 13;
     static constexpr int kVariableIndicator = 14;
     static constexpr int kSyncRangeIndicator = 15;
+    static constexpr int kSpanIndicator = 16;
     static constexpr int kSyncCreateMarker = 13;
     static constexpr int kSyncRemoveMarker = 14;
 
@@ -38,6 +39,10 @@ public:
     QList<SyntaxEditor *> boundEditors() const;
     // The editor the user last worked in.
     SyntaxEditor *currentEditor() const { return m_current; }
+    void setCurrentEditor(SyntaxEditor &editor) { m_current = &editor; }
+    // Highlights the characters [start, end) of the editor, end within its text (a declaration the
+    // code navigator points at), removing any earlier span; (-1, -1) only removes it.
+    void SetHltTokenPoint(SyntaxEditor &editor, int start, int end);
 
     const QString &highlightedVariable() const { return FHightLightVariable; }
     void UpdateHightLightVariable(SyntaxEditor &editor);
@@ -91,6 +96,7 @@ private:
     TFrmMDIChildWithScript &m_window;
     QPointer<SyntaxEditor> m_current;
     QPointer<SyntaxEditor> m_hltEditor;
+    QPointer<SyntaxEditor> m_spanEditor;
     int FHltToken = -1;
     QString FHightLightVariable;
     bool m_placingSyncCarets = false;

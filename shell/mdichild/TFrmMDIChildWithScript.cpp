@@ -238,6 +238,21 @@ bool TFrmMDIChildWithScript::chooseFileToSave(QString &fileName)
     return true;
 }
 
+QString TFrmMDIChildWithScript::closedWindowText() const
+{
+    const SyntaxEditor *editor = scriptEditor(0);
+    return editor ? editor->text() : QString();
+}
+
+void TFrmMDIChildWithScript::restoreClosedWindowText(const QString &text)
+{
+    showScriptPart(0);
+    if (SyntaxEditor *editor = scriptEditor(0)) {
+        editor->setText(text);
+        editor->setModified(false);
+    }
+}
+
 QString TFrmMDIChildWithScript::fileTextOf(const QsciScintilla &editor) const
 {
     return editor.text();
@@ -245,8 +260,12 @@ QString TFrmMDIChildWithScript::fileTextOf(const QsciScintilla &editor) const
 
 bool TFrmMDIChildWithScript::writeEditorToFile(QsciScintilla &editor, const QString &fileName)
 {
+    return writeTextToFile(editor, fileTextOf(editor), fileName);
+}
+
+bool TFrmMDIChildWithScript::writeTextToFile(QsciScintilla &editor, const QString &text, const QString &fileName)
+{
     ScriptFileFormat format = fileFormat(editor);
-    const QString text = fileTextOf(editor);
     const QString unwritable = UnwritableCharacters(text, format.encoding);
     if (!unwritable.isEmpty()) {
         const QString question = QStringLiteral("The text holds characters that cannot be written in %1: %2\r\n"

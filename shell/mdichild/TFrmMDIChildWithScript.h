@@ -80,9 +80,20 @@ public:
     // The file kind (settings table of file kinds) the save dialog offers.
     virtual int GetSaveTextToFileFormatID() const { return 1; }
 
+    // The text the recently closed windows keep of the window, and how a reopened window takes it
+    // back: the main editor's text unless the window shows more.
+    virtual QString closedWindowText() const;
+    virtual void restoreClosedWindowText(const QString &text);
+
     // The parameter rows a session backup keeps with the window; none for windows without them.
     virtual std::optional<QList<BackupVariable>> backupVariables() const { return std::nullopt; }
     virtual void restoreBackupVariables(const QList<BackupVariable> &) {}
+
+    // The code navigator beside the active editor, for windows that have one (the editor menu's
+    // "Show Code Navigator").
+    virtual bool HasCodeNavigator() const { return false; }
+    virtual bool GetActiveCodeNavigatorVisible() const { return false; }
+    virtual void SetActiveCodeNavigatorVisible(bool) {}
 
     bool CanAddDelComments() const override { return FCanAddDelComments; }
     void SetCanAddDelComments(bool value);
@@ -129,6 +140,8 @@ protected:
     // Writes the editor's text to the file in its format; false when the user declined to change an
     // encoding that cannot hold the text. Throws Error on a write failure.
     bool writeEditorToFile(QsciScintilla &editor, const QString &fileName);
+    // The same for a text built from the editor's (a program unit's file layout), in its format.
+    bool writeTextToFile(QsciScintilla &editor, const QString &text, const QString &fileName);
 
     OracleSql Q_DBMS_Output;
     OracleSql Qlocal_transaction_id;

@@ -85,8 +85,10 @@ bool textNeedsSaving(const QString &text, const QString &fileName)
     }
 }
 
-// A new window of the kind showing the texts under the caption's part after " - ".
-TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const BackupWindow &saved, const QString &fileName)
+// A new window of the kind showing the texts under the caption's part after " - "; a recently closed
+// window's one text is split by the window itself.
+TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const BackupWindow &saved, const QString &fileName,
+                                   bool closedWindow = false)
 {
     const QString &caption = saved.caption;
     const QString &text = saved.script1;
@@ -99,7 +101,9 @@ TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const BackupWin
     } else if (kind.takesSavedCaption) {
         window->SetPanelCaption(dash < 0 ? QStringLiteral("New") : caption.mid(dash + 3), false);
     }
-    for (int part = 0; part < 2; ++part) {
+    if (closedWindow)
+        window->restoreClosedWindowText(text);
+    for (int part = closedWindow ? 2 : 0; part < 2; ++part) {
         const std::optional<QString> partText = part == 0 ? std::optional<QString>(text) : secondText;
         if (!partText)
             continue;
@@ -249,7 +253,7 @@ void ProgramSessionRestore::SaveScriptOnCloseWindow(TaskWindow &task)
     if (!editor)
         return;
     try {
-        m_recentlyClosed.SaveScriptOnCloseWindow(kind->caption, window->windowTitle(), editor->text(),
+        m_recentlyClosed.SaveScriptOnCloseWindow(kind->caption, window->windowTitle(), window->closedWindowText(),
                                                  Preferences().integer(QStringLiteral("SECountSaveWindowsScripts")));
     } catch (const Error &error) {
         ShowErrorMsg(error.message());
@@ -290,6 +294,6 @@ void ProgramSessionRestore::LoadRecentlyClosedWindowMenuItemClick(const ClosedWi
         BackupWindow closed;
         closed.caption = entry.caption;
         closed.script1 = text;
-        openWindow(*kind, closed, QString());
+        openWindow(*kind, closed, QString(), true);
     }
 }

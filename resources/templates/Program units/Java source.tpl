@@ -1,0 +1,6 @@
+create or replace and compile java source named [Name] as
+// Created [Date] [Time] by [OSUSER]
+public class [Class]
+{
+  [mouse position]
+}
