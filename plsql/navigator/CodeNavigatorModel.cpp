@@ -2,10 +2,11 @@
 
 #include "core/images/ProgramImages.h"
 
-void CodeNavigatorModel::setTree(CodeNavigatorTree tree)
+void CodeNavigatorModel::setTree(CodeNavigatorTree tree, PlsqlAnalysis *analysis)
 {
     beginResetModel();
     m_tree = std::move(tree);
+    m_analysis = analysis;
     indexRows();
     endResetModel();
 }
@@ -21,13 +22,11 @@ void CodeNavigatorModel::sort(TCodeNavigatorSort order)
 void CodeNavigatorModel::indexRows()
 {
     m_rowOf.assign(m_tree.nodes().size(), 0);
-    const auto number = [this](const std::vector<int> &siblings) {
+    for (int parent = -1; parent < int(m_tree.nodes().size()); ++parent) {
+        const std::span<const int> siblings = m_tree.childrenOf(parent);
         for (size_t row = 0; row < siblings.size(); ++row)
             m_rowOf[size_t(siblings[row])] = int(row);
-    };
-    number(m_tree.roots());
-    for (const CodeNavigatorNode &node : m_tree.nodes())
-        number(node.children);
+    }
 }
 
 int CodeNavigatorModel::nodeOf(const QModelIndex &index) const
@@ -44,7 +43,7 @@ QModelIndex CodeNavigatorModel::indexOfNode(int node) const
 
 QModelIndex CodeNavigatorModel::index(int row, int column, const QModelIndex &parent) const
 {
-    const std::vector<int> &siblings = m_tree.childrenOf(nodeOf(parent));
+    const std::span<const int> siblings = m_tree.childrenOf(nodeOf(parent));
     if (column != 0 || row < 0 || size_t(row) >= siblings.size())
         return {};
     return createIndex(row, 0, quintptr(siblings[size_t(row)]));
@@ -80,7 +79,7 @@ QVariant CodeNavigatorModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         return node.ImageIndex < 0 ? QVariant() : QVariant(ProgramImages::objectImage(node.ImageIndex));
     case Qt::ToolTipRole:
-        return node.sHint.isEmpty() ? QVariant() : QVariant(node.sHint);
+        return node.declaration && m_analysis ? QVariant(CodeNavigatorTree::GetTagStr(node, *m_analysis)) : QVariant();
     default:
         return {};
     }

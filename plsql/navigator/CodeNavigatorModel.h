@@ -12,7 +12,8 @@ class CodeNavigatorModel : public QAbstractItemModel
 public:
     using QAbstractItemModel::QAbstractItemModel;
 
-    void setTree(CodeNavigatorTree tree);
+    // The tree and the analysis it was built from, which gives the hints as they are asked for.
+    void setTree(CodeNavigatorTree tree, PlsqlAnalysis *analysis);
     void sort(TCodeNavigatorSort order);
     const CodeNavigatorTree &tree() const { return m_tree; }
 
@@ -30,5 +31,6 @@ private:
     void indexRows();
 
     CodeNavigatorTree m_tree;
+    PlsqlAnalysis *m_analysis = nullptr;
     std::vector<int> m_rowOf; // a node's row among its siblings
 };

@@ -163,15 +163,13 @@ void CodeNavigatorPanel::RefreshCodeNavigator(bool drawTree)
     m_lastRefresh.start();
     if (!analysis)
         return;
-    if (!drawTree) {
-        if (CodeNavigatorTree::fingerprint(*analysis) != m_fingerprint)
-            RefreshCodeNavigator(true);
+    QString fingerprint = CodeNavigatorTree::fingerprint(*analysis);
+    if (!drawTree && fingerprint == m_fingerprint)
         return;
-    }
+    m_fingerprint = std::move(fingerprint);
     CodeNavigatorTree tree = CodeNavigatorTree::build(*analysis);
     tree.sort(m_sort);
-    m_fingerprint = tree.fingerprintText();
-    m_model.setTree(std::move(tree));
+    m_model.setTree(std::move(tree), analysis);
     m_haveInvisibleNodes = false;
     ApplyNavigatorFilter();
     if (m_editor.isVisible()) {

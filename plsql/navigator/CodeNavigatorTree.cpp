@@ -13,118 +13,127 @@ using K = BlockRuleKind;
 // The fingerprint's kind digits.
 enum class DeclarationKind { Data = 1, Routine = 2, Type = 3, Cursor = 4 };
 
-bool isComment(PlsqlAnalysis &analysis, int token)
+// The completed analysis read directly, without a completion check on every lookup.
+class AnalysisView
 {
-    return analysis.tokens()[size_t(token)].kind == TokenKind::Comment;
-}
-
-// The significant token after `token`; -1 past the end.
-int nextSignificantToken(PlsqlAnalysis &analysis, int token)
-{
-    const int count = int(analysis.tokens().size());
-    for (int t = token + 1; t < count; ++t) {
-        if (!isComment(analysis, t))
-            return t;
+public:
+    explicit AnalysisView(PlsqlAnalysis &analysis)
+        : ranges(analysis.ranges())
+        , tokens(analysis.tokens())
+        , text(analysis.text())
+    {
     }
-    return -1;
-}
 
-QString tokenString(PlsqlAnalysis &analysis, int token)
-{
-    return token < 0 ? QString() : analysis.tokenText(token).toString();
-}
-
-// A routine's name: the word after PROCEDURE or FUNCTION, the part after "owner." when there is one.
-QString routineName(PlsqlAnalysis &analysis, const TextRange &range)
-{
-    const int name = nextSignificantToken(analysis, range.firstToken);
-    const int dot = name < 0 ? -1 : nextSignificantToken(analysis, name);
-    if (dot >= 0 && analysis.tokenText(dot) == u".") {
-        if (const int afterDot = nextSignificantToken(analysis, dot); afterDot >= 0)
-            return tokenString(analysis, afterDot);
+    QStringView tokenText(int token) const
+    {
+        return token < 0 ? QStringView() : tokens[size_t(token)].textIn(text);
     }
-    return tokenString(analysis, name);
-}
 
-// A declaration's text as its hint shows it: the tokens with one blank between them, none before ";"
-// and none inside an operator.
-QString declarationHint(PlsqlAnalysis &analysis, const TextRange &range)
-{
-    const std::vector<PlsqlToken> &tokens = analysis.tokens();
-    QString hint = tokenString(analysis, range.firstToken);
-    const int last = std::min(range.lastToken, int(tokens.size()) - 1);
-    int previous = range.firstToken;
-    for (int t = range.firstToken + 1; t <= last; ++t) {
-        if (isComment(analysis, t))
-            continue;
-        const QStringView text = analysis.tokenText(t);
-        // The symbols of one operator (":=") are tokens of their own but stay together.
-        const bool joined = tokens[size_t(previous)].end() == tokens[size_t(t)].start
-                            && tokens[size_t(previous)].kind == TokenKind::Symbol && tokens[size_t(t)].kind == TokenKind::Symbol;
-        if (text != u";" && !joined)
-            hint += u' ';
-        hint += text;
-        previous = t;
-    }
-    return hint;
-}
-
-int parentRule(PlsqlAnalysis &analysis, const TextRange &range, K kind)
-{
-    if (range.parent < 0)
+    // The significant token after `token`; -1 past the end.
+    int nextSignificant(int token) const
+    {
+        for (size_t t = size_t(token) + 1; t < tokens.size(); ++t) {
+            if (tokens[t].kind != TokenKind::Comment)
+                return int(t);
+        }
         return -1;
-    return analysis.ranges()[size_t(range.parent)].rule->kind == kind ? range.parent : -1;
-}
+    }
+
+    int parentOfRule(const TextRange &range, K kind) const
+    {
+        return range.parent >= 0 && ranges[size_t(range.parent)].rule->kind == kind ? range.parent : -1;
+    }
+
+    // A routine's name: the word after PROCEDURE or FUNCTION, the part after "owner." when there is one.
+    QStringView routineName(const TextRange &range) const
+    {
+        const int name = nextSignificant(range.firstToken);
+        const int dot = name < 0 ? -1 : nextSignificant(name);
+        if (dot >= 0 && tokenText(dot) == u".") {
+            if (const int afterDot = nextSignificant(dot); afterDot >= 0)
+                return tokenText(afterDot);
+        }
+        return tokenText(name);
+    }
+
+    QStringView declarationName(const TextRange &range, DeclarationKind kind) const
+    {
+        switch (kind) {
+        case DeclarationKind::Data:
+            return tokenText(range.firstToken);
+        case DeclarationKind::Routine:
+            return routineName(range);
+        default:
+            return tokenText(nextSignificant(range.firstToken));
+        }
+    }
+
+    // The declaration ranges in analysis order, each with its kind; what the fingerprint and the tree
+    // both walk.
+    template<class Visit>
+    void forEachDeclaration(Visit &&visit) const
+    {
+        for (const TextRange &range : ranges) {
+            switch (range.rule->kind) {
+            case K::Variable:
+                if (parentOfRule(range, K::OpenParenthesis) >= 0)
+                    break; // a parameter
+                [[fallthrough]];
+            case K::ConstantStart:
+                visit(range, DeclarationKind::Data);
+                break;
+            case K::FunctionStart:
+                visit(range, DeclarationKind::Routine);
+                break;
+            case K::TypeStart:
+                visit(range, DeclarationKind::Type);
+                break;
+            case K::CursorStart:
+                visit(range, DeclarationKind::Cursor);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    const std::vector<TextRange> &ranges;
+    const std::vector<PlsqlToken> &tokens;
+    const QString &text;
+};
 
 void appendFingerprint(QString &fingerprint, int index, DeclarationKind kind, QStringView name)
 {
-    fingerprint += u';';
-    fingerprint += QString::number(index);
-    fingerprint += u';';
-    fingerprint += QChar(u'0' + int(kind));
-    fingerprint += u';';
-    fingerprint += name;
+    // ";" index ";" kind ";" written back to front, then appended at once.
+    char16_t head[16];
+    int start = 16;
+    head[--start] = u';';
+    head[--start] = char16_t(u'0' + int(kind));
+    head[--start] = u';';
+    do {
+        head[--start] = char16_t(u'0' + index % 10);
+        index /= 10;
+    } while (index > 0);
+    head[--start] = u';';
+    fingerprint.append(QStringView(head + start, 16 - start));
+    fingerprint.append(name);
 }
 
-// The declaration ranges in analysis order, each with its kind; what the fingerprint and the tree
-// both walk.
-template<class Visit>
-void forEachDeclaration(PlsqlAnalysis &analysis, Visit &&visit)
+int imageOf(TObjectTypeWj kind)
 {
-    const std::vector<TextRange> &ranges = analysis.ranges();
-    for (const TextRange &range : ranges) {
-        switch (range.rule->kind) {
-        case K::Variable:
-            if (parentRule(analysis, range, K::OpenParenthesis) >= 0)
-                break; // a parameter
-            [[fallthrough]];
-        case K::ConstantStart:
-            visit(range, DeclarationKind::Data);
-            break;
-        case K::FunctionStart:
-            visit(range, DeclarationKind::Routine);
-            break;
-        case K::TypeStart:
-            visit(range, DeclarationKind::Type);
-            break;
-        case K::CursorStart:
-            visit(range, DeclarationKind::Cursor);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-QString declarationName(PlsqlAnalysis &analysis, const TextRange &range, DeclarationKind kind)
-{
+    static const int procedure = GetObjectDefImageIndex(wjProcedure, oswjNormal);
+    static const int function = GetObjectDefImageIndex(wjFunction, oswjNormal);
+    static const int unknown = GetObjectDefImageIndex(wjUnknown, oswjNormal);
+    static const int type = GetObjectDefImageIndex(wjType, oswjNormal);
     switch (kind) {
-    case DeclarationKind::Data:
-        return tokenString(analysis, range.firstToken);
-    case DeclarationKind::Routine:
-        return routineName(analysis, range);
+    case wjProcedure:
+        return procedure;
+    case wjFunction:
+        return function;
+    case wjType:
+        return type;
     default:
-        return tokenString(analysis, nextSignificantToken(analysis, range.firstToken));
+        return unknown;
     }
 }
 
@@ -148,40 +157,44 @@ bool HasCodeNavigatorKind(TObjectTypeWj kind)
 class CodeNavigatorTree::Builder
 {
 public:
-    Builder(CodeNavigatorTree &tree, PlsqlAnalysis &analysis) : m_tree(tree), m_analysis(analysis) {}
-
-    void add(const TextRange &range, DeclarationKind kind, QString name)
+    Builder(CodeNavigatorTree &tree, const AnalysisView &analysis)
+        : m_tree(tree)
+        , m_analysis(analysis)
+        , m_routineOf(analysis.ranges.size(), -1)
+        , m_groupOf(analysis.ranges.size(), -1)
     {
-        appendFingerprint(m_tree.m_fingerprint, range.index, kind, name);
+        m_tree.m_nodes.reserve(analysis.ranges.size() / 2);
+    }
+
+    void add(const TextRange &range, DeclarationKind kind)
+    {
+        const QStringView name = m_analysis.declarationName(range, kind);
         CodeNavigatorNode node;
-        node.Caption = std::move(name);
+        node.Caption = name.toString();
         node.Light = true;
         node.GotoPos = true;
         node.pRange = range.index;
         node.pRangeStartPos = range.startOffset;
         switch (kind) {
-        case DeclarationKind::Data: {
-            const bool constant = range.rule->kind == K::ConstantStart;
-            node.ImageIndex = constant ? kConstantImage : kVariableImage;
-            node.sHint = declarationHint(m_analysis, range);
+        case DeclarationKind::Data:
+            node.declaration = true;
+            node.ImageIndex = range.rule->kind == K::ConstantStart ? kConstantImage : kVariableImage;
             append(std::move(node), groupFor(range));
             break;
-        }
         case DeclarationKind::Routine: {
-            const PlsqlToken &first = m_analysis.tokens()[size_t(range.firstToken)];
-            node.TypeWj = first.word == BlockWord::Procedure ? wjProcedure
-                          : first.word == BlockWord::Function ? wjFunction
-                                                              : wjUnknown;
-            node.ImageIndex = GetObjectDefImageIndex(node.TypeWj, oswjNormal);
+            const BlockWord word = m_analysis.tokens[size_t(range.firstToken)].word;
+            node.TypeWj = word == BlockWord::Procedure ? wjProcedure : word == BlockWord::Function ? wjFunction : wjUnknown;
+            node.ImageIndex = imageOf(node.TypeWj);
+            const bool routine = node.TypeWj != wjUnknown;
             const int index = append(std::move(node), -1);
-            if (m_tree.node(index).TypeWj != wjUnknown)
-                m_routineOf.insert(range.index, index);
+            if (routine)
+                m_routineOf[size_t(range.index)] = index;
             break;
         }
         case DeclarationKind::Type:
             node.TypeWj = wjType;
-            node.ImageIndex = GetObjectDefImageIndex(wjType, oswjNormal);
-            append(std::move(node), range.parent < 0 ? -1 : m_routineOf.value(range.parent, -1));
+            node.ImageIndex = imageOf(wjType);
+            append(std::move(node), range.parent < 0 ? -1 : m_routineOf[size_t(range.parent)]);
             break;
         case DeclarationKind::Cursor:
             node.TypeWj = wjCursor;
@@ -190,13 +203,40 @@ public:
         }
     }
 
-    // The unit's own group goes first among the roots.
+    // Lays the children out by parent, in the order they were added, with the unit's own group first
+    // among the roots.
     void finish()
     {
-        std::vector<int> &roots = m_tree.m_roots;
-        const auto group = std::find_if(roots.begin(), roots.end(), [this](int n) { return m_tree.node(n).group; });
-        if (group != roots.end())
-            std::rotate(roots.begin(), group, group + 1);
+        std::vector<CodeNavigatorNode> &nodes = m_tree.m_nodes;
+        int roots = 0;
+        for (const CodeNavigatorNode &n : nodes) {
+            if (n.parent < 0)
+                ++roots;
+            else
+                ++nodes[size_t(n.parent)].childCount;
+        }
+        int next = roots;
+        for (CodeNavigatorNode &n : nodes) {
+            n.firstChild = next;
+            next += n.childCount;
+            n.childCount = 0;
+        }
+        m_tree.m_rootCount = roots;
+        m_tree.m_children.assign(size_t(next), -1);
+        int root = 0;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const int parent = nodes[i].parent;
+            if (parent < 0) {
+                m_tree.m_children[size_t(root++)] = int(i);
+            } else {
+                CodeNavigatorNode &owner = nodes[size_t(parent)];
+                m_tree.m_children[size_t(owner.firstChild + owner.childCount++)] = int(i);
+            }
+        }
+        const std::span<int> rootNodes = m_tree.mutableChildrenOf(-1);
+        const auto group = std::find_if(rootNodes.begin(), rootNodes.end(), [this](int n) { return m_tree.node(n).group; });
+        if (group != rootNodes.end())
+            std::rotate(rootNodes.begin(), group, group + 1);
     }
 
 private:
@@ -205,27 +245,25 @@ private:
         const int index = int(m_tree.m_nodes.size());
         node.parent = parent;
         m_tree.m_nodes.push_back(std::move(node));
-        (parent < 0 ? m_tree.m_roots : m_tree.m_nodes[size_t(parent)].children).push_back(index);
         return index;
     }
 
     // The "Declaration" group of a routine's own declarations, or the unit's.
     int groupFor(const TextRange &range)
     {
-        const int routine = parentRule(m_analysis, range, K::FunctionStart);
+        const int routine = m_analysis.parentOfRule(range, K::FunctionStart);
         if (routine < 0) {
             if (m_unitGroup < 0)
                 m_unitGroup = append(groupNode(-1), -1);
             return m_unitGroup;
         }
-        if (const auto found = m_groupOf.constFind(routine); found != m_groupOf.cend())
-            return *found;
-        const int group = append(groupNode(routine), m_routineOf.value(routine, -1));
-        m_groupOf.insert(routine, group);
+        int &group = m_groupOf[size_t(routine)];
+        if (group < 0)
+            group = append(groupNode(routine), m_routineOf[size_t(routine)]);
         return group;
     }
 
-    CodeNavigatorNode groupNode(int routineRange)
+    CodeNavigatorNode groupNode(int routineRange) const
     {
         CodeNavigatorNode node;
         node.Caption = QString::fromLatin1(kGroupCaption);
@@ -233,38 +271,75 @@ private:
         node.ImageIndex = kGroupImage;
         node.GotoPos = true;
         node.pRange = routineRange;
-        node.pRangeStartPos = routineRange < 0 ? 0 : m_analysis.ranges()[size_t(routineRange)].startOffset;
+        node.pRangeStartPos = routineRange < 0 ? 0 : m_analysis.ranges[size_t(routineRange)].startOffset;
         return node;
     }
 
     CodeNavigatorTree &m_tree;
-    PlsqlAnalysis &m_analysis;
-    QHash<int, int> m_routineOf; // routine range -> its node
-    QHash<int, int> m_groupOf;   // routine range -> its group node
+    const AnalysisView &m_analysis;
+    std::vector<int> m_routineOf; // by range: its routine node
+    std::vector<int> m_groupOf;   // by routine range: its group node
     int m_unitGroup = -1;
 };
 
 QString CodeNavigatorTree::fingerprint(PlsqlAnalysis &analysis)
 {
+    const AnalysisView view(analysis);
     QString fingerprint;
-    forEachDeclaration(analysis, [&](const TextRange &range, DeclarationKind kind) {
-        if (kind == DeclarationKind::Data)
-            appendFingerprint(fingerprint, range.index, kind, analysis.tokenText(range.firstToken));
-        else
-            appendFingerprint(fingerprint, range.index, kind, declarationName(analysis, range, kind));
+    fingerprint.reserve(qsizetype(view.ranges.size()) * 8);
+    view.forEachDeclaration([&](const TextRange &range, DeclarationKind kind) {
+        appendFingerprint(fingerprint, range.index, kind, view.declarationName(range, kind));
     });
     return fingerprint;
 }
 
 CodeNavigatorTree CodeNavigatorTree::build(PlsqlAnalysis &analysis)
 {
+    const AnalysisView view(analysis);
     CodeNavigatorTree tree;
-    Builder builder(tree, analysis);
-    forEachDeclaration(analysis, [&](const TextRange &range, DeclarationKind kind) {
-        builder.add(range, kind, declarationName(analysis, range, kind));
-    });
+    Builder builder(tree, view);
+    view.forEachDeclaration([&](const TextRange &range, DeclarationKind kind) { builder.add(range, kind); });
     builder.finish();
     return tree;
+}
+
+QString CodeNavigatorTree::GetTagStr(const CodeNavigatorNode &node, PlsqlAnalysis &analysis)
+{
+    const AnalysisView view(analysis);
+    if (!node.declaration || node.pRange < 0 || size_t(node.pRange) >= view.ranges.size())
+        return {};
+    const TextRange &range = view.ranges[size_t(node.pRange)];
+    const std::vector<PlsqlToken> &tokens = view.tokens;
+    QString hint = view.tokenText(range.firstToken).toString();
+    const int last = std::min(range.lastToken, int(tokens.size()) - 1);
+    int previous = range.firstToken;
+    for (int t = range.firstToken + 1; t <= last; ++t) {
+        if (tokens[size_t(t)].kind == TokenKind::Comment)
+            continue;
+        const QStringView text = view.tokenText(t);
+        // The symbols of one operator (":=") are tokens of their own but stay together.
+        const bool joined = tokens[size_t(previous)].end() == tokens[size_t(t)].start
+                            && tokens[size_t(previous)].kind == TokenKind::Symbol && tokens[size_t(t)].kind == TokenKind::Symbol;
+        if (text != u";" && !joined)
+            hint += u' ';
+        hint += text;
+        previous = t;
+    }
+    return hint;
+}
+
+std::span<const int> CodeNavigatorTree::childrenOf(int parent) const
+{
+    if (parent < 0)
+        return {m_children.data(), size_t(m_rootCount)};
+    const CodeNavigatorNode &owner = node(parent);
+    return {m_children.data() + owner.firstChild, size_t(owner.childCount)};
+}
+
+std::span<int> CodeNavigatorTree::mutableChildrenOf(int parent)
+{
+    const std::span<const int> children = childrenOf(parent);
+    return {m_children.data() + (children.data() - m_children.data()), children.size()};
 }
 
 void CodeNavigatorTree::sort(TCodeNavigatorSort order)
@@ -275,21 +350,23 @@ void CodeNavigatorTree::sort(TCodeNavigatorSort order)
         const int compared = node(a).Caption.compare(node(b).Caption, Qt::CaseSensitive);
         return order == cnsAsc ? compared < 0 : compared > 0;
     };
-    std::stable_sort(m_roots.begin(), m_roots.end(), byCaption);
-    for (CodeNavigatorNode &n : m_nodes)
-        std::stable_sort(n.children.begin(), n.children.end(), byCaption);
+    for (int parent = -1; parent < int(m_nodes.size()); ++parent) {
+        const std::span<int> children = mutableChildrenOf(parent);
+        std::stable_sort(children.begin(), children.end(), byCaption);
+    }
 }
 
 std::vector<int> CodeNavigatorTree::treeOrder() const
 {
     std::vector<int> order;
     order.reserve(m_nodes.size());
-    std::vector<int> pending(m_roots.rbegin(), m_roots.rend());
+    const std::span<const int> roots = childrenOf(-1);
+    std::vector<int> pending(roots.rbegin(), roots.rend());
     while (!pending.empty()) {
         const int n = pending.back();
         pending.pop_back();
         order.push_back(n);
-        const std::vector<int> &children = node(n).children;
+        const std::span<const int> children = childrenOf(n);
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
     return order;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <climits>
+#include <span>
 #include <vector>
 
 class PlsqlAnalysis;
@@ -19,19 +20,20 @@ bool HasCodeNavigatorKind(TObjectTypeWj kind);
 struct CodeNavigatorNode
 {
     QString Caption;
-    QString sHint;
     TObjectTypeWj TypeWj = wjUnknown;
     int ImageIndex = -1;
     bool Light = false;
     bool GotoPos = false;
     bool group = false;
+    bool declaration = false; // a constant or variable, whose hint is its text
     int pRange = -1;         // the range of the analysis; for a group its owning routine's, -1 at the top
     int pRangeStartPos = 0;  // where that range started when the tree was built
     int parent = -1;
-    std::vector<int> children;
+    int firstChild = 0; // its children's place in the tree's child list
+    int childCount = 0;
 };
 
-// The declarations of a PL/SQL text as the navigator shows them, built from the analysis' ranges, with
+// The declarations of a PL/SQL text as the navigator shows them, built from the analysis' ranges, and
 // the fingerprint that tells whether a new analysis changes them (range index, kind and name of each
 // declaration). Headless: the panel shows it through CodeNavigatorModel.
 class CodeNavigatorTree
@@ -42,16 +44,18 @@ public:
     static constexpr int kVariableImage = 16;
     static constexpr int kGroupImage = 0;
 
-    // Only the fingerprint, for deciding whether a rebuild is due.
+    // A constant's or variable's hint: its tokens with one blank between them, none before ";" and
+    // none inside an operator. Empty for other nodes.
+    static QString GetTagStr(const CodeNavigatorNode &node, PlsqlAnalysis &analysis);
+    // ";" index ";" kind ";" name of every declaration: a rebuild is due when it changes.
     static QString fingerprint(PlsqlAnalysis &analysis);
     // The tree of the analysis, in analysis order with the unit's "Declaration" group first.
     static CodeNavigatorTree build(PlsqlAnalysis &analysis);
 
     const std::vector<CodeNavigatorNode> &nodes() const { return m_nodes; }
     const CodeNavigatorNode &node(int index) const { return m_nodes[size_t(index)]; }
-    const std::vector<int> &roots() const { return m_roots; }
-    const std::vector<int> &childrenOf(int parent) const { return parent < 0 ? m_roots : node(parent).children; }
-    const QString &fingerprintText() const { return m_fingerprint; }
+    std::span<const int> roots() const { return childrenOf(-1); }
+    std::span<const int> childrenOf(int parent) const;
     bool isEmpty() const { return m_nodes.empty(); }
 
     // Orders every level by caption (character codes, letter case counting); cnsNone leaves the order
@@ -76,7 +80,10 @@ public:
 private:
     class Builder;
 
+    std::span<int> mutableChildrenOf(int parent);
+
     std::vector<CodeNavigatorNode> m_nodes;
-    std::vector<int> m_roots;
-    QString m_fingerprint;
+    // Every node's children one after another, the roots first (m_rootCount of them).
+    std::vector<int> m_children;
+    int m_rootCount = 0;
 };

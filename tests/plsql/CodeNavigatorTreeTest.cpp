@@ -4,6 +4,7 @@
 #include "plsql/wizard/UnitTemplate.h"
 #include "tests/platform/editor/PlsqlFixture.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,10 +66,9 @@ TEST_F(CodeNavigatorTreeTest, DeclarationsAreGroupedUnderTheirRoutinesAndParamet
         QStringLiteral("t_top %1").arg(typeImage),
     };
     EXPECT_EQ(printed(tree), expected);
-    const CodeNavigatorNode &constant = tree.node(tree.node(tree.roots().front()).children.front());
-    EXPECT_EQ(constant.sHint, "g_count constant number := 1;");
-    EXPECT_TRUE(tree.fingerprintText().contains(";2;b"));
-    EXPECT_EQ(tree.fingerprintText(), CodeNavigatorTree::fingerprint(analysis));
+    const CodeNavigatorNode &constant = tree.node(tree.childrenOf(tree.roots().front()).front());
+    EXPECT_EQ(CodeNavigatorTree::GetTagStr(constant, analysis), "g_count constant number := 1;");
+    EXPECT_TRUE(CodeNavigatorTree::fingerprint(analysis).contains(QRegularExpression(";\\d+;2;b;")));
 }
 
 TEST_F(CodeNavigatorTreeTest, SortOrdersEveryLevelByCharacterCodes)
@@ -89,7 +89,7 @@ TEST_F(CodeNavigatorTreeTest, SortOrdersEveryLevelByCharacterCodes)
         for (const int n : tree.roots())
             roots.append(tree.node(n).Caption);
         EXPECT_EQ(roots, c.roots) << int(c.order);
-        const std::vector<int> &group = tree.node(tree.roots()[c.order == cnsNone ? 0 : c.order == cnsAsc ? 1 : 2]).children;
+        const std::span<const int> group = tree.childrenOf(tree.roots()[c.order == cnsNone ? 0 : c.order == cnsAsc ? 1 : 2]);
         QStringList members;
         for (const int n : group)
             members.append(tree.node(n).Caption);
