@@ -89,6 +89,8 @@ void TFrmProcWindow::LoadFromFile(const QString &fileName)
     m_pageControl->setTabText(0, found.ObjectName);
     m_pageControl->setTabText(1, found.ObjectName);
     CheckForJavaSource();
+    // The window was made for a file of unknown kind; a package's or type's file brings the navigators.
+    showCodeNavigators(HasCodeNavigatorKind(m_unit.FObjectType));
 
     const UnitFileParts parts = SplitUnitFile(text, m_unit.FObjectType, LineBreakOf(file->text));
     if (!parts.twoTabs) {
@@ -253,5 +255,11 @@ void TFrmProcWindow::SeparateStringTo2Tab(const QString &Str)
     if (parts.body) {
         m_synMemo2->setText(*parts.body);
         m_synMemo2->resetLineStates();
+    }
+    // The window has no identity until it is compiled; its tabs still show whose text they hold.
+    if (m_unit.FObjectName.isEmpty()) {
+        const QString name = CodeAssist::get().GetOraObjectWjFromScript(parts.specification, false).ObjectName;
+        m_pageControl->setTabText(0, name);
+        m_pageControl->setTabText(1, name);
     }
 }

@@ -94,6 +94,7 @@ TEST_F(ProgramUnitFilesWindowTest, APackageGoesToOneFileOrTwoAndComesBackInTwoTa
     TFrmProcWindow &loaded = activeWindow();
     EXPECT_TRUE(loaded.bodyTabVisible());
     EXPECT_EQ(loaded.unitIdentity().FObjectType, wjPackage);
+    EXPECT_TRUE(loaded.GetActiveCodeNavigatorVisible());
     EXPECT_EQ(loaded.SynMemo1().text(), "create or replace package emp_pkg is\r\n  x number;\r\nend;");
     EXPECT_EQ(loaded.SynMemo2().text(), "create or replace package body emp_pkg is\r\nend;");
     // Saved again unchanged, the file stays byte for byte.
@@ -131,6 +132,7 @@ TEST_F(ProgramUnitFilesWindowTest, LegacyFilesKeepTheirCodePageAndOtherTextAsksF
     TFrmProcWindow &window = activeWindow();
     EXPECT_FALSE(window.bodyTabVisible());
     EXPECT_EQ(window.unitIdentity().FObjectType, wjProcedure);
+    EXPECT_FALSE(window.GetActiveCodeNavigatorVisible());
     EXPECT_EQ(window.SynMemo1().text(), "create or replace procedure p is begin null; end; -- caf\u00e9");
     ASSERT_TRUE(window.SaveTextToFile(false));
     EXPECT_EQ(readFile(path("p.prc")), "create or replace procedure p is begin null; end; -- caf\xE9\r\n/\r\n");
@@ -159,6 +161,7 @@ TEST_F(ProgramUnitFilesWindowTest, AClosedPackageWindowComesBackWithBothTabs)
     EXPECT_TRUE(reopened.bodyTabVisible());
     EXPECT_EQ(reopened.SynMemo1().text(), "create package p is\r\nend;");
     EXPECT_EQ(reopened.SynMemo2().text(), "create package body p is\r\nend;\r\n");
+    EXPECT_EQ(reopened.PageControl1().tabText(1).toUpper(), "P");
 }
 
 TEST_F(ProgramUnitFilesWindowTest, TheWizardOpensTheFilledTemplateWithTheCaretAtItsMarker)
