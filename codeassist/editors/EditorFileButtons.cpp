@@ -1,26 +1,10 @@
 #include "codeassist/editors/EditorFileButtons.h"
 
-#include "core/errors/Error.h"
-#include "core/files/TextFile.h"
-#include "core/messages/Messages.h"
-#include "shell/dialogs/TDM_Dlg.h"
+#include "shell/dialogs/ChosenTextFile.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QToolBar>
-
-namespace {
-
-// The shared dialog of the kind, asked with no default extension, file name or filter.
-bool chooseFile(SharedFileDialog &dialog, QWidget *parent)
-{
-    dialog.DefaultExt.clear();
-    dialog.FileName.clear();
-    dialog.Filter.clear();
-    return dialog.Execute(parent);
-}
-
-} // namespace
 
 EditorFileButtons::EditorFileButtons(QToolBar &toolbar, std::function<QString()> text,
                                      std::function<void(const QString &)> setText)
@@ -39,30 +23,22 @@ EditorFileButtons::EditorFileButtons(QToolBar &toolbar, std::function<QString()>
 
 void EditorFileButtons::open()
 {
-    if (DM_Dlg && chooseFile(DM_Dlg->OpenDialog1, m_toolbar.window()))
-        loadFile(DM_Dlg->OpenDialog1.FileName);
+    if (const std::optional<QString> text = ReadChosenTextFile(m_toolbar.window()))
+        m_setText(*text);
 }
 
 void EditorFileButtons::save()
 {
-    if (DM_Dlg && chooseFile(DM_Dlg->SaveDialog1, m_toolbar.window()))
-        saveFile(DM_Dlg->SaveDialog1.FileName);
+    WriteChosenTextFile(m_text(), m_toolbar.window());
 }
 
 void EditorFileButtons::loadFile(const QString &fileName)
 {
-    try {
-        m_setText(LoadStringFromFile(fileName));
-    } catch (const Error &error) {
-        ShowErrorMsg(error.message());
-    }
+    if (const std::optional<QString> text = ReadTextFileShowingError(fileName))
+        m_setText(*text);
 }
 
 void EditorFileButtons::saveFile(const QString &fileName)
 {
-    try {
-        SaveStringToFile(fileName, m_text());
-    } catch (const Error &error) {
-        ShowErrorMsg(error.message());
-    }
+    WriteTextFileShowingError(fileName, m_text());
 }

@@ -4,6 +4,7 @@
 #include "core/messages/Messages.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/services/ExplainPlanServices.h"
+#include "core/services/ValueEditorServices.h"
 #include "core/settings/SettingsStore.h"
 #include "core/sqltext/StatementText.h"
 #include "core/system/Environment.h"
@@ -14,6 +15,7 @@
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
+#include "shell/dialogs/ChosenTextFile.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/ScriptFiles.h"
 #include "sqlwindows/SQLExecThreadControl.h"
@@ -21,6 +23,7 @@
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "sqlwindows/statistics/TFrameStatistics.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
+#include "sqlwindows/valueeditor/ValuePrinting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +41,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -206,6 +211,9 @@ QWidget *TFrmTestWindow::createParamsPage()
     DBGridParams->setObjectName(QStringLiteral("DBGridParams"));
     DBGridParams->setModel(m_paramsModel);
     DBGridParams->setItemDelegateForColumn(TestParamsModel::TypeColumn, new TestParamTypeDelegate(DBGridParams));
+    auto *values = new TestParamValueDelegate(DBGridParams);
+    DBGridParams->setItemDelegateForColumn(TestParamsModel::ValueColumn, values);
+    connect(values, &TestParamValueDelegate::ellipsisClicked, this, &TFrmTestWindow::DBGridParamsColumns3EditButtonClick);
     DBGridParams->setColumnWidth(TestParamsModel::VariableColumn, 135);
     DBGridParams->horizontalHeader()->setStretchLastSection(true);
     DBGridParams->horizontalHeader()->setMinimumSectionSize(40);
@@ -223,6 +231,48 @@ void TFrmTestWindow::postParamsEdit()
     const QModelIndex current = DBGridParams->currentIndex();
     DBGridParams->setCurrentIndex({});
     DBGridParams->setCurrentIndex(current);
+}
+
+void TFrmTestWindow::DBGridParamsColumns3EditButtonClick(int rowIndex)
+{
+    postParamsEdit();
+    if (rowIndex < 0 || size_t(rowIndex) >= m_params.rows.size())
+        return;
+    TestParamRow &row = m_params.rows[size_t(rowIndex)];
+    const std::optional<OracleType> type = GetDataTypeFromParamCode(row.Type);
+    if (!type) {
+        ShowErrorMsg(QStringLiteral("Choose param type"));
+        return;
+    }
+    BindValue *param = FrmQuerySelectResult ? FrmQuerySelectResult->result().pOraQuery->command().findParam(row.Variable)
+                                            : nullptr;
+    if (row.Type == tptCursor) {
+        if (!param)
+            return;
+        if (!param->cursor) {
+            ShowErrorMsg(QStringLiteral("Cursor results no (yet) available.\r\nExecute the Test Script to (re)open the cursor."));
+            return;
+        }
+        ValueEditors::get().OpenDSCursorViewerForParam(*param, *OraSession1);
+        return;
+    }
+    const QModelIndex cell = m_paramsModel->index(rowIndex, TestParamsModel::ValueColumn);
+    if (TestParamPlaceholder(row.Type).isEmpty()) {
+        BindValue value;
+        value.name = row.Variable;
+        value.value = row.Value;
+        ValueEditors::get().ShowValueEditorForParamAndDataType(value, OracleType::String);
+        m_paramsModel->setData(cell, value.value.toString(), Qt::EditRole);
+        return;
+    }
+    // Raw and LOB values: the last run's value, else the one edited before; the edit is bound next run.
+    BindValue value;
+    value.name = row.Variable;
+    value.type = *type;
+    value.value = param && !param->value.isNull() ? param->value : row.editedValue;
+    ValueEditors::get().ShowValueEditorForParamAndDataType(value, *type);
+    row.editedValue = value.value;
+    Q_EMIT m_paramsModel->dataChanged(cell, cell);
 }
 
 void TFrmTestWindow::showParamsMenu(const QPoint &position)
@@ -248,7 +298,13 @@ QWidget *TFrmTestWindow::createDbmsOutputPage()
     auto *clear = new QPushButton(QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("btnOutputClear"));
     connect(clear, &QPushButton::clicked, SMOutput, &QsciScintilla::clear);
-    QWidget *page = withTopPanel(toolRow({CBDBMSOutputEnabled, clear}), SMOutput);
+    auto *save = new QToolButton;
+    save->setObjectName(QStringLiteral("SBSaveOutput"));
+    save->setIcon(QIcon(QStringLiteral(":/icons/commands/save.svg")));
+    save->setToolTip(QStringLiteral("Save to file"));
+    save->setAutoRaise(true);
+    connect(save, &QToolButton::clicked, this, [this] { WriteChosenTextFile(SMOutput->text(), this); });
+    QWidget *page = withTopPanel(toolRow({CBDBMSOutputEnabled, clear, save}), SMOutput);
     page->setObjectName(QStringLiteral("TSDBMS_Output"));
     return page;
 }
@@ -257,26 +313,48 @@ QWidget *TFrmTestWindow::createHtpOutputPage()
 {
     CBHtpOutputEnabled = new QCheckBox(QStringLiteral("Enabled"));
     CBHtpOutputEnabled->setObjectName(QStringLiteral("CBHtpOutputEnabled"));
-    auto *clear = new QPushButton(QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("tbClear"));
-    auto *refresh = new QPushButton(QStringLiteral("Refresh"));
-    refresh->setObjectName(QStringLiteral("tbHtpOutputRefresh"));
-    refresh->setToolTip(QStringLiteral("Refresh page"));
+    auto *toolbar = new QToolBar;
+    toolbar->setObjectName(QStringLiteral("ToolBarHtpOutput"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto addTool = [toolbar](const char *name, const QString &caption, const QString &hint) {
+        QAction *action = toolbar->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(hint.isEmpty() ? caption : hint);
+        return action;
+    };
+    QAction *clear = addTool("tbClear", QStringLiteral("Clear"), {});
+    QAction *open = addTool("tbOpen", QStringLiteral("Open"), QStringLiteral("Open from file"));
+    QAction *save = addTool("tbSave", QStringLiteral("Save As"), QStringLiteral("Save to file"));
+    QAction *print = addTool("tbPrint", QStringLiteral("Print"), {});
+    QAction *refresh = addTool("tbHtpOutputRefresh", QStringLiteral("Refresh"), QStringLiteral("Refresh page"));
     CBHTPOutputFormat = new QComboBox;
     CBHTPOutputFormat->setObjectName(QStringLiteral("CBHTPOutputFormat"));
     CBHTPOutputFormat->addItems({QStringLiteral("XML"), QStringLiteral("HTML")});
+    SynMemoHtpOutput->setSyntaxLanguage(SyntaxLanguage::Xml);
     HtmlViewer1 = new SafeHtmlView;
     HtmlViewer1->setObjectName(QStringLiteral("HtmlViewer1"));
-    connect(clear, &QPushButton::clicked, this, [this] {
+    connect(clear, &QAction::triggered, this, [this] {
         SynMemoHtpOutput->clear();
         HtmlViewer1->clear();
+        HtmlViewer1->repaint();
     });
-    connect(refresh, &QPushButton::clicked, this, &TFrmTestWindow::renderHtp);
+    connect(open, &QAction::triggered, this, [this] {
+        if (const std::optional<QString> text = ReadChosenTextFile(this)) {
+            SynMemoHtpOutput->setText(*text);
+            renderHtp();
+        }
+    });
+    connect(save, &QAction::triggered, this, [this] { WriteChosenTextFile(SynMemoHtpOutput->text(), this); });
+    connect(print, &QAction::triggered, this, [this] { PrintDocument(*HtmlViewer1->document(), this); });
+    connect(refresh, &QAction::triggered, this, &TFrmTestWindow::renderHtp);
+    connect(CBHTPOutputFormat, &QComboBox::currentIndexChanged, this, [this](int index) {
+        SynMemoHtpOutput->setSyntaxLanguage(index == 1 ? SyntaxLanguage::Html : SyntaxLanguage::Xml);
+    });
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(SynMemoHtpOutput);
     splitter->addWidget(HtmlViewer1);
     splitter->setSizes({320, 544});
-    QWidget *page = withTopPanel(toolRow({CBHtpOutputEnabled, clear, refresh, CBHTPOutputFormat}), splitter);
+    QWidget *page = withTopPanel(toolRow({CBHtpOutputEnabled, toolbar, CBHTPOutputFormat}), splitter);
     page->setObjectName(QStringLiteral("TSHTPOutput"));
     return page;
 }

@@ -86,6 +86,8 @@ private:
     void createStatusBar();
     void showParamsMenu(const QPoint &position);
     void postParamsEdit();
+    // The Value ellipsis: a cursor's rows, else the value's editor.
+    void DBGridParamsColumns3EditButtonClick(int rowIndex);
     void updateCaretInfo(const QsciScintilla &editor);
 
     // One run: bind, connect, prepare the outputs, run on the worker; false when it failed.

@@ -95,6 +95,18 @@ QString TestParamTypeName(int type)
     return {};
 }
 
+QString TestParamPlaceholder(int type)
+{
+    switch (type) {
+    case tptRaw: return QStringLiteral("(Raw)");
+    case tptCursor: return QStringLiteral("(Cursor)");
+    case tptClob: return QStringLiteral("(CLOB)");
+    case tptBlob: return QStringLiteral("(BLOB)");
+    case tptBFile: return QStringLiteral("(BFile)");
+    default: return {};
+    }
+}
+
 QList<int> TestParamTypes()
 {
     QList<int> codes;
@@ -224,7 +236,9 @@ void TestParams::SetTestScriptVariables(SqlCommand &command)
             param.type = OracleType::Clob;
         if (param.type == OracleType::String && param.direction == BindDirection::In)
             param.size = int(row->Value.size());
-        if (!row->Value.isEmpty())
+        if (row->editedValue.isValid() && !TestParamPlaceholder(row->Type).isEmpty())
+            param.value = row->editedValue;
+        else if (!row->Value.isEmpty())
             param.value = bindValueOf(row->Value, row->Type);
     }
     for (TestParamRow &row : rows)

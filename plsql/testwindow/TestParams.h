@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <optional>
 #include <vector>
@@ -31,6 +32,9 @@ enum TTestParamType {
 QString TestParamTypeName(int type);
 // The type codes in list order, for the grid's drop-down.
 QList<int> TestParamTypes();
+// What the grid shows for a value that is no text ("(Raw)", "(Cursor)", the LOBs); empty for the
+// types whose value shows.
+QString TestParamPlaceholder(int type);
 // The bind type of a code; none for Substitution, Boolean and unknown codes.
 std::optional<OracleType> GetDataTypeFromParamCode(int code);
 
@@ -43,6 +47,9 @@ struct TestParamRow
     QString InOut = QStringLiteral("IN/OUT");
     QString Value;
     QString OLDValue;
+    // A Raw or LOB value set in the value editor, bound in place of `Value` while the row keeps a
+    // type of those; it is not kept in files.
+    QVariant editedValue;
 
     bool operator==(const TestParamRow &) const = default;
 };

@@ -1,24 +1,12 @@
 #include "plsql/testwindow/TestParamsModel.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QComboBox>
-
-namespace {
-
-// Types whose value is not text the grid can show.
-QString placeholderOfType(int type)
-{
-    switch (type) {
-    case tptRaw: return QStringLiteral("(Raw)");
-    case tptCursor: return QStringLiteral("(Cursor)");
-    case tptClob: return QStringLiteral("(CLOB)");
-    case tptBlob: return QStringLiteral("(BLOB)");
-    case tptBFile: return QStringLiteral("(BFile)");
-    default: return {};
-    }
-}
-
-} // namespace
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 TestParamsModel::TestParamsModel(TestParams &params, QObject *parent) : QAbstractTableModel(parent), m_params(params)
 {
@@ -45,7 +33,7 @@ QVariant TestParamsModel::data(const QModelIndex &index, int role) const
         case TypeColumn: return role == Qt::EditRole ? QVariant(row.Type) : QVariant(TestParamTypeName(row.Type));
         case InOutColumn: return row.InOut;
         case ValueColumn: {
-            const QString placeholder = placeholderOfType(row.Type);
+            const QString placeholder = TestParamPlaceholder(row.Type);
             return placeholder.isEmpty() || role == Qt::EditRole ? row.Value : placeholder;
         }
         default: return {};
@@ -136,4 +124,43 @@ void TestParamTypeDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
 {
     const auto *box = static_cast<const QComboBox *>(editor);
     model->setData(index, box->currentData(), Qt::EditRole);
+}
+
+QRect TestParamValueDelegate::ellipsisRect(const QRect &cell)
+{
+    const int width = std::min(cell.height(), 20);
+    return {cell.right() - width + 1, cell.top(), width, cell.height()};
+}
+
+void TestParamValueDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem text = option;
+    text.rect.setRight(ellipsisRect(option.rect).left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton button;
+    button.rect = ellipsisRect(option.rect);
+    button.text = QStringLiteral("...");
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    const QWidget *view = option.widget;
+    (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_PushButton, &button, painter, view);
+}
+
+void TestParamValueDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                                  const QModelIndex &) const
+{
+    QRect rect = option.rect;
+    rect.setRight(ellipsisRect(option.rect).left() - 1);
+    editor->setGeometry(rect);
+}
+
+bool TestParamValueDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index)
+{
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                       || event->type() == QEvent::MouseButtonDblClick;
+    if (!mouse || !ellipsisRect(option.rect).contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (event->type() == QEvent::MouseButtonRelease)
+        Q_EMIT ellipsisClicked(index.row());
+    return true;
 }

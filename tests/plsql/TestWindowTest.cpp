@@ -1,14 +1,25 @@
+#include "core/files/TextFile.h"
+#include "core/services/ValueEditorServices.h"
 #include "objects/operations/UObjectsOperations.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "plsql/testwindow/TestParamsModel.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
+#include "shell/dialogs/TDM_Dlg.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <Qsci/qscilexer.h>
 
 namespace {
 
@@ -39,6 +50,43 @@ protected:
         ASSERT_TRUE(GuiTest::waitFor([&window] { return window.CanExecute(); }, 20000));
     }
 };
+
+// Records what the Value ellipsis asks for and answers as a user editing the value would.
+class AnsweringValueEditors : public NullValueEditorServices
+{
+public:
+    explicit AnsweringValueEditors(QStringList &calls, QVariant &answer) : m_calls(calls), m_answer(answer) {}
+
+    void ShowValueEditorForParamAndDataType(BindValue &param, OracleType type) override
+    {
+        m_calls.append(QStringLiteral("%1 %2 %3").arg(param.name).arg(int(type)).arg(param.value.toString()));
+        param.value = m_answer;
+    }
+    void OpenDSCursorViewerForParam(BindValue &param, OracleSession &) override
+    {
+        m_calls.append(param.name + (param.cursor ? QStringLiteral(" rows") : QStringLiteral(" no rows")));
+    }
+
+private:
+    QStringList &m_calls;
+    QVariant &m_answer;
+};
+
+void clickValueEllipsis(TFrmTestWindow &window, int row)
+{
+    QTableView &grid = window.paramsGrid();
+    const QRect cell = grid.visualRect(window.paramsModel().index(row, TestParamsModel::ValueColumn));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, TestParamValueDelegate::ellipsisRect(cell).center());
+}
+
+// The next file dialog takes `fileName` and OK.
+void answerFileDialog(const QString &fileName)
+{
+    GuiTest::whenShown<QFileDialog>([fileName](QFileDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
 
 } // namespace
 
@@ -168,4 +216,76 @@ TEST_F(TestWindowTest, ATestFileKeepsScriptAndParametersAndAPlainFileLoadsAsScri
     reopened->LoadFromFile(plain.fileName());
     EXPECT_EQ(reopened->SMSQLWinEditor().text(), "select 1\r\nfrom dual");
     EXPECT_TRUE(reopened->params().rows.empty());
+}
+
+TEST_F(TestWindowTest, TheValueEllipsisEditsValuesShowsCursorRowsAndBindsAnEditedLob)
+{
+    QStringList calls;
+    QVariant answer;
+    ValueEditors::install(std::make_unique<AnsweringValueEditors>(calls, answer));
+    const auto uninstall = qScopeGuard([] { ValueEditors::install(nullptr); });
+    TFrmTestWindow &window = newTestWindow();
+    window.SMSQLWinEditor().setText("begin :n := length(:c); open :rc for select department_name from departments; end;");
+    window.ScanTestScriptVariables();
+    ASSERT_EQ(window.params().rows.size(), 3u);
+    setParam(window, 0, tptInteger, "");
+    setParam(window, 1, tptClob, "");
+    setParam(window, 2, tptCursor, "");
+    window.paramsModel().insertRow(3);
+    setParam(window, 3, tptBoolean, "");
+    window.paramsGrid().resize(600, 200);
+
+    clickValueEllipsis(window, 2);
+    EXPECT_TRUE(calls.isEmpty()) << "no cursor before the first run";
+    clickValueEllipsis(window, 3);
+    EXPECT_TRUE(messages.contains("Choose param type")) << messages.join("\n").toStdString();
+
+    answer = QStringLiteral("abcdef");
+    clickValueEllipsis(window, 1);
+    EXPECT_EQ(window.paramsModel().index(1, TestParamsModel::ValueColumn).data().toString(), "(CLOB)");
+    run(window);
+    EXPECT_EQ(window.statusText(), "Executed.") << messages.join("\n").toStdString();
+    EXPECT_EQ(window.params().rows[0].Value, "6") << "the edited CLOB was bound";
+
+    clickValueEllipsis(window, 2);
+    answer = QStringLiteral("41");
+    clickValueEllipsis(window, 0);
+    EXPECT_EQ(calls, QStringList({QStringLiteral("c %1 ").arg(int(OracleType::Clob)), "rc rows",
+                                  QStringLiteral("n %1 6").arg(int(OracleType::String))}));
+    EXPECT_EQ(window.params().rows[0].Value, "41");
+}
+
+TEST_F(TestWindowTest, TheOutputPagesSaveTheirTextAndTheHtpPageOpensRendersAndHighlightsAFile)
+{
+    TDM_Dlg dialogs;
+    QTemporaryDir folder;
+    TFrmTestWindow &window = newTestWindow();
+
+    window.outputEditor().setText("line 1\r\nline 2");
+    answerFileDialog(folder.filePath("output.txt"));
+    window.findChild<QToolButton *>("SBSaveOutput")->click();
+    EXPECT_EQ(LoadStringFromFile(folder.filePath("output.txt")), "line 1\r\nline 2\r\n");
+
+    const QString page = folder.filePath("page.html");
+    SaveStringToFile(page, "<i>from a file</i>");
+    answerFileDialog(page);
+    window.findChild<QAction *>("tbOpen")->trigger();
+    EXPECT_EQ(window.htpEditor().text(), "<i>from a file</i>\r\n");
+    EXPECT_TRUE(window.htpView().toHtml().contains("italic"));
+
+    window.htpEditor().setText("<b>edited</b>");
+    window.findChild<QAction *>("tbHtpOutputRefresh")->trigger();
+    EXPECT_TRUE(window.htpView().toHtml().contains("font-weight"));
+    answerFileDialog(folder.filePath("saved.html"));
+    window.findChild<QAction *>("tbSave")->trigger();
+    EXPECT_EQ(LoadStringFromFile(folder.filePath("saved.html")), "<b>edited</b>\r\n");
+
+    auto *format = window.findChild<QComboBox *>("CBHTPOutputFormat");
+    EXPECT_STREQ(window.htpEditor().lexer()->language(), "XML");
+    format->setCurrentIndex(1);
+    EXPECT_STREQ(window.htpEditor().lexer()->language(), "HTML");
+
+    window.findChild<QAction *>("tbClear")->trigger();
+    EXPECT_TRUE(window.htpEditor().text().isEmpty());
+    EXPECT_TRUE(window.htpView().toPlainText().isEmpty());
 }
