@@ -2,6 +2,7 @@
 
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/PlsqlBlock.h"
+#include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 #include "platform/oracle/emulator/plsql/TriggerBody.h"
@@ -20,6 +21,7 @@ struct SessionState final : PlsqlSessionState
 
     SessionUnits units;
     SessionTriggers triggers;
+    int entries = 0; // the interpreter's entries running now, nested in one another
 };
 
 SessionState &stateOf(EmulatorSession &session)
@@ -34,6 +36,7 @@ class Interpreter final : public PlsqlEngine
 public:
     void runBlock(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, std::vector<BindValue> &binds) const override
     {
+        const RecursiveSqlLevel level(session);
         runPlsqlBlock(session, sql, tokens, binds);
     }
     void fireTriggers(EmulatorSession &session, const std::vector<const TableTrigger *> &triggers, const QStringList &columns,
@@ -53,6 +56,20 @@ public:
 };
 
 } // namespace
+
+RecursiveSqlLevel::RecursiveSqlLevel(EmulatorSession &session)
+    : m_entries(stateOf(session).entries)
+{
+    if (m_entries > MaxLevels)
+        throw OracleError::fromCode(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxLevels));
+    checkStack();
+    ++m_entries;
+}
+
+RecursiveSqlLevel::~RecursiveSqlLevel()
+{
+    --m_entries;
+}
 
 SessionUnits &sessionUnits(EmulatorSession &session)
 {

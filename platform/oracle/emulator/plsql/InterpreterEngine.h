@@ -17,6 +17,23 @@ class SessionUnits;
 SessionUnits &sessionUnits(EmulatorSession &session);
 SessionTriggers &sessionTriggers(EmulatorSession &session);
 
+// One entry of the interpreter in `session` from SQL or a client: a block, a stored function in a
+// query, a trigger's body. An entry inside another is a level of recursive SQL, however they nest;
+// Oracle stops past 50 (ORA-00036), and the thread's stack left bounds them too (ORA-06500).
+class RecursiveSqlLevel
+{
+public:
+    static constexpr int MaxLevels = 50;
+
+    explicit RecursiveSqlLevel(EmulatorSession &session);
+    ~RecursiveSqlLevel();
+    RecursiveSqlLevel(const RecursiveSqlLevel &) = delete;
+    RecursiveSqlLevel &operator=(const RecursiveSqlLevel &) = delete;
+
+private:
+    int &m_entries;
+};
+
 // The interpreter as statements, DML and DDL reach it.
 const PlsqlEngine &interpreterEngine();
 

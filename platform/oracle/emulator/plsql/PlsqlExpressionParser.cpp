@@ -76,30 +76,38 @@ private:
 
 ExpressionPtr Parser::expression()
 {
+    const NestingLevel level = nestingLevel();
     return orExpression();
 }
 
 ExpressionPtr Parser::orExpression()
 {
-    ExpressionPtr left = andExpression();
+    std::vector<ExpressionPtr> operands;
+    operands.push_back(andExpression());
     while (acceptWord("OR"))
-        left = std::make_unique<Logical>(false, std::move(left), andExpression());
-    return left;
+        operands.push_back(andExpression());
+    return operands.size() == 1 ? std::move(operands.front()) : std::make_unique<Logical>(false, std::move(operands));
 }
 
 ExpressionPtr Parser::andExpression()
 {
-    ExpressionPtr left = notExpression();
+    std::vector<ExpressionPtr> operands;
+    operands.push_back(notExpression());
     while (acceptWord("AND"))
-        left = std::make_unique<Logical>(true, std::move(left), notExpression());
-    return left;
+        operands.push_back(notExpression());
+    return operands.size() == 1 ? std::move(operands.front()) : std::make_unique<Logical>(true, std::move(operands));
 }
 
+// NOT NOT x is x as a truth value: a run of NOTs keeps its parity, not its length.
 ExpressionPtr Parser::notExpression()
 {
-    if (acceptWord("NOT"))
-        return std::make_unique<Unary>(Unary::Not, notExpression());
-    return comparison();
+    int nots = 0;
+    while (acceptWord("NOT"))
+        ++nots;
+    ExpressionPtr operand = comparison();
+    for (int i = nots % 2 == 0 ? std::min(nots, 2) : 1; i > 0; --i)
+        operand = std::make_unique<Unary>(Unary::Not, std::move(operand));
+    return operand;
 }
 
 ExpressionPtr Parser::comparison()
@@ -147,42 +155,52 @@ ExpressionPtr Parser::comparison()
 
 ExpressionPtr Parser::additive()
 {
-    ExpressionPtr left = multiplicative();
+    ExpressionPtr first = multiplicative();
+    std::vector<OperatorChain::Step> steps;
     for (;;) {
-        if (acceptOp("+"))
-            left = std::make_unique<Arithmetic>(u'+', std::move(left), multiplicative());
-        else if (acceptOp("-"))
-            left = std::make_unique<Arithmetic>(u'-', std::move(left), multiplicative());
-        else if (acceptOp("||"))
-            left = std::make_unique<Concatenation>(std::move(left), multiplicative());
-        else
-            return left;
+        const QChar op = acceptOp("+") ? u'+' : acceptOp("-") ? u'-' : acceptOp("||") ? u'|' : QChar();
+        if (op.isNull())
+            break;
+        steps.push_back({op, multiplicative()});
     }
+    return steps.empty() ? std::move(first) : std::make_unique<OperatorChain>(std::move(first), std::move(steps));
 }
 
 ExpressionPtr Parser::multiplicative()
 {
-    ExpressionPtr left = unary();
+    ExpressionPtr first = unary();
+    std::vector<OperatorChain::Step> steps;
     for (;;) {
-        if (acceptOp("*"))
-            left = std::make_unique<Arithmetic>(u'*', std::move(left), unary());
-        else if (acceptOp("/"))
-            left = std::make_unique<Arithmetic>(u'/', std::move(left), unary());
-        else
-            return left;
+        const QChar op = acceptOp("*") ? u'*' : acceptOp("/") ? u'/' : QChar();
+        if (op.isNull())
+            break;
+        steps.push_back({op, unary()});
     }
+    return steps.empty() ? std::move(first) : std::make_unique<OperatorChain>(std::move(first), std::move(steps));
 }
 
+// Signs before an operand: a run of minus signs keeps its parity, not its length.
 ExpressionPtr Parser::unary()
 {
-    if (acceptOp("-"))
-        return std::make_unique<Unary>(Unary::Negate, unary());
-    if (acceptOp("+"))
-        return unary();
-    ExpressionPtr base = primary();
-    if (acceptOp("**"))
-        return std::make_unique<Arithmetic>(u'^', std::move(base), unary());
-    return base;
+    int negations = 0;
+    for (;;) {
+        if (acceptOp("-"))
+            ++negations;
+        else if (!acceptOp("+"))
+            break;
+    }
+    ExpressionPtr operand = primary();
+    if (acceptOp("**")) {
+        std::vector<OperatorChain::Step> exponent;
+        {
+            const NestingLevel level = nestingLevel();
+            exponent.push_back({u'^', unary()});
+        }
+        operand = std::make_unique<OperatorChain>(std::move(operand), std::move(exponent));
+    }
+    for (int i = negations % 2 == 0 ? std::min(negations, 2) : 1; i > 0; --i)
+        operand = std::make_unique<Unary>(Unary::Negate, std::move(operand));
+    return operand;
 }
 
 ExpressionPtr Parser::primary()
@@ -295,11 +313,11 @@ ExpressionPtr Parser::nameExpression(bool asStatement)
         parts.append(takeName());
     }
     // The unit's own name qualifying one of its names.
-    if (parts.size() >= 2 && parts.first() == m_unitName) {
-        if (const Symbol *own = m_scope->find(parts.at(1))) {
-            m_pos -= 2 * (int(parts.size()) - 2);
-            return symbolExpression(*own, parts.at(1), start);
-        }
+    if (const int own = ownQualifier(parts)) {
+        QStringList named = parts;
+        stripOwnQualifier(named, start);
+        m_pos -= 2 * (int(parts.size()) - own - 1);
+        return symbolExpression(*m_scope->find(named.first()), named.first(), start);
     }
     // The Demo database serves some of its own routines by handlers.
     const bool served = m_session.database().handlerServes(m_session.schema(), parts);

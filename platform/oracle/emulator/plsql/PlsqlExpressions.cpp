@@ -183,25 +183,32 @@ QVariant Unary::evaluate(Runtime &runtime) const
     return *arithmetic(u'-', qint64(0), toNumber(value));
 }
 
-QVariant Arithmetic::evaluate(Runtime &runtime) const
+QVariant OperatorChain::evaluate(Runtime &runtime) const
 {
-    const QVariant left = m_left->evaluate(runtime);
-    const QVariant right = m_right->evaluate(runtime);
-    if (isNull(left) || isNull(right))
-        return {};
-    if (const auto result = arithmetic(m_op, left, right))
-        return *result;
-    // Dates and intervals: SQL knows their arithmetic.
-    std::vector<BindValue> binds = inBinds({{QStringLiteral("A"), left}, {QStringLiteral("B"), right}});
-    const QString expression = m_op == u'^' ? QStringLiteral("POWER(:A, :B)") : QStringLiteral(":A %1 :B").arg(m_op);
-    return runtime.session().selectValue(QStringLiteral("SELECT ") + expression, binds);
-}
-
-QVariant Concatenation::evaluate(Runtime &runtime) const
-{
-    const QString left = toText(m_left->evaluate(runtime));
-    const QString text = left + toText(m_right->evaluate(runtime));
-    return text.isEmpty() ? QVariant() : QVariant(text);
+    QVariant value = m_first->evaluate(runtime);
+    for (size_t i = 0; i < m_steps.size();) {
+        if (m_steps[i].op == u'|') {
+            // A run of || appends to one text.
+            QString text = toText(value);
+            for (; i < m_steps.size() && m_steps[i].op == u'|'; ++i)
+                text += toText(m_steps[i].operand->evaluate(runtime));
+            value = text.isEmpty() ? QVariant() : QVariant(text);
+            continue;
+        }
+        const Step &step = m_steps[i++];
+        const QVariant operand = step.operand->evaluate(runtime);
+        if (isNull(value) || isNull(operand)) {
+            value = QVariant();
+        } else if (auto number = arithmetic(step.op, value, operand)) {
+            value = *std::move(number);
+        } else {
+            // Dates and intervals: SQL knows their arithmetic.
+            std::vector<BindValue> binds = inBinds({{QStringLiteral("A"), value}, {QStringLiteral("B"), operand}});
+            const QString expression = step.op == u'^' ? QStringLiteral("POWER(:A, :B)") : QStringLiteral(":A %1 :B").arg(step.op);
+            value = runtime.session().selectValue(QStringLiteral("SELECT ") + expression, binds);
+        }
+    }
+    return value;
 }
 
 QVariant Comparison::evaluate(Runtime &runtime) const
@@ -224,13 +231,14 @@ QVariant Comparison::evaluate(Runtime &runtime) const
 
 QVariant Logical::evaluate(Runtime &runtime) const
 {
-    const auto left = toBoolean(m_left->evaluate(runtime));
-    if (left && *left != m_and)
-        return *left; // FALSE AND ..., TRUE OR ...
-    const auto right = toBoolean(m_right->evaluate(runtime));
-    if (right && *right != m_and)
-        return *right;
-    return left && right ? QVariant(m_and) : QVariant();
+    bool unknown = false;
+    for (const ExpressionPtr &operand : m_operands) {
+        const auto value = toBoolean(operand->evaluate(runtime));
+        if (value && *value != m_and)
+            return *value; // FALSE AND ..., TRUE OR ...
+        unknown = unknown || !value;
+    }
+    return unknown ? QVariant() : QVariant(m_and);
 }
 
 QVariant IsNullTest::evaluate(Runtime &runtime) const

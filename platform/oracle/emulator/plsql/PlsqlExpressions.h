@@ -148,28 +148,23 @@ private:
     ExpressionPtr m_operand;
 };
 
-// + - * / ** on numbers; on dates and intervals SQL computes it.
-class Arithmetic : public Expression
+// Operators of one precedence read left to right (+ - || or * /), or a ** b: evaluated in a loop,
+// so that a chain of any length costs no stack. Numbers compute here, dates and intervals in SQL;
+// || joins text, taking NULL as empty.
+class OperatorChain : public Expression
 {
 public:
-    Arithmetic(QChar op, ExpressionPtr left, ExpressionPtr right) : m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+    struct Step
+    {
+        QChar op; // + - * / ^ (for **), | (for ||)
+        ExpressionPtr operand;
+    };
+    OperatorChain(ExpressionPtr first, std::vector<Step> steps) : m_first(std::move(first)), m_steps(std::move(steps)) {}
     QVariant evaluate(Runtime &runtime) const override;
 
 private:
-    QChar m_op;
-    ExpressionPtr m_left;
-    ExpressionPtr m_right;
-};
-
-class Concatenation : public Expression
-{
-public:
-    Concatenation(ExpressionPtr left, ExpressionPtr right) : m_left(std::move(left)), m_right(std::move(right)) {}
-    QVariant evaluate(Runtime &runtime) const override;
-
-private:
-    ExpressionPtr m_left;
-    ExpressionPtr m_right;
+    ExpressionPtr m_first;
+    std::vector<Step> m_steps;
 };
 
 class Comparison : public Expression
@@ -185,17 +180,17 @@ private:
     ExpressionPtr m_right;
 };
 
-// AND / OR with three-valued logic.
+// AND or OR of operands read left to right, with three-valued logic: evaluation stops at the first
+// operand that decides it.
 class Logical : public Expression
 {
 public:
-    Logical(bool isAnd, ExpressionPtr left, ExpressionPtr right) : m_and(isAnd), m_left(std::move(left)), m_right(std::move(right)) {}
+    Logical(bool isAnd, std::vector<ExpressionPtr> operands) : m_and(isAnd), m_operands(std::move(operands)) {}
     QVariant evaluate(Runtime &runtime) const override;
 
 private:
     bool m_and;
-    ExpressionPtr m_left;
-    ExpressionPtr m_right;
+    std::vector<ExpressionPtr> m_operands;
 };
 
 class IsNullTest : public Expression

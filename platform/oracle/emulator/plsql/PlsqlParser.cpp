@@ -132,6 +132,7 @@ std::unique_ptr<ParsedUnit> Parser::parseRoutineUnit(const QString &owner)
     // The routine's own name, for recursive calls: a stored routine has no enclosing frame.
     pushScope(-1);
     Scope *outside = m_scope;
+    m_unitOwner = owner;
     m_unitName = token(1).name();
     pushScope(0);
     const bool isFunction = word("FUNCTION");
@@ -158,7 +159,7 @@ std::unique_ptr<ParsedUnit> Parser::parsePackageSpec(const QString &owner)
     expectWord("PACKAGE");
     m_unit->routines.push_back(std::make_unique<Routine>());
     m_routine = m_unit->main = m_unit->routines.back().get();
-    m_routine->owner = owner;
+    m_routine->owner = m_unitOwner = owner;
     m_routine->unit = m_routine->name = m_unitName = takeName();
     while (!word("IS") && !word("AS") && m_pos < m_tokens.size())
         ++m_pos; // AUTHID ...
@@ -181,6 +182,7 @@ std::unique_ptr<ParsedUnit> Parser::parsePackageBody(ParsedUnit &spec)
     expectWord("PACKAGE");
     expectWord("BODY");
     m_routine = spec.main;
+    m_unitOwner = spec.main->owner;
     m_unitName = takeName();
     if (!acceptWord("IS"))
         expectWord("AS");
@@ -289,6 +291,13 @@ void Parser::unexpected(const char *expected) const
 {
     error(QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following: %2")
               .arg(m_pos < m_tokens.size() ? token().text : QStringLiteral("end-of-file"), QLatin1StringView(expected)));
+}
+
+NestingLevel Parser::nestingLevel()
+{
+    // Deeper than any program written by hand; the interpreter's recursions stay well within the stack.
+    constexpr int MaxNesting = 255;
+    return NestingLevel(m_nesting, MaxNesting, [this] { error(QStringLiteral("PLS-00102: parser stack overflow because nesting is too deep")); });
 }
 
 void Parser::pushScope(int level)
@@ -542,6 +551,7 @@ Routine *Parser::subprogramHeading()
 
 void Parser::subprogram()
 {
+    const NestingLevel level = nestingLevel();
     Scope *saved = m_scope;
     pushScope(saved->level() + 1);
     Scope *parameters = m_scope;
@@ -607,6 +617,26 @@ std::unique_ptr<Block> Parser::subprogramBody()
     return body;
 }
 
+int Parser::ownQualifier(const QStringList &parts) const
+{
+    if (m_unitName.isEmpty() || parts.size() < 2)
+        return 0;
+    if (parts.size() > 2 && parts.at(0) == m_unitOwner && parts.at(1) == m_unitName)
+        return 2;
+    return parts.at(0) == m_unitName || (parts.at(0) == m_unitOwner && parts.at(1) == m_unitName) ? 1 : 0;
+}
+
+bool Parser::stripOwnQualifier(QStringList &parts, int start) const
+{
+    const int own = ownQualifier(parts);
+    if (own == 0)
+        return false;
+    parts = parts.mid(own);
+    if (!m_scope->find(parts.first()))
+        errorAt(start, QStringLiteral("PLS-00302: component '%1' must be declared").arg(parts.first()));
+    return true;
+}
+
 TypeRef Parser::parseType()
 {
     const int start = m_pos;
@@ -615,6 +645,7 @@ TypeRef Parser::parseType()
         ++m_pos;
         parts.append(takeName());
     }
+    const bool own = stripOwnQualifier(parts, start);
     if (acceptOp("%")) {
         const QString attribute = takeName();
         if (attribute == u"ROWTYPE")
@@ -632,7 +663,7 @@ TypeRef Parser::parseType()
             const int index = int(record->type->fields.indexOf(parts.at(1)));
             return index < 0 ? PlsqlType::any() : record->type->fieldTypes.at(index);
         }
-        if (m_resolver) {
+        if (m_resolver && !own) {
             if (const auto found = m_resolver->resolve(parts); found && found->symbol.kind == Symbol::Variable) {
                 m_unit->uses.push_back(found->unit);
                 return found->symbol.type;
@@ -679,7 +710,7 @@ TypeRef Parser::parseType()
     }
     if (const TypeRef supplied = suppliedTableType(parts.size() == 3 && parts.first() == u"SYS" ? parts.mid(1).join(u'.') : name))
         return supplied;
-    if (m_resolver) {
+    if (m_resolver && !own) {
         if (const auto found = m_resolver->resolve(parts); found && found->symbol.kind == Symbol::Type) {
             m_unit->uses.push_back(found->unit);
             return found->symbol.type;
@@ -776,6 +807,7 @@ StatementList Parser::statements(std::initializer_list<const char *> terminators
 
 StatementPtr Parser::statement()
 {
+    const NestingLevel level = nestingLevel();
     const int line = lineOf(m_pos);
     QString label;
     while (op("<") && op("<", 1)) {
@@ -945,13 +977,14 @@ ExceptionRef Parser::exceptionName()
     QStringList parts{takeName()};
     while (acceptOp("."))
         parts.append(takeName());
+    const bool own = stripOwnQualifier(parts, start);
     if (parts.size() == 1) {
         if (const Symbol *symbol = m_scope->find(parts.first()); symbol && symbol->kind == Symbol::Exception)
             return symbol->exception;
     }
     if (const int code = predefinedExceptionCode(parts.last()); code != 0 && (parts.size() == 1 || parts.first() == u"STANDARD"))
         return {nullptr, code, parts.last()};
-    if (m_resolver) {
+    if (m_resolver && !own) {
         if (const auto found = m_resolver->resolve(parts); found && found->symbol.kind == Symbol::Exception) {
             m_unit->uses.push_back(found->unit);
             return found->symbol.exception;

@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
 #include "platform/oracle/emulator/plsql/PlsqlScope.h"
+#include "platform/oracle/emulator/sql/StackDepth.h"
 #include "platform/oracle/sql/SqlToken.h"
 
 #include <QSet>
@@ -103,6 +104,9 @@ private:
     [[noreturn]] void unsupported() const;
     [[noreturn]] void unexpected(const char *expected) const;
     void pushScope(int level);
+    // One level deeper: a statement in a statement, a subprogram in a subprogram, an expression in an
+    // expression. Past the parser's limit PLS-00102.
+    NestingLevel nestingLevel();
     // The ";" that ends the statement at the current position.
     int statementEnd() const;
 
@@ -122,6 +126,12 @@ private:
     // IS|AS declarations BEGIN ... END [name];
     std::unique_ptr<Block> subprogramBody();
     void cursorDeclaration();
+    // How many leading `parts` qualify a name by the unit being compiled ("PKG.X", "SCOTT.PKG.X",
+    // "SCOTT.PROC"); 0 when they name something else.
+    int ownQualifier(const QStringList &parts) const;
+    // Drops the unit's own qualifier from `parts`; raises PLS-00302 at `start` when the name after it
+    // is not declared (yet).
+    bool stripOwnQualifier(QStringList &parts, int start) const;
     TypeRef parseType();
     TypeRef rowType(const QStringList &parts, int start);
     TypeRef cursorRowType(const CursorDeclaration &cursor);
@@ -204,9 +214,13 @@ private:
     std::unique_ptr<ParsedUnit> m_unit;
     Scope *m_scope = nullptr;
     Routine *m_routine = nullptr;
-    QString m_unitName; // the stored unit being compiled: a name qualified by it is its own
+    // The stored unit being compiled: a name qualified by it is its own, resolved from what the
+    // parser has read so far, never by compiling the unit again.
+    QString m_unitOwner;
+    QString m_unitName;
     StatementPtr m_collectionChange; // EXTEND, TRIM or DELETE met while reading a name
     const TriggerContext *m_trigger = nullptr; // set while a trigger's body is parsed
+    int m_nesting = 0;
 };
 
 } // namespace plsql

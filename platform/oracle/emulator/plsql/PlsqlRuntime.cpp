@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
 #include "platform/oracle/emulator/plsql/PlsqlTracer.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sql/StackDepth.h"
 #include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
 #include "platform/oracle/emulator/sqlite/RowSource.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -16,31 +17,27 @@ namespace plsql {
 namespace {
 
 const QLatin1StringView kBacktraceLine("\nORA-06512: ");
+// An error leaving deep recursion keeps its first lines: copying a longer stack at every level
+// would cost more than the recursion.
+constexpr qsizetype kLongestErrorStack = 16 * 1024;
 
-// Restores the running frame and call depth when a call ends either way.
+// Restores the running frame when a call ends either way.
 class CallGuard
 {
 public:
-    CallGuard(Frame *&current, int &depth, Frame *callee)
+    CallGuard(Frame *&current, Frame *callee)
         : m_current(current)
         , m_saved(current)
-        , m_depth(depth)
     {
         current = callee;
-        ++depth;
     }
-    ~CallGuard()
-    {
-        m_current = m_saved;
-        --m_depth;
-    }
+    ~CallGuard() { m_current = m_saved; }
     CallGuard(const CallGuard &) = delete;
     CallGuard &operator=(const CallGuard &) = delete;
 
 private:
     Frame *&m_current;
     Frame *m_saved;
-    int &m_depth;
 };
 
 } // namespace
@@ -89,8 +86,7 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
     }
     if (!routine.body)
         throw OracleError::fromCode(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(routine.name));
-    if (m_depth >= MaxCallDepth)
-        valueError(QStringLiteral("stack overflow"));
+    checkStack();
     Frame frame;
     frame.slots.resize(size_t(routine.slotCount));
     frame.outer = outer;
@@ -99,7 +95,7 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
     Flow flow = Flow::Normal;
     std::optional<AutonomousTransaction> autonomous;
     {
-        CallGuard guard(m_frame, m_depth, &frame);
+        CallGuard guard(m_frame, &frame);
         try {
             // Defaults are computed in the callee, where the names they use are declared.
             for (size_t i = 0; i < routine.parameters.size(); ++i) {
@@ -121,7 +117,7 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
         } catch (const OracleError &error) {
             if (autonomous)
                 autonomous->abandon();
-            if (isUncatchable(error))
+            if (isUncatchable(error) || error.message().size() >= kLongestErrorStack)
                 throw;
             rethrowWithLine(error, frame);
         }
@@ -147,11 +143,11 @@ void Runtime::initialize(const Routine &package, Frame &frame)
 {
     frame.caller = m_frame;
     frame.routine = &package;
-    CallGuard guard(m_frame, m_depth, &frame);
+    CallGuard guard(m_frame, &frame);
     try {
         package.body->execute(*this);
     } catch (const OracleError &error) {
-        if (isUncatchable(error))
+        if (isUncatchable(error) || error.message().size() >= kLongestErrorStack)
             throw;
         rethrowWithLine(error, frame);
     }
@@ -232,6 +228,12 @@ QString backtraceOf(const OracleError &error)
 {
     const qsizetype backtrace = error.message().indexOf(kBacktraceLine);
     return backtrace < 0 ? QString() : error.message().mid(backtrace + 1) + u'\n';
+}
+
+void checkStack()
+{
+    if (StackDepth::exhausted())
+        throw OracleError::fromCode(6500, QStringLiteral("PL/SQL: storage error"));
 }
 
 bool isUncatchable(const OracleError &error)

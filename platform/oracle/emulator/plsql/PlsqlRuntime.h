@@ -51,8 +51,6 @@ private:
 class Runtime
 {
 public:
-    static constexpr int MaxCallDepth = 1000;
-
     Runtime(EmulatorSession &session, std::vector<BindValue> &hostBinds);
     ~Runtime();
 
@@ -146,7 +144,6 @@ private:
     EmulatorSession &m_session;
     std::vector<BindValue> &m_hostBinds;
     Frame *m_frame = nullptr;
-    int m_depth = 0;
     std::vector<Handled> m_handled;
     std::unordered_map<const void *, std::unique_ptr<PreparedStatement>> m_prepared;
     qint64 m_rowCount = 0;
@@ -160,6 +157,9 @@ int sqlCodeOf(const OracleError &error);
 QString messageOf(const OracleError &error);
 // The ORA-06512 lines of the error's message.
 QString backtraceOf(const OracleError &error);
+// Raises ORA-06500 when the thread's stack is nearly used up: no recursion of the interpreter,
+// through whichever of its entries, goes deeper.
+void checkStack();
 // Errors that no handler takes: compile errors, a break, a lost connection.
 bool isUncatchable(const OracleError &error);
 

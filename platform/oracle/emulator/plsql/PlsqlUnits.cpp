@@ -16,6 +16,30 @@ namespace {
 const QStringList kRoutineTypes = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION")};
 const QStringList kPackageTypes = {QStringLiteral("PACKAGE")};
 
+// Holds a key in a set while it lives.
+class HeldKey
+{
+public:
+    HeldKey(QSet<QString> &keys, const QString &key)
+        : m_keys(keys)
+        , m_key(key)
+    {
+        keys.insert(key);
+    }
+    ~HeldKey() { m_keys.remove(m_key); }
+    HeldKey(const HeldKey &) = delete;
+    HeldKey &operator=(const HeldKey &) = delete;
+
+private:
+    QSet<QString> &m_keys;
+    const QString m_key;
+};
+
+QString unitKey(const QString &owner, const QString &name)
+{
+    return owner + u'.' + name;
+}
+
 } // namespace
 
 std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
@@ -49,18 +73,14 @@ bool SessionUnits::revalidate(const QString &owner, const QString &name, const Q
     const QString key = owner + u'.' + name + u' ' + type;
     if (m_recompiling.contains(key))
         return true;
-    m_recompiling.insert(key);
-    struct Done
-    {
-        QSet<QString> &recompiling;
-        const QString &key;
-        ~Done() { recompiling.remove(key); }
-    } done{m_recompiling, key};
+    const HeldKey recompiling(m_recompiling, key);
     return recompileInvalidUnit(m_session, {owner, name}, type);
 }
 
 std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QString &name, bool package)
 {
+    if (compiling(owner, name))
+        return nullptr;
     QString type = QStringLiteral("PACKAGE");
     if (!package) {
         type = selectSqliteValue(m_session.database().handle(),
@@ -76,7 +96,7 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     QString body = package ? sourceOf(owner, name, QStringLiteral("PACKAGE BODY")) : QString();
     if (!body.isEmpty() && !revalidate(owner, name, QStringLiteral("PACKAGE BODY")))
         body.clear();
-    const QString key = owner + u'.' + name;
+    const QString key = unitKey(owner, name);
     const QString version = source + QChar(0) + body + QChar(0) + m_session.plsqlCcflags() + QChar(0)
                           + QString::number(m_session.database().unitChangeCount(owner, name));
     const auto found = m_units.find(key);
@@ -88,13 +108,13 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     compiled->source = version;
     compiled->isPackage = package;
     try {
-        if (!package) {
-            m_units[key] = compiled;
-            compiled->spec = compile(m_session, owner, name, type, source, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
-            return compiled;
+        {
+            // Units it names naming it back form a cycle: they cannot compile (PLS-00905).
+            const HeldKey compiling(m_compiling, key);
+            compiled->spec = package ? compile(m_session, owner, name, type, source, [&](Parser &parser) { return parser.parsePackageSpec(owner); })
+                                     : compile(m_session, owner, name, type, source, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
         }
-        compiled->spec = compile(m_session, owner, name, type, source, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
-        // Registered before its body compiles: units the body calls may name this package again.
+        // Registered before a body compiles: units the body calls may name this package again.
         m_units[key] = compiled;
         if (!body.isEmpty())
             compiled->body = compile(m_session, owner, name, QStringLiteral("PACKAGE BODY"), body, [&](Parser &parser) { return parser.parsePackageBody(*compiled->spec); });
@@ -105,9 +125,14 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     return compiled;
 }
 
+bool SessionUnits::compiling(const QString &owner, const QString &name) const
+{
+    return m_compiling.contains(unitKey(owner, name));
+}
+
 Frame *SessionUnits::packageFrame(Runtime &runtime, const std::shared_ptr<CompiledUnit> &unit)
 {
-    const QString key = unit->owner + u'.' + unit->name;
+    const QString key = unitKey(unit->owner, unit->name);
     std::unique_ptr<PackageState> &state = m_packages[key];
     if (state && state->unit == unit)
         return &state->frame;
@@ -128,7 +153,8 @@ Frame *SessionUnits::packageFrame(Runtime &runtime, const std::shared_ptr<Compil
 
 QString StoredUnitResolver::invalidName(const QString &owner, const QString &name, const QString &type) const
 {
-    return sessionUnits(m_session).revalidate(owner, name, type) ? QString() : owner + u'.' + name;
+    SessionUnits &units = sessionUnits(m_session);
+    return !units.compiling(owner, name) && units.revalidate(owner, name, type) ? QString() : unitKey(owner, name);
 }
 
 std::optional<UnitResolver::Resolved> StoredUnitResolver::standalone(const QString &schema, const QString &name)

@@ -32,8 +32,12 @@ public:
     ~SessionUnits();
 
     // The procedure, function or package, compiled anew when its source changed; nothing when no
-    // valid unit of that name exists. Raises the compiler's error for a unit it cannot compile.
+    // valid unit of that name exists, or while its specification compiles. Raises the compiler's
+    // error for a unit it cannot compile.
     std::shared_ptr<CompiledUnit> unit(const QString &owner, const QString &name, bool package);
+    // Whether the unit's specification (or a procedure's or function's whole source) is being
+    // compiled: a unit naming it then is part of a cycle.
+    bool compiling(const QString &owner, const QString &name) const;
     // The session's state of a package: instantiated, its initialisation run, on first use.
     Frame *packageFrame(Runtime &runtime, const std::shared_ptr<CompiledUnit> &unit);
     // Compiles an INVALID unit again (a unit calling itself back while that runs counts as valid);
@@ -53,6 +57,7 @@ private:
     std::map<QString, std::shared_ptr<CompiledUnit>> m_units;
     std::map<QString, std::unique_ptr<PackageState>> m_packages;
     QSet<QString> m_recompiling;
+    QSet<QString> m_compiling;
 };
 
 // Finds the stored procedures, functions and package members a unit names, as the session sees them.

@@ -13,18 +13,15 @@ namespace plsql {
 
 namespace {
 
-// Oracle's limit of nested SQL, which triggers firing triggers reach.
-constexpr int MaxTriggerDepth = 50;
-
-// Restores the session's trigger depth when a trigger's run ends either way.
+// A trigger's run: a level of recursive SQL, counted as the session's trigger depth too until it
+// ends either way.
 class DepthGuard
 {
 public:
     explicit DepthGuard(EmulatorSession &session)
-        : m_session(session)
+        : m_level(session)
+        , m_session(session)
     {
-        if (session.triggerDepth() >= MaxTriggerDepth)
-            throw OracleError::fromCode(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxTriggerDepth));
         session.setTriggerDepth(session.triggerDepth() + 1);
     }
     ~DepthGuard() { m_session.setTriggerDepth(m_session.triggerDepth() - 1); }
@@ -32,6 +29,7 @@ public:
     DepthGuard &operator=(const DepthGuard &) = delete;
 
 private:
+    const RecursiveSqlLevel m_level;
     EmulatorSession &m_session;
 };
 

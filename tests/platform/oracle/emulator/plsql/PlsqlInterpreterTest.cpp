@@ -96,9 +96,9 @@ TEST_F(PlsqlInterpreterTest, FaultsRaiseOracleErrorsWithTheirLines)
         {"propagation through a local procedure",
          "declare\n  procedure fail is\n  begin\n    raise_application_error(-20001, 'deep');\n  end;\nbegin\n  fail;\nend;", 20001,
          "ORA-20001: deep\nORA-06512: at line 4\nORA-06512: at line 7"},
-        {"recursion past the limit",
-         "declare function down(n number) return number is begin return down(n + 1); end; begin dbms_output.put_line(down(1)); end;", 6502,
-         "stack overflow"},
+        {"recursion past the stack",
+         "declare function down(n number) return number is begin return down(n + 1); end; begin dbms_output.put_line(down(1)); end;", 6500,
+         "PL/SQL: storage error"},
     };
     for (const ErrorCase &c : cases) {
         const OracleError error = errorOf(QString::fromUtf8(c.block));

@@ -1,0 +1,135 @@
+// Statements that once crashed the Demo database or ran without end: each now ends with Oracle's
+// error or the right result, run on a worker thread with the default stack as the program runs them.
+#include "tests/platform/oracle/emulator/PlsqlFixture.h"
+
+#include <QThread>
+
+namespace {
+
+struct HostileCase
+{
+    QString what;
+    QString statement;
+    int code = 0;     // the Oracle error it ends with; 0 when it succeeds
+    QString expected; // part of the error's text, or what the statement printed
+};
+
+QString repeated(const QString &text, int times)
+{
+    return text.repeated(times);
+}
+
+QString joined(const QString &item, const QString &separator, int times)
+{
+    return QStringList(times, item).join(separator);
+}
+
+class HostileStatementsTest : public PlsqlInterpreterTest
+{
+protected:
+    // Runs `body` on a thread of its own with the default stack size, as the program's workers run
+    // statements.
+    template<typename Body>
+    static void onWorkerThread(Body body)
+    {
+        const std::unique_ptr<QThread> thread(QThread::create(std::move(body)));
+        thread->start();
+        thread->wait();
+    }
+
+    void expectOutcomes(const QList<HostileCase> &cases)
+    {
+        for (const HostileCase &c : cases) {
+            std::optional<OracleError> error;
+            QString printed;
+            onWorkerThread([&] {
+                try {
+                    printed = output(c.statement);
+                } catch (const OracleError &raised) {
+                    error = raised;
+                }
+            });
+            if (c.code == 0) {
+                EXPECT_FALSE(error) << c.what.toStdString() << ": " << (error ? error->message().left(300).toStdString() : std::string());
+                EXPECT_EQ(printed, c.expected) << c.what.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(error) << c.what.toStdString() << " raised no error";
+            EXPECT_EQ(error->code(), c.code) << c.what.toStdString() << ": " << error->message().left(300).toStdString();
+            EXPECT_TRUE(error->message().contains(c.expected)) << c.what.toStdString() << ": " << error->message().left(300).toStdString();
+        }
+    }
+};
+
+TEST_F(HostileStatementsTest, RecursionEndsWithOraclesErrors)
+{
+    exec(QStringLiteral("create function through_sql(n number) return number is r number;\n"
+                        "begin if n = 0 then return 0; end if; select through_sql(n - 1) + 1 into r from dual; return r; end;"));
+    exec(QStringLiteral("create procedure through_dynamic(n number) is\n"
+                        "begin execute immediate 'begin through_dynamic(:1); end;' using n + 1; end;"));
+    // A frame with a deep expression uses more stack a call.
+    exec(QStringLiteral("create function wide(n number) return number is begin if n = 0 then return 0; end if; return %1wide(n - 1)%2 + 1; end;")
+             .arg(repeated(QStringLiteral("("), 60), repeated(QStringLiteral(")"), 60)));
+    expectOutcomes({
+        {QStringLiteral("a function recursing through a query"), QStringLiteral("select through_sql(5000) from dual"), 36,
+         QStringLiteral("maximum number of recursive SQL levels (50) exceeded")},
+        {QStringLiteral("a function recursing through a query, within the limit"),
+         QStringLiteral("begin dbms_output.put_line(through_sql(40)); end;"), 0, QStringLiteral("40")},
+        {QStringLiteral("a procedure recursing through EXECUTE IMMEDIATE"), QStringLiteral("begin through_dynamic(1); end;"), 36,
+         QStringLiteral("ORA-00036")},
+        {QStringLiteral("recursion without end in a block"),
+         QStringLiteral("declare function down(n number) return number is begin return down(n + 1); end; begin dbms_output.put_line(down(1)); end;"),
+         6500, QStringLiteral("PL/SQL: storage error")},
+        {QStringLiteral("deep recursion with wide frames"), QStringLiteral("begin dbms_output.put_line(wide(100000)); end;"), 6500,
+         QStringLiteral("storage error")},
+        {QStringLiteral("recursion with wide frames, within the stack"), QStringLiteral("begin dbms_output.put_line(wide(1000)); end;"), 0,
+         QStringLiteral("1000")},
+    });
+}
+
+TEST_F(HostileStatementsTest, DeepNestingIsRefusedAndLongChainsRun)
+{
+    const QString tooDeep = QStringLiteral("PLS-00102: parser stack overflow because nesting is too deep");
+    expectOutcomes({
+        {QStringLiteral("20,000 nested blocks"),
+         QStringLiteral("begin %1null; %2end;").arg(repeated(QStringLiteral("begin "), 20000), repeated(QStringLiteral("end; "), 20000)), 6550,
+         tooDeep},
+        {QStringLiteral("10,000 nested parentheses"),
+         QStringLiteral("declare x number; begin x := ") + repeated(QStringLiteral("("), 10000) + u'1' + repeated(QStringLiteral(")"), 10000) + u';'
+             + QStringLiteral(" end;"),
+         6550, tooDeep},
+        {QStringLiteral("a long chain of powers"), QStringLiteral("declare x number; begin x := 2%1; end;").arg(repeated(QStringLiteral(" ** 1"), 10000)),
+         6550, tooDeep},
+        {QStringLiteral("a sum of 200,000 terms"),
+         QStringLiteral("declare x number; begin x := %1; dbms_output.put_line(x); end;").arg(joined(QStringLiteral("1"), QStringLiteral("+"), 200000)), 0,
+         QStringLiteral("200000")},
+        {QStringLiteral("50,000 concatenations"),
+         QStringLiteral("declare x clob; begin x := %1; dbms_output.put_line(length(x)); end;").arg(joined(QStringLiteral("'a'"), QStringLiteral("||"), 50000)),
+         0, QStringLiteral("50000")},
+        {QStringLiteral("10,001 minus signs"),
+         QStringLiteral("begin dbms_output.put_line(") + repeated(QStringLiteral("- "), 10001) + QStringLiteral("1); end;"), 0, QStringLiteral("-1")},
+        {QStringLiteral("10,001 NOTs"),
+         QStringLiteral("begin if %1true then dbms_output.put_line('t'); else dbms_output.put_line('f'); end if; end;").arg(repeated(QStringLiteral("not "), 10001)),
+         0, QStringLiteral("f")},
+        {QStringLiteral("100,000 ANDs"),
+         QStringLiteral("declare b boolean := true; begin if b%1 then dbms_output.put_line('t'); end if; end;").arg(repeated(QStringLiteral(" and b"), 100000)),
+         0, QStringLiteral("t")},
+    });
+}
+
+TEST_F(HostileStatementsTest, UnitsNamingThemselvesCompileAndRun)
+{
+    exec(QStringLiteral("create or replace package p as type t is table of varchar2(10); procedure x(a p.t); end;"));
+    exec(QStringLiteral("create or replace package body p as procedure x(a scott.p.t) is begin dbms_output.put_line(a.count); end; end;"));
+    exec(QStringLiteral("create or replace procedure countdown(n number) is begin if n > 0 then scott.countdown(n - 1); end if; "
+                        "dbms_output.put_line(n); end;"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_errors")).toInt(), 0);
+    EXPECT_EQ(output(QStringLiteral("declare v p.t := p.t('a', 'b'); begin p.x(v); countdown(2); dbms_output.put_line('Done'); end;")),
+              QStringLiteral("2|0|1|2|Done"));
+    // A name of the unit that it has not read yet is not declared.
+    exec(QStringLiteral("create or replace package pk is v number := pk.f; function f return number; end;"));
+    EXPECT_EQ(value(QStringLiteral("select text from user_errors where name = 'PK'")).toString(),
+              QStringLiteral("PLS-00302: component 'F' must be declared"));
+}
+
+} // namespace
