@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sqlite/ScriptSqlFunctions.h"
+#include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
@@ -42,23 +43,18 @@ struct RoutineFunction
 
 void callRoutine(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    const auto *function = static_cast<RoutineFunction *>(sqlite3_user_data(context));
-    EmulatorSession *session = function->database->activeSession();
-    const EmulatedRoutine *routine = function->database->routine(function->name);
-    if (!session || !routine) {
-        sqlite3_result_error(context, "ORA-06575: Package or function is in an invalid state", -1);
-        return;
-    }
-    QList<QVariant> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(variantFromSqlite(argv[i]));
-    try {
+    guardedSqliteCall(context, [&] {
+        const auto *function = static_cast<RoutineFunction *>(sqlite3_user_data(context));
+        EmulatorSession *session = function->database->activeSession();
+        const EmulatedRoutine *routine = function->database->routine(function->name);
+        if (!session || !routine)
+            throw OracleError::fromCode(6575, QStringLiteral("Package or function is in an invalid state"));
+        QList<QVariant> arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(variantFromSqlite(argv[i]));
         RoutineContext call(*session, arguments);
         resultFromVariant(context, routine->body(call));
-    } catch (const OracleError &error) {
-        const QByteArray message = error.message().toUtf8();
-        sqlite3_result_error(context, message.constData(), int(message.size()));
-    }
+    });
 }
 
 void deleteRoutineFunction(void *function)

@@ -1,5 +1,6 @@
 #include "platform/oracle/emulator/database/TransactionUndoLog.h"
 
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
@@ -23,20 +24,32 @@ QStringList columnsOf(sqlite3 *db, const QByteArray &table)
 TransactionUndoLog::TransactionUndoLog(sqlite3 *db)
     : m_db(db)
 {
+    // SQLite calls these from its C frames: nothing may be thrown through them.
     sqlite3_preupdate_hook(
         db,
         [](void *log, sqlite3 *, int op, const char *database, const char *table, sqlite3_int64 oldRowid, sqlite3_int64 newRowid) {
-            static_cast<TransactionUndoLog *>(log)->record(op, database, table, oldRowid, newRowid);
+            auto *undoLog = static_cast<TransactionUndoLog *>(log);
+            try {
+                undoLog->record(op, database, table, oldRowid, newRowid);
+            } catch (...) {
+                undoLog->m_incomplete = true;
+            }
         },
         this);
     sqlite3_commit_hook(
         db,
         [](void *log) {
-            static_cast<TransactionUndoLog *>(log)->m_rows.clear();
+            static_cast<TransactionUndoLog *>(log)->clear();
             return 0;
         },
         this);
-    sqlite3_rollback_hook(db, [](void *log) { static_cast<TransactionUndoLog *>(log)->m_rows.clear(); }, this);
+    sqlite3_rollback_hook(db, [](void *log) { static_cast<TransactionUndoLog *>(log)->clear(); }, this);
+}
+
+void TransactionUndoLog::clear() noexcept
+{
+    m_rows.clear();
+    m_incomplete = false;
 }
 
 TransactionUndoLog::~TransactionUndoLog()
@@ -66,6 +79,8 @@ void TransactionUndoLog::record(int op, const char *database, const char *table,
 
 QList<TransactionUndoLog::RowImage> TransactionUndoLog::beforeImages() const
 {
+    if (m_incomplete)
+        throw OracleError::fromCode(4030, QStringLiteral("out of process memory"));
     QList<RowImage> images;
     for (auto table = m_rows.cbegin(); table != m_rows.cend(); ++table) {
         for (auto row = table->cbegin(); row != table->cend(); ++row)

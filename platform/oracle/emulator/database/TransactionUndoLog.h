@@ -26,8 +26,9 @@ public:
     TransactionUndoLog(const TransactionUndoLog &) = delete;
     TransactionUndoLog &operator=(const TransactionUndoLog &) = delete;
 
-    bool isEmpty() const { return m_rows.isEmpty(); }
-    // The changed rows as they were before the transaction.
+    bool isEmpty() const { return m_rows.isEmpty() && !m_incomplete; }
+    // The changed rows as they were before the transaction; ORA-04030 when memory ran out while
+    // they were recorded.
     QList<RowImage> beforeImages() const;
     // The rows of `images` as they are now.
     QList<RowImage> currentImages(const QList<RowImage> &images) const;
@@ -36,7 +37,9 @@ public:
 
 private:
     void record(int op, const char *database, const char *table, qint64 oldRowid, qint64 newRowid);
+    void clear() noexcept;
 
     sqlite3 *m_db;
     QHash<QByteArray, QHash<qint64, std::optional<QList<QVariant>>>> m_rows; // by table, then rowid
+    bool m_incomplete = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 
 #include <QVariantMap>
 #include <optional>
@@ -21,6 +22,20 @@ public:
     void lock();
     // Writes the statement to the database's journal.
     void record(const QString &sql, int sqlFunctionCode, int errorCode = 0, const QVariantMap &binds = {}) const;
+
+    // Runs a call's work so that nothing but an OracleError leaves it: a fault deep in the emulator
+    // reaches the program as ORA-04030 (out of memory) or ORA-00600.
+    template<typename Work>
+    static decltype(auto) oracleErrorsOnly(Work &&work)
+    {
+        try {
+            return work();
+        } catch (const OracleError &) {
+            throw;
+        } catch (...) {
+            throw oracleErrorOf(std::current_exception());
+        }
+    }
 
 private:
     EmulatorSession &m_session;

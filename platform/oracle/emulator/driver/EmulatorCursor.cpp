@@ -62,11 +62,11 @@ void EmulatorCursor::prepare(const QString &sql)
     call.lock();
     m_statement.reset();
     m_sql = sql;
-    m_kind = classifyStatement(significantTokens(tokenizeSql(sql)));
+    m_kind = CallScope::oracleErrorsOnly([&] { return classifyStatement(significantTokens(tokenizeSql(sql))); });
     if (m_session.database().responses().matches(sql))
         return;
     try {
-        m_statement = std::make_unique<PreparedStatement>(m_session, sql);
+        m_statement = CallScope::oracleErrorsOnly([&] { return std::make_unique<PreparedStatement>(m_session, sql); });
     } catch (const OracleError &error) {
         call.record(sql, m_kind.sqlFunctionCode, error.code());
         throw;
@@ -94,13 +94,15 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
             }
         }
         call.lock();
-        if (!m_statement)
-            m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
-        m_rows = m_statement->execute(binds, mode);
-        m_rowsProcessed = m_statement->rowsProcessed();
-        m_warning = m_session.takeWarning();
-        if (mode == ExecuteMode::Normal && m_session.autoCommit() && changesData(m_kind))
-            m_session.database().commit();
+        CallScope::oracleErrorsOnly([&] {
+            if (!m_statement)
+                m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
+            m_rows = m_statement->execute(binds, mode);
+            m_rowsProcessed = m_statement->rowsProcessed();
+            m_warning = m_session.takeWarning();
+            if (mode == ExecuteMode::Normal && m_session.autoCommit() && changesData(m_kind))
+                m_session.database().commit();
+        });
     } catch (const OracleError &error) {
         call.record(m_sql, m_kind.sqlFunctionCode, error.code(), inValues(binds));
         throw;
@@ -156,7 +158,7 @@ int EmulatorCursor::fetch(int maxRows, QList<DriverRow> &rows)
         return 0;
     CallScope call(m_session);
     call.lock();
-    const int fetched = m_rows->fetch(maxRows, rows);
+    const int fetched = CallScope::oracleErrorsOnly([&] { return m_rows->fetch(maxRows, rows); });
     m_rowsProcessed += fetched;
     return fetched;
 }
@@ -167,7 +169,7 @@ int EmulatorCursor::fetchInto(int maxRows, RowSink &sink)
         return 0;
     CallScope call(m_session);
     call.lock();
-    const int fetched = m_rows->fetchInto(maxRows, sink);
+    const int fetched = CallScope::oracleErrorsOnly([&] { return m_rows->fetchInto(maxRows, sink); });
     m_rowsProcessed += fetched;
     return fetched;
 }

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <sqlite3.h>
@@ -19,17 +20,22 @@ struct StoredFunction
     QString member; // empty for a standalone function
 };
 
+bool takesArguments(const plsql::Routine &routine, int count)
+{
+    int required = 0;
+    for (const plsql::Parameter &parameter : routine.parameters)
+        required += parameter.defaultValue ? 0 : 1;
+    return routine.isFunction && count >= required && count <= int(routine.parameters.size());
+}
+
 // The overload of `function` that takes `count` arguments (the rest by their defaults).
 const plsql::Routine *overloadFor(const plsql::CompiledUnit &unit, const StoredFunction &function, int count)
 {
     if (function.member.isEmpty())
-        return unit.spec->main;
+        return takesArguments(*unit.spec->main, count) ? unit.spec->main : nullptr;
     const plsql::Symbol *symbol = unit.spec->scope->findHere(function.member);
     for (const plsql::Routine *routine : symbol ? symbol->overloads : std::vector<plsql::Routine *>()) {
-        int required = 0;
-        for (const plsql::Parameter &parameter : routine->parameters)
-            required += parameter.defaultValue ? 0 : 1;
-        if (routine->isFunction && count >= required && count <= int(routine->parameters.size()))
+        if (takesArguments(*routine, count))
             return routine;
     }
     return nullptr;
@@ -37,15 +43,18 @@ const plsql::Routine *overloadFor(const plsql::CompiledUnit &unit, const StoredF
 
 void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    const auto *function = static_cast<StoredFunction *>(sqlite3_user_data(context));
-    EmulatorSession *session = function->database->activeSession();
-    try {
+    guardedSqliteCall(context, [&] {
+        const auto *function = static_cast<StoredFunction *>(sqlite3_user_data(context));
+        EmulatorSession *session = function->database->activeSession();
         if (!session)
             throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
         const auto unit = plsql::sessionUnits(*session).unit(function->owner, function->unit, !function->member.isEmpty());
-        const plsql::Routine *routine = unit ? overloadFor(*unit, *function, argc) : nullptr;
-        if (!routine)
+        if (!unit)
             throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
+        const plsql::Routine *routine = overloadFor(*unit, *function, argc);
+        if (!routine)
+            throw OracleError::fromCode(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
+                                                  .arg(function->member.isEmpty() ? function->unit : function->member));
         std::vector<QVariant> arguments(routine->parameters.size());
         std::vector<bool> given(routine->parameters.size(), false);
         for (int i = 0; i < argc; ++i) {
@@ -58,10 +67,7 @@ void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv
         plsql::Frame *outer = function->member.isEmpty() ? nullptr : plsql::sessionUnits(*session).packageFrame(runtime, unit);
         const QVariant result = runtime.call(*routine, outer, arguments, given);
         resultFromVariant(context, result.typeId() == QMetaType::Bool ? QVariant(result.toBool() ? 1 : 0) : result);
-    } catch (const OracleError &error) {
-        const QByteArray message = error.message().toUtf8();
-        sqlite3_result_error(context, message.constData(), int(message.size()));
-    }
+    });
 }
 
 void deleteStoredFunction(void *function)

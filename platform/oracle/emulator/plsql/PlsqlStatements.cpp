@@ -11,6 +11,7 @@
 #include "platform/oracle/sql/SqlToken.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace plsql {
 
@@ -516,13 +517,15 @@ Flow CollectionChange::execute(Runtime &runtime) const
         uninitializedCollection();
     auto &elements = collection->elements;
     if (m_method == u"DELETE") {
+        // DELETE(n) and DELETE(m, n) do nothing for a null index or an empty range.
         if (values.empty()) {
             elements.clear();
             collection->extent = 0;
-        } else if (values.size() == 1) {
-            elements.erase(keyOf(*collection, values.front()));
-        } else {
-            elements.erase(elements.lower_bound(keyOf(*collection, values.at(0))), elements.upper_bound(keyOf(*collection, values.at(1))));
+        } else if (std::none_of(values.cbegin(), values.cend(), isNull)) {
+            const PlsqlKey first = keyOf(*collection, values.front());
+            const PlsqlKey last = keyOf(*collection, values.back());
+            if (first <= last)
+                elements.erase(elements.lower_bound(first), elements.upper_bound(last));
         }
         return Flow::Normal;
     }
@@ -532,9 +535,20 @@ Flow CollectionChange::execute(Runtime &runtime) const
     if (m_method == u"EXTEND") {
         if (collection->kind == PlsqlCollection::Varray && collection->extent + count > collection->limit)
             throw OracleError::fromCode(6532, standardText(6532));
-        const QVariant element = values.size() > 1 ? elements.at(keyOf(*collection, values.at(1))) : collection->elementInitial;
-        for (qint64 i = 0; i < count; ++i)
-            elements[++collection->extent] = element;
+        if (count > PlsqlCollection::MaxElements - collection->extent)
+            throw OracleError::fromCode(4030, QStringLiteral("out of process memory when trying to allocate %1 elements").arg(count));
+        QVariant element = collection->elementInitial;
+        if (values.size() > 1) {
+            const auto copied = elements.find(keyOf(*collection, values.at(1)));
+            if (copied == elements.end())
+                throw OracleError::fromCode(6533, standardText(6533));
+            element = copied->second;
+        }
+        for (qint64 i = 0; i < count; ++i) {
+            if (i % 65536 == 0)
+                runtime.session().checkBreak();
+            elements.emplace_hint(elements.end(), ++collection->extent, element);
+        }
         return Flow::Normal;
     }
     // TRIM

@@ -29,6 +29,10 @@ using PlsqlKey = std::variant<qint64, QString>;
 struct PlsqlCollection
 {
     enum Kind { Associative, NestedTable, Varray };
+    // The most elements EXTEND makes one collection hold: past it the session is out of memory
+    // (ORA-04030) before the machine is.
+    static constexpr qint64 MaxElements = qint64(1) << 23;
+
     Kind kind = Associative;
     bool textKeys = false;
     bool constructed = true;

@@ -1,9 +1,11 @@
 #include "platform/oracle/emulator/sqlite/ScriptSqlFunctions.h"
 
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <algorithm>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -14,34 +16,35 @@ void chr(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    const QString text(QChar(char16_t(sqlite3_value_int64(argv[0]) & 0xffff)));
-    resultFromVariant(context, text);
+    const char16_t code = char16_t(sqlite3_value_int64(argv[0]) & 0xffff);
+    guardedSqliteCall(context, [&] { resultFromVariant(context, QString(QChar(code))); });
 }
 
 // ORA_EXTRACT('YEAR' | 'MONTH' | 'DAY' | 'HOUR' | 'MINUTE' | 'SECOND', date)
 void extract(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const QString field = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))).toUpper();
-    const QVariant value = variantFromSqlite(argv[1]);
-    const std::optional<QDateTime> date = value.isNull() ? std::nullopt : parseStoredDate(value.toString());
-    if (!date) {
-        if (value.isNull())
+    guardedSqliteCall(context, [&] {
+        const QString field = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))).toUpper();
+        const QVariant value = variantFromSqlite(argv[1]);
+        const std::optional<QDateTime> date = value.isNull() ? std::nullopt : parseStoredDate(value.toString());
+        if (!date) {
+            if (!value.isNull())
+                throw OracleError::fromCode(1858, QStringLiteral("a non-numeric character was found where a numeric was expected"));
             sqlite3_result_null(context);
-        else
-            sqlite3_result_error(context, "ORA-01858: a non-numeric character was found where a numeric was expected", -1);
-        return;
-    }
-    const QDate day = date->date();
-    const QTime time = date->time();
-    const int parts[] = {day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second()};
-    const char *names[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
-    for (int i = 0; i < 6; ++i) {
-        if (field == QLatin1StringView(names[i])) {
-            sqlite3_result_int(context, parts[i]);
             return;
         }
-    }
-    sqlite3_result_error(context, "ORA-00907: missing right parenthesis", -1);
+        const QDate day = date->date();
+        const QTime time = date->time();
+        const int parts[] = {day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second()};
+        const char *names[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+        for (int i = 0; i < 6; ++i) {
+            if (field == QLatin1StringView(names[i])) {
+                sqlite3_result_int(context, parts[i]);
+                return;
+            }
+        }
+        throw OracleError::fromCode(907, QStringLiteral("missing right parenthesis"));
+    });
 }
 
 // ORA_LISTAGG(value, separator, key, descending): the values joined in the order of their keys.
@@ -68,37 +71,38 @@ bool keyLess(const QVariant &a, const QVariant &b)
 
 void listaggStep(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    auto **slot = static_cast<ListAggregate **>(sqlite3_aggregate_context(context, sizeof(ListAggregate *)));
-    if (!slot)
-        return;
-    if (!*slot)
-        *slot = new ListAggregate;
-    ListAggregate &aggregate = **slot;
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        return;
-    aggregate.separator = argc > 1 ? variantFromSqlite(argv[1]).toString() : QString();
-    aggregate.descending = argc > 3 && sqlite3_value_int(argv[3]) != 0;
-    aggregate.items.append({argc > 2 ? variantFromSqlite(argv[2]) : QVariant(), variantFromSqlite(argv[0]).toString()});
+    guardedSqliteCall(context, [&] {
+        auto **slot = static_cast<ListAggregate **>(sqlite3_aggregate_context(context, sizeof(ListAggregate *)));
+        if (!slot)
+            return;
+        if (!*slot)
+            *slot = new ListAggregate;
+        ListAggregate &aggregate = **slot;
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+            return;
+        aggregate.separator = argc > 1 ? variantFromSqlite(argv[1]).toString() : QString();
+        aggregate.descending = argc > 3 && sqlite3_value_int(argv[3]) != 0;
+        aggregate.items.append({argc > 2 ? variantFromSqlite(argv[2]) : QVariant(), variantFromSqlite(argv[0]).toString()});
+    });
 }
 
 void listaggFinal(sqlite3_context *context)
 {
     auto **slot = static_cast<ListAggregate **>(sqlite3_aggregate_context(context, 0));
-    if (!slot || !*slot || (*slot)->items.isEmpty()) {
+    const std::unique_ptr<ListAggregate> aggregate(slot ? *slot : nullptr);
+    if (!aggregate || aggregate->items.isEmpty()) {
         sqlite3_result_null(context);
-        if (slot)
-            delete *slot;
         return;
     }
-    ListAggregate *aggregate = *slot;
-    std::stable_sort(aggregate->items.begin(), aggregate->items.end(), [aggregate](const auto &a, const auto &b) {
-        return aggregate->descending ? keyLess(b.key, a.key) : keyLess(a.key, b.key);
+    guardedSqliteCall(context, [&] {
+        std::stable_sort(aggregate->items.begin(), aggregate->items.end(), [&aggregate](const auto &a, const auto &b) {
+            return aggregate->descending ? keyLess(b.key, a.key) : keyLess(a.key, b.key);
+        });
+        QStringList values;
+        for (const auto &item : std::as_const(aggregate->items))
+            values.append(item.value);
+        resultFromVariant(context, values.join(aggregate->separator));
     });
-    QStringList values;
-    for (const auto &item : std::as_const(aggregate->items))
-        values.append(item.value);
-    resultFromVariant(context, values.join(aggregate->separator));
-    delete aggregate;
 }
 
 // ORA_KEEP(aggregate, last, order, value, key...): the aggregate of the values whose keys rank
@@ -185,18 +189,20 @@ KeepAggregate **keepSlot(sqlite3_context *context, bool create)
 
 void keepStep(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    KeepAggregate **slot = keepSlot(context, true);
-    if (!slot || argc < 5)
-        return;
-    KeepAggregate &aggregate = **slot;
-    aggregate.function = variantFromSqlite(argv[0]).toString().toUpper();
-    aggregate.last = sqlite3_value_int(argv[1]) != 0;
-    aggregate.order = variantFromSqlite(argv[2]).toString().split(u',');
-    KeepAggregate::Row row;
-    row.value = variantFromSqlite(argv[3]);
-    for (int i = 4; i < argc; ++i)
-        row.keys.append(variantFromSqlite(argv[i]));
-    aggregate.rows.append(row);
+    guardedSqliteCall(context, [&] {
+        KeepAggregate **slot = keepSlot(context, true);
+        if (!slot || argc < 5)
+            return;
+        KeepAggregate &aggregate = **slot;
+        aggregate.function = variantFromSqlite(argv[0]).toString().toUpper();
+        aggregate.last = sqlite3_value_int(argv[1]) != 0;
+        aggregate.order = variantFromSqlite(argv[2]).toString().split(u',');
+        KeepAggregate::Row row;
+        row.value = variantFromSqlite(argv[3]);
+        for (int i = 4; i < argc; ++i)
+            row.keys.append(variantFromSqlite(argv[i]));
+        aggregate.rows.append(row);
+    });
 }
 
 void keepInverse(sqlite3_context *context, int, sqlite3_value **)
@@ -207,16 +213,17 @@ void keepInverse(sqlite3_context *context, int, sqlite3_value **)
 
 void keepValue(sqlite3_context *context)
 {
-    KeepAggregate **slot = keepSlot(context, false);
-    resultFromVariant(context, slot ? (*slot)->result() : QVariant());
+    guardedSqliteCall(context, [&] {
+        KeepAggregate **slot = keepSlot(context, false);
+        resultFromVariant(context, slot ? (*slot)->result() : QVariant());
+    });
 }
 
 void keepFinal(sqlite3_context *context)
 {
     KeepAggregate **slot = keepSlot(context, false);
-    resultFromVariant(context, slot ? (*slot)->result() : QVariant());
-    if (slot)
-        delete *slot;
+    const std::unique_ptr<KeepAggregate> aggregate(slot ? *slot : nullptr);
+    guardedSqliteCall(context, [&] { resultFromVariant(context, aggregate ? aggregate->result() : QVariant()); });
 }
 
 } // namespace

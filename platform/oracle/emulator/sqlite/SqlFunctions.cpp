@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/OracleValue.h"
+#include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <QRegularExpression>
@@ -23,17 +24,14 @@ struct Registration
 
 void callFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    auto *registration = static_cast<Registration *>(sqlite3_user_data(context));
-    Arguments arguments;
-    arguments.reserve(argc);
-    for (int i = 0; i < argc; ++i)
-        arguments.append(variantFromSqlite(argv[i]));
-    try {
+    guardedSqliteCall(context, [&] {
+        const auto *registration = static_cast<Registration *>(sqlite3_user_data(context));
+        Arguments arguments;
+        arguments.reserve(argc);
+        for (int i = 0; i < argc; ++i)
+            arguments.append(variantFromSqlite(argv[i]));
         resultFromVariant(context, registration->function(*registration->host, arguments));
-    } catch (const OracleError &error) {
-        const QByteArray message = error.message().toUtf8();
-        sqlite3_result_error(context, message.constData(), int(message.size()));
-    }
+    });
 }
 
 void destroyRegistration(void *registration)

@@ -77,6 +77,8 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
         return OracleError(message.mid(4, 5).toInt(), message, offset);
     if ((code & 0xff) == SQLITE_INTERRUPT)
         return OracleError::fromCode(1013, QStringLiteral("user requested cancel of current operation"));
+    if ((code & 0xff) == SQLITE_NOMEM || (code & 0xff) == SQLITE_TOOBIG)
+        return OracleError::fromCode(4030, QStringLiteral("out of process memory"));
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         return OracleError::fromCode(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
 

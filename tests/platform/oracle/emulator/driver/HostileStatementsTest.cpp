@@ -117,6 +117,23 @@ TEST_F(HostileStatementsTest, DeepNestingIsRefusedAndLongChainsRun)
     });
 }
 
+TEST_F(HostileStatementsTest, CollectionFaultsAreOracleErrors)
+{
+    exec(QStringLiteral("create function copy_missing return number is type t is table of number; a t := t(1);\n"
+                        "begin a.extend(1, 99); return a.count; end;"));
+    const QString table = QStringLiteral("declare type t is table of number; a t := t(1, 2, 3, 4); begin %1 end;");
+    expectOutcomes({
+        {QStringLiteral("DELETE of a reversed range"), table.arg(QStringLiteral("a.delete(3, 1); a.delete(null); dbms_output.put_line(a.count);")), 0,
+         QStringLiteral("4")},
+        {QStringLiteral("EXTEND copying a missing element"), table.arg(QStringLiteral("a.extend(1, 99);")), 6533, QStringLiteral("Subscript beyond count")},
+        {QStringLiteral("the same inside a function called from SQL"), QStringLiteral("select copy_missing() from dual"), 6533,
+         QStringLiteral("Subscript beyond count")},
+        {QStringLiteral("EXTEND past any memory"), table.arg(QStringLiteral("a.extend(2147483647);")), 4030, QStringLiteral("out of process memory")},
+        {QStringLiteral("a stored function given too many arguments in SQL"), QStringLiteral("select copy_missing(1, 2) from dual"), 6553,
+         QStringLiteral("wrong number or types of arguments")},
+    });
+}
+
 TEST_F(HostileStatementsTest, UnitsNamingThemselvesCompileAndRun)
 {
     exec(QStringLiteral("create or replace package p as type t is table of varchar2(10); procedure x(a p.t); end;"));
