@@ -50,36 +50,79 @@ void write(const TXmlNodeWj &node, QString &out)
     throw Error(QStringLiteral("The file is damaged: %1").arg(detail));
 }
 
-void parseElements(QStringView text, TXmlNodeWj &parent);
+// Deeper than any file the program writes: a deeper one is damaged, not read into a deep tree.
+constexpr int kMaxDepth = 64;
 
-// Parses the element at the front of `text` and moves past it. Its content runs to the first end tag
-// of its name: no element nests one of its own name, and written values hold no "<".
-std::unique_ptr<TXmlNodeWj> parseElement(QStringView &text)
+// Reads the elements of a document in one loop, however deep they nest. An element's content runs
+// to the first end tag of its name within its parent's: no element nests one of its own name, and
+// written values hold no "<".
+class ElementReader
 {
-    if (!text.startsWith(kOpenPrefix))
-        damaged(QStringLiteral("unexpected text \"%1\"").arg(text.left(40).toString()));
-    const qsizetype tagEnd = text.indexOf(u'>');
-    if (tagEnd < 0)
-        damaged(QStringLiteral("an element tag is not closed"));
-    const QString name = text.mid(kOpenPrefix.size(), tagEnd - kOpenPrefix.size()).toString();
-    const QString endTag = QStringLiteral("</") + TNativeXmlWj::Prefix + name + QLatin1Char('>');
-    const qsizetype end = text.indexOf(endTag, tagEnd + 1);
-    if (end < 0)
-        damaged(QStringLiteral("the element \"%1\" has no end").arg(name));
-    const QStringView content = text.mid(tagEnd + 1, end - tagEnd - 1);
-    text = text.mid(end + endTag.size());
-    if (!content.contains(kOpenPrefix))
-        return std::make_unique<TXmlNodeWj>(name, unescape(content));
-    auto node = std::make_unique<TXmlNodeWj>(name);
-    parseElements(content, *node);
-    return node;
-}
+public:
+    explicit ElementReader(QStringView text) : m_text(text) {}
 
-void parseElements(QStringView text, TXmlNodeWj &parent)
-{
-    while (!text.isEmpty())
-        parent.NodeAdd(parseElement(text));
-}
+    std::unique_ptr<TXmlNodeWj> read()
+    {
+        std::unique_ptr<TXmlNodeWj> root = element(m_text.size());
+        while (!m_open.empty()) {
+            const Open open = m_open.back();
+            if (m_pos == open.contentEnd) {
+                m_pos = open.after;
+                m_open.pop_back();
+                continue;
+            }
+            std::unique_ptr<TXmlNodeWj> child = element(open.contentEnd);
+            open.node->NodeAdd(std::move(child));
+        }
+        m_rest = m_text.mid(m_pos);
+        return root;
+    }
+
+    // What follows the document.
+    QStringView rest() const { return m_rest; }
+
+private:
+    struct Open
+    {
+        TXmlNodeWj *node;
+        qsizetype contentEnd; // where its end tag starts
+        qsizetype after;      // past its end tag
+    };
+
+    // The element at the read position, ending before `limit`: a value is read whole, an element
+    // with children stays open until its content is read.
+    std::unique_ptr<TXmlNodeWj> element(qsizetype limit)
+    {
+        const QStringView text = m_text.mid(m_pos, limit - m_pos);
+        if (!text.startsWith(kOpenPrefix))
+            damaged(QStringLiteral("unexpected text \"%1\"").arg(text.left(40).toString()));
+        const qsizetype tagEnd = text.indexOf(u'>');
+        if (tagEnd < 0)
+            damaged(QStringLiteral("an element tag is not closed"));
+        const QString name = text.mid(kOpenPrefix.size(), tagEnd - kOpenPrefix.size()).toString();
+        const QString endTag = QStringLiteral("</") + TNativeXmlWj::Prefix + name + QLatin1Char('>');
+        const qsizetype end = text.indexOf(endTag, tagEnd + 1);
+        if (end < 0)
+            damaged(QStringLiteral("the element \"%1\" has no end").arg(name));
+        const QStringView content = text.mid(tagEnd + 1, end - tagEnd - 1);
+        const qsizetype after = m_pos + end + endTag.size();
+        if (!content.contains(kOpenPrefix)) {
+            m_pos = after;
+            return std::make_unique<TXmlNodeWj>(name, unescape(content));
+        }
+        if (m_open.size() >= size_t(kMaxDepth))
+            damaged(QStringLiteral("elements nest deeper than %1 levels").arg(kMaxDepth));
+        auto node = std::make_unique<TXmlNodeWj>(name);
+        m_open.push_back({node.get(), m_pos + end, after});
+        m_pos += tagEnd + 1;
+        return node;
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    std::vector<Open> m_open;
+    QStringView m_rest;
+};
 
 } // namespace
 
@@ -148,9 +191,9 @@ void TNativeXmlWj::parse(const QString &text)
         const qsizetype declarationEnd = rest.indexOf(u'>');
         rest = declarationEnd < 0 ? QStringView() : rest.mid(declarationEnd + 1);
     }
-    rest = rest.trimmed();
-    auto root = parseElement(rest);
-    if (!rest.trimmed().isEmpty())
+    ElementReader reader(rest.trimmed());
+    std::unique_ptr<TXmlNodeWj> root = reader.read();
+    if (!reader.rest().trimmed().isEmpty())
         damaged(QStringLiteral("text follows the document"));
     m_root = std::move(root);
 }

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
+#include <exception>
 
 namespace {
 
@@ -182,10 +183,14 @@ void ProgramSessionRestore::SaveBackupWindowsForRestoreBeforeExecute()
 void ProgramSessionRestore::CheckRestoreWindows()
 {
     std::optional<SessionBackup> backup;
+    // A file that cannot be read is set aside whatever the cause, or every start would stop on it.
     try {
         backup = readSessionBackup(GetRestoreFileName());
     } catch (const Error &error) {
         keepDamagedFileAside(error.message());
+        return;
+    } catch (const std::exception &) {
+        keepDamagedFileAside(QStringLiteral("It is too large to read."));
         return;
     }
     if (!backup || backup->windows.isEmpty())

@@ -62,6 +62,9 @@ TEST(NativeXmlWjTest, DamagedDocumentsAreRefused)
         QStringLiteral("<tesmora_data>1</tesmora_data>trailing <tesmora_x>"),
         QStringLiteral("<tesmora_data><tesmora_a>1</tesmora_a>junk</tesmora_data>"),
         QStringLiteral("<tesmora_data"),
+        // nested deeper than any file the program writes
+        QStringLiteral("<tesmora_x>").repeated(100000) + QStringLiteral("</tesmora_x>").repeated(100000),
+        QStringLiteral("<tesmora_data>") + QStringLiteral("<tesmora_x>").repeated(100000) + QStringLiteral("</tesmora_data>"),
     };
     for (const QString &text : damaged) {
         TNativeXmlWj document;

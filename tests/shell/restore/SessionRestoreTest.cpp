@@ -61,16 +61,26 @@ TEST_F(SessionRestoreTest, BackupAfterACrashIsOfferedAndRestoredOnRestore)
 
 TEST_F(SessionRestoreTest, DamagedBackupIsKeptAsideAndReported)
 {
-    QFile file(restore->GetRestoreFileName());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<tesmora_restore_data><tesmora_app_id>1</tesmora_app_id><tesmora_windows><tesmora_window>");
-    file.close();
+    const QByteArray damaged[] = {
+        "<tesmora_restore_data><tesmora_app_id>1</tesmora_app_id><tesmora_windows><tesmora_window>",
+        // Nested deeper than any backup the program writes: once the reader's recursion ran out of stack.
+        QByteArray("<tesmora_restore_data><tesmora_app_id>1</tesmora_app_id><tesmora_windows>")
+            + QByteArray("<tesmora_x>").repeated(200000) + QByteArray("</tesmora_x>").repeated(200000)
+            + QByteArray("</tesmora_windows></tesmora_restore_data>"),
+    };
+    for (const QByteArray &content : damaged) {
+        QFile file(restore->GetRestoreFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        messages.clear();
 
-    restore->CheckRestoreWindows();
-    EXPECT_TRUE(main->taskWindows().isEmpty());
-    EXPECT_TRUE(anyMessageContains(QStringLiteral("could not be read")));
-    EXPECT_FALSE(QFile::exists(restore->GetRestoreFileName()));
-    EXPECT_TRUE(QFile::exists(restore->GetRestoreFileName() + QStringLiteral(".damaged")));
+        restore->CheckRestoreWindows();
+        EXPECT_TRUE(main->taskWindows().isEmpty());
+        EXPECT_TRUE(anyMessageContains(QStringLiteral("could not be read")));
+        EXPECT_FALSE(QFile::exists(restore->GetRestoreFileName())) << "the next start finds nothing to read";
+        EXPECT_TRUE(QFile::exists(restore->GetRestoreFileName() + QStringLiteral(".damaged")));
+    }
 }
 
 TEST_F(SessionRestoreTest, EmptyWindowsDeleteTheBackup)
