@@ -29,11 +29,12 @@ public:
 private:
     QChar at(qsizetype pos) const { return pos < m_text.size() ? m_text.at(pos) : QChar(); }
 
-    SqlToken make(SqlToken::Kind kind, qsizetype start) const
+    SqlToken make(SqlToken::Kind kind, qsizetype start, bool terminated = true) const
     {
-        return {kind, m_text.mid(start, m_pos - start), int(start)};
+        return {kind, m_text.mid(start, m_pos - start), int(start), terminated};
     }
 
+    // Past the closing quote; -1 when the text ends first.
     qsizetype endOfQuoted(qsizetype from, QChar quote) const
     {
         qsizetype pos = from;
@@ -47,7 +48,14 @@ private:
             }
             ++pos;
         }
-        return m_text.size();
+        return -1;
+    }
+
+    // A literal, name or comment ending at `end` (-1: at the end of the text, unterminated).
+    SqlToken delimited(SqlToken::Kind kind, qsizetype start, qsizetype end)
+    {
+        m_pos = end < 0 ? m_text.size() : end;
+        return make(kind, start, end >= 0);
     }
 
     SqlToken next()
@@ -66,25 +74,19 @@ private:
         }
         if (c == u'/' && at(m_pos + 1) == u'*') {
             const qsizetype end = m_text.indexOf(QLatin1StringView("*/"), m_pos + 2);
-            m_pos = end < 0 ? m_text.size() : end + 2;
-            return make(SqlToken::Space, start);
+            return delimited(SqlToken::Space, start, end < 0 ? end : end + 2);
         }
         const bool nationalPrefix = (c == u'n' || c == u'N');
         const qsizetype quotePos = nationalPrefix ? m_pos + 1 : m_pos;
         if ((at(quotePos) == u'q' || at(quotePos) == u'Q') && at(quotePos + 1) == u'\'' && !at(quotePos + 2).isNull()) {
             const QChar close = SqlLexer::closingQuoteDelimiter(at(quotePos + 2));
             const qsizetype end = m_text.indexOf(QString(close) + u'\'', quotePos + 3);
-            m_pos = end < 0 ? m_text.size() : end + 2;
-            return make(SqlToken::String, start);
+            return delimited(SqlToken::String, start, end < 0 ? end : end + 2);
         }
-        if (at(quotePos) == u'\'') {
-            m_pos = endOfQuoted(quotePos + 1, u'\'');
-            return make(SqlToken::String, start);
-        }
-        if (c == u'"') {
-            m_pos = endOfQuoted(m_pos + 1, u'"');
-            return make(SqlToken::QuotedName, start);
-        }
+        if (at(quotePos) == u'\'')
+            return delimited(SqlToken::String, start, endOfQuoted(quotePos + 1, u'\''));
+        if (c == u'"')
+            return delimited(SqlToken::QuotedName, start, endOfQuoted(m_pos + 1, u'"'));
         if (isNameStart(c)) {
             while (m_pos < m_text.size() && isNamePart(m_text.at(m_pos)))
                 ++m_pos;

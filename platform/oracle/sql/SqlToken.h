@@ -21,6 +21,8 @@ struct SqlToken
     Kind kind = Space;
     QString text;   // exactly as written
     int offset = 0; // 0-based character offset in the source text
+    // False for a string, quoted name or comment that the text ends inside.
+    bool terminated = true;
 
     bool isWord(QLatin1StringView word) const
     {
@@ -50,7 +52,8 @@ inline bool isWordAt(const SqlTokens &tokens, qsizetype pos, const char *word)
     return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(word));
 }
 
-// Splits text into tokens; an unterminated string, name or comment runs to the end of the text.
+// Splits text into tokens; an unterminated string, name or comment runs to the end of the text and
+// is marked so.
 SqlTokens tokenizeSql(const QString &text);
 
 // The tokens without blanks and comments.

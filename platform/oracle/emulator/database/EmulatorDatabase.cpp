@@ -137,6 +137,9 @@ void EmulatorDatabase::createCatalog()
 
 void EmulatorDatabase::prepareConnection()
 {
+    // A double-quoted name is a name, never a string, as in Oracle.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     execSqlite(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
     execSqlite(m_db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     registerOracleFunctions(m_db, this);

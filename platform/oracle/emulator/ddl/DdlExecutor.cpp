@@ -284,8 +284,12 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
         setDebugInfo(db, name, type, false);
         return;
     }
-    if (!CatalogObjects::exists(db, name, type))
-        throw OracleError::fromCode(4043, QStringLiteral("object %1 does not exist").arg(name.name), tokens.at(kind.nameIndex).offset);
+    if (!CatalogObjects::exists(db, name, type)) {
+        const int at = tokens.at(kind.nameIndex).offset;
+        if (type == u"TRIGGER")
+            throw OracleError::fromCode(4080, QStringLiteral("trigger '%1' does not exist").arg(name.name), at);
+        throw OracleError::fromCode(4043, QStringLiteral("object %1 does not exist").arg(name.name), at);
+    }
     if (verb == u"DROP") {
         invalidateDependents(session, name, type);
         session.database().noteUnitChanged(name.owner, name.name);

@@ -12,7 +12,11 @@
 #include "platform/oracle/emulator/packages/SqltunePackage.h"
 #include "platform/oracle/emulator/packages/XplanPackage.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sql/OracleValue.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -60,7 +64,9 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
                                  c.setArgument(1, int(lines.size()));
                              }));
     database.registerRoutine(QStringLiteral("DBMS_LOCK.SLEEP"), emulatedProcedure({QStringLiteral("SECONDS")}, {false}, [](RoutineContext &c) {
-                                 c.session().sleep(int(c.argument(0).toDouble() * 1000));
+                                 // Longer than an int of milliseconds waits that long, or until a break.
+                                 const qint64 ms = wholeCount(c.argument(0).toDouble() * 1000);
+                                 c.session().sleep(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
                              }));
     database.registerRoutine(QStringLiteral("DBMS_SESSION.SLEEP"), *database.routine(QStringLiteral("DBMS_LOCK__SLEEP")));
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_MODULE"),

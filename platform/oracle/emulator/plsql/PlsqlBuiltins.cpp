@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sql/OracleValue.h"
 
 #include <QHash>
 #include <cmath>
@@ -125,6 +126,27 @@ Result toNumberFunction(const Arguments &a)
     }
 }
 
+// LPAD and RPAD as PL/SQL has them: up to 32,767 characters, where SQL's stop at 4,000.
+Result pad(const Arguments &a, bool left)
+{
+    if (a.size() < 2 || a.size() > 3 || !plain(a))
+        return std::nullopt;
+    if (isNull(a.at(0)) || isNull(a.at(1)))
+        return QVariant();
+    const QString filler = a.size() == 3 ? toText(a.at(2)) : QStringLiteral(" ");
+    return textOrNull(paddedText(toText(a.at(0)), toDouble(a.at(1)), filler, left, longestPlsqlText));
+}
+
+Result lpad(const Arguments &a)
+{
+    return pad(a, true);
+}
+
+Result rpad(const Arguments &a)
+{
+    return pad(a, false);
+}
+
 Result chr(const Arguments &a)
 {
     if (a.size() != 1 || !plain(a))
@@ -156,6 +178,8 @@ BuiltinFunction::Body builtinBody(const QString &name)
         {QStringLiteral("TO_CHAR"), toChar},
         {QStringLiteral("TO_NUMBER"), toNumberFunction},
         {QStringLiteral("CHR"), chr},
+        {QStringLiteral("LPAD"), lpad},
+        {QStringLiteral("RPAD"), rpad},
         {QStringLiteral("RAISE_APPLICATION_ERROR"), raiseApplicationError},
     };
     return bodies.value(name, nullptr);

@@ -223,9 +223,12 @@ Flow CursorForLoop::execute(Runtime &runtime) const
 std::vector<qint64> Forall::indexes(Runtime &runtime) const
 {
     std::vector<qint64> result;
-    const qint64 first = low ? toInteger(low->evaluate(runtime)) : std::numeric_limits<qint64>::min();
-    const qint64 last = high ? toInteger(high->evaluate(runtime)) : std::numeric_limits<qint64>::max();
+    // Bounds are PLS_INTEGERs.
+    const qint64 first = low ? PlsqlType::plsInteger()->converted(low->evaluate(runtime)).toLongLong() : std::numeric_limits<qint64>::min();
+    const qint64 last = high ? PlsqlType::plsInteger()->converted(high->evaluate(runtime)).toLongLong() : std::numeric_limits<qint64>::max();
     if (!collection) {
+        if (last - first >= PlsqlCollection::MaxElements)
+            throw OracleError::fromCode(4030, QStringLiteral("out of process memory when trying to allocate %1 elements").arg(last - first + 1));
         for (qint64 i = first; i <= last; ++i)
             result.push_back(i);
         return result;

@@ -476,17 +476,22 @@ void Parser::pragma()
         const int at = m_pos;
         const QString name = takeName();
         expectOp(",");
+        const int codeAt = m_pos;
         const bool negative = acceptOp("-");
-        const int code = int(token().text.toLongLong());
+        bool whole = false;
+        const qint64 written = token().kind == SqlToken::Number ? token().text.toLongLong(&whole) : 0;
+        const qint64 number = negative ? -written : written;
         ++m_pos;
         expectOp(")");
         expectOp(";");
         Symbol *symbol = m_scope->findHere(name);
         if (!symbol || symbol->kind != Symbol::Exception)
             errorAt(at, QStringLiteral("PLS-00109: unknown exception name '%1' in PRAGMA EXCEPTION_INIT").arg(name));
-        symbol->exception.code = negative ? code : -code;
-        if (symbol->exception.code == -100 || symbol->exception.code == 100)
-            symbol->exception.code = 1403;
+        // 100 (NO_DATA_FOUND as SQLCODE gives it) or a negative number above -1,000,000 but -1403.
+        if (!whole || !(number == 100 || (number < 0 && number > -1000000 && number != -1403)))
+            errorAt(codeAt, QStringLiteral("PLS-00701: illegal ORACLE error number %1 for PRAGMA EXCEPTION_INIT")
+                                .arg(m_tokens.at(codeAt).text + (negative && codeAt + 1 < m_tokens.size() ? m_tokens.at(codeAt + 1).text : QString())));
+        symbol->exception.code = number == 100 ? 1403 : int(-number);
         return;
     }
     if (acceptWord("AUTONOMOUS_TRANSACTION")) {
@@ -705,6 +710,12 @@ TypeRef Parser::parseType()
             }
             if (*kind == PlsqlType::Number && integral)
                 return PlsqlType::scalar(PlsqlType::Integer);
+            if (const auto bounds = PlsqlType::integerBounds(name)) {
+                auto bounded = std::make_shared<PlsqlType>();
+                bounded->kind = PlsqlType::Integer;
+                bounded->bounds = bounds;
+                return bounded;
+            }
             return PlsqlType::scalar(*kind, *kind == PlsqlType::Text ? length : 0);
         }
     }
@@ -924,7 +935,7 @@ StatementPtr Parser::loopStatement(const QString &label)
         expectOp("..");
         result->high = additive();
         pushScope(saved->level());
-        result->counter = declareVariable(counter, PlsqlType::scalar(PlsqlType::Integer), true);
+        result->counter = declareVariable(counter, PlsqlType::plsInteger(), true);
     }
     expectWord("LOOP");
     result->body = statements({"END"});

@@ -385,8 +385,9 @@ Flow LoopStatement::execute(Runtime &runtime) const
         const QVariant to = high->evaluate(runtime);
         if (isNull(from) || isNull(to))
             valueError(QStringLiteral("FOR loop index is null"));
-        const qint64 first = toInteger(from);
-        const qint64 last = toInteger(to);
+        // The index is a PLS_INTEGER: bounds past it overflow, and the 64-bit steps never do.
+        const qint64 first = counter->type()->converted(from).toLongLong();
+        const qint64 last = counter->type()->converted(to).toLongLong();
         QVariant &index = counter->reference(runtime);
         for (qint64 i = reverse ? last : first; reverse ? i >= first : i <= last; i += reverse ? -1 : 1) {
             index = i;

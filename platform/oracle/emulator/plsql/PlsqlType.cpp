@@ -2,7 +2,6 @@
 
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 
-#include <cmath>
 
 namespace plsql {
 
@@ -18,6 +17,31 @@ TypeRef PlsqlType::any()
 {
     static const TypeRef anyType = scalar(Any);
     return anyType;
+}
+
+TypeRef PlsqlType::plsInteger()
+{
+    static const TypeRef type = [] {
+        auto integer = std::make_shared<PlsqlType>();
+        integer->kind = Integer;
+        integer->bounds = integerBounds(QStringLiteral("PLS_INTEGER"));
+        return integer;
+    }();
+    return type;
+}
+
+std::optional<std::pair<qint64, qint64>> PlsqlType::integerBounds(const QString &name)
+{
+    constexpr qint64 largest = 2147483647;
+    if (name == u"PLS_INTEGER" || name == u"BINARY_INTEGER")
+        return std::pair(-largest - 1, largest);
+    if (name == u"NATURAL" || name == u"NATURALN")
+        return std::pair(qint64(0), largest);
+    if (name == u"POSITIVE" || name == u"POSITIVEN")
+        return std::pair(qint64(1), largest);
+    if (name == u"SIGNTYPE")
+        return std::pair(qint64(-1), qint64(1));
+    return std::nullopt;
 }
 
 QVariant PlsqlType::initialValue() const
@@ -55,7 +79,15 @@ QVariant PlsqlType::converted(const QVariant &value) const
     case Number: return toNumber(value);
     case Integer: {
         const QVariant number = toNumber(value);
-        return number.typeId() == QMetaType::LongLong ? number : QVariant(qint64(std::llround(number.toDouble())));
+        const QVariant whole = number.typeId() == QMetaType::LongLong ? number : roundedNumber(number.toDouble());
+        if (!bounds)
+            return whole;
+        // Past PLS_INTEGER's 32 bits is an overflow; within them but past a subtype's range, a value error.
+        if (whole.typeId() != QMetaType::LongLong || whole.toLongLong() < -2147483648LL || whole.toLongLong() > 2147483647LL)
+            numericOverflow();
+        if (whole.toLongLong() < bounds->first || whole.toLongLong() > bounds->second)
+            valueError({});
+        return whole;
     }
     case Text: {
         const QString text = toText(value);

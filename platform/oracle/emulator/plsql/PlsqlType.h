@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace plsql {
 
@@ -16,6 +18,9 @@ struct PlsqlType
     Kind kind = Any;
     int length = 0; // Text: the maximum length, 0 when unbounded
     bool notNull = false;
+    // Integer: PLS_INTEGER's range, or a subtype's (NATURAL, POSITIVE, SIGNTYPE); none for INTEGER,
+    // which holds what NUMBER(38) does.
+    std::optional<std::pair<qint64, qint64>> bounds;
     // Record
     QStringList fields;
     QList<TypeRef> fieldTypes;
@@ -27,6 +32,10 @@ struct PlsqlType
 
     static TypeRef scalar(Kind kind, int length = 0);
     static TypeRef any();
+    // PLS_INTEGER, also the type of a FOR loop's index.
+    static TypeRef plsInteger();
+    // The bounds of PLS_INTEGER or of one of its subtypes by name; none for other names.
+    static std::optional<std::pair<qint64, qint64>> integerBounds(const QString &name);
 
     // A fresh variable's value: null, a record of nulls, an empty associative array, an atomically
     // null nested table or varray.

@@ -21,6 +21,11 @@ QVariant fromDouble(double value)
 
 } // namespace
 
+void numericOverflow()
+{
+    throw OracleError::fromCode(1426, QStringLiteral("numeric overflow"));
+}
+
 void valueError(const QString &detail)
 {
     throw OracleError::fromCode(6502, QStringLiteral("PL/SQL: numeric or value error") + (detail.isEmpty() ? QString() : u": " + detail));
@@ -79,7 +84,17 @@ qint64 toInteger(const QVariant &value)
     const QVariant number = toNumber(value);
     if (number.typeId() == QMetaType::LongLong)
         return number.toLongLong();
-    return qint64(std::llround(number.toDouble()));
+    const QVariant whole = roundedNumber(number.toDouble());
+    if (whole.typeId() != QMetaType::LongLong)
+        numericOverflow();
+    return whole.toLongLong();
+}
+
+QVariant roundedNumber(double value)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    const double whole = std::round(value);
+    return whole >= -limit && whole < limit ? QVariant(qint64(whole)) : QVariant(whole);
 }
 
 QString toText(const QVariant &value)

@@ -57,7 +57,10 @@ bool isNumber(const QVariant &value);
 // number raises ORA-06502. Null stays null.
 QVariant toNumber(const QVariant &value);
 double toDouble(const QVariant &value);
+// The value rounded to a whole number within 64 bits; ORA-01426 beyond.
 qint64 toInteger(const QVariant &value);
+// A number rounded to whole: qlonglong within 64 bits, else the rounded double (NaN stays NaN).
+QVariant roundedNumber(double value);
 // The value as Oracle shows it in text: numbers without trailing zeros (".5"), TRUE/FALSE refused.
 QString toText(const QVariant &value);
 // Three-valued: nothing for null.
@@ -78,5 +81,7 @@ PlsqlKey keyOf(const PlsqlCollection &collection, const QVariant &index);
 QVariant keyValue(const PlsqlKey &key);
 
 [[noreturn]] void valueError(const QString &detail);
+// ORA-01426: a number past what its type (PLS_INTEGER, a loop's index) holds.
+[[noreturn]] void numericOverflow();
 
 } // namespace plsql

@@ -4,7 +4,9 @@
 #include "platform/oracle/driver/NumberValue.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -87,4 +89,30 @@ QByteArrayView rowIdText(qint64 rowNumber, char (&text)[rowIdLength])
         number /= 64;
     }
     return QByteArrayView(text, rowIdLength);
+}
+
+qint64 wholeCount(double value)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
+QString paddedText(const QString &text, double width, const QString &filler, bool left, qsizetype longest)
+{
+    const qint64 length = std::min<qint64>(wholeCount(width), longest);
+    if (length < 1 || filler.isEmpty())
+        return {};
+    if (length <= text.size())
+        return text.left(length);
+    QString padding;
+    padding.reserve(length - text.size());
+    while (padding.size() < length - text.size())
+        padding += filler.left(length - text.size() - padding.size());
+    return left ? padding + text : text + padding;
 }

@@ -48,6 +48,23 @@ const QSet<QString> &wordsEndingFromList()
     return words;
 }
 
+// An ORDER BY list's item being read: Oracle sorts NULLs as the largest values, so an item that does
+// not say where they go gets NULLS LAST, or NULLS FIRST when descending.
+struct OrderItem
+{
+    bool listOpen = false;
+    bool nullsWritten = false;
+    bool descending = false;
+};
+
+// What the rewriter knows of one parenthesis level.
+struct Level
+{
+    Clause clause = Clause::Other;
+    int limit = -1; // a LIMIT from ROWNUM, written when the level closes
+    OrderItem order;
+};
+
 class Rewriter
 {
 public:
@@ -65,8 +82,7 @@ public:
             space.clear();
         }
         m_trailingSpace = space;
-        m_clause.append(Clause::Other);
-        m_limit.append(-1);
+        m_levels.append(Level());
     }
 
     RewrittenSql run()
@@ -79,6 +95,7 @@ public:
             && (m_tokens.at(1).isWord(QLatin1StringView("INDEX")) || m_tokens.at(2).isWord(QLatin1StringView("INDEX")));
         while (m_pos < m_tokens.size())
             step();
+        endOrderItem();
         closeLevel();
         m_out.append(m_trailingSpace, -1);
         return m_out;
@@ -152,6 +169,8 @@ private:
     void step()
     {
         const SqlToken &token = m_tokens.at(m_pos);
+        if (m_levels.last().order.listOpen)
+            readOrderItem(token);
         if (m_expect != TableRole::None && isNameToken(m_pos)) {
             tableName();
             return;
@@ -178,18 +197,15 @@ private:
         if (token.isOperator(QLatin1StringView("("))) {
             emit(token.text, m_pos);
             m_expect = TableRole::None;
-            m_clause.append(Clause::Other);
-            m_limit.append(-1);
+            m_levels.append(Level());
         } else if (token.isOperator(QLatin1StringView(")"))) {
             closeLevel();
-            if (m_clause.size() > 1) {
-                m_clause.removeLast();
-                m_limit.removeLast();
-            }
+            if (m_levels.size() > 1)
+                m_levels.removeLast();
             emit(token.text, m_pos);
         } else if (token.isOperator(QLatin1StringView(","))) {
             emit(token.text, m_pos);
-            if (m_clause.last() == Clause::FromList)
+            if (m_levels.last().clause == Clause::FromList)
                 m_expect = TableRole::Source;
         } else if (token.isOperator(QLatin1StringView("/"))) {
             // Oracle divides numbers exactly; SQLite would truncate two integers.
@@ -200,11 +216,38 @@ private:
         ++m_pos;
     }
 
+    // Follows an ORDER BY list at the current level: its items end at commas, and the list at the
+    // level's end or at a clause after it (a row limit, FOR UPDATE, a window's frame).
+    void readOrderItem(const SqlToken &token)
+    {
+        static const QSet<QString> listEnds = {
+            QStringLiteral("FETCH"), QStringLiteral("OFFSET"), QStringLiteral("LIMIT"), QStringLiteral("FOR"),
+            QStringLiteral("ROWS"), QStringLiteral("RANGE"), QStringLiteral("GROUPS"), QStringLiteral("UNION"),
+            QStringLiteral("INTERSECT"), QStringLiteral("MINUS"), QStringLiteral("EXCEPT")};
+        OrderItem &order = m_levels.last().order;
+        if (token.isOperator(QLatin1StringView(",")) || token.isOperator(QLatin1StringView(")"))
+            || (token.kind == SqlToken::Word && listEnds.contains(token.text.toUpper()))) {
+            endOrderItem();
+            order.listOpen = token.isOperator(QLatin1StringView(","));
+            return;
+        }
+        order.nullsWritten = order.nullsWritten || token.isWord(QLatin1StringView("NULLS"));
+        order.descending = token.isWord(QLatin1StringView("DESC"));
+    }
+
+    void endOrderItem()
+    {
+        OrderItem &order = m_levels.last().order;
+        if (order.listOpen && !order.nullsWritten)
+            emitMore(order.descending ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+        order = OrderItem();
+    }
+
     void closeLevel()
     {
-        if (m_limit.last() >= 0) {
-            emitMore(QStringLiteral(" LIMIT %1").arg(m_limit.last()));
-            m_limit.last() = -1;
+        if (m_levels.last().limit >= 0) {
+            emitMore(QStringLiteral(" LIMIT %1").arg(m_levels.last().limit));
+            m_levels.last().limit = -1;
         }
     }
 
@@ -235,7 +278,7 @@ private:
     // UPDATE and DELETE the AS that SQLite wants before an alias.
     void alias(const QString &tableName)
     {
-        const bool needsAs = m_updateOrDelete && m_clause.size() == 1;
+        const bool needsAs = m_updateOrDelete && m_levels.size() == 1;
         if (wordAt(m_pos, QLatin1StringView("AS")))
             return;
         const SqlToken *next = tokenAt(m_pos);
@@ -304,9 +347,9 @@ private:
     // to write as that text (SqliteRows), without a function call a row.
     void rowid(const QString &name, int first)
     {
-        const bool column = m_clause.last() == Clause::SelectList
+        const bool column = m_levels.last().clause == Clause::SelectList
             && (operatorAt(m_pos, QLatin1StringView(",")) || wordAt(m_pos, QLatin1StringView("FROM")));
-        emit(column && m_query && m_clause.size() == 1 ? name : QStringLiteral("ORA_ROWID(%1)").arg(name), first);
+        emit(column && m_query && m_levels.size() == 1 ? name : QStringLiteral("ORA_ROWID(%1)").arg(name), first);
         if (column)
             emitMore(QStringLiteral(" AS \"ROWID\""));
     }
@@ -315,9 +358,9 @@ private:
     bool keyword(const QString &word)
     {
         if (word == u"SELECT") {
-            m_clause.last() = Clause::SelectList;
+            m_levels.last().clause = Clause::SelectList;
         } else if (word == u"FROM") {
-            m_clause.last() = Clause::FromList;
+            m_levels.last().clause = Clause::FromList;
             emitAndAdvance(word);
             m_expect = TableRole::Source;
             return true;
@@ -325,8 +368,14 @@ private:
             emitAndAdvance(word);
             m_expect = TableRole::Source;
             return true;
+        } else if (word == u"ORDER" && wordAt(m_pos + 1, QLatin1StringView("BY"))) {
+            m_levels.last().clause = Clause::Other;
+            emitAndAdvance(word);
+            emitAndAdvance(QStringLiteral("BY"));
+            m_levels.last().order.listOpen = true;
+            return true;
         } else if (wordsEndingFromList().contains(word)) {
-            m_clause.last() = Clause::Other;
+            m_levels.last().clause = Clause::Other;
             if (word == u"MINUS") {
                 emitAndAdvance(QStringLiteral("EXCEPT"));
                 return true;
@@ -386,8 +435,7 @@ private:
             // EXTRACT(field FROM value): the level its parenthesis opens is closed by its ")".
             emit(QStringLiteral("ORA_EXTRACT(%1,").arg(sqlLiteral(m_tokens.at(m_pos + 2).text.toUpper())), m_pos);
             m_pos += 4;
-            m_clause.append(Clause::Other);
-            m_limit.append(-1);
+            m_levels.append(Level());
             return true;
         } else if (word == u"ROWNUM") {
             rownum();
@@ -409,7 +457,7 @@ private:
     {
         const SqlToken *op = tokenAt(m_pos + 1);
         const SqlToken *bound = tokenAt(m_pos + 2);
-        if (m_clause.last() != Clause::SelectList && op && bound && bound->kind == SqlToken::Number
+        if (m_levels.last().clause != Clause::SelectList && op && bound && bound->kind == SqlToken::Number
             && op->kind == SqlToken::Operator) {
             const int n = bound->text.toInt();
             int limit = -1;
@@ -420,7 +468,8 @@ private:
             else if (op->text == u"=" && n == 1)
                 limit = 1;
             if (limit >= 0) {
-                m_limit.last() = m_limit.last() < 0 ? std::max(limit, 0) : std::min(m_limit.last(), std::max(limit, 0));
+                int &levelLimit = m_levels.last().limit;
+                levelLimit = levelLimit < 0 ? std::max(limit, 0) : std::min(levelLimit, std::max(limit, 0));
                 emit(QStringLiteral("1=1"), m_pos);
                 m_pos += 3;
                 return;
@@ -435,8 +484,7 @@ private:
     QString m_trailingSpace;
     RewrittenSql m_out;
     int m_pos = 0;
-    QList<Clause> m_clause;
-    QList<int> m_limit;
+    QList<Level> m_levels; // one per open parenthesis, the statement's own first
     TableRole m_expect = TableRole::None;
     bool m_updateOrDelete = false;
     bool m_query = false;

@@ -160,7 +160,7 @@ QVariant substr(SqlFunctionHost &, const Arguments &args)
     if (isNull(args.at(0)) || isNull(args.at(1)))
         return {};
     const QString text = isNumber(args.at(0)) ? oracleNumberText(args.at(0).toDouble()) : args.at(0).toString();
-    qint64 start = qint64(toNumber(args.at(1)));
+    qint64 start = wholeCount(toNumber(args.at(1)));
     if (start == 0)
         start = 1;
     if (start < 0)
@@ -170,7 +170,7 @@ QVariant substr(SqlFunctionHost &, const Arguments &args)
     if (args.size() > 2) {
         if (isNull(args.at(2)) || toNumber(args.at(2)) < 1)
             return {};
-        return text.mid(start - 1, qint64(toNumber(args.at(2))));
+        return text.mid(start - 1, wholeCount(toNumber(args.at(2))));
     }
     return text.mid(start - 1);
 }
@@ -181,9 +181,9 @@ QVariant instr(SqlFunctionHost &, const Arguments &args)
         return {};
     const QString text = args.at(0).toString();
     const QString part = args.at(1).toString();
-    const qint64 start = args.size() > 2 ? qint64(toNumber(args.at(2))) : 1;
-    qint64 occurrence = args.size() > 3 ? qint64(toNumber(args.at(3))) : 1;
-    if (start == 0 || occurrence < 1)
+    const qint64 start = args.size() > 2 ? wholeCount(toNumber(args.at(2))) : 1;
+    qint64 occurrence = args.size() > 3 ? wholeCount(toNumber(args.at(3))) : 1;
+    if (start == 0 || occurrence < 1 || start > text.size() || start < -text.size())
         return 0;
     qsizetype found = start > 0 ? start - 2 : text.size() + start + 1;
     while (occurrence-- > 0) {
@@ -199,15 +199,9 @@ QVariant pad(const Arguments &args, bool left)
     if (isNull(args.at(0)) || isNull(args.at(1)))
         return {};
     const QString text = isNumber(args.at(0)) ? oracleNumberText(args.at(0).toDouble()) : args.at(0).toString();
-    const qsizetype width = qsizetype(toNumber(args.at(1)));
     const QString filler = args.size() > 2 ? args.at(2).toString() : QStringLiteral(" ");
-    if (width <= text.size() || filler.isEmpty())
-        return width <= 0 ? QVariant() : QVariant(text.left(width));
-    QString padding;
-    while (padding.size() < width - text.size())
-        padding += filler;
-    padding.truncate(width - text.size());
-    return left ? QString(padding + text) : QString(text + padding);
+    const QString padded = paddedText(text, toNumber(args.at(1)), filler, left, longestSqlText);
+    return padded.isEmpty() ? QVariant() : QVariant(padded);
 }
 
 QVariant initcap(SqlFunctionHost &, const Arguments &args)
@@ -229,7 +223,11 @@ QVariant addMonths(SqlFunctionHost &host, const Arguments &args)
     if (isNull(args.at(0)) || isNull(args.at(1)))
         return {};
     const QDateTime date = toDate(host, args.at(0));
-    QDate shifted = date.date().addMonths(int(toNumber(args.at(1))));
+    const qint64 months = wholeCount(toNumber(args.at(1)));
+    // Past Oracle's years 1 to 9999 either way.
+    if (months > 120000 || months < -120000)
+        throw OracleError::fromCode(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    QDate shifted = date.date().addMonths(int(months));
     if (date.date().day() == date.date().daysInMonth())
         shifted = QDate(shifted.year(), shifted.month(), shifted.daysInMonth());
     return dateResult(QDateTime(shifted, date.time()));

@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/database/PlsqlEngine.h"
 #include "platform/oracle/emulator/database/StatementRunner.h"
 #include "platform/oracle/emulator/ddl/DdlExecutor.h"
+#include "platform/oracle/emulator/sql/ReadableStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteRows.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -53,9 +54,11 @@ PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sq
     : m_session(session)
     , m_triggers(triggers)
     , m_sql(sql)
-    , m_tokens(significantTokens(tokenizeSql(sql)))
-    , m_kind(classifyStatement(m_tokens))
 {
+    const SqlTokens tokens = tokenizeSql(sql);
+    m_tokens = significantTokens(tokens);
+    m_kind = classifyStatement(m_tokens);
+    checkReadable(sql, tokens, m_kind);
     if (m_tokens.isEmpty())
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
     // No Oracle identifier holds a double quote, quoted or not.

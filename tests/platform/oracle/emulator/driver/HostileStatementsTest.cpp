@@ -134,6 +134,73 @@ TEST_F(HostileStatementsTest, CollectionFaultsAreOracleErrors)
     });
 }
 
+TEST_F(HostileStatementsTest, TextOracleCannotReadIsAnError)
+{
+    expectOutcomes({
+        {QStringLiteral("an unknown double-quoted name"), QStringLiteral("select \"NOPE\" from dual"), 904, QStringLiteral("\"NOPE\": invalid identifier")},
+        {QStringLiteral("an unterminated literal"), QStringLiteral("select 'abc from dual"), 1756, QStringLiteral("quoted string not properly terminated")},
+        {QStringLiteral("an unterminated q-quote"), QStringLiteral("select q'[abc from dual"), 1756, QStringLiteral("not properly terminated")},
+        {QStringLiteral("an unterminated quoted name"), QStringLiteral("select \"abc from dual"), 1740, QStringLiteral("missing double quote")},
+        {QStringLiteral("an unterminated comment"), QStringLiteral("select 1 from dual /* and"), 1742, QStringLiteral("comment not properly terminated")},
+        {QStringLiteral("a truncated CREATE TABLE"), QStringLiteral("create table t (a"), 907, QStringLiteral("missing right parenthesis")},
+        {QStringLiteral("a parenthesis too many"), QStringLiteral("select 1) from dual"), 933, QStringLiteral("not properly ended")},
+        {QStringLiteral("a NUL character"), QStringLiteral("select 1 from dual where 1 = 1") + QChar(0) + QStringLiteral(" and 1 = 0"), 911,
+         QStringLiteral("invalid character")},
+        {QStringLiteral("dropping a missing trigger"), QStringLiteral("drop trigger nope"), 4080, QStringLiteral("trigger 'NOPE' does not exist")},
+        {QStringLiteral("EXCEPTION_INIT of a number Oracle has none for"),
+         QStringLiteral("declare e exception; pragma exception_init(e, -99999999); begin null; end;"), 6550,
+         QStringLiteral("PLS-00701: illegal ORACLE error number -99999999 for PRAGMA EXCEPTION_INIT")},
+    });
+}
+
+TEST_F(HostileStatementsTest, NumbersPastTheirTypesAreOracleErrors)
+{
+    expectOutcomes({
+        {QStringLiteral("PLS_INTEGER arithmetic past 32 bits"),
+         QStringLiteral("declare x pls_integer := 2147483647; begin x := x + 1; end;"), 1426, QStringLiteral("numeric overflow")},
+        {QStringLiteral("a PLS_INTEGER given 1e30"), QStringLiteral("declare x pls_integer; begin x := 1e30; end;"), 1426,
+         QStringLiteral("numeric overflow")},
+        {QStringLiteral("a NATURAL given -1"), QStringLiteral("declare x natural; begin x := -1; end;"), 6502,
+         QStringLiteral("numeric or value error")},
+        {QStringLiteral("a FOR loop at the top of 64 bits"),
+         QStringLiteral("begin for i in 9223372036854775806 .. 9223372036854775807 loop null; end loop; end;"), 1426,
+         QStringLiteral("numeric overflow")},
+        {QStringLiteral("a FOR loop at the top of PLS_INTEGER"),
+         QStringLiteral("declare n pls_integer := 0; begin for i in 2147483646 .. 2147483647 loop n := n + 1; end loop; "
+                        "dbms_output.put_line(n); end;"),
+         0, QStringLiteral("2")},
+        {QStringLiteral("a collection index of 1e30"),
+         QStringLiteral("declare type t is table of number index by pls_integer; a t; begin a(1e30) := 1; end;"), 1426,
+         QStringLiteral("numeric overflow")},
+    });
+}
+
+// LPAD and RPAD return VARCHAR2: at most 4,000 characters in SQL, 32,767 in PL/SQL.
+TEST_F(HostileStatementsTest, PaddingStopsAtTheLongestText)
+{
+    const struct
+    {
+        const char *call;
+        int sql;
+        int plsql;
+    } cases[] = {
+        {"lpad('x', 5000, 'x')", 4000, 5000},
+        {"lpad('x', 40000, 'x')", 4000, 32767},
+        {"lpad('x', 2147483647, 'x')", 4000, 32767},
+        {"rpad('x', 1e20)", 4000, 32767},
+        {"rpad('ab', 7, 'xyz')", 7, 7},
+    };
+    for (const auto &c : cases) {
+        const QString call = QString::fromUtf8(c.call);
+        onWorkerThread([&] {
+            EXPECT_EQ(value(QStringLiteral("select length(%1) from dual").arg(call)).toInt(), c.sql) << c.call;
+            EXPECT_EQ(output(QStringLiteral("begin dbms_output.put_line(length(%1)); end;").arg(call)), QString::number(c.plsql)) << c.call;
+        });
+    }
+    EXPECT_EQ(value(QStringLiteral("select lpad('ab', 7, 'xyz') || rpad('ab', 5, 'xy') from dual")).toString(), QStringLiteral("xyzxyababxyx"));
+    EXPECT_TRUE(value(QStringLiteral("select lpad('ab', 5, null) from dual")).isNull());
+}
+
 TEST_F(HostileStatementsTest, UnitsNamingThemselvesCompileAndRun)
 {
     exec(QStringLiteral("create or replace package p as type t is table of varchar2(10); procedure x(a p.t); end;"));

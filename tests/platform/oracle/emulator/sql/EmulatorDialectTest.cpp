@@ -146,6 +146,28 @@ TEST_F(EmulatorDialectTest, LiteralsAndRowLimits)
     EXPECT_EQ(errorOf(QStringLiteral("select date '2023-02-29' from dual")).code(), 1861);
 }
 
+// Oracle sorts NULLs as the largest values: last ascending, first descending, unless told otherwise.
+TEST_F(EmulatorDialectTest, NullsSortAsTheLargestValues)
+{
+    run({QStringLiteral("create table n (v number, g varchar2(1))"), QStringLiteral("insert into n values (2, 'a')"),
+         QStringLiteral("insert into n values (null, 'a')"), QStringLiteral("insert into n values (1, 'b')")});
+    const struct
+    {
+        const char *query;
+        QStringList rows;
+    } cases[] = {
+        {"select v from n order by v", {"1", "2", "-"}},
+        {"select v from n order by v desc", {"-", "2", "1"}},
+        {"select v from n order by v nulls first", {"-", "1", "2"}},
+        {"select v, rank() over (order by v desc) from n order by 2", {"-|1", "2|2", "1|3"}},
+        {"select g, first_value(v) over (partition by g order by v rows between unbounded preceding and unbounded following) from n "
+         "order by g, 2",
+         {"a|2", "a|2", "b|1"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rows(QString::fromUtf8(c.query)), c.rows) << c.query;
+}
+
 TEST_F(EmulatorDialectTest, FunctionsThatReportsUse)
 {
     run({QStringLiteral("create table s (g varchar2(1), n number, d date)"),

@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         // ROWNUM limits become LIMIT at their own level.
         Case{"select * from emp where rownum <= 10", "SELECT * FROM \"SCOTT.EMP\" \"EMP\" WHERE 1=1 LIMIT 10"},
         Case{"select * from emp where deptno = 10 and rownum < 3 order by 1",
-             "SELECT * FROM \"SCOTT.EMP\" \"EMP\" WHERE DEPTNO = 10 AND 1=1 ORDER BY 1 LIMIT 2"},
+             "SELECT * FROM \"SCOTT.EMP\" \"EMP\" WHERE DEPTNO = 10 AND 1=1 ORDER BY 1 NULLS LAST LIMIT 2"},
+        // Oracle sorts NULLs as the largest values, in a query's order and a window's.
+        Case{"select row_number() over (order by sal desc) from emp order by ename, sal nulls first",
+             "SELECT ROW_NUMBER() OVER (ORDER BY SAL DESC NULLS FIRST) FROM \"SCOTT.EMP\" \"EMP\" ORDER BY ENAME NULLS LAST, SAL NULLS FIRST"},
         Case{"select (select ename from emp where rownum = 1) from dual",
              "SELECT (SELECT ENAME FROM \"SCOTT.EMP\" \"EMP\" WHERE 1=1 LIMIT 1) FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select rownum, ename from emp", "SELECT ROW_NUMBER() OVER (), ENAME FROM \"SCOTT.EMP\" \"EMP\""},

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/oracle/emulator/sql/StatementKind.h"
+
+// What Oracle's parser refuses before it reads a statement's meaning: a NUL character (ORA-00911),
+// an unterminated literal, quoted name or comment (ORA-01756, ORA-01740, ORA-01742), and in SQL
+// parentheses that do not pair (ORA-00907, ORA-00933). A PL/SQL block or unit leaves its
+// parentheses to the PL/SQL compiler. Raises the first such error at its offset.
+void checkReadable(const QString &sql, const SqlTokens &tokens, const StatementKind &kind);
