@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sqlite/OracleOperators.h"
 #include "platform/oracle/emulator/sqlite/ScriptSqlFunctions.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
@@ -143,6 +144,7 @@ void EmulatorDatabase::prepareConnection()
     execSqlite(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
     execSqlite(m_db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
     registerOracleFunctions(m_db, this);
+    registerOracleOperators(m_db);
     registerScriptSqlFunctions(m_db);
     for (const QString &statement : CatalogSchema::viewStatements())
         execSqlite(m_db, statement);

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/sql/GroupingSetsRewrite.h"
 #include "platform/oracle/emulator/sql/HierarchicalQueryRewrite.h"
 #include "platform/oracle/emulator/sql/NamedArguments.h"
+#include "platform/oracle/emulator/sql/OperatorPlan.h"
 #include "platform/oracle/emulator/sql/OuterJoinRewrite.h"
 #include "platform/oracle/emulator/sql/PivotRewrite.h"
 #include "platform/oracle/emulator/sql/RowLimitClause.h"
@@ -83,6 +84,7 @@ public:
         }
         m_trailingSpace = space;
         m_levels.append(Level());
+        m_operators.emplace(m_tokens);
     }
 
     RewrittenSql run()
@@ -123,9 +125,11 @@ private:
     {
         // Oracle needs no space between '' and FROM; once '' is NULL, SQLite would read NULLFROM.
         const QString &space = m_spaceBefore.at(pos);
-        const bool glued = space.isEmpty() && !m_out.text.isEmpty() && !text.isEmpty() && wouldJoin(m_out.text.back(), text.front());
+        const QString calls = m_operators->takeBefore(pos);
+        const QString written = calls + text;
+        const bool glued = space.isEmpty() && !m_out.text.isEmpty() && !written.isEmpty() && wouldJoin(m_out.text.back(), written.front());
         m_out.append(glued ? QStringLiteral(" ") : space, m_tokens.at(pos).offset);
-        m_out.append(text, m_tokens.at(pos).offset);
+        m_out.append(written, m_tokens.at(pos).offset);
     }
     // Whether two characters side by side would read as one token.
     static bool wouldJoin(QChar before, QChar after)
@@ -166,11 +170,44 @@ private:
         return text;
     }
 
+    // Rewrites the token at the cursor (or the construct it starts) and moves past it, closing the
+    // operator calls that end there.
     void step()
+    {
+        const int from = m_pos;
+        rewriteToken();
+        for (int i = from; i < m_pos; ++i) {
+            emitMore(m_operators->takeAfter(i));
+            nameOperatorColumn(i);
+        }
+    }
+
+    // A select-list column that is an operator chain as a whole keeps the name Oracle gives it
+    // ("SAL*12"), not the calls' text.
+    void nameOperatorColumn(int last)
+    {
+        int first = 0;
+        const QString name = m_operators->chainEndingAt(last, &first);
+        if (name.isEmpty() || m_levels.last().clause != Clause::SelectList)
+            return;
+        const SqlToken *before = tokenAt(first - 1);
+        const SqlToken *after = tokenAt(last + 1);
+        const bool itemStart = before && (before->isAnyWord({"SELECT", "DISTINCT", "UNIQUE", "ALL"}) || before->isOperator(QLatin1StringView(",")));
+        const bool itemEnd = !after || after->isWord(QLatin1StringView("FROM")) || after->isOperator(QLatin1StringView(","))
+                          || after->isOperator(QLatin1StringView(")"));
+        if (itemStart && itemEnd)
+            emitMore(QStringLiteral(" AS ") + quotedIdentifier(name));
+    }
+
+    void rewriteToken()
     {
         const SqlToken &token = m_tokens.at(m_pos);
         if (m_levels.last().order.listOpen)
             readOrderItem(token);
+        if (const QString replacement = m_operators->replacement(m_pos); !replacement.isNull()) {
+            emitAndAdvance(replacement);
+            return;
+        }
         if (m_expect != TableRole::None && isNameToken(m_pos)) {
             tableName();
             return;
@@ -458,7 +495,7 @@ private:
         const SqlToken *op = tokenAt(m_pos + 1);
         const SqlToken *bound = tokenAt(m_pos + 2);
         if (m_levels.last().clause != Clause::SelectList && op && bound && bound->kind == SqlToken::Number
-            && op->kind == SqlToken::Operator) {
+            && op->kind == SqlToken::Operator && !m_operators->inChain(m_pos) && !m_operators->inChain(m_pos + 2)) {
             const int n = bound->text.toInt();
             int limit = -1;
             if (op->text == u"<=")
@@ -485,6 +522,7 @@ private:
     RewrittenSql m_out;
     int m_pos = 0;
     QList<Level> m_levels; // one per open parenthesis, the statement's own first
+    std::optional<OperatorPlan> m_operators;
     TableRole m_expect = TableRole::None;
     bool m_updateOrDelete = false;
     bool m_query = false;

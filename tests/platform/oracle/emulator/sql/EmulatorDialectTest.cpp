@@ -168,6 +168,48 @@ TEST_F(EmulatorDialectTest, NullsSortAsTheLargestValues)
         EXPECT_EQ(rows(QString::fromUtf8(c.query)), c.rows) << c.query;
 }
 
+// + - / and || as Oracle computes them: NULL concatenates as empty text, a zero divisor and a date past
+// year 9999 are errors, dates take days.
+TEST_F(EmulatorDialectTest, OperatorsComputeAsOracles)
+{
+    run({QStringLiteral("create table track (name varchar2(20) not null)"),
+         QStringLiteral("insert into track values ('Cryin'||chr(39)||'')")});
+    const struct
+    {
+        const char *query;
+        QStringList rows;
+    } cases[] = {
+        {"select name from track", {"Cryin'"}},
+        {"select 'a' || null || 'b', concat('a', null), nvl(null || null, '-'), nvl(concat(null, ''), '-') from dual", {"ab|a|-|-"}},
+        {"select 1 + 2 * 3 - 4 / 2, 4 / 2 || 'x', 10 - -1, 7 / 2 from dual", {"5|2x|11|3.5"}},
+        {"select to_char(date '2024-02-28' + 1, 'YYYY-MM-DD'), to_char(date '2024-03-01' - 0.5, 'YYYY-MM-DD HH24'), "
+         "date '2024-03-01' - date '2024-02-01' from dual",
+         {"2024-02-29|2024-02-29 12|29"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rows(QString::fromUtf8(c.query)), c.rows) << c.query;
+    const struct
+    {
+        const char *statement;
+        int code;
+    } errors[] = {
+        {"select 1 / 0 from dual", 1476},
+        {"select date '9999-12-31' + 1 from dual", 1841},
+        {"select 'abc' + 1 from dual", 1722},
+        {"select date '2024-01-01' + date '2024-01-02' from dual", 975},
+    };
+    for (const auto &e : errors)
+        EXPECT_EQ(errorOf(QString::fromUtf8(e.statement)).code(), e.code) << e.statement;
+    // A column that is an expression keeps its own text as its name, as Oracle names it.
+    const auto cursor = connection->createCursor();
+    cursor->prepare(QStringLiteral("select 1 + 1, sal * 12 - 1 from (select 1 sal from dual)"));
+    std::vector<BindValue> none;
+    cursor->execute(none);
+    ASSERT_EQ(cursor->columns().size(), 2);
+    EXPECT_EQ(cursor->columns().at(0).name, QStringLiteral("1+1"));
+    EXPECT_EQ(cursor->columns().at(1).name, QStringLiteral("SAL*12-1"));
+}
+
 TEST_F(EmulatorDialectTest, FunctionsThatReportsUse)
 {
     run({QStringLiteral("create table s (g varchar2(1), n number, d date)"),
