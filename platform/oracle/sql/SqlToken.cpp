@@ -1,6 +1,7 @@
 #include "platform/oracle/sql/SqlToken.h"
 
 #include "platform/oracle/sql/SqlLexer.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 namespace {
 
@@ -21,8 +22,21 @@ public:
 
     SqlTokens run()
     {
-        while (m_pos < m_text.size())
+        while (m_pos < m_text.size()) {
+            WorkCheckpoint::pass();
             m_tokens.append(next());
+        }
+        return m_tokens;
+    }
+
+    // The first `count` significant tokens only.
+    SqlTokens leading(int count)
+    {
+        while (m_pos < m_text.size() && m_tokens.size() < count) {
+            SqlToken token = next();
+            if (token.kind != SqlToken::Space)
+                m_tokens.append(std::move(token));
+        }
         return m_tokens;
     }
 
@@ -118,7 +132,7 @@ private:
             QLatin1StringView("||"), QLatin1StringView(":="), QLatin1StringView("=>"), QLatin1StringView("<="),
             QLatin1StringView(">="), QLatin1StringView("<>"), QLatin1StringView("!="), QLatin1StringView("^="),
             QLatin1StringView(".."), QLatin1StringView("**")};
-        if (m_text.mid(m_pos, 3) == QLatin1StringView("(+)")) {
+        if (QStringView(m_text).mid(m_pos, 3) == QLatin1StringView("(+)")) {
             m_pos += 3;
             return make(SqlToken::Operator, start);
         }
@@ -165,11 +179,17 @@ SqlTokens tokenizeSql(const QString &text)
     return Scanner(text).run();
 }
 
+SqlTokens leadingTokens(const QString &text, int count)
+{
+    return Scanner(text).leading(count);
+}
+
 SqlTokens significantTokens(const SqlTokens &tokens)
 {
     SqlTokens result;
     result.reserve(tokens.size());
     for (const SqlToken &token : tokens) {
+        WorkCheckpoint::pass();
         if (token.kind != SqlToken::Space)
             result.append(token);
     }

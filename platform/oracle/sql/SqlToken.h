@@ -44,6 +44,9 @@ struct SqlToken
     QString stringValue() const;
 };
 
+// Moved in memory as bytes: a list of millions of tokens grows without moving them one by one.
+Q_DECLARE_TYPEINFO(SqlToken, Q_RELOCATABLE_TYPE);
+
 using SqlTokens = QList<SqlToken>;
 
 // Whether tokens[pos] exists and is the given word.
@@ -58,3 +61,5 @@ SqlTokens tokenizeSql(const QString &text);
 
 // The tokens without blanks and comments.
 SqlTokens significantTokens(const SqlTokens &tokens);
+// The first `count` significant tokens of `text`: what it is, without reading all of it.
+SqlTokens leadingTokens(const QString &text, int count);

@@ -248,6 +248,35 @@ bool EmulatorDatabase::breakRequested() const
     return m_activeSession && m_activeSession->breakRequested();
 }
 
+int EmulatorDatabase::prepare(const EmulatorSession &session, const QByteArray &sql, sqlite3_stmt **statement, const char **tail)
+{
+    // Parsing a statement this short takes no time worth breaking.
+    constexpr qsizetype interruptibleSize = 64 * 1024;
+    bool interruptible = sql.size() >= interruptibleSize;
+    for (sqlite3_stmt *other = sqlite3_next_stmt(m_db, nullptr); interruptible && other; other = sqlite3_next_stmt(m_db, other))
+        interruptible = !sqlite3_stmt_busy(other);
+    struct Preparing
+    {
+        EmulatorDatabase &database;
+        Preparing(EmulatorDatabase &database, const EmulatorSession *session) : database(database) { set(session); }
+        ~Preparing() { set(nullptr); }
+        void set(const EmulatorSession *session)
+        {
+            const QMutexLocker lock(&database.m_prepareMutex);
+            database.m_preparing = session;
+        }
+    } preparing(*this, interruptible ? &session : nullptr);
+    session.checkBreak(); // a break that came before the parse could be interrupted
+    return sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), statement, tail);
+}
+
+void EmulatorDatabase::interruptPrepare(const EmulatorSession &session)
+{
+    const QMutexLocker lock(&m_prepareMutex);
+    if (m_preparing == &session)
+        sqlite3_interrupt(m_db);
+}
+
 bool EmulatorDatabase::hasSchemaObject(const QString &physical) const
 {
     return selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = ?1 AND type IN ('table', 'view') "

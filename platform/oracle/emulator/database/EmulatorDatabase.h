@@ -23,6 +23,7 @@
 
 struct sqlite3;
 class EmulatorSession;
+struct sqlite3_stmt;
 class PlsqlEngine;
 class RoutineContext;
 class StatementRunner;
@@ -142,6 +143,12 @@ public:
     EmulatorSession *activeSession() const { return m_activeSession; }
     bool breakRequested() const;
 
+    // sqlite3_prepare_v2 for `session`, whose break interrupts SQLite's parse of a large statement
+    // as long as no other statement of the connection runs (an interrupt would end those too).
+    int prepare(const EmulatorSession &session, const QByteArray &sql, sqlite3_stmt **statement, const char **tail);
+    // From a session's break, on any thread: interrupts its parse in prepare(), if one runs.
+    void interruptPrepare(const EmulatorSession &session);
+
     // SqlFunctionHost: answers for the session holding the lock.
     QString currentUser() const override;
     qint64 currentUserId() const override;
@@ -172,6 +179,8 @@ private:
     const PlsqlEngine *m_plsql = nullptr;
     mutable QRecursiveMutex m_mutex;
     EmulatorSession *m_activeSession = nullptr;
+    QMutex m_prepareMutex; // guards m_preparing against a break from another thread
+    const EmulatorSession *m_preparing = nullptr;
     QHash<QString, EmulatedRoutine> m_routines;
     QHash<QString, quint64> m_unitChanges;
     std::unique_ptr<TransactionUndoLog> m_undoLog;

@@ -90,9 +90,12 @@ void EmulatorSession::requestBreak()
 {
     if (!m_callRunning)
         return;
-    const QMutexLocker lock(&m_sleepMutex);
-    m_breakRequested = true;
-    m_wake.wakeAll();
+    {
+        const QMutexLocker lock(&m_sleepMutex);
+        m_breakRequested = true;
+        m_wake.wakeAll();
+    }
+    m_database->interruptPrepare(*this);
 }
 
 void EmulatorSession::checkBreak() const

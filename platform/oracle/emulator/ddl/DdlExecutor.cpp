@@ -19,6 +19,7 @@
 #include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -487,6 +488,8 @@ bool recompileInvalidUnit(EmulatorSession &session, const QualifiedName &unit, c
 
 void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
 {
+    // DDL changes the catalog in several steps: once it starts, a break waits for its end.
+    const WorkCheckpoint::Installed uninterrupted({});
     EmulatorDatabase &database = session.database();
     // What DML fires may change with any DDL: the triggers are read again after it, either way.
     struct TriggersChanged

@@ -6,6 +6,7 @@
 
 CallScope::CallScope(EmulatorSession &session)
     : m_session(session)
+    , m_breakCheck([&session] { session.checkBreak(); })
 {
     m_session.beginCall();
 }

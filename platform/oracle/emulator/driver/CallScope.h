@@ -2,6 +2,7 @@
 
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <QVariantMap>
 #include <optional>
@@ -39,5 +40,7 @@ public:
 
 private:
     EmulatorSession &m_session;
+    // Long loops of the call's work (reading a large statement) stop at a break too.
+    const WorkCheckpoint::Installed m_breakCheck;
     std::optional<EmulatorDatabase::Lock> m_lock;
 };

@@ -62,7 +62,8 @@ void EmulatorCursor::prepare(const QString &sql)
     call.lock();
     m_statement.reset();
     m_sql = sql;
-    m_kind = CallScope::oracleErrorsOnly([&] { return classifyStatement(significantTokens(tokenizeSql(sql))); });
+    // What the statement is, from its leading words: a large one is read whole only once, below.
+    m_kind = CallScope::oracleErrorsOnly([&] { return classifyStatement(leadingTokens(sql, 32)); });
     if (m_session.database().responses().matches(sql))
         return;
     try {

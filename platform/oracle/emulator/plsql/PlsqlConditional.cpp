@@ -1,7 +1,9 @@
 #include "platform/oracle/emulator/plsql/PlsqlConditional.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/sql/StackDepth.h"
 #include "platform/oracle/sql/SqlToken.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -167,6 +169,7 @@ private:
     void section(bool active)
     {
         while (m_pos < m_tokens.size()) {
+            WorkCheckpoint::pass();
             if (directive(m_pos, "IF")) {
                 ifDirective(active);
             } else if (directive(m_pos, "ELSIF") || directive(m_pos, "ELSE") || directive(m_pos, "END") || directive(m_pos, "THEN")) {
@@ -199,8 +202,19 @@ private:
                                         .arg(QLatin1StringView(word)));
     }
 
+    // One level deeper: an $IF in an $IF, a parenthesis, a NOT or a sign in a condition. Past the
+    // limit PLS-00102, as the compiler's own.
+    NestingLevel nestingLevel()
+    {
+        constexpr int MaxNesting = 255;
+        return NestingLevel(m_nesting, MaxNesting, [this] {
+            error(m_pos, QStringLiteral("PLS-00102: parser stack overflow because nesting is too deep"));
+        });
+    }
+
     void ifDirective(bool active)
     {
+        const NestingLevel level = nestingLevel();
         bool taken = false;
         for (;;) {
             const int start = m_pos;
@@ -286,6 +300,7 @@ private:
         if (!atWord("NOT"))
             return comparison();
         ++m_pos;
+        const NestingLevel level = nestingLevel();
         const std::optional<bool> value = truthOf(notExpression());
         return value ? QVariant(!*value) : QVariant();
     }
@@ -353,6 +368,7 @@ private:
         const SqlToken &token = m_tokens.at(m_pos);
         if (atOperator("(")) {
             ++m_pos;
+            const NestingLevel level = nestingLevel();
             QVariant value = orExpression();
             if (!atOperator(")"))
                 error(m_pos, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following: )").arg(token.text));
@@ -361,6 +377,7 @@ private:
         }
         if (atOperator("-")) {
             ++m_pos;
+            const NestingLevel level = nestingLevel();
             const QVariant value = primary();
             return value.typeId() == QMetaType::Double ? QVariant(-value.toDouble()) : QVariant(-value.toLongLong());
         }
@@ -394,6 +411,7 @@ private:
     QList<std::pair<Range, QString>> m_replacements;
     int m_pos = 0;
     int m_end = 0;
+    int m_nesting = 0;
 };
 
 } // namespace

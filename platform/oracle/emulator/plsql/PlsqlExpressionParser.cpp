@@ -14,6 +14,7 @@
 #include "platform/oracle/emulator/sqlite/RowSource.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 namespace plsql {
 
@@ -84,8 +85,10 @@ ExpressionPtr Parser::orExpression()
 {
     std::vector<ExpressionPtr> operands;
     operands.push_back(andExpression());
-    while (acceptWord("OR"))
+    while (acceptWord("OR")) {
+        WorkCheckpoint::pass();
         operands.push_back(andExpression());
+    }
     return operands.size() == 1 ? std::move(operands.front()) : std::make_unique<Logical>(false, std::move(operands));
 }
 
@@ -93,8 +96,10 @@ ExpressionPtr Parser::andExpression()
 {
     std::vector<ExpressionPtr> operands;
     operands.push_back(notExpression());
-    while (acceptWord("AND"))
+    while (acceptWord("AND")) {
+        WorkCheckpoint::pass();
         operands.push_back(notExpression());
+    }
     return operands.size() == 1 ? std::move(operands.front()) : std::make_unique<Logical>(true, std::move(operands));
 }
 
@@ -161,6 +166,7 @@ ExpressionPtr Parser::additive()
         const QChar op = acceptOp("+") ? u'+' : acceptOp("-") ? u'-' : acceptOp("||") ? u'|' : QChar();
         if (op.isNull())
             break;
+        WorkCheckpoint::pass();
         steps.push_back({op, multiplicative()});
     }
     return steps.empty() ? std::move(first) : std::make_unique<OperatorChain>(std::move(first), std::move(steps));
@@ -174,6 +180,7 @@ ExpressionPtr Parser::multiplicative()
         const QChar op = acceptOp("*") ? u'*' : acceptOp("/") ? u'/' : QChar();
         if (op.isNull())
             break;
+        WorkCheckpoint::pass();
         steps.push_back({op, unary()});
     }
     return steps.empty() ? std::move(first) : std::make_unique<OperatorChain>(std::move(first), std::move(steps));
@@ -622,6 +629,7 @@ QSet<QString> Parser::columnNames(int first, int end) const
 {
     QStringList words;
     for (int i = first; i < end; ++i) {
+        WorkCheckpoint::pass();
         if (m_tokens.at(i).kind == SqlToken::Word || m_tokens.at(i).kind == SqlToken::QuotedName)
             words.append(m_tokens.at(i).name());
     }
@@ -657,6 +665,7 @@ void Parser::appendSql(EmbeddedSql &sql, int first, int end, const QSet<QString>
     int previousEnd = first < m_tokens.size() ? m_tokens.at(first).offset : int(m_source.size());
     QString text;
     for (int i = first; i < end; ++i) {
+        WorkCheckpoint::pass();
         const SqlToken &current = m_tokens.at(i);
         text += m_source.mid(previousEnd, current.offset - previousEnd);
         previousEnd = current.offset + int(current.text.size());

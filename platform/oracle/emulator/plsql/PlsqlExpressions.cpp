@@ -8,6 +8,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/sql/OracleValue.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 namespace plsql {
 
@@ -38,23 +39,42 @@ QVariant &elementStorage(PlsqlCollection &collection, const QVariant &index, boo
     return collection.elements[key] = collection.elementInitial;
 }
 
+// Matches in one loop: on a mismatch it only goes back to just after the last % (matching one more
+// character there), so that no pattern takes more than text times pattern steps.
 bool likeMatches(QStringView text, QStringView pattern, QChar escape)
 {
-    if (pattern.isEmpty())
-        return text.isEmpty();
-    const QChar first = pattern.front();
-    if (!escape.isNull() && first == escape && pattern.size() > 1)
-        return !text.isEmpty() && text.front() == pattern.at(1) && likeMatches(text.mid(1), pattern.mid(2), escape);
-    if (first == u'%') {
-        for (qsizetype i = 0; i <= text.size(); ++i) {
-            if (likeMatches(text.mid(i), pattern.mid(1), escape))
-                return true;
+    qsizetype t = 0;
+    qsizetype p = 0;
+    qsizetype afterPercent = -1; // the pattern position after the last %
+    qsizetype resumeAt = 0;      // where the text takes up again when the match behind it fails
+    while (t < text.size()) {
+        WorkCheckpoint::pass();
+        if (p < pattern.size()) {
+            const QChar c = pattern.at(p);
+            if (!escape.isNull() && c == escape && p + 1 < pattern.size()) {
+                if (text.at(t) == pattern.at(p + 1)) {
+                    ++t;
+                    p += 2;
+                    continue;
+                }
+            } else if (c == u'%') {
+                afterPercent = ++p;
+                resumeAt = t;
+                continue;
+            } else if (c == u'_' || c == text.at(t)) {
+                ++t;
+                ++p;
+                continue;
+            }
         }
-        return false;
+        if (afterPercent < 0)
+            return false;
+        p = afterPercent;
+        t = ++resumeAt;
     }
-    if (text.isEmpty())
-        return false;
-    return (first == u'_' || first == text.front()) && likeMatches(text.mid(1), pattern.mid(1), escape);
+    while (p < pattern.size() && pattern.at(p) == u'%')
+        ++p;
+    return p == pattern.size();
 }
 
 QString errorMessageForCode(int code)

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/sqlite/RowSource.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <algorithm>
 
@@ -80,8 +81,10 @@ Parser::Parser(EmulatorSession &session, const QString &source, SqlTokens tokens
     , m_tokens(std::move(tokens))
     , m_lineStart(lineStart)
 {
-    for (qsizetype i = source.indexOf(u'\n', lineStart); i >= 0; i = source.indexOf(u'\n', i + 1))
+    for (qsizetype i = source.indexOf(u'\n', lineStart); i >= 0; i = source.indexOf(u'\n', i + 1)) {
+        WorkCheckpoint::pass();
         m_lineStarts.append(int(i) + 1);
+    }
 }
 
 Parser::~Parser() = default;
@@ -295,6 +298,7 @@ void Parser::unexpected(const char *expected) const
 
 NestingLevel Parser::nestingLevel()
 {
+    WorkCheckpoint::pass();
     // Deeper than any program written by hand; the interpreter's recursions stay well within the stack.
     constexpr int MaxNesting = 255;
     return NestingLevel(m_nesting, MaxNesting, [this] { error(QStringLiteral("PLS-00102: parser stack overflow because nesting is too deep")); });
@@ -310,6 +314,7 @@ int Parser::statementEnd() const
 {
     int depth = 0;
     for (int i = m_pos; i < m_tokens.size(); ++i) {
+        WorkCheckpoint::pass();
         if (m_tokens.at(i).isOperator(QLatin1StringView("(")))
             ++depth;
         else if (m_tokens.at(i).isOperator(QLatin1StringView(")")))

@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/sql/OperatorPlan.h"
 
 #include "platform/oracle/emulator/sql/RowLimitClause.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <QSet>
 #include <vector>
@@ -73,6 +74,7 @@ public:
             levels.pop_back();
             const int stop = clauseEnd(first, end);
             for (int i = first; i < stop;) {
+                WorkCheckpoint::pass();
                 if (m_close.at(size_t(i)) > i) {
                     levels.emplace_back(i + 1, m_close.at(size_t(i)));
                     i = m_close.at(size_t(i)) + 1;
@@ -95,6 +97,7 @@ private:
     {
         std::vector<int> open;
         for (int i = 0; i < m_tokens.size(); ++i) {
+            WorkCheckpoint::pass();
             const SqlToken &current = token(i);
             if (current.isOperator(QLatin1StringView("(")) || current.isWord(QLatin1StringView("CASE"))) {
                 open.push_back(i);
@@ -180,6 +183,7 @@ private:
     void readLevel(int first, int end)
     {
         for (int i = first; i < end;) {
+            WorkCheckpoint::pass();
             const Operand start = operand(i, end);
             if (start.end < 0) {
                 i = m_close.at(size_t(i)) > i ? m_close.at(size_t(i)) + 1 : i + 1;

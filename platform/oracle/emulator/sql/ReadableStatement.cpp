@@ -1,6 +1,9 @@
 #include "platform/oracle/emulator/sql/ReadableStatement.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
+
+#include <vector>
 
 namespace {
 
@@ -29,13 +32,39 @@ void checkReadable(const QString &sql, const SqlTokens &tokens, const StatementK
 {
     if (const qsizetype nul = sql.indexOf(QChar(0)); nul >= 0)
         throw OracleError::fromCode(911, QStringLiteral("invalid character"), int(nul));
+    // The lists of expressions after IN, innermost last: where each opened, how many it holds so far.
+    struct ExpressionList
+    {
+        const SqlToken *open;
+        int depth;
+        int expressions;
+    };
+    std::vector<ExpressionList> lists;
+    const SqlToken *previous = nullptr;
     int depth = 0;
     for (const SqlToken &token : tokens) {
+        WorkCheckpoint::pass();
         checkTerminated(token);
-        if (token.isOperator(QLatin1StringView("(")))
+        if (token.kind == SqlToken::Space)
+            continue;
+        // Rows of a subquery or tuples are no list of expressions.
+        if (!lists.empty() && previous == lists.back().open && (token.isOperator(QLatin1StringView("(")) || token.isAnyWord({"SELECT", "WITH"})))
+            lists.pop_back();
+        if (token.isOperator(QLatin1StringView("("))) {
             ++depth;
-        else if (token.isOperator(QLatin1StringView(")")) && --depth < 0 && !isPlsql(kind))
-            throw OracleError::fromCode(933, QStringLiteral("SQL command not properly ended"), token.offset);
+            if (previous && previous->isWord(QLatin1StringView("IN")))
+                lists.push_back({&token, depth, 1});
+        } else if (token.isOperator(QLatin1StringView(")"))) {
+            if (!lists.empty() && lists.back().depth == depth)
+                lists.pop_back();
+            if (--depth < 0 && !isPlsql(kind))
+                throw OracleError::fromCode(933, QStringLiteral("SQL command not properly ended"), token.offset);
+        } else if (token.isOperator(QLatin1StringView(",")) && !lists.empty() && lists.back().depth == depth
+                   && ++lists.back().expressions > MaxListExpressions && !isPlsql(kind)) {
+            throw OracleError::fromCode(1795, QStringLiteral("maximum number of expressions in a list is %1").arg(MaxListExpressions),
+                                        token.offset);
+        }
+        previous = &token;
     }
     if (depth > 0 && !isPlsql(kind))
         throw OracleError::fromCode(907, QStringLiteral("missing right parenthesis"), int(sql.size()));

@@ -10,6 +10,7 @@
 #include "platform/oracle/emulator/sql/PivotRewrite.h"
 #include "platform/oracle/emulator/sql/RowLimitClause.h"
 #include "platform/oracle/emulator/sql/TableFunctionRewrite.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <QSet>
 
@@ -95,8 +96,10 @@ public:
                                           || m_tokens.first().isWord(QLatin1StringView("WITH")));
         m_createIndex = m_tokens.size() > 2 && m_tokens.first().isWord(QLatin1StringView("CREATE"))
             && (m_tokens.at(1).isWord(QLatin1StringView("INDEX")) || m_tokens.at(2).isWord(QLatin1StringView("INDEX")));
-        while (m_pos < m_tokens.size())
+        while (m_pos < m_tokens.size()) {
+            WorkCheckpoint::pass();
             step();
+        }
         endOrderItem();
         closeLevel();
         m_out.append(m_trailingSpace, -1);

@@ -165,7 +165,7 @@ void PreparedStatement::prepareSqlite()
     m_rewritten = rewriteOracleSql(m_sql, database.rewriteContext(m_session.schema()));
     const QByteArray text = m_rewritten.text.toUtf8();
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(database.handle(), text.constData(), int(text.size()), &m_statement, &tail) != SQLITE_OK)
+    if (database.prepare(m_session, text, &m_statement, &tail) != SQLITE_OK)
         throw oracleErrorFromSqlite(database.handle(), m_rewritten);
     if (!m_statement)
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);

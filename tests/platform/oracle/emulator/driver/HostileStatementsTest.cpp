@@ -2,6 +2,7 @@
 // error or the right result, run on a worker thread with the default stack as the program runs them.
 #include "tests/platform/oracle/emulator/PlsqlFixture.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
@@ -61,6 +62,48 @@ protected:
     }
 };
 
+// Work without a bound, in each of the places a call spends its time: the interpreter, a supplied
+// package, SQLite running a query, and reading a large statement (lexer, checks, PL/SQL parser,
+// rewriter). Break ends each within a second, as ORA-01013.
+TEST_F(HostileStatementsTest, BreakEndsWorkWithoutBoundWithinASecond)
+{
+    const struct
+    {
+        const char *what;
+        QString statement;
+    } cases[] = {
+        {"an endless loop", QStringLiteral("begin loop null; end loop; end;")},
+        {"an endless WHILE", QStringLiteral("declare n number := 0; begin while n >= 0 loop n := n + 1; end loop; end;")},
+        {"a sleep of 1e20 seconds", QStringLiteral("begin dbms_lock.sleep(1e20); end;")},
+        {"a query of a trillion rows", QStringLiteral("select count(*) from dual connect by level <= 1000000000000")},
+        {"a 48 MB block", QStringLiteral("declare x number := 0; begin\n%1end;").arg(repeated(QStringLiteral("x := x + 1;\n"), 4000000))},
+        {"a 10 MB IN list", QStringLiteral("select count(*) from dual where 1 in (%11)").arg(repeated(QStringLiteral("1, "), 3300000))},
+        {"a sum of two million terms", QStringLiteral("select 1%1 from dual").arg(repeated(QStringLiteral(" + 1"), 2000000))},
+    };
+    for (const auto &c : cases) {
+        std::optional<OracleError> error;
+        const std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                exec(c.statement);
+            } catch (const OracleError &raised) {
+                error = raised;
+            }
+        }));
+        worker->start();
+        QThread::msleep(100);
+        // A break before the call starts, or between its prepare and its execution, reaches nothing:
+        // it is sent again until the statement ends.
+        QElapsedTimer sinceBreak;
+        sinceBreak.start();
+        do {
+            connection->breakCall();
+        } while (!worker->wait(20));
+        EXPECT_LT(sinceBreak.elapsed(), 1000) << c.what;
+        ASSERT_TRUE(error) << c.what << " ended without an error";
+        EXPECT_EQ(error->code(), 1013) << c.what << ": " << error->message().left(300).toStdString();
+    }
+}
+
 TEST_F(HostileStatementsTest, RecursionEndsWithOraclesErrors)
 {
     exec(QStringLiteral("create function through_sql(n number) return number is r number;\n"
@@ -111,6 +154,12 @@ TEST_F(HostileStatementsTest, DeepNestingIsRefusedAndLongChainsRun)
         {QStringLiteral("10,001 NOTs"),
          QStringLiteral("begin if %1true then dbms_output.put_line('t'); else dbms_output.put_line('f'); end if; end;").arg(repeated(QStringLiteral("not "), 10001)),
          0, QStringLiteral("f")},
+        {QStringLiteral("300 nested $IFs"),
+         QStringLiteral("begin %1null; %2end;").arg(repeated(QStringLiteral("$if true $then "), 300), repeated(QStringLiteral("$end "), 300)), 6550, tooDeep},
+        {QStringLiteral("a LIKE pattern of many %s against a long text"),
+         QStringLiteral("begin if rpad('a', 5000, 'a') like '%1b' then dbms_output.put_line('t'); else dbms_output.put_line('f'); end if; end;")
+             .arg(repeated(QStringLiteral("%a"), 30)),
+         0, QStringLiteral("f")},
         {QStringLiteral("100,000 ANDs"),
          QStringLiteral("declare b boolean := true; begin if b%1 then dbms_output.put_line('t'); end if; end;").arg(repeated(QStringLiteral(" and b"), 100000)),
          0, QStringLiteral("t")},
@@ -146,6 +195,14 @@ TEST_F(HostileStatementsTest, TextOracleCannotReadIsAnError)
         {QStringLiteral("a parenthesis too many"), QStringLiteral("select 1) from dual"), 933, QStringLiteral("not properly ended")},
         {QStringLiteral("a NUL character"), QStringLiteral("select 1 from dual where 1 = 1") + QChar(0) + QStringLiteral(" and 1 = 0"), 911,
          QStringLiteral("invalid character")},
+        {QStringLiteral("an IN list of 1,001 expressions"),
+         QStringLiteral("select count(*) from dual where 1 in (%11)").arg(repeated(QStringLiteral("1, "), 1000)), 1795,
+         QStringLiteral("maximum number of expressions in a list is 1000")},
+        {QStringLiteral("an IN list of 1,000 expressions, and lists in it"),
+         QStringLiteral("declare n number; begin select count(*) into n from dual where 1 in (%1 1) and (1, 2) in ((1, 2), (3, 4)) "
+                        "and 1 in (select 1 from dual); dbms_output.put_line(n); end;")
+             .arg(repeated(QStringLiteral("least(1, 2), "), 999)),
+         0, QStringLiteral("1")},
         {QStringLiteral("dropping a missing trigger"), QStringLiteral("drop trigger nope"), 4080, QStringLiteral("trigger 'NOPE' does not exist")},
         {QStringLiteral("EXCEPTION_INIT of a number Oracle has none for"),
          QStringLiteral("declare e exception; pragma exception_init(e, -99999999); begin null; end;"), 6550,
