@@ -169,8 +169,8 @@ struct KeepAggregate
         qlonglong wholeSum = 0;
         double sum = 0;
         for (const QVariant &value : std::as_const(values)) {
-            whole = whole && value.typeId() == QMetaType::LongLong;
-            wholeSum += value.toLongLong();
+            // A whole sum past 64 bits goes on as a number with a fraction.
+            whole = whole && value.typeId() == QMetaType::LongLong && !__builtin_add_overflow(wholeSum, value.toLongLong(), &wholeSum);
             sum += value.toDouble();
         }
         if (function == u"SUM")

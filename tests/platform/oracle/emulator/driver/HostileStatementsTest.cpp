@@ -230,6 +230,11 @@ TEST_F(HostileStatementsTest, NumbersPastTheirTypesAreOracleErrors)
          QStringLiteral("declare type t is table of number index by pls_integer; a t; begin a(1e30) := 1; end;"), 1426,
          QStringLiteral("numeric overflow")},
     });
+    // A whole sum past 64 bits goes on with a fraction instead of wrapping.
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(n) keep (dense_rank first order by 'k') from "
+                                          "(select 9223372036854775807 n from dual union all select 1 from dual)"))
+                         .toDouble(),
+                     9223372036854775808.0);
 }
 
 // LPAD and RPAD return VARCHAR2: at most 4,000 characters in SQL, 32,767 in PL/SQL.
