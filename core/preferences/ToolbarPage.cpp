@@ -127,9 +127,10 @@ ToolbarPage::ToolbarPage(QWidget *parent)
     buttons->addWidget(separator);
     buttons->addStretch();
 
-    for (auto [box, list] : {std::pair{EToolbarAvailableButtonsSearch, LBAvailableButtons},
-                             std::pair{EToolbarSelectedButtonsSearch, LBSelectedButtons}}) {
-        connect(box, &QLineEdit::returnPressed, this, [this, box, list] { searchIn(*list, box->text()); });
+    for (const auto &searched : {std::pair{EToolbarAvailableButtonsSearch, LBAvailableButtons},
+                                 std::pair{EToolbarSelectedButtonsSearch, LBSelectedButtons}}) {
+        connect(searched.first, &QLineEdit::returnPressed, this,
+                [this, box = searched.first, list = searched.second] { searchIn(*list, box->text()); });
     }
 
     auto *layout = new QGridLayout(this);

@@ -178,7 +178,8 @@ QString PivotRewrite::unpivot(const QString &source, bool includeNulls, int firs
     QList<QStringList> cases(valueColumns.size());
     const int listEnd = parts.groupEnd(inAt + 1);
     for (const auto &[from, to] : parts.items(inAt + 2, listEnd - 1)) {
-        const int as = parts.find(from, [&](int at) { return at >= to || parts.wordAt(at, "AS"); });
+        // Clang before 16 lets no lambda name a structured binding: the end is captured as a copy.
+        const int as = parts.find(from, [&parts, itemEnd = to](int at) { return at >= itemEnd || parts.wordAt(at, "AS"); });
         const QStringList columns = names(from, as);
         if (columns.size() != valueColumns.size())
             throw OracleError::fromCode(1748, QStringLiteral("only simple column names allowed here"), parts.offsetAt(from));

@@ -1,0 +1,1 @@
+declare x pls_integer; begin x := 1e30; end;

@@ -1,0 +1,1 @@
+create or replace procedure again is begin null;

@@ -1,0 +1,1 @@
+begin dbms_errlog.create_error_log('ACCT'); end;

@@ -1,0 +1,1 @@
+begin split('Ada Lovelace', :f, :r); end;

@@ -1,0 +1,4 @@
+create procedure broken is
+begin
+  null;
+

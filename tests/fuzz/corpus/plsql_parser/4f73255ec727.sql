@@ -1,0 +1,1 @@
+create procedure again is begin null;

@@ -1,0 +1,1 @@
+create or replace procedure broken is begin null; end;

@@ -1,0 +1,1 @@
+begin counter.bump('many'); end;

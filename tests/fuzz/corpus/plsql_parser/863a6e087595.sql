@@ -1,0 +1,1 @@
+begin through_dynamic(1); end;

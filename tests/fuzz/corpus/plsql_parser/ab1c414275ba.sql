@@ -1,0 +1,1 @@
+begin :t := counter.total; end;

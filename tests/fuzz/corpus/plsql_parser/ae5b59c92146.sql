@@ -1,0 +1,1 @@
+begin my_call(:x); end;

@@ -1,0 +1,1 @@
+begin counter.bump; dbms_output.put_line(counter.total); end;

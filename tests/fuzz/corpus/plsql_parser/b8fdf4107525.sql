@@ -1,0 +1,1 @@
+begin split('x'); end;

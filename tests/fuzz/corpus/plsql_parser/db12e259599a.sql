@@ -1,0 +1,1 @@
+declare x natural; begin x := -1; end;

@@ -1,0 +1,4 @@
+declare n number;
+begin
+  n := fails(1);
+end;

@@ -1,0 +1,1 @@
+alter table emp enable all triggers

@@ -1,0 +1,1 @@
+select count(*) from user_dependencies where name = 'P_USES' and referenced_name = 'F_BASE'

@@ -1,0 +1,1 @@
+insert into delivery values ('d', -1)

@@ -1,0 +1,1 @@
+select emp_pkg.get_salary(1) from dual

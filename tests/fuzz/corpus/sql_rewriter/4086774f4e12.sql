@@ -1,0 +1,1 @@
+select copy_missing() from dual

@@ -1,0 +1,1 @@
+insert into acct select * from feed log errors ('load') reject limit unlimited

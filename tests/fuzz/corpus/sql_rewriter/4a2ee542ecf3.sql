@@ -1,0 +1,1 @@
+select status from user_objects where object_name = 'W'

@@ -1,0 +1,1 @@
+create table track (name varchar2(20) not null)

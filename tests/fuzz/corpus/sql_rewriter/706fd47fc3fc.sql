@@ -1,0 +1,1 @@
+select table_name || ' ' || comments from all_tab_comments where owner = :o and comments is not null

@@ -1,0 +1,1 @@
+alter table dept disable primary key cascade

@@ -1,0 +1,1 @@
+create table acct (id number primary key, owner varchar2(10), bal number)

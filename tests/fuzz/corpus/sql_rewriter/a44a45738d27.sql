@@ -1,0 +1,1 @@
+insert into emp values (:n, :name, :sal, :hired, :notes)

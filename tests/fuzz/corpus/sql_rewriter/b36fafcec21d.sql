@@ -1,0 +1,1 @@
+select sal from emp where id = 2

@@ -1,0 +1,1 @@
+alter trigger hist_after enable

@@ -1,0 +1,1 @@
+insert into feed values (4, -1)

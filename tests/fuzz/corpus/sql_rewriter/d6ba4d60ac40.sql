@@ -1,0 +1,1 @@
+select text from user_errors

@@ -1,0 +1,1 @@
+select * from nosuch pivot (sum(amount) for product in ('a'))

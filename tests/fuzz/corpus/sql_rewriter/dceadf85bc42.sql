@@ -1,0 +1,1 @@
+select salary from employees where employee_id = 7

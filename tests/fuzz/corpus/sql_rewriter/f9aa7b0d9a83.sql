@@ -1,0 +1,1 @@
+select t.trigger_type || '|' || t.triggering_event || '|' || t.base_object_type || '|' || t.table_owner || '|' || nvl(t.table_name, '-') || '|' || t.status || '|' || o.status from user_triggers t join user_objects o on o.object_name = t.trigger_name where t.trigger_name = :n

@@ -1,0 +1,1 @@
+select date '2023-02-29' from dual

@@ -1,0 +1,1 @@
+select name from pair where k = 2
