@@ -83,24 +83,24 @@ ExpressionPtr Parser::expression()
 
 ExpressionPtr Parser::orExpression()
 {
-    std::vector<ExpressionPtr> operands;
-    operands.push_back(andExpression());
-    while (acceptWord("OR")) {
-        WorkCheckpoint::pass();
-        operands.push_back(andExpression());
-    }
-    return operands.size() == 1 ? std::move(operands.front()) : std::make_unique<Logical>(false, std::move(operands));
+    return logicalChain(false, &Parser::andExpression);
 }
 
 ExpressionPtr Parser::andExpression()
 {
+    return logicalChain(true, &Parser::notExpression);
+}
+
+ExpressionPtr Parser::logicalChain(bool isAnd, ExpressionPtr (Parser::*operand)())
+{
+    const char *const word = isAnd ? "AND" : "OR";
     std::vector<ExpressionPtr> operands;
-    operands.push_back(notExpression());
-    while (acceptWord("AND")) {
+    operands.push_back((this->*operand)());
+    while (acceptWord(word)) {
         WorkCheckpoint::pass();
-        operands.push_back(notExpression());
+        operands.push_back((this->*operand)());
     }
-    return operands.size() == 1 ? std::move(operands.front()) : std::make_unique<Logical>(true, std::move(operands));
+    return operands.size() == 1 ? std::move(operands.front()) : std::make_unique<Logical>(isAnd, std::move(operands));
 }
 
 // NOT NOT x is x as a truth value: a run of NOTs keeps its parity, not its length.
@@ -601,6 +601,10 @@ ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asSt
             ++depth;
         else if (m_tokens.at(close).isOperator(QLatin1StringView(")")) && --depth == 0)
             break;
+    }
+    if (close == m_tokens.size()) { // the call's text would run past the block's end
+        m_pos = close;
+        unexpected(")");
     }
     // Arguments in SQL's own syntax (CAST(x AS t), EXTRACT(YEAR FROM d), named ones) go to SQL whole.
     std::vector<ExpressionPtr> arguments;

@@ -174,6 +174,8 @@ private:
     ExpressionPtr expression();
     ExpressionPtr orExpression();
     ExpressionPtr andExpression();
+    // operand (AND|OR operand)...: one list, however long, in a loop.
+    ExpressionPtr logicalChain(bool isAnd, ExpressionPtr (Parser::*operand)());
     ExpressionPtr notExpression();
     ExpressionPtr comparison();
     ExpressionPtr additive();

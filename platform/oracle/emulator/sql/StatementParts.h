@@ -24,7 +24,7 @@ public:
     }
     bool isName(int pos) const
     {
-        return pos < m_tokens.size() && (m_tokens.at(pos).kind == SqlToken::Word || m_tokens.at(pos).kind == SqlToken::QuotedName);
+        return pos >= 0 && pos < m_tokens.size() && (m_tokens.at(pos).kind == SqlToken::Word || m_tokens.at(pos).kind == SqlToken::QuotedName);
     }
     int offsetAt(int pos) const { return pos < m_tokens.size() ? m_tokens.at(pos).offset : int(m_sql.size()); }
     // The text of tokens [from, to), as written.

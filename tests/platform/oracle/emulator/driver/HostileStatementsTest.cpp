@@ -203,6 +203,8 @@ TEST_F(HostileStatementsTest, TextOracleCannotReadIsAnError)
                         "and 1 in (select 1 from dual); dbms_output.put_line(n); end;")
              .arg(repeated(QStringLiteral("least(1, 2), "), 999)),
          0, QStringLiteral("1")},
+        {QStringLiteral("a call whose parenthesis never closes"), QStringLiteral("declare v number := f(1, 2; begin null; end;"), 6550,
+         QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\" when expecting one of the following: )")},
         {QStringLiteral("dropping a missing trigger"), QStringLiteral("drop trigger nope"), 4080, QStringLiteral("trigger 'NOPE' does not exist")},
         {QStringLiteral("EXCEPTION_INIT of a number Oracle has none for"),
          QStringLiteral("declare e exception; pragma exception_init(e, -99999999); begin null; end;"), 6550,

@@ -1,0 +1,1 @@
+sekkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk pivot (sum(amou~nt) for produc”t ¼in ('a'))
