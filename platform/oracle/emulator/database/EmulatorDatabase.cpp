@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sqlite/OracleOperators.h"
+#include "platform/oracle/emulator/sqlite/JsonSqlFunctions.h"
 #include "platform/oracle/emulator/sqlite/ScriptSqlFunctions.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
@@ -146,6 +147,7 @@ void EmulatorDatabase::prepareConnection()
     registerOracleFunctions(m_db, this);
     registerOracleOperators(m_db);
     registerScriptSqlFunctions(m_db);
+    registerJsonSqlFunctions(m_db);
     for (const QString &statement : CatalogSchema::viewStatements())
         execSqlite(m_db, statement);
     const QStringList views = CatalogSchema::publicViewNames();

@@ -1,7 +1,9 @@
 #include "platform/oracle/emulator/sql/AnalyticRewrites.h"
 
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sql/StatementParts.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -29,6 +31,31 @@ QString rewriteCalls(const QString &sql, const char *function, Replace replace)
     return result;
 }
 
+// ON OVERFLOW ERROR | TRUNCATE ['indicator'] [WITH | WITHOUT COUNT] of tokens [from, to) as the
+// aggregate's last three arguments: truncate, indicator, with count.
+QString listaggOverflow(const StatementParts &parts, int from, int to)
+{
+    if (parts.wordAt(from, "ERROR") && from + 1 == to)
+        return QStringLiteral("0, NULL, 0");
+    int at = from;
+    parts.expect(at, "TRUNCATE");
+    QString indicator = QStringLiteral("'...'");
+    if (at < to && parts.token(at).kind == SqlToken::String)
+        indicator = parts.text(at, at + 1), ++at;
+    bool withCount = true;
+    if (at < to) {
+        withCount = parts.wordAt(at, "WITH");
+        if (!withCount)
+            parts.expect(at, "WITHOUT");
+        else
+            ++at;
+        parts.expect(at, "COUNT");
+    }
+    if (at != to)
+        parts.expect(at, "WITHIN");
+    return QStringLiteral("1, %1, %2").arg(indicator, withCount ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 } // namespace
 
 QString ListaggWithinGroup::rewrite(const QString &sql)
@@ -39,7 +66,9 @@ QString ListaggWithinGroup::rewrite(const QString &sql)
             || !parts.wordAt(close + 3, "ORDER") || !parts.wordAt(close + 4, "BY"))
             return {};
         const int orderEnd = parts.groupEnd(close + 2);
-        const auto arguments = parts.items(pos + 2, close - 1);
+        const int argumentsEnd = parts.find(pos + 2, [&parts](int at) { return parts.wordAt(at, "ON") && parts.wordAt(at + 1, "OVERFLOW"); });
+        const QString overflow = argumentsEnd < close - 1 ? listaggOverflow(parts, argumentsEnd + 2, close - 1) : QStringLiteral("0, NULL, 0");
+        const auto arguments = parts.items(pos + 2, std::min(argumentsEnd, close - 1));
         const auto keys = parts.items(close + 5, orderEnd - 1);
         if (arguments.isEmpty() || keys.isEmpty())
             return {};
@@ -54,9 +83,9 @@ QString ListaggWithinGroup::rewrite(const QString &sql)
         }
         end = orderEnd;
         const QString separator = arguments.size() > 1 ? parts.text(arguments.at(1).first, arguments.at(1).second) : QStringLiteral("NULL");
-        return QStringLiteral("ORA_LISTAGG(%1, %2, %3, %4)")
+        return QStringLiteral("ORA_LISTAGG(%1, %2, %3, %4, %5)")
             .arg(parts.text(arguments.first().first, arguments.first().second), separator, parts.text(keyFrom, keyTo),
-                 descending ? QStringLiteral("1") : QStringLiteral("0"));
+                 descending ? QStringLiteral("1") : QStringLiteral("0"), overflow);
     });
 }
 

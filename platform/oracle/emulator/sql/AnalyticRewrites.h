@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// LISTAGG(value[, separator]) WITHIN GROUP (ORDER BY key [ASC | DESC]) as the ordered aggregate
-// ORA_LISTAGG(value, separator, key, descending). Text in, text out; other text is left as written.
+// LISTAGG(value[, separator] [ON OVERFLOW ERROR | TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]])
+// WITHIN GROUP (ORDER BY key [ASC | DESC]) as the ordered aggregate ORA_LISTAGG(value, separator, key,
+// descending, truncate, indicator, with count). Text in, text out; other text is left as written.
 class ListaggWithinGroup
 {
 public:

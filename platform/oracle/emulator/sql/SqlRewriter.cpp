@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/sql/DatetimeLiteral.h"
 #include "platform/oracle/emulator/sql/GroupingSetsRewrite.h"
 #include "platform/oracle/emulator/sql/HierarchicalQueryRewrite.h"
+#include "platform/oracle/emulator/sql/JsonRewrite.h"
 #include "platform/oracle/emulator/sql/NamedArguments.h"
 #include "platform/oracle/emulator/sql/OperatorPlan.h"
 #include "platform/oracle/emulator/sql/OuterJoinRewrite.h"
@@ -576,6 +577,7 @@ RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context)
     text = HierarchicalQueryRewrite::apply(text);
     text = TableFunctionRewrite::apply(text);
     text = GroupingSetsRewrite::apply(text);
+    text = JsonRewrite::apply(text);
     if (context.routineParameters)
         text = positionalCalls(text, context.routineParameters);
     return Rewriter(text, context).run();

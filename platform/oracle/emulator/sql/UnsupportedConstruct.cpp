@@ -23,7 +23,7 @@ constexpr std::array<Construct, 16> constructs = {{
     {{"VERSIONS", "BETWEEN", ""}, "flashback version queries"},
     {{"SAMPLE", "", ""}, "SAMPLE"},
     {{"XMLTABLE", "", ""}, "XMLTABLE"},
-    {{"JSON_TABLE", "", ""}, "JSON_TABLE"},
+    {{"JSON_TRANSFORM", "", ""}, "JSON_TRANSFORM"},
     {{"CROSS", "APPLY", ""}, "CROSS APPLY"},
     {{"OUTER", "APPLY", ""}, "OUTER APPLY"},
     {{"LATERAL", "", ""}, "LATERAL"},

@@ -47,7 +47,9 @@ void extract(sqlite3_context *context, int, sqlite3_value **argv)
     });
 }
 
-// ORA_LISTAGG(value, separator, key, descending): the values joined in the order of their keys.
+// ORA_LISTAGG(value, separator, key, descending, truncate, indicator, with count): the values joined
+// in the order of their keys, within a VARCHAR2's 4000 bytes. Past them ORA-01489, or with truncate
+// the values that fit, each with its separator, then the indicator and the count of the values left out.
 struct ListAggregate
 {
     struct Item
@@ -58,6 +60,32 @@ struct ListAggregate
     QList<Item> items;
     QString separator;
     bool descending = false;
+    bool truncate = false;
+    QString indicator;
+    bool withCount = false;
+
+    static constexpr qsizetype MaxBytes = 4000;
+
+    QString joined() const
+    {
+        QStringList values;
+        for (const auto &item : items)
+            values.append(item.value);
+        const QString all = values.join(separator);
+        if (all.toUtf8().size() <= MaxBytes)
+            return all;
+        if (!truncate)
+            throw OracleError::fromCode(1489, QStringLiteral("result of string concatenation is too long"));
+        QString kept;
+        for (qsizetype count = 0; count < values.size(); ++count) {
+            const QString longer = kept + values.at(count) + separator;
+            const QString tail = indicator + (withCount ? QStringLiteral("(%1)").arg(values.size() - count - 1) : QString());
+            if ((longer + tail).toUtf8().size() > MaxBytes)
+                return kept + indicator + (withCount ? QStringLiteral("(%1)").arg(values.size() - count) : QString());
+            kept = longer;
+        }
+        return kept;
+    }
 };
 
 bool keyLess(const QVariant &a, const QVariant &b)
@@ -82,6 +110,9 @@ void listaggStep(sqlite3_context *context, int argc, sqlite3_value **argv)
             return;
         aggregate.separator = argc > 1 ? variantFromSqlite(argv[1]).toString() : QString();
         aggregate.descending = argc > 3 && sqlite3_value_int(argv[3]) != 0;
+        aggregate.truncate = argc > 4 && sqlite3_value_int(argv[4]) != 0;
+        aggregate.indicator = argc > 5 ? variantFromSqlite(argv[5]).toString() : QString();
+        aggregate.withCount = argc > 6 && sqlite3_value_int(argv[6]) != 0;
         aggregate.items.append({argc > 2 ? variantFromSqlite(argv[2]) : QVariant(), variantFromSqlite(argv[0]).toString()});
     });
 }
@@ -98,10 +129,7 @@ void listaggFinal(sqlite3_context *context)
         std::stable_sort(aggregate->items.begin(), aggregate->items.end(), [&aggregate](const auto &a, const auto &b) {
             return aggregate->descending ? keyLess(b.key, a.key) : keyLess(a.key, b.key);
         });
-        QStringList values;
-        for (const auto &item : std::as_const(aggregate->items))
-            values.append(item.value);
-        resultFromVariant(context, values.join(aggregate->separator));
+        resultFromVariant(context, aggregate->joined());
     });
 }
 
@@ -233,7 +261,7 @@ void registerScriptSqlFunctions(sqlite3 *db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "CHR", 1, flags, nullptr, chr, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_EXTRACT", 2, flags, nullptr, extract, nullptr, nullptr, nullptr);
-    for (int argc = 1; argc <= 4; ++argc)
+    for (int argc = 1; argc <= 7; ++argc)
         sqlite3_create_function_v2(db, "ORA_LISTAGG", argc, SQLITE_UTF8, nullptr, nullptr, listaggStep, listaggFinal, nullptr);
     sqlite3_create_window_function(db, "ORA_KEEP", -1, SQLITE_UTF8, nullptr, keepStep, keepFinal, keepValue, keepInverse, nullptr);
 }
