@@ -4,10 +4,13 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
+#include "platform/oracle/emulator/packages/AssertPackage.h"
+#include "platform/oracle/emulator/packages/DynamicSqlPackage.h"
 #include "platform/oracle/emulator/packages/HtpPackage.h"
 #include "platform/oracle/emulator/packages/LobPackage.h"
 #include "platform/oracle/emulator/packages/MetadataPackage.h"
 #include "platform/oracle/emulator/packages/NameResolvePackage.h"
+#include "platform/oracle/emulator/packages/RawPackage.h"
 #include "platform/oracle/emulator/packages/ScriptRoutines.h"
 #include "platform/oracle/emulator/packages/SqltunePackage.h"
 #include "platform/oracle/emulator/packages/XplanPackage.h"
@@ -80,6 +83,9 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     database.registerRoutine(QStringLiteral("DBMS_SESSION.SET_IDENTIFIER"), emulatedProcedure({QStringLiteral("CLIENT_ID")}, {false}, [](RoutineContext &) {}));
     registerHtpPackage(database);
     registerLobPackage(database);
+    registerAssertPackage(database);
+    registerRawPackage(database);
+    registerDynamicSqlPackage(database);
     registerMetadataPackage(database);
     registerNameResolvePackage(database);
     registerXplanPackage(database);

@@ -566,10 +566,13 @@ ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asSt
         return std::make_unique<SuppliedPackageVariable>(parts.join(u'.'));
     const QString mangled = mangledRoutineName(parts);
     const bool utility = parts.size() >= 2 && parts.at(parts.size() - 2) == u"DBMS_UTILITY";
-    if (utility && (parts.last() == u"FORMAT_ERROR_BACKTRACE" || parts.last() == u"FORMAT_ERROR_STACK")) {
+    if (utility && (parts.last() == u"FORMAT_ERROR_BACKTRACE" || parts.last() == u"FORMAT_ERROR_STACK" || parts.last() == u"FORMAT_CALL_STACK")) {
         if (acceptOp("("))
             expectOp(")");
-        return std::make_unique<ErrorInfo>(parts.last() == u"FORMAT_ERROR_STACK" ? ErrorInfo::Stack : ErrorInfo::Backtrace, nullptr);
+        const ErrorInfo::Kind kind = parts.last() == u"FORMAT_ERROR_STACK" ? ErrorInfo::Stack
+            : parts.last() == u"FORMAT_CALL_STACK"                         ? ErrorInfo::CallStack
+                                                                            : ErrorInfo::Backtrace;
+        return std::make_unique<ErrorInfo>(kind, nullptr);
     }
     if (const EmulatedRoutine *routine = m_session.database().routine(mangled)) {
         std::vector<RawArgument> raw = rawArguments();

@@ -421,6 +421,7 @@ QVariant ErrorInfo::evaluate(Runtime &runtime) const
         return handling ? runtime.handledMessage() : errorMessageForCode(0);
     case Backtrace: return handling ? QVariant(runtime.handledBacktrace()) : QVariant();
     case Stack: return handling ? QVariant(runtime.handledMessage() + u'\n') : QVariant();
+    case CallStack: return runtime.callStack();
     }
     return {};
 }

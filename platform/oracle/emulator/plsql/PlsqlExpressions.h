@@ -369,11 +369,12 @@ private:
     EmbeddedSql m_sql;
 };
 
-// SQLCODE, SQLERRM[(code)], DBMS_UTILITY.FORMAT_ERROR_BACKTRACE and FORMAT_ERROR_STACK.
+// SQLCODE, SQLERRM[(code)], DBMS_UTILITY.FORMAT_ERROR_BACKTRACE, FORMAT_ERROR_STACK and
+// FORMAT_CALL_STACK (the one that needs no error: where the running code was called from).
 class ErrorInfo : public Expression
 {
 public:
-    enum Kind { Code, Message, Backtrace, Stack };
+    enum Kind { Code, Message, Backtrace, Stack, CallStack };
     ErrorInfo(Kind kind, ExpressionPtr code) : m_kind(kind), m_code(std::move(code)) {}
     QVariant evaluate(Runtime &runtime) const override;
 

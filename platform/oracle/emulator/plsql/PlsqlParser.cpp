@@ -55,6 +55,26 @@ std::optional<PlsqlType::Kind> scalarKind(const QString &name)
     return found == kinds.cend() ? std::nullopt : std::optional(found.value());
 }
 
+// DBMS_SQL.DESC_REC (DESC_REC2, and DESC_REC3 with the type's name): a column as DESCRIBE_COLUMNS
+// describes it.
+TypeRef describedColumnType(bool withTypeName)
+{
+    auto type = std::make_shared<PlsqlType>();
+    type->kind = PlsqlType::Record;
+    type->fields = {QStringLiteral("COL_TYPE"),        QStringLiteral("COL_MAX_LEN"),     QStringLiteral("COL_NAME"),
+                    QStringLiteral("COL_NAME_LEN"),    QStringLiteral("COL_SCHEMA_NAME"), QStringLiteral("COL_SCHEMA_NAME_LEN"),
+                    QStringLiteral("COL_PRECISION"),   QStringLiteral("COL_SCALE"),       QStringLiteral("COL_CHARSETID"),
+                    QStringLiteral("COL_CHARSETFORM"), QStringLiteral("COL_NULL_OK")};
+    if (withTypeName)
+        type->fields << QStringLiteral("COL_TYPE_NAME") << QStringLiteral("COL_TYPE_NAME_LEN");
+    for (const QString &field : std::as_const(type->fields)) {
+        const bool text = field == u"COL_NAME" || field == u"COL_SCHEMA_NAME" || field == u"COL_TYPE_NAME";
+        type->fieldTypes.append(field == u"COL_NULL_OK" ? PlsqlType::scalar(PlsqlType::Boolean)
+                                                         : PlsqlType::scalar(text ? PlsqlType::Text : PlsqlType::Number));
+    }
+    return type;
+}
+
 // The index-by tables of the supplied packages.
 TypeRef suppliedTableType(const QString &name)
 {
@@ -63,13 +83,17 @@ TypeRef suppliedTableType(const QString &name)
                                            QStringLiteral("DBMS_SQL.VARCHAR2S"), QStringLiteral("DBMS_UTILITY.UNCL_ARRAY"),
                                            QStringLiteral("DBMS_UTILITY.LNAME_ARRAY")};
     static const QStringList numberTables = {QStringLiteral("DBMS_SQL.NUMBER_TABLE"), QStringLiteral("DBMS_UTILITY.NUMBER_ARRAY")};
+    const TypeRef describedColumn = describedColumnType(name.endsWith(u"TAB3") || name.endsWith(u"REC3"));
+    if (name.startsWith(u"DBMS_SQL.DESC_REC"))
+        return describedColumn;
     const bool text = textTables.contains(name);
-    if (!text && !numberTables.contains(name))
+    const bool described = name.startsWith(u"DBMS_SQL.DESC_TAB");
+    if (!text && !described && !numberTables.contains(name))
         return nullptr;
     auto type = std::make_shared<PlsqlType>();
     type->kind = PlsqlType::Collection;
     type->collectionKind = PlsqlCollection::Associative;
-    type->element = PlsqlType::scalar(text ? PlsqlType::Text : PlsqlType::Number);
+    type->element = described ? describedColumn : PlsqlType::scalar(text ? PlsqlType::Text : PlsqlType::Number);
     return type;
 }
 

@@ -161,6 +161,29 @@ void Runtime::rethrowWithLine(const OracleError &error, const Frame &frame) cons
     throw OracleError(error.code(), message, error.offset());
 }
 
+QString Runtime::callStack() const
+{
+    QString text = QStringLiteral("----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n");
+    for (const Frame *frame = m_frame; frame; frame = frame->caller) {
+        const Routine *routine = frame->routine;
+        if (!routine)
+            continue;
+        // A local routine shows as the unit it is declared in, at the line it runs.
+        QString name = QStringLiteral("anonymous block");
+        if (!routine->unit.isEmpty()) {
+            const QString kind = routine->unit != routine->name ? QStringLiteral("package body")
+                : routine->isFunction                          ? QStringLiteral("function")
+                                                               : QStringLiteral("procedure");
+            name = kind + u' ' + routine->owner + u'.' + routine->unit;
+        }
+        text += QStringLiteral("%1%2  %3\n")
+                    .arg(QString::number(quintptr(routine), 16).toUpper().rightJustified(16, u'0'))
+                    .arg(frame->line, 10)
+                    .arg(name);
+    }
+    return text;
+}
+
 Runtime::~Runtime() = default;
 
 qint64 Runtime::executeSql(const QString &text, std::vector<BindValue> &binds, const void *statement, QList<DriverRow> *returned)

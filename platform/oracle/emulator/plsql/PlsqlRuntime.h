@@ -101,6 +101,8 @@ public:
     // DBMS_UTILITY.FORMAT_ERROR_BACKTRACE: where the handled error passed, down to the line it left.
     QString handledBacktrace() const { return m_handled.empty() ? QString() : m_handled.back().backtrace; }
     [[noreturn]] void reraise() const;
+    // DBMS_UTILITY.FORMAT_CALL_STACK: a line for each running unit, the innermost first.
+    QString callStack() const;
 
     // FORALL's SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS.
     QVariant bulkRowCounts;
