@@ -514,7 +514,7 @@ void TFrmQuerySelectResult::OpenFieldEditor(int record, int field)
     query.setRecNo(*row + 1);
     if (typeName.endsWith(QLatin1String("XMLTYPE"), Qt::CaseInsensitive)) {
         ValueEditors::get().ShowXMLEditor(source, target);
-    } else if (target.kind() == FieldKind::Cursor) {
+    } else if (source.kind() == FieldKind::Cursor || source.kind() == FieldKind::DataSet) {
         ValueEditors::get().OpenDSCursorViewerForField(source, *query.session());
     } else if (m_result.isPlaceholder(target, target.value())) {
         ValueEditors::get().ShowValueEditorForFieldAndDataType(source, target, target.kind());

@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/driver/BindValue.h"
+#include "platform/oracle/driver/NestedRows.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 
 #include <QApplication>
@@ -51,12 +52,15 @@ TFrmCursorResult *TFrmCursorResult::OpenDSCursorViewerForParam(BindValue &param,
     return OpenDSCursorViewer(QStringLiteral("Cursor resultset for param ") + param.name, param.cursor, session);
 }
 
-TFrmCursorResult *TFrmCursorResult::OpenDSCursorViewerForField(Field &, OracleSession &)
+TFrmCursorResult *TFrmCursorResult::OpenDSCursorViewerForField(Field &field, OracleSession &session)
 {
-    // Cursor columns reach the program without their cursor (the data layer reads them as NULL),
-    // so there is nothing left to read.
-    ShowErrorMsg(noCursor);
-    return nullptr;
+    // A cursor or collection cell holds its rows (where the backend reads them): each opening reads
+    // them afresh.
+    const QVariant value = field.value();
+    std::shared_ptr<DriverCursor> cursor;
+    if (value.canConvert<NestedRows>())
+        cursor = std::make_shared<NestedRowsCursor>(value.value<NestedRows>());
+    return OpenDSCursorViewer(QStringLiteral("Cursor resultset for field ") + field.name(), std::move(cursor), session);
 }
 
 TFrmCursorResult *TFrmCursorResult::OpenDSCursorViewer(const QString &caption, std::shared_ptr<DriverCursor> cursor,

@@ -10,6 +10,8 @@
 #include "tests/sqlwindows/ResultFormFixture.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +95,39 @@ TEST_F(CursorResultTest, AnOutCursorOpensReadOnlyWithItsFirstPageAndFetchesTheRe
     ValueEditors::install(std::make_unique<Recorder>(&readOnlyTarget));
     form.OpenFieldEditor(0, 1);
     EXPECT_TRUE(readOnlyTarget);
+}
+
+// A CURSOR expression's column shows "(Cursor)" in each row; its cell's button opens the rows of that
+// row's cursor, and again after the window closed.
+TEST_F(CursorResultTest, ACursorCellOpensItsRows)
+{
+    runQuery(QStringLiteral("select d.n, cursor(select d.n * 10 m, 'x' t from dual) c "
+                            "from (select 1 n from dual union all select 2 from dual) d order by d.n"));
+    DataGrid &grid = form->DBGridSelectResult();
+    ASSERT_EQ(grid.model()->rowCount(), 2) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("(Cursor)"));
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QStringLiteral("(Cursor)"));
+
+    for (const int row : {1, 0}) {
+        Q_EMIT grid.editButtonClicked(grid.model()->index(row, 1));
+        TFrmCursorResult *viewer = nullptr;
+        for (TaskWindow *window : main->taskWindows())
+            if (auto *found = qobject_cast<TFrmCursorResult *>(window->taskWidget()))
+                viewer = found;
+        ASSERT_TRUE(viewer) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(viewer->windowTitle().contains(QStringLiteral("Cursor resultset for field C"))) << viewer->windowTitle().toStdString();
+        DataSet &nested = viewer->FrmData().result().SmartQuery;
+        ASSERT_EQ(nested.recordCount(), 1);
+        EXPECT_EQ(nested.valueAt(0, 0).toInt(), (row + 1) * 10);
+        EXPECT_EQ(nested.valueAt(0, 1).toString(), QStringLiteral("x"));
+        EXPECT_EQ(viewer->statusPanelText(), QStringLiteral("1 row selected"));
+        const QPointer<QObject> guard(viewer);
+        QWidget *subWindow = viewer;
+        while (subWindow && !qobject_cast<QMdiSubWindow *>(subWindow))
+            subWindow = subWindow->parentWidget();
+        ASSERT_TRUE(subWindow && subWindow->close());
+        ASSERT_TRUE(waitForDeletion(guard));
+    }
 }
 
 TEST_F(CursorResultTest, NoCursorToReadSaysSoAndOpensNothing)

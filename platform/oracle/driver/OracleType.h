@@ -13,8 +13,11 @@
 //   Raw, LongRaw                                      QByteArray
 //   Clob, NClob, Blob, BFile                          a fetched column: LobRef, read on demand;
 //                                                     a bind: QString (Clob, NClob) or QByteArray (Blob)
-//   Cursor                                            a bind only: BindValue::cursor
-//   Collection                                        none: a fetched column stays NULL
+//   Cursor                                            a bind: BindValue::cursor; a fetched column:
+//                                                     NestedRows (NestedRows.h) where the backend
+//                                                     reads them, else NULL
+//   Collection                                        a fetched column: NestedRows of its elements
+//                                                     where the backend reads them, else NULL
 enum class OracleType {
     Unknown,
     String,

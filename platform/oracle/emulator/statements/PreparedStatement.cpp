@@ -156,6 +156,8 @@ void PreparedStatement::compile()
         if (m_triggerTarget && m_triggerTarget->view)
             return; // it runs through the view's INSTEAD OF triggers
     }
+    if (m_kind.family == StatementKind::Query)
+        m_cursors = CursorExpressions::extract(m_session, m_sql);
     prepareSqlite();
 }
 
@@ -197,9 +199,13 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
     sqlite3 *db = m_session.database().handle();
     const bool describeOnly = mode == ExecuteMode::DescribeOnly;
     switch (m_kind.family) {
-    case StatementKind::Query:
+    case StatementKind::Query: {
         bind(binds, describeOnly);
-        return std::make_unique<SqliteRows>(m_statement, describeOnly, [this, db] { return oracleErrorFromSqlite(db, m_rewritten); });
+        auto rows = std::make_unique<SqliteRows>(m_statement, describeOnly, [this, db] { return oracleErrorFromSqlite(db, m_rewritten); });
+        if (m_cursors.isEmpty())
+            return rows;
+        return std::make_unique<NestedCursorRows>(m_session, std::move(rows), m_cursors);
+    }
     case StatementKind::Dml:
         if (describeOnly)
             return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sql/StatementKind.h"
 #include "platform/oracle/emulator/sqlite/RowSource.h"
+#include "platform/oracle/emulator/statements/CursorExpressions.h"
 #include "platform/oracle/emulator/statements/TriggeredDml.h"
 
 #include <memory>
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<ErrorLoggingDml> m_errorLogging; // DML with LOG ERRORS, run a row at a time
     std::optional<TriggeredDml::Target> m_triggerTarget; // the table DML changes, for its triggers
     std::unique_ptr<TriggeredDml> m_triggered;
+    QList<CursorExpression> m_cursors; // a query's CURSOR(subquery) columns
     quint64 m_triggeredGeneration = 0;
     qint64 m_rowsProcessed = 0;
     QList<DriverRow> m_returned;
