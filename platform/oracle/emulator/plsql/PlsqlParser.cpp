@@ -75,13 +75,13 @@ TypeRef describedColumnType(bool withTypeName)
     return type;
 }
 
-// The index-by tables of the supplied packages.
+// The index-by tables of the supplied packages, and the list event triggers read the statement into.
 TypeRef suppliedTableType(const QString &name)
 {
     static const QStringList textTables = {QStringLiteral("DBMS_OUTPUT.CHARARR"), QStringLiteral("HTP.HTBUF_ARR"),
                                            QStringLiteral("DBMS_SQL.VARCHAR2_TABLE"),
                                            QStringLiteral("DBMS_SQL.VARCHAR2S"), QStringLiteral("DBMS_UTILITY.UNCL_ARRAY"),
-                                           QStringLiteral("DBMS_UTILITY.LNAME_ARRAY")};
+                                           QStringLiteral("DBMS_UTILITY.LNAME_ARRAY"), QStringLiteral("ORA_NAME_LIST_T")};
     static const QStringList numberTables = {QStringLiteral("DBMS_SQL.NUMBER_TABLE"), QStringLiteral("DBMS_UTILITY.NUMBER_ARRAY")};
     const TypeRef describedColumn = describedColumnType(name.endsWith(u"TAB3") || name.endsWith(u"REC3"));
     if (name.startsWith(u"DBMS_SQL.DESC_REC"))

@@ -24,7 +24,7 @@ bool anyWord(const StatementParts &parts, int from, int to, const char *word)
 // ABSENT ON NULL or NULL ON NULL among tokens [from, to); `otherwise` when neither is written.
 QString absentOnNull(const StatementParts &parts, int from, int to, bool otherwise)
 {
-    for (int at = from; at + 2 < to + 1; ++at) {
+    for (int at = from; at + 2 < to; ++at) {
         if (parts.wordAt(at + 1, "ON") && parts.wordAt(at + 2, "NULL")) {
             if (parts.wordAt(at, "ABSENT"))
                 return QStringLiteral("1");
