@@ -12,7 +12,7 @@ protected:
     {
         DataModuleFixture::SetUp();
         describeUserObjects(false);
-        database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"));
+        database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
         logOnMain(QStringLiteral("HR"));
         ExecuteSQLCommandDM(QStringLiteral("create or replace package rates is\n"
                                            "  c_rate constant number := 0.15;\n"

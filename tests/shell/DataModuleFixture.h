@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         database = EmulatorDatabase::createInMemory();
-        database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
         auto driver = std::make_shared<EmulatorDriver>();
         driver->addDatabase(QStringLiteral("TEST"), database);
         DriverRegistry::registerDriver(driver);

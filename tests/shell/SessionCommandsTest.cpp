@@ -74,7 +74,7 @@ protected:
     {
         DataModuleFixture::SetUp();
         describeUserObjects(false);
-        database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"));
+        database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
         lists = std::make_unique<TDM_SPR>();
         logOnMain();
         windowSession.setConnectParams(dm->OraSessionMain.connectParams());

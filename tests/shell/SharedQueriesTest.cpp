@@ -141,8 +141,9 @@ TEST_F(ReferenceListsTest, SimpleListsOpenOnTheEmulator)
 
 TEST_F(ReferenceListsTest, TablesForForeignKeysShowTheOwnSchemaFirstAndSkipAccountsOfTheFilter)
 {
-    database->createUser(QStringLiteral("ALICE"), QStringLiteral("pw"));
-    database->createUser(QStringLiteral("HR"), QStringLiteral("pw"));
+    database->createUser(QStringLiteral("ALICE"), QStringLiteral("pw"), PasswordHash::MinimumWorkFactor);
+    database->createUser(QStringLiteral("HR"), QStringLiteral("pw"), PasswordHash::MinimumWorkFactor);
+    database->grantRole(QStringLiteral("SCOTT"), QStringLiteral("DBA")); // tables in the others' schemas
     for (const QString &ddl : {QStringLiteral("create table zeta (a number)"),
                                QStringLiteral("create table alice.accounts (a number)"),
                                QStringLiteral("create table hr.jobs (a number)")})

@@ -47,7 +47,7 @@ protected:
     {
         DataModuleFixture::SetUp();
         describeUserObjects(false);
-        database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"));
+        database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
         lists = std::make_unique<TDM_SPR>();
         logOnMain(QStringLiteral("HR"));
         for (const char *sql : {

@@ -73,7 +73,7 @@ TEST_F(ConnectionDialogsTest, EnterInTheGridConnectsWithItsRow)
 TEST_F(ConnectionDialogsTest, ATypedConnectionStringIsSplitConnectedAndStoredOnce)
 {
     // Not the demo user: a typed demo logon goes to the built-in row.
-    database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
     for (int attempt = 0; attempt < 2; ++attempt) {
         manager->show();
         manager->ClearEditFields();

@@ -10,9 +10,11 @@
 // (made anew for every connection, so that a newer program reads an older file with its own views).
 namespace CatalogSchema {
 
-// Bumped when the catalog tables change; a file of another version is refused.
-constexpr int Version = 1;
+// Raised by one when the catalog tables change, with a step in CatalogMigration that upgrades the version
+// before; a file of a newer version is refused.
+constexpr int Version = 2;
 
+// The tables of the first version; CatalogMigration brings them to the current one.
 QStringList tableStatements();
 QStringList viewStatements();
 

@@ -1,10 +1,13 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/catalog/CatalogMigration.h"
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
+#include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sqlite/CatalogGuard.h"
 #include "platform/oracle/emulator/sqlite/OracleOperators.h"
 #include "platform/oracle/emulator/sqlite/JsonSqlFunctions.h"
 #include "platform/oracle/emulator/sqlite/ScriptSqlFunctions.h"
@@ -13,19 +16,12 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
 #include <sqlite3.h>
 
 namespace {
-
-QString passwordHash(const QString &user, const QString &password)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash((user.toUpper() + u':' + password).toUtf8(), QCryptographicHash::Sha256).toHex());
-}
 
 QString now()
 {
@@ -77,7 +73,7 @@ std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString
     }
     std::shared_ptr<EmulatorDatabase> database(new EmulatorDatabase(db, createCatalog));
     if (createCatalog) {
-        database->createCatalog();
+        database->createCatalog(location);
     } else {
         int version = -1;
         try {
@@ -86,7 +82,7 @@ std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString
             version = -1;
         }
         if (version != CatalogSchema::Version)
-            throw OracleError::fromCode(1122, QStringLiteral("database file %1 failed verification check").arg(location));
+            CatalogMigration::upgrade(db, version, location);
     }
     database->prepareConnection();
     return database;
@@ -104,6 +100,7 @@ EmulatorDatabase::~EmulatorDatabase()
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_undoLog.reset();
+    m_catalogGuard.reset();
     sqlite3_close_v2(m_db);
 }
 
@@ -125,16 +122,18 @@ void EmulatorDatabase::saveCopy(const QString &path)
     }
 }
 
-void EmulatorDatabase::createCatalog()
+void EmulatorDatabase::createCatalog(const QString &location)
 {
     execSqlite(m_db, QStringLiteral("BEGIN"));
     for (const QString &statement : CatalogSchema::tableStatements())
         execSqlite(m_db, statement);
-    execSqlite(m_db, QStringLiteral("PRAGMA user_version = %1").arg(CatalogSchema::Version));
+    // The administrators have no password, so no logon reaches them.
+    execSqlite(m_db, QStringLiteral("INSERT INTO emu_users (USERNAME, ACCOUNT_STATUS, CREATED) VALUES ('SYS', 'LOCKED', ?1), "
+                                    "('SYSTEM', 'LOCKED', ?1)"),
+               {now()});
+    execSqlite(m_db, QStringLiteral("PRAGMA user_version = 1"));
     execSqlite(m_db, QStringLiteral("COMMIT"));
-    createUser(QStringLiteral("SYS"), QString());
-    createUser(QStringLiteral("SYSTEM"), QString());
-    execSqlite(m_db, QStringLiteral("UPDATE emu_users SET ACCOUNT_STATUS = 'LOCKED' WHERE USERNAME IN ('SYS', 'SYSTEM')"));
+    CatalogMigration::upgrade(m_db, 1, location);
 }
 
 void EmulatorDatabase::prepareConnection()
@@ -150,19 +149,21 @@ void EmulatorDatabase::prepareConnection()
     registerJsonSqlFunctions(m_db);
     for (const QString &statement : CatalogSchema::viewStatements())
         execSqlite(m_db, statement);
+    m_catalogGuard = std::make_unique<CatalogGuard>(m_db);
+    m_catalogGuard->readSchema();
     const QStringList views = CatalogSchema::publicViewNames();
     m_publicViews = QSet<QString>(views.cbegin(), views.cend());
     sqlite3_progress_handler(m_db, 1000, breakHandler, this);
     m_undoLog = std::make_unique<TransactionUndoLog>(m_db);
 }
 
-void EmulatorDatabase::createUser(const QString &name, const QString &password)
+void EmulatorDatabase::createUser(const QString &name, const QString &password, int workFactor)
 {
     const Lock lock(*this, m_activeSession);
     if (userExists(name))
         throw OracleError::fromCode(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(name));
     execSqlite(m_db, QStringLiteral("INSERT INTO emu_users (USERNAME, PASSWORD_HASH, CREATED) VALUES (?, ?, ?)"),
-               {name.toUpper(), passwordHash(name, password), now()});
+               {name.toUpper(), PasswordHash::make(password, workFactor), now()});
 }
 
 bool EmulatorDatabase::userExists(const QString &name) const
@@ -176,7 +177,7 @@ void EmulatorDatabase::checkLogon(const QString &name, const QString &password) 
     const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
     SqliteStatement user(m_db, QStringLiteral("SELECT PASSWORD_HASH, ACCOUNT_STATUS FROM emu_users WHERE USERNAME = ?"));
     user.bind(1, name.toUpper());
-    if (!user.next() || user.value(0).toString() != passwordHash(name, password))
+    if (!user.next() || !PasswordHash::matches(user.value(0).toString(), name, password))
         throw OracleError::fromCode(1017, QStringLiteral("invalid username/password; logon denied"));
     if (user.value(1).toString().contains(QLatin1StringView("LOCKED")))
         throw OracleError::fromCode(28000, QStringLiteral("The account is locked."));
@@ -185,8 +186,26 @@ void EmulatorDatabase::checkLogon(const QString &name, const QString &password) 
 void EmulatorDatabase::setPassword(const QString &name, const QString &password)
 {
     const Lock lock(*this, m_activeSession);
+    const QString user = name.toUpper();
+    // The user's work factor stays (a test's user stays quick to log on); one without a hash gets the default.
+    const int workFactor = PasswordHash::workFactorOf(
+        selectSqliteValue(m_db, QStringLiteral("SELECT PASSWORD_HASH FROM emu_users WHERE USERNAME = ?"), {user}).toString());
     execSqlite(m_db, QStringLiteral("UPDATE emu_users SET PASSWORD_HASH = ? WHERE USERNAME = ?"),
-               {passwordHash(name, password), name.toUpper()});
+               {PasswordHash::make(password, workFactor > 0 ? workFactor : PasswordHash::DefaultWorkFactor), user});
+}
+
+void EmulatorDatabase::grantRole(const QString &user, const QString &role)
+{
+    const Lock lock(*this, m_activeSession);
+    execSqlite(m_db, QStringLiteral("INSERT OR IGNORE INTO emu_role_privs VALUES (?, ?)"), {user.toUpper(), role});
+}
+
+bool EmulatorDatabase::holdsRole(const QString &user, const QString &role) const
+{
+    const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
+    return selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM emu_role_privs WHERE GRANTEE = ? AND GRANTED_ROLE = ?"),
+                             {user.toUpper(), role})
+        .isValid();
 }
 
 qint64 EmulatorDatabase::userId(const QString &name) const
@@ -250,11 +269,11 @@ bool EmulatorDatabase::breakRequested() const
     return m_activeSession && m_activeSession->breakRequested();
 }
 
-int EmulatorDatabase::prepare(const EmulatorSession &session, const QByteArray &sql, sqlite3_stmt **statement, const char **tail)
+int EmulatorDatabase::prepare(const EmulatorSession &session, const char *sql, int size, sqlite3_stmt **statement, const char **tail)
 {
     // Parsing a statement this short takes no time worth breaking.
     constexpr qsizetype interruptibleSize = 64 * 1024;
-    bool interruptible = sql.size() >= interruptibleSize;
+    bool interruptible = size >= interruptibleSize;
     for (sqlite3_stmt *other = sqlite3_next_stmt(m_db, nullptr); interruptible && other; other = sqlite3_next_stmt(m_db, other))
         interruptible = !sqlite3_stmt_busy(other);
     struct Preparing
@@ -269,7 +288,7 @@ int EmulatorDatabase::prepare(const EmulatorSession &session, const QByteArray &
         }
     } preparing(*this, interruptible ? &session : nullptr);
     session.checkBreak(); // a break that came before the parse could be interrupted
-    return sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), statement, tail);
+    return sqlite3_prepare_v2(m_db, sql, size, statement, tail);
 }
 
 void EmulatorDatabase::interruptPrepare(const EmulatorSession &session)
@@ -350,11 +369,7 @@ RewriteContext EmulatorDatabase::rewriteContext(const QString &schema) const
         return found ? std::optional(found->parameters) : std::nullopt;
     };
     context.queryColumns = [this, schema](const QString &query) {
-        const RewrittenSql rewritten = rewriteOracleSql(query, rewriteContext(schema));
-        const QByteArray text = rewritten.text.toUtf8();
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-            throw oracleErrorFromSqlite(m_db, rewritten);
+        sqlite3_stmt *statement = prepareUserSql(m_db, rewriteOracleSql(query, rewriteContext(schema)));
         QStringList names;
         for (int column = 0; column < sqlite3_column_count(statement); ++column)
             names.append(QString::fromUtf8(sqlite3_column_name(statement, column)));

@@ -5,6 +5,7 @@
 // read. It calls the layers above only through StatementRunner and PlsqlEngine, which the composition
 // root (EmulatorAssembly.cpp) installs as a database opens. Includes catalog/ and below.
 
+#include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/emulator/database/StatementJournal.h"
 #include "platform/oracle/emulator/database/TableTriggers.h"
@@ -22,6 +23,7 @@
 #include <optional>
 
 struct sqlite3;
+class CatalogGuard;
 class EmulatorSession;
 struct sqlite3_stmt;
 class PlsqlEngine;
@@ -71,11 +73,15 @@ public:
     // Whether the file was created by this open (so that its content is still to be made).
     bool isNew() const { return m_isNew; }
 
-    void createUser(const QString &name, const QString &password);
+    // The password is kept as a salted slow hash made with `workFactor` (PasswordHash).
+    void createUser(const QString &name, const QString &password, int workFactor = PasswordHash::DefaultWorkFactor);
     bool userExists(const QString &name) const;
     // Raises ORA-01017 when the user is unknown or the password wrong, ORA-28000 when locked.
     void checkLogon(const QString &name, const QString &password) const;
     void setPassword(const QString &name, const QString &password);
+    // Roles: DBA is the one asked for, by the statements that need a system privilege.
+    void grantRole(const QString &user, const QString &role);
+    bool holdsRole(const QString &user, const QString &role) const;
 
     // `name` is "PROCEDURE", "FUNCTION" or "PACKAGE.ROUTINE"; functions can then be called in SQL too.
     void registerRoutine(const QString &name, const EmulatedRoutine &routine);
@@ -145,7 +151,7 @@ public:
 
     // sqlite3_prepare_v2 for `session`, whose break interrupts SQLite's parse of a large statement
     // as long as no other statement of the connection runs (an interrupt would end those too).
-    int prepare(const EmulatorSession &session, const QByteArray &sql, sqlite3_stmt **statement, const char **tail);
+    int prepare(const EmulatorSession &session, const char *sql, int size, sqlite3_stmt **statement, const char **tail);
     // From a session's break, on any thread: interrupts its parse in prepare(), if one runs.
     void interruptPrepare(const EmulatorSession &session);
 
@@ -165,7 +171,7 @@ private:
     static std::shared_ptr<EmulatorDatabase> openConnection(const QString &location, bool createCatalog);
     // Installs the statements, the PL/SQL interpreter and the supplied packages.
     static std::shared_ptr<EmulatorDatabase> withUpperLayers(std::shared_ptr<EmulatorDatabase> database);
-    void createCatalog();
+    void createCatalog(const QString &location);
     void prepareConnection();
     bool hasSchemaObject(const QString &physical) const;
     std::optional<QualifiedName> synonymTarget(const QString &owner, const QString &name) const;
@@ -184,6 +190,7 @@ private:
     QHash<QString, EmulatedRoutine> m_routines;
     QHash<QString, quint64> m_unitChanges;
     std::unique_ptr<TransactionUndoLog> m_undoLog;
+    std::unique_ptr<CatalogGuard> m_catalogGuard;
     QHash<QString, QString> m_handledUnits;
     QSet<QString> m_publicViews;
     ScriptedResponses m_responses;

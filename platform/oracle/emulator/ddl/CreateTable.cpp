@@ -8,19 +8,13 @@
 #include "platform/oracle/emulator/ddl/TableDefinition.h"
 #include "platform/oracle/emulator/ddl/TablePartConverter.h"
 #include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
+#include "platform/oracle/emulator/sqlite/CatalogGuard.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <sqlite3.h>
 
 namespace {
-
-void runRewritten(sqlite3 *db, const RewrittenSql &rewritten)
-{
-    const QByteArray text = rewritten.text.toUtf8();
-    if (sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw oracleErrorFromSqlite(db, rewritten);
-}
 
 // The index of the first top-level token that is `word`, -1 when none.
 int topLevelWord(const SqlTokens &tokens, const char *word)
@@ -85,7 +79,7 @@ void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &
         definition.requireKeyColumns();
         result.append(definition.sql(), 0);
     }
-    runRewritten(db, result);
+    runUserSql(db, result);
     for (const QString &clause : std::as_const(disabledConstraints))
         DisabledConstraints::add(db, DisabledConstraints::fromClause(db, name.owner, name.name, clause));
     const bool temporary = topLevelWord(tokens, "TEMPORARY") >= 0 && topLevelWord(tokens, "TEMPORARY") < topLevelWord(tokens, "TABLE");
@@ -114,5 +108,5 @@ void createIndex(EmulatorSession &session, const QString &sql, const SqlTokens &
         }
     }
     const RewrittenSql rewritten = rewriteOracleSql(text, database.rewriteContext(session.schema()));
-    runRewritten(database.handle(), rewritten);
+    runUserSql(database.handle(), rewritten);
 }

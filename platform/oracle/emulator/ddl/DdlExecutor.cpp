@@ -15,13 +15,17 @@
 #include "platform/oracle/emulator/ddl/ProgramUnitCheck.h"
 #include "platform/oracle/emulator/ddl/ViewCompiler.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sql/ReadableStatement.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
+#include "platform/oracle/emulator/sqlite/CatalogGuard.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -35,11 +39,13 @@ QString now()
 
 QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, int &pos)
 {
-    if (pos >= tokens.size() || (tokens.at(pos).kind != SqlToken::Word && tokens.at(pos).kind != SqlToken::QuotedName))
+    if (pos >= tokens.size() || !tokens.at(pos).isName())
         throw OracleError::fromCode(903, QStringLiteral("invalid table name"), pos < tokens.size() ? tokens.at(pos).offset : -1);
-    QualifiedName name{session.schema(), tokens.at(pos).name()};
+    QualifiedName name{session.schema(), checkedIdentifier(tokens.at(pos))};
     if (pos + 2 < tokens.size() && tokens.at(pos + 1).isOperator(QLatin1StringView("."))) {
-        name = {name.name, tokens.at(pos + 2).name()};
+        if (!tokens.at(pos + 2).isName())
+            throw OracleError::fromCode(903, QStringLiteral("invalid table name"), tokens.at(pos + 2).offset);
+        name = {name.name, checkedIdentifier(tokens.at(pos + 2))};
         pos += 2;
     }
     ++pos;
@@ -104,10 +110,7 @@ void recompileStoredUnit(EmulatorSession &session, const QualifiedName &unit, co
 void runSqlite(EmulatorSession &session, const QString &sql)
 {
     EmulatorDatabase &database = session.database();
-    const RewrittenSql rewritten = rewriteOracleSql(sql, database.rewriteContext(session.schema()));
-    const QByteArray text = rewritten.text.toUtf8();
-    if (sqlite3_exec(database.handle(), text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw oracleErrorFromSqlite(database.handle(), rewritten);
+    runUserSql(database.handle(), rewriteOracleSql(sql, database.rewriteContext(session.schema())));
 }
 
 void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
@@ -367,7 +370,10 @@ void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind
     const QString verb = tokens.first().name();
     if (kind.nameIndex >= tokens.size())
         throw OracleError::fromCode(1935, QStringLiteral("missing user or role name"));
-    const QString name = tokens.at(kind.nameIndex).name();
+    const QString name = checkedIdentifier(tokens.at(kind.nameIndex));
+    // A schema's objects are named "OWNER.NAME" in SQLite: no owner may look like the emulator's or SQLite's tables.
+    if (verb == u"CREATE" && isInternalTableName(name.toUtf8().constData()))
+        throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(name), tokens.at(kind.nameIndex).offset);
     const int pos = kind.nameIndex + 1;
     const auto password = [&]() -> QString {
         if (!wordAt(tokens, pos, "IDENTIFIED") || !wordAt(tokens, pos + 1, "BY") || pos + 2 >= tokens.size())
@@ -399,6 +405,7 @@ void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind
             execSqlite(db, QStringLiteral("DELETE FROM %1 WHERE OWNER = ?").arg(QLatin1StringView(table)), {name});
         execSqlite(db, QStringLiteral("DELETE FROM emu_sequences WHERE SEQUENCE_OWNER = ?"), {name});
         execSqlite(db, QStringLiteral("DELETE FROM emu_users WHERE USERNAME = ?"), {name});
+        execSqlite(db, QStringLiteral("DELETE FROM emu_role_privs WHERE GRANTEE = ?"), {name});
         syncCatalog(db);
         return;
     }
@@ -408,6 +415,61 @@ void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind
         execSqlite(db, QStringLiteral("UPDATE emu_users SET ACCOUNT_STATUS = ?, LOCK_DATE = ? WHERE USERNAME = ?"),
                    {wordAt(tokens, pos + 1, "LOCK") ? QStringLiteral("LOCKED") : QStringLiteral("OPEN"),
                     wordAt(tokens, pos + 1, "LOCK") ? QVariant(now()) : QVariant(), name});
+}
+
+[[noreturn]] void refuseInsufficientPrivileges(const SqlTokens &tokens)
+{
+    throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"), tokens.first().offset);
+}
+
+// The statements that need a system privilege, which only the DBA role gives here: users (but a user's
+// own new password), public and database-wide objects, system grants, and objects in another user's schema.
+void checkSystemPrivilege(const EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    if (session.database().holdsRole(session.user(), QStringLiteral("DBA")))
+        return;
+    const QString &type = kind.objectType;
+    if (type == u"USER") {
+        const bool ownPassword = tokens.first().isWord(QLatin1StringView("ALTER")) && kind.nameIndex < tokens.size()
+                              && tokens.at(kind.nameIndex).name() == session.user() && wordAt(tokens, kind.nameIndex + 1, "IDENTIFIED");
+        if (!ownPassword)
+            refuseInsufficientPrivileges(tokens);
+        return;
+    }
+    // Objects of the whole database rather than of a schema.
+    const bool databaseWide = type == u"ROLE" || type == u"PROFILE" || type == u"DIRECTORY" || type == u"TABLESPACE"
+                           || type == u"CONTEXT";
+    if (kind.isPublic || databaseWide)
+        refuseInsufficientPrivileges(tokens);
+    const bool grant = tokens.first().isWord(QLatin1StringView("GRANT")) || tokens.first().isWord(QLatin1StringView("REVOKE"));
+    if (grant) {
+        const bool onObject = std::any_of(tokens.cbegin(), tokens.cend(), [](const SqlToken &token) { return token.isWord(QLatin1StringView("ON")); });
+        if (!onObject)
+            refuseInsufficientPrivileges(tokens);
+        return;
+    }
+    if (kind.nameIndex <= 0 || kind.nameIndex >= tokens.size() || type == u"INDEX")
+        return;
+    int pos = kind.nameIndex;
+    if (readName(session, tokens, pos).owner != session.user())
+        refuseInsufficientPrivileges(tokens);
+}
+
+// A new object's schema exists, and its name is none of the objects the emulator makes in SQLite itself
+// (the dictionary views, SYS's among them).
+void checkNewObjectName(const EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    if (kind.objectType == u"USER" || kind.isPublic || kind.nameIndex <= 0 || kind.nameIndex >= tokens.size())
+        return;
+    int pos = kind.nameIndex;
+    const QualifiedName name = readName(session, tokens, pos);
+    EmulatorDatabase &database = session.database();
+    if (!database.userExists(name.owner))
+        throw OracleError::fromCode(1918, QStringLiteral("user '%1' does not exist").arg(name.owner), tokens.at(kind.nameIndex).offset);
+    if (selectSqliteValue(database.handle(), QStringLiteral("SELECT 1 FROM sqlite_temp_schema WHERE name = ? COLLATE NOCASE"),
+                          {name.physical()})
+            .isValid())
+        throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
 }
 
 void renameTable(EmulatorSession &session, const SqlTokens &tokens)
@@ -486,18 +548,10 @@ bool recompileInvalidUnit(EmulatorSession &session, const QualifiedName &unit, c
     return false;
 }
 
-void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
+namespace {
+
+void runDdlStatement(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
 {
-    // DDL changes the catalog in several steps: once it starts, a break waits for its end.
-    const WorkCheckpoint::Installed uninterrupted({});
-    EmulatorDatabase &database = session.database();
-    // What DML fires may change with any DDL: the triggers are read again after it, either way.
-    struct TriggersChanged
-    {
-        TriggerCatalog &catalog;
-        ~TriggersChanged() { catalog.invalidate(); }
-    } triggersChanged{database.triggers()};
-    database.commit();
     QString sql = statement;
     SqlTokens tokens = statementTokens;
     StatementKind kind = statementKind;
@@ -524,4 +578,30 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
         programUnit(session, sql, tokens, kind);
     else
         throw OracleError::fromCode(3001, UnsupportedConstruct::message(tokens.first().name() + u' ' + type), tokens.first().offset);
+}
+
+} // namespace
+
+void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
+{
+    // DDL changes the catalog in several steps: once it starts, a break waits for its end.
+    const WorkCheckpoint::Installed uninterrupted({});
+    EmulatorDatabase &database = session.database();
+    // What DML fires may change with any DDL: the triggers are read again after it, either way.
+    struct TriggersChanged
+    {
+        TriggerCatalog &catalog;
+        ~TriggersChanged() { catalog.invalidate(); }
+    } triggersChanged{database.triggers()};
+    database.commit();
+    checkSystemPrivilege(session, statementTokens, statementKind);
+    // A CREATE that fails leaves nothing behind: no SQLite object, no catalog row.
+    std::optional<SqliteSavepoint> atomic;
+    if (statementTokens.first().isWord(QLatin1StringView("CREATE")) && statementKind.objectType != u"USER") {
+        checkNewObjectName(session, statementTokens, statementKind);
+        atomic.emplace(database.handle(), "emu_ddl");
+    }
+    runDdlStatement(session, statement, statementTokens, statementKind);
+    if (atomic)
+        atomic->keep();
 }

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/ddl/DependencyRecorder.h"
+#include "platform/oracle/emulator/sqlite/CatalogGuard.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
@@ -12,19 +13,18 @@
 
 namespace {
 
-// Whether SQLite can read the view; its error when not.
+// Whether the user can read the view (SQLite compiles it, and it reads no table kept from him); its
+// error when not.
 std::optional<OracleError> readError(sqlite3 *db, const QString &physical)
 {
     RewrittenSql probe;
     probe.append(QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(physical)), 0);
-    const QByteArray text = probe.text.toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
-    sqlite3_finalize(statement);
-    if (rc == SQLITE_OK)
-        return std::nullopt;
-    OracleError error = oracleErrorFromSqlite(db, probe);
-    return OracleError(error.code(), error.message(), -1);
+    try {
+        sqlite3_finalize(prepareUserSql(db, probe));
+    } catch (const OracleError &error) {
+        return OracleError(error.code(), error.message(), -1);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -97,10 +97,9 @@ std::optional<OracleError> ViewCompiler::compile(const QualifiedName &name, cons
 {
     EmulatorDatabase &database = m_session.database();
     sqlite3 *db = database.handle();
-    const RewrittenSql rewritten = rewriteOracleSql(definition, database.rewriteContext(name.owner));
-    const QByteArray text = rewritten.text.toUtf8();
-    if (sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        OracleError error = oracleErrorFromSqlite(db, rewritten);
+    try {
+        runUserSql(db, rewriteOracleSql(definition, database.rewriteContext(name.owner)));
+    } catch (const OracleError &error) {
         return error;
     }
     if (std::optional<OracleError> error = readError(db, name.physical())) {

@@ -72,7 +72,6 @@ const char *const kSalesSchema[] = {
     "CREATE TABLE customers (customer_id NUMBER(6) CONSTRAINT cust_id_pk PRIMARY KEY, "
     "customer_name VARCHAR2(60) CONSTRAINT cust_name_nn NOT NULL, account_manager_id NUMBER(6), credit_limit NUMBER(9,2))",
     "CREATE VIEW sales_reps AS SELECT employee_id, first_name, last_name, email FROM demo.employees WHERE job_id IN ('SA_MAN', 'SA_REP')",
-    "CREATE PUBLIC SYNONYM customers FOR sales.customers",
     "CREATE OR REPLACE TRIGGER customers_bi\n"
     "BEFORE INSERT ON customers\n"
     "FOR EACH ROW\n"
@@ -454,28 +453,32 @@ void registerRoutines(EmulatorDatabase &database)
 std::shared_ptr<EmulatorDatabase> prepare(std::shared_ptr<EmulatorDatabase> database, const QString &password)
 {
     registerRoutines(*database);
-    if (database->isNew()) {
-        database->createUser(QString::fromLatin1(DemoDatabase::UserName), password);
-        // The second schema's account is locked: it only owns objects to browse.
-        database->createUser(QString::fromLatin1(DemoDatabase::SecondUserName), password);
-        EmulatorSession builder(database, QString::fromLatin1(DemoDatabase::UserName), QStringLiteral("demo setup"));
-        EmulatorSession secondBuilder(database, QString::fromLatin1(DemoDatabase::SecondUserName), QStringLiteral("demo setup"));
-        {
-            const EmulatorDatabase::Lock lock(*database, &secondBuilder);
-            std::vector<BindValue> none;
-            secondBuilder.execute(QStringLiteral("ALTER USER %1 ACCOUNT LOCK").arg(QLatin1StringView(DemoDatabase::SecondUserName)), none);
-        }
-        {
-            const EmulatorDatabase::Lock lock(*database, &builder);
-            Builder(builder).build();
-        }
-        const EmulatorDatabase::Lock lock(*database, &secondBuilder);
-        for (const char *statement : kSalesSchema) {
-            std::vector<BindValue> none;
-            secondBuilder.execute(QString::fromUtf8(statement), none);
-        }
-        database->commit();
+    // The demo user administers the database (also in a file made before it held the role); SALES does not.
+    const QString administrator = QString::fromLatin1(DemoDatabase::UserName);
+    if (!database->isNew()) {
+        database->grantRole(administrator, QStringLiteral("DBA"));
+        return database;
     }
+    database->createUser(administrator, password);
+    database->grantRole(administrator, QStringLiteral("DBA"));
+    database->createUser(QString::fromLatin1(DemoDatabase::SecondUserName), password);
+    EmulatorSession builder(database, administrator, QStringLiteral("demo setup"));
+    EmulatorSession secondBuilder(database, QString::fromLatin1(DemoDatabase::SecondUserName), QStringLiteral("demo setup"));
+    const auto run = [&database](EmulatorSession &session, const QString &statement) {
+        const EmulatorDatabase::Lock lock(*database, &session);
+        std::vector<BindValue> none;
+        session.execute(statement, none);
+    };
+    // The second schema's account is locked: it only owns objects to browse.
+    run(builder, QStringLiteral("ALTER USER %1 ACCOUNT LOCK").arg(QLatin1StringView(DemoDatabase::SecondUserName)));
+    {
+        const EmulatorDatabase::Lock lock(*database, &builder);
+        Builder(builder).build();
+    }
+    for (const char *statement : kSalesSchema)
+        run(secondBuilder, QString::fromUtf8(statement));
+    run(builder, QStringLiteral("CREATE PUBLIC SYNONYM customers FOR sales.customers"));
+    database->commit();
     return database;
 }
 

@@ -42,11 +42,14 @@ void checkReadable(const QString &sql, const SqlTokens &tokens, const StatementK
     std::vector<ExpressionList> lists;
     const SqlToken *previous = nullptr;
     int depth = 0;
+    const bool plsql = isPlsql(kind);
     for (const SqlToken &token : tokens) {
         WorkCheckpoint::pass();
         checkTerminated(token);
         if (token.kind == SqlToken::Space)
             continue;
+        if (token.isName() && !plsql)
+            checkedIdentifier(token);
         // Rows of a subquery or tuples are no list of expressions.
         if (!lists.empty() && previous == lists.back().open && (token.isOperator(QLatin1StringView("(")) || token.isAnyWord({"SELECT", "WITH"})))
             lists.pop_back();
@@ -57,15 +60,25 @@ void checkReadable(const QString &sql, const SqlTokens &tokens, const StatementK
         } else if (token.isOperator(QLatin1StringView(")"))) {
             if (!lists.empty() && lists.back().depth == depth)
                 lists.pop_back();
-            if (--depth < 0 && !isPlsql(kind))
+            if (--depth < 0 && !plsql)
                 throw OracleError::fromCode(933, QStringLiteral("SQL command not properly ended"), token.offset);
         } else if (token.isOperator(QLatin1StringView(",")) && !lists.empty() && lists.back().depth == depth
-                   && ++lists.back().expressions > MaxListExpressions && !isPlsql(kind)) {
+                   && ++lists.back().expressions > MaxListExpressions && !plsql) {
             throw OracleError::fromCode(1795, QStringLiteral("maximum number of expressions in a list is %1").arg(MaxListExpressions),
                                         token.offset);
         }
         previous = &token;
     }
-    if (depth > 0 && !isPlsql(kind))
+    if (depth > 0 && !plsql)
         throw OracleError::fromCode(907, QStringLiteral("missing right parenthesis"), int(sql.size()));
+}
+
+QString checkedIdentifier(const SqlToken &token)
+{
+    const QString name = token.name();
+    if (name.isEmpty())
+        throw OracleError::fromCode(1741, QStringLiteral("illegal zero-length identifier"), token.offset);
+    if (name.toUtf8().size() > 128)
+        throw OracleError::fromCode(972, QStringLiteral("identifier is too long"), token.offset);
+    return name;
 }

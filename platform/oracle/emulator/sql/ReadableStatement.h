@@ -7,7 +7,11 @@ constexpr int MaxListExpressions = 1000;
 
 // What Oracle's parser refuses before it reads a statement's meaning: a NUL character (ORA-00911),
 // an unterminated literal, quoted name or comment (ORA-01756, ORA-01740, ORA-01742), and in SQL
-// parentheses that do not pair (ORA-00907, ORA-00933) and an IN list of more expressions than a
-// list holds (ORA-01795). A PL/SQL block or unit leaves its parentheses to the PL/SQL compiler.
-// Raises the first such error at its offset. `tokens`: all of the statement's, blanks and comments too.
+// parentheses that do not pair (ORA-00907, ORA-00933), an IN list of more expressions than a list
+// holds (ORA-01795) and names it cannot take (checkedIdentifier). A PL/SQL block or unit leaves its
+// parentheses and names to the PL/SQL compiler. Raises the first such error at its offset.
+// `tokens`: all of the statement's, blanks and comments too.
 void checkReadable(const QString &sql, const SqlTokens &tokens, const StatementKind &kind);
+
+// A name token's name: ORA-01741 when it is empty (""), ORA-00972 when longer than 128 bytes.
+QString checkedIdentifier(const SqlToken &token);

@@ -15,7 +15,7 @@ namespace {
 constexpr qint64 kMsecsPerDay = 86400000;
 
 // An operand as Oracle's arithmetic sees it.
-struct Operand
+struct ArithmeticOperand
 {
     enum Kind { Null, Integer, Real, Date };
     Kind kind = Null;
@@ -31,16 +31,16 @@ QByteArrayView textOf(sqlite3_value *value)
     return QByteArrayView(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
 }
 
-Operand operandOf(sqlite3_value *value)
+ArithmeticOperand operandOf(sqlite3_value *value)
 {
-    Operand operand;
+    ArithmeticOperand operand;
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        operand.kind = Operand::Integer;
+        operand.kind = ArithmeticOperand::Integer;
         operand.integer = sqlite3_value_int64(value);
         return operand;
     case SQLITE_FLOAT:
-        operand.kind = Operand::Real;
+        operand.kind = ArithmeticOperand::Real;
         operand.real = sqlite3_value_double(value);
         return operand;
     case SQLITE_TEXT: {
@@ -48,7 +48,7 @@ Operand operandOf(sqlite3_value *value)
         if (text.isEmpty())
             return operand; // Oracle's empty text is NULL
         if (const auto date = parseStoredDate(text)) {
-            operand.kind = Operand::Date;
+            operand.kind = ArithmeticOperand::Date;
             operand.date = *date;
             return operand;
         }
@@ -56,7 +56,7 @@ Operand operandOf(sqlite3_value *value)
         operand.real = QString::fromUtf8(text).trimmed().toDouble(&ok);
         if (!ok)
             throw OracleError::fromCode(1722, QStringLiteral("invalid number"));
-        operand.kind = Operand::Real;
+        operand.kind = ArithmeticOperand::Real;
         return operand;
     }
     case SQLITE_NULL: return operand;
@@ -94,21 +94,21 @@ void resultDate(sqlite3_context *context, const StoredDate &date, double days)
 void addOrSubtract(sqlite3_context *context, sqlite3_value **argv, bool subtract)
 {
     guardedSqliteCall(context, [&] {
-        const Operand a = operandOf(argv[0]);
-        const Operand b = operandOf(argv[1]);
-        if (a.kind == Operand::Null || b.kind == Operand::Null) {
+        const ArithmeticOperand a = operandOf(argv[0]);
+        const ArithmeticOperand b = operandOf(argv[1]);
+        if (a.kind == ArithmeticOperand::Null || b.kind == ArithmeticOperand::Null) {
             sqlite3_result_null(context);
-        } else if (a.kind == Operand::Date && b.kind == Operand::Date) {
+        } else if (a.kind == ArithmeticOperand::Date && b.kind == ArithmeticOperand::Date) {
             if (!subtract)
                 throw OracleError::fromCode(975, QStringLiteral("date + date not allowed"));
             resultNumber(context, double(a.date.julianDay - b.date.julianDay) + double(a.date.msecsOfDay - b.date.msecsOfDay) / kMsecsPerDay);
-        } else if (b.kind == Operand::Date) {
+        } else if (b.kind == ArithmeticOperand::Date) {
             if (subtract)
                 inconsistentTypes("NUMBER", "DATE");
             resultDate(context, b.date, a.number());
-        } else if (a.kind == Operand::Date) {
+        } else if (a.kind == ArithmeticOperand::Date) {
             resultDate(context, a.date, subtract ? -b.number() : b.number());
-        } else if (qint64 whole = 0; a.kind == Operand::Integer && b.kind == Operand::Integer
+        } else if (qint64 whole = 0; a.kind == ArithmeticOperand::Integer && b.kind == ArithmeticOperand::Integer
                                      && !(subtract ? __builtin_sub_overflow(a.integer, b.integer, &whole)
                                                    : __builtin_add_overflow(a.integer, b.integer, &whole))) {
             sqlite3_result_int64(context, whole);
@@ -131,11 +131,11 @@ void subtract(sqlite3_context *context, int, sqlite3_value **argv)
 void divide(sqlite3_context *context, int, sqlite3_value **argv)
 {
     guardedSqliteCall(context, [&] {
-        const Operand a = operandOf(argv[0]);
-        const Operand b = operandOf(argv[1]);
-        if (a.kind == Operand::Date || b.kind == Operand::Date)
+        const ArithmeticOperand a = operandOf(argv[0]);
+        const ArithmeticOperand b = operandOf(argv[1]);
+        if (a.kind == ArithmeticOperand::Date || b.kind == ArithmeticOperand::Date)
             inconsistentTypes("NUMBER", "DATE");
-        if (a.kind == Operand::Null || b.kind == Operand::Null) {
+        if (a.kind == ArithmeticOperand::Null || b.kind == ArithmeticOperand::Null) {
             sqlite3_result_null(context);
             return;
         }

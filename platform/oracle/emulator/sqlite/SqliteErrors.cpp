@@ -82,6 +82,13 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         return OracleError::fromCode(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
 
+    // A table out of the user's reach (CatalogGuard) is, to the user, no table at all.
+    if ((code & 0xff) == SQLITE_AUTH) {
+        static const QRegularExpression prohibited(QStringLiteral("^access to ([^.]+)\\."));
+        const auto match = prohibited.match(message);
+        const int at = match.hasMatch() ? sql.originalOffsetOfName(match.captured(1)) : -1;
+        return OracleError::fromCode(942, QStringLiteral("table or view does not exist"), at >= 0 ? at : offset);
+    }
     static const QRegularExpression noTable(QStringLiteral("^no such (?:table|view): (.+)$"));
     static const QRegularExpression noColumn(QStringLiteral("^no such (?:column|function): (.+)$"));
     static const QRegularExpression exists(QStringLiteral("^(?:table|index|view) (.+) already exists$"));

@@ -105,3 +105,23 @@ QVariant selectSqliteValue(sqlite3 *db, const QString &sql, const QList<QVariant
     statement.bindAll(values);
     return statement.next() ? statement.value(0) : QVariant();
 }
+
+SqliteSavepoint::SqliteSavepoint(sqlite3 *db, const char *name)
+    : m_db(db)
+    , m_name(name)
+{
+    execSqlite(db, QStringLiteral("SAVEPOINT ") + QString::fromLatin1(m_name));
+}
+
+SqliteSavepoint::~SqliteSavepoint()
+{
+    // A COMMIT within the work may have ended the savepoint already; then there is nothing to undo.
+    if (!m_kept)
+        sqlite3_exec(m_db, QByteArray("ROLLBACK TO " + m_name).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, QByteArray("RELEASE " + m_name).constData(), nullptr, nullptr, nullptr);
+}
+
+void SqliteSavepoint::keep()
+{
+    m_kept = true;
+}

@@ -4,6 +4,7 @@
 // read into the driver's shape, SQLite's failures in Oracle's words, and the Oracle functions
 // registered in it, which ask the session through SqlFunctionHost. Includes sql/ only.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,23 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
+};
+
+// A savepoint that is undone unless kept: what the work after it did goes when the work fails.
+class SqliteSavepoint
+{
+public:
+    SqliteSavepoint(sqlite3 *db, const char *name);
+    ~SqliteSavepoint();
+    SqliteSavepoint(const SqliteSavepoint &) = delete;
+    SqliteSavepoint &operator=(const SqliteSavepoint &) = delete;
+
+    void keep();
+
+private:
+    sqlite3 *m_db;
+    QByteArray m_name;
+    bool m_kept = false;
 };
 
 // Runs statements that return nothing; raises like SqliteStatement.

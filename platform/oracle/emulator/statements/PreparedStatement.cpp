@@ -7,6 +7,7 @@
 #include "platform/oracle/emulator/database/StatementRunner.h"
 #include "platform/oracle/emulator/ddl/DdlExecutor.h"
 #include "platform/oracle/emulator/sql/ReadableStatement.h"
+#include "platform/oracle/emulator/sqlite/CatalogGuard.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteRows.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -61,11 +62,6 @@ PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sq
     checkReadable(sql, tokens, m_kind);
     if (m_tokens.isEmpty())
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
-    // No Oracle identifier holds a double quote, quoted or not.
-    for (const SqlToken &token : std::as_const(m_tokens)) {
-        if (token.kind == SqlToken::QuotedName && token.name().contains(u'"'))
-            throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), token.offset);
-    }
     if (m_kind.family == StatementKind::Other && m_kind.sqlFunctionCode == 0)
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), m_tokens.first().offset);
     if (m_kind.family == StatementKind::Transaction)
@@ -165,16 +161,13 @@ void PreparedStatement::prepareSqlite()
 {
     EmulatorDatabase &database = m_session.database();
     m_rewritten = rewriteOracleSql(m_sql, database.rewriteContext(m_session.schema()));
-    const QByteArray text = m_rewritten.text.toUtf8();
-    const char *tail = nullptr;
-    if (database.prepare(m_session, text, &m_statement, &tail) != SQLITE_OK)
-        throw oracleErrorFromSqlite(database.handle(), m_rewritten);
+    // A long text's parse is interrupted by a break of the session.
+    m_statement = prepareUserSql(database.handle(), m_rewritten,
+                                 [&](sqlite3 *, const char *text, int size, sqlite3_stmt **statement, const char **tail) {
+                                     return database.prepare(m_session, text, size, statement, tail);
+                                 });
     if (!m_statement)
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
-    if (tail && QByteArray(tail).trimmed().size() > 0) {
-        const int rest = int(QString::fromUtf8(text.left(tail - text.constData())).size());
-        throw OracleError::fromCode(911, QStringLiteral("invalid character"), m_rewritten.originalOffset(rest));
-    }
 }
 
 void PreparedStatement::bind(const std::vector<BindValue> &binds, bool describeOnly)

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         database = EmulatorDatabase::createInMemory();
-        database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
         driver.addDatabase(QStringLiteral("TEST"), database);
         connection = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     }

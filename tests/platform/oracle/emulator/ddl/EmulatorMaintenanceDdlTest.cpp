@@ -15,7 +15,7 @@ protected:
         exec(QStringLiteral("insert into dept values (10, 'A')"));
         exec(QStringLiteral("insert into emp values (1, null, 10)"));
         exec(QStringLiteral("insert into emp values (2, 1, 10)"));
-        database->createUser(QStringLiteral("ADAMS"), QStringLiteral("adams"));
+        database->createUser(QStringLiteral("ADAMS"), QStringLiteral("adams"), PasswordHash::MinimumWorkFactor);
     }
 };
 

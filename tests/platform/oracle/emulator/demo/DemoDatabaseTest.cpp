@@ -162,7 +162,7 @@ TEST_F(DemoDatabaseTest, AUserUnitNamedLikeADemoRoutineRunsAsWritten)
                                      "begin\n  dbms_output.put_line('mine ' || p_department_id);\nend;"));
     EXPECT_EQ(printed(*connection, QStringLiteral("print_department(20)")), QStringLiteral("mine 20")) << "the schema's own unit, changed";
 
-    database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
     ConnectParams params = DemoDatabase::logonParams(QStringLiteral("tiger"));
     params.userName = QStringLiteral("SCOTT");
     const auto scott = driver.connect(params);
@@ -182,6 +182,30 @@ TEST_F(DemoDatabaseTest, IsTheSameOnEveryBuild)
     EmulatorDriver other;
     other.addDatabase(QString::fromLatin1(DemoDatabase::ServerName), DemoDatabase::createInMemory(QStringLiteral("demo")));
     EXPECT_EQ(employeesDigest(*other.connect(DemoDatabase::logonParams(QStringLiteral("demo")))), digest);
+}
+
+// DEMO administers the Demo; SALES, once its account is open, reaches neither the catalog nor SYS.
+TEST_F(DemoDatabaseTest, SalesCannotTakeOverSys)
+{
+    const auto database = DemoDatabase::createInMemory(QStringLiteral("demo"));
+    const auto demo = logon(database);
+    exec(*demo, QStringLiteral("alter user sales account unlock"));
+    ConnectParams params = DemoDatabase::logonParams(QStringLiteral("demo"));
+    params.userName = QString::fromLatin1(DemoDatabase::SecondUserName);
+    const auto sales = driver.connect(params);
+    for (const char *sql : {"select * from emu_users", "update emu_users set password_hash = null where username = 'SYS'",
+                            "select * from sqlite_master", "create user sys2 identified by x", "alter user sys identified by x"}) {
+        try {
+            exec(*sales, QString::fromLatin1(sql));
+            ADD_FAILURE() << "SALES ran " << sql;
+        } catch (const OracleError &error) {
+            EXPECT_TRUE(error.code() == 942 || error.code() == 1031) << sql << ": " << error.message().toStdString();
+        }
+    }
+    EXPECT_EQ(query(*sales, QStringLiteral("select count(*) from all_users where username = 'SYS'")).value(0).value(0), 1.0);
+    params.userName = QStringLiteral("SYS");
+    params.password = QStringLiteral("x");
+    EXPECT_THROW(driver.connect(params), OracleError);
 }
 
 TEST_F(DemoDatabaseTest, ChangesPersistInItsFile)

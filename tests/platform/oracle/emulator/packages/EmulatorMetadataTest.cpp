@@ -94,7 +94,7 @@ TEST_F(EmulatorMetadataTest, DdlRunBackIntoAFreshSchemaYieldsTheSameCatalogue)
     EXPECT_TRUE(statements.at(1).contains(QLatin1StringView("CHECK (SAL < 100000) DISABLE"))) << statements.at(1).toStdString();
     EXPECT_TRUE(statements.at(9).contains(QLatin1StringView("ALTER TRIGGER \"EMP_BI\" DISABLE"))) << statements.at(9).toStdString();
 
-    database->createUser(QStringLiteral("COPY"), QStringLiteral("copy"));
+    database->createUser(QStringLiteral("COPY"), QStringLiteral("copy"), PasswordHash::MinimumWorkFactor);
     const auto copy = logon(QStringLiteral("COPY"), QStringLiteral("copy"));
     for (const QString &text : std::as_const(statements)) {
         // One call may hold several statements (a comment per line, a trigger and its ALTER).

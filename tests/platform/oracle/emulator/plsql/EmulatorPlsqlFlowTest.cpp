@@ -88,6 +88,7 @@ TEST_F(EmulatorPlsqlFlowTest, TheNameResolverBlockResolvesEveryKindOfName)
     exec(QStringLiteral("create sequence emp_seq"));
     exec(QStringLiteral("create synonym workers for emp"));
     exec(QStringLiteral("create package pkg as procedure p; end;"));
+    database->grantRole(QStringLiteral("SCOTT"), QStringLiteral("DBA")); // public synonyms are a DBA's to make
     exec(QStringLiteral("create public synonym everyone_pkg for scott.pkg"));
     const QString resolver = QStringLiteral(
         "declare n number;\n"

@@ -67,11 +67,9 @@ TEST_F(EmulatorErrorTest, QuotedNamesReachSqliteWholeAndNoNameHoldsADoubleQuote)
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from emp")), 1.0);
 
-    for (const char *sql : {"create table \"a\"\"b\" (x number)", "select 1 \"x\"\"y\" from dual", "drop table \"emp\"\"\""}) {
-        const OracleError error = errorOf(QString::fromUtf8(sql));
-        EXPECT_EQ(error.code(), 3001) << sql;
-        EXPECT_EQ(error.message(), QStringLiteral("ORA-03001: unimplemented feature")) << sql;
-    }
+    // A doubled quote is a quote in the name.
+    EXPECT_EQ(value(QStringLiteral("select 1 \"x\"\"y\" from dual")), 1.0);
+    EXPECT_EQ(errorOf(QStringLiteral("drop table \"emp\"\"\"")).code(), 942);
 }
 
 TEST_F(EmulatorErrorTest, AFailedStatementLeavesTheDataAsItWas)

@@ -175,13 +175,14 @@ TEST_F(EmulatorQueryTest, DmlReportsFunctionCodeAndRowsProcessed)
 TEST_F(EmulatorQueryTest, SequencesDrawPerSessionAndSynonymsResolve)
 {
     exec(QStringLiteral("create sequence emp_seq start with 10 increment by 5"));
+    database->grantRole(QStringLiteral("SCOTT"), QStringLiteral("DBA")); // public synonyms are a DBA's to make
     exec(QStringLiteral("create public synonym staff for scott.emp"));
     EXPECT_EQ(value(QStringLiteral("select emp_seq.nextval from dual")), 10.0);
     EXPECT_EQ(value(QStringLiteral("select emp_seq.nextval from dual")), 15.0);
     EXPECT_EQ(value(QStringLiteral("select emp_seq.currval from dual")), 15.0);
     const auto other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     EXPECT_THROW(query(QStringLiteral("select scott.emp_seq.currval from dual"), {}, other.get()), OracleError);
-    database->createUser(QStringLiteral("ADAMS"), QStringLiteral("pw"));
+    database->createUser(QStringLiteral("ADAMS"), QStringLiteral("pw"), PasswordHash::MinimumWorkFactor);
     const auto adams = logon(QStringLiteral("ADAMS"), QStringLiteral("pw"));
     EXPECT_EQ(query(QStringLiteral("select count(*) from staff"), {}, adams.get()).first().first(), 5.0);
 }
