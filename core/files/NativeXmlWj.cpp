@@ -198,10 +198,10 @@ void TNativeXmlWj::parse(const QString &text)
     m_root = std::move(root);
 }
 
-void TNativeXmlWj::SaveToFile(const QString &fileName) const
+void TNativeXmlWj::SaveToFile(const QString &fileName, FileAccess access) const
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !applyFileAccess(file, access) || file.write(toBytes()) < 0 || !file.commit())
         throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/FileAccess.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -55,7 +57,7 @@ public:
 
     // Replaces the file as a whole (written aside, then renamed): a crash never leaves half a file.
     // Throws Error.
-    void SaveToFile(const QString &fileName) const;
+    void SaveToFile(const QString &fileName, FileAccess access = FileAccess::Default) const;
     // Throws Error when the file cannot be read or is damaged.
     void LoadFromFile(const QString &fileName);
 

@@ -1,6 +1,7 @@
 #include "shell/restore/RecentlyClosedWindows.h"
 
 #include "core/errors/Error.h"
+#include "core/files/FileAccess.h"
 #include "core/files/TextFile.h"
 #include "core/text/StringLists.h"
 
@@ -21,11 +22,12 @@ std::optional<ClosedWindowEntry> parseLine(const QString &line)
     return ClosedWindowEntry{line.left(first), line.mid(first + 1, second - first - 1), line.mid(second + 1)};
 }
 
-// The text exactly as the editor held it, as UTF-8 with a byte-order mark.
+// The text exactly as the editor held it, as UTF-8 with a byte-order mark; the owner's alone, as a
+// script's text may hold secrets.
 void writeText(const QString &fileName, const QString &text)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8()) < 0
+    if (!file.open(QIODevice::WriteOnly) || !applyFileAccess(file, FileAccess::OwnerOnly) || file.write(QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8()) < 0
         || !file.commit())
         throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
 }

@@ -78,7 +78,8 @@ void writeSessionBackup(const QString &fileName, const SessionBackup &backup)
     TXmlNodeWj &windows = data.NodeAdd(std::make_unique<TXmlNodeWj>(QStringLiteral("windows")));
     for (const BackupWindow &window : backup.windows)
         windows.NodeAdd(windowNode(window));
-    document.SaveToFile(fileName);
+    // Script texts and bind values: the owner's alone, wherever the settings folder is.
+    document.SaveToFile(fileName, FileAccess::OwnerOnly);
 }
 
 std::optional<SessionBackup> readSessionBackup(const QString &fileName)

@@ -3,6 +3,7 @@
 #include "core/data/TMemTableEhHelper.h"
 #include "core/errors/Error.h"
 #include "core/files/SettingsDir.h"
+#include "platform/oracle/sql/PasswordMask.h"
 #include "sqlwindows/QuerySelectResult.h"
 
 #include <QSet>
@@ -120,7 +121,9 @@ void SQLStatementsHistory::takeLoaded(const LoadedStatementHistory &loaded)
     for (const QVariantList &fileRow : loaded.rows) {
         QVariantList row = fileRow;
         row[0] = id--;
-        const QString statement = row.at(statementField).toString().left(MaxStatementLength);
+        // A file of an older program may hold passwords in clear: they go with the next save.
+        const QString statement = keptText(row.at(statementField).toString());
+        bSQLHistoryChanged = bSQLHistoryChanged || statement != row.at(statementField).toString();
         row[statementField] = statement;
         row.append(GetMinSQLText(statement));
         MT_SQLStatements.appendRow(row);
@@ -140,6 +143,8 @@ qint64 SQLStatementsHistory::AddSQLToHistory(const QString &SQL, const QString &
     const ControlsDisabled disabled(MT_SQLStatements);
     withEveryEntry([&] { insertEntry(id, entry, connectionOf(user, db), ResultTickCount()); }, id);
     bSQLHistoryChanged = true;
+    if (entry.masked)
+        Q_EMIT passwordsMasked();
     return id;
 }
 
@@ -174,13 +179,21 @@ void SQLStatementsHistory::AddRanStatements(const QList<RanStatement> &statement
         },
         newest);
     bSQLHistoryChanged = true;
+    if (std::any_of(kept.cbegin(), kept.cend(), [](const auto &each) { return each.first.masked; }))
+        Q_EMIT passwordsMasked();
 }
 
 SQLStatementsHistory::NewEntry::NewEntry(const QString &sql)
-    : statement(sql.left(MaxStatementLength))
+    : statement(keptText(sql))
     , compact(GetMinSQLText(statement))
     , key(keyOf(compact))
+    , masked(statement != sql.left(MaxStatementLength))
 {
+}
+
+QString SQLStatementsHistory::keptText(const QString &sql)
+{
+    return MaskPasswords(sql).left(MaxStatementLength);
 }
 
 bool SQLStatementsHistory::isBlank(const QString &sql)
@@ -347,9 +360,10 @@ void SQLStatementsHistory::setCurrentStatement(const QString &statement)
     waitForLoad();
     if (MT_SQLStatements.isEmpty())
         return;
+    const QString kept = keptText(statement);
     MT_SQLStatements.edit();
-    MT_SQLStatements.fieldByName(QStringLiteral("Statement")).setValue(statement);
-    MT_SQLStatements.fieldByName(ShownField).setValue(GetMinSQLText(statement));
+    MT_SQLStatements.fieldByName(QStringLiteral("Statement")).setValue(kept);
+    MT_SQLStatements.fieldByName(ShownField).setValue(GetMinSQLText(kept));
     MT_SQLStatements.post();
     m_indexed = false;
     bSQLHistoryChanged = true;
@@ -391,6 +405,6 @@ void SQLStatementsHistory::saveIfChanged(const QString &fileName)
             file.appendRow(values);
         }
     });
-    TMemTableEhHelper::SaveToXMLFile(file, fileName);
+    TMemTableEhHelper::SaveToXMLFile(file, fileName, FileAccess::OwnerOnly);
     bSQLHistoryChanged = false;
 }

@@ -24,8 +24,10 @@ struct LoadedStatementHistory
 // The file is read on a worker; everything that uses the table first waits for that read and
 // takes its rows (waitForLoad), so an early statement never races the load. At most MaxEntries
 // entries are held, whatever the file held and however many statements a run adds: the oldest
-// go. A statement is kept up to MaxStatementLength characters. The file is written only when the
-// history changed, atomically; a damaged file is kept aside by the reader and reported once.
+// go. A statement is kept up to MaxStatementLength characters, with the passwords it sets masked as
+// the SQL monitor masks them (MaskPasswordsOf), in memory and so in the file. The file is written only
+// when the history changed, atomically and readable by its owner alone; a damaged file is kept aside by
+// the reader and reported once.
 class SQLStatementsHistory : public QObject
 {
     Q_OBJECT
@@ -74,6 +76,8 @@ public:
 Q_SIGNALS:
     // The file could not be read (a damaged one was kept aside); the history starts empty.
     void loadFailed(const QString &message);
+    // A statement just added set a password, which the history keeps masked.
+    void passwordsMasked();
 
 private:
     void takeLoaded(const LoadedStatementHistory &loaded);
@@ -88,7 +92,10 @@ private:
         QString statement;
         QString compact;
         QString key;
+        bool masked; // the statement set a password, kept masked
     };
+    // A statement as the history keeps it: passwords masked, cut to MaxStatementLength.
+    static QString keptText(const QString &sql);
     static bool isBlank(const QString &sql);
     static QString connectionOf(const QString &user, const QString &db);
     // Inserts the entry on top, in place of its duplicates, and drops the oldest beyond the cap;

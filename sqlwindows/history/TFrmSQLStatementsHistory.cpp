@@ -81,8 +81,14 @@ TFrmSQLStatementsHistory::TFrmSQLStatementsHistory(QWidget *parent)
     layout->addWidget(ESearch);
     createGrid();
     layout->addWidget(DBGridSQLStatementsHistory, 1);
+    LStatus = new QLabel(QStringLiteral("A statement of this run set a password: the history keeps it masked as ********."), this);
+    LStatus->setObjectName(QStringLiteral("LStatus"));
+    LStatus->setWordWrap(true);
+    LStatus->hide();
+    layout->addWidget(LStatus);
     createPopupMenu();
 
+    connect(&m_history, &SQLStatementsHistory::passwordsMasked, LStatus, &QWidget::show);
     connect(&m_history, &SQLStatementsHistory::loadFailed, this,
             [](const QString &message) { ShowErrorMsg(message); }, Qt::QueuedConnection);
     m_history.startLoad(SQLStatementsHistory::GetXMLFileName());

@@ -7,6 +7,7 @@
 class DataGrid;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 
@@ -47,6 +48,8 @@ public:
     QLineEdit *ESearch = nullptr;
     QMenu *PopupMenu = nullptr;
     QAction *NShowRecNo = nullptr;
+    // Tells that a statement of this run set a password, which the history keeps masked.
+    QLabel *LStatus = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -272,6 +272,40 @@ TEST_F(StatementHistoryTest, TheFileIsWrittenOnlyWhenTheHistoryChanged)
     EXPECT_EQ(statements(*loaded()), (QStringList{QStringLiteral("select 1"), QStringLiteral("select 0")}));
 }
 
+// The file is readable by its owner alone.
+bool ownerOnly(const QString &fileName)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                          | QFileDevice::WriteOther;
+    return (QFile::permissions(fileName) & others) == 0;
+}
+
+TEST_F(StatementHistoryTest, PasswordsAreKeptMaskedAsTheMonitorMasksThemAndTheFileIsTheOwners)
+{
+    writeFile(1, QStringLiteral("alter user hr identified by clear_from_an_older_run"));
+    QFile(file()).setPermissions(QFile::permissions(file()) | QFileDevice::ReadOther);
+    {
+        const auto history = loaded();
+        QSignalSpy masked(history.get(), &SQLStatementsHistory::passwordsMasked);
+        history->AddSQLToHistory(QStringLiteral("select 1 from dual"), QStringLiteral("SCOTT"), QString());
+        EXPECT_EQ(masked.count(), 0);
+        history->AddSQLToHistory(QStringLiteral("create user u identified by \"s3cr3t pw\""), QStringLiteral("SCOTT"), QString());
+        EXPECT_EQ(masked.count(), 1);
+        history->AddRanStatements({{QStringLiteral("create database link l connect to u identified by linkpw using 'x'"), 0, 0}},
+                                  QStringLiteral("SCOTT"), QString());
+        EXPECT_EQ(masked.count(), 2);
+        EXPECT_EQ(history->currentStatement(), QStringLiteral("create database link l connect to u identified by ******** using 'x'"));
+        history->saveIfChanged(file());
+    }
+    QFile saved(file());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray content = saved.readAll();
+    for (const char *secret : {"s3cr3t", "linkpw", "clear_from_an_older_run"})
+        EXPECT_FALSE(content.contains(secret)) << secret;
+    EXPECT_TRUE(ownerOnly(file()));
+    EXPECT_TRUE(statements(*loaded()).contains(QStringLiteral("create user u identified by ********")));
+}
+
 TEST_F(StatementHistoryTest, ClipboardOnAnEmptyHistoryInformsAndKeepsTheClipboard)
 {
     QStringList messages;

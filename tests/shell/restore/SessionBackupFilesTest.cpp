@@ -139,6 +139,27 @@ TEST_F(SessionBackupFilesTest, TheOldestEntryAndItsFileGoAtTheLimit)
                                                Field(&ClosedWindowEntry::caption, QStringLiteral("three"))));
 }
 
+// Script texts may hold secrets: the backup and the closed windows' texts are their owner's alone, also
+// when an older file was readable by others.
+TEST_F(SessionBackupFilesTest, BackupAndClosedTextsAreWrittenOwnerOnly)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                          | QFileDevice::WriteOther;
+    const QString backupFile = path(QStringLiteral("tesmora_restore_data.xml"));
+    write(backupFile, "old");
+    QFile::setPermissions(backupFile, QFile::permissions(backupFile) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    SessionBackup backup;
+    BackupWindow sql = window("SQL Window", "SQL Window - secret");
+    sql.script1 = QStringLiteral("alter user hr identified by x;");
+    backup.windows = {sql};
+    writeSessionBackup(backupFile, backup);
+    EXPECT_EQ(QFile::permissions(backupFile) & others, QFileDevice::Permissions());
+
+    RecentlyClosedWindows closed(settings());
+    closed.SaveScriptOnCloseWindow(QStringLiteral("SQL Window"), QStringLiteral("closed"), QStringLiteral("some script text"), 15);
+    EXPECT_EQ(QFile::permissions(path(closed.entries(15).first().fileName)) & others, QFileDevice::Permissions());
+}
+
 // A list line naming another file is neither read nor deleted.
 TEST_F(SessionBackupFilesTest, ForgedEntriesReachNoOtherFile)
 {
