@@ -57,6 +57,24 @@ std::string strictSyntax(const std::string &lax)
     return strict;
 }
 
+// Deeper documents are no JSON here: writing a document out recurses once per level.
+constexpr int MaxJsonDepth = 1000;
+
+struct JsonTooDeep
+{
+};
+
+// The document, or none for text that is no JSON or nests deeper than MaxJsonDepth.
+Json parsedWithinDepth(const std::string &text)
+{
+    const auto depthLimit = [](int depth, Json::parse_event_t, Json &) {
+        if (depth > MaxJsonDepth)
+            throw JsonTooDeep{};
+        return true;
+    };
+    return Json::parse(text, depthLimit, false);
+}
+
 std::optional<Json> parsedDocument(sqlite3_value *value)
 {
     if (sqlite3_value_type(value) == SQLITE_NULL)
@@ -64,12 +82,16 @@ std::optional<Json> parsedDocument(sqlite3_value *value)
     const auto *bytes = static_cast<const char *>(sqlite3_value_type(value) == SQLITE_BLOB ? sqlite3_value_blob(value)
                                                                                            : static_cast<const void *>(sqlite3_value_text(value)));
     const std::string text(bytes ? bytes : "", size_t(sqlite3_value_bytes(value)));
-    Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded())
-        document = Json::parse(strictSyntax(text), nullptr, false);
-    if (document.is_discarded())
+    try {
+        Json document = parsedWithinDepth(text);
+        if (document.is_discarded())
+            document = parsedWithinDepth(strictSyntax(text));
+        if (document.is_discarded())
+            return std::nullopt;
+        return document;
+    } catch (const JsonTooDeep &) {
         return std::nullopt;
-    return document;
+    }
 }
 
 // One step of an Oracle JSON path: a member (name, or every one), or array positions.

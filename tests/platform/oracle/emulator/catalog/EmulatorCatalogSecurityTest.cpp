@@ -50,6 +50,8 @@ TEST_F(EmulatorCatalogSecurityTest, AnOrdinaryUserReachesNoCatalogTableAndNoSyst
         {"select * from all_users u join emu_users e on e.username = u.username", 942},
         {"create view peek as select * from emu_users", 942},
         {"create table copied as select * from emu_users", 942},
+        {"create table schema_copy as select sql from sqlite_master", 942},
+        {"create view schema_peek as select sql from sqlite_master", 942},
         {"begin for r in (select password_hash from emu_users) loop null; end loop; end;", 942},
         {"create user intruder identified by pw", 1031},
         {"alter user sys identified by pw", 1031},

@@ -53,6 +53,14 @@ TEST_F(EmulatorJsonTest, FunctionsReturnTheDocumentedValues)
 
 // The aggregates over a small table, in the ORDER BY of JSON_ARRAYAGG; JSON_TABLE reads the rows of
 // a document column beside the table's own columns, and a check constraint IS JSON refuses text.
+TEST_F(EmulatorJsonTest, ADocumentNestedTooDeepIsNoJsonAndCrashesNothing)
+{
+    const QString deep = QString(200000, u'[') + QString(200000, u']');
+    EXPECT_EQ(value("select case when :d is json then 'Y' else 'N' end from dual", {{"d", deep}}).toString(), "N");
+    EXPECT_FALSE(value("select json_serialize(:d) from dual", {{"d", deep}}).isValid());
+    EXPECT_EQ(value("select json_serialize(:d) from dual", {{"d", QStringLiteral("[[1]]")}}).toString(), "[[1]]");
+}
+
 TEST_F(EmulatorJsonTest, AggregatesJsonTableAndCheckConstraint)
 {
     exec(QStringLiteral("create table orders (id number primary key, doc varchar2(400) constraint orders_json check (doc is json))"));
