@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sql/StackDepth.h"
 #include "platform/oracle/emulator/sql/StatementParts.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
 
@@ -77,6 +78,13 @@ QList<CursorExpression> CursorExpressions::extract(EmulatorSession &session, QSt
 {
     if (!sql.contains(QLatin1StringView("CURSOR"), Qt::CaseInsensitive))
         return {};
+    // A nested CURSOR expression is read by preparing its subquery, once per outer reference: the
+    // nesting is bounded, for the stack and for that work.
+    constexpr int mostNesting = 16;
+    thread_local int nesting = 0;
+    const NestingLevel level(nesting, mostNesting, [] {
+        throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: CURSOR expressions nested more than %1 deep").arg(mostNesting));
+    });
     QList<CursorExpression> found;
     QString result;
     int copied = 0;

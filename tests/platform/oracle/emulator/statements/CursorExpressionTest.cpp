@@ -80,6 +80,10 @@ TEST_F(CursorExpressionTest, DataLayerReadsTheNestedDataSet)
     outer.close();
 
     EXPECT_EQ(errorOf(QStringLiteral("select cursor(select ename from emp where nosuch = 1) from dept")).code(), 904);
+    QString nested = QStringLiteral("select 1 from dual");
+    for (int level = 0; level < 40; ++level)
+        nested = QStringLiteral("select cursor(%1) from dual").arg(nested);
+    EXPECT_EQ(errorOf(nested).code(), 3001);
 }
 
 } // namespace
