@@ -23,13 +23,14 @@ EditorFileButtons::EditorFileButtons(QToolBar &toolbar, std::function<QString()>
 
 void EditorFileButtons::open()
 {
-    if (const std::optional<QString> text = ReadChosenTextFile(m_toolbar.window()))
-        m_setText(*text);
+    if (const std::optional<QString> fileName = ChooseFileName(SharedFileDialog::Kind::Open, m_toolbar.window()))
+        loadFile(*fileName);
 }
 
 void EditorFileButtons::save()
 {
-    WriteChosenTextFile(m_text(), m_toolbar.window());
+    if (const std::optional<QString> fileName = ChooseFileName(SharedFileDialog::Kind::Save, m_toolbar.window()))
+        saveFile(*fileName);
 }
 
 void EditorFileButtons::loadFile(const QString &fileName)

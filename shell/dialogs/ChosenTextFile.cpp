@@ -5,29 +5,29 @@
 #include "core/messages/Messages.h"
 #include "shell/dialogs/TDM_Dlg.h"
 
-namespace {
-
-bool chooseTextFile(SharedFileDialog &dialog, QWidget *parent)
+std::optional<QString> ChooseFileName(SharedFileDialog::Kind kind, QWidget *parent)
 {
+    if (!DM_Dlg)
+        return std::nullopt;
+    SharedFileDialog &dialog = kind == SharedFileDialog::Kind::Open ? DM_Dlg->OpenDialog1 : DM_Dlg->SaveDialog1;
     dialog.DefaultExt.clear();
     dialog.FileName.clear();
     dialog.Filter.clear();
-    return dialog.Execute(parent);
+    if (!dialog.Execute(parent))
+        return std::nullopt;
+    return dialog.FileName;
 }
-
-} // namespace
 
 std::optional<QString> ReadChosenTextFile(QWidget *parent)
 {
-    if (!DM_Dlg || !chooseTextFile(DM_Dlg->OpenDialog1, parent))
-        return std::nullopt;
-    return ReadTextFileShowingError(DM_Dlg->OpenDialog1.FileName);
+    const std::optional<QString> fileName = ChooseFileName(SharedFileDialog::Kind::Open, parent);
+    return fileName ? ReadTextFileShowingError(*fileName) : std::nullopt;
 }
 
 bool WriteChosenTextFile(const QString &text, QWidget *parent)
 {
-    return DM_Dlg && chooseTextFile(DM_Dlg->SaveDialog1, parent)
-           && WriteTextFileShowingError(DM_Dlg->SaveDialog1.FileName, text);
+    const std::optional<QString> fileName = ChooseFileName(SharedFileDialog::Kind::Save, parent);
+    return fileName && WriteTextFileShowingError(*fileName, text);
 }
 
 std::optional<QString> ReadTextFileShowingError(const QString &fileName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/dialogs/SharedFileDialog.h"
+
 #include <QString>
 #include <optional>
 
@@ -9,6 +11,9 @@ class QWidget;
 // file name or filter. A file that cannot be read or written shows its error and changes nothing.
 std::optional<QString> ReadChosenTextFile(QWidget *parent);
 bool WriteChosenTextFile(const QString &text, QWidget *parent);
+
+// The file picked in the shared dialog of that kind, asked as above; none when cancelled.
+std::optional<QString> ChooseFileName(SharedFileDialog::Kind kind, QWidget *parent);
 
 // The reading and writing alone, for a file already chosen.
 std::optional<QString> ReadTextFileShowingError(const QString &fileName);
