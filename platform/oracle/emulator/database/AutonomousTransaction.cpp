@@ -12,20 +12,20 @@ AutonomousTransaction::AutonomousTransaction(EmulatorSession &session)
     , m_sessionId(session.id())
 {
     const TransactionUndoLog &log = m_database.undoLog();
-    if (!m_database.inTransaction() || log.isEmpty())
+    if (!m_database.inTransaction(m_sessionId) || log.isEmpty())
         return;
     const QList<TransactionUndoLog::RowImage> before = log.beforeImages();
     m_callerRows = log.currentImages(before);
     // Rows of parents and children come back one at a time.
     execSqlite(m_database.handle(), QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     log.write(before);
-    m_database.commit();
+    m_database.commit(m_sessionId);
 }
 
 bool AutonomousTransaction::rollBackOwnWork()
 {
-    const bool pending = m_database.inTransaction() && !m_database.undoLog().isEmpty();
-    m_database.rollback();
+    const bool pending = m_database.inTransaction(m_sessionId) && !m_database.undoLog().isEmpty();
+    m_database.rollback(m_sessionId);
     return pending;
 }
 

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -101,6 +102,7 @@ EmulatorDatabase::~EmulatorDatabase()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_undoLog.reset();
     m_catalogGuard.reset();
+    m_parked.reset();
     sqlite3_close_v2(m_db);
 }
 
@@ -155,6 +157,8 @@ void EmulatorDatabase::prepareConnection()
     m_publicViews = QSet<QString>(views.cbegin(), views.cend());
     sqlite3_progress_handler(m_db, 1000, breakHandler, this);
     m_undoLog = std::make_unique<TransactionUndoLog>(m_db);
+    m_parked = std::make_unique<ParkedTransactions>(m_db, *m_undoLog);
+    m_undoLog->setRowLocks(m_parked.get());
 }
 
 void EmulatorDatabase::createUser(const QString &name, const QString &password, int workFactor)
@@ -254,6 +258,7 @@ EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *sessio
     : m_database(database)
 {
     m_database.m_mutex.lock();
+    ++m_database.m_lockDepth;
     m_previous = m_database.m_activeSession;
     m_database.m_activeSession = session;
 }
@@ -261,6 +266,7 @@ EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *sessio
 EmulatorDatabase::Lock::~Lock()
 {
     m_database.m_activeSession = m_previous;
+    --m_database.m_lockDepth;
     m_database.m_mutex.unlock();
 }
 
@@ -379,9 +385,31 @@ RewriteContext EmulatorDatabase::rewriteContext(const QString &schema) const
     return context;
 }
 
+void EmulatorDatabase::makeResident(int sessionId)
+{
+    const Lock lock(*this, m_activeSession);
+    {
+        const QMutexLocker waits(&m_waitMutex);
+        m_callThreads.insert(sessionId, QThread::currentThreadId());
+    }
+    if (m_transactionOwner == sessionId)
+        return;
+    if (m_transactionOwner != 0 && !sqlite3_get_autocommit(m_db))
+        m_parked->park(m_transactionOwner, m_transactionId, m_savepoints);
+    m_transactionOwner = 0;
+    m_transactionId.clear();
+    m_savepoints.clear();
+    if (std::optional<ParkedTransactions::Transaction> resumed = m_parked->resume(sessionId)) {
+        m_transactionOwner = sessionId;
+        m_transactionId = resumed->id;
+        m_savepoints = resumed->savepoints;
+    }
+}
+
 void EmulatorDatabase::beginTransaction(int sessionId)
 {
     const Lock lock(*this, m_activeSession);
+    makeResident(sessionId);
     if (!sqlite3_get_autocommit(m_db))
         return;
     execSqlite(m_db, QStringLiteral("BEGIN"));
@@ -390,28 +418,144 @@ void EmulatorDatabase::beginTransaction(int sessionId)
     m_transactionId = QStringLiteral("%1.%2.%3").arg(sessionId % 10 + 1).arg(m_transactionCount % 32).arg(1000 + m_transactionCount);
 }
 
-void EmulatorDatabase::commit()
+void EmulatorDatabase::commit(int sessionId)
 {
     const Lock lock(*this, m_activeSession);
-    if (!sqlite3_get_autocommit(m_db))
-        execSqlite(m_db, QStringLiteral("COMMIT"));
-    m_transactionId.clear();
-    m_transactionOwner = 0;
+    makeResident(sessionId);
+    endTransaction(QStringLiteral("COMMIT"));
 }
 
-void EmulatorDatabase::rollback()
+void EmulatorDatabase::rollback(int sessionId)
 {
     const Lock lock(*this, m_activeSession);
-    if (!sqlite3_get_autocommit(m_db))
-        execSqlite(m_db, QStringLiteral("ROLLBACK"));
-    m_transactionId.clear();
-    m_transactionOwner = 0;
+    if (m_transactionOwner != sessionId) {
+        m_parked->drop(sessionId); // nothing to write back only to undo it
+    } else {
+        endTransaction(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    const QMutexLocker waits(&m_waitMutex);
+    ++m_transactionEnds;
+    m_transactionEnded.wakeAll();
 }
 
-bool EmulatorDatabase::inTransaction() const
+void EmulatorDatabase::endTransaction(const QString &command)
+{
+    if (!sqlite3_get_autocommit(m_db))
+        execSqlite(m_db, command);
+    m_transactionId.clear();
+    m_transactionOwner = 0;
+    m_savepoints.clear();
+    const QMutexLocker waits(&m_waitMutex);
+    ++m_transactionEnds;
+    m_transactionEnded.wakeAll();
+}
+
+bool EmulatorDatabase::inTransaction(int sessionId) const
 {
     const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
-    return !sqlite3_get_autocommit(m_db);
+    return m_transactionOwner == sessionId ? !sqlite3_get_autocommit(m_db) : m_parked->contains(sessionId);
+}
+
+void EmulatorDatabase::noteSavepoint(const QString &quotedName)
+{
+    m_savepoints.append(quotedName);
+}
+
+void EmulatorDatabase::noteRollbackTo(const QString &quotedName)
+{
+    // SQLite keeps the savepoint rolled back to and ends the later ones.
+    const qsizetype at = m_savepoints.lastIndexOf(quotedName);
+    if (at >= 0)
+        m_savepoints.resize(at + 1);
+}
+
+void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::function<void()> &statement)
+{
+    const Lock lock(*this, &session);
+    for (;;) {
+        makeResident(session.id());
+        m_undoLog->takeLockConflict();
+        if (m_parked->isEmpty()) {
+            statement(); // no other transaction is open: no row is locked
+            return;
+        }
+        // The statement runs inside a savepoint of its own, by which a wait undoes it.
+        beginTransaction(session.id());
+        const QString savepoint = QStringLiteral("\"EMU$STATEMENT\"");
+        execSqlite(m_db, QStringLiteral("SAVEPOINT ") + savepoint);
+        const quint64 endsBefore = transactionEnds();
+        const qsizetype savepointsBefore = m_savepoints.size();
+        // Ended by the statement's own COMMIT or ROLLBACK, the savepoint is gone with the transaction.
+        const auto savepointStands = [&] { return transactionEnds() == endsBefore; };
+        int holder = 0;
+        try {
+            statement();
+            holder = m_undoLog->takeLockConflict();
+        } catch (...) {
+            holder = m_undoLog->takeLockConflict();
+            if (holder == 0 || !savepointStands())
+                throw;
+        }
+        if (holder == 0) {
+            // A savepoint the statement set stands on it and would go with it.
+            if (savepointStands() && m_savepoints.size() == savepointsBefore)
+                execSqlite(m_db, QStringLiteral("RELEASE ") + savepoint);
+            return;
+        }
+        if (!savepointStands())
+            throw OracleError::fromCode(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+        execSqlite(m_db, QStringLiteral("ROLLBACK TO ") + savepoint);
+        execSqlite(m_db, QStringLiteral("RELEASE ") + savepoint);
+        m_savepoints.resize(savepointsBefore);
+        if (!waitForTransactionEnd(session, holder, endsBefore))
+            throw OracleError::fromCode(60, QStringLiteral("deadlock detected while waiting for resource"));
+    }
+}
+
+quint64 EmulatorDatabase::transactionEnds()
+{
+    const QMutexLocker waits(&m_waitMutex);
+    return m_transactionEnds;
+}
+
+bool EmulatorDatabase::waitForTransactionEnd(const EmulatorSession &waiter, int holder, quint64 seenEnds)
+{
+    QMutexLocker waits(&m_waitMutex);
+    for (int next = holder; next != 0; next = m_waitingFor.value(next)) {
+        // A holder whose calls come from this very thread could never end its transaction.
+        if (next == waiter.id() || m_callThreads.value(next) == QThread::currentThreadId())
+            return false;
+    }
+    m_waitingFor.insert(waiter.id(), holder);
+    // The database lock is let go whole while the session waits, so that the holder can end its work.
+    EmulatorSession *active = m_activeSession;
+    const int depth = std::exchange(m_lockDepth, 0);
+    m_activeSession = nullptr;
+    for (int i = 0; i < depth; ++i)
+        m_mutex.unlock();
+    while (m_transactionEnds == seenEnds && !waiter.breakRequested())
+        m_transactionEnded.wait(&m_waitMutex);
+    m_waitingFor.remove(waiter.id());
+    waits.unlock();
+    for (int i = 0; i < depth; ++i)
+        m_mutex.lock();
+    m_lockDepth = depth;
+    m_activeSession = active;
+    waiter.checkBreak();
+    return true;
+}
+
+QHash<int, int> EmulatorDatabase::lockWaits()
+{
+    const QMutexLocker waits(&m_waitMutex);
+    return m_waitingFor;
+}
+
+void EmulatorDatabase::wakeLockWaiters()
+{
+    const QMutexLocker waits(&m_waitMutex);
+    m_transactionEnded.wakeAll();
 }
 
 int EmulatorDatabase::registerSession(const QString &user, const QString &program)
@@ -428,6 +572,11 @@ int EmulatorDatabase::registerSession(const QString &user, const QString &progra
 void EmulatorDatabase::unregisterSession(int sessionId)
 {
     const Lock lock(*this, m_activeSession);
+    rollback(sessionId); // a session gone leaves no open work behind, nor its locks
+    {
+        const QMutexLocker waits(&m_waitMutex);
+        m_callThreads.remove(sessionId);
+    }
     execSqlite(m_db, QStringLiteral("DELETE FROM emu_sessions WHERE SID = ?"), {sessionId});
 }
 

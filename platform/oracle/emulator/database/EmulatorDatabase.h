@@ -6,6 +6,7 @@
 // root (EmulatorAssembly.cpp) installs as a database opens. Includes catalog/ and below.
 
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
+#include "platform/oracle/emulator/database/ParkedTransactions.h"
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/emulator/database/StatementJournal.h"
 #include "platform/oracle/emulator/database/TableTriggers.h"
@@ -17,6 +18,7 @@
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QSet>
+#include <QWaitCondition>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -50,7 +52,8 @@ EmulatedRoutine emulatedConstant(const QVariant &value);
 
 // One emulated Oracle database on SQLite: users and their schemas, the dictionary, the routines
 // served by handlers, the responses staged by tests and the journal of statements. Sessions share
-// one SQLite connection, so they share one transaction; calls are serialised by a lock.
+// one SQLite connection, and calls are serialised by a lock; each session's transaction is its own
+// (see ParkedTransactions), and a change to a row another open transaction changed waits for its end.
 class EmulatorDatabase : public SqlFunctionHost, public std::enable_shared_from_this<EmulatorDatabase>
 {
 public:
@@ -119,16 +122,30 @@ public:
                                                const QStringList &types) const;
     qint64 userId(const QString &name) const;
 
-    // The transaction shared by the sessions: begun by the first change, ended by commit or rollback.
+    // Each session's transaction: begun by its first change, ended by its commit or rollback. The
+    // connection holds the transaction of one session at a time; the session that runs makes its own
+    // resident first (CallScope does), parking the one there.
+    void makeResident(int sessionId);
     void beginTransaction(int sessionId);
-    void commit();
-    void rollback();
-    bool inTransaction() const;
+    void commit(int sessionId);
+    void rollback(int sessionId);
+    bool inTransaction(int sessionId) const;
+    // A savepoint (its quoted name) the resident transaction set, and one it rolled back to.
+    void noteSavepoint(const QString &quotedName);
+    void noteRollbackTo(const QString &quotedName);
+    // Runs a call's statement so that a change to a row another session's open transaction changed
+    // undoes the statement, waits for that transaction's end and runs it again. Raises ORA-00060 when
+    // the wait would close a cycle (or the holder's calls come from the waiting thread) and ORA-01013
+    // on a break.
+    void runWaitingOnLocks(EmulatorSession &session, const std::function<void()> &statement);
     // The rows the open transaction changed, for autonomous transactions.
     const TransactionUndoLog &undoLog() const { return *m_undoLog; }
-    QString transactionId() const { return m_transactionId; }
-    // The session whose change began the open transaction; 0 when none is open.
+    // The session whose transaction is on the connection; 0 when none.
     int transactionOwner() const { return m_transactionOwner; }
+    // Wakes the lock waits, so that a session's break ends its own.
+    void wakeLockWaiters();
+    // The sessions waiting for another's transaction to end: the holder by waiting session.
+    QHash<int, int> lockWaits();
 
     // A stored unit whose routines handlers serve, with the source it was made with (its types'
     // texts in type order): replaced by other code, it runs as written.
@@ -178,6 +195,11 @@ private:
     std::optional<QualifiedName> resolveName(const QString &currentSchema, const QString &schema, const QString &name,
                                              const std::function<bool(const QualifiedName &)> &exists) const;
     QString sequenceKey(const QString &schema, const QString &name) const;
+    void endTransaction(const QString &command);
+    quint64 transactionEnds();
+    // Waits, with the database unlocked, until a transaction ends after `seenEnds`; false when the
+    // wait would close a cycle of waits.
+    bool waitForTransactionEnd(const EmulatorSession &waiter, int holder, quint64 seenEnds);
 
     sqlite3 *m_db;
     bool m_isNew;
@@ -191,6 +213,14 @@ private:
     QHash<QString, quint64> m_unitChanges;
     std::unique_ptr<TransactionUndoLog> m_undoLog;
     std::unique_ptr<CatalogGuard> m_catalogGuard;
+    std::unique_ptr<ParkedTransactions> m_parked;
+    QStringList m_savepoints; // of the resident transaction
+    int m_lockDepth = 0;
+    QMutex m_waitMutex; // guards the two below, apart from the database lock that waits release
+    QHash<int, int> m_waitingFor; // holder by waiting session
+    QHash<int, Qt::HANDLE> m_callThreads; // the thread of each session's latest call
+    quint64 m_transactionEnds = 0;
+    QWaitCondition m_transactionEnded;
     QHash<QString, QString> m_handledUnits;
     QSet<QString> m_publicViews;
     ScriptedResponses m_responses;

@@ -96,6 +96,7 @@ void EmulatorSession::requestBreak()
         m_wake.wakeAll();
     }
     m_database->interruptPrepare(*this);
+    m_database->wakeLockWaiters();
 }
 
 void EmulatorSession::checkBreak() const
@@ -118,5 +119,5 @@ void EmulatorSession::loseConnection()
 {
     if (m_lost.exchange(true))
         return;
-    m_database->rollback();
+    m_database->rollback(m_id);
 }

@@ -30,6 +30,9 @@ TransactionUndoLog::TransactionUndoLog(sqlite3 *db)
         [](void *log, sqlite3 *, int op, const char *database, const char *table, sqlite3_int64 oldRowid, sqlite3_int64 newRowid) {
             auto *undoLog = static_cast<TransactionUndoLog *>(log);
             try {
+                // A new row locks nothing: a parked insert that got the same rowid moves on its return.
+                if (op != SQLITE_INSERT)
+                    undoLog->checkLock(database, table, oldRowid);
                 undoLog->record(op, database, table, oldRowid, newRowid);
             } catch (...) {
                 undoLog->m_incomplete = true;
@@ -75,6 +78,12 @@ void TransactionUndoLog::record(int op, const char *database, const char *table,
     }
     if (op != SQLITE_DELETE && !rows.contains(newRowid))
         rows.insert(newRowid, std::nullopt);
+}
+
+void TransactionUndoLog::checkLock(const char *database, const char *table, qint64 rowid)
+{
+    if (m_rowLocks && m_lockConflict == 0 && !m_rowLocks->isEmpty())
+        m_lockConflict = m_rowLocks->lockHolder(quoted(database) + '.' + quoted(table), rowid);
 }
 
 QList<TransactionUndoLog::RowImage> TransactionUndoLog::beforeImages() const

@@ -5,8 +5,20 @@
 #include <QList>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 struct sqlite3;
+
+// The rows other open transactions changed, locked against changes of the one on the connection.
+class RowLocks
+{
+public:
+    virtual ~RowLocks() = default;
+    virtual bool isEmpty() const = 0;
+    // The owner of the transaction that locked row `rowid` of `table` ("schema"."name" as SQLite
+    // names it); 0 when none did.
+    virtual int lockHolder(const QByteArray &table, qint64 rowid) const = 0;
+};
 
 // The rows the open transaction changed, each with its values from before the transaction (none
 // for a row it inserted): what lets an autonomous transaction set the transaction's work aside and
@@ -35,11 +47,19 @@ public:
     // Gives the rows of `images` their values, inserting, updating or deleting each.
     void write(const QList<RowImage> &images) const;
 
+    // The row locks of the other open transactions, which changes are checked against.
+    void setRowLocks(const RowLocks *locks) { m_rowLocks = locks; }
+    // The holder of the first locked row a change reached since the last call; 0 when none did.
+    int takeLockConflict() { return std::exchange(m_lockConflict, 0); }
+
 private:
     void record(int op, const char *database, const char *table, qint64 oldRowid, qint64 newRowid);
+    void checkLock(const char *database, const char *table, qint64 rowid);
     void clear() noexcept;
 
     sqlite3 *m_db;
     QHash<QByteArray, QHash<qint64, std::optional<QList<QVariant>>>> m_rows; // by table, then rowid
     bool m_incomplete = false;
+    const RowLocks *m_rowLocks = nullptr;
+    int m_lockConflict = 0;
 };

@@ -593,7 +593,7 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
         TriggerCatalog &catalog;
         ~TriggersChanged() { catalog.invalidate(); }
     } triggersChanged{database.triggers()};
-    database.commit();
+    database.commit(session.id());
     checkSystemPrivilege(session, statementTokens, statementKind);
     // A CREATE that fails leaves nothing behind: no SQLite object, no catalog row.
     std::optional<SqliteSavepoint> atomic;

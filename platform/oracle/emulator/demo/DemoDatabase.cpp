@@ -244,7 +244,7 @@ public:
         insertDepartments();
         insertEmployees();
         insertTasksAndDocuments();
-        m_session.database().commit();
+        m_session.database().commit(m_session.id());
         run(QString::fromUtf8(kPackageSpec));
         run(QString::fromUtf8(kPackageBody));
         run(QString::fromUtf8(kPayrollSpec));
@@ -478,7 +478,8 @@ std::shared_ptr<EmulatorDatabase> prepare(std::shared_ptr<EmulatorDatabase> data
     for (const char *statement : kSalesSchema)
         run(secondBuilder, QString::fromUtf8(statement));
     run(builder, QStringLiteral("CREATE PUBLIC SYNONYM customers FOR sales.customers"));
-    database->commit();
+    database->commit(secondBuilder.id());
+    database->commit(builder.id());
     return database;
 }
 

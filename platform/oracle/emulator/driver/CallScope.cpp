@@ -19,8 +19,10 @@ CallScope::~CallScope()
 
 void CallScope::lock()
 {
-    if (!m_lock)
+    if (!m_lock) {
         m_lock.emplace(m_session.database(), &m_session);
+        m_session.database().makeResident(m_session.id());
+    }
     m_session.checkBreak();
 }
 

@@ -19,7 +19,8 @@ public:
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
 
-    // Takes the database lock for the rest of the call; raises ORA-01013 after a break.
+    // Takes the database lock for the rest of the call, with the session's own transaction on the
+    // connection; raises ORA-01013 after a break.
     void lock();
     // Writes the statement to the database's journal.
     void record(const QString &sql, int sqlFunctionCode, int errorCode = 0, const QVariantMap &binds = {}) const;

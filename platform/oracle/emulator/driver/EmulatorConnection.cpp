@@ -18,8 +18,7 @@ EmulatorConnection::~EmulatorConnection()
     if (m_session->isLost())
         return;
     const EmulatorDatabase::Lock lock(m_session->database(), m_session.get());
-    if (m_session->database().transactionOwner() == m_session->id())
-        m_session->database().rollback();
+    m_session->database().rollback(m_session->id());
     m_session->endSession();
 }
 
@@ -55,7 +54,7 @@ void EmulatorConnection::commit()
 {
     const CallScope call(*m_session);
     raiseStagedError(QStringLiteral("COMMIT"));
-    m_session->database().commit();
+    m_session->database().commit(m_session->id());
     call.record(QStringLiteral("COMMIT"), 54);
 }
 
@@ -63,13 +62,13 @@ void EmulatorConnection::rollback()
 {
     const CallScope call(*m_session);
     raiseStagedError(QStringLiteral("ROLLBACK"));
-    m_session->database().rollback();
+    m_session->database().rollback(m_session->id());
     call.record(QStringLiteral("ROLLBACK"), 55);
 }
 
 bool EmulatorConnection::inTransaction() const
 {
-    return !m_session->isLost() && m_session->database().inTransaction();
+    return !m_session->isLost() && m_session->database().inTransaction(m_session->id());
 }
 
 void EmulatorConnection::changePassword(const QString &userName, const QString &oldPassword, const QString &newPassword)

@@ -98,11 +98,14 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
         CallScope::oracleErrorsOnly([&] {
             if (!m_statement)
                 m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
-            m_rows = m_statement->execute(binds, mode);
+            if (changesData(m_kind))
+                m_session.database().runWaitingOnLocks(m_session, [&] { m_rows = m_statement->execute(binds, mode); });
+            else
+                m_rows = m_statement->execute(binds, mode);
             m_rowsProcessed = m_statement->rowsProcessed();
             m_warning = m_session.takeWarning();
             if (mode == ExecuteMode::Normal && m_session.autoCommit() && changesData(m_kind))
-                m_session.database().commit();
+                m_session.database().commit(m_session.id());
         });
     } catch (const OracleError &error) {
         call.record(m_sql, m_kind.sqlFunctionCode, error.code(), inValues(binds));

@@ -325,10 +325,11 @@ void PreparedStatement::runTransactionStatement()
 {
     EmulatorDatabase &database = m_session.database();
     switch (m_kind.sqlFunctionCode) {
-    case 54: database.commit(); return;
+    case 54: database.commit(m_session.id()); return;
     case 56:
         database.beginTransaction(m_session.id());
         execSqlite(database.handle(), QStringLiteral("SAVEPOINT ") + quotedIdentifier(m_tokens.at(1).name()));
+        database.noteSavepoint(quotedIdentifier(m_tokens.at(1).name()));
         return;
     case 55: {
         // ROLLBACK [WORK] [TO [SAVEPOINT] name]
@@ -342,12 +343,13 @@ void PreparedStatement::runTransactionStatement()
             const QString name = m_tokens.at(pos).name();
             try {
                 execSqlite(database.handle(), QStringLiteral("ROLLBACK TO ") + quotedIdentifier(name));
+                database.noteRollbackTo(quotedIdentifier(name));
             } catch (const OracleError &) {
                 throw OracleError::fromCode(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
             }
             return;
         }
-        database.rollback();
+        database.rollback(m_session.id());
         return;
     }
     default: return; // SET TRANSACTION: one isolation level here

@@ -1,0 +1,199 @@
+#include "tests/platform/oracle/emulator/EmulatorFixture.h"
+
+#include <QThread>
+#include <future>
+
+namespace {
+
+// Two sessions of SCOTT on one database: A (the fixture's connection) and B.
+class EmulatorSessionIsolationTest : public EmulatorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmulatorFixture::SetUp();
+        exec(QStringLiteral("create table t (id number primary key, n number)"));
+        exec(QStringLiteral("create table u (n number)"));
+        exec(QStringLiteral("insert into t values (1, 10)"));
+        exec(QStringLiteral("insert into t values (2, 20)"));
+        connection->commit();
+        other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    }
+
+    QVariant valueOn(DriverConnection *on, const QString &sql)
+    {
+        const QList<DriverRow> rows = query(sql, {}, on);
+        return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    }
+
+    QVariant sumIn(DriverConnection *on) { return valueOn(on, QStringLiteral("select sum(n) from t")); }
+
+    // Runs `sql` on B on a thread of its own and returns once B waits for a lock.
+    std::future<void> startWaitingInB(const QString &sql)
+    {
+        std::future<void> running = std::async(std::launch::async, [this, sql] { exec(sql, {}, other.get()); });
+        while (database->lockWaits().isEmpty() && running.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            QThread::yieldCurrentThread();
+        return running;
+    }
+
+    static int errorCodeOf(std::future<void> &running)
+    {
+        try {
+            running.get();
+        } catch (const OracleError &error) {
+            return error.code();
+        }
+        return 0;
+    }
+
+    std::unique_ptr<DriverConnection> other;
+};
+
+TEST_F(EmulatorSessionIsolationTest, UncommittedChangesAreTheirSessionsOwnUntilCommit)
+{
+    struct Case
+    {
+        const char *change;
+        double seenByA;
+    } const cases[] = {
+        {"insert into t values (3, 30)", 60},
+        {"update t set n = n + 5 where id = 1", 35},
+        {"delete from t where id = 2", 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        exec(QString::fromUtf8(c.change));
+        EXPECT_EQ(sumIn(connection.get()), c.seenByA);
+        EXPECT_EQ(sumIn(other.get()), 30.0) << "B reads the committed rows";
+        EXPECT_FALSE(other->inTransaction());
+        EXPECT_EQ(sumIn(connection.get()), c.seenByA) << "A's work comes back after B ran";
+        connection->commit();
+        EXPECT_EQ(sumIn(other.get()), c.seenByA);
+        connection->rollback();
+        exec(QStringLiteral("delete from t"));
+        exec(QStringLiteral("insert into t values (1, 10)"));
+        exec(QStringLiteral("insert into t values (2, 20)"));
+        connection->commit();
+    }
+}
+
+TEST_F(EmulatorSessionIsolationTest, CommitAndRollbackEndOnlyTheirSessionsWork)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    exec(QStringLiteral("insert into u values (1)"), {}, other.get());
+    other->commit();
+    EXPECT_TRUE(connection->inTransaction());
+    EXPECT_EQ(valueOn(connection.get(), QStringLiteral("select count(*) from u")), 1.0);
+    exec(QStringLiteral("insert into u values (2)"), {}, other.get());
+    other->rollback();
+    EXPECT_EQ(sumIn(connection.get()), 31.0) << "B's rollback leaves A's work";
+    connection->rollback();
+    EXPECT_EQ(sumIn(other.get()), 30.0);
+    EXPECT_EQ(valueOn(other.get(), QStringLiteral("select count(*) from u")), 1.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, InsertsIntoOneTableByTwoOpenTransactionsKeepBothRows)
+{
+    exec(QStringLiteral("insert into t values (3, 30)"));
+    exec(QStringLiteral("insert into t values (4, 40)"), {}, other.get());
+    other->commit();
+    EXPECT_EQ(sumIn(connection.get()), 100.0);
+    connection->commit();
+    EXPECT_EQ(sumIn(other.get()), 100.0);
+    EXPECT_EQ(valueOn(other.get(), QStringLiteral("select count(distinct rowid) from t")), 4.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, SavepointsSurviveAnotherSessionsTurn)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    exec(QStringLiteral("savepoint a"));
+    exec(QStringLiteral("update t set n = 21 where id = 2"));
+    EXPECT_EQ(sumIn(other.get()), 30.0);
+    exec(QStringLiteral("rollback to a"));
+    EXPECT_EQ(sumIn(connection.get()), 31.0);
+    connection->commit();
+    EXPECT_EQ(sumIn(other.get()), 31.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, LogoffRollsBackWorkSetAside)
+{
+    exec(QStringLiteral("update t set n = 99 where id = 1"), {}, other.get());
+    EXPECT_EQ(sumIn(connection.get()), 30.0);
+    other.reset();
+    exec(QStringLiteral("update t set n = 12 where id = 1"));
+    connection->commit();
+    EXPECT_EQ(sumIn(connection.get()), 32.0) << "the row was free once B was gone";
+}
+
+TEST_F(EmulatorSessionIsolationTest, DdlCommitsOnlyItsOwnSessionsWork)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    exec(QStringLiteral("insert into u values (1)"), {}, other.get());
+    exec(QStringLiteral("create table v (n number)"), {}, other.get());
+    EXPECT_FALSE(other->inTransaction());
+    EXPECT_TRUE(connection->inTransaction());
+    EXPECT_EQ(sumIn(other.get()), 30.0);
+    connection->rollback();
+    EXPECT_EQ(valueOn(connection.get(), QStringLiteral("select count(*) from u")), 1.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, AChangeToALockedRowWaitsForTheOtherTransactionsEnd)
+{
+    struct Case
+    {
+        bool commit;
+        double expected;
+    } const cases[] = {{true, 101}, {false, 11}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.commit ? "commit" : "rollback");
+        exec(QStringLiteral("update t set n = 10 where id = 1"), {}, other.get());
+        other->commit();
+        exec(QStringLiteral("update t set n = 100 where id = 1"));
+        std::future<void> waiting = startWaitingInB(QStringLiteral("update t set n = n + 1 where id = 1"));
+        EXPECT_EQ(database->lockWaits().size(), 1);
+        exec(QStringLiteral("update t set n = 200 where id = 2")); // other rows stay free
+        c.commit ? connection->commit() : connection->rollback();
+        EXPECT_EQ(errorCodeOf(waiting), 0);
+        EXPECT_EQ(valueOn(other.get(), QStringLiteral("select n from t where id = 1")), c.expected);
+        other->commit();
+    }
+}
+
+TEST_F(EmulatorSessionIsolationTest, ACycleOfWaitsRaisesDeadlockInOne)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    exec(QStringLiteral("update t set n = 22 where id = 2"), {}, other.get());
+    std::future<void> waiting = startWaitingInB(QStringLiteral("update t set n = 12 where id = 1"));
+    EXPECT_EQ(errorOf(QStringLiteral("update t set n = 23 where id = 2")).code(), 60);
+    EXPECT_EQ(sumIn(connection.get()), 31.0) << "the failed statement alone is undone";
+    connection->commit();
+    EXPECT_EQ(errorCodeOf(waiting), 0);
+    other->commit();
+    EXPECT_EQ(sumIn(connection.get()), 34.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, AWaitForASessionOfTheSameThreadRaisesDeadlockAtOnce)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    try {
+        exec(QStringLiteral("update t set n = 12 where id = 1"), {}, other.get());
+        ADD_FAILURE() << "the wait could never end";
+    } catch (const OracleError &error) {
+        EXPECT_EQ(error.code(), 60);
+    }
+    EXPECT_EQ(sumIn(other.get()), 30.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, BreakEndsAWait)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    std::future<void> waiting = startWaitingInB(QStringLiteral("delete from t where id = 1"));
+    other->breakCall();
+    EXPECT_EQ(errorCodeOf(waiting), OracleError::CancelledCode);
+    EXPECT_TRUE(database->lockWaits().isEmpty());
+    connection->commit();
+    EXPECT_EQ(sumIn(other.get()), 31.0);
+}
+
+} // namespace
