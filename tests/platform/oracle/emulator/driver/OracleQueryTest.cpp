@@ -22,7 +22,7 @@ protected:
             exec(QStringLiteral("insert into item values (:id, :name, :price)"),
                  {{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("item %1").arg(id)},
                   {QStringLiteral("price"), id / 4.0}});
-        // Sessions of the emulator share one transaction: committed, a rollback elsewhere keeps the rows.
+        // Committed, so that the query's own session reads them.
         exec(QStringLiteral("commit"));
     }
     void TearDown() override
@@ -90,6 +90,7 @@ TEST_F(OracleQueryTest, FieldsAreTypedFromTheSelectListAndLobsReadOnDemand)
     exec(QStringLiteral("insert into doc values (1, 123456789012345, 12.5, 0.25, 'T', 'ab', "
                         "to_date('2024-03-01 10:20:30', 'yyyy-mm-dd hh24:mi:ss'), 'long text', :image)"),
          {{QStringLiteral("image"), QByteArray("\x01\x02", 2)}});
+    exec(QStringLiteral("commit"));
     query.setSql(QStringLiteral("select * from doc"));
     query.open();
 
@@ -132,6 +133,7 @@ TEST_F(OracleQueryTest, NumbersWithFractionsCrossExactly)
     query.edit();
     query.fieldByName(QStringLiteral("PRICE")).setValue(QVariant::fromValue(*Decimal::parse(u"12.34")));
     query.post();
+    session.commit();
     EXPECT_EQ(value(QStringLiteral("select price from item where id = 1")).value<Decimal>().toString(), u"12.34");
 }
 
@@ -246,11 +248,13 @@ TEST_F(OracleQueryTest, PostedAndDeletedRowsWriteBackByTheHiddenRowid)
     query.edit();
     query.fieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("renamed"));
     query.post();
+    session.commit();
     EXPECT_EQ(value(QStringLiteral("select name from item where id = 2")), QStringLiteral("renamed"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from item where name = 'renamed'")), 1.0);
 
     query.setRecNo(1);
     query.deleteRecord();
+    session.commit();
     EXPECT_EQ(value(QStringLiteral("select count(*) from item where id = 1")), 0.0);
     EXPECT_EQ(query.recordCount(), 2);
 
@@ -258,6 +262,7 @@ TEST_F(OracleQueryTest, PostedAndDeletedRowsWriteBackByTheHiddenRowid)
     query.fieldByName(QStringLiteral("ID")).setValue(100);
     query.fieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("new"));
     query.post();
+    session.commit();
     EXPECT_EQ(value(QStringLiteral("select name from item where id = 100")), QStringLiteral("new"));
 }
 
@@ -329,6 +334,7 @@ TEST_F(OracleQueryTest, KeyFieldWriteBackMustAffectExactlyOneRow)
         query.edit();
         query.fieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("d"));
         query.post();
+        session.commit();
         EXPECT_EQ(value(QStringLiteral("select name from pair where k = 2")), QStringLiteral("d"));
         exec(QStringLiteral("update pair set name = 'c' where k = 2"));
         exec(QStringLiteral("commit"));

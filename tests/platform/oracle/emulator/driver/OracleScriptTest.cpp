@@ -14,7 +14,12 @@ protected:
         exec(QStringLiteral("create table log (n number(9))"));
     }
 
-    QVariant loggedRows() { return value(QStringLiteral("select count(*) from log")); }
+    // The script's rows, committed so that the fixture's own connection reads them.
+    QVariant loggedRows()
+    {
+        session.commit();
+        return value(QStringLiteral("select count(*) from log"));
+    }
 
     OracleScript script{&session};
     // The middle statement fails at "nosuch" (offset 53 in the script, 12 in its statement).
