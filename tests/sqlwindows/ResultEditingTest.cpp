@@ -38,7 +38,8 @@ protected:
 
     DataSet &table() { return form->result().SmartQuery; }
     void trigger(const char *tool) { form->toolButton(QString::fromLatin1(tool))->trigger(); }
-    QString stored(const QString &sql) { return SelectSQLCommandDM(sql); }
+    // Read through the form's own session: what the grid wrote is that session's open work.
+    QString stored(const QString &sql) { return SelectSQLCommandDM(sql, {}, {}, host->windowSession()); }
 
     // Changes `field` of record `recNo` in the grid's table.
     void change(int recNo, const char *field, const QVariant &value)
