@@ -241,6 +241,7 @@ TEST_F(DDLHistoryWindowTest, CreateMakesTheTableAndAnEnabledSchemaTriggerThatSho
     EXPECT_EQ(window->Q_DDLHistory.fieldByName(QStringLiteral("DDL_SCRIPT")).displayLabel(), QStringLiteral("DDL Script"));
     ExecuteSQLCommandDM(QStringLiteral("insert into ddl_history (id, object_type, owner, object_name, ddl_type, ddl_script) "
                                        "values (seq_ddl_history.nextval, 'TABLE', 'DEMO', 'T', 'CREATE', 'create table t (a number)')"));
+    dm->OraSessionMain.commit(); // the window reads through a session of its own
     window->ShowDDLHistory();
     ASSERT_EQ(window->Q_DDLHistory.recordCount(), 1);
     const int scriptColumn = window->Q_DDLHistory.fieldByName(QStringLiteral("DDL_SCRIPT")).index();

@@ -289,6 +289,7 @@ TEST_F(ResultEditingTest, ARefusedWriteKeepsTheRowInEditStateForTheUserToMend)
     ExecuteSQLCommandDM(QStringLiteral("create table dup (name varchar2(10), n number)"));
     ExecuteSQLCommandDM(QStringLiteral("insert into dup values ('x', 1)"));
     ExecuteSQLCommandDM(QStringLiteral("insert into dup values ('x', 1)"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
     stage(QStringLiteral("\\.ROWID"), 0, 904);
     runQuery(QStringLiteral("select * from dup"));
     change(1, "N", 7);
@@ -341,6 +342,7 @@ TEST_F(ResultEditingTest, DeleteTakesTheBookmarkedRowsOrTheCurrentOne)
 
     // The row view deletes the current row whatever the grid has selected.
     ExecuteSQLCommandDM(QStringLiteral("insert into pay values (5, 'Ed', 500)"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
     runQuery(QStringLiteral("select * from pay order by id"));
     selectRows({0, 1});
     table().setRecNo(2);
@@ -377,6 +379,7 @@ TEST_F(ResultEditingTest, RefreshReadsTheStoredRowsAgain)
     change(2, "SAL", 275);
     trigger("tbPost");
     ExecuteSQLCommandDM(QStringLiteral("update pay set name = 'Anne' where id = 1"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
     table().setRecNo(3);
     trigger("tbRefresh");
     EXPECT_EQ(form->DBGridSelectResult().model()->index(0, 1).data().toString(), QStringLiteral("Anne"));
@@ -412,6 +415,7 @@ TEST_F(ResultEditingTest, AutoRefreshOffersTheConfiguredDelaysAndRefreshesOnEach
 
     // The clock is the test's: each tick is one call.
     ExecuteSQLCommandDM(QStringLiteral("update pay set sal = 101 where id = 1"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
     form->TimerRefreshTimer();
     EXPECT_EQ(form->DBGridSelectResult().model()->index(0, 2).data().toString(), QStringLiteral("101"));
     EXPECT_TRUE(form->TimerRefresh().isActive());

@@ -156,6 +156,7 @@ TEST_F(ResultGridCommandsTest, TitleMenuSortsHidesAndShowsColumns)
     item(titles, QStringLiteral("Hide selected columns"))->trigger();
     EXPECT_TRUE(grid().isColumnHidden(1));
     ExecuteSQLCommandDM(QStringLiteral("update staff set sal = null"));
+    ExecuteSQLCommandDM(QStringLiteral("commit"));
     form->tbRefreshClick();
     item(titles, QStringLiteral("Hide columns where all values are null"))->trigger();
     EXPECT_TRUE(grid().isColumnHidden(2));
@@ -405,7 +406,7 @@ TEST_F(ResultGridCommandsTest, SingleColumnForeignKeysGetADropDownOfTheReference
     list->SelectValue();
     EXPECT_EQ(form->result().SmartQuery.state(), DataSetState::Edit);
     form->toolButton(QStringLiteral("tbPost"))->trigger();
-    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select deptno from emp2")), QStringLiteral("20"));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select deptno from emp2"), {}, {}, host->windowSession()), QStringLiteral("20"));
 
     runQuery(QStringLiteral("select * from dual"));
     form->tbSelectDropdownListsClick();

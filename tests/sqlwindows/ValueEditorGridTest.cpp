@@ -58,7 +58,8 @@ protected:
     DataSet &table() { return form->result().SmartQuery; }
     int column(const char *name) { return table().fieldByName(QString::fromLatin1(name)).index(); }
     void post() { form->toolButton(QStringLiteral("tbPost"))->trigger(); }
-    QString stored(const QString &sql) { return SelectSQLCommandDM(sql); }
+    // What the window's session, which posted the changes, reads.
+    QString stored(const QString &sql) { return SelectSQLCommandDM(sql, {}, {}, host->windowSession()); }
 };
 
 TEST_F(ValueEditorGridTest, AClobCellIsEditedInTheValueEditorAndPosted)

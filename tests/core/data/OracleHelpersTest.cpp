@@ -27,6 +27,7 @@ protected:
         exec(QStringLiteral("create table t (n number(9))"));
         exec(QStringLiteral("insert into t values (1)"));
         exec(QStringLiteral("insert into t values (2)"));
+        connection->commit();
     }
     void TearDown() override
     {
@@ -90,6 +91,7 @@ TEST_F(OracleHelpersTest, OpenRefreshOpensOrRereadsKeepingTheRecord)
     ASSERT_EQ(query.recordCount(), 2);
     query.setRecNo(2);
     exec(QStringLiteral("insert into t values (3)"));
+    connection->commit();
 
     TOraDataSetHelper::OpenRefresh(query);
     EXPECT_EQ(query.recordCount(), 3);

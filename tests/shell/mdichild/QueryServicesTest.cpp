@@ -50,6 +50,7 @@ TEST_F(QueryServicesTest, StatementsRunOnTheGivenSessionAndTheQueryReturnsToItsO
     ExecuteSQLCommandDM(QStringLiteral("create table s (v varchar2(10))"));
     for (const char *value : {"b", "c", "a"})
         ExecuteSQLCommandDM(QStringLiteral("insert into s values ('%1')").arg(QLatin1String(value)));
+    dm->OraSessionMain.commit(); // the window's session reads committed rows
     const QString ordered = QStringLiteral("select v from s where v like :p order by v");
     EXPECT_EQ(window.SelectSQLTextFull(ordered, {QStringLiteral("p")}, {QStringLiteral("%")}, QStringLiteral(", ")),
               QStringLiteral("a, b, c"));

@@ -96,9 +96,10 @@ protected:
         return std::any_of(messages.cbegin(), messages.cend(), [&text](const QString &m) { return m.contains(text); });
     }
 
-    int rowsOfT()
+    // The rows of T as `session` sees them (the main session's when null): committed rows and its own.
+    int rowsOfT(OracleSession *session = nullptr)
     {
-        return SelectSQLCommandDM(QStringLiteral("select count(*) from t")).toInt();
+        return SelectSQLCommandDM(QStringLiteral("select count(*) from t"), {}, {}, session).toInt();
     }
 
     bool actionEnabled(const char *name) const

@@ -147,7 +147,7 @@ TEST_F(TaskWindowTest, AfterConnectScriptRunsOnTheGuiThreadAfterABackgroundConne
     ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
     EXPECT_THAT(messages.first().toStdString(), ::testing::StartsWith("AfterConnect.sql\n\nORA-00942"));
     EXPECT_TRUE(messagesOnGuiThread);
-    EXPECT_EQ(rowsOfT(), 1);
+    EXPECT_EQ(rowsOfT(window->windowSession()), 1);
     EXPECT_TRUE(window->windowSession()->isConnected());
 }
 
@@ -172,7 +172,7 @@ TEST_F(TaskWindowTest, ClosingDuringABackgroundConnectDropsTheLogonSafely)
     EXPECT_FALSE(window->isConnecting());
     EXPECT_TRUE(waitFor([window] { return window->CanExecute(); }));
     EXPECT_EQ(window->error, QString());
-    EXPECT_EQ(rowsOfT(), 2);
+    EXPECT_EQ(rowsOfT(window->windowSession()), 2);
 }
 
 struct CloseCase
@@ -212,7 +212,10 @@ TEST_F(TaskWindowTest, ClosingWithAnOpenTransactionCommitsRollsBackOrAsks)
         const QString question = QStringLiteral("Commit transaction of ") + window->windowTitle() + u'?';
 
         EXPECT_EQ(close(window), c.closes);
-        EXPECT_EQ(rowsOfT(), c.rowsAfter);
+        if (c.closes)
+            EXPECT_EQ(rowsOfT(), c.rowsAfter);
+        else
+            EXPECT_EQ(rowsOfT(window->windowSession()), c.rowsAfter) << "an open window keeps its work";
         EXPECT_EQ(messages.contains(question), c.asked)
             << messages.join(u'|').toStdString();
         if (c.failCommit) {
