@@ -3,23 +3,14 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
-#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <utility>
 
 AutonomousTransaction::AutonomousTransaction(EmulatorSession &session)
     : m_database(session.database())
     , m_sessionId(session.id())
+    , m_callerKey(m_database.setTransactionAside(m_sessionId))
 {
-    const TransactionUndoLog &log = m_database.undoLog();
-    if (!m_database.inTransaction(m_sessionId) || log.isEmpty())
-        return;
-    const QList<TransactionUndoLog::RowImage> before = log.beforeImages();
-    m_callerRows = log.currentImages(before);
-    // Rows of parents and children come back one at a time.
-    execSqlite(m_database.handle(), QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-    log.write(before);
-    m_database.commit(m_sessionId);
 }
 
 bool AutonomousTransaction::rollBackOwnWork()
@@ -31,11 +22,8 @@ bool AutonomousTransaction::rollBackOwnWork()
 
 void AutonomousTransaction::restoreCaller()
 {
-    if (m_callerRows.isEmpty())
-        return;
-    m_database.beginTransaction(m_sessionId);
-    execSqlite(m_database.handle(), QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-    m_database.undoLog().write(m_callerRows);
+    if (m_callerKey != 0)
+        m_database.resumeTransactionSetAside(m_sessionId, m_callerKey);
 }
 
 void AutonomousTransaction::end()

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "platform/oracle/emulator/database/TransactionUndoLog.h"
-
 class EmulatorDatabase;
 class EmulatorSession;
 
-// PRAGMA AUTONOMOUS_TRANSACTION on the one transaction the sessions share: the caller's
-// uncommitted work is set aside (undone and the empty transaction ended), so that the routine's
-// COMMIT and ROLLBACK reach only its own work, and is redone when the routine ends. The caller's
-// savepoints do not survive the call.
+// PRAGMA AUTONOMOUS_TRANSACTION: a transaction of its own within the session. The caller's open
+// transaction is set aside as another session's would be (savepoints and locks kept), so that the
+// routine's COMMIT and ROLLBACK reach only its own work, and comes back when the routine ends.
 class AutonomousTransaction
 {
 public:
@@ -28,6 +25,6 @@ private:
 
     EmulatorDatabase &m_database;
     int m_sessionId;
-    QList<TransactionUndoLog::RowImage> m_callerRows; // as the caller left them
+    int m_callerKey; // the caller's transaction set aside; 0 when none was open
     bool m_ended = false;
 };

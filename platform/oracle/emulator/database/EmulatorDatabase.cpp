@@ -16,6 +16,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
@@ -109,6 +110,8 @@ EmulatorDatabase::~EmulatorDatabase()
 void EmulatorDatabase::saveCopy(const QString &path)
 {
     const Lock lock(*this, m_activeSession);
+    // The copy holds the committed rows: an open transaction is parked, and VACUUM runs outside one.
+    putOnConnection(0, 0);
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);
     try {
@@ -392,18 +395,48 @@ void EmulatorDatabase::makeResident(int sessionId)
         const QMutexLocker waits(&m_waitMutex);
         m_callThreads.insert(sessionId, QThread::currentThreadId());
     }
-    if (m_transactionOwner == sessionId)
-        return;
+    if (m_transactionOwner != sessionId)
+        putOnConnection(sessionId, sessionId);
+}
+
+void EmulatorDatabase::putOnConnection(int key, int sessionId)
+{
     if (m_transactionOwner != 0 && !sqlite3_get_autocommit(m_db))
         m_parked->park(m_transactionOwner, m_transactionId, m_savepoints);
     m_transactionOwner = 0;
     m_transactionId.clear();
     m_savepoints.clear();
-    if (std::optional<ParkedTransactions::Transaction> resumed = m_parked->resume(sessionId)) {
+    if (std::optional<ParkedTransactions::Transaction> resumed = m_parked->resume(key)) {
         m_transactionOwner = sessionId;
         m_transactionId = resumed->id;
         m_savepoints = resumed->savepoints;
+        m_undoLog->relock(resumed->locked);
     }
+}
+
+int EmulatorDatabase::setTransactionAside(int sessionId)
+{
+    const Lock lock(*this, m_activeSession);
+    makeResident(sessionId);
+    if (m_transactionOwner != sessionId || sqlite3_get_autocommit(m_db))
+        return 0;
+    const int key = -(++m_setAsideCount);
+    {
+        const QMutexLocker waits(&m_waitMutex);
+        m_setAside.insert(key, sessionId);
+    }
+    // Parked under a key no session has, so that the session's own changes wait for it as for another's.
+    m_transactionOwner = key;
+    putOnConnection(sessionId, sessionId);
+    return key;
+}
+
+void EmulatorDatabase::resumeTransactionSetAside(int sessionId, int key)
+{
+    const Lock lock(*this, m_activeSession);
+    putOnConnection(key, sessionId);
+    const QMutexLocker waits(&m_waitMutex);
+    m_setAside.remove(key);
 }
 
 void EmulatorDatabase::beginTransaction(int sessionId)
@@ -473,14 +506,17 @@ void EmulatorDatabase::noteRollbackTo(const QString &quotedName)
 void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::function<void()> &statement)
 {
     const Lock lock(*this, &session);
+    std::optional<DatabaseClock::Milliseconds> deadline;
     for (;;) {
         makeResident(session.id());
         m_undoLog->takeLockConflict();
+        m_statementLockWait = {};
         if (m_parked->isEmpty()) {
             statement(); // no other transaction is open: no row is locked
             return;
         }
         // The statement runs inside a savepoint of its own, by which a wait undoes it.
+        const bool begunHere = !inTransaction(session.id());
         beginTransaction(session.id());
         const QString savepoint = QStringLiteral("\"EMU$STATEMENT\"");
         execSqlite(m_db, QStringLiteral("SAVEPOINT ") + savepoint);
@@ -488,19 +524,24 @@ void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::fu
         const qsizetype savepointsBefore = m_savepoints.size();
         // Ended by the statement's own COMMIT or ROLLBACK, the savepoint is gone with the transaction.
         const auto savepointStands = [&] { return transactionEnds() == endsBefore; };
+        // A savepoint the statement set stands on it and would go with it.
+        const auto releaseSavepoint = [&] {
+            if (savepointStands() && m_savepoints.size() == savepointsBefore)
+                execSqlite(m_db, QStringLiteral("RELEASE ") + savepoint);
+        };
         int holder = 0;
         try {
             statement();
             holder = m_undoLog->takeLockConflict();
         } catch (...) {
             holder = m_undoLog->takeLockConflict();
-            if (holder == 0 || !savepointStands())
+            if (holder == 0 || !savepointStands()) {
+                releaseSavepoint();
                 throw;
+            }
         }
         if (holder == 0) {
-            // A savepoint the statement set stands on it and would go with it.
-            if (savepointStands() && m_savepoints.size() == savepointsBefore)
-                execSqlite(m_db, QStringLiteral("RELEASE ") + savepoint);
+            releaseSavepoint();
             return;
         }
         if (!savepointStands())
@@ -508,9 +549,47 @@ void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::fu
         execSqlite(m_db, QStringLiteral("ROLLBACK TO ") + savepoint);
         execSqlite(m_db, QStringLiteral("RELEASE ") + savepoint);
         m_savepoints.resize(savepointsBefore);
-        if (!waitForTransactionEnd(session, holder, endsBefore))
+        if (m_statementLockWait.kind == LockWait::Seconds && !deadline)
+            deadline = m_clock.now() + std::chrono::seconds(m_statementLockWait.seconds);
+        const WaitEnd end = waitForTransactionEnd(session, holder, endsBefore, deadline);
+        if (end == WaitEnd::TransactionEnded)
+            continue;
+        makeResident(session.id());
+        if (begunHere) // the statement, undone, was all of it
+            endTransaction(QStringLiteral("ROLLBACK"));
+        if (end == WaitEnd::Deadlock)
             throw OracleError::fromCode(60, QStringLiteral("deadlock detected while waiting for resource"));
+        throw OracleError::fromCode(30006, QStringLiteral("resource busy; acquire with WAIT timeout expired"));
     }
+}
+
+void EmulatorDatabase::lockRows(const std::function<void()> &touchRows, const LockWait &wait)
+{
+    if (m_undoLog->lockConflict() != 0)
+        return; // the statement waits anyway, for a row it reached before
+    m_undoLog->beginLocking();
+    try {
+        touchRows();
+    } catch (...) {
+        m_undoLog->endLocking(false);
+        throw;
+    }
+    const int holder = m_undoLog->lockConflict();
+    m_undoLog->endLocking(holder == 0);
+    if (holder == 0)
+        return;
+    if (wait.kind == LockWait::NoWait) {
+        m_undoLog->takeLockConflict();
+        throw OracleError::fromCode(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    }
+    m_statementLockWait = wait;
+}
+
+bool EmulatorDatabase::tableLockedByOthers(int sessionId, const QString &physicalTable)
+{
+    const Lock lock(*this, m_activeSession);
+    makeResident(sessionId);
+    return m_parked->holdsRowsOf(TransactionUndoLog::tableKey(physicalTable));
 }
 
 quint64 EmulatorDatabase::transactionEnds()
@@ -519,13 +598,26 @@ quint64 EmulatorDatabase::transactionEnds()
     return m_transactionEnds;
 }
 
-bool EmulatorDatabase::waitForTransactionEnd(const EmulatorSession &waiter, int holder, quint64 seenEnds)
+namespace {
+
+// A session whose wait would stop the thread that runs the event loop, while the holder's calls come
+// from that thread too, could never see the holder's transaction end.
+bool blocksHoldersThread(Qt::HANDLE holdersThread)
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && application->thread() == QThread::currentThread() && holdersThread == QThread::currentThreadId();
+}
+
+} // namespace
+
+EmulatorDatabase::WaitEnd EmulatorDatabase::waitForTransactionEnd(const EmulatorSession &waiter, int holder, quint64 seenEnds,
+                                                                  std::optional<DatabaseClock::Milliseconds> deadline)
 {
     QMutexLocker waits(&m_waitMutex);
     for (int next = holder; next != 0; next = m_waitingFor.value(next)) {
-        // A holder whose calls come from this very thread could never end its transaction.
-        if (next == waiter.id() || m_callThreads.value(next) == QThread::currentThreadId())
-            return false;
+        const int holdingSession = m_setAside.value(next, next);
+        if (holdingSession == waiter.id() || blocksHoldersThread(m_callThreads.value(holdingSession)))
+            return WaitEnd::Deadlock;
     }
     m_waitingFor.insert(waiter.id(), holder);
     // The database lock is let go whole while the session waits, so that the holder can end its work.
@@ -534,8 +626,14 @@ bool EmulatorDatabase::waitForTransactionEnd(const EmulatorSession &waiter, int 
     m_activeSession = nullptr;
     for (int i = 0; i < depth; ++i)
         m_mutex.unlock();
-    while (m_transactionEnds == seenEnds && !waiter.breakRequested())
-        m_transactionEnded.wait(&m_waitMutex);
+    bool timedOut = false;
+    while (m_transactionEnds == seenEnds && !waiter.breakRequested() && !timedOut) {
+        if (deadline)
+            timedOut = !m_clock.waitUntil(m_transactionEnded, m_waitMutex, *deadline);
+        else
+            m_transactionEnded.wait(&m_waitMutex);
+    }
+    timedOut = timedOut && m_transactionEnds == seenEnds;
     m_waitingFor.remove(waiter.id());
     waits.unlock();
     for (int i = 0; i < depth; ++i)
@@ -543,7 +641,7 @@ bool EmulatorDatabase::waitForTransactionEnd(const EmulatorSession &waiter, int 
     m_lockDepth = depth;
     m_activeSession = active;
     waiter.checkBreak();
-    return true;
+    return timedOut ? WaitEnd::TimedOut : WaitEnd::TransactionEnded;
 }
 
 QHash<int, int> EmulatorDatabase::lockWaits()

@@ -6,6 +6,8 @@
 // root (EmulatorAssembly.cpp) installs as a database opens. Includes catalog/ and below.
 
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
+#include "platform/oracle/emulator/database/DatabaseClock.h"
+#include "platform/oracle/emulator/database/LockWait.h"
 #include "platform/oracle/emulator/database/ParkedTransactions.h"
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/emulator/database/StatementJournal.h"
@@ -135,9 +137,22 @@ public:
     void noteRollbackTo(const QString &quotedName);
     // Runs a call's statement so that a change to a row another session's open transaction changed
     // undoes the statement, waits for that transaction's end and runs it again. Raises ORA-00060 when
-    // the wait would close a cycle (or the holder's calls come from the waiting thread) and ORA-01013
-    // on a break.
+    // the wait would close a cycle (or would stop the event loop's thread, which the holder's calls
+    // come from), ORA-01013 on a break and ORA-30006 past a WAIT n of lockRows.
     void runWaitingOnLocks(EmulatorSession &session, const std::function<void()> &statement);
+    // Within a statement: `touchRows` touches rows without changing them, which locks them for the
+    // resident transaction when no other transaction holds one; otherwise raises ORA-00054 under
+    // NOWAIT, or leaves the wait to runWaitingOnLocks.
+    void lockRows(const std::function<void()> &touchRows, const LockWait &wait);
+    // Whether another session's open transaction changed or locked rows of the table (DDL on it
+    // fails with ORA-00054).
+    bool tableLockedByOthers(int sessionId, const QString &physicalTable);
+    // An autonomous transaction's bounds: the session's open transaction is set aside (parked as
+    // another session's would be) and comes back after. Returns its key; 0 when none was open.
+    int setTransactionAside(int sessionId);
+    void resumeTransactionSetAside(int sessionId, int key);
+    // What timed waits read; tests stop and advance it.
+    DatabaseClock &clock() { return m_clock; }
     // The rows the open transaction changed, for autonomous transactions.
     const TransactionUndoLog &undoLog() const { return *m_undoLog; }
     // The session whose transaction is on the connection; 0 when none.
@@ -196,10 +211,14 @@ private:
                                              const std::function<bool(const QualifiedName &)> &exists) const;
     QString sequenceKey(const QString &schema, const QString &name) const;
     void endTransaction(const QString &command);
+    // Parks the connection's transaction and puts the one kept under `key` there as `sessionId`'s.
+    void putOnConnection(int key, int sessionId);
     quint64 transactionEnds();
-    // Waits, with the database unlocked, until a transaction ends after `seenEnds`; false when the
-    // wait would close a cycle of waits.
-    bool waitForTransactionEnd(const EmulatorSession &waiter, int holder, quint64 seenEnds);
+    enum class WaitEnd { TransactionEnded, Deadlock, TimedOut };
+    // Waits, with the database unlocked, until a transaction ends after `seenEnds` or the clock
+    // reaches `deadline`; Deadlock, without waiting, when the wait would close a cycle of waits.
+    WaitEnd waitForTransactionEnd(const EmulatorSession &waiter, int holder, quint64 seenEnds,
+                                  std::optional<DatabaseClock::Milliseconds> deadline);
 
     sqlite3 *m_db;
     bool m_isNew;
@@ -216,9 +235,13 @@ private:
     std::unique_ptr<ParkedTransactions> m_parked;
     QStringList m_savepoints; // of the resident transaction
     int m_lockDepth = 0;
-    QMutex m_waitMutex; // guards the two below, apart from the database lock that waits release
+    QMutex m_waitMutex; // guards the three below, apart from the database lock that waits release
     QHash<int, int> m_waitingFor; // holder by waiting session
     QHash<int, Qt::HANDLE> m_callThreads; // the thread of each session's latest call
+    QHash<int, int> m_setAside; // the session by key of a transaction an autonomous one set aside
+    int m_setAsideCount = 0;
+    LockWait m_statementLockWait; // of the running statement's row locks
+    DatabaseClock m_clock;
     quint64 m_transactionEnds = 0;
     QWaitCondition m_transactionEnded;
     QHash<QString, QString> m_handledUnits;

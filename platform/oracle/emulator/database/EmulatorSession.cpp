@@ -5,8 +5,6 @@
 #include "platform/oracle/emulator/database/PlsqlEngine.h"
 #include "platform/oracle/emulator/database/StatementRunner.h"
 
-#include <QDeadlineTimer>
-
 BindValue inBind(const QString &name, const QVariant &value)
 {
     BindValue bind;
@@ -107,10 +105,11 @@ void EmulatorSession::checkBreak() const
 
 void EmulatorSession::sleep(int ms)
 {
-    QDeadlineTimer deadline(ms);
+    const DatabaseClock &clock = m_database->clock();
+    const DatabaseClock::Milliseconds deadline = clock.now() + DatabaseClock::Milliseconds(ms);
     QMutexLocker lock(&m_sleepMutex);
-    while (!m_breakRequested && !deadline.hasExpired())
-        m_wake.wait(&m_sleepMutex, deadline);
+    while (!m_breakRequested && clock.waitUntil(m_wake, m_sleepMutex, deadline)) {
+    }
     lock.unlock();
     checkBreak();
 }

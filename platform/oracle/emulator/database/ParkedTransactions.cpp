@@ -13,7 +13,7 @@ ParkedTransactions::ParkedTransactions(sqlite3 *db, const TransactionUndoLog &un
 void ParkedTransactions::park(int owner, const QString &id, const QStringList &savepoints)
 {
     const QList<TransactionUndoLog::RowImage> before = m_undoLog.beforeImages();
-    Transaction parked{id, savepoints, {m_undoLog.currentImages(before)}, {}};
+    Transaction parked{id, savepoints, {m_undoLog.currentImages(before)}, {}, m_undoLog.lockedRows()};
     // Back through the savepoints, newest first, to read the rows as each found them.
     for (auto savepoint = savepoints.crbegin(); savepoint != savepoints.crend(); ++savepoint) {
         execSqlite(m_db, QStringLiteral("ROLLBACK TO ") + *savepoint);
@@ -28,7 +28,7 @@ void ParkedTransactions::park(int owner, const QString &id, const QStringList &s
             }))
             parked.inserted.append({row.table, row.rowid});
     }
-    indexLocks(owner, parked.layers.constLast());
+    indexLocks(owner, parked);
     m_transactions.insert(owner, std::move(parked));
 }
 
@@ -53,7 +53,7 @@ std::optional<ParkedTransactions::Transaction> ParkedTransactions::resume(int ow
         // Rows another session committed meanwhile may clash (a unique key both inserted): the work
         // stays parked, for the session to roll back.
         execSqlite(m_db, QStringLiteral("ROLLBACK"));
-        indexLocks(owner, parked.layers.constLast());
+        indexLocks(owner, parked);
         m_transactions.insert(owner, parked);
         throw;
     }
@@ -68,6 +68,11 @@ void ParkedTransactions::drop(int owner)
         table->removeIf([owner](const auto &lock) { return lock.value() == owner; });
         table = table->isEmpty() ? m_locks.erase(table) : std::next(table);
     }
+}
+
+bool ParkedTransactions::holdsRowsOf(const QByteArray &table) const
+{
+    return m_locks.contains(table);
 }
 
 int ParkedTransactions::lockHolder(const QByteArray &table, qint64 rowid) const
@@ -109,8 +114,10 @@ void ParkedTransactions::dropUnchangedRows(const QList<TransactionUndoLog::RowIm
     }
 }
 
-void ParkedTransactions::indexLocks(int owner, const QList<TransactionUndoLog::RowImage> &rows)
+void ParkedTransactions::indexLocks(int owner, const Transaction &parked)
 {
-    for (const TransactionUndoLog::RowImage &row : rows)
+    for (const TransactionUndoLog::RowImage &row : parked.layers.constLast())
         m_locks[row.table].insert(row.rowid, owner);
+    for (const auto &[table, rowid] : parked.locked)
+        m_locks[table].insert(rowid, owner);
 }

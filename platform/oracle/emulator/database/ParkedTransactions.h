@@ -25,6 +25,7 @@ public:
         QStringList savepoints; // quoted names, oldest first
         QList<QList<TransactionUndoLog::RowImage>> layers;
         QList<std::pair<QByteArray, qint64>> inserted; // the rows it inserted, by table and rowid
+        QList<std::pair<QByteArray, qint64>> locked;   // rows it locked without changing them
     };
 
     ParkedTransactions(sqlite3 *db, const TransactionUndoLog &undoLog);
@@ -42,12 +43,14 @@ public:
     bool contains(int owner) const { return m_transactions.contains(owner); }
     bool isEmpty() const override { return m_transactions.isEmpty(); }
     int lockHolder(const QByteArray &table, qint64 rowid) const override;
+    // Whether a kept transaction changed or locked a row of `table` (TransactionUndoLog::tableKey).
+    bool holdsRowsOf(const QByteArray &table) const;
 
 private:
     void moveTakenInserts(Transaction &parked) const;
     static void dropUnchangedRows(const QList<TransactionUndoLog::RowImage> &before,
                                   QList<QList<TransactionUndoLog::RowImage>> &layers);
-    void indexLocks(int owner, const QList<TransactionUndoLog::RowImage> &rows);
+    void indexLocks(int owner, const Transaction &parked);
 
     sqlite3 *m_db;
     const TransactionUndoLog &m_undoLog;

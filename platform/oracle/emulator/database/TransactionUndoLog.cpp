@@ -52,6 +52,7 @@ TransactionUndoLog::TransactionUndoLog(sqlite3 *db)
 void TransactionUndoLog::clear() noexcept
 {
     m_rows.clear();
+    m_lockedRows.clear();
     m_incomplete = false;
 }
 
@@ -78,12 +79,39 @@ void TransactionUndoLog::record(int op, const char *database, const char *table,
     }
     if (op != SQLITE_DELETE && !rows.contains(newRowid))
         rows.insert(newRowid, std::nullopt);
+    if (m_locking)
+        m_lockingRows.append({quoted(database) + '.' + quoted(table), oldRowid});
 }
 
 void TransactionUndoLog::checkLock(const char *database, const char *table, qint64 rowid)
 {
     if (m_rowLocks && m_lockConflict == 0 && !m_rowLocks->isEmpty())
         m_lockConflict = m_rowLocks->lockHolder(quoted(database) + '.' + quoted(table), rowid);
+}
+
+QByteArray TransactionUndoLog::tableKey(const QString &physicalTable)
+{
+    return quoted("main") + '.' + quoted(physicalTable.toUtf8().constData());
+}
+
+void TransactionUndoLog::beginLocking()
+{
+    m_locking = true;
+    m_lockingRows.clear();
+}
+
+void TransactionUndoLog::endLocking(bool keep)
+{
+    m_locking = false;
+    if (keep)
+        relock(std::exchange(m_lockingRows, {}));
+    m_lockingRows.clear();
+}
+
+void TransactionUndoLog::relock(const QList<std::pair<QByteArray, qint64>> &rows)
+{
+    for (const auto &row : rows)
+        m_lockedRows.insert(row);
 }
 
 QList<TransactionUndoLog::RowImage> TransactionUndoLog::beforeImages() const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QVariant>
 #include <optional>
@@ -51,6 +52,17 @@ public:
     void setRowLocks(const RowLocks *locks) { m_rowLocks = locks; }
     // The holder of the first locked row a change reached since the last call; 0 when none did.
     int takeLockConflict() { return std::exchange(m_lockConflict, 0); }
+    int lockConflict() const { return m_lockConflict; }
+
+    // Rows the transaction locked without changing them (SELECT ... FOR UPDATE, LOCK TABLE): the rows
+    // touched between beginLocking() and endLocking(true); kept until the transaction ends.
+    void beginLocking();
+    void endLocking(bool keep);
+    QList<std::pair<QByteArray, qint64>> lockedRows() const { return m_lockedRows.values(); }
+    // Locks the rows again: a transaction put back on the connection.
+    void relock(const QList<std::pair<QByteArray, qint64>> &rows);
+    // A table's key in the log and the locks ("schema"."name"), from its SQLite name.
+    static QByteArray tableKey(const QString &physicalTable);
 
 private:
     void record(int op, const char *database, const char *table, qint64 oldRowid, qint64 newRowid);
@@ -62,4 +74,7 @@ private:
     bool m_incomplete = false;
     const RowLocks *m_rowLocks = nullptr;
     int m_lockConflict = 0;
+    bool m_locking = false;
+    QList<std::pair<QByteArray, qint64>> m_lockingRows;
+    QSet<std::pair<QByteArray, qint64>> m_lockedRows;
 };

@@ -580,6 +580,20 @@ void runDdlStatement(EmulatorSession &session, const QString &statement, const S
         throw OracleError::fromCode(3001, UnsupportedConstruct::message(tokens.first().name() + u' ' + type), tokens.first().offset);
 }
 
+// DDL on a table whose rows another session's open transaction holds would pull them from under
+// it: it fails at once, as Oracle's DDL does by default.
+void checkTableNotHeld(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
+{
+    if (kind.objectType != u"TABLE" || tokens.first().isWord(QLatin1StringView("CREATE")) || kind.nameIndex <= 0 || kind.nameIndex >= tokens.size())
+        return;
+    int pos = kind.nameIndex;
+    const QualifiedName name = readName(session, tokens, pos);
+    const std::optional<QualifiedName> table = session.database().resolveTable(session.schema(), name.owner, name.name);
+    if (table && session.database().tableLockedByOthers(session.id(), table->physical()))
+        throw OracleError::fromCode(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"),
+                                    tokens.at(kind.nameIndex).offset);
+}
+
 } // namespace
 
 void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
@@ -595,6 +609,7 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
     } triggersChanged{database.triggers()};
     database.commit(session.id());
     checkSystemPrivilege(session, statementTokens, statementKind);
+    checkTableNotHeld(session, statementTokens, statementKind);
     // A CREATE that fails leaves nothing behind: no SQLite object, no catalog row.
     std::optional<SqliteSavepoint> atomic;
     if (statementTokens.first().isWord(QLatin1StringView("CREATE")) && statementKind.objectType != u"USER") {

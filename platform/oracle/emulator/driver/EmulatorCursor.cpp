@@ -98,7 +98,7 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
         CallScope::oracleErrorsOnly([&] {
             if (!m_statement)
                 m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
-            if (changesData(m_kind))
+            if (changesData(m_kind) || m_statement->locksRows())
                 m_session.database().runWaitingOnLocks(m_session, [&] { m_rows = m_statement->execute(binds, mode); });
             else
                 m_rows = m_statement->execute(binds, mode);

@@ -22,6 +22,22 @@
 
 namespace {
 
+// Binds `binds` to the placeholders of `statement` by name; ORA-01008 for one not given, unless the
+// statement is only described.
+void bindByName(sqlite3_stmt *statement, const std::vector<BindValue> &binds, bool describeOnly)
+{
+    for (int index = 1; index <= sqlite3_bind_parameter_count(statement); ++index) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(statement, index)).mid(1);
+        const auto found = std::find_if(binds.cbegin(), binds.cend(), [&name](const BindValue &bind) {
+            return bind.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (found != binds.cend())
+            bindVariant(statement, index, found->value);
+        else if (!describeOnly) // describing needs no values: the placeholders stay NULL
+            throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
+    }
+}
+
 class PreparedStatementRunner final : public StatementRunner
 {
 public:
@@ -66,7 +82,16 @@ PreparedStatement::PreparedStatement(EmulatorSession &session, const QString &sq
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), m_tokens.first().offset);
     if (m_kind.family == StatementKind::Transaction)
         checkTransactionStatement();
-    if (m_kind.family == StatementKind::Query || (m_kind.family == StatementKind::Dml && m_kind.sqlFunctionCode != 35))
+    if (m_kind.family == StatementKind::Query) {
+        m_rowLock = RowLockClause::ofQuery(m_tokens);
+        if (m_rowLock) { // the query runs without its clause, after the rows are locked
+            m_sql.truncate(m_tokens.at(m_rowLock->start()).offset);
+            m_tokens.resize(m_rowLock->start());
+        }
+    }
+    if (m_kind.family == StatementKind::Dml && m_kind.sqlFunctionCode == 35)
+        m_rowLock = RowLockClause::ofLockTable(m_tokens);
+    else if (m_kind.family == StatementKind::Query || m_kind.family == StatementKind::Dml)
         compile();
 }
 
@@ -174,16 +199,7 @@ void PreparedStatement::bind(const std::vector<BindValue> &binds, bool describeO
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
-    for (int index = 1; index <= sqlite3_bind_parameter_count(m_statement); ++index) {
-        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(m_statement, index)).mid(1);
-        const auto found = std::find_if(binds.cbegin(), binds.cend(), [&name](const BindValue &bind) {
-            return bind.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (found != binds.cend())
-            bindVariant(m_statement, index, found->value);
-        else if (!describeOnly) // describing needs no values: the placeholders stay NULL
-            throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
-    }
+    bindByName(m_statement, binds, describeOnly);
 }
 
 std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &binds, ExecuteMode mode)
@@ -193,6 +209,8 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
     const bool describeOnly = mode == ExecuteMode::DescribeOnly;
     switch (m_kind.family) {
     case StatementKind::Query: {
+        if (m_rowLock && !describeOnly)
+            lockRows(binds);
         bind(binds, describeOnly);
         auto rows = std::make_unique<SqliteRows>(m_statement, describeOnly, [this, db] { return oracleErrorFromSqlite(db, m_rewritten); });
         if (m_cursors.isEmpty())
@@ -202,7 +220,9 @@ std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &bi
     case StatementKind::Dml:
         if (describeOnly)
             return nullptr;
-        if (m_sequence) {
+        if (m_rowLock) {
+            lockRows(binds);
+        } else if (m_sequence) {
             m_rowsProcessed = m_sequence->run(binds);
         } else if (m_errorLogging) {
             m_rowsProcessed = m_errorLogging->run(binds);
@@ -282,6 +302,25 @@ void PreparedStatement::runDml()
     }
     m_rowsProcessed = sqlite3_changes64(database.handle());
     sqlite3_reset(m_statement);
+}
+
+void PreparedStatement::lockRows(const std::vector<BindValue> &binds)
+{
+    EmulatorDatabase &database = m_session.database();
+    const QStringList statements = m_rowLock->lockStatements(m_session, m_sql, m_tokens);
+    database.beginTransaction(m_session.id());
+    database.lockRows(
+        [&] {
+            for (const QString &sql : statements) {
+                RewrittenSql text;
+                text.append(sql, 0);
+                const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(prepareUserSql(database.handle(), text), sqlite3_finalize);
+                bindByName(statement.get(), binds, false);
+                if (sqlite3_step(statement.get()) != SQLITE_DONE)
+                    throw oracleErrorFromSqlite(database.handle(), text);
+            }
+        },
+        m_rowLock->wait());
 }
 
 void PreparedStatement::runAsWritten(std::vector<BindValue> &binds)

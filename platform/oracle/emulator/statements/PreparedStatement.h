@@ -9,6 +9,7 @@
 #include "platform/oracle/emulator/sql/StatementKind.h"
 #include "platform/oracle/emulator/sqlite/RowSource.h"
 #include "platform/oracle/emulator/statements/CursorExpressions.h"
+#include "platform/oracle/emulator/statements/RowLockClause.h"
 #include "platform/oracle/emulator/statements/TriggeredDml.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ public:
     PreparedStatement &operator=(const PreparedStatement &) = delete;
 
     bool isQuery() const { return m_kind.family == StatementKind::Query; }
+    // Whether it locks rows (SELECT ... FOR UPDATE, LOCK TABLE), and so may wait for them.
+    bool locksRows() const { return m_rowLock.has_value(); }
     int sqlFunctionCode() const { return m_kind.sqlFunctionCode; }
     qint64 rowsProcessed() const { return m_rowsProcessed; }
     // The rows a DML statement's RETURNING clause gave on its last run.
@@ -54,6 +57,7 @@ private:
     void prepareSqlite();
     void bind(const std::vector<BindValue> &binds, bool describeOnly);
     void runDml();
+    void lockRows(const std::vector<BindValue> &binds);
     // Runs DML on a table with triggers through them; false when the table has none.
     bool runTriggered(std::vector<BindValue> &binds);
     void runAsWritten(std::vector<BindValue> &binds);
@@ -74,6 +78,7 @@ private:
     std::optional<TriggeredDml::Target> m_triggerTarget; // the table DML changes, for its triggers
     std::unique_ptr<TriggeredDml> m_triggered;
     QList<CursorExpression> m_cursors; // a query's CURSOR(subquery) columns
+    std::optional<RowLockClause> m_rowLock;
     quint64 m_triggeredGeneration = 0;
     qint64 m_rowsProcessed = 0;
     QList<DriverRow> m_returned;

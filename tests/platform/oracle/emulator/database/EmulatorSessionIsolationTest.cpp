@@ -1,5 +1,8 @@
 #include "tests/platform/oracle/emulator/EmulatorFixture.h"
 
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+
+#include <QTemporaryDir>
 #include <QThread>
 #include <future>
 
@@ -35,6 +38,17 @@ protected:
         while (database->lockWaits().isEmpty() && running.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             QThread::yieldCurrentThread();
         return running;
+    }
+
+    // The error code `sql` raises on B at once; 0 when it runs.
+    int codeInB(const QString &sql)
+    {
+        try {
+            exec(sql, {}, other.get());
+        } catch (const OracleError &error) {
+            return error.code();
+        }
+        return 0;
     }
 
     static int errorCodeOf(std::future<void> &running)
@@ -194,6 +208,106 @@ TEST_F(EmulatorSessionIsolationTest, BreakEndsAWait)
     EXPECT_TRUE(database->lockWaits().isEmpty());
     connection->commit();
     EXPECT_EQ(sumIn(other.get()), 31.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, LockedRowsRefuseNoWaitLocksAndLeaveOtherRowsAndReadsFree)
+{
+    struct Case
+    {
+        const char *holdInA;
+        const char *inB;
+        int code;
+    } const cases[] = {
+        {"select * from t where id = 1 for update", "select * from t where id = 1 for update nowait", 54},
+        {"select * from t where id = 1 for update", "select * from t where id = 2 for update nowait", 0},
+        {"select * from t where id = 1 for update", "select n from t where id = 1", 0},
+        {"select * from t where id = :id for update of n", "lock table t in exclusive mode nowait", 54},
+        {"select a.n from t a join t b on b.id = a.id + 1 for update of a.n", "select * from t where id = 2 for update nowait", 0},
+        {"select a.n from t a join t b on b.id = a.id + 1 for update of a.n", "select * from t where id = 1 for update nowait", 54},
+        {"lock table t in row exclusive mode", "select * from t where id = 2 for update nowait", 54},
+        {"update t set n = 11 where id = 1", "select * from t for update nowait", 54},
+        {"update t set n = 11 where id = 1", "lock table u in exclusive mode nowait", 0},
+        {"select * from t where id = 1 for update", "select * from t for update skip locked", 3001},
+        {"select * from t where id = 1 for update", "select * from t for update wait", 30005},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.holdInA) + " / " + c.inB);
+        exec(QString::fromUtf8(c.holdInA), {{QStringLiteral("id"), 1}});
+        EXPECT_TRUE(connection->inTransaction()) << "a lock begins a transaction";
+        EXPECT_EQ(codeInB(QString::fromUtf8(c.inB)), c.code);
+        connection->rollback();
+        other->rollback();
+    }
+    EXPECT_EQ(sumIn(other.get()), 30.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, AChangeToARowLockedForUpdateWaitsForTheLocksEnd)
+{
+    exec(QStringLiteral("select * from t where id = 1 for update"));
+    std::future<void> waiting = startWaitingInB(QStringLiteral("update t set n = n + 1 where id = 1"));
+    exec(QStringLiteral("update t set n = 50 where id = 1"));
+    connection->commit();
+    EXPECT_EQ(errorCodeOf(waiting), 0);
+    other->commit();
+    EXPECT_EQ(valueOn(connection.get(), QStringLiteral("select n from t where id = 1")), 51.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, WaitNEndsWhenTheDatabaseClockPassesItOrTheHolderEnds)
+{
+    database->clock().stop();
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    std::future<void> timingOut = startWaitingInB(QStringLiteral("select n from t where id = 1 for update wait 3"));
+    database->clock().advance(std::chrono::seconds(2));
+    EXPECT_EQ(timingOut.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    database->clock().advance(std::chrono::seconds(2));
+    EXPECT_EQ(errorCodeOf(timingOut), 30006);
+    EXPECT_FALSE(other->inTransaction());
+
+    std::future<void> served = startWaitingInB(QStringLiteral("select n from t where id = 1 for update wait 3"));
+    connection->commit();
+    EXPECT_EQ(errorCodeOf(served), 0);
+    EXPECT_EQ(codeInB(QStringLiteral("update t set n = 12 where id = 1")), 0) << "B holds the row now";
+    EXPECT_EQ(errorOf(QStringLiteral("select * from t where id = 1 for update nowait")).code(), 54);
+    other->commit();
+}
+
+TEST_F(EmulatorSessionIsolationTest, DdlOnATableAnotherTransactionHoldsFailsAtOnce)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    EXPECT_EQ(codeInB(QStringLiteral("alter table t add (m number)")), 54);
+    EXPECT_EQ(codeInB(QStringLiteral("truncate table t")), 54);
+    EXPECT_EQ(codeInB(QStringLiteral("drop table t")), 54);
+    EXPECT_EQ(codeInB(QStringLiteral("truncate table u")), 0);
+    connection->commit();
+    EXPECT_EQ(codeInB(QStringLiteral("alter table t add (m number)")), 0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, AnAutonomousTransactionCommitsOnlyItsOwnWork)
+{
+    exec(QStringLiteral("create procedure note_it(v number) as pragma autonomous_transaction; "
+                        "begin insert into u values (v); commit; end;"));
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    exec(QStringLiteral("savepoint before_call"));
+    exec(QStringLiteral("update t set n = 21 where id = 2"));
+    exec(QStringLiteral("begin note_it(7); end;"));
+    EXPECT_EQ(valueOn(other.get(), QStringLiteral("select count(*) from u")), 1.0) << "its commit is seen at once";
+    EXPECT_EQ(sumIn(other.get()), 30.0) << "the caller's work stays its own";
+    exec(QStringLiteral("rollback to before_call"));
+    EXPECT_EQ(sumIn(connection.get()), 31.0) << "the caller's savepoint survives the call";
+    connection->rollback();
+    EXPECT_EQ(sumIn(connection.get()), 30.0);
+    EXPECT_EQ(valueOn(connection.get(), QStringLiteral("select count(*) from u")), 1.0);
+}
+
+TEST_F(EmulatorSessionIsolationTest, ASavedCopyHoldsTheCommittedRowsAndOpensWithThem)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("saved.sqlite"));
+    database->saveCopy(path);
+    EXPECT_EQ(sumIn(connection.get()), 31.0) << "the open work stays open";
+    const auto saved = EmulatorDatabase::openFile(path);
+    EXPECT_EQ(selectSqliteValue(saved->handle(), QStringLiteral("SELECT sum(n) FROM \"SCOTT.T\"")).toDouble(), 30.0);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "platform/oracle/emulator/database/DatabaseClock.h"
+
+#include <QDeadlineTimer>
+#include <QWaitCondition>
+#include <algorithm>
+
+namespace {
+
+// How often a wait reads a stopped clock again.
+constexpr qint64 StoppedClockPollMs = 2;
+
+} // namespace
+
+DatabaseClock::DatabaseClock()
+{
+    m_started.start();
+}
+
+DatabaseClock::Milliseconds DatabaseClock::now() const
+{
+    return Milliseconds(m_stopped ? m_stoppedAt.load() : m_started.elapsed());
+}
+
+void DatabaseClock::stop()
+{
+    m_stoppedAt = now().count();
+    m_stopped = true;
+}
+
+void DatabaseClock::advance(Milliseconds by)
+{
+    m_stoppedAt += by.count();
+}
+
+bool DatabaseClock::waitUntil(QWaitCondition &condition, QMutex &mutex, Milliseconds deadline) const
+{
+    const qint64 remaining = (deadline - now()).count();
+    if (remaining <= 0)
+        return false;
+    condition.wait(&mutex, QDeadlineTimer(m_stopped ? std::min(remaining, StoppedClockPollMs) : remaining));
+    return now() < deadline;
+}

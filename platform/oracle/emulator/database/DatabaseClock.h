@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <atomic>
+#include <chrono>
+
+class QWaitCondition;
+
+// The time the database's timed waits read (WAIT n on a lock, sleeps): the system's steady clock, or,
+// once stopped, one that moves only when a test advances it, so that tests end waits without sleeping.
+class DatabaseClock
+{
+public:
+    using Milliseconds = std::chrono::milliseconds;
+
+    DatabaseClock();
+    DatabaseClock(const DatabaseClock &) = delete;
+    DatabaseClock &operator=(const DatabaseClock &) = delete;
+
+    // Time since the database opened; never goes back.
+    Milliseconds now() const;
+    // From now on the clock stands still but for advance().
+    void stop();
+    void advance(Milliseconds by);
+
+    // Waits on `condition` (`mutex` locked) until it is woken or the clock reaches `deadline`; false
+    // when the deadline passed. A stopped clock is read again every few milliseconds of the wait, so
+    // that an advance ends it.
+    bool waitUntil(QWaitCondition &condition, QMutex &mutex, Milliseconds deadline) const;
+
+private:
+    QElapsedTimer m_started;
+    std::atomic<bool> m_stopped = false;
+    std::atomic<qint64> m_stoppedAt = 0; // ms, while stopped
+};
