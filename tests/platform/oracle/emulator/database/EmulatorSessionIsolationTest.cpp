@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <future>
 
 namespace {
@@ -197,6 +198,28 @@ TEST_F(EmulatorSessionIsolationTest, AWaitForASessionOfTheSameThreadRaisesDeadlo
         EXPECT_EQ(error.code(), 60);
     }
     EXPECT_EQ(sumIn(other.get()), 30.0);
+}
+
+// The program runs statements on pooled threads: the thread that served the holder may serve the waiter next.
+TEST_F(EmulatorSessionIsolationTest, AWaitOnAPooledThreadThatServedTheHolderWaits)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::promise<void> held;
+    pool.start([&] {
+        exec(QStringLiteral("update t set n = 11 where id = 1"));
+        held.set_value();
+    });
+    held.get_future().wait();
+    std::promise<int> served;
+    std::future<int> waiting = served.get_future();
+    pool.start([&] { served.set_value(codeInB(QStringLiteral("update t set n = n + 1 where id = 1"))); });
+    while (database->lockWaits().isEmpty() && waiting.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QThread::yieldCurrentThread();
+    connection->commit();
+    EXPECT_EQ(waiting.get(), 0);
+    other->commit();
+    EXPECT_EQ(sumIn(connection.get()), 32.0);
 }
 
 TEST_F(EmulatorSessionIsolationTest, BreakEndsAWait)
