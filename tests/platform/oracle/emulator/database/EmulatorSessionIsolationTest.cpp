@@ -248,6 +248,8 @@ TEST_F(EmulatorSessionIsolationTest, LockedRowsRefuseNoWaitLocksAndLeaveOtherRow
         {"select a.n from t a join t b on b.id = a.id + 1 for update of a.n", "select * from t where id = 2 for update nowait", 0},
         {"select a.n from t a join t b on b.id = a.id + 1 for update of a.n", "select * from t where id = 1 for update nowait", 54},
         {"lock table t in row exclusive mode", "select * from t where id = 2 for update nowait", 54},
+        {"declare cursor c is select id from t where id = 1 for update; begin for r in c loop null; end loop; end;",
+         "update t set n = 0 where id = 1", 60},
         {"update t set n = 11 where id = 1", "select * from t for update nowait", 54},
         {"update t set n = 11 where id = 1", "lock table u in exclusive mode nowait", 0},
         {"select * from t where id = 1 for update", "select * from t for update skip locked", 3001},
