@@ -68,7 +68,7 @@ TEST_F(IdentifierResolverTest, TellsWhatAWordNamesOnDemo)
         {"emp(1)", wjUnknown, "", "", ""},
         {"...", wjUnknown, "", "", ""},
         {"connect", wjRole, "", "CONNECT", ""},
-        {"dba", wjUnknown, "", "", ""}, // a role of the database the session has not enabled
+        {"resource", wjUnknown, "", "", ""}, // a role of the database the session has not enabled
         {"select e.salary<|> from employees e", wjQueryAlias, "", "EMPLOYEES", ""},
         {"declare\n  v_total number;\nbegin\n  v_total<|> := 1;\nend;", wjVarSimpleVariable, "", "", ""},
         {"create or replace package body emp_pkg as\n"

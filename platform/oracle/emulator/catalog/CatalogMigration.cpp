@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
+#include "platform/oracle/emulator/catalog/SystemPrivileges.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QList>
@@ -29,10 +30,50 @@ void saltPasswords(sqlite3 *db)
                                   "WHERE USERNAME IN ('SYS', 'SYSTEM')"));
 }
 
+// Version 3: accounts (authentication, last logon, quotas), roles that can be made and identified,
+// system, role and column grants, directories, libraries and database links. Oracle's roles CONNECT,
+// RESOURCE and DBA hold their privileges, and every user but the administrators gets CONNECT, as the
+// users of a file made before could all log on.
+void addSecurityCatalog(sqlite3 *db)
+{
+    for (const char *statement : {
+             "ALTER TABLE emu_users ADD COLUMN AUTHENTICATION_TYPE VARCHAR2(8) NOT NULL DEFAULT 'PASSWORD'",
+             "ALTER TABLE emu_users ADD COLUMN LAST_LOGIN DATE",
+             "ALTER TABLE emu_role_privs ADD COLUMN ADMIN_OPTION VARCHAR2(3) NOT NULL DEFAULT 'NO'",
+             "ALTER TABLE emu_role_privs ADD COLUMN DEFAULT_ROLE VARCHAR2(3) NOT NULL DEFAULT 'YES'",
+             "CREATE TABLE emu_roles (ROLE VARCHAR2(128) PRIMARY KEY, AUTHENTICATION_TYPE VARCHAR2(11) NOT NULL DEFAULT 'NONE', "
+             "PASSWORD_HASH VARCHAR2(128))",
+             "CREATE TABLE emu_sys_privs (GRANTEE VARCHAR2(128), PRIVILEGE VARCHAR2(40), ADMIN_OPTION VARCHAR2(3) NOT NULL DEFAULT 'NO', "
+             "PRIMARY KEY (GRANTEE, PRIVILEGE))",
+             "CREATE TABLE emu_col_privs (GRANTEE VARCHAR2(128), OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), "
+             "COLUMN_NAME VARCHAR2(128), GRANTOR VARCHAR2(128), PRIVILEGE VARCHAR2(40), GRANTABLE VARCHAR2(3), "
+             "PRIMARY KEY (GRANTEE, OWNER, TABLE_NAME, COLUMN_NAME, PRIVILEGE))",
+             "CREATE TABLE emu_ts_quotas (USERNAME VARCHAR2(128), TABLESPACE_NAME VARCHAR2(30), MAX_BYTES NUMBER, "
+             "PRIMARY KEY (USERNAME, TABLESPACE_NAME))",
+             "CREATE TABLE emu_directories (DIRECTORY_NAME VARCHAR2(128) PRIMARY KEY, DIRECTORY_PATH VARCHAR2(4000))",
+             "CREATE TABLE emu_libraries (OWNER VARCHAR2(128), LIBRARY_NAME VARCHAR2(128), FILE_SPEC VARCHAR2(2000), "
+             "PRIMARY KEY (OWNER, LIBRARY_NAME))",
+             "CREATE TABLE emu_db_links (OWNER VARCHAR2(128), DB_LINK VARCHAR2(128), USERNAME VARCHAR2(128), HOST VARCHAR2(2000), "
+             "SHARED VARCHAR2(3) NOT NULL DEFAULT 'NO', CREATED DATE, PRIMARY KEY (OWNER, DB_LINK))",
+             "INSERT INTO emu_roles (ROLE) VALUES ('CONNECT'), ('RESOURCE'), ('DBA')",
+             "INSERT INTO emu_sys_privs VALUES ('CONNECT', 'CREATE SESSION', 'NO'), ('RESOURCE', 'CREATE TABLE', 'NO'), "
+             "('RESOURCE', 'CREATE SEQUENCE', 'NO'), ('RESOURCE', 'CREATE PROCEDURE', 'NO'), ('RESOURCE', 'CREATE TRIGGER', 'NO'), "
+             "('RESOURCE', 'CREATE TYPE', 'NO'), ('RESOURCE', 'CREATE CLUSTER', 'NO'), ('RESOURCE', 'CREATE OPERATOR', 'NO'), "
+             "('RESOURCE', 'CREATE INDEXTYPE', 'NO')",
+             "INSERT OR IGNORE INTO emu_role_privs (GRANTEE, GRANTED_ROLE) SELECT USERNAME, 'CONNECT' FROM emu_users "
+             "WHERE USERNAME NOT IN ('SYS', 'SYSTEM')"})
+        execSqlite(db, QString::fromLatin1(statement));
+    SqliteStatement dbaPrivileges(db, QStringLiteral("INSERT INTO emu_sys_privs VALUES ('DBA', ?, 'YES')"));
+    for (const SystemPrivilege &privilege : systemPrivileges()) {
+        dbaPrivileges.bindAll({QString::fromLatin1(privilege.name)}).run();
+        dbaPrivileges.reset();
+    }
+}
+
 // The step that upgrades version n is migrationSteps()[n - 1].
 const QList<std::function<void(sqlite3 *)>> &migrationSteps()
 {
-    static const QList<std::function<void(sqlite3 *)>> list{saltPasswords};
+    static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog};
     return list;
 }
 

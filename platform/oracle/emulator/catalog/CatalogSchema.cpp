@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
 
 #include "platform/oracle/emulator/catalog/DisabledConstraints.h"
+#include "platform/oracle/emulator/catalog/SecurityViews.h"
 #include "platform/oracle/emulator/catalog/SupplementaryViews.h"
 
 namespace {
@@ -185,13 +186,6 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("ORACLE_MAINTAINED")},
          QStringLiteral("SELECT USERNAME, USER_ID, CREATED, 'NO', CASE WHEN USERNAME IN ('SYS', 'SYSTEM') THEN 'Y' ELSE 'N' END "
                         "FROM emu_users")},
-        {QStringLiteral("DB_LINKS"), QStringLiteral("OWNER"),
-         {QStringLiteral("OWNER"), QStringLiteral("DB_LINK"), QStringLiteral("USERNAME"), QStringLiteral("HOST"), QStringLiteral("CREATED")},
-         QStringLiteral("SELECT NULL, NULL, NULL, NULL, NULL WHERE 0")},
-        {QStringLiteral("DIRECTORIES"), QString(),
-         {QStringLiteral("OWNER"), QStringLiteral("DIRECTORY_NAME"), QStringLiteral("DIRECTORY_PATH"),
-          QStringLiteral("ORIGIN_CON_ID")},
-         QStringLiteral("SELECT NULL, NULL, NULL, NULL WHERE 0")},
     };
 }
 
@@ -200,31 +194,12 @@ QStringList singleViews()
 {
     return {
         QStringLiteral("CREATE TEMP VIEW \"SYS.DUAL\" AS SELECT 'X' AS DUMMY"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_USERS\" AS SELECT USERNAME, USER_ID, NULL AS PASSWORD, ACCOUNT_STATUS, "
-                       "LOCK_DATE, EXPIRY_DATE, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, CREATED, PROFILE FROM emu_users"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.USER_USERS\" AS SELECT USERNAME, USER_ID, ACCOUNT_STATUS, LOCK_DATE, EXPIRY_DATE, "
-                       "DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, CREATED FROM emu_users WHERE USERNAME = ORA_USER()"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_ROLES\" AS SELECT ROLE, 'NO' AS PASSWORD_REQUIRED, 'NONE' AS AUTHENTICATION_TYPE "
-                       "FROM (SELECT 'CONNECT' AS ROLE UNION ALL SELECT 'RESOURCE' UNION ALL SELECT 'DBA')"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.USER_ROLE_PRIVS\" AS SELECT ORA_USER() AS USERNAME, ROLE AS GRANTED_ROLE, "
-                       "'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM \"SYS.DBA_ROLES\" WHERE ROLE <> 'DBA'"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.SESSION_PRIVS\" AS SELECT 'CREATE SESSION' AS PRIVILEGE UNION ALL "
-                       "SELECT 'CREATE TABLE' UNION ALL SELECT 'CREATE VIEW' UNION ALL SELECT 'CREATE SEQUENCE' UNION ALL "
-                       "SELECT 'CREATE PROCEDURE' UNION ALL SELECT 'CREATE SYNONYM' UNION ALL SELECT 'CREATE TRIGGER'"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_TABLESPACES\" AS SELECT TABLESPACE_NAME, 8192 AS BLOCK_SIZE, "
                        "65536 AS INITIAL_EXTENT, NULL AS NEXT_EXTENT, 1 AS MIN_EXTENTS, 2147483645 AS MAX_EXTENTS, "
                        "NULL AS PCT_INCREASE, 'ONLINE' AS STATUS, CONTENTS FROM (SELECT 'SYSTEM' AS TABLESPACE_NAME, "
                        "'PERMANENT' AS CONTENTS UNION ALL SELECT 'SYSAUX', 'PERMANENT' UNION ALL SELECT 'UNDOTBS1', 'UNDO' "
                        "UNION ALL SELECT 'TEMP', 'TEMPORARY' UNION ALL SELECT 'USERS', 'PERMANENT')"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.USER_TABLESPACES\" AS SELECT * FROM \"SYS.DBA_TABLESPACES\""),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.SYSTEM_PRIVILEGE_MAP\" AS SELECT PRIVILEGE, NAME, 0 AS PROPERTY FROM "
-                       "(SELECT -5 AS PRIVILEGE, 'CREATE SESSION' AS NAME UNION ALL SELECT -6, 'ALTER SESSION' "
-                       "UNION ALL SELECT -15, 'UNLIMITED TABLESPACE' UNION ALL SELECT -40, 'CREATE TABLE' "
-                       "UNION ALL SELECT -41, 'CREATE ANY TABLE' UNION ALL SELECT -47, 'SELECT ANY TABLE' "
-                       "UNION ALL SELECT -80, 'CREATE SYNONYM' UNION ALL SELECT -90, 'CREATE VIEW' "
-                       "UNION ALL SELECT -105, 'CREATE SEQUENCE' UNION ALL SELECT -140, 'CREATE PROCEDURE' "
-                       "UNION ALL SELECT -151, 'CREATE TRIGGER' UNION ALL SELECT -180, 'CREATE TYPE' "
-                       "UNION ALL SELECT -238, 'DEBUG CONNECT SESSION' UNION ALL SELECT -239, 'DEBUG ANY PROCEDURE')"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.ALL_TAB_COLS\" AS SELECT * FROM \"SYS.ALL_TAB_COLUMNS\""),
         QStringLiteral("CREATE TEMP VIEW \"SYS.USER_TAB_COLS\" AS SELECT * FROM \"SYS.USER_TAB_COLUMNS\""),
         QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_TAB_COLS\" AS SELECT * FROM \"SYS.DBA_TAB_COLUMNS\""),
@@ -341,7 +316,7 @@ QStringList viewStatements()
                        "USERNAME VARCHAR2(128), SCHEMANAME VARCHAR2(128), STATUS VARCHAR2(8), OSUSER VARCHAR2(128), "
                        "MACHINE VARCHAR2(64), TERMINAL VARCHAR2(30), PROGRAM VARCHAR2(48), MODULE VARCHAR2(64), "
                        "ACTION VARCHAR2(64), CLIENT_INFO VARCHAR2(64), LOGON_TIME DATE)"));
-    QStringList singleViewNames;
+    QStringList singleViewNames = SecurityViews::publicNames();
     for (const QString &statement : singleViews())
         singleViewNames.append(statement.section(u'"', 1, 1).section(u'.', 1));
     for (const DictionaryView &view : dictionaryViews()) {
@@ -357,7 +332,7 @@ QStringList viewStatements()
         statements.append(QStringLiteral("CREATE TEMP VIEW \"SYS.USER_%1\" AS SELECT %2 FROM %3 WHERE \"%4\" = ORA_USER()")
                               .arg(view.name, columnList(userColumns), all, view.ownerColumn));
     }
-    statements += singleViews() + SupplementaryViews::viewStatements();
+    statements += singleViews() + SupplementaryViews::viewStatements() + SecurityViews::viewStatements();
     return statements;
 }
 
@@ -371,7 +346,7 @@ QStringList publicViewNames()
     }
     for (const QString &statement : singleViews())
         names.append(statement.section(u'"', 1, 1).section(u'.', 1));
-    names += SupplementaryViews::publicNames();
+    names += SupplementaryViews::publicNames() + SecurityViews::publicNames();
     return names;
 }
 

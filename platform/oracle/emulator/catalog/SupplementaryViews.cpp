@@ -99,52 +99,6 @@ QStringList schedulerViews()
     };
 }
 
-// Privileges: object grants as GRANT made them; the system privileges and roles every Demo user has.
-QStringList privilegeViews()
-{
-    const QString sysPrivileges = QStringLiteral(
-        "SELECT U.USERNAME AS GRANTEE, P.PRIVILEGE, 'NO' AS ADMIN_OPTION FROM emu_users U, (SELECT 'CREATE SESSION' AS PRIVILEGE "
-        "UNION ALL SELECT 'UNLIMITED TABLESPACE') P WHERE U.USERNAME NOT IN ('SYS', 'SYSTEM')");
-    const QString rolePrivileges = QStringLiteral(
-        "SELECT U.USERNAME AS GRANTEE, R.ROLE AS GRANTED_ROLE, 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM emu_users U, "
-        "(SELECT 'CONNECT' AS ROLE UNION ALL SELECT 'RESOURCE') R WHERE U.USERNAME NOT IN ('SYS', 'SYSTEM')");
-    const QString tabPrivs = QStringLiteral(
-        "SELECT GRANTEE, OWNER, TABLE_NAME, GRANTOR, PRIVILEGE, GRANTABLE, 'NO' AS HIERARCHY FROM emu_tab_privs");
-    return {
-        view("DBA_TAB_PRIVS", tabPrivs),
-        // Grants the user made, received, or that PUBLIC received.
-        view("ALL_TAB_PRIVS", QStringLiteral("SELECT GRANTOR, GRANTEE, OWNER AS TABLE_SCHEMA, TABLE_NAME, PRIVILEGE, GRANTABLE, "
-                                             "'NO' AS HIERARCHY FROM emu_tab_privs WHERE ORA_USER() IN (GRANTOR, GRANTEE, OWNER) "
-                                             "OR GRANTEE = 'PUBLIC'")),
-        view("USER_TAB_PRIVS", tabPrivs + QStringLiteral(" WHERE ORA_USER() IN (GRANTOR, GRANTEE, OWNER)")),
-        view("ALL_TAB_PRIVS_MADE", tabPrivs + QStringLiteral(" WHERE ORA_USER() IN (GRANTOR, OWNER)")),
-        view("ALL_TAB_PRIVS_RECD", tabPrivs + QStringLiteral(" WHERE GRANTEE IN (ORA_USER(), 'PUBLIC')")),
-        view("DBA_SYS_PRIVS", sysPrivileges),
-        view("USER_SYS_PRIVS", QStringLiteral("SELECT GRANTEE AS USERNAME, PRIVILEGE, ADMIN_OPTION FROM (%1) WHERE GRANTEE = ORA_USER()")
-                                   .arg(sysPrivileges)),
-        view("DBA_ROLE_PRIVS", rolePrivileges),
-        view("SESSION_ROLES", QStringLiteral("SELECT 'CONNECT' AS ROLE UNION ALL SELECT 'RESOURCE'")),
-        view("ROLE_TAB_PRIVS", QStringLiteral("SELECT GRANTEE AS ROLE, OWNER, TABLE_NAME, NULL AS COLUMN_NAME, PRIVILEGE, GRANTABLE "
-                                              "FROM emu_tab_privs WHERE GRANTEE IN (SELECT ROLE FROM \"SYS.DBA_ROLES\")")),
-        view("ROLE_SYS_PRIVS", QStringLiteral("SELECT 'CONNECT' AS ROLE, 'CREATE SESSION' AS PRIVILEGE, 'NO' AS ADMIN_OPTION "
-                                              "UNION ALL SELECT 'RESOURCE', PRIVILEGE, 'NO' FROM (SELECT 'CREATE TABLE' AS PRIVILEGE "
-                                              "UNION ALL SELECT 'CREATE SEQUENCE' UNION ALL SELECT 'CREATE PROCEDURE' "
-                                              "UNION ALL SELECT 'CREATE TRIGGER' UNION ALL SELECT 'CREATE TYPE')")),
-        view("ROLE_ROLE_PRIVS", QStringLiteral("SELECT NULL AS ROLE, NULL AS GRANTED_ROLE, NULL AS ADMIN_OPTION WHERE 0")),
-        view("DBA_TS_QUOTAS", QStringLiteral("SELECT 'USERS' AS TABLESPACE_NAME, USERNAME, 0 AS BYTES, -1 AS MAX_BYTES, 0 AS BLOCKS, "
-                                             "-1 AS MAX_BLOCKS, 'NO' AS DROPPED FROM emu_users WHERE USERNAME NOT IN ('SYS', 'SYSTEM')")),
-        view("USER_TS_QUOTAS", QStringLiteral("SELECT TABLESPACE_NAME, BYTES, MAX_BYTES, BLOCKS, MAX_BLOCKS, DROPPED "
-                                              "FROM \"SYS.DBA_TS_QUOTAS\" WHERE USERNAME = ORA_USER()")),
-        view("DBA_PROFILES", QStringLiteral("SELECT 'DEFAULT' AS PROFILE, RESOURCE_NAME, RESOURCE_TYPE, \"LIMIT\", 'NO' AS COMMON "
-                                            "FROM (SELECT 'SESSIONS_PER_USER' AS RESOURCE_NAME, 'KERNEL' AS RESOURCE_TYPE, "
-                                            "'UNLIMITED' AS \"LIMIT\" UNION ALL SELECT 'CONNECT_TIME', 'KERNEL', 'UNLIMITED' "
-                                            "UNION ALL SELECT 'IDLE_TIME', 'KERNEL', 'UNLIMITED' "
-                                            "UNION ALL SELECT 'FAILED_LOGIN_ATTEMPTS', 'PASSWORD', '10' "
-                                            "UNION ALL SELECT 'PASSWORD_LIFE_TIME', 'PASSWORD', '180' "
-                                            "UNION ALL SELECT 'PASSWORD_LOCK_TIME', 'PASSWORD', '1')")),
-    };
-}
-
 // The instance as the Demo session sees it: one process per session, one thread, its parameters.
 QStringList instanceViews()
 {
@@ -160,6 +114,8 @@ QStringList instanceViews()
         view("V$PARAMETER", QStringLiteral("SELECT ROW_NUMBER() OVER () AS \"NUM\", NAME, TYPE, VALUE, VALUE AS DISPLAY_VALUE, "
                                            "'TRUE' AS ISDEFAULT, 'FALSE' AS ISSES_MODIFIABLE, 'IMMEDIATE' AS ISSYS_MODIFIABLE, "
                                            "DESCRIPTION FROM emu_parameters")),
+        // The name the dictionary's own views read it by.
+        view("V_$PARAMETER", QStringLiteral("SELECT * FROM \"SYS.V$PARAMETER\"")),
         view("V$SGA", QStringLiteral("SELECT NAME, VALUE FROM emu_sga")),
         emptyView("DBA_HIST_ACTIVE_SESS_HISTORY", "SNAP_ID DBID INSTANCE_NUMBER SAMPLE_ID SAMPLE_TIME SESSION_ID SESSION_SERIAL# "
                                                   "SESSION_TYPE USER_ID SQL_ID EVENT WAIT_CLASS WAIT_TIME TIME_WAITED PROGRAM MODULE"),
@@ -196,7 +152,8 @@ QStringList tableStatements()
                        "('open_cursors', 3, '300', 'max # cursors per session'), ('processes', 3, '300', 'user processes'), "
                        "('sessions', 3, '472', 'user and system sessions'), ('nls_language', 2, 'AMERICAN', 'NLS language name'), "
                        "('nls_territory', 2, 'AMERICA', 'NLS territory name'), ('optimizer_mode', 2, 'ALL_ROWS', 'optimizer mode'), "
-                       "('undo_tablespace', 2, 'UNDOTBS1', 'use/switch undo tablespace')"),
+                       "('undo_tablespace', 2, 'UNDOTBS1', 'use/switch undo tablespace'), "
+                       "('global_names', 1, 'FALSE', 'enforce that database links have same name as remote database')"),
         QStringLiteral("CREATE TEMP TABLE emu_sga (NAME VARCHAR2(20), VALUE NUMBER)"),
         QStringLiteral("INSERT INTO emu_sga VALUES ('Fixed Size', 8905176), ('Variable Size', 520093696), "
                        "('Database Buffers', 1073741824), ('Redo Buffers', 7872512)"),
@@ -211,7 +168,7 @@ QStringList tableStatements()
 
 QStringList viewStatements()
 {
-    return featureViews() + schedulerViews() + privilegeViews() + instanceViews();
+    return featureViews() + schedulerViews() + instanceViews();
 }
 
 QStringList publicNames()

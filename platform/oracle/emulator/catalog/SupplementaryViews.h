@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-// The dictionary beyond the object catalog: privileges, storage and feature views that the Demo
+// The dictionary beyond the object catalog: storage and feature views that the Demo
 // database has nothing in (materialized views, queues, clusters, partitions, the recycle bin, jobs),
 // the scheduler's defaults and the instance's V$ views. Made with the other dictionary views.
 namespace SupplementaryViews {

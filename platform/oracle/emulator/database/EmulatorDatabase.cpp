@@ -94,6 +94,7 @@ EmulatorDatabase::EmulatorDatabase(sqlite3 *db, bool isNew)
     : m_db(db)
     , m_isNew(isNew)
     , m_triggers(db)
+    , m_accessRights(db)
 {
 }
 
@@ -171,6 +172,7 @@ void EmulatorDatabase::createUser(const QString &name, const QString &password, 
         throw OracleError::fromCode(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(name));
     execSqlite(m_db, QStringLiteral("INSERT INTO emu_users (USERNAME, PASSWORD_HASH, CREATED) VALUES (?, ?, ?)"),
                {name.toUpper(), PasswordHash::make(password, workFactor), now()});
+    grantRole(name, QStringLiteral("CONNECT"));
 }
 
 bool EmulatorDatabase::userExists(const QString &name) const
@@ -179,15 +181,25 @@ bool EmulatorDatabase::userExists(const QString &name) const
     return selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM emu_users WHERE USERNAME = ?"), {name.toUpper()}).isValid();
 }
 
-void EmulatorDatabase::checkLogon(const QString &name, const QString &password) const
+void EmulatorDatabase::checkLogon(const QString &name, const QString &password, const QString &newPassword)
 {
-    const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
+    const Lock lock(*this, m_activeSession);
+    const QString userName = name.toUpper();
     SqliteStatement user(m_db, QStringLiteral("SELECT PASSWORD_HASH, ACCOUNT_STATUS FROM emu_users WHERE USERNAME = ?"));
-    user.bind(1, name.toUpper());
+    user.bind(1, userName);
     if (!user.next() || !PasswordHash::matches(user.value(0).toString(), name, password))
         throw OracleError::fromCode(1017, QStringLiteral("invalid username/password; logon denied"));
-    if (user.value(1).toString().contains(QLatin1StringView("LOCKED")))
+    const QString status = user.value(1).toString();
+    user.reset();
+    if (status.contains(QLatin1StringView("LOCKED")))
         throw OracleError::fromCode(28000, QStringLiteral("The account is locked."));
+    if (!m_accessRights.hasSystemPrivilege(userName, QStringLiteral("CREATE SESSION")))
+        throw OracleError::fromCode(1045, QStringLiteral("user %1 lacks CREATE SESSION privilege; logon denied").arg(userName));
+    if (!newPassword.isEmpty())
+        setPassword(userName, newPassword);
+    else if (status.contains(QLatin1StringView("EXPIRED")))
+        throw OracleError::fromCode(28001, QStringLiteral("the password has expired"));
+    execSqlite(m_db, QStringLiteral("UPDATE emu_users SET LAST_LOGIN = ? WHERE USERNAME = ?"), {now(), userName});
 }
 
 void EmulatorDatabase::setPassword(const QString &name, const QString &password)
@@ -197,22 +209,27 @@ void EmulatorDatabase::setPassword(const QString &name, const QString &password)
     // The user's work factor stays (a test's user stays quick to log on); one without a hash gets the default.
     const int workFactor = PasswordHash::workFactorOf(
         selectSqliteValue(m_db, QStringLiteral("SELECT PASSWORD_HASH FROM emu_users WHERE USERNAME = ?"), {user}).toString());
-    execSqlite(m_db, QStringLiteral("UPDATE emu_users SET PASSWORD_HASH = ? WHERE USERNAME = ?"),
+    execSqlite(m_db, QStringLiteral("UPDATE emu_users SET PASSWORD_HASH = ?, EXPIRY_DATE = NULL, ACCOUNT_STATUS = "
+                                    "CASE WHEN ACCOUNT_STATUS LIKE '%LOCKED' THEN 'LOCKED' ELSE 'OPEN' END WHERE USERNAME = ?"),
                {PasswordHash::make(password, workFactor > 0 ? workFactor : PasswordHash::DefaultWorkFactor), user});
 }
 
 void EmulatorDatabase::grantRole(const QString &user, const QString &role)
 {
     const Lock lock(*this, m_activeSession);
-    execSqlite(m_db, QStringLiteral("INSERT OR IGNORE INTO emu_role_privs VALUES (?, ?)"), {user.toUpper(), role});
+    execSqlite(m_db, QStringLiteral("INSERT OR IGNORE INTO emu_role_privs (GRANTEE, GRANTED_ROLE) VALUES (?, ?)"), {user.toUpper(), role});
+    m_accessRights.invalidate();
 }
 
 bool EmulatorDatabase::holdsRole(const QString &user, const QString &role) const
 {
     const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
-    return selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM emu_role_privs WHERE GRANTEE = ? AND GRANTED_ROLE = ?"),
-                             {user.toUpper(), role})
-        .isValid();
+    return m_accessRights.holdsRole(user.toUpper(), role);
+}
+
+bool EmulatorDatabase::currentUserHoldsRole(const QString &role) const
+{
+    return m_activeSession && m_accessRights.holdsRole(m_activeSession->user(), role);
 }
 
 qint64 EmulatorDatabase::userId(const QString &name) const
@@ -368,7 +385,23 @@ RewriteContext EmulatorDatabase::rewriteContext(const QString &schema) const
 {
     RewriteContext context;
     context.currentSchema = schema;
-    context.resolveTable = [this, schema](const QString &owner, const QString &name) { return resolveTable(schema, owner, name); };
+    // What the logged-on user may not reach is not there for him, as on a server.
+    context.resolveTable = [this, schema](const QString &owner, const QString &name) {
+        std::optional<QualifiedName> table = resolveTable(schema, owner, name);
+        if (table && m_activeSession && !m_accessRights.canReach(m_activeSession->user(), *table))
+            throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"));
+        return table;
+    };
+    // There is no remote database: a link that exists cannot be resolved, one that does not is unknown.
+    context.reachLink = [this](const QString &link) {
+        const QString user = m_activeSession ? m_activeSession->user() : QString();
+        if (selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM emu_db_links WHERE OWNER IN (?1, 'PUBLIC') "
+                                                   "AND (DB_LINK = ?2 OR DB_LINK LIKE ?2 || '.%')"),
+                              {user, link.toUpper()})
+                .isValid())
+            throw OracleError::fromCode(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        throw OracleError::fromCode(2019, QStringLiteral("connection description for remote database not found"));
+    };
     context.isFunction = [this](const QString &name) {
         const auto it = m_routines.constFind(name);
         return (it != m_routines.cend() && it->isFunction) || name == u"DBMS_TRANSACTION__LOCAL_TRANSACTION_ID";

@@ -6,6 +6,7 @@
 // root (EmulatorAssembly.cpp) installs as a database opens. Includes catalog/ and below.
 
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
+#include "platform/oracle/emulator/database/AccessRights.h"
 #include "platform/oracle/emulator/database/DatabaseClock.h"
 #include "platform/oracle/emulator/database/LockWait.h"
 #include "platform/oracle/emulator/database/ParkedTransactions.h"
@@ -78,15 +79,22 @@ public:
     // Whether the file was created by this open (so that its content is still to be made).
     bool isNew() const { return m_isNew; }
 
-    // The password is kept as a salted slow hash made with `workFactor` (PasswordHash).
+    // A user who may log on (CONNECT), as the Demo's and the tests' users are; the password is kept as a
+    // salted slow hash made with `workFactor` (PasswordHash).
     void createUser(const QString &name, const QString &password, int workFactor = PasswordHash::DefaultWorkFactor);
     bool userExists(const QString &name) const;
-    // Raises ORA-01017 when the user is unknown or the password wrong, ORA-28000 when locked.
-    void checkLogon(const QString &name, const QString &password) const;
+    // Raises ORA-01017 when the user is unknown or the password wrong, ORA-28000 when locked, ORA-01045
+    // without CREATE SESSION and ORA-28001 when the password expired, unless `newPassword` replaces
+    // it. Notes the logon's time.
+    void checkLogon(const QString &name, const QString &password, const QString &newPassword = {});
+    // A new password, which ends an expired one.
     void setPassword(const QString &name, const QString &password);
-    // Roles: DBA is the one asked for, by the statements that need a system privilege.
+    // Roles: DBA is the one asked for, by the statements that need a system privilege; a role held
+    // through another role counts.
     void grantRole(const QString &user, const QString &role);
     bool holdsRole(const QString &user, const QString &role) const;
+    // What each user's grants reach; DDL invalidates it.
+    AccessRights &accessRights() { return m_accessRights; }
 
     // `name` is "PROCEDURE", "FUNCTION" or "PACKAGE.ROUTINE"; functions can then be called in SQL too.
     void registerRoutine(const QString &name, const EmulatedRoutine &routine);
@@ -196,6 +204,7 @@ public:
     QVariant localTransactionId() const override;
     QVariant userEnvironment(const QString &parameter) const override;
     qint64 sessionCallCount(qint64 sid) const override;
+    bool currentUserHoldsRole(const QString &role) const override;
     void countCall(int sessionId);
 
 private:
@@ -249,6 +258,7 @@ private:
     ScriptedResponses m_responses;
     StatementJournal m_journal;
     TriggerCatalog m_triggers;
+    mutable AccessRights m_accessRights;
     mutable QMutex m_callCountMutex;
     QHash<qint64, qint64> m_callCounts; // by SID
     QString m_transactionId;

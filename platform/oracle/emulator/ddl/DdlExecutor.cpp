@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/PlsqlEngine.h"
+#include "platform/oracle/emulator/ddl/AccountDdl.h"
 #include "platform/oracle/emulator/ddl/AlterTable.h"
 #include "platform/oracle/emulator/ddl/CatalogSync.h"
 #include "platform/oracle/emulator/ddl/CreateTable.h"
@@ -13,6 +14,7 @@
 #include "platform/oracle/emulator/ddl/IdentityColumn.h"
 #include "platform/oracle/emulator/ddl/MaintenanceDdl.h"
 #include "platform/oracle/emulator/ddl/ProgramUnitCheck.h"
+#include "platform/oracle/emulator/ddl/ServerObjectDdl.h"
 #include "platform/oracle/emulator/ddl/ViewCompiler.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/ReadableStatement.h"
@@ -23,19 +25,9 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <optional>
 #include <sqlite3.h>
-
-namespace {
-
-QString now()
-{
-    return storedDateText(QDateTime::currentDateTime());
-}
-
-} // namespace
 
 QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, int &pos)
 {
@@ -53,11 +45,6 @@ QualifiedName readName(const EmulatorSession &session, const SqlTokens &tokens, 
 }
 
 namespace {
-
-bool wordAt(const SqlTokens &tokens, int pos, const char *word)
-{
-    return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(word));
-}
 
 void dropStoredUnit(sqlite3 *db, const QualifiedName &name, const QString &type)
 {
@@ -148,8 +135,8 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     if (verb == u"ALTER")
         CatalogObjects::save(db, name, kind.objectType);
     // Switching a table's triggers on or off leaves what depends on the table as it was.
-    const bool triggersOnly = verb == u"ALTER" && (wordAt(tokens, pos, "ENABLE") || wordAt(tokens, pos, "DISABLE"))
-                           && wordAt(tokens, pos + 1, "ALL") && wordAt(tokens, pos + 2, "TRIGGERS");
+    const bool triggersOnly = verb == u"ALTER" && (isWordAt(tokens, pos, "ENABLE") || isWordAt(tokens, pos, "DISABLE"))
+                           && isWordAt(tokens, pos + 1, "ALL") && isWordAt(tokens, pos + 2, "TRIGGERS");
     if ((verb != u"CREATE" || kind.objectType == u"VIEW") && !triggersOnly)
         invalidateDependents(session, name, kind.objectType);
 }
@@ -261,7 +248,7 @@ void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementK
     }
     if (exists && !kind.orReplace)
         throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
-    if (!wordAt(tokens, pos, "FOR"))
+    if (!isWordAt(tokens, pos, "FOR"))
         throw OracleError::fromCode(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : -1);
     ++pos;
     const QualifiedName target = readName(session, tokens, pos);
@@ -306,19 +293,19 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
         return;
     }
     // ALTER ... COMPILE [DEBUG] [SPECIFICATION | BODY] [REUSE SETTINGS] | ENABLE | DISABLE
-    if (type == u"TRIGGER" && (wordAt(tokens, pos, "ENABLE") || wordAt(tokens, pos, "DISABLE"))) {
+    if (type == u"TRIGGER" && (isWordAt(tokens, pos, "ENABLE") || isWordAt(tokens, pos, "DISABLE"))) {
         execSqlite(db, QStringLiteral("UPDATE emu_triggers SET STATUS = ? WHERE OWNER = ? AND TRIGGER_NAME = ?"),
-                   {wordAt(tokens, pos, "ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"), name.owner, name.name});
+                   {isWordAt(tokens, pos, "ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"), name.owner, name.name});
         CatalogObjects::save(db, name, type, selectSqliteValue(db, QStringLiteral("SELECT STATUS FROM emu_objects WHERE OWNER = ? AND "
                                                                         "OBJECT_NAME = ? AND OBJECT_TYPE = ?"), {name.owner, name.name, type}).toString());
         return;
     }
-    const bool debug = wordAt(tokens, pos + 1, "DEBUG");
+    const bool debug = isWordAt(tokens, pos + 1, "DEBUG");
     const int part = debug ? pos + 2 : pos + 1;
     QStringList types{type};
-    if (wordAt(tokens, part, "BODY"))
+    if (isWordAt(tokens, part, "BODY"))
         types = {type + QStringLiteral(" BODY")};
-    else if (!wordAt(tokens, part, "SPECIFICATION") && (type == u"PACKAGE" || type == u"TYPE"))
+    else if (!isWordAt(tokens, part, "SPECIFICATION") && (type == u"PACKAGE" || type == u"TYPE"))
         types.append(type + QStringLiteral(" BODY"));
     for (const QString &unitType : types) {
         const QString source = storedSource(db, name, unitType);
@@ -333,10 +320,10 @@ void comment(EmulatorSession &session, const SqlTokens &tokens)
 {
     // COMMENT ON TABLE|COLUMN name IS 'text'
     sqlite3 *db = session.database().handle();
-    const bool column = wordAt(tokens, 2, "COLUMN");
-    if (!wordAt(tokens, 1, "ON") || (!column && !wordAt(tokens, 2, "TABLE") && !wordAt(tokens, 2, "MATERIALIZED")))
+    const bool column = isWordAt(tokens, 2, "COLUMN");
+    if (!isWordAt(tokens, 1, "ON") || (!column && !isWordAt(tokens, 2, "TABLE") && !isWordAt(tokens, 2, "MATERIALIZED")))
         throw OracleError::fromCode(905, QStringLiteral("missing keyword"));
-    int pos = wordAt(tokens, 2, "MATERIALIZED") ? 4 : 3;
+    int pos = isWordAt(tokens, 2, "MATERIALIZED") ? 4 : 3;
     QStringList parts;
     while (pos < tokens.size() && !tokens.at(pos).isWord(QLatin1StringView("IS"))) {
         if (!tokens.at(pos).isOperator(QLatin1StringView(".")))
@@ -363,60 +350,6 @@ void comment(EmulatorSession &session, const SqlTokens &tokens)
     }
 }
 
-void user(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
-{
-    EmulatorDatabase &database = session.database();
-    sqlite3 *db = database.handle();
-    const QString verb = tokens.first().name();
-    if (kind.nameIndex >= tokens.size())
-        throw OracleError::fromCode(1935, QStringLiteral("missing user or role name"));
-    const QString name = checkedIdentifier(tokens.at(kind.nameIndex));
-    // A schema's objects are named "OWNER.NAME" in SQLite: no owner may look like the emulator's or SQLite's tables.
-    if (verb == u"CREATE" && isInternalTableName(name.toUtf8().constData()))
-        throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(name), tokens.at(kind.nameIndex).offset);
-    const int pos = kind.nameIndex + 1;
-    const auto password = [&]() -> QString {
-        if (!wordAt(tokens, pos, "IDENTIFIED") || !wordAt(tokens, pos + 1, "BY") || pos + 2 >= tokens.size())
-            throw OracleError::fromCode(988, QStringLiteral("missing or invalid password(s)"));
-        return tokens.at(pos + 2).kind == SqlToken::QuotedName ? tokens.at(pos + 2).name() : tokens.at(pos + 2).text;
-    };
-    if (verb == u"CREATE") {
-        database.createUser(name, password());
-        return;
-    }
-    if (!database.userExists(name))
-        throw OracleError::fromCode(1918, QStringLiteral("user '%1' does not exist").arg(name));
-    if (verb == u"DROP") {
-        SqliteStatement tables(db, QStringLiteral("SELECT type, name FROM sqlite_schema WHERE name LIKE ? ESCAPE '\\' "
-                                                  "AND type IN ('table', 'view')"));
-        tables.bind(1, QString(QString(name).replace(u'_', QLatin1StringView("\\_")) + QStringLiteral(".%")));
-        QStringList drops;
-        while (tables.next())
-            drops.append(QStringLiteral("DROP %1 ").arg(tables.value(0).toString().toUpper())
-                         + quotedIdentifier(tables.value(1).toString()));
-        if (!drops.isEmpty() && !wordAt(tokens, pos, "CASCADE"))
-            throw OracleError::fromCode(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(name));
-        execSqlite(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
-        for (const QString &drop : std::as_const(drops))
-            execSqlite(db, drop);
-        execSqlite(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        for (const char *table : {"emu_objects", "emu_source", "emu_errors", "emu_synonyms", "emu_triggers", "emu_arguments",
-                                  "emu_tab_comments", "emu_col_comments", "emu_views", "emu_dependencies"})
-            execSqlite(db, QStringLiteral("DELETE FROM %1 WHERE OWNER = ?").arg(QLatin1StringView(table)), {name});
-        execSqlite(db, QStringLiteral("DELETE FROM emu_sequences WHERE SEQUENCE_OWNER = ?"), {name});
-        execSqlite(db, QStringLiteral("DELETE FROM emu_users WHERE USERNAME = ?"), {name});
-        execSqlite(db, QStringLiteral("DELETE FROM emu_role_privs WHERE GRANTEE = ?"), {name});
-        syncCatalog(db);
-        return;
-    }
-    if (wordAt(tokens, pos, "IDENTIFIED"))
-        database.setPassword(name, password());
-    else if (wordAt(tokens, pos, "ACCOUNT"))
-        execSqlite(db, QStringLiteral("UPDATE emu_users SET ACCOUNT_STATUS = ?, LOCK_DATE = ? WHERE USERNAME = ?"),
-                   {wordAt(tokens, pos + 1, "LOCK") ? QStringLiteral("LOCKED") : QStringLiteral("OPEN"),
-                    wordAt(tokens, pos + 1, "LOCK") ? QVariant(now()) : QVariant(), name});
-}
-
 [[noreturn]] void refuseInsufficientPrivileges(const SqlTokens &tokens)
 {
     throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"), tokens.first().offset);
@@ -431,7 +364,7 @@ void checkSystemPrivilege(const EmulatorSession &session, const SqlTokens &token
     const QString &type = kind.objectType;
     if (type == u"USER") {
         const bool ownPassword = tokens.first().isWord(QLatin1StringView("ALTER")) && kind.nameIndex < tokens.size()
-                              && tokens.at(kind.nameIndex).name() == session.user() && wordAt(tokens, kind.nameIndex + 1, "IDENTIFIED");
+                              && tokens.at(kind.nameIndex).name() == session.user() && isWordAt(tokens, kind.nameIndex + 1, "IDENTIFIED");
         if (!ownPassword)
             refuseInsufficientPrivileges(tokens);
         return;
@@ -448,7 +381,8 @@ void checkSystemPrivilege(const EmulatorSession &session, const SqlTokens &token
             refuseInsufficientPrivileges(tokens);
         return;
     }
-    if (kind.nameIndex <= 0 || kind.nameIndex >= tokens.size() || type == u"INDEX")
+    // A link is always the maker's own.
+    if (kind.nameIndex <= 0 || kind.nameIndex >= tokens.size() || type == u"INDEX" || type == u"DATABASE LINK")
         return;
     int pos = kind.nameIndex;
     if (readName(session, tokens, pos).owner != session.user())
@@ -459,7 +393,10 @@ void checkSystemPrivilege(const EmulatorSession &session, const SqlTokens &token
 // (the dictionary views, SYS's among them).
 void checkNewObjectName(const EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
 {
-    if (kind.objectType == u"USER" || kind.isPublic || kind.nameIndex <= 0 || kind.nameIndex >= tokens.size())
+    // Users, roles, directories and links are no schema's objects.
+    const bool schemaObject = kind.objectType != u"USER" && kind.objectType != u"ROLE" && kind.objectType != u"DIRECTORY"
+                           && kind.objectType != u"DATABASE LINK";
+    if (!schemaObject || kind.isPublic || kind.nameIndex <= 0 || kind.nameIndex >= tokens.size())
         return;
     int pos = kind.nameIndex;
     const QualifiedName name = readName(session, tokens, pos);
@@ -561,6 +498,8 @@ void runDdlStatement(EmulatorSession &session, const QString &statement, const S
     if (runMaintenanceDdl(session, tokens, kind))
         return;
     switch (kind.sqlFunctionCode) {
+    case 28:
+    case 29: AccountDdl::runGrant(session, tokens, kind.sqlFunctionCode == 28); return;
     case 37: renameTable(session, tokens); return;
     case 38: comment(session, tokens); return;
     default: break;
@@ -572,7 +511,15 @@ void runDdlStatement(EmulatorSession &session, const QString &statement, const S
     else if (type == u"SYNONYM")
         synonym(session, tokens, kind);
     else if (type == u"USER")
-        user(session, tokens, kind);
+        AccountDdl::runUser(session, tokens, kind);
+    else if (type == u"ROLE")
+        AccountDdl::runRole(session, tokens, kind);
+    else if (type == u"DIRECTORY")
+        ServerObjectDdl::runDirectory(session, tokens, kind);
+    else if (type == u"LIBRARY")
+        ServerObjectDdl::runLibrary(session, tokens, kind);
+    else if (type == u"DATABASE LINK")
+        ServerObjectDdl::runDatabaseLink(session, tokens, kind);
     else if (type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY" || type == u"TRIGGER"
              || type == u"TYPE" || type == u"TYPE BODY")
         programUnit(session, sql, tokens, kind);
@@ -607,6 +554,12 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
         TriggerCatalog &catalog;
         ~TriggersChanged() { catalog.invalidate(); }
     } triggersChanged{database.triggers()};
+    // So are the grants a query's names are checked against.
+    struct GrantsChanged
+    {
+        AccessRights &rights;
+        ~GrantsChanged() { rights.invalidate(); }
+    } grantsChanged{database.accessRights()};
     database.commit(session.id());
     checkSystemPrivilege(session, statementTokens, statementKind);
     checkTableNotHeld(session, statementTokens, statementKind);

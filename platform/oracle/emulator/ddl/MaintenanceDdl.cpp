@@ -45,59 +45,6 @@ QStringList referencingTables(sqlite3 *db, const QualifiedName &table, bool enab
     return tables;
 }
 
-// GRANT privilege[, ...] ON object TO grantee[, ...] [WITH GRANT OPTION]; REVOKE ... FROM ...
-// System privileges and roles are not modelled: every Demo user has what it needs.
-void objectGrant(EmulatorSession &session, const SqlTokens &tokens, bool grant)
-{
-    int on = 1;
-    while (on < tokens.size() && !tokens.at(on).isWord(QLatin1StringView("ON")))
-        ++on;
-    if (on == tokens.size())
-        return;
-    QStringList privileges;
-    for (int i = 1; i < on; ++i) {
-        if (tokens.at(i).isOperator(QLatin1StringView(",")))
-            continue;
-        QString privilege = tokens.at(i).name();
-        if (privilege == u"ALL")
-            privileges << QStringLiteral("ALTER") << QStringLiteral("DELETE") << QStringLiteral("INDEX") << QStringLiteral("INSERT")
-                       << QStringLiteral("REFERENCES") << QStringLiteral("SELECT") << QStringLiteral("UPDATE");
-        else if (privilege != u"PRIVILEGES")
-            privileges.append(privilege);
-    }
-    int pos = on + 1;
-    if (isWordAt(tokens, pos, "DIRECTORY") || isWordAt(tokens, pos, "JAVA"))
-        return;
-    const QualifiedName written = readName(session, tokens, pos);
-    EmulatorDatabase &database = session.database();
-    const auto object = database.resolveObject(session.schema(), written.owner == session.schema() ? QString() : written.owner, written.name,
-                                               {QStringLiteral("TABLE"), QStringLiteral("VIEW"), QStringLiteral("SEQUENCE"),
-                                                QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
-                                                QStringLiteral("TYPE")});
-    if (!object)
-        throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(on + 1).offset);
-    if (!isWordAt(tokens, pos, grant ? "TO" : "FROM"))
-        throw OracleError::fromCode(905, QStringLiteral("missing keyword"), pos < tokens.size() ? tokens.at(pos).offset : -1);
-    const bool grantable = grant && containsWord(tokens, pos, "GRANT") && containsWord(tokens, pos, "OPTION");
-    sqlite3 *db = database.handle();
-    for (int i = pos + 1; i < tokens.size() && !tokens.at(i).isWord(QLatin1StringView("WITH")); ++i) {
-        if (tokens.at(i).isOperator(QLatin1StringView(",")))
-            continue;
-        const QString grantee = tokens.at(i).name();
-        if (grantee != u"PUBLIC" && !database.userExists(grantee))
-            throw OracleError::fromCode(1917, QStringLiteral("user or role '%1' does not exist").arg(grantee), tokens.at(i).offset);
-        for (const QString &privilege : std::as_const(privileges)) {
-            if (grant)
-                execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_tab_privs VALUES (?, ?, ?, ?, ?, ?)"),
-                           {grantee, object->owner, object->name, session.user(), privilege,
-                            grantable ? QStringLiteral("YES") : QStringLiteral("NO")});
-            else
-                execSqlite(db, QStringLiteral("DELETE FROM emu_tab_privs WHERE GRANTEE = ? AND OWNER = ? AND TABLE_NAME = ? AND PRIVILEGE = ?"),
-                           {grantee, object->owner, object->name, privilege});
-        }
-    }
-}
-
 // ANALYZE TABLE|INDEX name {COMPUTE|ESTIMATE|DELETE} STATISTICS | VALIDATE STRUCTURE
 void analyze(EmulatorSession &session, const SqlTokens &tokens)
 {
@@ -188,8 +135,6 @@ bool runMaintenanceDdl(EmulatorSession &session, const SqlTokens &tokens, const 
 {
     sqlite3 *db = session.database().handle();
     switch (kind.sqlFunctionCode) {
-    case 28:
-    case 29: objectGrant(session, tokens, kind.sqlFunctionCode == 28); return true;
     case 62:
     case 63: analyze(session, tokens); return true;
     case 197: purge(tokens); return true;

@@ -5,7 +5,7 @@
 
 class EmulatorSession;
 
-// The DDL that maintains objects rather than defining them: object grants (ALL_TAB_PRIVS), ANALYZE,
+// The DDL that maintains objects rather than defining them: ANALYZE,
 // ALTER INDEX ... REBUILD, ALTER VIEW/SYNONYM ... COMPILE, PURGE, and the checks Oracle makes before
 // DROP TABLE (ORA-02449 unless CASCADE CONSTRAINTS) and TRUNCATE (ORA-02266) of a referenced table.
 // Returns false for a statement it leaves to the general DDL.

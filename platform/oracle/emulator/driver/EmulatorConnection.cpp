@@ -74,8 +74,7 @@ bool EmulatorConnection::inTransaction() const
 void EmulatorConnection::changePassword(const QString &userName, const QString &oldPassword, const QString &newPassword)
 {
     const CallScope call(*m_session);
-    m_session->database().checkLogon(userName, oldPassword);
-    m_session->database().setPassword(userName, newPassword);
+    m_session->database().checkLogon(userName, oldPassword, newPassword);
 }
 
 void EmulatorConnection::breakCall()

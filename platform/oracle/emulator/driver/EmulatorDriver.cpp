@@ -20,11 +20,11 @@ std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &p
         throw OracleError::fromCode(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     if (params.connectMode != cmNormal)
         throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
-    target->checkLogon(params.userName, params.password);
+    target->checkLogon(params.userName, params.password, params.newPassword);
     std::optional<OracleError> warning;
-    if (!params.newPassword.isEmpty()) {
-        target->setPassword(params.userName, params.newPassword);
-    } else if (const auto response = target->responses().take(QStringLiteral("LOGON ") + params.userName.toUpper())) {
+    const auto response = params.newPassword.isEmpty() ? target->responses().take(QStringLiteral("LOGON ") + params.userName.toUpper())
+                                                       : std::nullopt;
+    if (response) {
         // Tests stage logon errors and warnings (an expired password, one about to expire) and
         // slow logons against the text "LOGON <USER>".
         if (response->delayMs > 0)

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/packages/CatalogDdl.h"
+#include "platform/oracle/emulator/packages/SecurityObjectDdl.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ CatalogDdl ddlFor(const RoutineContext &c)
     options.sqlTerminator = state.value(kTerminator, false).toBool();
     options.emitSchema = state.value(kEmitSchema, true).toBool();
     return CatalogDdl(c.session().database().handle(), options);
+}
+
+SecurityObjectDdl securityDdlFor(const RoutineContext &c)
+{
+    return SecurityObjectDdl(c.session().database().handle(), c.session().packageState().value(kTerminator, false).toBool());
 }
 
 // A name as the caller passed it (case kept: DBMS_METADATA takes names as stored); the schema
@@ -36,8 +42,20 @@ void registerMetadataPackage(EmulatorDatabase &database)
                              emulatedFunction({objectType, QStringLiteral("NAME"), QStringLiteral("SCHEMA"), QStringLiteral("VERSION"),
                                        QStringLiteral("MODEL"), QStringLiteral("TRANSFORM")},
                                       [](RoutineContext &c) -> QVariant {
-                                          return ddlFor(c).objectDdl(c.argument(0).toString(), objectName(c, 1, 2));
+                                          const QString type = c.argument(0).toString();
+                                          const QualifiedName name = objectName(c, 1, 2);
+                                          if (SecurityObjectDdl::serves(type))
+                                              return securityDdlFor(c).objectDdl(type, name.name, name.owner);
+                                          return ddlFor(c).objectDdl(type, name);
                                       }));
+    database.registerRoutine(QStringLiteral("DBMS_METADATA.GET_GRANTED_DDL"),
+                             emulatedFunction({objectType, QStringLiteral("GRANTEE"), QStringLiteral("VERSION"), QStringLiteral("MODEL"),
+                                               QStringLiteral("TRANSFORM"), QStringLiteral("OBJECT_COUNT")},
+                                              [](RoutineContext &c) -> QVariant {
+                                                  const QVariant grantee = c.argument(1);
+                                                  return securityDdlFor(c).grantedDdl(c.argument(0).toString(),
+                                                                                      grantee.isNull() ? c.session().user() : grantee.toString());
+                                              }));
     database.registerRoutine(QStringLiteral("DBMS_METADATA.GET_DEPENDENT_DDL"),
                              emulatedFunction({objectType, QStringLiteral("BASE_OBJECT_NAME"), QStringLiteral("BASE_OBJECT_SCHEMA"),
                                        QStringLiteral("VERSION"), QStringLiteral("MODEL"), QStringLiteral("TRANSFORM"),

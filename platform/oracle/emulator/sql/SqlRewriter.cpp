@@ -300,6 +300,12 @@ private:
         const QStringList parts = dottedName(&count);
         const int first = m_pos;
         m_pos += count;
+        if (operatorAt(m_pos, QLatin1StringView("@")) && isNameToken(m_pos + 1) && m_context.reachLink) {
+            ++m_pos;
+            int linkCount = 0;
+            const QStringList link = dottedName(&linkCount);
+            m_context.reachLink(link.join(u'.'));
+        }
         if (parts.size() > 2) {
             emit(writtenName(first, count), first);
             return;

@@ -35,6 +35,8 @@ struct RewriteContext
     std::function<std::optional<QStringList>(const QString &name)> routineParameters;
     // The column names of an Oracle query, for the clauses whose columns depend on their source (PIVOT).
     std::function<QStringList(const QString &query)> queryColumns;
+    // Raises the error a table named over a database link ("name@link") meets.
+    std::function<void(const QString &link)> reachLink;
 };
 
 // SQLite text for one Oracle statement, with the way back to the original offsets.

@@ -31,7 +31,7 @@ const QHash<QString, DdlCodes> &ddlCodes()
         {QStringLiteral("TYPE"), {77, 80, 78}},      {QStringLiteral("TYPE BODY"), {81, 82, 83}},
         {QStringLiteral("DIRECTORY"), {157, 0, 158}}, {QStringLiteral("PROFILE"), {65, 67, 66}},
         {QStringLiteral("TABLESPACE"), {49, 50, 51}}, {QStringLiteral("MATERIALIZED VIEW"), {74, 75, 76}},
-        {QStringLiteral("LIBRARY"), {159, 0, 84}},
+        {QStringLiteral("LIBRARY"), {159, 0, 84}},   {QStringLiteral("DATABASE LINK"), {32, 0, 33}},
     };
     return codes;
 }
@@ -40,7 +40,7 @@ const QHash<QString, DdlCodes> &ddlCodes()
 bool isCreateModifier(const SqlToken &token)
 {
     for (const char *word : {"OR", "REPLACE", "EDITIONABLE", "NONEDITIONABLE", "FORCE", "NOFORCE", "PUBLIC", "UNIQUE",
-                             "BITMAP", "GLOBAL", "TEMPORARY", "PRIVATE", "AND", "COMPILE", "RESOLVE", "JAVA", "SOURCE"}) {
+                             "BITMAP", "GLOBAL", "TEMPORARY", "PRIVATE", "AND", "COMPILE", "RESOLVE", "JAVA", "SOURCE", "SHARED"}) {
         if (token.isWord(QLatin1StringView(word)))
             return true;
     }
@@ -70,6 +70,9 @@ StatementKind ddl(const SqlTokens &tokens)
         ++pos;
     } else if (type == u"MATERIALIZED" && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView("VIEW"))) {
         type = QStringLiteral("MATERIALIZED VIEW");
+        ++pos;
+    } else if (type == u"DATABASE" && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView("LINK"))) {
+        type = QStringLiteral("DATABASE LINK");
         ++pos;
     }
     kind.objectType = type;

@@ -374,6 +374,7 @@ void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
     add(db, host, "SYSDATE", 0, [](SqlFunctionHost &, const Arguments &) { return dateResult(QDateTime::currentDateTime()); }, false);
     add(db, host, "SYSTIMESTAMP", 0, [](SqlFunctionHost &, const Arguments &) { return dateResult(QDateTime::currentDateTime()); }, false);
     add(db, host, "ORA_USER", 0, [](SqlFunctionHost &h, const Arguments &) { return QVariant(h.currentUser()); }, false);
+    add(db, host, "ORA_HOLDS_ROLE", 1, [](SqlFunctionHost &h, const Arguments &a) { return QVariant(h.currentUserHoldsRole(a.at(0).toString()) ? 1 : 0); }, false);
     add(db, host, "ORA_UID", 0, [](SqlFunctionHost &h, const Arguments &) { return QVariant::fromValue(h.currentUserId()); }, false);
     add(db, host, "ORA_NEXTVAL", 2, [](SqlFunctionHost &h, const Arguments &a) {
         return QVariant::fromValue(h.nextSequenceValue(a.at(0).toString(), a.at(1).toString()));

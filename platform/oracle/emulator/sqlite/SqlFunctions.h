@@ -23,6 +23,8 @@ public:
     virtual QVariant userEnvironment(const QString &parameter) const = 0;
     // How many calls the session with this SID has made so far; what V$SESSTAT counts.
     virtual qint64 sessionCallCount(qint64 sid) const = 0;
+    // Whether the logged-on user holds the role, directly or through other roles.
+    virtual bool currentUserHoldsRole(const QString &role) const = 0;
 };
 
 // The server the emulator poses as.

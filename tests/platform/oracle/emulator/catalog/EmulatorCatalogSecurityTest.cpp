@@ -86,6 +86,7 @@ TEST_F(EmulatorCatalogSecurityTest, ADbaAdministersUsersButReadsTheCatalogOnlyTh
     exec(QStringLiteral("create user adams identified by secret"));
     exec(QStringLiteral("create table adams.t (x number)"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from all_tables where owner = 'ADAMS'")).toInt(), 1);
+    exec(QStringLiteral("grant create session to adams"));
     EXPECT_NO_THROW(logon(QStringLiteral("ADAMS"), QStringLiteral("secret")));
 }
 
@@ -122,6 +123,11 @@ TEST(EmulatorCatalogMigration, AnOlderFileIsUpgradedAndItsUsersLogOnWithTheirPas
         const QString unsalted = QString::fromLatin1(QCryptographicHash::hash("SCOTT:tiger", QCryptographicHash::Sha256).toHex());
         execSqlite(db, QStringLiteral("UPDATE emu_users SET PASSWORD_HASH = ? WHERE USERNAME = 'SCOTT'"), {unsalted});
         execSqlite(db, QStringLiteral("DROP TABLE emu_role_privs"));
+        for (const char *table : {"emu_roles", "emu_sys_privs", "emu_col_privs", "emu_ts_quotas", "emu_directories", "emu_libraries",
+                                  "emu_db_links"})
+            execSqlite(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)));
+        execSqlite(db, QStringLiteral("ALTER TABLE emu_users DROP COLUMN AUTHENTICATION_TYPE"));
+        execSqlite(db, QStringLiteral("ALTER TABLE emu_users DROP COLUMN LAST_LOGIN"));
         execSqlite(db, QStringLiteral("PRAGMA user_version = 1"));
         sqlite3_close(db);
     }
@@ -140,6 +146,8 @@ TEST(EmulatorCatalogMigration, AnOlderFileIsUpgradedAndItsUsersLogOnWithTheirPas
     EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
     EXPECT_TRUE(database->holdsRole(QStringLiteral("SYS"), QStringLiteral("DBA")));
     EXPECT_FALSE(database->holdsRole(QStringLiteral("SCOTT"), QStringLiteral("DBA")));
+    // Every user of the older file could log on, and still can.
+    EXPECT_TRUE(database->holdsRole(QStringLiteral("SCOTT"), QStringLiteral("CONNECT")));
 }
 
 TEST(EmulatorCatalogMigration, ANewerFileIsRefusedAndLeftAsItWas)

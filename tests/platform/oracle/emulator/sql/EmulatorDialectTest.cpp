@@ -418,11 +418,9 @@ TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
     } cases[] = {
         {"select * from (select a, b from t) pivot xml (count(*) for b in (any))", 3001, "PIVOT"},
         {"select * from t model dimension by (a) measures (b) rules ()", 3001, "MODEL"},
-        {"select * from t@remote_db", 3001, "database links"},
         {"insert into t (a) values (point_t(1, 2))", 3001, "POINT_T"},
         {"create table points of point_t", 3001, "object tables"},
         {"create dimension d level l is t.a", 3001, "DIMENSION"},
-        {"create database link remote_db connect to u identified by p using 'x'", 3001, "DATABASE"},
         {"create json relational duality view dv as t {a}", 3001, "JSON"},
         {"select a from t sample (10)", 3001, "SAMPLE"},
         {"select a from t where", 921, ""},

@@ -177,6 +177,7 @@ TEST_F(EmulatorQueryTest, SequencesDrawPerSessionAndSynonymsResolve)
     exec(QStringLiteral("create sequence emp_seq start with 10 increment by 5"));
     database->grantRole(QStringLiteral("SCOTT"), QStringLiteral("DBA")); // public synonyms are a DBA's to make
     exec(QStringLiteral("create public synonym staff for scott.emp"));
+    exec(QStringLiteral("grant select on emp to public"));
     EXPECT_EQ(value(QStringLiteral("select emp_seq.nextval from dual")), 10.0);
     EXPECT_EQ(value(QStringLiteral("select emp_seq.nextval from dual")), 15.0);
     EXPECT_EQ(value(QStringLiteral("select emp_seq.currval from dual")), 15.0);
