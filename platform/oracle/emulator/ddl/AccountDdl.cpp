@@ -1,13 +1,11 @@
 #include "platform/oracle/emulator/ddl/AccountDdl.h"
 
 #include "platform/oracle/driver/OracleError.h"
-#include "platform/oracle/emulator/catalog/CatalogObjects.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/catalog/SystemPrivileges.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/ddl/CatalogSync.h"
-#include "platform/oracle/emulator/ddl/DdlExecutor.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/ReadableStatement.h"
 #include "platform/oracle/emulator/sqlite/CatalogGuard.h"

@@ -22,7 +22,10 @@ CatalogDdl ddlFor(const RoutineContext &c)
 
 SecurityObjectDdl securityDdlFor(const RoutineContext &c)
 {
-    return SecurityObjectDdl(c.session().database().handle(), c.session().packageState().value(kTerminator, false).toBool());
+    const EmulatorSession &session = c.session();
+    return SecurityObjectDdl(session.database().handle(),
+                             {session.user(), session.database().holdsRole(session.user(), QStringLiteral("DBA"))},
+                             c.session().packageState().value(kTerminator, false).toBool());
 }
 
 // A name as the caller passed it (case kept: DBMS_METADATA takes names as stored); the schema

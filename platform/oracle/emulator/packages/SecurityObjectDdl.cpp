@@ -30,8 +30,9 @@ QString quotaText(qint64 bytes)
 
 } // namespace
 
-SecurityObjectDdl::SecurityObjectDdl(sqlite3 *db, bool sqlTerminator)
+SecurityObjectDdl::SecurityObjectDdl(sqlite3 *db, Viewer viewer, bool sqlTerminator)
     : m_db(db)
+    , m_viewer(std::move(viewer))
     , m_sqlTerminator(sqlTerminator)
 {
 }
@@ -51,6 +52,10 @@ QString SecurityObjectDdl::end() const
 QString SecurityObjectDdl::objectDdl(const QString &type, const QString &name, const QString &schema) const
 {
     const QString kind = type.toUpper();
+    const bool directory = kind == u"DIRECTORY";
+    const QString owner = kind == u"USER" ? name : (kind == u"ROLE" || directory ? QString() : schema);
+    if (!directory && !sees(owner) && !(kind == u"DB_LINK" && owner == u"PUBLIC"))
+        notFound(kind, name, schema);
     if (kind == u"USER")
         return userDdl(name);
     if (kind == u"ROLE")
@@ -135,6 +140,8 @@ QString SecurityObjectDdl::grantedDdl(const QString &type, const QString &grante
     const QString kind = type.toUpper();
     const QString to = quotedIdentifier(grantee);
     QStringList statements;
+    if (!sees(grantee))
+        throw OracleError::fromCode(31608, QStringLiteral("specified object of type %1 not found").arg(kind));
     if (kind == u"SYSTEM_GRANT" || kind == u"ROLE_GRANT") {
         SqliteStatement rows(m_db, kind == u"SYSTEM_GRANT"
                                        ? QStringLiteral("SELECT PRIVILEGE, ADMIN_OPTION FROM emu_sys_privs WHERE GRANTEE = ? ORDER BY PRIVILEGE")

@@ -10,7 +10,15 @@ struct sqlite3;
 class SecurityObjectDdl
 {
 public:
-    SecurityObjectDdl(sqlite3 *db, bool sqlTerminator);
+    // `viewer` is the logged-on user; without DBA he sees only his own account, links, libraries and
+    // grants (a user's DDL carries his password's hash).
+    struct Viewer
+    {
+        QString user;
+        bool administers = false;
+    };
+
+    SecurityObjectDdl(sqlite3 *db, Viewer viewer, bool sqlTerminator);
 
     // Whether GET_DDL of this type ("USER", "DB_LINK", ...) is written here.
     static bool serves(const QString &type);
@@ -25,7 +33,9 @@ private:
     QString roleDdl(const QString &role) const;
     QString linkDdl(const QString &owner, const QString &link) const;
     QString end() const;
+    bool sees(const QString &owner) const { return m_viewer.administers || owner == m_viewer.user; }
 
     sqlite3 *m_db;
+    Viewer m_viewer;
     bool m_sqlTerminator;
 };

@@ -204,6 +204,8 @@ TEST_F(EmulatorSecurityDdlTest, AUserWithoutDbaReachesOnlyWhatWasGranted)
     EXPECT_EQ(codeOf("select * from scott.emp"), 942);
     EXPECT_EQ(codeOf("update scott.emp set sal = 0"), 942);
     EXPECT_EQ(codeOf("select count(*) from v$session"), 0);
+    // What the link editor reads of the instance.
+    EXPECT_EQ(rows(QStringLiteral("select value from sys.v_$parameter where name = 'global_names'"), ford.get()), QStringLiteral("FALSE"));
     EXPECT_EQ(codeOf("select count(*) from all_users"), 0);
     EXPECT_EQ(codeOf("create table own (x number)"), 0);
     EXPECT_EQ(codeOf("select * from own"), 0);
@@ -216,6 +218,10 @@ TEST_F(EmulatorSecurityDdlTest, AUserWithoutDbaReachesOnlyWhatWasGranted)
     exec(QStringLiteral("grant readers to ford"));
     EXPECT_EQ(codeOf("update scott.emp set sal = 1"), 0);
     exec(QStringLiteral("revoke readers from ford"));
+    // Another's account, hash and all, is no business of his.
+    EXPECT_EQ(codeOf("select dbms_metadata.get_ddl('USER', 'SCOTT') from dual"), 31603);
+    EXPECT_EQ(codeOf("select dbms_metadata.get_granted_ddl('SYSTEM_GRANT', 'SCOTT') from dual"), 31608);
+    EXPECT_EQ(codeOf("select dbms_metadata.get_ddl('USER', 'FORD') from dual"), 0);
     exec(QStringLiteral("grant select any dictionary to ford"));
     EXPECT_EQ(codeOf("select count(*) from dba_users"), 0);
     EXPECT_EQ(codeOf("select * from scott.emp"), 942);
