@@ -16,11 +16,6 @@
 
 namespace {
 
-[[noreturn]] void raise(int code, const QString &message, const SqlTokens &tokens, int pos)
-{
-    throw OracleError::fromCode(code, message, pos >= 0 && pos < tokens.size() ? tokens.at(pos).offset : -1);
-}
-
 // Reads a statement's clauses word by word.
 class ClauseReader
 {
@@ -32,7 +27,6 @@ public:
     }
 
     bool atEnd() const { return m_pos >= m_tokens.size(); }
-    int pos() const { return m_pos; }
     bool is(const char *word, int ahead = 0) const { return isWordAt(m_tokens, m_pos + ahead, word); }
     bool isOperator(const char *op) const { return !atEnd() && m_tokens.at(m_pos).isOperator(QLatin1StringView(op)); }
     // Moves past `word` when it is next.
@@ -79,7 +73,10 @@ public:
     }
     const SqlToken &token() const { return m_tokens.at(m_pos); }
     void skip() { ++m_pos; }
-    [[noreturn]] void fail(int code, const QString &message) const { raise(code, message, m_tokens, m_pos); }
+    [[noreturn]] void fail(int code, const QString &message) const
+    {
+        throw OracleError::fromCode(code, message, atEnd() ? -1 : m_tokens.at(m_pos).offset);
+    }
 
 private:
     const SqlTokens &m_tokens;
@@ -205,7 +202,8 @@ void applyUserClauses(EmulatorDatabase &database, const QString &user, ClauseRea
                 }
                 state.expired = false;
             } else if (reader.is("EXTERNALLY") || reader.is("GLOBALLY")) {
-                const QString type = reader.take("EXTERNALLY") ? QStringLiteral("EXTERNAL") : (reader.skip(), QStringLiteral("GLOBAL"));
+                const QString type = reader.is("EXTERNALLY") ? QStringLiteral("EXTERNAL") : QStringLiteral("GLOBAL");
+                reader.skip();
                 if (reader.take("AS"))
                     reader.string();
                 execSqlite(db, QStringLiteral("UPDATE emu_users SET PASSWORD_HASH = NULL, AUTHENTICATION_TYPE = ? WHERE USERNAME = ?"),
@@ -324,14 +322,13 @@ struct GrantItem
 {
     QString name;
     QStringList columns;
-    int pos = 0;
 };
 
 QList<GrantItem> readGrantItems(ClauseReader &reader)
 {
     QList<GrantItem> items;
     do {
-        GrantItem item{{}, {}, reader.pos()};
+        GrantItem item;
         QStringList words;
         while (!reader.atEnd() && !reader.is("ON") && !reader.is("TO") && !reader.is("FROM") && !reader.isOperator(",")
                && !reader.isOperator("(")) {
@@ -357,10 +354,9 @@ QStringList readGrantees(ClauseReader &reader, EmulatorDatabase &database)
 {
     QStringList grantees;
     do {
-        const int at = reader.pos();
         const QString grantee = reader.name();
         if (grantee != u"PUBLIC" && !database.userExists(grantee) && !roleExists(database.handle(), grantee))
-            raise(1917, QStringLiteral("user or role '%1' does not exist").arg(grantee), {}, at);
+            throw OracleError::fromCode(1917, QStringLiteral("user or role '%1' does not exist").arg(grantee));
         grantees.append(grantee);
     } while (reader.takeOperator(","));
     return grantees;
@@ -375,6 +371,51 @@ bool roleHolds(sqlite3 *db, const QString &role, const QString &other)
                                             "SELECT 1 FROM H WHERE R = ?2"),
                              {role, other})
         .isValid();
+}
+
+// The system privileges a grant's item names: itself, or every one for ALL PRIVILEGES; none when it
+// names a role. Raises ORA-00990 or ORA-01919 when it is neither.
+QStringList namedSystemPrivileges(sqlite3 *db, const QString &item)
+{
+    if (item == u"ALL PRIVILEGES") {
+        QStringList all;
+        for (const SystemPrivilege &each : systemPrivileges())
+            all.append(QString::fromLatin1(each.name));
+        return all;
+    }
+    if (isSystemPrivilege(item))
+        return {item};
+    if (item.contains(u' '))
+        throw OracleError::fromCode(990, QStringLiteral("missing or invalid privilege"));
+    if (!roleExists(db, item))
+        throw OracleError::fromCode(1919, QStringLiteral("role '%1' does not exist").arg(item));
+    return {};
+}
+
+void changeRoleGrant(sqlite3 *db, const QString &role, const QString &grantee, bool grant, const QString &adminOption)
+{
+    if (!grant) {
+        execSqlite(db, QStringLiteral("DELETE FROM emu_role_privs WHERE GRANTEE = ? AND GRANTED_ROLE = ?"), {grantee, role});
+        if (sqlite3_changes(db) == 0)
+            throw OracleError::fromCode(1951, QStringLiteral("ROLE '%1' not granted to '%2'").arg(role, grantee));
+        return;
+    }
+    if (grantee == role || roleHolds(db, role, grantee))
+        throw OracleError::fromCode(1934, QStringLiteral("circular role grant detected"));
+    execSqlite(db, QStringLiteral("INSERT INTO emu_role_privs (GRANTEE, GRANTED_ROLE, ADMIN_OPTION) VALUES (?, ?, ?) "
+                                  "ON CONFLICT (GRANTEE, GRANTED_ROLE) DO UPDATE SET ADMIN_OPTION = excluded.ADMIN_OPTION"),
+               {grantee, role, adminOption});
+}
+
+void changeSystemGrant(sqlite3 *db, const QString &privilege, const QString &grantee, bool grant, const QString &adminOption)
+{
+    if (grant) {
+        execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_sys_privs VALUES (?, ?, ?)"), {grantee, privilege, adminOption});
+        return;
+    }
+    execSqlite(db, QStringLiteral("DELETE FROM emu_sys_privs WHERE GRANTEE = ? AND PRIVILEGE = ?"), {grantee, privilege});
+    if (sqlite3_changes(db) == 0)
+        throw OracleError::fromCode(1952, QStringLiteral("system privileges not granted to '%1'").arg(grantee));
 }
 
 // GRANT {system privilege | role}, ... TO grantee, ... [WITH ADMIN OPTION]; REVOKE ... FROM ...
@@ -396,42 +437,12 @@ void systemGrant(EmulatorSession &session, ClauseReader &reader, bool grant)
         reader.fail(933, QStringLiteral("SQL command not properly ended"));
     const QString adminOption = admin ? QStringLiteral("YES") : QStringLiteral("NO");
     for (const GrantItem &item : items) {
-        const bool privilege = isSystemPrivilege(item.name) || item.name == u"ALL PRIVILEGES";
-        if (!privilege && (item.name.contains(u' ') || !roleExists(db, item.name)))
-            raise(item.name.contains(u' ') ? 990 : 1919,
-                  item.name.contains(u' ') ? QStringLiteral("missing or invalid privilege") : QStringLiteral("role '%1' does not exist").arg(item.name),
-                  {}, -1);
-        QStringList privileges;
-        if (item.name == u"ALL PRIVILEGES") {
-            for (const SystemPrivilege &each : systemPrivileges())
-                privileges.append(QString::fromLatin1(each.name));
-        } else if (privilege) {
-            privileges.append(item.name);
-        }
+        const QStringList privileges = namedSystemPrivileges(db, item.name);
         for (const QString &grantee : grantees) {
-            if (!privilege) {
-                if (grant && (grantee == item.name || roleHolds(db, item.name, grantee)))
-                    throw OracleError::fromCode(1934, QStringLiteral("circular role grant detected"));
-                if (grant) {
-                    execSqlite(db, QStringLiteral("INSERT INTO emu_role_privs (GRANTEE, GRANTED_ROLE, ADMIN_OPTION) VALUES (?, ?, ?) "
-                                                  "ON CONFLICT (GRANTEE, GRANTED_ROLE) DO UPDATE SET ADMIN_OPTION = excluded.ADMIN_OPTION"),
-                               {grantee, item.name, adminOption});
-                } else {
-                    execSqlite(db, QStringLiteral("DELETE FROM emu_role_privs WHERE GRANTEE = ? AND GRANTED_ROLE = ?"), {grantee, item.name});
-                    if (sqlite3_changes(db) == 0)
-                        throw OracleError::fromCode(1951, QStringLiteral("ROLE '%1' not granted to '%2'").arg(item.name, grantee));
-                }
-                continue;
-            }
-            for (const QString &each : std::as_const(privileges)) {
-                if (grant) {
-                    execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_sys_privs VALUES (?, ?, ?)"), {grantee, each, adminOption});
-                } else {
-                    execSqlite(db, QStringLiteral("DELETE FROM emu_sys_privs WHERE GRANTEE = ? AND PRIVILEGE = ?"), {grantee, each});
-                    if (sqlite3_changes(db) == 0)
-                        throw OracleError::fromCode(1952, QStringLiteral("system privileges not granted to '%1'").arg(grantee));
-                }
-            }
+            if (privileges.isEmpty())
+                changeRoleGrant(db, item.name, grantee, grant, adminOption);
+            for (const QString &privilege : privileges)
+                changeSystemGrant(db, privilege, grantee, grant, adminOption);
         }
     }
 }
@@ -444,7 +455,7 @@ QualifiedName grantedObject(EmulatorSession &session, ClauseReader &reader, QStr
     if (reader.take("DIRECTORY")) {
         const QString name = reader.name();
         if (!selectSqliteValue(database.handle(), QStringLiteral("SELECT 1 FROM emu_directories WHERE DIRECTORY_NAME = ?"), {name}).isValid())
-            raise(942, QStringLiteral("table or view does not exist"), {}, -1);
+            throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"));
         objectType = QStringLiteral("DIRECTORY");
         return {QStringLiteral("SYS"), name};
     }
