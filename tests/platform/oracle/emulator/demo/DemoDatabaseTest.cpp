@@ -97,6 +97,8 @@ TEST_F(DemoDatabaseTest, EveryBrowserFolderHasSomethingToShow)
         {"select count(*) from user_source where name = 'PAYROLL_PKG' and type = 'PACKAGE BODY' and text like '%g_tax_rate NUMBER%'",
          1.0},
         {"select payroll_pkg.net_salary(1) - round(salary * 0.8, 2) from employees where employee_id = 1", 0.0},
+        {"select granted_role from dba_role_privs where grantee = 'SALES'", QStringLiteral("CONNECT")},
+        {"select count(*) from session_roles where role = 'DBA'", 1.0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(query(*connection, QString::fromUtf8(c.query)).value(0).value(0), c.expected) << c.query;
@@ -184,7 +186,8 @@ TEST_F(DemoDatabaseTest, IsTheSameOnEveryBuild)
     EXPECT_EQ(employeesDigest(*other.connect(DemoDatabase::logonParams(QStringLiteral("demo")))), digest);
 }
 
-// DEMO administers the Demo; SALES, once its account is open, reaches neither the catalog nor SYS.
+// DEMO administers the Demo; SALES, once its account is open, reaches neither the catalog nor SYS, nor DEMO's
+// tables but the one granted to it.
 TEST_F(DemoDatabaseTest, SalesCannotTakeOverSys)
 {
     const auto database = DemoDatabase::createInMemory(QStringLiteral("demo"));
@@ -194,7 +197,8 @@ TEST_F(DemoDatabaseTest, SalesCannotTakeOverSys)
     params.userName = QString::fromLatin1(DemoDatabase::SecondUserName);
     const auto sales = driver.connect(params);
     for (const char *sql : {"select * from emu_users", "update emu_users set password_hash = null where username = 'SYS'",
-                            "select * from sqlite_master", "create user sys2 identified by x", "alter user sys identified by x"}) {
+                            "select * from sqlite_master", "create user sys2 identified by x", "alter user sys identified by x",
+                            "select * from dba_users", "select * from demo.departments"}) {
         try {
             exec(*sales, QString::fromLatin1(sql));
             ADD_FAILURE() << "SALES ran " << sql;
