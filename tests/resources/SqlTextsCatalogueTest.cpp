@@ -225,4 +225,30 @@ TEST(SqlTextsCatalogueTest, TextsRunOnTheDemoDatabase)
         EXPECT_TRUE(failing.contains(name)) << name.toStdString() << " runs on the emulator now";
 }
 
+// The session information dialog shows this text's one row: on the Demo database every value but the
+// proxy user (no proxy logon) is there.
+TEST(SqlTextsCatalogueTest, SessionInfoFillsEveryRowButTheProxyUser)
+{
+    EmulatorDriver driver;
+    driver.addDatabase(QString::fromLatin1(DemoDatabase::ServerName), DemoDatabase::createInMemory(QStringLiteral("demo")));
+    const std::unique_ptr<DriverConnection> connection = driver.connect(DemoDatabase::logonParams(QStringLiteral("demo")));
+    auto cursor = connection->createCursor();
+    cursor->prepare(BuiltInTexts().GetMinSQL(QStringLiteral("SessionInfo")));
+    std::vector<BindValue> binds;
+    cursor->execute(binds);
+    QList<DriverRow> rows;
+    ASSERT_EQ(cursor->fetch(2, rows), 1);
+    const QList<ColumnInfo> columns = cursor->columns();
+    ASSERT_EQ(columns.size(), 19);
+    QVariantMap row;
+    for (int i = 0; i < columns.size(); ++i)
+        row.insert(columns.at(i).name, rows.first().value(i));
+    EXPECT_TRUE(row.take(QStringLiteral("Proxy User")).isNull());
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        EXPECT_FALSE(it.value().toString().isEmpty()) << it.key().toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("NLS_CALENDAR")), QStringLiteral("GREGORIAN"));
+    EXPECT_EQ(row.value(QStringLiteral("NLS_TERRITORY")), QStringLiteral("AMERICA"));
+    EXPECT_EQ(row.value(QStringLiteral("Authenticated Identity")), QStringLiteral("DEMO"));
+}
+
 } // namespace

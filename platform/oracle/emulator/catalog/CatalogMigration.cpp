@@ -4,8 +4,10 @@
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/catalog/SystemPrivileges.h"
+#include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <functional>
@@ -70,10 +72,29 @@ void addSecurityCatalog(sqlite3 *db)
     }
 }
 
+// Version 4: the workload repository's snapshots, a day of hourly ones ending at the last full hour,
+// the instance restarted after the twelfth (a report cannot span that).
+void addWorkloadSnapshots(sqlite3 *db)
+{
+    execSqlite(db, QStringLiteral("CREATE TABLE emu_awr_snapshots (SNAP_ID INTEGER PRIMARY KEY, DBID NUMBER, INSTANCE_NUMBER NUMBER, "
+                                  "STARTUP_TIME DATE, BEGIN_INTERVAL_TIME DATE, END_INTERVAL_TIME DATE)"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime lastHour(now.date(), QTime(now.time().hour(), 0));
+    const QDateTime firstStartup = lastHour.addSecs(-24 * 3600);
+    const QDateTime restart = firstStartup.addSecs(12 * 3600 + 300);
+    for (int snapshot = 1; snapshot <= 24; ++snapshot) {
+        const bool afterRestart = snapshot > 12;
+        const QDateTime end = firstStartup.addSecs(snapshot * 3600);
+        const QDateTime begin = snapshot == 13 ? restart : end.addSecs(-3600);
+        execSqlite(db, QStringLiteral("INSERT INTO emu_awr_snapshots VALUES (?, 1, 1, ?, ?, ?)"),
+                   {snapshot, storedDateText(afterRestart ? restart : firstStartup), storedDateText(begin), storedDateText(end)});
+    }
+}
+
 // The step that upgrades version n is migrationSteps()[n - 1].
 const QList<std::function<void(sqlite3 *)>> &migrationSteps()
 {
-    static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog};
+    static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog, addWorkloadSnapshots};
     return list;
 }
 

@@ -203,11 +203,6 @@ QStringList singleViews()
         QStringLiteral("CREATE TEMP VIEW \"SYS.ALL_TAB_COLS\" AS SELECT * FROM \"SYS.ALL_TAB_COLUMNS\""),
         QStringLiteral("CREATE TEMP VIEW \"SYS.USER_TAB_COLS\" AS SELECT * FROM \"SYS.USER_TAB_COLUMNS\""),
         QStringLiteral("CREATE TEMP VIEW \"SYS.DBA_TAB_COLS\" AS SELECT * FROM \"SYS.DBA_TAB_COLUMNS\""),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSION\" AS SELECT SID, \"SERIAL#\", AUDSID, USERNAME, SCHEMANAME, "
-                       "STATUS, OSUSER, MACHINE, TERMINAL, PROGRAM, MODULE, ACTION, CLIENT_INFO, LOGON_TIME, 'USER' AS TYPE, "
-                       "PRINTF('%016X', 4096 + SID) AS PADDR, "
-                       "NULL AS SQL_ID, NULL AS PREV_SQL_ID, 'SQL*Net message from client' AS EVENT, 'Idle' AS WAIT_CLASS, "
-                       "0 AS SECONDS_IN_WAIT, 'WAITING' AS STATE, NULL AS BLOCKING_SESSION, 1 AS INST_ID FROM emu_sessions"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$STATNAME\" AS SELECT 0 AS \"STATISTIC#\", 'logons cumulative' AS NAME, 1 AS CLASS "
                        "UNION ALL SELECT 1, 'user commits', 1 UNION ALL SELECT 2, 'session logical reads', 1 "
                        "UNION ALL SELECT 3, 'physical reads', 8 UNION ALL SELECT 4, 'bytes sent via SQL*Net to client', 1 "
@@ -238,11 +233,6 @@ QStringList singleViews()
                        "WHERE PARAMETER <> 'NLS_CHARACTERSET'"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$DIAG_INFO\" AS SELECT 'Diag Trace' AS NAME, '/tmp' AS VALUE "
                        "UNION ALL SELECT 'Default Trace File', '/tmp/demo_ora_' || ORA_SID() || '.trc'"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSION_LONGOPS\" AS SELECT NULL AS SID, NULL AS \"SERIAL#\", NULL AS OPNAME, "
-                       "NULL AS TARGET, NULL AS SOFAR, NULL AS TOTALWORK, NULL AS UNITS, NULL AS START_TIME, "
-                       "NULL AS TIME_REMAINING, NULL AS ELAPSED_SECONDS, NULL AS MESSAGE WHERE 0"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.V$SESSION_WAIT\" AS SELECT SID, 0 AS \"SEQ#\", 'SQL*Net message from client' AS EVENT, "
-                       "'Idle' AS WAIT_CLASS, 0 AS WAIT_TIME, 0 AS SECONDS_IN_WAIT, 'WAITING' AS STATE FROM emu_sessions"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$LOCKED_OBJECT\" AS SELECT NULL AS SESSION_ID, NULL AS OBJECT_ID, "
                        "NULL AS ORACLE_USERNAME, NULL AS LOCKED_MODE WHERE 0"),
     };

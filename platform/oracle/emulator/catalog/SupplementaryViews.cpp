@@ -1,5 +1,8 @@
 #include "platform/oracle/emulator/catalog/SupplementaryViews.h"
 
+#include "platform/oracle/emulator/catalog/SessionViews.h"
+#include "platform/oracle/emulator/catalog/StorageViews.h"
+
 namespace {
 
 // A view with the named columns and no rows.
@@ -99,6 +102,25 @@ QStringList schedulerViews()
     };
 }
 
+// The database's NLS settings; the character sets and the version are the database's alone.
+QString nlsParameters(bool database)
+{
+    QString body = QStringLiteral(
+        "SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA' "
+        "UNION ALL SELECT 'NLS_CURRENCY', '$' UNION ALL SELECT 'NLS_ISO_CURRENCY', 'AMERICA' "
+        "UNION ALL SELECT 'NLS_NUMERIC_CHARACTERS', '.,' UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN' "
+        "UNION ALL SELECT 'NLS_DATE_FORMAT', 'DD-MON-RR' UNION ALL SELECT 'NLS_DATE_LANGUAGE', 'AMERICAN' "
+        "UNION ALL SELECT 'NLS_SORT', 'BINARY' UNION ALL SELECT 'NLS_TIME_FORMAT', 'HH.MI.SSXFF AM' "
+        "UNION ALL SELECT 'NLS_TIMESTAMP_FORMAT', 'DD-MON-RR HH.MI.SSXFF AM' UNION ALL SELECT 'NLS_TIME_TZ_FORMAT', 'HH.MI.SSXFF AM TZR' "
+        "UNION ALL SELECT 'NLS_TIMESTAMP_TZ_FORMAT', 'DD-MON-RR HH.MI.SSXFF AM TZR' UNION ALL SELECT 'NLS_DUAL_CURRENCY', '$' "
+        "UNION ALL SELECT 'NLS_COMP', 'BINARY' UNION ALL SELECT 'NLS_LENGTH_SEMANTICS', 'BYTE' "
+        "UNION ALL SELECT 'NLS_NCHAR_CONV_EXCP', 'FALSE'");
+    if (database)
+        body += QStringLiteral(" UNION ALL SELECT 'NLS_CHARACTERSET', 'AL32UTF8' UNION ALL SELECT 'NLS_NCHAR_CHARACTERSET', 'AL16UTF16' "
+                               "UNION ALL SELECT 'NLS_RDBMS_VERSION', ORA_VERSION()");
+    return body;
+}
+
 // The instance as the Demo session sees it: one process per session, one thread, its parameters.
 QStringList instanceViews()
 {
@@ -117,6 +139,11 @@ QStringList instanceViews()
         // The name the dictionary's own views read it by.
         view("V_$PARAMETER", QStringLiteral("SELECT * FROM \"SYS.V$PARAMETER\"")),
         view("V$SGA", QStringLiteral("SELECT NAME, VALUE FROM emu_sga")),
+        view("NLS_DATABASE_PARAMETERS", nlsParameters(true)),
+        view("NLS_INSTANCE_PARAMETERS", nlsParameters(false)),
+        view("DBA_HIST_SNAPSHOT", QStringLiteral("SELECT SNAP_ID, DBID, INSTANCE_NUMBER, STARTUP_TIME, BEGIN_INTERVAL_TIME, "
+                                                 "END_INTERVAL_TIME, 0 AS FLUSH_ELAPSED, 1 AS SNAP_LEVEL, 0 AS ERROR_COUNT, "
+                                                 "0 AS SNAP_FLAG FROM emu_awr_snapshots")),
         emptyView("DBA_HIST_ACTIVE_SESS_HISTORY", "SNAP_ID DBID INSTANCE_NUMBER SAMPLE_ID SAMPLE_TIME SESSION_ID SESSION_SERIAL# "
                                                   "SESSION_TYPE USER_ID SQL_ID EVENT WAIT_CLASS WAIT_TIME TIME_WAITED PROGRAM MODULE"),
     };
@@ -168,7 +195,8 @@ QStringList tableStatements()
 
 QStringList viewStatements()
 {
-    return featureViews() + schedulerViews() + instanceViews();
+    return featureViews() + schedulerViews() + instanceViews() + SessionViews::viewStatements()
+        + StorageViews::viewStatements();
 }
 
 QStringList publicNames()

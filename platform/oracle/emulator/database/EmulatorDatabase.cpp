@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/catalog/CatalogMigration.h"
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
+#include "platform/oracle/emulator/catalog/StorageViews.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
@@ -21,13 +22,28 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QThread>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
 QString now()
 {
     return storedDateText(QDateTime::currentDateTime());
+}
+
+// The client's operating-system user: the environment's name, else the account's (a service or a
+// test runner may set neither USER nor LOGNAME).
+QString osUser()
+{
+    for (const char *variable : {"USER", "LOGNAME"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            return name;
+    }
+    const passwd *account = getpwuid(getuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("oracle");
 }
 
 int breakHandler(void *database)
@@ -153,6 +169,8 @@ void EmulatorDatabase::prepareConnection()
     registerOracleOperators(m_db);
     registerScriptSqlFunctions(m_db);
     registerJsonSqlFunctions(m_db);
+    m_activity.registerTables(m_db);
+    StorageViews::registerFunctions(m_db);
     for (const QString &statement : CatalogSchema::viewStatements())
         execSqlite(m_db, statement);
     m_catalogGuard = std::make_unique<CatalogGuard>(m_db);
@@ -695,7 +713,7 @@ int EmulatorDatabase::registerSession(const QString &user, const QString &progra
     const int sid = m_nextSessionId++;
     execSqlite(m_db, QStringLiteral("INSERT INTO emu_sessions VALUES (?1, ?2, ?3, ?4, ?4, 'INACTIVE', ?5, ?6, 'pts/0', ?7, ?7, "
                                     "NULL, NULL, ?8)"),
-               {sid, 1000 + sid, 100000 + sid, user, QString::fromLocal8Bit(qgetenv("USER")), QSysInfo::machineHostName(),
+               {sid, 1000 + sid, 100000 + sid, user, osUser(), QSysInfo::machineHostName(),
                 program, now()});
     return sid;
 }
@@ -800,7 +818,7 @@ QVariant EmulatorDatabase::userEnvironment(const QString &parameter) const
     if (parameter == u"ISDBA")
         return QStringLiteral("FALSE");
     if (parameter == u"OS_USER")
-        return QString::fromLocal8Bit(qgetenv("USER"));
+        return osUser();
     if (parameter == u"HOST" || parameter == u"TERMINAL" || parameter == u"SERVER_HOST")
         return QSysInfo::machineHostName();
     if (parameter == u"IP_ADDRESS")
@@ -813,6 +831,18 @@ QVariant EmulatorDatabase::userEnvironment(const QString &parameter) const
         return QStringLiteral("AMERICAN_AMERICA.AL32UTF8");
     if (parameter == u"NLS_DATE_FORMAT")
         return session.nlsDateFormat();
+    if (parameter == u"AUTHENTICATED_IDENTITY")
+        return session.user();
+    if (parameter == u"MODULE")
+        return selectSqliteValue(m_db, QStringLiteral("SELECT MODULE FROM emu_sessions WHERE SID = ?"), {session.id()});
+    // The settings the session shares with the database (a proxy logon is not emulated: PROXY_USER is NULL).
+    static const QHash<QString, QString> nlsSettings{{QStringLiteral("NLS_CALENDAR"), QStringLiteral("GREGORIAN")},
+                                                     {QStringLiteral("NLS_CURRENCY"), QStringLiteral("$")},
+                                                     {QStringLiteral("NLS_DATE_LANGUAGE"), QStringLiteral("AMERICAN")},
+                                                     {QStringLiteral("NLS_SORT"), QStringLiteral("BINARY")},
+                                                     {QStringLiteral("NLS_TERRITORY"), QStringLiteral("AMERICA")}};
+    if (const auto it = nlsSettings.constFind(parameter); it != nlsSettings.cend())
+        return it.value();
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "platform/oracle/emulator/database/LockWait.h"
 #include "platform/oracle/emulator/database/ParkedTransactions.h"
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
+#include "platform/oracle/emulator/database/ServerActivity.h"
 #include "platform/oracle/emulator/database/StatementJournal.h"
 #include "platform/oracle/emulator/database/TableTriggers.h"
 #include "platform/oracle/emulator/database/TransactionUndoLog.h"
@@ -104,6 +105,8 @@ public:
     StatementJournal &journal() { return m_journal; }
     // The enabled DML triggers by table; DDL invalidates it.
     TriggerCatalog &triggers() { return m_triggers; }
+    // What the sessions do and the SQL area, for the V$ views.
+    ServerActivity &activity() { return m_activity; }
 
     // --- used by sessions, under lock() ---
 
@@ -259,6 +262,7 @@ private:
     StatementJournal m_journal;
     TriggerCatalog m_triggers;
     mutable AccessRights m_accessRights;
+    ServerActivity m_activity;
     mutable QMutex m_callCountMutex;
     QHash<qint64, qint64> m_callCounts; // by SID
     QString m_transactionId;

@@ -5,6 +5,9 @@
 #include "platform/oracle/emulator/database/PlsqlEngine.h"
 #include "platform/oracle/emulator/database/StatementRunner.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
+
 BindValue inBind(const QString &name, const QVariant &value)
 {
     BindValue bind;
@@ -27,10 +30,12 @@ EmulatorSession::EmulatorSession(std::shared_ptr<EmulatorDatabase> database, con
     , m_schema(m_user)
 {
     m_id = m_database->registerSession(m_user, program);
+    m_activity = m_database->activity().attach(m_id, QDateTime::currentMSecsSinceEpoch());
 }
 
 EmulatorSession::~EmulatorSession()
 {
+    m_database->activity().detach(m_id);
     m_database->unregisterSession(m_id);
 }
 

@@ -16,6 +16,7 @@
 
 class EmulatorDatabase;
 class PlsqlSessionState;
+class SessionActivity;
 namespace plsql {
 class PlsqlTracer;
 }
@@ -47,6 +48,9 @@ public:
     // PLSQL_CCFLAGS: the conditional compilation flags units compiled in this session see.
     const QString &plsqlCcflags() const { return m_plsqlCcflags; }
     void setPlsqlCcflags(const QString &flags) { m_plsqlCcflags = flags; }
+
+    // What the session does now, as the V$ views show it.
+    SessionActivity &activity() const { return *m_activity; }
 
     bool autoCommit() const { return m_autoCommit; }
     void setAutoCommit(bool on) { m_autoCommit = on; }
@@ -117,6 +121,7 @@ private:
     QVariantMap m_packageState;
     plsql::PlsqlTracer *m_plsqlTracer = nullptr;
     std::unique_ptr<PlsqlSessionState> m_plsqlState;
+    std::shared_ptr<SessionActivity> m_activity;
     int m_triggerDepth = 0;
 
     std::atomic<bool> m_callRunning{false};

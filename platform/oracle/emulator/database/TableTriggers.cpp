@@ -3,15 +3,6 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/sql/SqlToken.h"
 
-namespace {
-
-bool wordAt(const SqlTokens &tokens, int pos, const char *word)
-{
-    return pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(word));
-}
-
-} // namespace
-
 int readTriggerHeader(const QString &text, TableTrigger &trigger)
 {
     const SqlTokens tokens = significantTokens(tokenizeSql(text));
@@ -28,8 +19,8 @@ int readTriggerHeader(const QString &text, TableTrigger &trigger)
             trigger.timing = TableTrigger::Compound;
             return -1;
         }
-        if (token.isWord(QLatin1StringView("UPDATE")) && wordAt(tokens, i + 1, "OF")) {
-            for (i += 2; i < tokens.size() && !wordAt(tokens, i, "OR") && !wordAt(tokens, i, "ON"); ++i) {
+        if (token.isWord(QLatin1StringView("UPDATE")) && isWordAt(tokens, i + 1, "OF")) {
+            for (i += 2; i < tokens.size() && !isWordAt(tokens, i, "OR") && !isWordAt(tokens, i, "ON"); ++i) {
                 if (!tokens.at(i).isOperator(QLatin1StringView(",")))
                     trigger.updateColumns.append(tokens.at(i).name());
             }
@@ -42,9 +33,9 @@ int readTriggerHeader(const QString &text, TableTrigger &trigger)
                 i += 2;
             }
         } else if (token.isWord(QLatin1StringView("REFERENCING"))) {
-            while (wordAt(tokens, i + 1, "NEW") || wordAt(tokens, i + 1, "OLD") || wordAt(tokens, i + 1, "PARENT")) {
+            while (isWordAt(tokens, i + 1, "NEW") || isWordAt(tokens, i + 1, "OLD") || isWordAt(tokens, i + 1, "PARENT")) {
                 const QString row = tokens.at(i + 1).name();
-                i += wordAt(tokens, i + 2, "AS") ? 3 : 2;
+                i += isWordAt(tokens, i + 2, "AS") ? 3 : 2;
                 if (i >= tokens.size())
                     return -1;
                 if (row == u"NEW")

@@ -23,6 +23,7 @@
 #include "platform/oracle/emulator/sqlite/CatalogGuard.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/sql/SqlToken.h"
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 CallScope::CallScope(EmulatorSession &session)
     : m_session(session)
     , m_breakCheck([&session] { session.checkBreak(); })
+    , m_activity(session)
 {
     m_session.beginCall();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/driver/CallActivity.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
@@ -22,6 +23,8 @@ public:
     // Takes the database lock for the rest of the call, with the session's own transaction on the
     // connection; raises ORA-01013 after a break.
     void lock();
+    // The books the call keeps for the V$ views.
+    CallActivity &activity() { return m_activity; }
     // Writes the statement to the database's journal.
     void record(const QString &sql, int sqlFunctionCode, int errorCode = 0, const QVariantMap &binds = {}) const;
 
@@ -44,4 +47,5 @@ private:
     // Long loops of the call's work (reading a large statement) stop at a break too.
     const WorkCheckpoint::Installed m_breakCheck;
     std::optional<EmulatorDatabase::Lock> m_lock;
+    CallActivity m_activity;
 };

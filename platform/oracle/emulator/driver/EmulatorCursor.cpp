@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/SessionActivity.h"
 #include "platform/oracle/emulator/driver/CallScope.h"
 #include "platform/oracle/emulator/driver/ResultCursor.h"
 #include "platform/oracle/emulator/sql/OracleValue.h"
@@ -50,6 +51,7 @@ EmulatorCursor::EmulatorCursor(std::shared_ptr<EmulatorSession> session, std::un
 
 EmulatorCursor::~EmulatorCursor()
 {
+    m_session.activity().closeCursor(this);
     const EmulatorDatabase::Lock lock(m_session.database(), &m_session);
     m_rows.reset();
     m_statement.reset();
@@ -62,6 +64,8 @@ void EmulatorCursor::prepare(const QString &sql)
     call.lock();
     m_statement.reset();
     m_sql = sql;
+    if (m_session.database().activity().isTracking())
+        m_session.activity().openCursor(this, sql);
     // What the statement is, from its leading words: a large one is read whole only once, below.
     m_kind = CallScope::oracleErrorsOnly([&] { return classifyStatement(leadingTokens(sql, 32)); });
     if (m_session.database().responses().matches(sql))
@@ -86,6 +90,8 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
     m_rowsProcessed = 0;
     m_session.takeWarning();
     m_warning.reset();
+    if (mode == ExecuteMode::Normal)
+        call.activity().executes(m_sql, m_kind.sqlFunctionCode);
     try {
         if (mode == ExecuteMode::Normal) {
             if (const auto response = m_session.database().responses().take(m_sql)) {
@@ -111,8 +117,10 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
         call.record(m_sql, m_kind.sqlFunctionCode, error.code(), inValues(binds));
         throw;
     }
-    if (mode == ExecuteMode::Normal)
+    if (mode == ExecuteMode::Normal) {
         call.record(m_sql, m_kind.sqlFunctionCode, 0, inValues(binds));
+        call.activity().executed(m_rowsProcessed);
+    }
 }
 
 ArrayExecuteResult EmulatorCursor::executeArray(const std::vector<ArrayBind> &binds)
@@ -161,8 +169,10 @@ int EmulatorCursor::fetch(int maxRows, QList<DriverRow> &rows)
     if (!m_rows)
         return 0;
     CallScope call(m_session);
+    call.activity().fetches(m_sql, m_kind.sqlFunctionCode);
     call.lock();
     const int fetched = CallScope::oracleErrorsOnly([&] { return m_rows->fetch(maxRows, rows); });
+    call.activity().fetched(fetched);
     m_rowsProcessed += fetched;
     return fetched;
 }
@@ -172,8 +182,10 @@ int EmulatorCursor::fetchInto(int maxRows, RowSink &sink)
     if (!m_rows)
         return 0;
     CallScope call(m_session);
+    call.activity().fetches(m_sql, m_kind.sqlFunctionCode);
     call.lock();
     const int fetched = CallScope::oracleErrorsOnly([&] { return m_rows->fetchInto(maxRows, sink); });
+    call.activity().fetched(fetched);
     m_rowsProcessed += fetched;
     return fetched;
 }

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
+#include "platform/oracle/emulator/database/SessionActivity.h"
 #include "platform/oracle/emulator/packages/AssertPackage.h"
 #include "platform/oracle/emulator/packages/DynamicSqlPackage.h"
 #include "platform/oracle/emulator/packages/HtpPackage.h"
@@ -13,6 +14,7 @@
 #include "platform/oracle/emulator/packages/RawPackage.h"
 #include "platform/oracle/emulator/packages/ScriptRoutines.h"
 #include "platform/oracle/emulator/packages/SqltunePackage.h"
+#include "platform/oracle/emulator/packages/WorkloadPackage.h"
 #include "platform/oracle/emulator/packages/XplanPackage.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/sql/OracleValue.h"
@@ -76,6 +78,24 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
                              emulatedProcedure({QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")}, {false, false}, [](RoutineContext &c) {
                                  setSessionColumn(c, "MODULE");
                              }));
+    // A long operation's row in V$SESSION_LONGOPS: RINDEX, NOHINT (-1) for a new one, names it for its updates.
+    database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_SESSION_LONGOPS_NOHINT"), emulatedConstant(-1));
+    database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_SESSION_LONGOPS"),
+                             emulatedProcedure({QStringLiteral("RINDEX"), QStringLiteral("SLNO"), QStringLiteral("OP_NAME"),
+                                                QStringLiteral("TARGET"), QStringLiteral("CONTEXT"), QStringLiteral("SOFAR"),
+                                                QStringLiteral("TOTALWORK"), QStringLiteral("TARGET_DESC"), QStringLiteral("UNITS")},
+                                               {true, true, false, false, false, false, false, false, false}, [](RoutineContext &c) {
+                                 const LongOperation operation{
+                                     .name = c.argument(2).toString(),
+                                     .target = c.argument(3).isNull() ? QVariant(0) : c.argument(3),
+                                     .targetDescription = c.argument(7).isNull() ? QStringLiteral("unknown target") : c.argument(7).toString(),
+                                     .context = c.argument(4).isNull() ? QVariant(0) : c.argument(4),
+                                     .soFar = c.argument(5).toDouble(),
+                                     .totalWork = c.argument(6).toDouble(),
+                                     .units = c.argument(8).toString()};
+                                 const int given = c.argument(0).isNull() ? -1 : c.argument(0).toInt();
+                                 c.setArgument(0, c.session().activity().reportLongOperation(given - 1, operation) + 1);
+                             }));
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_ACTION"),
                              emulatedProcedure({QStringLiteral("ACTION_NAME")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "ACTION"); }));
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_CLIENT_INFO"),
@@ -89,5 +109,6 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     registerMetadataPackage(database);
     registerNameResolvePackage(database);
     registerXplanPackage(database);
+    registerWorkloadPackage(database);
     registerSqltunePackage(database);
 }

@@ -143,3 +143,12 @@ StatementKind classifyStatement(const SqlTokens &tokens)
         return simple(StatementKind::Other, 27);
     return {};
 }
+
+int commandTypeOf(int sqlFunctionCode)
+{
+    static const QHash<int, int> commands{{3, 2},   {4, 3},   {5, 6},   {9, 7},   {34, 47}, {8, 12},  {26, 15},
+                                          {10, 21}, {7, 22},  {20, 9},  {21, 10}, {41, 11}, {30, 19}, {31, 20},
+                                          {54, 44}, {55, 45}, {56, 46}, {33, 48}, {52, 42}, {27, 50}, {35, 26},
+                                          {28, 17}, {29, 18}, {19, 51}, {53, 43}, {11, 53}};
+    return commands.value(sqlFunctionCode, sqlFunctionCode);
+}

@@ -26,3 +26,6 @@ struct StatementKind
 };
 
 StatementKind classifyStatement(const SqlTokens &significant);
+// The server's command number of a statement (V$SESSION.COMMAND, V$SQL.COMMAND_TYPE) from its SQL
+// function code, which numbers some statements otherwise.
+int commandTypeOf(int sqlFunctionCode);

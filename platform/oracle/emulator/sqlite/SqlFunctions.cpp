@@ -7,6 +7,8 @@
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <sqlite3.h>
@@ -324,6 +326,22 @@ QString emulatedServerBanner()
     return QStringLiteral("Oracle Database 19c Enterprise Edition Release 19.0.0.0.0 - Production (emulated)");
 }
 
+// A RAW from its hexadecimal digits (an odd count has a leading zero); other text is ORA-01465.
+QVariant rawOfHex(const QVariant &value)
+{
+    if (isNull(value))
+        return {};
+    if (value.typeId() == QMetaType::QByteArray)
+        return value;
+    QByteArray digits = value.toString().toLatin1();
+    const bool valid = std::all_of(digits.cbegin(), digits.cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!valid)
+        throw OracleError::fromCode(1465, QStringLiteral("invalid hex number"));
+    if (digits.size() % 2)
+        digits.prepend('0');
+    return QByteArray::fromHex(digits);
+}
+
 void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
 {
     add(db, host, "NVL", 2, [](SqlFunctionHost &, const Arguments &a) { return isNull(a.at(0)) ? a.at(1) : a.at(0); });
@@ -394,5 +412,10 @@ void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
     add(db, host, "ORA_NLS_DATE_FORMAT", 0, [](SqlFunctionHost &h, const Arguments &) { return QVariant(h.nlsDateFormat()); }, false);
     add(db, host, "ORA_VERSION", 0, [](SqlFunctionHost &, const Arguments &) { return QVariant(emulatedServerVersion()); });
     add(db, host, "ORA_BANNER", 0, [](SqlFunctionHost &, const Arguments &) { return QVariant(emulatedServerBanner()); });
+    add(db, host, "HEXTORAW", 1, [](SqlFunctionHost &, const Arguments &a) { return rawOfHex(a.at(0)); });
+    add(db, host, "RAWTOHEX", 1, [](SqlFunctionHost &, const Arguments &a) {
+        const QVariant raw = rawOfHex(a.at(0));
+        return raw.isNull() ? QVariant() : QVariant(QString::fromLatin1(raw.toByteArray().toHex().toUpper()));
+    });
     add(db, host, "USERENV", 1, [](SqlFunctionHost &h, const Arguments &a) { return h.userEnvironment(a.at(0).toString().toUpper()); }, false);
 }

@@ -128,6 +128,7 @@ TEST(EmulatorCatalogMigration, AnOlderFileIsUpgradedAndItsUsersLogOnWithTheirPas
             execSqlite(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)));
         execSqlite(db, QStringLiteral("ALTER TABLE emu_users DROP COLUMN AUTHENTICATION_TYPE"));
         execSqlite(db, QStringLiteral("ALTER TABLE emu_users DROP COLUMN LAST_LOGIN"));
+        execSqlite(db, QStringLiteral("DROP TABLE emu_awr_snapshots"));
         execSqlite(db, QStringLiteral("PRAGMA user_version = 1"));
         sqlite3_close(db);
     }
@@ -148,6 +149,8 @@ TEST(EmulatorCatalogMigration, AnOlderFileIsUpgradedAndItsUsersLogOnWithTheirPas
     EXPECT_FALSE(database->holdsRole(QStringLiteral("SCOTT"), QStringLiteral("DBA")));
     // Every user of the older file could log on, and still can.
     EXPECT_TRUE(database->holdsRole(QStringLiteral("SCOTT"), QStringLiteral("CONNECT")));
+    // The workload repository's snapshots are made as the file opens.
+    EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("SELECT COUNT(*) FROM emu_awr_snapshots")).toInt(), 24);
 }
 
 TEST(EmulatorCatalogMigration, ANewerFileIsRefusedAndLeftAsItWas)

@@ -1,0 +1,92 @@
+#include "platform/oracle/emulator/catalog/StorageViews.h"
+
+#include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sqlite/SqliteCallback.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+void segmentRows(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    guardedSqliteCall(context, [&] {
+        const auto text = [](sqlite3_value *value) { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value))); };
+        auto *db = static_cast<sqlite3 *>(sqlite3_user_data(context));
+        const QString table = quotedIdentifier(text(argv[0]) + u'.' + text(argv[1]));
+        sqlite3_result_int64(context, selectSqliteValue(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+    });
+}
+
+QString storageView(const char *name, const QString &body)
+{
+    return QStringLiteral("CREATE TEMP VIEW \"SYS.%1\" AS %2").arg(QLatin1StringView(name), body);
+}
+
+// A table takes an extent of 64 KB per 640 rows begun, an index one per 2,000; the administrators'
+// objects lie in SYSTEM, the others in their owner's default tablespace.
+QString segmentsBody()
+{
+    return QStringLiteral(
+        "SELECT X.OWNER, SEGMENT_NAME, NULL AS PARTITION_NAME, SEGMENT_TYPE, NULL AS SEGMENT_SUBTYPE, TABLESPACE_NAME, "
+        "CASE TABLESPACE_NAME WHEN 'SYSTEM' THEN 1 ELSE 4 END AS HEADER_FILE, 128 + 8 * BLOCK_KEY AS HEADER_BLOCK, "
+        "65536 * EXTENTS AS BYTES, 8 * EXTENTS AS BLOCKS, EXTENTS, 65536 AS INITIAL_EXTENT, 1048576 AS NEXT_EXTENT, "
+        "1 AS MIN_EXTENTS, 2147483645 AS MAX_EXTENTS, 2147483645 AS MAX_SIZE, NULL AS RETENTION, NULL AS MINRETENTION, "
+        "NULL AS PCT_INCREASE, NULL AS FREELISTS, NULL AS FREELIST_GROUPS, CASE TABLESPACE_NAME WHEN 'SYSTEM' THEN 1 ELSE 4 END "
+        "AS RELATIVE_FNO, 'DEFAULT' AS BUFFER_POOL FROM (SELECT X.*, CASE WHEN X.OWNER IN ('SYS', 'SYSTEM') THEN 'SYSTEM' "
+        "ELSE COALESCE(U.DEFAULT_TABLESPACE, 'USERS') END AS TABLESPACE_NAME FROM ("
+        "SELECT OWNER, OBJECT_NAME AS SEGMENT_NAME, 'TABLE' AS SEGMENT_TYPE, 2 * OBJECT_ID AS BLOCK_KEY, "
+        "1 + ORA_SEGMENT_ROWS(OWNER, OBJECT_NAME) / 640 AS EXTENTS FROM emu_objects WHERE OBJECT_TYPE = 'TABLE' AND TEMPORARY = 'N' "
+        "UNION ALL SELECT I.OWNER, I.INDEX_NAME, 'INDEX', 2 * T.OBJECT_ID + 1, 1 + ORA_SEGMENT_ROWS(I.TABLE_OWNER, I.TABLE_NAME) / 2000 "
+        "FROM emu_indexes I JOIN emu_objects T ON T.OWNER = I.TABLE_OWNER AND T.OBJECT_NAME = I.TABLE_NAME "
+        "AND T.OBJECT_TYPE = 'TABLE' AND T.TEMPORARY = 'N') X LEFT JOIN emu_users U ON U.USERNAME = X.OWNER) X");
+}
+
+// Each tablespace's data file: what the instance itself keeps in it plus its segments, in a file of
+// at least its first size that grows by 10 MB steps.
+QString dataFilesBody()
+{
+    return QStringLiteral(
+        "SELECT F.FILE_ID, F.FILE_NAME, F.TABLESPACE_NAME, F.BASE_USED + COALESCE((SELECT SUM(BYTES) FROM \"SYS.DBA_SEGMENTS\" S "
+        "WHERE S.TABLESPACE_NAME = F.TABLESPACE_NAME), 0) AS USED, F.FIRST_SIZE FROM (SELECT 1 AS FILE_ID, "
+        "'/u01/oradata/DEMO/system01.dbf' AS FILE_NAME, 'SYSTEM' AS TABLESPACE_NAME, 828375040 AS BASE_USED, "
+        "849346560 AS FIRST_SIZE UNION ALL SELECT 2, '/u01/oradata/DEMO/sysaux01.dbf', 'SYSAUX', 512753664, 545259520 "
+        "UNION ALL SELECT 3, '/u01/oradata/DEMO/undotbs01.dbf', 'UNDOTBS1', 15728640, 73400320 "
+        "UNION ALL SELECT 4, '/u01/oradata/DEMO/users01.dbf', 'USERS', 1048576, 5242880) F");
+}
+
+} // namespace
+
+namespace StorageViews {
+
+void registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "ORA_SEGMENT_ROWS", 2, SQLITE_UTF8, db, segmentRows, nullptr, nullptr, nullptr);
+}
+
+QStringList viewStatements()
+{
+    const QString files = QStringLiteral("SELECT FILE_ID, FILE_NAME, TABLESPACE_NAME, USED, "
+                                         "MAX(FIRST_SIZE, (USED / 10485760 + 1) * 10485760) AS BYTES FROM (%1)")
+                              .arg(dataFilesBody());
+    return {
+        storageView("DBA_SEGMENTS", segmentsBody()),
+        storageView("USER_SEGMENTS", QStringLiteral("SELECT SEGMENT_NAME, PARTITION_NAME, SEGMENT_TYPE, SEGMENT_SUBTYPE, TABLESPACE_NAME, "
+                                                    "BYTES, BLOCKS, EXTENTS, INITIAL_EXTENT, NEXT_EXTENT, MIN_EXTENTS, MAX_EXTENTS, "
+                                                    "MAX_SIZE, RETENTION, MINRETENTION, PCT_INCREASE, FREELISTS, FREELIST_GROUPS, "
+                                                    "BUFFER_POOL FROM \"SYS.DBA_SEGMENTS\" WHERE OWNER = ORA_USER()")),
+        storageView("DBA_DATA_FILES", QStringLiteral("SELECT FILE_NAME, FILE_ID, TABLESPACE_NAME, BYTES, BYTES / 8192 AS BLOCKS, "
+                                                     "'AVAILABLE' AS STATUS, FILE_ID AS RELATIVE_FNO, 'YES' AS AUTOEXTENSIBLE, "
+                                                     "34359721984 AS MAXBYTES, 4194302 AS MAXBLOCKS, 1280 AS INCREMENT_BY, "
+                                                     "BYTES - 1048576 AS USER_BYTES, BYTES / 8192 - 128 AS USER_BLOCKS, "
+                                                     "CASE FILE_ID WHEN 1 THEN 'SYSTEM' ELSE 'ONLINE' END AS ONLINE_STATUS FROM (%1)")
+                                          .arg(files)),
+        // The free space of a file is one piece at its end.
+        storageView("DBA_FREE_SPACE", QStringLiteral("SELECT TABLESPACE_NAME, FILE_ID, USED / 8192 + 1 AS BLOCK_ID, BYTES - USED AS BYTES, "
+                                                     "(BYTES - USED) / 8192 AS BLOCKS, FILE_ID AS RELATIVE_FNO FROM (%1) "
+                                                     "WHERE BYTES > USED")
+                                          .arg(files)),
+    };
+}
+
+} // namespace StorageViews

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+struct sqlite3;
+
+// Where the data lives, as the space reports read it: the segments of tables and indexes, sized
+// from their rows (DBA_/USER_SEGMENTS), the data files of the tablespaces growing with them
+// (DBA_DATA_FILES) and what is left in each (DBA_FREE_SPACE).
+namespace StorageViews {
+
+// ORA_SEGMENT_ROWS(owner, table): the rows a table holds now, for the segment sizes.
+void registerFunctions(sqlite3 *db);
+QStringList viewStatements();
+
+} // namespace StorageViews

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/oracle/emulator/database/SessionActivity.h"
+#include "platform/oracle/emulator/database/SqlArea.h"
+
+#include <QHash>
+#include <QMutex>
+#include <atomic>
+#include <memory>
+
+struct sqlite3;
+
+// What the database's sessions do, for the V$ views: each session's activity by SID and the SQL
+// area. Its tables (emu_session_activity, emu_sql_area, emu_sql_text, emu_open_cursors,
+// emu_session_longops) read it live when a statement reads them.
+class ServerActivity
+{
+public:
+    // Characters of a statement text per row of the text views.
+    static constexpr int TextPieceLength = 64;
+
+    std::shared_ptr<SessionActivity> attach(int sid, qint64 logonMs);
+    void detach(int sid);
+
+    SqlArea &sqlArea() { return m_sqlArea; }
+
+    // Keeping the books costs each call a little; a benchmark weighs that against none.
+    bool isTracking() const { return m_tracking.load(std::memory_order_relaxed); }
+    void setTracking(bool on) { m_tracking = on; }
+
+    void registerTables(sqlite3 *db);
+
+private:
+    QHash<int, SessionActivity::Snapshot> snapshots() const;
+
+    mutable QMutex m_mutex;
+    QHash<int, std::shared_ptr<SessionActivity>> m_sessions;
+    SqlArea m_sqlArea;
+    std::atomic<bool> m_tracking{true};
+};
