@@ -127,7 +127,7 @@ QStringList instanceViews()
     return {
         view("GLOBAL_NAME", QStringLiteral("SELECT 'DEMO' AS GLOBAL_NAME")),
         view("ALL_EDITIONS", QStringLiteral("SELECT 'ORA$BASE' AS EDITION_NAME, NULL AS PARENT_EDITION_NAME, 'YES' AS USABLE")),
-        view("V$PROCESS", QStringLiteral("SELECT PRINTF('%016X', 4096 + SID) AS ADDR, SID + 20 AS PID, 20000 + SID AS SPID, "
+        view("V$PROCESS", QStringLiteral("SELECT HEXTORAW(PRINTF('%016X', 4096 + SID)) AS ADDR, SID + 20 AS PID, 20000 + SID AS SPID, "
                                          "OSUSER AS USERNAME, 'oracle@' || MACHINE AS PROGRAM, "
                                          "'/tmp/demo_ora_' || (20000 + SID) || '.trc' AS TRACEFILE, 0 AS PGA_USED_MEM, "
                                          "0 AS PGA_ALLOC_MEM FROM emu_sessions")),

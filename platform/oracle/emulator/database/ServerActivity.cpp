@@ -1,7 +1,5 @@
 #include "platform/oracle/emulator/database/ServerActivity.h"
 
-#include "platform/oracle/emulator/sqlite/CallbackTable.h"
-
 #include <QDateTime>
 #include <cmath>
 
@@ -76,81 +74,94 @@ QHash<int, SessionActivity::Snapshot> ServerActivity::snapshots() const
     return result;
 }
 
+CallbackTable::Rows ServerActivity::sessionRows() const
+{
+    CallbackTable::Rows rows;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto sessions = snapshots();
+    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+        const SessionActivity::Snapshot &session = it.value();
+        QVariantList row{it.key(), session.active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"),
+                         session.active && session.current ? session.current->command : 0, (now - session.stateSinceMs) / 1000};
+        row += statementColumns(session.current);
+        row += statementColumns(session.previous);
+        rows.append(row);
+    }
+    return rows;
+}
+
+CallbackTable::Rows ServerActivity::sqlAreaRows() const
+{
+    CallbackTable::Rows rows;
+    for (const SqlAreaEntry &entry : m_sqlArea.entries()) {
+        rows.append({entry.identity.address, entry.identity.hashValue, entry.identity.sqlId, entry.text.left(1000), entry.text,
+                     entry.commandType, entry.parsingSchema, entry.executions, entry.rowsProcessed, entry.elapsedMicros,
+                     QDateTime::fromMSecsSinceEpoch(entry.firstLoadMs).toString(QStringLiteral("yyyy-MM-dd/HH:mm:ss")),
+                     dateOf(entry.lastActiveMs)});
+    }
+    return rows;
+}
+
+// Each text in pieces, numbered from 0, line breaks kept.
+CallbackTable::Rows ServerActivity::sqlTextRows() const
+{
+    CallbackTable::Rows rows;
+    for (const SqlAreaEntry &entry : m_sqlArea.entries()) {
+        for (qsizetype at = 0, piece = 0; at < entry.text.size(); at += TextPieceLength, ++piece)
+            rows.append({entry.identity.address, entry.identity.hashValue, entry.identity.sqlId, entry.commandType, piece,
+                         entry.text.mid(at, TextPieceLength)});
+    }
+    return rows;
+}
+
+CallbackTable::Rows ServerActivity::openCursorRows() const
+{
+    CallbackTable::Rows rows;
+    const auto sessions = snapshots();
+    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+        for (const QString &text : it.value().openCursors) {
+            const SqlIdentity identity = SqlIdentity::of(text);
+            rows.append({it.key(), identity.address, identity.hashValue, identity.sqlId, text.left(60)});
+        }
+    }
+    return rows;
+}
+
+CallbackTable::Rows ServerActivity::longOperationRows() const
+{
+    CallbackTable::Rows rows;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto sessions = snapshots();
+    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+        for (const LongOperation &operation : it.value().longOperations)
+            rows.append(longOperationRow(it.key(), operation, now));
+    }
+    return rows;
+}
+
 void ServerActivity::registerTables(sqlite3 *db)
 {
-    CallbackTable::registerTable(
-        db, "emu_session_activity",
-        {"SID INTEGER", "STATUS VARCHAR2(8)", "COMMAND NUMBER", "LAST_CALL_ET NUMBER", "SQL_ADDRESS RAW(8)", "SQL_HASH_VALUE NUMBER",
-         "SQL_ID VARCHAR2(13)", "SQL_EXEC_START DATE", "SQL_EXEC_ID NUMBER", "PREV_SQL_ADDR RAW(8)", "PREV_HASH_VALUE NUMBER",
-         "PREV_SQL_ID VARCHAR2(13)", "PREV_EXEC_START DATE", "PREV_EXEC_ID NUMBER"},
-        [this] {
-            CallbackTable::Rows rows;
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            const auto sessions = snapshots();
-            for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
-                const SessionActivity::Snapshot &session = it.value();
-                QVariantList row{it.key(), session.active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"),
-                                 session.active && session.current ? session.current->command : 0,
-                                 (now - session.stateSinceMs) / 1000};
-                row += statementColumns(session.current);
-                row += statementColumns(session.previous);
-                rows.append(row);
-            }
-            return rows;
-        });
-    CallbackTable::registerTable(
-        db, "emu_sql_area",
-        {"ADDRESS RAW(8)", "HASH_VALUE NUMBER", "SQL_ID VARCHAR2(13)", "SQL_TEXT VARCHAR2(1000)", "SQL_FULLTEXT CLOB",
-         "COMMAND_TYPE NUMBER", "PARSING_SCHEMA_NAME VARCHAR2(128)", "EXECUTIONS NUMBER", "ROWS_PROCESSED NUMBER",
-         "ELAPSED_TIME NUMBER", "FIRST_LOAD_TIME VARCHAR2(19)", "LAST_ACTIVE_TIME DATE"},
-        [this] {
-            CallbackTable::Rows rows;
-            for (const SqlAreaEntry &entry : m_sqlArea.entries()) {
-                rows.append({entry.identity.address, entry.identity.hashValue, entry.identity.sqlId, entry.text.left(1000), entry.text,
-                              entry.commandType, entry.parsingSchema, entry.executions, entry.rowsProcessed, entry.elapsedMicros,
-                              QDateTime::fromMSecsSinceEpoch(entry.firstLoadMs).toString(QStringLiteral("yyyy-MM-dd/HH:mm:ss")),
-                              dateOf(entry.lastActiveMs)});
-            }
-            return rows;
-        });
-    // Each text in pieces, numbered from 0, line breaks kept.
+    CallbackTable::registerTable(db, "emu_session_activity",
+                                 {"SID INTEGER", "STATUS VARCHAR2(8)", "COMMAND NUMBER", "LAST_CALL_ET NUMBER", "SQL_ADDRESS RAW(8)",
+                                  "SQL_HASH_VALUE NUMBER", "SQL_ID VARCHAR2(13)", "SQL_EXEC_START DATE", "SQL_EXEC_ID NUMBER",
+                                  "PREV_SQL_ADDR RAW(8)", "PREV_HASH_VALUE NUMBER", "PREV_SQL_ID VARCHAR2(13)", "PREV_EXEC_START DATE",
+                                  "PREV_EXEC_ID NUMBER"},
+                                 [this] { return sessionRows(); });
+    CallbackTable::registerTable(db, "emu_sql_area",
+                                 {"ADDRESS RAW(8)", "HASH_VALUE NUMBER", "SQL_ID VARCHAR2(13)", "SQL_TEXT VARCHAR2(1000)", "SQL_FULLTEXT CLOB",
+                                  "COMMAND_TYPE NUMBER", "PARSING_SCHEMA_NAME VARCHAR2(128)", "EXECUTIONS NUMBER", "ROWS_PROCESSED NUMBER",
+                                  "ELAPSED_TIME NUMBER", "FIRST_LOAD_TIME VARCHAR2(19)", "LAST_ACTIVE_TIME DATE"},
+                                 [this] { return sqlAreaRows(); });
     CallbackTable::registerTable(db, "emu_sql_text",
                                  {"ADDRESS RAW(8)", "HASH_VALUE NUMBER", "SQL_ID VARCHAR2(13)", "COMMAND_TYPE NUMBER", "PIECE NUMBER",
                                   "SQL_TEXT VARCHAR2(64)"},
-                                 [this] {
-                                     CallbackTable::Rows rows;
-                                     for (const SqlAreaEntry &entry : m_sqlArea.entries()) {
-                                         for (qsizetype at = 0, piece = 0; at < entry.text.size(); at += TextPieceLength, ++piece)
-                                             rows.append({entry.identity.address, entry.identity.hashValue, entry.identity.sqlId,
-                                                          entry.commandType, piece, entry.text.mid(at, TextPieceLength)});
-                                     }
-                                     return rows;
-                                 });
+                                 [this] { return sqlTextRows(); });
     CallbackTable::registerTable(db, "emu_open_cursors",
                                  {"SID INTEGER", "ADDRESS RAW(8)", "HASH_VALUE NUMBER", "SQL_ID VARCHAR2(13)", "SQL_TEXT VARCHAR2(60)"},
-                                 [this] {
-                                     CallbackTable::Rows rows;
-                                     const auto sessions = snapshots();
-                                     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
-                                         for (const QString &text : it.value().openCursors) {
-                                             const SqlIdentity identity = SqlIdentity::of(text);
-                                             rows.append({it.key(), identity.address, identity.hashValue, identity.sqlId, text.left(60)});
-                                         }
-                                     }
-                                     return rows;
-                                 });
+                                 [this] { return openCursorRows(); });
     CallbackTable::registerTable(db, "emu_session_longops",
                                  {"SID INTEGER", "OPNAME VARCHAR2(64)", "TARGET VARCHAR2(64)", "TARGET_DESC VARCHAR2(32)", "SOFAR NUMBER",
                                   "TOTALWORK NUMBER", "UNITS VARCHAR2(32)", "START_TIME DATE", "LAST_UPDATE_TIME DATE",
                                   "TIME_REMAINING NUMBER", "ELAPSED_SECONDS NUMBER", "CONTEXT NUMBER", "MESSAGE VARCHAR2(512)"},
-                                 [this] {
-                                     CallbackTable::Rows rows;
-                                     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-                                     const auto sessions = snapshots();
-                                     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
-                                         for (const LongOperation &operation : it.value().longOperations)
-                                             rows.append(longOperationRow(it.key(), operation, now));
-                                     }
-                                     return rows;
-                                 });
+                                 [this] { return longOperationRows(); });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/emulator/database/SessionActivity.h"
 #include "platform/oracle/emulator/database/SqlArea.h"
+#include "platform/oracle/emulator/sqlite/CallbackTable.h"
 
 #include <QHash>
 #include <QMutex>
@@ -32,6 +33,11 @@ public:
 
 private:
     QHash<int, SessionActivity::Snapshot> snapshots() const;
+    CallbackTable::Rows sessionRows() const;
+    CallbackTable::Rows sqlAreaRows() const;
+    CallbackTable::Rows sqlTextRows() const;
+    CallbackTable::Rows openCursorRows() const;
+    CallbackTable::Rows longOperationRows() const;
 
     mutable QMutex m_mutex;
     QHash<int, std::shared_ptr<SessionActivity>> m_sessions;

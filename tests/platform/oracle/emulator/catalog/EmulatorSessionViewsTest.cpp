@@ -55,6 +55,9 @@ TEST_F(EmulatorSessionViewsTest, SessionRowsShowWhatEachSessionRunsNow)
     EXPECT_EQ(own.value(QStringLiteral("USER#")), value(QStringLiteral("select user_id from all_users where username = 'SCOTT'")));
     EXPECT_EQ(own.value(QStringLiteral("TYPE")), QStringLiteral("USER"));
     EXPECT_EQ(own.value(QStringLiteral("SERVER")), QStringLiteral("DEDICATED"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from v$process p, v$session s where p.addr = s.paddr and s.sid = :sid"),
+                    {{QStringLiteral("sid"), ownSid}}),
+              1.0);
 
     const QVariantMap idle = sessionRow(otherSid);
     EXPECT_EQ(idle.value(QStringLiteral("STATUS")), QStringLiteral("INACTIVE"));
