@@ -2,6 +2,10 @@
 
 #include "platform/oracle/emulator/database/SqlArea.h"
 
+#include <QThread>
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class EmulatorSessionViewsTest : public EmulatorFixture
@@ -74,6 +78,38 @@ TEST_F(EmulatorSessionViewsTest, SessionRowsShowWhatEachSessionRunsNow)
     EXPECT_GT(value(QStringLiteral("select count(*) from v$session where type = 'BACKGROUND' and username is null")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("select count(*) from v$session where username is not null")), 2.0);
     EXPECT_EQ(value(QStringLiteral("select count(*) from v$session_wait")), value(QStringLiteral("select count(*) from v$session")));
+}
+
+// A staged slow answer keeps the other session in its call without the database: it shows ACTIVE with
+// the statement it runs, and INACTIVE with it as the last one once the call returns.
+TEST_F(EmulatorSessionViewsTest, ASessionInACallShowsActiveWithItsStatement)
+{
+    const auto other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    const QVariant otherSid = query(QStringLiteral("select sys_context('userenv', 'sid') from dual"), {}, other.get()).first().value(0);
+    const QString slow = QStringLiteral("update slow_table set n = 1");
+    ScriptedResponse response;
+    response.pattern = QRegularExpression(QStringLiteral("^update slow_table"));
+    response.delayMs = 2000;
+    database->responses().add(response);
+    std::atomic<bool> returned{false};
+    std::thread call([&] {
+        exec(slow, {}, other.get());
+        returned = true;
+    });
+    QVariantMap row = sessionRow(otherSid);
+    // The call that parses the statement comes first; the one that runs it holds on.
+    while (row.value(QStringLiteral("SQL_ID")).toString() != SqlIdentity::of(slow).sqlId && !returned) {
+        QThread::msleep(20);
+        row = sessionRow(otherSid);
+    }
+    EXPECT_EQ(row.value(QStringLiteral("SQL_ID")), SqlIdentity::of(slow).sqlId);
+    EXPECT_EQ(row.value(QStringLiteral("STATUS")), QStringLiteral("ACTIVE"));
+    EXPECT_EQ(row.value(QStringLiteral("COMMAND")), 6.0);
+    EXPECT_EQ(row.value(QStringLiteral("EVENT")), QStringLiteral("SQL*Net message to client"));
+    call.join();
+    row = sessionRow(otherSid);
+    EXPECT_EQ(row.value(QStringLiteral("STATUS")), QStringLiteral("INACTIVE"));
+    EXPECT_EQ(row.value(QStringLiteral("PREV_SQL_ID")), SqlIdentity::of(slow).sqlId);
 }
 
 // The session browser's SQL text tab: the address as hex text, the hash value as text.
