@@ -28,6 +28,12 @@ TEST_F(WorkloadRepositoryTest, SnapshotsCoverADayWithARestartAfterTheTwelfth)
     EXPECT_EQ(rows.at(12).value(3), rows.at(23).value(3));
     EXPECT_EQ(rows.at(4).value(5).toDateTime().secsTo(rows.at(5).value(5).toDateTime()), 3600);
     EXPECT_LE(rows.at(23).value(5).toDateTime(), QDateTime::currentDateTime());
+    // The report dialog's queries: the instance of the repository, the snapshot list newest first.
+    EXPECT_EQ(value(QStringLiteral("select DBID, INSTANCE_NUMBER from sys.DBA_HIST_SNAPSHOT where rownum = 1 and dbid = 1")), 1.0);
+    EXPECT_EQ(value(QStringLiteral("select snap_id, startup_time, begin_interval_time, end_interval_time from DBA_HIST_SNAPSHOT "
+                                   "where dbid = :dbid and INSTANCE_NUMBER = :InstNum order by snap_id desc"),
+                    {{QStringLiteral("dbid"), 1}, {QStringLiteral("InstNum"), 1}}),
+              24.0);
 }
 
 // As the report dialog calls it: named parameters, integer binds, the column OUTPUT.
