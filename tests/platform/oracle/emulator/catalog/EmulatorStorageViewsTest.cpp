@@ -15,6 +15,7 @@ TEST_F(EmulatorStorageViewsTest, NlsParametersOfTheDatabaseAndTheInstance)
 // Segments grow with their rows, and the tablespace's file and free space with them.
 TEST_F(EmulatorStorageViewsTest, SegmentsAndFilesAreSizedFromTheRows)
 {
+    database->grantRole(QStringLiteral("SCOTT"), QStringLiteral("DBA")); // the DBA_ views are a DBA's to read
     exec(QStringLiteral("create table big (n number primary key, t varchar2(100))"));
     const QString segmentBytes = QStringLiteral("select bytes from user_segments where segment_name = :n");
     const QString usersFree = QStringLiteral("select sum(bytes) from dba_free_space where tablespace_name = 'USERS'");

@@ -2,7 +2,16 @@
 
 namespace {
 
-using WorkloadRepositoryTest = EmulatorFixture;
+// The workload repository's views and reports are a DBA's to read.
+class WorkloadRepositoryTest : public EmulatorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmulatorFixture::SetUp();
+        database->grantRole(QStringLiteral("SCOTT"), QStringLiteral("DBA"));
+    }
+};
 
 QStringList reportLines(const QList<DriverRow> &rows)
 {
