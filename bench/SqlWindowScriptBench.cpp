@@ -11,10 +11,10 @@
 
 #include "DemoProgram.h"
 #include "GuiBenchmarkMain.h"
+#include "GuiStallMeter.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -64,20 +64,14 @@ WindowRun windowRun(DemoProgram &program, const QString &script)
     QApplication::processEvents();
 
     WindowRun run;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        run.maxStallMs = std::max(run.maxStallMs, sinceTick.restart() - ticker.interval());
-    });
-    sinceTick.start();
-    ticker.start();
+    GuiStallMeter stalls;
+    stalls.start();
     QElapsedTimer timer;
     timer.start();
     window->ExecuteNonStop();
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
-    ticker.stop();
-    run.maxStallMs = std::max(run.maxStallMs, sinceTick.elapsed() - ticker.interval());
+    stalls.stop();
+    run.maxStallMs = stalls.maxStallMs();
 
     run.pages = window->resultPages().count();
     program.bare(QStringLiteral("rollback"));

@@ -1,7 +1,11 @@
 #include "editors/EditorsRegistration.h"
 
 #include "core/services/ObjectEditorDialogServices.h"
+#include "core/names/ObjectNames.h"
 #include "editors/dialogs/TFrmNewTableName.h"
+#include "editors/sequence/SequenceDef.h"
+#include "editors/sequence/TFrmEditorSequence.h"
+#include "objects/operations/ObjectEditorFactory.h"
 
 #include <QDialog>
 
@@ -25,4 +29,14 @@ public:
 void registerObjectEditorDialogs()
 {
     ObjectEditorDialogs::install(std::make_unique<EditorDialogs>());
+}
+
+void registerObjectEditors()
+{
+    RegisterObjectEditor(wjSequence, [](const QString &caption, bool owned) {
+        return std::make_unique<TFrmEditorSequence>(caption, owned);
+    });
+    RegisterDdlOf(wjSequence, [](const DdlIdentity &sequence, const DdlOptions &) {
+        return SequenceDdl(AnsiUpperCaseForObjName(sequence.owner), AnsiUpperCaseForObjName(sequence.name));
+    });
 }

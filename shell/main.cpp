@@ -46,6 +46,7 @@ int main(int argc, char *argv[])
     registerObjectOperations();
     registerProgramUnits();
     registerObjectEditorDialogs();
+    registerObjectEditors();
     SessionRestore::install(std::make_unique<ProgramSessionRestore>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);

@@ -44,6 +44,8 @@ public:
     // index's table.
     virtual void OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name,
                                   const QString &dbLink, bool isNew, bool readOnly, const QString &dopInfo) = 0;
+    // Whether objects of the kind have an editor (File > New > Object Window offers those).
+    virtual bool HasObjectEditor(TObjectTypeWj type) const = 0;
 };
 
 class NullObjectServices : public ObjectServices
@@ -74,6 +76,7 @@ public:
                           const QString &) override
     {
     }
+    bool HasObjectEditor(TObjectTypeWj) const override { return false; }
 };
 
 using ObjectOps = ServiceSlot<ObjectServices, NullObjectServices>;

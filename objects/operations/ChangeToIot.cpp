@@ -51,10 +51,9 @@ QHash<QString, QStringList> constraintColumns(const QList<std::pair<QString, QSt
 
 QString indexOrganizedCreateScript(const QString &owner, const QString &name)
 {
-    const std::unique_ptr<TemplateObjectEditor> editor = GetObjectEditorFrm(wjTable, {}, false);
-    editor->LoadObject(wjTable, owner, name, {}, false, false);
-    editor->SelectIndexOrganization();
-    return editor->SqlText();
+    DdlOptions options;
+    options.indexOrganized = true;
+    return DdlOf(wjTable, {owner, name, {}}, options);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/sqltext/DdlText.h"
 #include "core/sqltext/StatementText.h"
 #include "core/text/QuantityTexts.h"
+#include "objects/operations/DbmsMetadata.h"
 #include "objects/operations/DictionaryRows.h"
 #include "objects/operations/GeneratedText.h"
 #include "objects/operations/ObjectEditorFactory.h"
@@ -122,11 +123,17 @@ std::pair<QString, QString> unitTypeTexts(TObjectTypeWj type)
     }
 }
 
+// Scheduler jobs, job classes and programs have no CREATE of their own: the server writes theirs.
+bool isProceduralObject(TObjectTypeWj type)
+{
+    return type == wjJob || type == wjJob_Class || type == wjProgram;
+}
+
 QString editorDdl(TObjectTypeWj type, const QString &owner, const QString &name, const QString &dbLink)
 {
-    const std::unique_ptr<TemplateObjectEditor> editor = GetObjectEditorFrm(type, {}, false);
-    editor->LoadObject(type, owner, name, dbLink, false, false);
-    return TrimmedRight(editor->SqlText()) + kCrLf + kCrLf;
+    if (!HasDdlOf(type) && isProceduralObject(type))
+        return TrimmedRight(Get_DBMS_Metadata_DDL(QStringLiteral("PROCOBJ"), owner, name)) + kCrLf + kCrLf;
+    return TrimmedRight(DdlOf(type, {owner, name, dbLink})) + kCrLf + kCrLf;
 }
 
 } // namespace

@@ -7,9 +7,41 @@
 
 namespace {
 
-QHash<int, ObjectEditorCreator> &creators()
+// What is registered per object kind; an empty function unregisters.
+template<class Function>
+class KindRegistry
 {
-    static QHash<int, ObjectEditorCreator> registered;
+public:
+    void set(TObjectTypeWj kind, Function function)
+    {
+        if (function)
+            m_functions.insert(int(kind), std::move(function));
+        else
+            m_functions.remove(int(kind));
+    }
+    bool contains(TObjectTypeWj kind) const { return m_functions.contains(int(kind)); }
+    // The kind's function; the error of NoEditorMessage when it has none.
+    const Function &get(TObjectTypeWj kind) const
+    {
+        const auto found = m_functions.constFind(int(kind));
+        if (found == m_functions.constEnd())
+            throw Error(NoEditorMessage(kind));
+        return *found;
+    }
+
+private:
+    QHash<int, Function> m_functions;
+};
+
+KindRegistry<ObjectEditorCreator> &creators()
+{
+    static KindRegistry<ObjectEditorCreator> registered;
+    return registered;
+}
+
+KindRegistry<DdlWriter> &ddlWriters()
+{
+    static KindRegistry<DdlWriter> registered;
     return registered;
 }
 
@@ -17,15 +49,12 @@ QHash<int, ObjectEditorCreator> &creators()
 
 void RegisterObjectEditor(TObjectTypeWj kind, ObjectEditorCreator creator)
 {
-    if (creator)
-        creators().insert(int(kind), std::move(creator));
-    else
-        creators().remove(int(kind));
+    creators().set(kind, std::move(creator));
 }
 
 bool HasObjectEditor(TObjectTypeWj kind)
 {
-    return creators().contains(int(kind));
+    return creators().contains(kind);
 }
 
 QString NoEditorMessage(TObjectTypeWj kind)
@@ -35,8 +64,20 @@ QString NoEditorMessage(TObjectTypeWj kind)
 
 std::unique_ptr<TemplateObjectEditor> GetObjectEditorFrm(TObjectTypeWj kind, const QString &caption, bool owned)
 {
-    const auto found = creators().constFind(int(kind));
-    if (found == creators().constEnd())
-        throw Error(NoEditorMessage(kind));
-    return (*found)(caption, owned);
+    return creators().get(kind)(caption, owned);
+}
+
+void RegisterDdlOf(TObjectTypeWj kind, DdlWriter writer)
+{
+    ddlWriters().set(kind, std::move(writer));
+}
+
+bool HasDdlOf(TObjectTypeWj kind)
+{
+    return ddlWriters().contains(kind);
+}
+
+QString DdlOf(TObjectTypeWj kind, const DdlIdentity &identity, const DdlOptions &options)
+{
+    return ddlWriters().get(kind)(identity, options);
 }

@@ -7,7 +7,7 @@
 #include <memory>
 
 // What the object library asks of an object editor window. The editors register a creator per object
-// kind; the library opens, finds and borrows them (a hidden one writes an object's DDL).
+// kind, and the kinds whose editor writes a CREATE register its DDL writer, which needs no window.
 class TemplateObjectEditor
 {
 public:
@@ -38,14 +38,10 @@ public:
     virtual void SetReadOnlyProps() = 0;
     // Selects a part of the object after loading: "COLUMN_", "CONSTRAINT_", "INDEX_" or "TABLE_" and a name.
     virtual void LocateOpenObject(const QString &ADopInfo) = 0;
-    // The object's DDL as the editor's SQL page writes it.
-    virtual QString SqlText() = 0;
     // Shows an editor made with an owner in the main window.
     virtual void showEditor() = 0;
     // The object a new synonym stands for; only the synonym editor has one.
     virtual void SetTargetObject(const QString & /*owner*/, const QString & /*name*/) {}
-    // Makes SqlText's CREATE script build an index-organized table; only the table editor has one.
-    virtual void SelectIndexOrganization() {}
 };
 
 // Makes an editor: owned ones live in the main window, the others are hidden helpers the caller frees.
@@ -62,3 +58,25 @@ QString NoEditorMessage(TObjectTypeWj kind);
 
 // The editor of the kind; a kind without one raises the error of NoEditorMessage.
 std::unique_ptr<TemplateObjectEditor> GetObjectEditorFrm(TObjectTypeWj kind, const QString &caption, bool owned);
+
+// An existing object whose DDL is asked for, its names as the dictionary or the user gave them.
+struct DdlIdentity
+{
+    QString owner;
+    QString name;
+    QString dbLink;
+};
+
+struct DdlOptions
+{
+    bool indexOrganized = false; // a table's CREATE as an index-organized table
+};
+
+// Writes an object's DDL as its editor's SQL mode shows the unchanged object; reads on the main session.
+using DdlWriter = std::function<QString(const DdlIdentity &identity, const DdlOptions &options)>;
+
+// Registers the DDL writer of an object kind; an empty writer removes it.
+void RegisterDdlOf(TObjectTypeWj kind, DdlWriter writer);
+bool HasDdlOf(TObjectTypeWj kind);
+// The object's DDL; a kind without a writer raises the error of NoEditorMessage.
+QString DdlOf(TObjectTypeWj kind, const DdlIdentity &identity, const DdlOptions &options = {});

@@ -247,6 +247,11 @@ void TObjectsOperations::OpenObjectEditor(TObjectTypeWj type, const QString &own
         editor->LocateOpenObject(dopInfo);
 }
 
+bool TObjectsOperations::HasObjectEditor(TObjectTypeWj type) const
+{
+    return ::HasObjectEditor(type);
+}
+
 QWidget *FindSameObjectWindow(const QString &AObjectOwner, const QString &AObjectName, const QString &AObjectDBLink,
                               TObjectTypeWj Aft)
 {
@@ -256,7 +261,9 @@ QWidget *FindSameObjectWindow(const QString &AObjectOwner, const QString &AObjec
         QWidget *widget = window->taskWidget();
         bool same = false;
         if (const auto *editor = dynamic_cast<const TemplateObjectEditor *>(widget)) {
-            same = editor->ft == Aft && editor->ObjectOwner == AObjectOwner && editor->ObjectName == AObjectName
+            // The browser gives stored names, an editor keeps written ones ("my seq" against "\"my seq\"").
+            same = editor->ft == Aft && AnsiUpperCaseForObjName(editor->ObjectOwner) == AnsiUpperCaseForObjName(AObjectOwner)
+                   && AnsiUpperCaseForObjName(editor->ObjectName) == AnsiUpperCaseForObjName(AObjectName)
                    && editor->ObjectDBLink == AObjectDBLink;
         } else if (const auto *unit = dynamic_cast<const ProgramUnitWindow *>(widget)) {
             same = sameUnit(unit->unitIdentity(), AObjectOwner, AObjectName, AObjectDBLink, Aft);

@@ -23,6 +23,7 @@ public:
                          QString &mergedText) override;
     void OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name, const QString &dbLink,
                           bool isNew, bool readOnly, const QString &dopInfo) override;
+    bool HasObjectEditor(TObjectTypeWj type) const override;
 };
 
 // The open editor or program-unit window of the object, brought forward; nullptr when none (or no name).

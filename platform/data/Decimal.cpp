@@ -163,3 +163,54 @@ std::strong_ordering operator<=>(const Decimal &a, const Decimal &b)
         return 0 <=> magnitude;
     return magnitude;
 }
+
+Decimal operator+(const Decimal &a, const Decimal &b)
+{
+    if (a.isZero())
+        return b;
+    if (b.isZero())
+        return a;
+    // Both magnitudes as digit strings of one scale and one length, so that they add digit by digit.
+    const int scale = std::max(a.m_scale, b.m_scale);
+    const qsizetype integerDigits = std::max<qsizetype>({a.m_digits.size() - a.m_scale, b.m_digits.size() - b.m_scale, 0});
+    const auto aligned = [&](const Decimal &d) -> QByteArray {
+        const QByteArray digits = d.m_digits + QByteArray(scale - d.m_scale, '0');
+        return QByteArray(integerDigits + scale - digits.size(), '0') + digits;
+    };
+    const QByteArray x = aligned(a);
+    const QByteArray y = aligned(b);
+    Decimal result;
+    result.m_scale = scale;
+    QByteArray digits(x.size() + 1, '0');
+    if (a.m_negative == b.m_negative) {
+        int carry = 0;
+        for (qsizetype i = x.size() - 1; i >= 0; --i) {
+            const int sum = (x.at(i) - '0') + (y.at(i) - '0') + carry;
+            digits[i + 1] = char('0' + sum % 10);
+            carry = sum / 10;
+        }
+        digits[0] = char('0' + carry);
+        result.m_negative = a.m_negative;
+    } else {
+        const bool xLarger = std::memcmp(x.constData(), y.constData(), size_t(x.size())) >= 0;
+        const QByteArray &larger = xLarger ? x : y;
+        const QByteArray &smaller = xLarger ? y : x;
+        int borrow = 0;
+        for (qsizetype i = x.size() - 1; i >= 0; --i) {
+            int difference = (larger.at(i) - '0') - (smaller.at(i) - '0') - borrow;
+            borrow = difference < 0 ? 1 : 0;
+            digits[i + 1] = char('0' + difference + 10 * borrow);
+        }
+        result.m_negative = xLarger ? a.m_negative : b.m_negative;
+    }
+    result.m_digits = digits;
+    result.normalise();
+    return result;
+}
+
+Decimal operator-(const Decimal &a, const Decimal &b)
+{
+    Decimal negated = b;
+    negated.m_negative = !b.m_negative && !b.isZero();
+    return a + negated;
+}

@@ -35,6 +35,10 @@ public:
     bool isZero() const { return m_digits.isEmpty(); }
     bool isNegative() const { return m_negative; }
 
+    // Exact sum and difference, of any length.
+    friend Decimal operator+(const Decimal &a, const Decimal &b);
+    friend Decimal operator-(const Decimal &a, const Decimal &b);
+
     friend bool operator==(const Decimal &, const Decimal &) = default;
     friend std::strong_ordering operator<=>(const Decimal &a, const Decimal &b);
 

@@ -13,6 +13,7 @@
 #include "core/services/CmdWindowServices.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ExplainPlanServices.h"
+#include "core/services/ObjectServices.h"
 #include "core/services/ObjectWindowServices.h"
 #include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
@@ -515,6 +516,21 @@ void TFrmMain::bindServiceCommands()
     }
     if (units.provides(ProgramUnitCommand::TestManager))
         a.setHandler(QStringLiteral("TestManagerAction"), [] { ProgramUnits::get().ShowTestManager(); });
+    if (ObjectOps::installed()) {
+        const std::pair<const char *, TObjectTypeWj> newObjects[] = {
+            {"NewObjectTableAction", wjTable},       {"NewObjectSequenceAction", wjSequence},
+            {"NewObjectSynonymAction", wjSynonym},   {"NewObjectViewAction", wjView},
+            {"NewObjectMaterializedViewAction", wjMaterialized_View}, {"NewObjectLibraryAction", wjLibrary},
+            {"NewObjectDirectoryAction", wjDirectory}, {"NewObjectJobAction", wjDBMS_Job},
+            {"NewObjectQueueAction", wjQueue},       {"NewObjectQueueTableAction", wjQueue_Table},
+            {"NewObjectUserAction", wjUser},         {"NewObjectRoleAction", wjRole},
+            {"NewObjectProfileAction", wjProfile},   {"NewObjectDatabaseLinkAction", wjDatabase_Link}};
+        for (const auto &[name, kind] : newObjects) {
+            if (ObjectOps::get().HasObjectEditor(kind))
+                a.setHandler(QString::fromLatin1(name),
+                             [kind] { ObjectOps::get().OpenObjectEditor(kind, {}, {}, {}, true, false, {}); });
+        }
+    }
     if (ObjectWindows::installed()) {
         a.setHandler(QStringLiteral("FindDatabaseObjectsAction"), [] { ObjectWindows::get().ShowFindDatabaseObjects(); });
         a.setHandler(QStringLiteral("CompileInvalidObjectsAction"), [] { ObjectWindows::get().ShowInvalidObjects(); });

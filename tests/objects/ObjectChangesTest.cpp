@@ -321,24 +321,12 @@ private:
     std::optional<NewTableName> m_choice;
 };
 
-// A hidden table editor whose CREATE script says whether index organization was chosen.
-class IotTableEditor : public TemplateObjectEditor
+// A table's DDL writer whose CREATE script says whether index organization was asked for.
+QString iotTableDdl(const DdlIdentity &table, const DdlOptions &options)
 {
-public:
-    void LoadData(bool) override {}
-    void SetReadOnlyProps() override {}
-    void LocateOpenObject(const QString &) override {}
-    QString SqlText() override
-    {
-        return QStringLiteral("create table %1.%2 (x number)%3;").arg(ObjectOwner, ObjectName,
-                                                                       m_iot ? QStringLiteral(" organization index") : QString());
-    }
-    void showEditor() override { ADD_FAILURE() << "the script's editor stays hidden"; }
-    void SelectIndexOrganization() override { m_iot = true; }
-
-private:
-    bool m_iot = false;
-};
+    return QStringLiteral("create table %1.%2 (x number)%3;")
+        .arg(table.owner, table.name, options.indexOrganized ? QStringLiteral(" organization index") : QString());
+}
 
 class CopyAndIotTest : public ObjectChangesDemoTest
 {
@@ -353,7 +341,7 @@ protected:
     {
         ObjectEditorDialogs::install(nullptr);
         SqlWindows::install(nullptr);
-        RegisterObjectEditor(wjTable, {});
+        RegisterDdlOf(wjTable, {});
         ObjectChangesDemoTest::TearDown();
     }
 
@@ -394,7 +382,7 @@ TEST_F(CopyAndIotTest, CopiesATableWithOrWithoutItsRows)
 
 TEST_F(CopyAndIotTest, ChangeToIotScriptPutsBackTheKeysOfOtherTables)
 {
-    RegisterObjectEditor(wjTable, [](const QString &, bool) { return std::make_unique<IotTableEditor>(); });
+    RegisterDdlOf(wjTable, iotTableDdl);
     ChangeToIOT(QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS"));
     ASSERT_EQ(windowTexts.size(), 1);
     EXPECT_EQ(windowCaptions.first(), QStringLiteral("SQL Window - Change DEPARTMENTS to IOT"));

@@ -13,7 +13,7 @@ class ObjectDdlTest : public DemoMainSession
 protected:
     void TearDown() override
     {
-        RegisterObjectEditor(wjSequence, {});
+        RegisterDdlOf(wjSequence, {});
         Preferences().setInteger(QStringLiteral("CBSeparatorCharacterForDDLStatements"), 0);
         DemoMainSession::TearDown();
     }
@@ -94,7 +94,7 @@ TEST_F(ObjectDdlTest, PackageScriptHoldsBothPartsEachEndedBySlash)
     EXPECT_EQ(GetDDLForObj(wjProcedure, "DEMO", "NO_SUCH_PROC", {}), "");
 }
 
-TEST_F(ObjectDdlTest, EditorKindsBorrowAHiddenEditor)
+TEST_F(ObjectDdlTest, EditorKindsWriteThroughTheirDdlWriter)
 {
     EXPECT_THROW(
         {
@@ -107,25 +107,10 @@ TEST_F(ObjectDdlTest, EditorKindsBorrowAHiddenEditor)
         },
         Error);
 
-    class SequenceEditor : public TemplateObjectEditor
-    {
-    public:
-        void LoadData(bool) override { m_ddl = "create sequence " + ObjectOwner + "." + ObjectName + ";\r\n\r\n"; }
-        void SetReadOnlyProps() override {}
-        void LocateOpenObject(const QString &) override {}
-        QString SqlText() override { return m_ddl; }
-        void showEditor() override { ADD_FAILURE() << "a DDL editor stays hidden"; }
-
-    private:
-        QString m_ddl;
-    };
-    bool hidden = false;
-    RegisterObjectEditor(wjSequence, [&hidden](const QString &, bool owned) {
-        hidden = !owned;
-        return std::make_unique<SequenceEditor>();
+    RegisterDdlOf(wjSequence, [](const DdlIdentity &sequence, const DdlOptions &) -> QString {
+        return "create sequence " + sequence.owner + "." + sequence.name + ";  \r\n";
     });
     EXPECT_EQ(GetDDLForObj(wjSequence, "DEMO", "EMPLOYEES_SEQ", {}), "create sequence DEMO.EMPLOYEES_SEQ;\r\n\r\n");
-    EXPECT_TRUE(hidden);
 }
 
 TEST_F(ObjectDdlTest, MetadataFetchAndItsFailure)

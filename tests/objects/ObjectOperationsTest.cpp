@@ -46,7 +46,6 @@ public:
     }
     void SetReadOnlyProps() override {}
     void LocateOpenObject(const QString &dopInfo) override { m_log << QStringLiteral("locate ") + dopInfo; }
-    QString SqlText() override { return {}; }
     void showEditor() override { m_log << QStringLiteral("show"); }
 
 private:

@@ -73,3 +73,28 @@ TEST(Decimal, ScaledFormRoundTripsUpToEighteenDigits)
     EXPECT_FALSE(Decimal::parse(u"1234567890123456789")->toScaled()) << "19 digits do not fit the compact form";
     EXPECT_FALSE(Decimal::parse(u"0.1234567890123456789")->toScaled());
 }
+
+TEST(Decimal, AddsAndSubtractsExactly)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        const char *sum;
+        const char *difference;
+    } cases[] = {
+        {"150", "100", "250", "50"},
+        {"70", "100", "170", "-30"},
+        {"9999999999999999999999999999", "1", "10000000000000000000000000000", "9999999999999999999999999998"},
+        {"-9223372036854775808", "9223372036854775807", "-1", "-18446744073709551615"},
+        {"0.05", "-1.95", "-1.9", "2"},
+        {"0", "-7", "-7", "7"},
+        {"12.5", "12.5", "25", "0"},
+    };
+    for (const auto &c : cases) {
+        const Decimal a = *Decimal::parse(QString::fromLatin1(c.a));
+        const Decimal b = *Decimal::parse(QString::fromLatin1(c.b));
+        EXPECT_EQ((a + b).toString(), QString::fromLatin1(c.sum)) << c.a << " + " << c.b;
+        EXPECT_EQ((a - b).toString(), QString::fromLatin1(c.difference)) << c.a << " - " << c.b;
+    }
+}

@@ -1,0 +1,466 @@
+#include "editors/framework/TFrmTemplateObjectEditor.h"
+
+#include "core/controls/WindowHelpers.h"
+#include "core/errors/ExceptionPolicy.h"
+#include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
+#include "core/services/CmdWindowServices.h"
+#include "core/services/ObjectServices.h"
+#include "core/services/SessionServices.h"
+#include "core/sqltext/StatementText.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/script/ScriptSplitter.h"
+#include "shell/dialogs/ChosenTextFile.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
+#include "shell/dialogs/TDM_Dlg.h"
+#include "shell/mainwindow/MainWindowServices.h"
+#include "sqlwindows/ScriptBatchRun.h"
+#include "sqlwindows/SessionRuns.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The background of the lines of a statement that failed in Apply.
+constexpr int kApplyErrorMarker = 12;
+const QColor kApplyErrorColor(253, 223, 223);
+
+// Marks an action that waits in an event loop, so that a second click meanwhile does nothing.
+class ActionScope
+{
+public:
+    explicit ActionScope(bool &running) : m_running(running) { m_running = true; }
+    ~ActionScope() { m_running = false; }
+    ActionScope(const ActionScope &) = delete;
+    ActionScope &operator=(const ActionScope &) = delete;
+
+private:
+    bool &m_running;
+};
+
+QPushButton *addButton(QHBoxLayout &row, const QString &caption, const QString &name)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    row.addWidget(button);
+    return button;
+}
+
+} // namespace
+
+TFrmTemplateObjectEditor::TFrmTemplateObjectEditor(const QString &caption, bool owned, bool onMainSession)
+    : TFrmMDIChildWithScript(caption, onMainSession ? cftNone : cftImmediately, owned,
+                             onMainSession ? TWindowSession::Main : TWindowSession::ByMode)
+    , SMSQLWin(new SyntaxEditor)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_content = new QVBoxLayout;
+    layout->addLayout(m_content, 1);
+    buildSqlPanel();
+    buildButtonRow(*layout);
+
+    InitSynMemoEvents(*SMSQLWin, true);
+    SMSQLWin->setTabWidth(4);
+    SMSQLWin->markerDefine(QsciScintilla::Background, kApplyErrorMarker);
+    SMSQLWin->setMarkerBackgroundColor(kApplyErrorColor, kApplyErrorMarker);
+    connect(SMSQLWin, &QsciScintilla::textChanged, this, [this] {
+        bSQLCodeModified = true;
+        setErrorLines(-1, -1);
+    });
+    SetCanAddDelComments(false);
+}
+
+TFrmTemplateObjectEditor::~TFrmTemplateObjectEditor() = default;
+
+void TFrmTemplateObjectEditor::buildSqlPanel()
+{
+    PanelSQL = new QWidget;
+    PanelSQL->setObjectName(QStringLiteral("PanelSQL"));
+    auto *row = new QHBoxLayout(PanelSQL);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(SMSQLWin, 1);
+    auto *toolbar = new QToolBar(PanelSQL);
+    toolbar->setObjectName(QStringLiteral("tbarSQLCode"));
+    toolbar->setOrientation(Qt::Vertical);
+    QAction *save = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this,
+                                       [this] { saveSqlCode(); });
+    save->setObjectName(QStringLiteral("tbSaveSQLCode"));
+    save->setToolTip(QStringLiteral("Save SQL code to file"));
+    QAction *copy = toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this,
+                                       [this] { QApplication::clipboard()->setText(SMSQLWin->text()); });
+    copy->setObjectName(QStringLiteral("tbSQLCodeToClipboard"));
+    copy->setToolTip(QStringLiteral("Copy SQL code to clipboard"));
+    QAction *command = toolbar->addAction(style()->standardIcon(QStyle::SP_ComputerIcon), QString(), this,
+                                          [this] { sqlCodeToCommandWindow(); });
+    command->setObjectName(QStringLiteral("tbSQLCodeToCommandWindow"));
+    command->setToolTip(QStringLiteral("Open in Command window"));
+    row->addWidget(toolbar);
+    m_content->addWidget(PanelSQL);
+    PanelSQL->hide();
+}
+
+void TFrmTemplateObjectEditor::buildButtonRow(QVBoxLayout &layout)
+{
+    PanelButtons = new QWidget;
+    PanelButtons->setObjectName(QStringLiteral("PanelButtons"));
+    PanelButtons->setFixedHeight(40);
+    auto *row = new QHBoxLayout(PanelButtons);
+    bApply = addButton(*row, QStringLiteral("Apply"), QStringLiteral("bApply"));
+    bRefresh = addButton(*row, QStringLiteral("Refresh"), QStringLiteral("bRefresh"));
+    bClose = addButton(*row, QStringLiteral("Close"), QStringLiteral("bClose"));
+    bQuery = addButton(*row, QStringLiteral("Query"), QStringLiteral("bQuery"));
+    bQuery->hide();
+    row->addStretch(1);
+    bSQLMode = addButton(*row, QStringLiteral("SQL"), QStringLiteral("bSQLMode"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(15);
+    bSQLMode->setFont(font);
+    layout.addWidget(PanelButtons);
+
+    connect(bApply, &QPushButton::clicked, this, &TFrmTemplateObjectEditor::Apply);
+    connect(bRefresh, &QPushButton::clicked, this, &TFrmTemplateObjectEditor::Refresh);
+    connect(bClose, &QPushButton::clicked, this, [this] {
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            subWindow->close();
+        else
+            close();
+    });
+    connect(bQuery, &QPushButton::clicked, this,
+            [this] { ObjectOps::get().QueryObject(wjTable, ObjectOwner, ObjectName, false, {}, {}); });
+    connect(bSQLMode, &QPushButton::clicked, this, &TFrmTemplateObjectEditor::ToggleSqlMode);
+}
+
+void TFrmTemplateObjectEditor::setUIObjectControl(QWidget *control)
+{
+    UIObjectControl = control;
+    m_content->insertWidget(0, control);
+    control->setVisible(!bSQLCodeMode);
+}
+
+QsciScintilla *TFrmTemplateObjectEditor::GetActiveSynMemo() const
+{
+    return SMSQLWin->isVisible() && SMSQLWin->isEnabled() ? SMSQLWin : nullptr;
+}
+
+void TFrmTemplateObjectEditor::BreakSQL()
+{
+    if (m_run)
+        m_run->requestBreak();
+}
+
+void TFrmTemplateObjectEditor::InitFullObjectName()
+{
+    FFullObjectName = NeedAddOwner(ObjectOwner) ? ObjectOwner + u'.' + ObjectName : ObjectName;
+}
+
+void TFrmTemplateObjectEditor::LoadData(bool bFirst)
+{
+    waitForLoad(); // one load at a time
+    setLoadComplete(false);
+    if (bFirst && !ObjectName.isEmpty()) {
+        ObjectOwner = AnsiUpperCaseForObjName(ObjectOwner);
+        ObjectName = AnsiUpperCaseForObjName(ObjectName);
+    } else {
+        ObjectOwner = AnsiUpperCaseForObjNameIgnoreCase(ObjectOwner);
+        ObjectName = AnsiUpperCaseForObjNameIgnoreCase(ObjectName);
+    }
+    ObjectOwnerLD = DeleteKavichki(ObjectOwner);
+    ObjectNameLD = DeleteKavichki(ObjectName);
+    InitFullObjectName();
+}
+
+QString TFrmTemplateObjectEditor::defaultOwner() const
+{
+    if (!ObjectOwner.isEmpty())
+        return ObjectOwner;
+    const QString chosen = ObjectBrowserPanel::get().selectedUser();
+    if (DM_SPR && DM_SPR->UsersList.contains(chosen))
+        return chosen;
+    return DM ? DM->User : QString();
+}
+
+void TFrmTemplateObjectEditor::SetReadOnlyProps()
+{
+    if (bReanOnly)
+        SetReadOnly(*this, true);
+}
+
+void TFrmTemplateObjectEditor::startLoad(AsyncTask::Body body, AsyncTask::Completion completion)
+{
+    m_load = std::make_unique<AsyncTask>();
+    m_load->start(std::move(body), [this, completion = std::move(completion)](const AsyncTask::Outcome &outcome) {
+        const auto complete = qScopeGuard([this] { setLoadComplete(true); });
+        runGuarded([&] {
+            completion(outcome);
+            return true;
+        });
+    });
+}
+
+void TFrmTemplateObjectEditor::showAsyncError(const AsyncTask::Outcome &outcome, bool lineBreak)
+{
+    ShowErrorMsg(QStringLiteral("Caught async exception %1:%2%3")
+                     .arg(outcome.errorClass, lineBreak ? QStringLiteral("\r\n") : QString(), outcome.errorMessage));
+}
+
+void TFrmTemplateObjectEditor::setLoadComplete(bool complete)
+{
+    bLoadDataComplete = complete;
+    if (complete)
+        Q_EMIT loadCompleted();
+}
+
+void TFrmTemplateObjectEditor::waitForLoad()
+{
+    if (bLoadDataComplete)
+        return;
+    QEventLoop loop;
+    connect(this, &TFrmTemplateObjectEditor::loadCompleted, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool TFrmTemplateObjectEditor::IsChangedForm()
+{
+    SMSQLWin->clear();
+    return false;
+}
+
+void TFrmTemplateObjectEditor::GenerateSQL()
+{
+    SMSQLWin->clear();
+}
+
+void TFrmTemplateObjectEditor::GenerateSQL2()
+{
+    DisableFormControls();
+    const auto thaw = qScopeGuard([this] { EnableFormControls(); });
+    GenerateSQL();
+}
+
+bool TFrmTemplateObjectEditor::DataOnFormIsChanged()
+{
+    DisableFormControls();
+    const auto thaw = qScopeGuard([this] { EnableFormControls(); });
+    return IsChangedForm();
+}
+
+void TFrmTemplateObjectEditor::ToggleSqlMode()
+{
+    if (bSQLCodeMode) {
+        leaveSqlMode();
+        return;
+    }
+    if (m_actionRunning)
+        return;
+    const ActionScope action(m_actionRunning);
+    waitForLoad();
+    CheckBeforeGenerateSQL();
+    enterSqlMode();
+}
+
+void TFrmTemplateObjectEditor::enterSqlMode()
+{
+    bSQLCodeMode = true;
+    if (UIObjectControl)
+        UIObjectControl->hide();
+    PanelSQL->show();
+    bRefresh->setEnabled(false);
+    SetCanAddDelComments(true);
+    bSQLMode->setText(QStringLiteral("***SQL***"));
+    GenerateSQL2();
+    bSQLCodeModified = false;
+    SMSQLWin->resetLineStates();
+    if (SMSQLWin->isVisible())
+        SMSQLWin->setFocus();
+}
+
+void TFrmTemplateObjectEditor::leaveSqlMode()
+{
+    bSQLCodeMode = false;
+    PanelSQL->hide();
+    if (UIObjectControl)
+        UIObjectControl->show();
+    SetCanAddDelComments(false);
+    setErrorLines(-1, -1);
+    bSQLMode->setText(QStringLiteral("SQL"));
+    bRefresh->setEnabled(true);
+}
+
+void TFrmTemplateObjectEditor::setErrorLines(int startLine, int endLine)
+{
+    ErrorInScriptStartLine = startLine;
+    ErrorInScriptEndLine = endLine;
+    SMSQLWin->markerDeleteAll(kApplyErrorMarker);
+    for (int line = startLine; line >= 0 && line <= endLine; ++line)
+        SMSQLWin->markerAdd(line, kApplyErrorMarker);
+}
+
+void TFrmTemplateObjectEditor::Apply()
+{
+    if (m_actionRunning)
+        return;
+    const ActionScope action(m_actionRunning);
+    CurrentExecutingScriptIndex = -1;
+    ErrorInScript = false;
+    setErrorLines(-1, -1);
+    waitForLoad();
+    if (!bSQLCodeMode) {
+        CheckBeforeGenerateSQL();
+        // An existing object runs its change script only: nothing when nothing changed.
+        if (bNewObject)
+            GenerateSQL2();
+        else
+            DataOnFormIsChanged();
+    }
+    AfterSetGeneratedSQL();
+    const QString script = SMSQLWin->text();
+    if (!runScript(script)) {
+        ErrorApplyScenario();
+        return;
+    }
+    const bool wasNew = std::exchange(bNewObject, false);
+    LoadData(false);
+    if (bSQLCodeMode)
+        leaveSqlMode();
+    if (wasNew || cmdIsCreateOrDrop(script)) {
+        ObjectBrowser::get().RefreshObjectType(ft);
+        MainSession::get().ClearCasheUserObjects();
+    }
+}
+
+bool TFrmTemplateObjectEditor::runScript(const QString &script)
+{
+    QList<ScriptStatement> statements;
+    QStringList texts;
+    for (const ScriptStatement &statement : ScriptSplitter::split(script)) {
+        if (statement.kind == ScriptStatementKind::Sql || statement.kind == ScriptStatementKind::PlSql) {
+            statements.append(statement);
+            texts.append(statement.text(script));
+        }
+    }
+    if (texts.isEmpty())
+        return true;
+    OracleQuery query(&editorSession());
+    ScriptBatchRun run(query, texts, true);
+    {
+        const SessionRunScope running(&editorSession());
+        m_run = &run;
+        const auto done = qScopeGuard([this] {
+            m_run = nullptr;
+            SetCanBreak(false);
+            stopExecutionClock();
+        });
+        SetCanBreak(true);
+        startExecutionClock();
+        QEventLoop loop;
+        connect(&run, &ScriptBatchRun::finished, &loop, &QEventLoop::quit);
+        run.start();
+        loop.exec();
+    }
+    for (const BatchOutcome &outcome : run.takeOutcomes()) {
+        CurrentExecutingScriptIndex = outcome.index;
+        if (outcome.error.isEmpty())
+            continue;
+        ErrorInScript = true;
+        const ScriptStatement &failed = statements.at(outcome.index);
+        setErrorLines(failed.startLine, failed.endLine);
+        ShowErrorMsg(outcome.error + QStringLiteral("\r\n\r\n") + DeleteCommentsLeft(texts.at(outcome.index)));
+        return false;
+    }
+    return true;
+}
+
+void TFrmTemplateObjectEditor::Refresh()
+{
+    if (!bLoadDataComplete) {
+        ShowInfoMsg(QStringLiteral("Please wait a moment while all data will be load"));
+        return;
+    }
+    if (DataOnFormIsChanged()) {
+        const int answer = UserQ_Confirm(QStringLiteral("Save changes?"));
+        if (answer == mrCancel)
+            return;
+        if (answer == mrYes) {
+            // A successful Apply reloads the object itself; a failed one keeps the form as edited.
+            Apply();
+            return;
+        }
+    }
+    LoadData(false);
+}
+
+bool TFrmTemplateObjectEditor::closeQuestion()
+{
+    bUserRequestCloseWindow = true;
+    waitForLoad();
+    // In SQL mode the panel holds what the user may have written: the comparison does not replace it.
+    const QString panelText = SMSQLWin->text();
+    const bool changed = DataOnFormIsChanged();
+    if (bSQLCodeMode)
+        SMSQLWin->setText(panelText);
+    if (!changed)
+        return true;
+    switch (UserQ_Confirm(QStringLiteral("Save changes?"))) {
+    case mrCancel: return false;
+    case mrYes: Apply(); return false;
+    default: return true;
+    }
+}
+
+void TFrmTemplateObjectEditor::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = !isOwned();
+    if (!mayClose && !m_actionRunning) {
+        runGuarded([&] {
+            mayClose = closeQuestion();
+            return true;
+        });
+    }
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    TFrmMDIChildWithScript::closeEvent(event);
+}
+
+void TFrmTemplateObjectEditor::showEvent(QShowEvent *event)
+{
+    TFrmMDIChildWithScript::showEvent(event);
+    if (!UIObjectControl)
+        ShowErrorMsg(QStringLiteral("UIObjectControl not assigned"));
+}
+
+void TFrmTemplateObjectEditor::saveSqlCode()
+{
+    if (!DM_Dlg)
+        return;
+    SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
+    dialog.Filter = QStringLiteral("sql|*.sql");
+    dialog.DefaultExt.clear();
+    dialog.FileName.clear();
+    if (!dialog.Execute(this))
+        return;
+    QString fileName = dialog.FileName;
+    if (!fileName.toLower().endsWith(QStringLiteral(".sql")))
+        fileName += QStringLiteral(".sql");
+    WriteTextFileShowingError(fileName, SMSQLWin->text());
+}
+
+void TFrmTemplateObjectEditor::sqlCodeToCommandWindow()
+{
+    CmdWindows::get().NewCmdWindowWithText(SMSQLWin->text());
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "objects/operations/ObjectEditorFactory.h"
+#include "platform/tasks/AsyncTask.h"
+#include "shell/mdichild/TFrmMDIChildWithScript.h"
+
+#include <functional>
+#include <memory>
+
+class OracleSession;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class ScriptBatchRun;
+class SyntaxEditor;
+
+// The base of every object editor: one window that shows one database object (or a new one) in its
+// own form, turns the form into a DDL script shown in the SQL panel and runs that script statement
+// by statement. It keeps the object's identity, the load on a worker (bLoadDataComplete), SQL mode,
+// Apply, Refresh and the close question; an editor adds its form and the overrides below.
+class TFrmTemplateObjectEditor : public TFrmMDIChildWithScript, public TemplateObjectEditor
+{
+    Q_OBJECT
+
+public:
+    // An editor on the main session reads and applies there whatever the session mode (and connects
+    // no session of its own); the others take the window session of the mode.
+    TFrmTemplateObjectEditor(const QString &caption, bool owned, bool onMainSession);
+    ~TFrmTemplateObjectEditor() override;
+
+    // TemplateObjectEditor. LoadData's base part normalises the identity and marks the load as
+    // running; each editor calls it first.
+    void LoadData(bool bFirst) override;
+    void SetReadOnlyProps() override;
+    void LocateOpenObject(const QString &) override {}
+    void showEditor() override { ShowInMainWindow(); }
+
+    // TFrmMDIChildWithScript
+    SyntaxEditor *activeEditor() const override { return SMSQLWin; }
+    QsciScintilla *GetActiveSynMemo() const override;
+    // An editor never offers to save its SQL text to a file.
+    bool CheckForSave() override { return true; }
+    void BreakSQL() override;
+
+    const QString &FullObjectName() const { return FFullObjectName; }
+    void InitFullObjectName();
+
+    // The buttons' actions.
+    void ToggleSqlMode();
+    void Apply();
+    void Refresh();
+
+    // Freezes the form, writes the change script into the SQL panel, thaws the form; true when the
+    // script is not blank.
+    bool DataOnFormIsChanged();
+    // Freezes the form, writes the script for the SQL panel, thaws the form.
+    void GenerateSQL2();
+
+    bool isLoadComplete() const { return bLoadDataComplete; }
+    bool isSqlMode() const { return bSQLCodeMode; }
+    int errorStartLine() const { return ErrorInScriptStartLine; }
+    int errorEndLine() const { return ErrorInScriptEndLine; }
+
+Q_SIGNALS:
+    void loadCompleted();
+
+protected:
+    // Validates the form before a script is generated; ShowError ends the action.
+    virtual void CheckBeforeGenerateSQL() {}
+    // Adjusts the statements of Apply after they were taken from the SQL panel.
+    virtual void AfterSetGeneratedSQL() {}
+    // The base clears the SQL panel and reports no change; an editor writes the script of the
+    // differences between the form and the loaded object and returns whether it wrote any.
+    virtual bool IsChangedForm();
+    virtual void DisableFormControls() {}
+    virtual void EnableFormControls() {}
+    // A statement of Apply failed.
+    virtual void ErrorApplyScenario() {}
+    // The base clears the SQL panel; an editor writes the CREATE script of a new object, else the
+    // change script, or the CREATE script again when nothing changed.
+    virtual void GenerateSQL();
+
+    // The editor's own editing panel, shown outside SQL mode.
+    void setUIObjectControl(QWidget *control);
+    QWidget *uiObjectControl() const { return UIObjectControl; }
+    // The owner a form shows: the object's, else the user chosen in the object browser's owner list,
+    // else the connected user.
+    QString defaultOwner() const;
+    // The session the editor reads and applies on.
+    OracleSession &editorSession() const { return *windowSession(); }
+
+    // Starts the editor's load: `body` reads on a worker and hands its form updates to the GUI thread
+    // through AsyncTask::invoke; `completion` runs on the GUI thread after them. The load counts as
+    // complete after the completion, also when the body or the completion failed.
+    void startLoad(AsyncTask::Body body, AsyncTask::Completion completion);
+    // The load needs no reading (a new object).
+    void finishLoadWithoutReading() { setLoadComplete(true); }
+    // Shows a failed load as "Caught async exception %s:%s" (with a line break before the message
+    // when asked).
+    static void showAsyncError(const AsyncTask::Outcome &outcome, bool lineBreak);
+    // Returns once the running load has completed; serves events meanwhile.
+    void waitForLoad();
+
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    QString ObjectOwnerLD;
+    QString ObjectNameLD;
+    SyntaxEditor *SMSQLWin;
+    bool bSQLCodeModified = false;
+
+private:
+    void buildButtonRow(QVBoxLayout &layout);
+    void buildSqlPanel();
+    void setLoadComplete(bool complete);
+    void setErrorLines(int startLine, int endLine);
+    void enterSqlMode();
+    void leaveSqlMode();
+    // Runs the statements of the SQL panel; true when all ran.
+    bool runScript(const QString &script);
+    bool closeQuestion();
+    void saveSqlCode();
+    void sqlCodeToCommandWindow();
+
+    QString FFullObjectName;
+    QWidget *UIObjectControl = nullptr;
+    QVBoxLayout *m_content = nullptr;
+    QWidget *PanelSQL = nullptr;
+    QWidget *PanelButtons = nullptr;
+    QPushButton *bApply = nullptr;
+    QPushButton *bRefresh = nullptr;
+    QPushButton *bClose = nullptr;
+    QPushButton *bQuery = nullptr;
+    QPushButton *bSQLMode = nullptr;
+    std::unique_ptr<AsyncTask> m_load;
+    ScriptBatchRun *m_run = nullptr;
+    int CurrentExecutingScriptIndex = -1;
+    bool ErrorInScript = false;
+    int ErrorInScriptStartLine = -1;
+    int ErrorInScriptEndLine = -1;
+    bool bSQLCodeMode = false;
+    bool bLoadDataComplete = true;
+    bool bUserRequestCloseWindow = false;
+    bool m_actionRunning = false; // an action waits in an event loop: a second click does nothing
+};
