@@ -60,6 +60,8 @@ QPushButton *addButton(QHBoxLayout &row, const QString &caption, const QString &
 
 } // namespace
 
+const QString TFrmTemplateObjectEditor::kPasswordMask = QStringLiteral("********");
+
 TFrmTemplateObjectEditor::TFrmTemplateObjectEditor(const QString &caption, bool owned, bool onMainSession)
     : TFrmMDIChildWithScript(caption, onMainSession ? cftNone : cftImmediately, owned,
                              onMainSession ? TWindowSession::Main : TWindowSession::ByMode)
@@ -354,8 +356,13 @@ bool TFrmTemplateObjectEditor::runScript(const QString &script)
     }
     if (texts.isEmpty())
         return true;
+    QStringList toRun = texts;
+    if (!m_maskedPassword.isEmpty()) {
+        for (QString &text : toRun)
+            text.replace(kPasswordMask, m_maskedPassword);
+    }
     OracleQuery query(&editorSession());
-    ScriptBatchRun run(query, texts, true);
+    ScriptBatchRun run(query, toRun, true);
     {
         const SessionRunScope running(&editorSession());
         m_run = &run;

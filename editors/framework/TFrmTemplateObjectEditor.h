@@ -84,6 +84,11 @@ protected:
     // The editor's own editing panel, shown outside SQL mode.
     void setUIObjectControl(QWidget *control);
     QWidget *uiObjectControl() const { return UIObjectControl; }
+    // What a generator writes in place of a password: the script shows, copies, saves and reports the
+    // mask; Apply alone puts the password (setMaskedPassword) into a statement still holding it.
+    static const QString kPasswordMask;
+    void setMaskedPassword(const QString &password) { m_maskedPassword = password; }
+
     // The owner a form shows: the object's, else the user chosen in the object browser's owner list,
     // else the connected user.
     QString defaultOwner() const;
@@ -143,4 +148,5 @@ private:
     bool bLoadDataComplete = true;
     bool bUserRequestCloseWindow = false;
     bool m_actionRunning = false; // an action waits in an event loop: a second click does nothing
+    QString m_maskedPassword;
 };

@@ -36,6 +36,8 @@ public:
     std::shared_ptr<std::latch> gate;
     using TFrmTemplateObjectEditor::ObjectNameLD;
     using TFrmTemplateObjectEditor::SMSQLWin;
+    using TFrmTemplateObjectEditor::kPasswordMask;
+    using TFrmTemplateObjectEditor::setMaskedPassword;
 
 protected:
     bool IsChangedForm() override
@@ -156,6 +158,22 @@ TEST_F(ObjectEditorFrameworkTest, ClosingWithChangesAsksToSaveThem)
     EXPECT_TRUE(GuiTest::waitForDeletion(window.data()));
     EXPECT_FALSE(tableExists(QStringLiteral("PROBE_FIVE")));
     EXPECT_EQ(messages.size(), 3);
+}
+
+TEST_F(ObjectEditorFrameworkTest, APasswordReachesOnlyTheStatementsThatRun)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table probe_secret (v varchar2(30))"));
+    ProbeEditor &editor = open(true);
+    editor.setMaskedPassword(QStringLiteral("s3cret"));
+    editor.createScript = QStringLiteral("insert into probe_secret values ('%1');\r\n"
+                                         "insert into no_such_table values ('%1');\r\n")
+                              .arg(ProbeEditor::kPasswordMask);
+    click(editor, "bApply");
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select v from probe_secret")), QStringLiteral("s3cret"));
+    EXPECT_FALSE(editor.SMSQLWin->text().contains(QStringLiteral("s3cret")));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().endsWith(QStringLiteral("insert into no_such_table values ('********')")))
+        << qPrintable(messages.first());
 }
 
 TEST_F(ObjectEditorFrameworkTest, RefreshDuringALoadOnlyAsksToWait)
