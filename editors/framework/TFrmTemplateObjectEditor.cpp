@@ -79,6 +79,8 @@ TFrmTemplateObjectEditor::TFrmTemplateObjectEditor(const QString &caption, bool 
     SMSQLWin->setTabWidth(4);
     SMSQLWin->markerDefine(QsciScintilla::Background, kApplyErrorMarker);
     SMSQLWin->setMarkerBackgroundColor(kApplyErrorColor, kApplyErrorMarker);
+    // The SQL panel is no file: a changed script leaves nothing to save.
+    connect(SMSQLWin, &QsciScintilla::modificationChanged, this, [this] { SetNeedSave(false); });
     connect(SMSQLWin, &QsciScintilla::textChanged, this, [this] {
         bSQLCodeModified = true;
         setErrorLines(-1, -1);

@@ -107,6 +107,7 @@ TEST_F(ObjectEditorFrameworkTest, ApplyStopsAtTheFailingStatementAndMarksItsLine
     ASSERT_TRUE(editor.isSqlMode());
     editor.SMSQLWin->setText(QStringLiteral("create table probe_two (x number);"));
     EXPECT_EQ(editor.errorStartLine(), -1);
+    EXPECT_FALSE(editor.NeedSave());
     click(editor, "bApply");
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(tableExists(QStringLiteral("PROBE_TWO")));
