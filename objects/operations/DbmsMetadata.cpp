@@ -7,7 +7,26 @@
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 
+#include <utility>
+
 namespace {
+
+// DBMS_METADATA's name for the browser's kinds where the two differ: scheduler objects are PROCOBJ,
+// queues AQ_QUEUE[_TABLE], DBMS_JOB jobs JOB; windows, window groups and job classes belong to SYS.
+std::pair<QString, QString> metadataTypeAndOwner(const QString &type, const QString &owner)
+{
+    const QString kind = type.toUpper();
+    const QString sys = owner.isEmpty() || owner == u"~" ? QStringLiteral("SYS") : owner;
+    if (kind == u"QUEUE" || kind == u"QUEUE TABLE")
+        return {QStringLiteral("AQ_") + QString(kind).replace(u' ', u'_'), owner};
+    if (kind == u"DBMS_JOB")
+        return {QStringLiteral("JOB"), owner};
+    if (kind == u"WINDOW" || kind == u"WINDOWS GROUP" || kind == u"JOB CLASS")
+        return {QStringLiteral("PROCOBJ"), sys};
+    if (kind == u"JOB" || kind == u"PROGRAM" || kind == u"SCHEDULE" || kind == u"CHAIN")
+        return {QStringLiteral("PROCOBJ"), owner};
+    return {QString(kind).replace(u' ', u'_'), owner};
+}
 
 QString fetch(const QString &textName, const QString &output, const QString &routine, const QString &type,
               const QString &owner, const QString &name)
@@ -18,8 +37,8 @@ QString fetch(const QString &textName, const QString &output, const QString &rou
     BindValue &result = block.paramByName(output);
     result.type = OracleType::Clob;
     result.direction = BindDirection::Out;
-    const std::pair<const char *, QString> inputs[] = {
-        {"t", QString(type).replace(u' ', u'_').toUpper()}, {"o", owner}, {"n", name}};
+    const auto [metadataType, metadataOwner] = metadataTypeAndOwner(type, owner);
+    const std::pair<const char *, QString> inputs[] = {{"t", metadataType}, {"o", metadataOwner}, {"n", name}};
     for (const auto &[input, value] : inputs) {
         BindValue &param = block.paramByName(QString::fromLatin1(input));
         DeclareNameParam(param);

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The server's own description of an object through DBMS_METADATA. AType is the type as text in any case
-// with blanks between words; owner and name go to the server as they are. A failure shows
+// with blanks between words (the browser's kinds of scheduler objects, queues and DBMS_JOB jobs go by
+// DBMS_METADATA's names for them); owner and name go to the server as they are. A failure shows
 // "Error sys.dbms_metadata.get_ddl for " (get_xml) with the object and the server's message and ends the
 // action.
 

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
+#include "platform/oracle/emulator/catalog/ObjectKindCatalog.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/catalog/SystemPrivileges.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
@@ -91,10 +92,19 @@ void addWorkloadSnapshots(sqlite3 *db)
     }
 }
 
+// Version 5: materialized views and their logs, partitions, DBMS_JOB jobs, scheduler objects and queues,
+// with the scheduler's own windows and job class.
+void addObjectKindTables(sqlite3 *db)
+{
+    for (const QString &statement : ObjectKindCatalog::tableStatements())
+        execSqlite(db, statement);
+}
+
 // The step that upgrades version n is migrationSteps()[n - 1].
 const QList<std::function<void(sqlite3 *)>> &migrationSteps()
 {
-    static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog, addWorkloadSnapshots};
+    static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog, addWorkloadSnapshots,
+                                                             addObjectKindTables};
     return list;
 }
 

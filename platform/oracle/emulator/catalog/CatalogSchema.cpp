@@ -2,6 +2,7 @@
 
 #include "platform/oracle/emulator/catalog/DisabledConstraints.h"
 #include "platform/oracle/emulator/catalog/SecurityViews.h"
+#include "platform/oracle/emulator/catalog/ObjectKindCatalog.h"
 #include "platform/oracle/emulator/catalog/SupplementaryViews.h"
 
 namespace {
@@ -66,7 +67,8 @@ QList<DictionaryView> dictionaryViews()
          QStringLiteral("SELECT OWNER, OBJECT_NAME, CASE TEMPORARY WHEN 'Y' THEN NULL ELSE 'USERS' END, NULL, NULL, 'VALID', "
                         "'YES', (SELECT NUM_ROWS FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
                         "(SELECT LAST_ANALYZED FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
-                        "'NO', NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN 'SYS$TRANSACTION' END, "
+                        "CASE WHEN EXISTS (SELECT 1 FROM emu_part_tables P WHERE P.OWNER = O.OWNER AND P.TABLE_NAME = O.OBJECT_NAME) "
+                        "THEN 'YES' ELSE 'NO' END, NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN 'SYS$TRANSACTION' END, "
                         "'NO', 'NO', 'N', 10, NULL, 1, 255, 65536, 1048576, 1, 2147483645, NULL, NULL, NULL, 'DEFAULT', NULL, NULL, "
                         "'DISABLED', 'YES', 'DISABLED', '         1', '         1', '    N' "
                         "FROM emu_objects O WHERE OBJECT_TYPE = 'TABLE'")},
@@ -323,7 +325,8 @@ QStringList viewStatements()
         statements.append(QStringLiteral("CREATE TEMP VIEW \"SYS.USER_%1\" AS SELECT %2 FROM %3 WHERE \"%4\" = ORA_USER()")
                               .arg(view.name, columnList(userColumns), all, view.ownerColumn));
     }
-    statements += singleViews() + SupplementaryViews::viewStatements() + SecurityViews::viewStatements();
+    statements += singleViews() + SupplementaryViews::viewStatements() + SecurityViews::viewStatements()
+                  + ObjectKindCatalog::viewStatements();
     return statements;
 }
 
@@ -337,7 +340,7 @@ QStringList publicViewNames()
     }
     for (const QString &statement : singleViews())
         names.append(statement.section(u'"', 1, 1).section(u'.', 1));
-    names += SupplementaryViews::publicNames() + SecurityViews::publicNames();
+    names += SupplementaryViews::publicNames() + SecurityViews::publicNames() + ObjectKindCatalog::publicNames();
     return names;
 }
 

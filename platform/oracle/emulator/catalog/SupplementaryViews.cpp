@@ -38,68 +38,15 @@ QStringList featureViews()
                                "NESTED BUFFER_POOL ROW_MOVEMENT GLOBAL_STATS USER_STATS DURATION SKIP_CORRUPT MONITORING "
                                "DEPENDENCIES COMPRESSION DROPPED";
     const QByteArray objectTableColumns = QByteArray("OWNER TABLE_NAME ").append(tableStorage);
-    return emptyInEveryForm("MVIEWS", "OWNER MVIEW_NAME CONTAINER_NAME QUERY QUERY_LEN UPDATABLE UPDATE_LOG MASTER_ROLLBACK_SEG "
-                                            "MASTER_LINK REWRITE_ENABLED REWRITE_CAPABILITY REFRESH_MODE REFRESH_METHOD BUILD_MODE "
-                                            "FAST_REFRESHABLE LAST_REFRESH_TYPE LAST_REFRESH_DATE STALENESS COMPILE_STATE USE_NO_INDEX")
-        + emptyInEveryForm("SNAPSHOTS", "OWNER NAME TABLE_NAME MASTER_VIEW MASTER_OWNER MASTER MASTER_LINK CAN_USE_LOG "
-                                               "UPDATABLE REFRESH_METHOD LAST_REFRESH ERROR FR_ERROR TYPE NEXT START_WITH REFRESH_GROUP "
-                                               "UPDATE_TRIG UPDATE_LOG QUERY MASTER_ROLLBACK_SEG STATUS REFRESH_MODE PREBUILT")
-        + emptyInEveryForm("REFRESH", "ROWNER RNAME REFGROUP IMPLICIT_DESTROY PUSH_DEFERRED_RPC REFRESH_AFTER_ERRORS "
-                                             "ROLLBACK_SEG JOB NEXT_DATE INTERVAL BROKEN PURGE_OPTION PARALLELISM HEAP_SIZE")
-        + emptyInEveryForm("MVIEW_LOGS", "LOG_OWNER MASTER LOG_TABLE LOG_TRIGGER ROWIDS PRIMARY_KEY OBJECT_ID FILTER_COLUMNS "
-                                                "SEQUENCE INCLUDE_NEW_VALUES")
-        + emptyInEveryForm("QUEUE_TABLES", "OWNER QUEUE_TABLE TYPE OBJECT_TYPE SORT_ORDER RECIPIENTS MESSAGE_GROUPING "
-                                                  "COMPATIBLE PRIMARY_INSTANCE SECONDARY_INSTANCE OWNER_INSTANCE USER_COMMENT SECURE")
-        + emptyInEveryForm("CLUSTERS", "OWNER CLUSTER_NAME TABLESPACE_NAME PCT_FREE PCT_USED KEY_SIZE INI_TRANS MAX_TRANS "
+    return emptyInEveryForm("CLUSTERS", "OWNER CLUSTER_NAME TABLESPACE_NAME PCT_FREE PCT_USED KEY_SIZE INI_TRANS MAX_TRANS "
                                               "INITIAL_EXTENT NEXT_EXTENT MIN_EXTENTS MAX_EXTENTS PCT_INCREASE CLUSTER_TYPE FUNCTION HASHKEYS")
-        + emptyInEveryForm("TAB_PARTITIONS", "TABLE_OWNER TABLE_NAME COMPOSITE PARTITION_NAME SUBPARTITION_COUNT HIGH_VALUE "
-                                                    "HIGH_VALUE_LENGTH PARTITION_POSITION TABLESPACE_NAME PCT_FREE PCT_USED INI_TRANS "
-                                                    "MAX_TRANS INITIAL_EXTENT NEXT_EXTENT LOGGING COMPRESSION NUM_ROWS LAST_ANALYZED")
         + emptyInEveryForm("OBJECT_TABLES", objectTableColumns.constData())
         + emptyInEveryForm("TYPE_ATTRS", "OWNER TYPE_NAME ATTR_NAME ATTR_TYPE_MOD ATTR_TYPE_OWNER ATTR_TYPE_NAME LENGTH "
                                                 "PRECISION SCALE CHARACTER_SET_NAME ATTR_NO INHERITED CHAR_USED")
         + emptyInEveryForm("TYPE_METHODS", "OWNER TYPE_NAME METHOD_NAME METHOD_NO METHOD_TYPE PARAMETERS RESULTS FINAL "
                                                   "INSTANTIABLE OVERRIDING INHERITED")
-        + emptyInEveryForm("JOBS", "JOB LOG_USER PRIV_USER SCHEMA_USER LAST_DATE LAST_SEC THIS_DATE THIS_SEC NEXT_DATE NEXT_SEC "
-                                          "TOTAL_TIME BROKEN INTERVAL FAILURES WHAT NLS_ENV INSTANCE")
-        + emptyInEveryForm("SCHEDULER_JOBS", "OWNER JOB_NAME JOB_SUBNAME JOB_STYLE JOB_CREATOR PROGRAM_OWNER PROGRAM_NAME JOB_TYPE "
-                                                    "JOB_ACTION NUMBER_OF_ARGUMENTS SCHEDULE_OWNER SCHEDULE_NAME SCHEDULE_TYPE START_DATE "
-                                                    "REPEAT_INTERVAL EVENT_CONDITION END_DATE JOB_CLASS ENABLED AUTO_DROP STATE "
-                                                    "RUN_COUNT FAILURE_COUNT LAST_START_DATE NEXT_RUN_DATE COMMENTS")
-        + emptyInEveryForm("SCHEDULER_CHAINS", "OWNER CHAIN_NAME RULE_SET_OWNER RULE_SET_NAME NUMBER_OF_RULES NUMBER_OF_STEPS "
-                                                      "ENABLED EVALUATION_INTERVAL USER_RULE_SET COMMENTS")
-        + emptyInEveryForm("SCHEDULER_CHAIN_RULES", "OWNER CHAIN_NAME RULE_OWNER RULE_NAME CONDITION ACTION COMMENTS")
-        + emptyInEveryForm("SCHEDULER_CHAIN_STEPS", "OWNER CHAIN_NAME STEP_NAME PROGRAM_OWNER PROGRAM_NAME EVENT_SCHEDULE_OWNER "
-                                                           "EVENT_SCHEDULE_NAME EVENT_QUEUE_OWNER EVENT_QUEUE_NAME EVENT_CONDITION SKIP "
-                                                           "PAUSE RESTART_ON_RECOVERY STEP_TYPE TIMEOUT")
-        + emptyInEveryForm("SCHEDULER_PROGRAMS", "OWNER PROGRAM_NAME PROGRAM_TYPE PROGRAM_ACTION NUMBER_OF_ARGUMENTS ENABLED "
-                                                        "DETACHED SCHEDULE_LIMIT PRIORITY WEIGHT MAX_RUNS MAX_FAILURES COMMENTS")
-        + emptyInEveryForm("SCHEDULER_SCHEDULES", "OWNER SCHEDULE_NAME SCHEDULE_TYPE START_DATE REPEAT_INTERVAL EVENT_QUEUE_OWNER "
-                                                         "EVENT_QUEUE_NAME EVENT_QUEUE_AGENT EVENT_CONDITION FILE_WATCHER_OWNER "
-                                                         "FILE_WATCHER_NAME END_DATE COMMENTS")
-        + emptyInEveryForm("SCHEDULER_GROUPS", "OWNER GROUP_NAME GROUP_TYPE ENABLED NUMBER_OF_MEMBERS COMMENTS")
         + emptyInEveryForm("RECYCLEBIN", "OWNER OBJECT_NAME ORIGINAL_NAME OPERATION TYPE TS_NAME CREATETIME DROPTIME DROPSCN "
                                                 "PARTITION_NAME CAN_UNDROP CAN_PURGE RELATED BASE_OBJECT PURGE_OBJECT SPACE");
-}
-
-// The scheduler's own defaults, as a fresh database has them.
-QStringList schedulerViews()
-{
-    return {
-        view("ALL_SCHEDULER_JOB_CLASSES",
-             QStringLiteral("SELECT 'SYS' AS OWNER, 'DEFAULT_JOB_CLASS' AS JOB_CLASS_NAME, NULL AS RESOURCE_CONSUMER_GROUP, NULL AS SERVICE, "
-                            "'RUNS' AS LOGGING_LEVEL, NULL AS LOG_HISTORY, 'The default class for jobs' AS COMMENTS")),
-        view("ALL_SCHEDULER_WINDOWS",
-             QStringLiteral("SELECT 'SYS' AS OWNER, NAME AS WINDOW_NAME, NULL AS RESOURCE_PLAN, 'CALENDAR' AS SCHEDULE_TYPE, "
-                            "'FREQ=WEEKLY;BYDAY=' || DAY || ';BYHOUR=22' AS REPEAT_INTERVAL, '+000 04:00:00' AS DURATION, "
-                            "'LOW' AS WINDOW_PRIORITY, 'TRUE' AS ENABLED, 'FALSE' AS ACTIVE, NAME || ' window for maintenance tasks' "
-                            "AS COMMENTS FROM (SELECT 'MONDAY_WINDOW' AS NAME, 'MON' AS DAY UNION ALL SELECT 'TUESDAY_WINDOW', 'TUE' "
-                            "UNION ALL SELECT 'WEDNESDAY_WINDOW', 'WED' UNION ALL SELECT 'THURSDAY_WINDOW', 'THU' "
-                            "UNION ALL SELECT 'FRIDAY_WINDOW', 'FRI')")),
-        view("ALL_SCHEDULER_WINDOW_GROUPS",
-             QStringLiteral("SELECT 'MAINTENANCE_WINDOW_GROUP' AS WINDOW_GROUP_NAME, 'TRUE' AS ENABLED, 5 AS NUMBER_OF_WINDOWS, "
-                            "NULL AS NEXT_START_DATE, 'Window group for automated maintenance' AS COMMENTS")),
-    };
 }
 
 // The database's NLS settings; the character sets and the version are the database's alone.
@@ -195,7 +142,7 @@ QStringList tableStatements()
 
 QStringList viewStatements()
 {
-    return featureViews() + schedulerViews() + instanceViews() + SessionViews::viewStatements()
+    return featureViews() + instanceViews() + SessionViews::viewStatements()
         + StorageViews::viewStatements();
 }
 

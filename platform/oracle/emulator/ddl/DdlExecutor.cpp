@@ -13,8 +13,10 @@
 #include "platform/oracle/emulator/ddl/ExistenceClause.h"
 #include "platform/oracle/emulator/ddl/IdentityColumn.h"
 #include "platform/oracle/emulator/ddl/MaintenanceDdl.h"
+#include "platform/oracle/emulator/ddl/MaterializedViews.h"
 #include "platform/oracle/emulator/ddl/ProgramUnitCheck.h"
 #include "platform/oracle/emulator/ddl/ServerObjectDdl.h"
+#include "platform/oracle/emulator/ddl/TablePartitions.h"
 #include "platform/oracle/emulator/ddl/ViewCompiler.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/ReadableStatement.h"
@@ -118,6 +120,7 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
         views.create(sql, tokens, kind, name);
     } else if (verb == u"CREATE" && kind.objectType == u"TABLE") {
         createTable(session, sql, tokens, name);
+        TablePartitions::recordCreate(session, sql, tokens, name);
     } else if (verb == u"CREATE") {
         createIndex(session, sql, tokens);
     } else if (verb == u"DROP") {
@@ -126,8 +129,9 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
         if (kind.objectType == u"TABLE") {
             execSqlite(db, QStringLiteral("DELETE FROM emu_col_comments WHERE OWNER = ? AND TABLE_NAME = ?"), {name.owner, name.name});
             IdentityColumn::dropSequences(db, name);
+            TablePartitions::forget(db, name);
         }
-    } else if (kind.objectType == u"TABLE") {
+    } else if (kind.objectType == u"TABLE" && !TablePartitions::alter(session, sql, tokens, pos, name)) {
         alterTable(session, sql, tokens);
     }
     // ALTER VIEW and ALTER INDEX change nothing SQLite keeps.
@@ -511,6 +515,8 @@ void runDdlStatement(EmulatorSession &session, const QString &statement, const S
         sequence(session, tokens, kind);
     else if (type == u"SYNONYM")
         synonym(session, tokens, kind);
+    else if (type == u"MATERIALIZED VIEW")
+        materializedView(session, sql, tokens, kind);
     else if (type == u"USER")
         AccountDdl::runUser(session, tokens, kind);
     else if (type == u"ROLE")

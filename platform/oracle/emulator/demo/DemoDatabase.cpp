@@ -67,6 +67,37 @@ const char *const kSchema[] = {
     "GRANT SELECT ON employees TO sales",
 };
 
+// The night's work, kept but never run by itself: a schedule, a window, a program with an argument, an
+// enabled chain of two steps, a job class, a disabled job that ran once by hand, and a DBMS_JOB job.
+const char *const kSchedulerObjects[] = {
+    "BEGIN\n"
+    "  dbms_scheduler.create_schedule(schedule_name => 'NIGHTLY', start_date => DATE '2026-01-01',\n"
+    "    repeat_interval => 'FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYHOUR=2;BYSETPOS=-1',\n"
+    "    comments => 'At two on the last working night of the month');\n"
+    "  dbms_scheduler.create_window(window_name => 'NIGHT_WINDOW', resource_plan => NULL,\n"
+    "    repeat_interval => 'FREQ=DAILY;BYHOUR=22', duration => '+000 06:00:00', comments => 'Nights for loading');\n"
+    "  dbms_scheduler.create_program(program_name => 'LOAD_PROGRAM', program_type => 'STORED_PROCEDURE',\n"
+    "    program_action => 'DEMO.LOAD_DAY', number_of_arguments => 1, comments => 'Loads one day');\n"
+    "  dbms_scheduler.define_program_argument(program_name => 'LOAD_PROGRAM', argument_position => 1,\n"
+    "    argument_name => 'LOAD_DATE', argument_type => 'DATE');\n"
+    "  dbms_scheduler.create_chain(chain_name => 'LOAD_CHAIN', comments => 'Loads, then reports');\n"
+    "  dbms_scheduler.define_chain_step('LOAD_CHAIN', 'LOAD', 'LOAD_PROGRAM');\n"
+    "  dbms_scheduler.define_chain_step('LOAD_CHAIN', 'REPORT', 'LOAD_PROGRAM');\n"
+    "  dbms_scheduler.define_chain_rule('LOAD_CHAIN', 'LOAD SUCCEEDED', 'START REPORT', 'AFTER_LOAD');\n"
+    "  dbms_scheduler.enable('LOAD_CHAIN');\n"
+    "  dbms_scheduler.create_job_class(job_class_name => 'NIGHTLY_CLASS', logging_level => dbms_scheduler.logging_full,\n"
+    "    comments => 'The night''s loads');\n"
+    "  dbms_scheduler.create_job(job_name => 'NIGHTLY_JOB', job_type => 'PLSQL_BLOCK', job_action => 'BEGIN NULL; END;',\n"
+    "    schedule_name => 'NIGHTLY', job_class => 'NIGHTLY_CLASS', comments => 'Refreshes the night''s reports');\n"
+    "  dbms_scheduler.run_job('NIGHTLY_JOB');\n"
+    "END;",
+    "DECLARE\n"
+    "  job NUMBER;\n"
+    "BEGIN\n"
+    "  dbms_job.submit(job, 'dbms_output.put_line(''tick'');', DATE '2026-01-01', 'TRUNC(SYSDATE) + 1');\n"
+    "END;",
+};
+
 // The second schema: its own table, a view on DEMO's employees, a public synonym, a disabled trigger.
 const char *const kSalesSchema[] = {
     "CREATE TABLE customers (customer_id NUMBER(6) CONSTRAINT cust_id_pk PRIMARY KEY, "
@@ -478,6 +509,8 @@ std::shared_ptr<EmulatorDatabase> prepare(std::shared_ptr<EmulatorDatabase> data
     for (const char *statement : kSalesSchema)
         run(secondBuilder, QString::fromUtf8(statement));
     run(builder, QStringLiteral("CREATE PUBLIC SYNONYM customers FOR sales.customers"));
+    for (const char *statement : kSchedulerObjects)
+        run(builder, QString::fromUtf8(statement));
     database->commit(secondBuilder.id());
     database->commit(builder.id());
     return database;

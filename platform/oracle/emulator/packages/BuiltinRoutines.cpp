@@ -8,10 +8,14 @@
 #include "platform/oracle/emulator/packages/AssertPackage.h"
 #include "platform/oracle/emulator/packages/DynamicSqlPackage.h"
 #include "platform/oracle/emulator/packages/HtpPackage.h"
+#include "platform/oracle/emulator/packages/JobPackage.h"
 #include "platform/oracle/emulator/packages/LobPackage.h"
 #include "platform/oracle/emulator/packages/MetadataPackage.h"
+#include "platform/oracle/emulator/packages/MaterializedViewPackage.h"
 #include "platform/oracle/emulator/packages/NameResolvePackage.h"
+#include "platform/oracle/emulator/packages/QueueAdminPackage.h"
 #include "platform/oracle/emulator/packages/RawPackage.h"
+#include "platform/oracle/emulator/packages/SchedulerPackage.h"
 #include "platform/oracle/emulator/packages/ScriptRoutines.h"
 #include "platform/oracle/emulator/packages/SqltunePackage.h"
 #include "platform/oracle/emulator/packages/WorkloadPackage.h"
@@ -111,4 +115,8 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     registerXplanPackage(database);
     registerWorkloadPackage(database);
     registerSqltunePackage(database);
+    registerSchedulerPackage(database);
+    registerJobPackage(database);
+    registerQueueAdminPackage(database);
+    registerMaterializedViewPackage(database);
 }

@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/DisabledConstraints.h"
 #include "platform/oracle/emulator/ddl/CatalogSync.h"
+#include "platform/oracle/emulator/packages/ObjectKindDdl.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QXmlStreamWriter>
@@ -68,6 +69,12 @@ QString CatalogDdl::plsqlEnd() const
     return m_options.sqlTerminator ? QStringLiteral("\n/\n") : QStringLiteral("\n");
 }
 
+ObjectKindDdl CatalogDdl::objectKinds() const
+{
+    return ObjectKindDdl(m_db, [this](const QualifiedName &object) { return name(object); },
+                         sqlEnd(), plsqlEnd());
+}
+
 bool CatalogDdl::exists(const QString &type, const QualifiedName &object) const
 {
     return selectSqliteValue(m_db, QStringLiteral("SELECT 1 FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"),
@@ -82,6 +89,8 @@ QString CatalogDdl::objectDdl(const QString &type, const QualifiedName &object) 
         kind = QStringLiteral("PACKAGE");
     if (kind == u"TYPE SPEC")
         kind = QStringLiteral("TYPE");
+    if (const std::optional<QString> ddl = objectKinds().objectDdl(type, object))
+        return *ddl;
     if (!exists(kind, object))
         throw OracleError::fromCode(31603, QStringLiteral("object \"%1\" of type %2 not found in schema \"%3\"")
                                                .arg(object.name, type.toUpper(), object.owner));
@@ -174,7 +183,8 @@ QString CatalogDdl::tableDdl(const QualifiedName &table) const
     }
     for (const QString &clause : std::as_const(constraints))
         lines.append(QStringLiteral("\t ") + clause);
-    return QStringLiteral("\n  CREATE TABLE %1 \n   (%2\n   )").arg(name(table), lines.join(QLatin1StringView(", \n")).mid(1)) + sqlEnd();
+    return QStringLiteral("\n  CREATE TABLE %1 \n   (%2\n   )").arg(name(table), lines.join(QLatin1StringView(", \n")).mid(1))
+        + objectKinds().partitionClause(table) + sqlEnd();
 }
 
 QString CatalogDdl::viewDdl(const QualifiedName &view) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 struct sqlite3;
+class ObjectKindDdl;
 
 // CREATE statements for the objects of the emulator's catalogue, written from the dictionary (as
 // DBMS_METADATA gives them), so that running them in another schema rebuilds the same objects.
@@ -41,6 +42,7 @@ private:
     QString sourceDdl(const QString &type, const QualifiedName &unit) const;
     QString constraintClause(const QualifiedName &table, const QString &constraint, const QString &type) const;
     bool exists(const QString &type, const QualifiedName &object) const;
+    ObjectKindDdl objectKinds() const;
 
     sqlite3 *m_db;
     Options m_options;

@@ -91,6 +91,21 @@ protected:
         return rows.isEmpty() ? QVariant() : rows.first().value(0);
     }
 
+    // The CLOB a function call gives ("begin :r := call; end;").
+    QString clobOf(const QString &call, const QVariantMap &values = {})
+    {
+        auto cursor = connection->createCursor();
+        cursor->prepare(QStringLiteral("begin :r := ") + call + QStringLiteral("; end;"));
+        std::vector<BindValue> list = binds(values);
+        BindValue result;
+        result.name = QStringLiteral("r");
+        result.type = OracleType::Clob;
+        result.direction = BindDirection::Out;
+        list.push_back(result);
+        cursor->execute(list);
+        return list.back().value.toString();
+    }
+
     // The error a statement raises; fails the test when it raises none.
     OracleError errorOf(const QString &sql, const QVariantMap &values = {})
     {

@@ -59,9 +59,10 @@ TEST_F(DemoDatabaseTest, HasTheSampleSchemaWithEveryKindOfObject)
     for (const DriverRow &row : query(*connection, QStringLiteral("select object_type || ':' || status || ':' || count(*) from user_objects "
                                                                   "group by object_type, status order by 1")))
         kinds.append(row.first().toString());
-    EXPECT_EQ(kinds, (QStringList{QStringLiteral("FUNCTION:VALID:1"), QStringLiteral("INDEX:VALID:2"), QStringLiteral("PACKAGE BODY:VALID:2"),
-                                  QStringLiteral("PACKAGE:VALID:2"), QStringLiteral("PROCEDURE:INVALID:1"), QStringLiteral("PROCEDURE:VALID:1"),
-                                  QStringLiteral("SEQUENCE:VALID:1"), QStringLiteral("SYNONYM:VALID:1"), QStringLiteral("TABLE:VALID:7"),
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("CHAIN:VALID:1"), QStringLiteral("FUNCTION:VALID:1"), QStringLiteral("INDEX:VALID:2"),
+                                  QStringLiteral("JOB:VALID:1"), QStringLiteral("PACKAGE BODY:VALID:2"), QStringLiteral("PACKAGE:VALID:2"),
+                                  QStringLiteral("PROCEDURE:INVALID:1"), QStringLiteral("PROCEDURE:VALID:1"), QStringLiteral("PROGRAM:VALID:1"),
+                                  QStringLiteral("SCHEDULE:VALID:1"), QStringLiteral("SEQUENCE:VALID:1"), QStringLiteral("SYNONYM:VALID:1"), QStringLiteral("TABLE:VALID:7"),
                                   QStringLiteral("TRIGGER:VALID:1"), QStringLiteral("VIEW:INVALID:1"), QStringLiteral("VIEW:VALID:2")}));
     EXPECT_EQ(query(*connection, QStringLiteral("select count(*) from staff")).first().first(), double(DemoDatabase::EmployeeCount));
     EXPECT_EQ(query(*connection, QStringLiteral("select count(*) from emp_details_view where city is not null")).first().first(),
@@ -99,6 +100,18 @@ TEST_F(DemoDatabaseTest, EveryBrowserFolderHasSomethingToShow)
         {"select payroll_pkg.net_salary(1) - round(salary * 0.8, 2) from employees where employee_id = 1", 0.0},
         {"select granted_role from dba_role_privs where grantee = 'SALES'", QStringLiteral("CONNECT")},
         {"select count(*) from session_roles where role = 'DBA'", 1.0},
+        // The scheduler's samples: nothing runs by itself, the job ran once by hand.
+        {"select repeat_interval from user_scheduler_schedules where schedule_name = 'NIGHTLY'",
+         QStringLiteral("FREQ=MONTHLY;BYDAY=MON,TUE,WED,THU,FRI;BYHOUR=2;BYSETPOS=-1")},
+        {"select owner || ' ' || duration from all_scheduler_windows where window_name = 'NIGHT_WINDOW'", QStringLiteral("SYS +000 06:00:00")},
+        {"select argument_name from user_scheduler_program_args where program_name = 'LOAD_PROGRAM'", QStringLiteral("LOAD_DATE")},
+        {"select enabled || number_of_steps || number_of_rules from user_scheduler_chains where chain_name = 'LOAD_CHAIN'",
+         QStringLiteral("TRUE21")},
+        {"select enabled || ' ' || job_class || ' ' || run_count || ' ' || (select count(*) from user_scheduler_job_log) "
+         "|| ' ' || (select count(*) from user_scheduler_job_run_details) from user_scheduler_jobs where job_name = 'NIGHTLY_JOB'",
+         QStringLiteral("FALSE NIGHTLY_CLASS 1 1 1")},
+        {"select logging_level from all_scheduler_job_classes where job_class_name = 'NIGHTLY_CLASS'", QStringLiteral("FULL")},
+        {"select interval from user_jobs", QStringLiteral("TRUNC(SYSDATE) + 1")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(query(*connection, QString::fromUtf8(c.query)).value(0).value(0), c.expected) << c.query;

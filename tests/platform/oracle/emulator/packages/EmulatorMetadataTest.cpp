@@ -32,16 +32,7 @@ protected:
 
     QString ddl(const QString &call, const QVariantMap &values = {})
     {
-        auto cursor = connection->createCursor();
-        cursor->prepare(QStringLiteral("begin :r := ") + call + QStringLiteral("; end;"));
-        std::vector<BindValue> list = binds(values);
-        BindValue result;
-        result.name = QStringLiteral("r");
-        result.type = OracleType::Clob;
-        result.direction = BindDirection::Out;
-        list.push_back(result);
-        cursor->execute(list);
-        return list.back().value.toString();
+        return clobOf(call, values);
     }
 
     // What the dictionary says of a schema's objects, without generated names.

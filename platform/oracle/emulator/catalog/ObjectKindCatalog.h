@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// The catalog of the object kinds beyond tables, views and code: materialized views and their logs,
+// table partitions, DBMS_JOB jobs, scheduler objects with their parts and log, queue tables and queues;
+// and the dictionary views over them. Scheduler objects keep their attributes by name, so that
+// SET_ATTRIBUTE needs no column of its own per attribute.
+namespace ObjectKindCatalog {
+
+// The tables (made by a migration step) and the scheduler's own objects every database has.
+QStringList tableStatements();
+// The dictionary views over them (temporary, made on every open).
+QStringList viewStatements();
+// The views' names, reached without an owner.
+QStringList publicNames();
+
+} // namespace ObjectKindCatalog
