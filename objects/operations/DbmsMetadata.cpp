@@ -23,7 +23,7 @@ std::pair<QString, QString> metadataTypeAndOwner(const QString &type, const QStr
         return {QStringLiteral("JOB"), owner};
     if (kind == u"WINDOW" || kind == u"WINDOWS GROUP" || kind == u"JOB CLASS")
         return {QStringLiteral("PROCOBJ"), sys};
-    if (kind == u"JOB" || kind == u"PROGRAM" || kind == u"SCHEDULE" || kind == u"CHAIN")
+    if (kind == u"JOB" || kind == u"PROGRAM" || kind == u"SCHEDULE" || kind == u"CHAIN" || kind == u"SCHEDULER GROUP")
         return {QStringLiteral("PROCOBJ"), owner};
     return {QString(kind).replace(u' ', u'_'), owner};
 }
