@@ -26,6 +26,14 @@ QString columnList(const QStringList &columns)
     return quoted.join(QLatin1StringView(", "));
 }
 
+// A table's attribute as CREATE or ALTER TABLE set it, else the database's default.
+QString tableAttribute(const char *attribute, const char *fallback)
+{
+    return QStringLiteral("COALESCE((SELECT A.VALUE FROM emu_table_attributes A WHERE A.OWNER = O.OWNER AND A.TABLE_NAME = O.OBJECT_NAME "
+                          "AND A.ATTRIBUTE = '%1'), %2)")
+        .arg(QLatin1StringView(attribute), QLatin1StringView(fallback));
+}
+
 QList<DictionaryView> dictionaryViews()
 {
     const QString objectTypes = QStringLiteral(
@@ -63,15 +71,21 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("MAX_EXTENTS"), QStringLiteral("PCT_INCREASE"), QStringLiteral("FREELISTS"), QStringLiteral("FREELIST_GROUPS"),
           QStringLiteral("BUFFER_POOL"), QStringLiteral("BLOCKS"), QStringLiteral("AVG_ROW_LEN"), QStringLiteral("ROW_MOVEMENT"),
           QStringLiteral("MONITORING"), QStringLiteral("DEPENDENCIES"), QStringLiteral("INSTANCES"), QStringLiteral("DEGREE"),
-          QStringLiteral("CACHE")},
-         QStringLiteral("SELECT OWNER, OBJECT_NAME, CASE TEMPORARY WHEN 'Y' THEN NULL ELSE 'USERS' END, NULL, NULL, 'VALID', "
-                        "'YES', (SELECT NUM_ROWS FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
+          QStringLiteral("CACHE"), QStringLiteral("COMPRESSION"), QStringLiteral("COMPRESS_FOR"), QStringLiteral("RESULT_CACHE")},
+         QStringLiteral("SELECT OWNER, OBJECT_NAME, CASE TEMPORARY WHEN 'Y' THEN NULL ELSE %1 END, NULL, NULL, 'VALID', %2, "
+                        "(SELECT NUM_ROWS FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
                         "(SELECT LAST_ANALYZED FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
                         "CASE WHEN EXISTS (SELECT 1 FROM emu_part_tables P WHERE P.OWNER = O.OWNER AND P.TABLE_NAME = O.OBJECT_NAME) "
-                        "THEN 'YES' ELSE 'NO' END, NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN 'SYS$TRANSACTION' END, "
-                        "'NO', 'NO', 'N', 10, NULL, 1, 255, 65536, 1048576, 1, 2147483645, NULL, NULL, NULL, 'DEFAULT', NULL, NULL, "
-                        "'DISABLED', 'YES', 'DISABLED', '         1', '         1', '    N' "
-                        "FROM emu_objects O WHERE OBJECT_TYPE = 'TABLE'")},
+                        "THEN 'YES' ELSE 'NO' END, NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN %3 END, "
+                        "'NO', %4, 'N', %5, %6, %7, %8, 65536, 1048576, 1, 2147483645, NULL, NULL, NULL, 'DEFAULT', NULL, NULL, "
+                        "%9, 'YES', 'DISABLED', '         1', %10, %11, %12, %13, %14 "
+                        "FROM emu_objects O WHERE OBJECT_TYPE = 'TABLE'")
+             .arg(tableAttribute("TABLESPACE_NAME", "'USERS'"), tableAttribute("LOGGING", "'YES'"),
+                  tableAttribute("DURATION", "'SYS$TRANSACTION'"), tableAttribute("READ_ONLY", "'NO'"), tableAttribute("PCT_FREE", "10"),
+                  tableAttribute("PCT_USED", "NULL"), tableAttribute("INI_TRANS", "1"), tableAttribute("MAX_TRANS", "255"),
+                  tableAttribute("ROW_MOVEMENT", "'DISABLED'"))
+             .arg(tableAttribute("DEGREE", "'         1'"), tableAttribute("CACHE", "'    N'"), tableAttribute("COMPRESSION", "'DISABLED'"),
+                  tableAttribute("COMPRESS_FOR", "NULL"), tableAttribute("RESULT_CACHE", "'DEFAULT'"))},
         {QStringLiteral("VIEWS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("VIEW_NAME"), QStringLiteral("TEXT_LENGTH"), QStringLiteral("TEXT"),
           QStringLiteral("TYPE_TEXT"), QStringLiteral("OID_TEXT"), QStringLiteral("VIEW_TYPE_OWNER"), QStringLiteral("VIEW_TYPE"),

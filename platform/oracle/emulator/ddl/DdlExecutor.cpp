@@ -16,6 +16,7 @@
 #include "platform/oracle/emulator/ddl/MaterializedViews.h"
 #include "platform/oracle/emulator/ddl/ProgramUnitCheck.h"
 #include "platform/oracle/emulator/ddl/ServerObjectDdl.h"
+#include "platform/oracle/emulator/ddl/TableAttributes.h"
 #include "platform/oracle/emulator/ddl/TablePartitions.h"
 #include "platform/oracle/emulator/ddl/ViewCompiler.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
@@ -121,6 +122,7 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     } else if (verb == u"CREATE" && kind.objectType == u"TABLE") {
         createTable(session, sql, tokens, name);
         TablePartitions::recordCreate(session, sql, tokens, name);
+        TableAttributes::recordCreate(db, tokens, name);
     } else if (verb == u"CREATE") {
         createIndex(session, sql, tokens);
     } else if (verb == u"DROP") {
@@ -130,9 +132,12 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
             execSqlite(db, QStringLiteral("DELETE FROM emu_col_comments WHERE OWNER = ? AND TABLE_NAME = ?"), {name.owner, name.name});
             IdentityColumn::dropSequences(db, name);
             TablePartitions::forget(db, name);
+            TableAttributes::forget(db, name);
         }
-    } else if (kind.objectType == u"TABLE" && !TablePartitions::alter(session, sql, tokens, pos, name)) {
+    } else if (kind.objectType == u"TABLE" && !TablePartitions::alter(session, sql, tokens, pos, name)
+               && !TableAttributes::alter(db, tokens, pos, name)) {
         alterTable(session, sql, tokens);
+        TableAttributes::restoreReadOnly(db);
     }
     // ALTER VIEW and ALTER INDEX change nothing SQLite keeps.
     views.refresh();

@@ -184,7 +184,7 @@ QString CatalogDdl::tableDdl(const QualifiedName &table) const
     for (const QString &clause : std::as_const(constraints))
         lines.append(QStringLiteral("\t ") + clause);
     return QStringLiteral("\n  CREATE TABLE %1 \n   (%2\n   )").arg(name(table), lines.join(QLatin1StringView(", \n")).mid(1))
-        + objectKinds().partitionClause(table) + sqlEnd();
+        + objectKinds().attributeClauses(table) + objectKinds().partitionClause(table) + sqlEnd();
 }
 
 QString CatalogDdl::viewDdl(const QualifiedName &view) const

@@ -3,6 +3,8 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
+#include <QMap>
+
 namespace {
 
 QString sqlTextLiteral(const QString &text)
@@ -406,4 +408,38 @@ QString ObjectKindDdl::partitionClause(const QualifiedName &table) const
     if (!partitions.isEmpty())
         clause += QStringLiteral("\n (") + partitions + u')';
     return clause;
+}
+
+QString ObjectKindDdl::attributeClauses(const QualifiedName &table) const
+{
+    QMap<QString, QString> values;
+    SqliteStatement row(m_db, QStringLiteral("SELECT ATTRIBUTE, VALUE FROM emu_table_attributes WHERE OWNER = ? AND TABLE_NAME = ?"));
+    row.bind(1, table.owner).bind(2, table.name);
+    while (row.next())
+        values.insert(row.value(0).toString(), row.value(1).toString());
+    QStringList clauses;
+    const std::pair<const char *, const char *> numbers[] = {{"PCT_FREE", "PCTFREE"}, {"PCT_USED", "PCTUSED"}, {"INI_TRANS", "INITRANS"},
+                                                             {"MAX_TRANS", "MAXTRANS"}};
+    for (const auto &[attribute, word] : numbers)
+        if (values.contains(QLatin1StringView(attribute)))
+            clauses.append(QStringLiteral("%1 %2").arg(QLatin1StringView(word), values.value(QLatin1StringView(attribute))));
+    if (values.contains(QStringLiteral("TABLESPACE_NAME")))
+        clauses.append(QStringLiteral("TABLESPACE ") + quotedIdentifier(values.value(QStringLiteral("TABLESPACE_NAME"))));
+    if (values.value(QStringLiteral("LOGGING")) == u"NO")
+        clauses.append(QStringLiteral("NOLOGGING"));
+    if (values.value(QStringLiteral("COMPRESSION")) == u"ENABLED") {
+        const QString kind = values.value(QStringLiteral("COMPRESS_FOR"));
+        clauses.append(kind == u"BASIC" || kind == u"ADVANCED" ? QStringLiteral("COMPRESS ") + kind : QStringLiteral("COMPRESS FOR ") + kind);
+    }
+    if (values.contains(QStringLiteral("RESULT_CACHE")))
+        clauses.append(QStringLiteral("RESULT_CACHE (MODE %1)").arg(values.value(QStringLiteral("RESULT_CACHE"))));
+    if (values.value(QStringLiteral("CACHE")).trimmed() == u"Y")
+        clauses.append(QStringLiteral("CACHE"));
+    if (values.value(QStringLiteral("ROW_MOVEMENT")) == u"ENABLED")
+        clauses.append(QStringLiteral("ENABLE ROW MOVEMENT"));
+    if (values.contains(QStringLiteral("DEGREE")) && values.value(QStringLiteral("DEGREE")).trimmed() != u"1")
+        clauses.append(QStringLiteral("PARALLEL ") + values.value(QStringLiteral("DEGREE")).trimmed().replace(QLatin1StringView("DEFAULT"), QString()));
+    if (values.value(QStringLiteral("READ_ONLY")) == u"YES")
+        clauses.append(QStringLiteral("READ ONLY"));
+    return clauses.isEmpty() ? QString() : QStringLiteral("\n  ") + clauses.join(u' ');
 }

@@ -21,6 +21,8 @@ public:
     // The DDL when `type` is one of these kinds; nothing for other kinds. Raises ORA-31603 when
     // there is no such object.
     std::optional<QString> objectDdl(const QString &type, const QualifiedName &object) const;
+    // The attribute clauses CREATE or ALTER TABLE gave the table ("PCTFREE 20 NOLOGGING ..."), else empty.
+    QString attributeClauses(const QualifiedName &table) const;
     // " PARTITION BY ..." for a partitioned table, else empty.
     QString partitionClause(const QualifiedName &table) const;
 

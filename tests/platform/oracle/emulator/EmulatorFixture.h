@@ -91,6 +91,19 @@ protected:
         return rows.isEmpty() ? QVariant() : rows.first().value(0);
     }
 
+    // The rows of a query as text: each row's columns joined by `cells`, the rows by `lines`.
+    QString joinedRows(const QString &sql, QChar cells, QChar lines)
+    {
+        QStringList rows;
+        for (const DriverRow &row : query(sql)) {
+            QStringList values;
+            for (const QVariant &value : row)
+                values.append(value.toString());
+            rows.append(values.join(cells));
+        }
+        return rows.join(lines);
+    }
+
     // The CLOB a function call gives ("begin :r := call; end;").
     QString clobOf(const QString &call, const QVariantMap &values = {})
     {

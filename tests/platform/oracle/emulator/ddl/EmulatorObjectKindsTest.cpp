@@ -22,17 +22,7 @@ protected:
     }
 
     // The rows of a query, each row's columns joined by "|", rows by ";".
-    QString rows(const QString &sql)
-    {
-        QStringList lines;
-        for (const DriverRow &row : query(sql)) {
-            QStringList cells;
-            for (const QVariant &cell : row)
-                cells.append(cell.toString());
-            lines.append(cells.join(u'|'));
-        }
-        return lines.join(u';');
-    }
+    QString rows(const QString &sql) { return joinedRows(sql, u'|', u';'); }
 
     struct Case
     {
@@ -149,6 +139,31 @@ TEST_F(EmulatorObjectKindsTest, PartitionsOfEveryKindShowInThePartitionViewsWhil
          "select interval from user_part_tables where table_name = 'MONTHLY'", "numtoyminterval(1, 'MONTH')"},
         {"create table bad (id number) partition by system", nullptr, nullptr, 3001},
         {"drop table sales", "select count(*) from all_tab_partitions where table_name = 'SALES'", "0"},
+    });
+}
+
+TEST_F(EmulatorObjectKindsTest, TableAttributesShowInAllTablesAndReadOnlyIsEnforced)
+{
+    runCases({
+        {"create global temporary table scratch (a number) on commit preserve rows",
+         "select duration || ' ' || temporary from user_tables where table_name = 'SCRATCH'", "SYS$SESSION Y"},
+        {"create table archive (a number) compress for oltp result_cache (mode force) nologging pctfree 20 tablespace demo_data",
+         "select compression || ' ' || compress_for || ' ' || result_cache || ' ' || logging || ' ' || pct_free || ' ' || tablespace_name "
+         "|| ' ' || read_only from user_tables where table_name = 'ARCHIVE'",
+         "ENABLED ADVANCED FORCE NO 20 DEMO_DATA NO"},
+        {"alter table archive nocompress enable row movement", "select compression || ' ' || row_movement from user_tables "
+                                                               "where table_name = 'ARCHIVE'",
+         "DISABLED ENABLED"},
+        {"insert into archive values (1)", nullptr, nullptr},
+        {"alter table archive read only", "select read_only from user_tables where table_name = 'ARCHIVE'", "YES"},
+        {"insert into archive values (2)", nullptr, nullptr, 12081},
+        {"update archive set a = 3", nullptr, nullptr, 12081},
+        {"delete from archive", nullptr, nullptr, 12081},
+        {"alter table archive add (b number)", nullptr, nullptr},
+        {"insert into archive (a) values (4)", nullptr, nullptr, 12081},
+        {"alter table archive read write", nullptr, nullptr},
+        {"insert into archive (a) values (5)", "select count(*) from archive", "2"},
+        {"drop table archive", "select count(*) from user_tables where table_name = 'ARCHIVE'", "0"},
     });
 }
 
@@ -283,6 +298,7 @@ TEST_F(EmulatorObjectKindsTest, EachKindsMetadataDdlRebuildsTheSameRowsInAFreshS
         "create materialized view emp_mv refresh force on demand next sysdate + 1 enable query rewrite as select ename from emp",
         "create table sales (id number, region varchar2(4)) partition by list (region) subpartition by hash (id) "
         "(partition pe values ('E') (subpartition pe1, subpartition pe2), partition pw values ('W'))",
+        "create table archive (a number) pctfree 20 nologging compress for query high result_cache (mode force) read only",
         "begin dbms_scheduler.create_program('load_program', 'PLSQL_BLOCK', 'begin null; end;', 1, false, 'Loads'); "
         "dbms_scheduler.define_program_argument('load_program', 1, 'day', 'DATE'); "
         "dbms_scheduler.create_schedule('nightly', repeat_interval => 'FREQ=DAILY;BYSETPOS=1', start_date => date '2027-01-01'); "
@@ -296,7 +312,8 @@ TEST_F(EmulatorObjectKindsTest, EachKindsMetadataDdlRebuildsTheSameRowsInAFreshS
         exec(QString::fromUtf8(statement));
     exec(QStringLiteral("begin dbms_metadata.set_transform_param(dbms_metadata.session_transform, 'EMIT_SCHEMA', false); end;"));
     const char *objects[][2] = {{"TABLE", "EMP"},         {"MATERIALIZED_VIEW_LOG", "MLOG$_EMP"}, {"MATERIALIZED_VIEW", "EMP_MV"},
-                                {"TABLE", "SALES"},       {"PROCOBJ", "LOAD_PROGRAM"},            {"PROCOBJ", "NIGHTLY"},
+                                {"TABLE", "SALES"},       {"TABLE", "ARCHIVE"},                   {"PROCOBJ", "LOAD_PROGRAM"},
+                                {"PROCOBJ", "NIGHTLY"},
                                 {"PROCOBJ", "LOAD_JOB"},  {"PROCOBJ", "LOAD_CHAIN"},              {"AQ_QUEUE_TABLE", "ORDERS_QT"},
                                 {"AQ_QUEUE", "ORDERS_Q"}};
     QStringList statements;
@@ -317,6 +334,8 @@ TEST_F(EmulatorObjectKindsTest, EachKindsMetadataDdlRebuildsTheSameRowsInAFreshS
             "select next || refresh_method from all_snapshots where owner = :o",
             "select master || rowids || primary_key || filter_columns || include_new_values from all_mview_logs where log_owner = :o",
             "select partitioning_type || subpartitioning_type || partition_count from all_part_tables where owner = :o",
+            "select table_name || pct_free || logging || compression || compress_for || result_cache || read_only from all_tables "
+            "where owner = :o order by 1",
             "select partition_name || high_value || subpartition_count from all_tab_partitions where table_owner = :o order by 1",
             "select subpartition_name from all_tab_subpartitions where table_owner = :o order by 1",
             "select program_name || program_type || program_action || number_of_arguments || enabled || comments "
@@ -366,7 +385,8 @@ TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheTablesAndTheSchedulersDefau
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
         for (const char *table : {"emu_mviews", "emu_mview_logs", "emu_part_tables", "emu_partitions", "emu_part_key_columns", "emu_jobs",
-                                  "emu_scheduler_attributes", "emu_scheduler_log", "emu_queue_tables", "emu_queues"})
+                                  "emu_scheduler_attributes", "emu_scheduler_log", "emu_queue_tables", "emu_queues",
+                                  "emu_table_attributes"})
             execSqlite(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)));
         execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = 'SYS'"));
         execSqlite(db, QStringLiteral("PRAGMA user_version = %1").arg(CatalogSchema::Version - 1));

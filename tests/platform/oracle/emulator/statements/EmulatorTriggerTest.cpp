@@ -19,17 +19,7 @@ protected:
 
 
     // The rows of a query, their columns joined by ",", the rows by "|".
-    QString rows(const QString &sql)
-    {
-        QStringList lines;
-        for (const DriverRow &row : query(sql)) {
-            QStringList values;
-            for (const QVariant &value : row)
-                values.append(value.toString());
-            lines.append(values.join(u','));
-        }
-        return lines.join(u'|');
-    }
+    QString rows(const QString &sql) { return joinedRows(sql, u',', u'|'); }
 };
 
 struct FiringCase
