@@ -21,6 +21,7 @@
 #include "sqlwindows/SqlWindowsRegistration.h"
 #include "sqlwindows/StatementToolsRegistration.h"
 #include "sqlwindows/valueeditor/ValueEditorRegistration.h"
+#include "tools/DbaToolsRegistration.h"
 
 int main(int argc, char *argv[])
 {
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     registerProgramUnits();
     registerObjectEditorDialogs();
     registerObjectEditors();
+    registerDbaTools();
     SessionRestore::install(std::make_unique<ProgramSessionRestore>());
     AppGlobals globals;
     StartupSequence::registerShellGlobals(globals);

@@ -8,8 +8,21 @@
 class OracleSession;
 class QMenu;
 
-// The tools that arrive one by one; a command of one is enabled only while it is provided.
-enum class DbaTool { SessionInfo };
+// The tools that arrive one by one; a command of one is bound, and enabled, only while it is provided.
+enum class DbaTool {
+    Sessions,
+    SessionInfo,
+    AWRReport,
+    ExportTables,
+    ImportTableData,
+    ErDiagram,
+    EventMonitor,
+    WrapUtility,
+    CompareSchemas,
+    CompareData,
+    LogFinder,
+    ConfigScripts
+};
 
 // What the main window calls of the DBA and data tools.
 class DbaToolServices
@@ -17,11 +30,13 @@ class DbaToolServices
 public:
     virtual ~DbaToolServices() = default;
 
+    // Whether the tool has an implementation yet.
     virtual bool provides(DbaTool tool) const = 0;
 
     using ScriptClicked = std::function<void(int scriptId)>;
 
-    // Appends one entry per DBA script to the menu; clicking an entry calls back with the script's ID.
+    // Inserts one entry per DBA script before the menu's fixed items; clicking an entry calls back with
+    // the script's ID.
     virtual void UpdateDBAMenu(QMenu &dbaMenu, const ScriptClicked &onScriptClicked) = 0;
     // Opens the script of the ID in a new SQL window captioned "DBA Script" that runs at once; an ID
     // no longer present does nothing.

@@ -176,7 +176,7 @@ bool ObjectBrowserMenu::PMObjectsPopup()
     BrowserMenuContext context;
     context.oracleVersion = GetOracleVersion();
     context.readOnlyItems = Preferences().boolean(QStringLiteral("CBShowReadOnlyMenuItems"));
-    context.exportData = DbaTools::installed();
+    context.exportData = DbaTools::get().provides(DbaTool::ExportTables);
     context.explainPlan = ExplainPlans::installed();
     context.links = true;
     context.copyObject = ObjectEditorDialogs::installed();

@@ -47,6 +47,7 @@
 #include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -536,21 +537,23 @@ void TFrmMain::bindServiceCommands()
         a.setHandler(QStringLiteral("CompileInvalidObjectsAction"), [] { ObjectWindows::get().ShowInvalidObjects(); });
         a.setHandler(QStringLiteral("DDLHistoryAction"), [] { ObjectWindows::get().ShowDDLHistory(); });
     }
-    if (DbaTools::installed()) {
-        DbaToolServices &tools = DbaTools::get();
-        const std::pair<const char *, void (DbaToolServices::*)()> commands[] = {
-            {"SessionsAction", &DbaToolServices::ShowSessions},
-            {"ImportTableDataAction", &DbaToolServices::ShowImportTableData},
-            {"ERDiagramAction", &DbaToolServices::ShowErDiagram},
-            {"EventMonitorAction", &DbaToolServices::ShowEventMonitor},
-            {"WrapUtilityAction", &DbaToolServices::ShowWrapUtility},
-            {"CompareSchemasAction", &DbaToolServices::ShowCompareSchemas},
-            {"CompareDataAction", &DbaToolServices::ShowCompareData},
-            {"LogFinderAction", &DbaToolServices::ShowLogFinder},
-            {"DBAConfigAction", &DbaToolServices::ShowConfigScripts},
-            {"AWRReportAction", &DbaToolServices::ShowAWRReportForm}};
-        for (const auto &[name, command] : commands)
+    DbaToolServices &tools = DbaTools::get();
+    const std::tuple<const char *, DbaTool, void (DbaToolServices::*)()> dbaCommands[] = {
+        {"SessionsAction", DbaTool::Sessions, &DbaToolServices::ShowSessions},
+        {"ImportTableDataAction", DbaTool::ImportTableData, &DbaToolServices::ShowImportTableData},
+        {"ERDiagramAction", DbaTool::ErDiagram, &DbaToolServices::ShowErDiagram},
+        {"EventMonitorAction", DbaTool::EventMonitor, &DbaToolServices::ShowEventMonitor},
+        {"WrapUtilityAction", DbaTool::WrapUtility, &DbaToolServices::ShowWrapUtility},
+        {"CompareSchemasAction", DbaTool::CompareSchemas, &DbaToolServices::ShowCompareSchemas},
+        {"CompareDataAction", DbaTool::CompareData, &DbaToolServices::ShowCompareData},
+        {"LogFinderAction", DbaTool::LogFinder, &DbaToolServices::ShowLogFinder},
+        {"DBAConfigAction", DbaTool::ConfigScripts, &DbaToolServices::ShowConfigScripts},
+        {"AWRReportAction", DbaTool::AWRReport, &DbaToolServices::ShowAWRReportForm}};
+    for (const auto &[name, tool, command] : dbaCommands) {
+        if (tools.provides(tool))
             a.setHandler(QString::fromLatin1(name), [&tools, command] { (tools.*command)(); });
+    }
+    if (tools.provides(DbaTool::ExportTables)) {
         a.setHandler(QStringLiteral("ExportTablesAction"),
                      [&tools] { tools.ShowExportTables(ObjectBrowserPanel::get().selectedUser(), {}); });
     }

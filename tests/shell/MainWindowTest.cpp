@@ -337,6 +337,34 @@ TEST_F(MainWindowTest, CommandsOfMissingSubsystemsAreShownDisabled)
     EXPECT_TRUE(ran);
 }
 
+// Installed DBA tools bind only the commands they provide; the others stay greyed.
+TEST_F(MainWindowTest, DbaToolsBindOnlyTheCommandsTheyProvide)
+{
+    class SessionsOnly : public NullDbaToolServices
+    {
+    public:
+        explicit SessionsOnly(int &shown) : m_shown(shown) {}
+        bool provides(DbaTool tool) const override { return tool == DbaTool::Sessions; }
+        void ShowSessions() override { ++m_shown; }
+
+    private:
+        int &m_shown;
+    };
+    int shown = 0;
+    DbaTools::install(std::make_unique<SessionsOnly>(shown));
+    {
+        TFrmMain main;
+        for (const char *name : {"AWRReportAction", "ExportTablesAction", "ImportTableDataAction", "DBAConfigAction",
+                                 "EventMonitorAction", "LogFinderAction"})
+            EXPECT_FALSE(main.actions().action(QString::fromLatin1(name))->isEnabled()) << name;
+        QAction *sessions = main.actions().action(QStringLiteral("SessionsAction"));
+        EXPECT_TRUE(sessions->isEnabled());
+        sessions->trigger();
+    }
+    DbaTools::install(nullptr);
+    EXPECT_EQ(shown, 1);
+}
+
 struct CloseCase
 {
     const char *name;

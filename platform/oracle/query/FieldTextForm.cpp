@@ -8,6 +8,8 @@
 
 bool FieldTextConversion::deliversAsText(const ColumnInfo &column, FieldTextForm form)
 {
+    if (column.type == OracleType::Raw && form.rawAsHex)
+        return true;
     if (!form.fieldsAsString || isLargeOrStructuredType(column.type))
         return false;
     switch (column.type) {

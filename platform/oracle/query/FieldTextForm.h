@@ -8,12 +8,14 @@
 #include <QVariant>
 #include <vector>
 
-// How a query hands its values to its fields: every scalar value as its display text, and
-// fixed-width text without the blanks that pad it.
+// How a query hands its values to its fields: every scalar value as its display text, fixed-width
+// text without the blanks that pad it, and RAW values alone as hexadecimal text (addresses that a
+// later statement binds back as text).
 struct FieldTextForm
 {
     bool fieldsAsString = false;
     bool trimFixedChar = false;
+    bool rawAsHex = false;
 
     bool operator==(const FieldTextForm &) const = default;
 };

@@ -154,9 +154,9 @@ TEST_F(FetchIntoMemTableTest, FetchIntoHandsOnTheRowsAfterTheHeldOnes)
     EXPECT_EQ(rowTexts(table, 2), (QStringList{"5", QStringLiteral("ä")}));
 }
 
-// Asked for text, every scalar arrives as the typed query would display it, RAW as hex, fixed
-// chars without their padding, NULL stays NULL and a CLOB stays a CLOB: on the paged path and the
-// direct path into a memory table alike.
+// Asked for text, every scalar arrives as the typed query would display it, RAW as hex (also when
+// asked for alone), fixed chars without their padding, NULL stays NULL and a CLOB stays a CLOB: on
+// the paged path and the direct path into a memory table alike.
 TEST_F(FetchIntoMemTableTest, DeliversValuesAsTextWhenAsked)
 {
     query.setSql(QStringLiteral("select id, n, f, d, s, c, t, r from val where id in (1, 2) order by id"));
@@ -179,11 +179,14 @@ TEST_F(FetchIntoMemTableTest, DeliversValuesAsTextWhenAsked)
         {{true, false}, shown + QStringList{"Grüße ✓", "ab ", "long text", "0102"}, FieldKind::String},
         {{false, true}, {"1", "0.1", "0.25", "1969-07-20 20:17:40", "Grüße ✓", "ab", "long text", rawBytes},
          FieldKind::FMTBcd},
+        {{false, false, true}, {"1", "0.1", "0.25", "1969-07-20 20:17:40", "Grüße ✓", "ab ", "long text", "0102"},
+         FieldKind::FMTBcd},
     };
     for (const Case &c : cases) {
-        const std::string label = QStringLiteral("as string %1, trim %2")
+        const std::string label = QStringLiteral("as string %1, trim %2, raw as hex %3")
                                       .arg(c.form.fieldsAsString)
                                       .arg(c.form.trimFixedChar)
+                                      .arg(c.form.rawAsHex)
                                       .toStdString();
         query.close();
         query.setFieldTextForm(c.form);
