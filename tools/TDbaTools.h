@@ -8,4 +8,5 @@ class TDbaTools : public NullDbaToolServices
 public:
     bool provides(DbaTool tool) const override;
     void ShowSessions() override;
+    void ShowAWRReportForm() override;
 };
