@@ -1,11 +1,12 @@
 #include "tools/TDbaTools.h"
 
 #include "tools/awr/TFrmAWRReport.h"
+#include "tools/sessioninfo/TFrmSessionInfo.h"
 #include "tools/sessions/TFrmSessions.h"
 
 bool TDbaTools::provides(DbaTool tool) const
 {
-    return tool == DbaTool::Sessions || tool == DbaTool::AWRReport;
+    return tool == DbaTool::Sessions || tool == DbaTool::AWRReport || tool == DbaTool::SessionInfo;
 }
 
 void TDbaTools::ShowSessions()
@@ -16,4 +17,9 @@ void TDbaTools::ShowSessions()
 void TDbaTools::ShowAWRReportForm()
 {
     ::ShowAWRReportForm();
+}
+
+void TDbaTools::ShowSessionInfo(OracleSession *session)
+{
+    ::ShowSessionInfo(session);
 }

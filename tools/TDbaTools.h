@@ -9,4 +9,5 @@ public:
     bool provides(DbaTool tool) const override;
     void ShowSessions() override;
     void ShowAWRReportForm() override;
+    void ShowSessionInfo(OracleSession *session) override;
 };
