@@ -15,7 +15,7 @@
 #include "shell/app/StoreServices.h"
 #include "shell/datamodules/TDM.h"
 
-#include "BenchLocations.h"
+#include "BenchMainSession.h"
 #include "GuiBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
@@ -76,28 +76,9 @@ QList<ScriptedResponse> stagedLines(int context)
 void BM_FindObjects(benchmark::State &state)
 {
     QTemporaryDir dir;
-    BenchLocations locations(dir.path());
-    TDM_Pref pref(locations);
-    pref.LoadTables();
-    registerStoreServices();
-    auto database = EmulatorDatabase::createInMemory();
-    database->createUser(QStringLiteral("BENCH"), QStringLiteral("bench"));
-    auto driver = std::make_shared<EmulatorDriver>();
-    driver->addDatabase(QStringLiteral("BENCH"), database);
-    DriverRegistry::registerDriver(driver);
-    // A failure would wait for a click on its dialog: it ends the run with its text instead.
-    Messages::install([](const MessageRequest &request) -> int {
-        qFatal("%s", qPrintable(request.text));
-    });
-    TDM dm;
-    ConnectParams params;
-    params.driver = QString::fromLatin1(EmulatorDriver::Name);
-    params.userName = QStringLiteral("BENCH");
-    params.password = QStringLiteral("bench");
-    params.server = QStringLiteral("BENCH");
-    dm.OraSessionMain.setConnectParams(params);
-    dm.OraSessionMain.connect();
-    dm.User = QStringLiteral("BENCH");
+    BenchMainSession bench(dir.path());
+    EmulatorDatabase &database = bench.database();
+    TDM &dm = bench.dm();
 
     FindOptions options;
     options.text = QStringLiteral("salary");
@@ -127,7 +108,7 @@ void BM_FindObjects(benchmark::State &state)
     double expandMs = 0;
     int found = 0;
     for (auto _ : state) {
-        database->responses().add(stagedViews());
+        database.responses().add(stagedViews());
         FoundRows rows;
         std::atomic<bool> stop = false;
         ObjectSearch search(&dm.OraSessionMain);
@@ -138,7 +119,7 @@ void BM_FindObjects(benchmark::State &state)
         found = rows.count();
 
         for (const ScriptedResponse &response : stagedLines(linesPerHit / 2))
-            database->responses().add(response);
+            database.responses().add(response);
         QElapsedTimer expandClock;
         expandClock.start();
         window.detailArea().showRow(bigRow, QStringLiteral("BENCH"), linesPerHit);
@@ -146,7 +127,7 @@ void BM_FindObjects(benchmark::State &state)
         expandMs = expandClock.nsecsElapsed() / 1e6;
         benchmark::DoNotOptimize(window.detailArea().hitCount());
         window.detailArea().clear();
-        database->responses().clear();
+        database.responses().clear();
     }
     state.counters["search_ms"] = searchMs;
     state.counters["search_ratio_to_target"] = searchMs / 2000.0;
@@ -155,7 +136,6 @@ void BM_FindObjects(benchmark::State &state)
     state.counters["peak_ratio_to_target"] = peakRssMb() / 300.0;
     state.counters["expand_ms"] = expandMs;
     state.counters["expand_ratio_to_target"] = expandMs / 300.0;
-    DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
 }
 BENCHMARK(BM_FindObjects)->Unit(benchmark::kMillisecond)->Iterations(2);
 
