@@ -450,13 +450,13 @@ void TFrmSessions::loadDetail()
 {
     const auto tab = SessionDetail(PCSessionInfo->currentIndex());
     const int record = currentRecord();
+    layOutPanel();
     if (!hasSessions() || record < 0) {
         for (const auto &query : m_details)
             if (query)
                 query->close();
         return;
     }
-    layOutPanel();
     if (tab == SessionDetail::Hide)
         return;
     OracleSession &session = detailSession();
