@@ -1,13 +1,18 @@
 // How fast PL/SQL runs on the emulator: a loop of 1,000,000 turns with arithmetic and an IF
-// (counter lines_per_s, statements run per second; target 2,000,000), and a cursor FOR loop over
-// the Demo's 10,000 employees with one UPDATE each (target under 0.5 s a run).
+// (counter lines_per_s, statements run per second; target 2,000,000), the same loop under the
+// profiler against it untraced in the same run (profiled_ratio, the medians of three runs each;
+// target <= 2), and a cursor FOR loop over the Demo's 10,000 employees with one UPDATE each
+// (target under 0.5 s a run).
 
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/demo/DemoDatabase.h"
 #include "platform/oracle/emulator/driver/EmulatorDriver.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -35,22 +40,73 @@ struct DemoLogon
 constexpr qint64 kTurns = 1000000;
 constexpr qint64 kStatementsPerTurn = 4;
 
-void ArithmeticLoop(benchmark::State &state)
+// The loop; `before` and `after` run around it in the same block.
+QString arithmeticLoop(const QString &before = {}, const QString &after = {})
 {
-    DemoLogon demo;
-    const QString block = QStringLiteral(
+    return QStringLiteral(
         "declare total number := 0; odd pls_integer := 0;\n"
         "begin\n"
+        "  %2\n"
         "  for i in 1 .. %1 loop\n"
         "    total := total + i * 2;\n"
         "    if mod(i, 2) = 1 then odd := odd + 1; end if;\n"
         "  end loop;\n"
-        "end;").arg(kTurns);
+        "  %3\n"
+        "end;").arg(kTurns).arg(before, after);
+}
+
+void ArithmeticLoop(benchmark::State &state)
+{
+    DemoLogon demo;
+    const QString block = arithmeticLoop();
     for (auto _ : state)
         demo.run(block);
     state.counters["lines_per_s"] = benchmark::Counter(double(kTurns * kStatementsPerTurn), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(ArithmeticLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+void ProfiledLoop(benchmark::State &state)
+{
+    DemoLogon demo;
+    for (const char *table : {"create table plsql_profiler_runs (runid number primary key, related_run number, run_owner varchar2(32), "
+                              "run_date date, run_comment varchar2(2047), run_total_time number, run_system_info varchar2(2047), "
+                              "run_comment1 varchar2(2047), spare1 varchar2(256))",
+                              "create table plsql_profiler_units (runid number, unit_number number, unit_type varchar2(32), "
+                              "unit_owner varchar2(32), unit_name varchar2(32), unit_timestamp date, total_time number, "
+                              "spare1 number, spare2 number)",
+                              "create table plsql_profiler_data (runid number, unit_number number, line# number, total_occur number, "
+                              "total_time number, min_time number, max_time number, spare1 number, spare2 number, spare3 number, "
+                              "spare4 number)",
+                              "create sequence plsql_profiler_runnumber"})
+        demo.run(QString::fromLatin1(table));
+    const QString untraced = arithmeticLoop();
+    const QString profiled = arithmeticLoop(QStringLiteral("dbms_profiler.start_profiler('bench');"),
+                                            QStringLiteral("dbms_profiler.stop_profiler; rollback;"));
+    const auto seconds = [&](const QString &block) {
+        QElapsedTimer timer;
+        timer.start();
+        demo.run(block);
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    double ratio = 0;
+    for (auto _ : state) {
+        std::vector<double> plain;
+        std::vector<double> traced;
+        for (int run = 0; run < 3; ++run) {
+            plain.push_back(seconds(untraced));
+            traced.push_back(seconds(profiled));
+        }
+        ratio = median(traced) / median(plain);
+    }
+    state.counters["profiled_ratio"] = ratio;
+}
+BENCHMARK(ProfiledLoop)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void CursorLoopWithUpdates(benchmark::State &state)
 {

@@ -21,6 +21,13 @@ DatabaseClock::Milliseconds DatabaseClock::now() const
     return Milliseconds(m_stopped ? m_stoppedAt.load() : m_started.elapsed());
 }
 
+std::chrono::nanoseconds DatabaseClock::preciseNow() const
+{
+    if (m_stopped)
+        return Milliseconds(m_stoppedAt.load());
+    return std::chrono::nanoseconds(m_started.nsecsElapsed());
+}
+
 void DatabaseClock::stop()
 {
     m_stoppedAt = now().count();

@@ -20,6 +20,8 @@ public:
 
     // Time since the database opened; never goes back.
     Milliseconds now() const;
+    // The same to the nanosecond, for the profiler's line times.
+    std::chrono::nanoseconds preciseNow() const;
     // From now on the clock stands still but for advance().
     void stop();
     void advance(Milliseconds by);

@@ -13,6 +13,7 @@
 #include "platform/oracle/emulator/packages/MetadataPackage.h"
 #include "platform/oracle/emulator/packages/MaterializedViewPackage.h"
 #include "platform/oracle/emulator/packages/NameResolvePackage.h"
+#include "platform/oracle/emulator/packages/ProfilerPackage.h"
 #include "platform/oracle/emulator/packages/QueueAdminPackage.h"
 #include "platform/oracle/emulator/packages/RawPackage.h"
 #include "platform/oracle/emulator/packages/SchedulerPackage.h"
@@ -108,6 +109,7 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     registerHtpPackage(database);
     registerLobPackage(database);
     registerAssertPackage(database);
+    registerProfilerPackage(database);
     registerRawPackage(database);
     registerDynamicSqlPackage(database);
     registerMetadataPackage(database);

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+#include "platform/oracle/emulator/plsql/SessionTracer.h"
 #include "platform/oracle/emulator/plsql/TriggerBody.h"
 
 namespace plsql {
@@ -16,11 +17,13 @@ struct SessionState final : PlsqlSessionState
     explicit SessionState(EmulatorSession &session)
         : units(session)
         , triggers(session)
+        , tracer(session)
     {
     }
 
     SessionUnits units;
     SessionTriggers triggers;
+    SessionTracer tracer;
     int entries = 0; // the interpreter's entries running now, nested in one another
 };
 
@@ -79,6 +82,11 @@ SessionUnits &sessionUnits(EmulatorSession &session)
 SessionTriggers &sessionTriggers(EmulatorSession &session)
 {
     return stateOf(session).triggers;
+}
+
+SessionTracer &sessionTracer(EmulatorSession &session)
+{
+    return stateOf(session).tracer;
 }
 
 const PlsqlEngine &interpreterEngine()

@@ -10,12 +10,14 @@ class EmulatorSession;
 
 namespace plsql {
 
+class SessionTracer;
 class SessionTriggers;
 class SessionUnits;
 
-// The stored units and the triggers `session` compiled, made on first use.
+// The stored units and the triggers `session` compiled, and its tracer, made on first use.
 SessionUnits &sessionUnits(EmulatorSession &session);
 SessionTriggers &sessionTriggers(EmulatorSession &session);
+SessionTracer &sessionTracer(EmulatorSession &session);
 
 // One entry of the interpreter in `session` from SQL or a client: a block, a stored function in a
 // query, a trigger's body. An entry inside another is a level of recursive SQL, however they nest;

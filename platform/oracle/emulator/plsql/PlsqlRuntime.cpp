@@ -45,7 +45,6 @@ private:
 Runtime::Runtime(EmulatorSession &session, std::vector<BindValue> &hostBinds)
     : m_session(session)
     , m_hostBinds(hostBinds)
-    , m_tracer(session.plsqlTracer())
 {
 }
 
@@ -63,8 +62,9 @@ Flow Runtime::run(const StatementList &statements)
     for (const StatementPtr &statement : statements) {
         m_frame->line = statement->line;
         m_session.checkBreak();
-        if (m_tracer)
-            m_tracer->statementReached(*m_frame);
+        // Read at each statement: a block may start or stop the profiler while it runs.
+        if (PlsqlTracer *tracer = m_session.plsqlTracer())
+            tracer->statementReached(*m_frame);
         const Flow flow = statement->execute(*this);
         if (flow != Flow::Normal)
             return flow;

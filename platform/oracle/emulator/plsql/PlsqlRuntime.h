@@ -18,7 +18,6 @@ class PreparedStatement;
 namespace plsql {
 
 struct Routine;
-class PlsqlTracer;
 
 // The storage of one running routine: its variables by slot, the frame it is nested in (for the
 // variables of enclosing routines), its caller, and the line it runs.
@@ -130,8 +129,6 @@ public:
     // A function's RETURN value.
     QVariant returnValue;
 
-    PlsqlTracer *tracer() const { return m_tracer; }
-
 private:
     struct Handled
     {
@@ -150,7 +147,6 @@ private:
     std::unordered_map<const void *, std::unique_ptr<PreparedStatement>> m_prepared;
     qint64 m_rowCount = 0;
     bool m_sqlRan = false;
-    PlsqlTracer *m_tracer = nullptr;
 };
 
 // The error's code as SQLCODE gives it: 1 for a user exception, +100 for NO_DATA_FOUND, else negative.
