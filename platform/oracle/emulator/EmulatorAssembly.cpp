@@ -9,13 +9,13 @@
 
 std::shared_ptr<EmulatorDatabase> EmulatorDatabase::createInMemory()
 {
-    return withUpperLayers(openConnection(QStringLiteral(":memory:"), true));
+    return withUpperLayers(openConnection(temporaryFile(), true, Storage::Temporary));
 }
 
 std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openFile(const QString &path)
 {
     const QFileInfo file(path);
-    return withUpperLayers(openConnection(path, !file.exists() || file.size() == 0));
+    return withUpperLayers(openConnection(path, !file.exists() || file.size() == 0, Storage::File));
 }
 
 std::shared_ptr<EmulatorDatabase> EmulatorDatabase::withUpperLayers(std::shared_ptr<EmulatorDatabase> database)

@@ -6,12 +6,10 @@
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/catalog/StorageViews.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/ReaderConnection.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sqlite/CatalogGuard.h"
-#include "platform/oracle/emulator/sqlite/OracleOperators.h"
-#include "platform/oracle/emulator/sqlite/JsonSqlFunctions.h"
-#include "platform/oracle/emulator/sqlite/ScriptSqlFunctions.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -19,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QSysInfo>
 #include <QThread>
 #include <pwd.h>
@@ -80,7 +80,16 @@ void deleteRoutineFunction(void *function)
 
 } // namespace
 
-std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString &location, bool createCatalog)
+QString EmulatorDatabase::temporaryFile()
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tesmora-emulator-XXXXXX.sqlite"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw OracleError::fromCode(1119, QStringLiteral("error in creating database file '%1'").arg(file.fileTemplate()));
+    return file.fileName();
+}
+
+std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString &location, bool createCatalog, Storage storage)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(location.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -89,7 +98,12 @@ std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString
         sqlite3_close(db);
         throw OracleError::fromCode(1157, QStringLiteral("cannot identify/lock data file %1 - %2").arg(location, reason));
     }
-    std::shared_ptr<EmulatorDatabase> database(new EmulatorDatabase(db, createCatalog));
+    std::shared_ptr<EmulatorDatabase> database(new EmulatorDatabase(db, createCatalog, location, storage));
+    if (storage == Storage::Temporary) {
+        // Nothing of a temporary database outlives the program, so its writes need not reach the disk.
+        execSqlite(db, QStringLiteral("PRAGMA synchronous = OFF"));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     if (createCatalog) {
         database->createCatalog(location);
     } else {
@@ -102,13 +116,16 @@ std::shared_ptr<EmulatorDatabase> EmulatorDatabase::openConnection(const QString
         if (version != CatalogSchema::Version)
             CatalogMigration::upgrade(db, version, location);
     }
+    database->useWriteAheadLog();
     database->prepareConnection();
     return database;
 }
 
-EmulatorDatabase::EmulatorDatabase(sqlite3 *db, bool isNew)
+EmulatorDatabase::EmulatorDatabase(sqlite3 *db, bool isNew, const QString &path, Storage storage)
     : m_db(db)
     , m_isNew(isNew)
+    , m_path(path)
+    , m_storage(storage)
     , m_triggers(db)
     , m_accessRights(db)
 {
@@ -122,6 +139,22 @@ EmulatorDatabase::~EmulatorDatabase()
     m_catalogGuard.reset();
     m_parked.reset();
     sqlite3_close_v2(m_db);
+    if (m_storage == Storage::Temporary) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(m_path + QLatin1StringView(suffix));
+    }
+}
+
+void EmulatorDatabase::useWriteAheadLog()
+{
+    // With the log, a session's own connection reads the last commit while the shared one holds a
+    // session's open transaction. A file system without shared memory keeps the rollback journal, and
+    // every read the shared connection.
+    try {
+        m_readsApart = selectSqliteValue(m_db, QStringLiteral("PRAGMA journal_mode = WAL")).toString() == u"wal";
+    } catch (const OracleError &) {
+        m_readsApart = false;
+    }
 }
 
 void EmulatorDatabase::saveCopy(const QString &path)
@@ -160,21 +193,7 @@ void EmulatorDatabase::createCatalog(const QString &location)
 
 void EmulatorDatabase::prepareConnection()
 {
-    // A double-quoted name is a name, never a string, as in Oracle.
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    execSqlite(m_db, QStringLiteral("PRAGMA foreign_keys = ON"));
-    execSqlite(m_db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
-    registerOracleFunctions(m_db, this);
-    registerOracleOperators(m_db);
-    registerScriptSqlFunctions(m_db);
-    registerJsonSqlFunctions(m_db);
-    m_activity.registerTables(m_db);
-    StorageViews::registerFunctions(m_db);
-    for (const QString &statement : CatalogSchema::viewStatements())
-        execSqlite(m_db, statement);
-    m_catalogGuard = std::make_unique<CatalogGuard>(m_db);
-    m_catalogGuard->readSchema();
+    m_catalogGuard = prepareEmulatorConnection(m_db, this, m_activity);
     const QStringList views = CatalogSchema::publicViewNames();
     m_publicViews = QSet<QString>(views.cbegin(), views.cend());
     sqlite3_progress_handler(m_db, 1000, breakHandler, this);
@@ -253,7 +272,17 @@ bool EmulatorDatabase::currentUserHoldsRole(const QString &role) const
 qint64 EmulatorDatabase::userId(const QString &name) const
 {
     const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
-    return selectSqliteValue(m_db, QStringLiteral("SELECT USER_ID FROM emu_users WHERE USERNAME = ?"), {name}).toLongLong();
+    return userIdIn(m_db, name);
+}
+
+qint64 EmulatorDatabase::userIdIn(sqlite3 *db, const QString &name)
+{
+    return selectSqliteValue(db, QStringLiteral("SELECT USER_ID FROM emu_users WHERE USERNAME = ?"), {name}).toLongLong();
+}
+
+bool EmulatorDatabase::readsApart(int sessionId) const
+{
+    return m_readsApart && !inTransaction(sessionId);
 }
 
 void EmulatorDatabase::registerRoutine(const QString &name, const EmulatedRoutine &routine)
@@ -804,9 +833,11 @@ QVariant EmulatorDatabase::localTransactionId() const
 
 QVariant EmulatorDatabase::userEnvironment(const QString &parameter) const
 {
-    if (!m_activeSession)
-        return {};
-    const EmulatorSession &session = *m_activeSession;
+    return m_activeSession ? environmentOf(*m_activeSession, parameter) : QVariant();
+}
+
+QVariant EmulatorDatabase::environmentOf(const EmulatorSession &session, const QString &parameter) const
+{
     if (parameter == u"SESSION_USER" || parameter == u"CURRENT_USER")
         return session.user();
     if (parameter == u"CURRENT_SCHEMA")
@@ -833,8 +864,10 @@ QVariant EmulatorDatabase::userEnvironment(const QString &parameter) const
         return session.nlsDateFormat();
     if (parameter == u"AUTHENTICATED_IDENTITY")
         return session.user();
-    if (parameter == u"MODULE")
+    if (parameter == u"MODULE") { // kept on the shared connection, which a reading session's call does not hold
+        const Lock lock(const_cast<EmulatorDatabase &>(*this), const_cast<EmulatorSession *>(&session));
         return selectSqliteValue(m_db, QStringLiteral("SELECT MODULE FROM emu_sessions WHERE SID = ?"), {session.id()});
+    }
     // The settings the session shares with the database (a proxy logon is not emulated: PROXY_USER is NULL).
     static const QHash<QString, QString> nlsSettings{{QStringLiteral("NLS_CALENDAR"), QStringLiteral("GREGORIAN")},
                                                      {QStringLiteral("NLS_CURRENCY"), QStringLiteral("$")},

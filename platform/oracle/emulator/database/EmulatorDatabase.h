@@ -134,6 +134,13 @@ public:
     std::optional<QualifiedName> resolveObject(const QString &currentSchema, const QString &schema, const QString &name,
                                                const QStringList &types) const;
     qint64 userId(const QString &name) const;
+    static qint64 userIdIn(sqlite3 *db, const QString &name);
+    // The database's file, which sessions' own connections open.
+    const QString &path() const { return m_path; }
+    // Whether a plain query of the session may run on its own connection (ReaderConnection): the
+    // database is in WAL mode and the session has no open transaction, whose rows only the shared
+    // connection shows it.
+    bool readsApart(int sessionId) const;
 
     // Each session's transaction: begun by its first change, ended by its commit or rollback. The
     // connection holds the transaction of one session at a time; the session that runs makes its own
@@ -206,13 +213,21 @@ public:
     qint64 currentSequenceValue(const QString &schema, const QString &name) override;
     QVariant localTransactionId() const override;
     QVariant userEnvironment(const QString &parameter) const override;
+    // SYS_CONTEXT('USERENV', parameter) of `session`, on whichever connection it reads.
+    QVariant environmentOf(const EmulatorSession &session, const QString &parameter) const;
     qint64 sessionCallCount(qint64 sid) const override;
     bool currentUserHoldsRole(const QString &role) const override;
     void countCall(int sessionId);
 
 private:
-    EmulatorDatabase(sqlite3 *db, bool isNew);
-    static std::shared_ptr<EmulatorDatabase> openConnection(const QString &location, bool createCatalog);
+    // A temporary database lives in a private file removed at close: the write-ahead log, which lets
+    // sessions read apart, needs a file.
+    enum class Storage { File, Temporary };
+    EmulatorDatabase(sqlite3 *db, bool isNew, const QString &path, Storage storage);
+    // A new empty file for a temporary database.
+    static QString temporaryFile();
+    static std::shared_ptr<EmulatorDatabase> openConnection(const QString &location, bool createCatalog, Storage storage);
+    void useWriteAheadLog();
     // Installs the statements, the PL/SQL interpreter and the supplied packages.
     static std::shared_ptr<EmulatorDatabase> withUpperLayers(std::shared_ptr<EmulatorDatabase> database);
     void createCatalog(const QString &location);
@@ -234,6 +249,9 @@ private:
 
     sqlite3 *m_db;
     bool m_isNew;
+    QString m_path;
+    Storage m_storage;
+    bool m_readsApart = false; // in WAL mode: sessions' own connections read the last commit
     const StatementRunner *m_statements = nullptr;
     const PlsqlEngine *m_plsql = nullptr;
     mutable QRecursiveMutex m_mutex;

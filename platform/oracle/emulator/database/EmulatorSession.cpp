@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/PlsqlEngine.h"
+#include "platform/oracle/emulator/database/ReaderConnection.h"
 #include "platform/oracle/emulator/database/StatementRunner.h"
 
 #include <QDateTime>
@@ -36,7 +37,15 @@ EmulatorSession::EmulatorSession(std::shared_ptr<EmulatorDatabase> database, con
 EmulatorSession::~EmulatorSession()
 {
     m_database->activity().detach(m_id);
+    m_reader.reset();
     m_database->unregisterSession(m_id);
+}
+
+ReaderConnection &EmulatorSession::readerConnection()
+{
+    if (!m_reader)
+        m_reader = std::make_unique<ReaderConnection>(*m_database, *this, m_database->path());
+    return *m_reader;
 }
 
 void EmulatorSession::setPlsqlState(std::unique_ptr<PlsqlSessionState> state)

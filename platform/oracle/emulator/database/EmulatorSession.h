@@ -16,6 +16,7 @@
 
 class EmulatorDatabase;
 class PlsqlSessionState;
+class ReaderConnection;
 class SessionActivity;
 namespace plsql {
 class PlsqlTracer;
@@ -89,6 +90,10 @@ public:
     plsql::PlsqlTracer *plsqlTracer() const { return m_plsqlTracer; }
     void setPlsqlTracer(plsql::PlsqlTracer *tracer) { m_plsqlTracer = tracer; }
 
+    // The session's own connection for its reads outside a transaction, opened on first use; raises
+    // OracleError when it cannot be opened.
+    ReaderConnection &readerConnection();
+
     // --- call control ---
     // Marks a call as running; a break then ends it. Raises ORA-03114 when the session is dead.
     void beginCall();
@@ -123,6 +128,7 @@ private:
     std::unique_ptr<PlsqlSessionState> m_plsqlState;
     std::shared_ptr<SessionActivity> m_activity;
     int m_triggerDepth = 0;
+    std::unique_ptr<ReaderConnection> m_reader;
 
     std::atomic<bool> m_callRunning{false};
     std::atomic<bool> m_breakRequested{false};

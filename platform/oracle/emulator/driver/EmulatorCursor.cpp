@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/ReaderConnection.h"
 #include "platform/oracle/emulator/database/SessionActivity.h"
 #include "platform/oracle/emulator/driver/CallScope.h"
 #include "platform/oracle/emulator/driver/ResultCursor.h"
@@ -87,6 +88,7 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
 {
     CallScope call(m_session);
     m_rows.reset();
+    m_onReader = false;
     m_rowsProcessed = 0;
     m_session.takeWarning();
     m_warning.reset();
@@ -100,19 +102,22 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
                 return;
             }
         }
-        call.lock();
-        CallScope::oracleErrorsOnly([&] {
-            if (!m_statement)
-                m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
-            if (changesData(m_kind) || m_statement->locksRows())
-                m_session.database().runWaitingOnLocks(m_session, [&] { m_rows = m_statement->execute(binds, mode); });
-            else
-                m_rows = m_statement->execute(binds, mode);
-            m_rowsProcessed = m_statement->rowsProcessed();
-            m_warning = m_session.takeWarning();
-            if (mode == ExecuteMode::Normal && m_session.autoCommit() && changesData(m_kind))
-                m_session.database().commit(m_session.id());
-        });
+        const bool onReader = mode == ExecuteMode::Normal && m_kind.family == StatementKind::Query && executeOnReader(binds);
+        if (!onReader) {
+            call.lock();
+            CallScope::oracleErrorsOnly([&] {
+                if (!m_statement)
+                    m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
+                if (changesData(m_kind) || m_statement->locksRows())
+                    m_session.database().runWaitingOnLocks(m_session, [&] { m_rows = m_statement->execute(binds, mode); });
+                else
+                    m_rows = m_statement->execute(binds, mode);
+                m_rowsProcessed = m_statement->rowsProcessed();
+                m_warning = m_session.takeWarning();
+                if (mode == ExecuteMode::Normal && m_session.autoCommit() && changesData(m_kind))
+                    m_session.database().commit(m_session.id());
+            });
+        }
     } catch (const OracleError &error) {
         call.record(m_sql, m_kind.sqlFunctionCode, error.code(), inValues(binds));
         throw;
@@ -121,6 +126,27 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
         call.record(m_sql, m_kind.sqlFunctionCode, 0, inValues(binds));
         call.activity().executed(m_rowsProcessed);
     }
+}
+
+bool EmulatorCursor::executeOnReader(std::vector<BindValue> &binds)
+{
+    if (!m_statement || !m_session.database().readsApart(m_session.id()))
+        return false;
+    // The session's own calls are serialised, so it cannot begin a transaction before the query runs.
+    return CallScope::oracleErrorsOnly([&] {
+        sqlite3 *reader = nullptr;
+        try {
+            reader = m_session.readerConnection().handle();
+        } catch (const OracleError &) {
+            return false; // the shared connection serves when the file cannot be opened again
+        }
+        if (!m_statement->compileOnReader(reader))
+            return false;
+        m_session.checkBreak();
+        m_rows = m_statement->execute(binds, ExecuteMode::Normal, PreparedStatement::Connection::Reader);
+        m_onReader = true;
+        return true;
+    });
 }
 
 ArrayExecuteResult EmulatorCursor::executeArray(const std::vector<ArrayBind> &binds)
@@ -166,25 +192,25 @@ QList<ColumnInfo> EmulatorCursor::columns() const
 
 int EmulatorCursor::fetch(int maxRows, QList<DriverRow> &rows)
 {
-    if (!m_rows)
-        return 0;
-    CallScope call(m_session);
-    call.activity().fetches(m_sql, m_kind.sqlFunctionCode);
-    call.lock();
-    const int fetched = CallScope::oracleErrorsOnly([&] { return m_rows->fetch(maxRows, rows); });
-    call.activity().fetched(fetched);
-    m_rowsProcessed += fetched;
-    return fetched;
+    return fetchRows([&] { return m_rows->fetch(maxRows, rows); });
 }
 
 int EmulatorCursor::fetchInto(int maxRows, RowSink &sink)
+{
+    return fetchRows([&] { return m_rows->fetchInto(maxRows, sink); });
+}
+
+int EmulatorCursor::fetchRows(const std::function<int()> &fetch)
 {
     if (!m_rows)
         return 0;
     CallScope call(m_session);
     call.activity().fetches(m_sql, m_kind.sqlFunctionCode);
-    call.lock();
-    const int fetched = CallScope::oracleErrorsOnly([&] { return m_rows->fetchInto(maxRows, sink); });
+    if (m_onReader) // a read on the session's own connection steps without the database lock
+        m_session.checkBreak();
+    else
+        call.lock();
+    const int fetched = CallScope::oracleErrorsOnly(fetch);
     call.activity().fetched(fetched);
     m_rowsProcessed += fetched;
     return fetched;
@@ -206,6 +232,7 @@ void EmulatorCursor::close()
         return;
     const EmulatorDatabase::Lock lock(m_session.database(), &m_session);
     m_rows.reset();
+    m_onReader = false;
     if (m_statement)
         m_statement->finish();
 }

@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/sql/StatementKind.h"
 
+#include <functional>
 #include <memory>
 
 class EmulatorSession;
@@ -34,6 +35,10 @@ public:
 
 private:
     void answer(const ScriptedResponse &response, std::vector<BindValue> &binds);
+    // Runs a plain query of a session outside a transaction on its reader connection, without the
+    // database lock; false (nothing run) when it must run on the shared connection.
+    bool executeOnReader(std::vector<BindValue> &binds);
+    int fetchRows(const std::function<int()> &fetch);
 
     // Shared: a cursor may outlive its connection.
     std::shared_ptr<EmulatorSession> m_sessionOwner;
@@ -43,5 +48,6 @@ private:
     std::unique_ptr<PreparedStatement> m_statement;
     std::unique_ptr<RowSource> m_rows;
     qint64 m_rowsProcessed = 0;
+    bool m_onReader = false; // m_rows come from the reader connection
     std::optional<OracleError> m_warning;
 };

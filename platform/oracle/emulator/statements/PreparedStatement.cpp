@@ -150,6 +150,7 @@ void PreparedStatement::checkTransactionStatement() const
 PreparedStatement::~PreparedStatement()
 {
     sqlite3_finalize(m_statement);
+    sqlite3_finalize(m_readerStatement);
 }
 
 void PreparedStatement::writeErrorLogAgain() const
@@ -195,28 +196,53 @@ void PreparedStatement::prepareSqlite()
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
 }
 
-void PreparedStatement::bind(const std::vector<BindValue> &binds, bool describeOnly)
+void PreparedStatement::bind(sqlite3_stmt *statement, const std::vector<BindValue> &binds, bool describeOnly)
 {
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-    bindByName(m_statement, binds, describeOnly);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    bindByName(statement, binds, describeOnly);
 }
 
-std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &binds, ExecuteMode mode)
+bool PreparedStatement::compileOnReader(sqlite3 *reader)
+{
+    if (!isQuery() || !m_statement || m_rowLock || !m_cursors.isEmpty())
+        return false;
+    if (m_reader == reader)
+        return true;
+    sqlite3_finalize(std::exchange(m_readerStatement, nullptr));
+    m_reader = nullptr;
+    try {
+        m_readerStatement = prepareUserSql(reader, m_rewritten);
+    } catch (const OracleError &) {
+        return false; // it compiled on the shared connection, so it calls what only that one has
+    }
+    if (!m_readerStatement)
+        return false;
+    m_reader = reader;
+    return true;
+}
+
+std::unique_ptr<RowSource> PreparedStatement::runQuery(std::vector<BindValue> &binds, bool describeOnly, Connection connection)
+{
+    const bool onReader = connection == Connection::Reader && m_readerStatement;
+    sqlite3 *db = onReader ? m_reader : m_session.database().handle();
+    sqlite3_stmt *statement = onReader ? m_readerStatement : m_statement;
+    if (m_rowLock && !describeOnly)
+        lockRows(binds);
+    bind(statement, binds, describeOnly);
+    auto rows = std::make_unique<SqliteRows>(statement, describeOnly, [this, db] { return oracleErrorFromSqlite(db, m_rewritten); });
+    if (m_cursors.isEmpty())
+        return rows;
+    return std::make_unique<NestedCursorRows>(m_session, std::move(rows), m_cursors);
+}
+
+std::unique_ptr<RowSource> PreparedStatement::execute(std::vector<BindValue> &binds, ExecuteMode mode, Connection connection)
 {
     m_rowsProcessed = 0;
-    sqlite3 *db = m_session.database().handle();
     const bool describeOnly = mode == ExecuteMode::DescribeOnly;
     switch (m_kind.family) {
-    case StatementKind::Query: {
-        if (m_rowLock && !describeOnly)
-            lockRows(binds);
-        bind(binds, describeOnly);
-        auto rows = std::make_unique<SqliteRows>(m_statement, describeOnly, [this, db] { return oracleErrorFromSqlite(db, m_rewritten); });
-        if (m_cursors.isEmpty())
-            return rows;
-        return std::make_unique<NestedCursorRows>(m_session, std::move(rows), m_cursors);
-    }
+    case StatementKind::Query:
+        return runQuery(binds, describeOnly, connection);
     case StatementKind::Dml:
         if (describeOnly)
             return nullptr;
@@ -274,6 +300,8 @@ void PreparedStatement::finish()
 {
     if (m_statement)
         sqlite3_reset(m_statement);
+    if (m_readerStatement)
+        sqlite3_reset(m_readerStatement);
 }
 
 void PreparedStatement::runDml()
@@ -327,7 +355,7 @@ void PreparedStatement::runAsWritten(std::vector<BindValue> &binds)
 {
     if (!m_statement)
         prepareSqlite(); // a view whose INSTEAD OF triggers are gone: SQLite refuses the change
-    bind(binds, false);
+    bind(m_statement, binds, false);
     runDml();
 }
 

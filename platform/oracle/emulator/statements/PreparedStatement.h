@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 class DmlSequence;
 class EmulatorSession;
@@ -44,8 +45,14 @@ public:
     // The rows a DML statement's RETURNING clause gave on its last run.
     const QList<DriverRow> &returnedRows() const { return m_returned; }
 
-    // Runs it; a query returns its rows (valid while this statement lives and is not run again).
-    std::unique_ptr<RowSource> execute(std::vector<BindValue> &binds, ExecuteMode mode);
+    // Compiles a query on `reader`, a session's own connection, too; false when it cannot run there:
+    // it locks rows, opens CURSOR expressions, or calls what only the shared connection has (the
+    // handlers' routines, stored functions, sequences). Needs no database lock.
+    bool compileOnReader(sqlite3 *reader);
+    // Runs it; a query returns its rows (valid while this statement lives and is not run again). On
+    // the reader connection (after compileOnReader) a query runs without the database lock.
+    enum class Connection { Shared, Reader };
+    std::unique_ptr<RowSource> execute(std::vector<BindValue> &binds, ExecuteMode mode, Connection connection = Connection::Shared);
     // Ends a query early, so that SQLite holds nothing open for it.
     void finish();
     // DML with LOG ERRORS: writes the rows its last run logged again, after an enclosing rollback.
@@ -55,7 +62,8 @@ private:
     void checkTransactionStatement() const;
     void compile();
     void prepareSqlite();
-    void bind(const std::vector<BindValue> &binds, bool describeOnly);
+    void bind(sqlite3_stmt *statement, const std::vector<BindValue> &binds, bool describeOnly);
+    std::unique_ptr<RowSource> runQuery(std::vector<BindValue> &binds, bool describeOnly, Connection connection);
     void runDml();
     void lockRows(const std::vector<BindValue> &binds);
     // Runs DML on a table with triggers through them; false when the table has none.
@@ -73,6 +81,8 @@ private:
     StatementKind m_kind;
     RewrittenSql m_rewritten;
     sqlite3_stmt *m_statement = nullptr;
+    sqlite3 *m_reader = nullptr; // the connection m_readerStatement runs on
+    sqlite3_stmt *m_readerStatement = nullptr;
     std::unique_ptr<DmlSequence> m_sequence; // MERGE and multi-table INSERT, run as several statements
     std::unique_ptr<ErrorLoggingDml> m_errorLogging; // DML with LOG ERRORS, run a row at a time
     std::optional<TriggeredDml::Target> m_triggerTarget; // the table DML changes, for its triggers
