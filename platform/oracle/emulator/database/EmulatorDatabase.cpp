@@ -19,7 +19,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <mutex>
+#include <signal.h>
 #include <QSysInfo>
 #include <QThread>
 #include <pwd.h>
@@ -80,9 +85,22 @@ void deleteRoutineFunction(void *function)
 
 } // namespace
 
+void EmulatorDatabase::removeOrphanedTemporaryFiles()
+{
+    const QDir folder(QDir::tempPath());
+    static const QRegularExpression name(QStringLiteral("^tesmora-emulator-(\\d+)-"));
+    for (const QString &file : folder.entryList({QStringLiteral("tesmora-emulator-*")}, QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(file);
+        if (match.hasMatch() && ::kill(pid_t(match.captured(1).toLongLong()), 0) == -1 && errno == ESRCH)
+            QFile::remove(folder.filePath(file));
+    }
+}
+
 QString EmulatorDatabase::temporaryFile()
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tesmora-emulator-XXXXXX.sqlite"));
+    static std::once_flag swept;
+    std::call_once(swept, removeOrphanedTemporaryFiles);
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tesmora-emulator-%1-XXXXXX.sqlite").arg(QCoreApplication::applicationPid()));
     file.setAutoRemove(false);
     if (!file.open())
         throw OracleError::fromCode(1119, QStringLiteral("error in creating database file '%1'").arg(file.fileTemplate()));

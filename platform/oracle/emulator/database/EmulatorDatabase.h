@@ -68,6 +68,10 @@ public:
     // The database kept in `path`, created there when missing. Raises OracleError when the file is
     // damaged or of another version; nothing is written then.
     static std::shared_ptr<EmulatorDatabase> openFile(const QString &path);
+    // Removes the temporary databases of programs that ended without closing theirs (killed, or holding
+    // one in a static until exit): each file's name carries its program's process id. Done once per
+    // program, before its first temporary database.
+    static void removeOrphanedTemporaryFiles();
 
     ~EmulatorDatabase() override;
     EmulatorDatabase(const EmulatorDatabase &) = delete;

@@ -1,5 +1,7 @@
 #include "tests/platform/oracle/emulator/EmulatorFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <future>
@@ -145,6 +147,27 @@ TEST(EmulatorTemporaryDatabaseTest, ATemporaryDatabasesFilesGoWithIt)
     database.reset();
     for (const char *suffix : {"", "-wal", "-shm"})
         EXPECT_FALSE(QFile::exists(path + QLatin1StringView(suffix))) << suffix;
+}
+
+} // namespace
+
+namespace {
+
+TEST(EmulatorTemporaryFiles, ThoseOfEndedProgramsAreRemoved)
+{
+    const QDir folder(QDir::tempPath());
+    // No process has the largest id; this one is alive.
+    const QString orphan = folder.filePath(QStringLiteral("tesmora-emulator-2147483647-test.sqlite-wal"));
+    const QString alive =
+        folder.filePath(QStringLiteral("tesmora-emulator-%1-test.sqlite").arg(QCoreApplication::applicationPid()));
+    for (const QString &path : {orphan, alive}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    }
+    EmulatorDatabase::removeOrphanedTemporaryFiles();
+    EXPECT_FALSE(QFile::exists(orphan));
+    EXPECT_TRUE(QFile::exists(alive));
+    QFile::remove(alive);
 }
 
 } // namespace
