@@ -278,6 +278,9 @@ void TFrmTemplateObjectEditor::ToggleSqlMode()
 
 void TFrmTemplateObjectEditor::enterSqlMode()
 {
+    // A script that cannot be written keeps the form: in SQL mode an empty panel would be applied as
+    // "nothing to do" and the reload would drop the user's edits.
+    GenerateSQL2();
     bSQLCodeMode = true;
     if (UIObjectControl)
         UIObjectControl->hide();
@@ -285,7 +288,6 @@ void TFrmTemplateObjectEditor::enterSqlMode()
     bRefresh->setEnabled(false);
     SetCanAddDelComments(true);
     bSQLMode->setText(QStringLiteral("***SQL***"));
-    GenerateSQL2();
     bSQLCodeModified = false;
     SMSQLWin->resetLineStates();
     if (SMSQLWin->isVisible())

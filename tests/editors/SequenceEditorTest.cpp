@@ -1,3 +1,4 @@
+#include "core/errors/Error.h"
 #include "editors/sequence/TFrmEditorSequence.h"
 #include "objects/operations/ObjectDdl.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -89,6 +90,16 @@ TEST_F(SequenceEditorTest, ANewSequenceFromTheFileMenu)
     EXPECT_TRUE(ddl.contains(QStringLiteral("\r\nnocache;"))) << qPrintable(ddl);
     click(editor, "bSQLMode");
     EXPECT_EQ(editor.activeEditor()->text().trimmed() + QStringLiteral("\r\n\r\n"), ddl);
+}
+
+TEST_F(SequenceEditorTest, ANextNumberThatIsNotAnIntegerKeepsTheForm)
+{
+    TFrmEditorSequence &editor = open(QStringLiteral("EMPLOYEES_SEQ"));
+    retype(edit(editor, "ENextNumber"), QStringLiteral("1E5"));
+    // The program's event dispatch shows the error; here it reaches the click.
+    EXPECT_THROW(click(editor, "bSQLMode"), Error);
+    EXPECT_FALSE(editor.isSqlMode());
+    EXPECT_EQ(edit(editor, "ENextNumber").text(), QStringLiteral("1E5"));
 }
 
 TEST_F(SequenceEditorTest, AQuotedSequenceOpensInOneWindow)
