@@ -32,7 +32,7 @@ void parse(EmulatorSession &session, const QString &text, const ParseAs &parseAs
     try {
         const QString source = plsql::preprocessedSource(text, {QString(), QString(), QStringLiteral("FUZZ"), QString()});
         plsql::Parser parser(session, source, significantTokens(tokenizeSql(source)));
-        plsql::StoredUnitResolver resolver(session);
+        plsql::StoredUnitResolver resolver(session, QString());
         parser.setResolver(&resolver);
         const std::unique_ptr<plsql::ParsedUnit> unit = parseAs(parser);
         FUZZ_CHECK(unit != nullptr);

@@ -100,11 +100,35 @@ void addObjectKindTables(sqlite3 *db)
         execSqlite(db, statement);
 }
 
+// Version 6: a sequence's bounds kept to all their 28 digits (as text, which SQLite keeps exactly; a
+// bound beyond 64 bits was a double, which can only have been a default one), and its SESSION flag.
+void keepExactSequenceBounds(sqlite3 *db)
+{
+    auto exactBound = [](const char *column, const char *defaultAscending, const char *defaultDescending) {
+        return QStringLiteral("CASE WHEN typeof(%1) = 'real' AND %1 >= 9.2e18 THEN '%2' "
+                              "WHEN typeof(%1) = 'real' AND %1 <= -9.2e18 THEN '%3' ELSE %1 END")
+            .arg(QLatin1StringView(column), QLatin1StringView(defaultAscending), QLatin1StringView(defaultDescending));
+    };
+    const char *nines28 = "9999999999999999999999999999";
+    const char *negativeNines27 = "-999999999999999999999999999";
+    execSqlite(db, QStringLiteral("CREATE TABLE emu_sequences_exact (SEQUENCE_OWNER VARCHAR2(128), SEQUENCE_NAME VARCHAR2(128), "
+                                  "MIN_VALUE NUMBER_TEXT, MAX_VALUE NUMBER_TEXT, INCREMENT_BY NUMBER, CYCLE_FLAG VARCHAR2(1), "
+                                  "ORDER_FLAG VARCHAR2(1), CACHE_SIZE NUMBER, LAST_NUMBER NUMBER, "
+                                  "SESSION_FLAG VARCHAR2(1) NOT NULL DEFAULT 'N', PRIMARY KEY (SEQUENCE_OWNER, SEQUENCE_NAME))"));
+    execSqlite(db, QStringLiteral("INSERT INTO emu_sequences_exact (SEQUENCE_OWNER, SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, "
+                                  "INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE, LAST_NUMBER) "
+                                  "SELECT SEQUENCE_OWNER, SEQUENCE_NAME, %1, %2, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE, "
+                                  "LAST_NUMBER FROM emu_sequences")
+                       .arg(exactBound("MIN_VALUE", nines28, negativeNines27), exactBound("MAX_VALUE", nines28, negativeNines27)));
+    execSqlite(db, QStringLiteral("DROP TABLE emu_sequences"));
+    execSqlite(db, QStringLiteral("ALTER TABLE emu_sequences_exact RENAME TO emu_sequences"));
+}
+
 // The step that upgrades version n is migrationSteps()[n - 1].
 const QList<std::function<void(sqlite3 *)>> &migrationSteps()
 {
     static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog, addWorkloadSnapshots,
-                                                             addObjectKindTables};
+                                                             addObjectKindTables, keepExactSequenceBounds};
     return list;
 }
 

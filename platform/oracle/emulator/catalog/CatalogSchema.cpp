@@ -120,9 +120,8 @@ QList<DictionaryView> dictionaryViews()
          {QStringLiteral("SEQUENCE_OWNER"), QStringLiteral("SEQUENCE_NAME"), QStringLiteral("MIN_VALUE"), QStringLiteral("MAX_VALUE"),
           QStringLiteral("INCREMENT_BY"), QStringLiteral("CYCLE_FLAG"), QStringLiteral("ORDER_FLAG"), QStringLiteral("CACHE_SIZE"),
           QStringLiteral("LAST_NUMBER"), QStringLiteral("SESSION_FLAG")},
-         // Demo's sequences are all global: SESSION is accepted and not kept.
-         QStringLiteral("SELECT SEQUENCE_OWNER, SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG, "
-                        "CACHE_SIZE, LAST_NUMBER, 'N' AS SESSION_FLAG FROM emu_sequences")},
+          QStringLiteral("SELECT SEQUENCE_OWNER, SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG, "
+                        "CACHE_SIZE, LAST_NUMBER, SESSION_FLAG FROM emu_sequences")},
         {QStringLiteral("SYNONYMS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("SYNONYM_NAME"), QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"),
           QStringLiteral("DB_LINK")},

@@ -29,6 +29,14 @@ bool AccessRights::canReach(const QString &user, const QualifiedName &object)
     return grants.anyTable || grants.objects.contains(object.owner + u'.' + object.name);
 }
 
+bool AccessRights::canExecute(const QString &user, const QualifiedName &unit)
+{
+    if (unit.owner == user || unit.owner == u"PUBLIC" || unit.owner == u"SYS")
+        return true;
+    const Grants &grants = grantsOf(user);
+    return grants.anyProcedure || grants.objects.contains(unit.owner + u'.' + unit.name);
+}
+
 const AccessRights::Grants &AccessRights::grantsOf(const QString &user)
 {
     const auto cached = m_users.constFind(user);
@@ -54,6 +62,7 @@ const AccessRights::Grants &AccessRights::grantsOf(const QString &user)
         grants.objects.insert(objects.value(0).toString());
     const bool dba = grants.roles.contains(QStringLiteral("DBA"));
     grants.anyTable = dba || grants.privileges.contains(QStringLiteral("SELECT ANY TABLE"));
+    grants.anyProcedure = dba || grants.privileges.contains(QStringLiteral("EXECUTE ANY PROCEDURE"));
     grants.dictionary = dba || grants.privileges.contains(QStringLiteral("SELECT ANY DICTIONARY"));
     return *m_users.insert(user, grants);
 }

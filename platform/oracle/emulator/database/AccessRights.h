@@ -21,6 +21,9 @@ public:
     // Whether a query of `user` may name the table or view: the user's own, granted, SYS's views but
     // the DBA_ ones (which need DBA or SELECT ANY DICTIONARY), or any with DBA or SELECT ANY TABLE.
     bool canReach(const QString &user, const QualifiedName &object);
+    // Whether PL/SQL running as `user` may call the stored unit: the user's own, SYS's, granted, or any
+    // with DBA or EXECUTE ANY PROCEDURE.
+    bool canExecute(const QString &user, const QualifiedName &unit);
     void invalidate() { m_users.clear(); }
 
 private:
@@ -30,6 +33,7 @@ private:
         QSet<QString> privileges;
         QSet<QString> objects; // "OWNER.NAME"
         bool anyTable = false;
+        bool anyProcedure = false;
         bool dictionary = false;
     };
 

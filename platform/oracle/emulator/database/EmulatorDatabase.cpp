@@ -1,5 +1,6 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 
+#include "platform/data/Decimal.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/CatalogMigration.h"
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
@@ -804,21 +805,28 @@ qint64 EmulatorDatabase::nextSequenceValue(const QString &schema, const QString 
 {
     const QString key = sequenceKey(schema, name);
     const QList<QVariant> id = {key.section(u'.', 0, 0), key.section(u'.', 1)};
-    SqliteStatement sequence(m_db, QStringLiteral("SELECT LAST_NUMBER, INCREMENT_BY, MAX_VALUE, MIN_VALUE, CYCLE_FLAG "
+    SqliteStatement sequence(m_db, QStringLiteral("SELECT LAST_NUMBER, INCREMENT_BY, MAX_VALUE, MIN_VALUE, CYCLE_FLAG, SESSION_FLAG "
                                                   "FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"));
     sequence.bindAll(id);
     if (!sequence.next())
         throw OracleError::fromCode(2289, QStringLiteral("sequence does not exist"));
-    qint64 value = sequence.value(0).toLongLong();
     const qint64 increment = sequence.value(1).toLongLong();
-    if ((increment > 0 && value > sequence.value(2).toDouble()) || (increment < 0 && value < sequence.value(3).toDouble())) {
+    // A session sequence starts anew in every session and counts there alone.
+    const bool perSession = sequence.value(5).toString() == u"Y";
+    const auto current = m_activeSession ? m_activeSession->sequenceValues().constFind(key) : QHash<QString, qint64>::const_iterator();
+    const bool continuesInSession = perSession && m_activeSession && current != m_activeSession->sequenceValues().cend();
+    qint64 value = continuesInSession ? *current + increment : sequence.value(0).toLongLong();
+    const Decimal highest = Decimal::parse(sequence.value(2).toString()).value_or(Decimal::fromInt64(value));
+    const Decimal lowest = Decimal::parse(sequence.value(3).toString()).value_or(Decimal::fromInt64(value));
+    if ((increment > 0 && Decimal::fromInt64(value) > highest) || (increment < 0 && Decimal::fromInt64(value) < lowest)) {
         if (sequence.value(4).toString() != u"Y")
             throw OracleError::fromCode(8004, QStringLiteral("sequence %1.NEXTVAL exceeds %2 and cannot be instantiated")
                                                   .arg(id.at(1).toString(), increment > 0 ? QStringLiteral("MAXVALUE") : QStringLiteral("MINVALUE")));
-        value = increment > 0 ? sequence.value(3).toLongLong() : sequence.value(2).toLongLong();
+        value = (increment > 0 ? lowest : highest).toString().toLongLong();
     }
-    execSqlite(m_db, QStringLiteral("UPDATE emu_sequences SET LAST_NUMBER = ? WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"),
-               {value + increment, id.at(0), id.at(1)});
+    if (!perSession)
+        execSqlite(m_db, QStringLiteral("UPDATE emu_sequences SET LAST_NUMBER = ? WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"),
+                   {value + increment, id.at(0), id.at(1)});
     if (m_activeSession)
         m_activeSession->sequenceValues().insert(key, value);
     return value;

@@ -15,6 +15,7 @@
 #include "platform/oracle/emulator/ddl/MaintenanceDdl.h"
 #include "platform/oracle/emulator/ddl/MaterializedViews.h"
 #include "platform/oracle/emulator/ddl/ProgramUnitCheck.h"
+#include "platform/oracle/emulator/ddl/SequenceDdl.h"
 #include "platform/oracle/emulator/ddl/ServerObjectDdl.h"
 #include "platform/oracle/emulator/ddl/TableAttributes.h"
 #include "platform/oracle/emulator/ddl/TablePartitions.h"
@@ -149,94 +150,6 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
                            && isWordAt(tokens, pos + 1, "ALL") && isWordAt(tokens, pos + 2, "TRIGGERS");
     if ((verb != u"CREATE" || kind.objectType == u"VIEW") && !triggersOnly)
         invalidateDependents(session, name, kind.objectType);
-}
-
-struct SequenceOptions
-{
-    QVariant start = 1;
-    QVariant increment = 1;
-    QVariant minValue = 1;
-    QVariant maxValue = QStringLiteral("9999999999999999999999999999");
-    QString cycle = QStringLiteral("N");
-    QString order = QStringLiteral("N");
-    QVariant cache = 20;
-};
-
-void readSequenceOptions(const SqlTokens &tokens, int pos, SequenceOptions &options)
-{
-    auto number = [&](int at) {
-        QString text;
-        if (at < tokens.size() && tokens.at(at).isOperator(QLatin1StringView("-")))
-            text = QStringLiteral("-"), ++at;
-        if (at >= tokens.size() || tokens.at(at).kind != SqlToken::Number)
-            throw OracleError::fromCode(1722, QStringLiteral("invalid number"), at < tokens.size() ? tokens.at(at).offset : -1);
-        return QVariant(QString(text + tokens.at(at).text).toLongLong());
-    };
-    while (pos < tokens.size()) {
-        const QString word = tokens.at(pos).name();
-        const int valueAt = pos + ((word == u"START" || word == u"INCREMENT") ? 2 : 1);
-        const int skip = (valueAt < tokens.size() && tokens.at(valueAt).isOperator(QLatin1StringView("-"))) ? 1 : 0;
-        if (word == u"START") {
-            options.start = number(valueAt);
-            pos = valueAt + 1 + skip;
-        } else if (word == u"INCREMENT") {
-            options.increment = number(valueAt);
-            pos = valueAt + 1 + skip;
-        } else if (word == u"MINVALUE" || word == u"MAXVALUE" || word == u"CACHE") {
-            (word == u"MINVALUE" ? options.minValue : word == u"MAXVALUE" ? options.maxValue : options.cache) = number(valueAt);
-            pos = valueAt + 1 + skip;
-        } else {
-            if (word == u"CYCLE" || word == u"NOCYCLE")
-                options.cycle = word == u"CYCLE" ? QStringLiteral("Y") : QStringLiteral("N");
-            else if (word == u"ORDER" || word == u"NOORDER")
-                options.order = word == u"ORDER" ? QStringLiteral("Y") : QStringLiteral("N");
-            else if (word == u"NOCACHE")
-                options.cache = 0;
-            ++pos;
-        }
-    }
-    if (options.increment.toLongLong() < 0 && !options.start.isValid())
-        options.start = options.maxValue;
-}
-
-void sequence(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
-{
-    sqlite3 *db = session.database().handle();
-    int pos = kind.nameIndex;
-    const QualifiedName name = readName(session, tokens, pos);
-    const QString verb = tokens.first().name();
-    const bool exists = CatalogObjects::exists(db, name, QStringLiteral("SEQUENCE"));
-    if (verb != u"CREATE" && !exists)
-        throw OracleError::fromCode(2289, QStringLiteral("sequence does not exist"), tokens.at(kind.nameIndex).offset);
-    if (verb == u"DROP") {
-        execSqlite(db, QStringLiteral("DELETE FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"), {name.owner, name.name});
-        execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'SEQUENCE'"),
-                   {name.owner, name.name});
-        return;
-    }
-    if (verb == u"CREATE") {
-        if (exists)
-            throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
-        SequenceOptions options;
-        readSequenceOptions(tokens, pos, options);
-        execSqlite(db, QStringLiteral("INSERT INTO emu_sequences VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {name.owner, name.name, options.minValue, options.maxValue, options.increment, options.cycle, options.order,
-                    options.cache, options.start});
-    } else {
-        SequenceOptions options;
-        SqliteStatement current(db, QStringLiteral("SELECT LAST_NUMBER, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG, ORDER_FLAG, "
-                                                   "CACHE_SIZE FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"));
-        current.bind(1, name.owner).bind(2, name.name);
-        current.next();
-        options = {current.value(0), current.value(1), current.value(2), current.value(3), current.value(4).toString(),
-                   current.value(5).toString(), current.value(6)};
-        readSequenceOptions(tokens, pos, options);
-        execSqlite(db, QStringLiteral("UPDATE emu_sequences SET MIN_VALUE = ?, MAX_VALUE = ?, INCREMENT_BY = ?, CYCLE_FLAG = ?, "
-                                      "ORDER_FLAG = ?, CACHE_SIZE = ? WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"),
-                   {options.minValue, options.maxValue, options.increment, options.cycle, options.order, options.cache, name.owner,
-                    name.name});
-    }
-    CatalogObjects::save(db, name, QStringLiteral("SEQUENCE"));
 }
 
 void synonym(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
@@ -517,7 +430,7 @@ void runDdlStatement(EmulatorSession &session, const QString &statement, const S
     if (type == u"TABLE" || type == u"VIEW" || type == u"INDEX")
         tableViewIndex(session, sql, tokens, kind);
     else if (type == u"SEQUENCE")
-        sequence(session, tokens, kind);
+        runSequenceDdl(session, tokens, kind);
     else if (type == u"SYNONYM")
         synonym(session, tokens, kind);
     else if (type == u"MATERIALIZED VIEW")

@@ -68,7 +68,7 @@ const char *const kSchema[] = {
 };
 
 // The night's work, kept but never run by itself: a schedule, a window, a program with an argument, an
-// enabled chain of two steps, a job class, a disabled job that ran once by hand, and a DBMS_JOB job.
+// enabled chain of two steps, a job class SALES may use, a disabled job that ran once by hand, and a DBMS_JOB job.
 const char *const kSchedulerObjects[] = {
     "BEGIN\n"
     "  dbms_scheduler.create_schedule(schedule_name => 'NIGHTLY', start_date => DATE '2026-01-01',\n"
@@ -96,6 +96,7 @@ const char *const kSchedulerObjects[] = {
     "BEGIN\n"
     "  dbms_job.submit(job, 'dbms_output.put_line(''tick'');', DATE '2026-01-01', 'TRUNC(SYSDATE) + 1');\n"
     "END;",
+    "GRANT EXECUTE ON sys.nightly_class TO sales",
 };
 
 // The second schema: its own table, a view on DEMO's employees, a public synonym, a disabled trigger.

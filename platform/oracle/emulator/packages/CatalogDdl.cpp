@@ -220,18 +220,20 @@ QString CatalogDdl::indexDdl(const QualifiedName &index) const
 
 QString CatalogDdl::sequenceDdl(const QualifiedName &sequence) const
 {
-    SqliteStatement row(m_db, QStringLiteral("SELECT MIN_VALUE, MAX_VALUE, INCREMENT_BY, LAST_NUMBER, CACHE_SIZE, ORDER_FLAG, CYCLE_FLAG "
+    SqliteStatement row(m_db, QStringLiteral("SELECT MIN_VALUE, MAX_VALUE, INCREMENT_BY, LAST_NUMBER, CACHE_SIZE, ORDER_FLAG, CYCLE_FLAG, SESSION_FLAG "
                                              "FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"));
     row.bind(1, sequence.owner).bind(2, sequence.name);
     row.next();
     const QString maxValue = row.value(1).toString();
     QString ddl = QStringLiteral("\n   CREATE SEQUENCE %1  MINVALUE %2").arg(name(sequence), row.value(0).toString());
-    if (maxValue != kDefaultMaxValue && !maxValue.startsWith(QLatin1StringView("1e+28")) && !maxValue.startsWith(QLatin1StringView("1.0e+28")))
+    if (maxValue != kDefaultMaxValue)
         ddl += QStringLiteral(" MAXVALUE ") + maxValue;
     ddl += QStringLiteral(" INCREMENT BY %1 START WITH %2 ").arg(row.value(2).toString(), row.value(3).toString());
     ddl += row.value(4).toLongLong() > 0 ? QStringLiteral("CACHE %1").arg(row.value(4).toLongLong()) : QStringLiteral("NOCACHE");
     ddl += row.value(5).toString() == u"Y" ? QStringLiteral(" ORDER") : QStringLiteral(" NOORDER");
     ddl += row.value(6).toString() == u"Y" ? QStringLiteral(" CYCLE") : QStringLiteral(" NOCYCLE");
+    if (row.value(7).toString() == u"Y")
+        ddl += QStringLiteral(" SESSION");
     return ddl + sqlEnd();
 }
 

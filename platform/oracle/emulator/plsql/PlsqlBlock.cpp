@@ -11,7 +11,7 @@ void runPlsqlBlock(EmulatorSession &session, const QString &sql, const SqlTokens
     const QString source =
         plsql::preprocessedSource(sql, {QString(), QString(), QStringLiteral("ANONYMOUS BLOCK"), session.plsqlCcflags()});
     plsql::Parser parser(session, source, source == sql ? tokens : significantTokens(tokenizeSql(source)));
-    plsql::StoredUnitResolver resolver(session);
+    plsql::StoredUnitResolver resolver(session, QString());
     parser.setResolver(&resolver);
     const std::unique_ptr<plsql::ParsedUnit> unit = parser.parseAnonymousBlock();
     plsql::Runtime runtime(session, binds);

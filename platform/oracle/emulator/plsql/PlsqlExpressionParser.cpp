@@ -54,7 +54,7 @@ public:
         const QString object = m_parts.size() > 2 ? m_parts.at(1) : (m_parts.size() == 2 ? m_parts.first() : m_parts.first());
         const auto unit = session.database().resolveObject(session.schema(), m_parts.size() > 2 ? owner : QString(), object,
                                                            {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")});
-        if (!unit)
+        if (!unit || !session.database().accessRights().canExecute(session.user(), *unit))
             throw m_notDeclared;
         const QVariant status = selectSqliteValue(session.database().handle(),
                                                   QStringLiteral("SELECT MIN(STATUS) FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ?"),

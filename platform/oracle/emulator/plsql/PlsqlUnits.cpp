@@ -47,7 +47,7 @@ std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &own
 {
     const QString source = preprocessedSource(text, {owner, name, type, session.plsqlCcflags()});
     Parser parser(session, source, significantTokens(tokenizeSql(source)));
-    StoredUnitResolver resolver(session);
+    StoredUnitResolver resolver(session, owner);
     parser.setResolver(&resolver);
     return parse(parser);
 }
@@ -157,9 +157,24 @@ QString StoredUnitResolver::invalidName(const QString &owner, const QString &nam
     return !units.compiling(owner, name) && units.revalidate(owner, name, type) ? QString() : unitKey(owner, name);
 }
 
+StoredUnitResolver::StoredUnitResolver(EmulatorSession &session, const QString &unitOwner)
+    : m_session(session)
+    , m_schema(unitOwner.isEmpty() ? session.schema() : unitOwner)
+    , m_caller(unitOwner.isEmpty() ? session.user() : unitOwner)
+{
+}
+
+std::optional<QualifiedName> StoredUnitResolver::callableUnit(const QString &schema, const QString &name, const QStringList &types) const
+{
+    auto object = m_session.database().resolveObject(m_schema, schema, name, types);
+    if (object && !m_session.database().accessRights().canExecute(m_caller, *object))
+        object.reset();
+    return object;
+}
+
 std::optional<UnitResolver::Resolved> StoredUnitResolver::standalone(const QString &schema, const QString &name)
 {
-    const auto object = m_session.database().resolveObject(m_session.schema(), schema, name, kRoutineTypes);
+    const auto object = callableUnit(schema, name, kRoutineTypes);
     if (!object)
         return std::nullopt;
     Resolved resolved;
@@ -183,7 +198,7 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::standalone(const QStri
 
 std::optional<UnitResolver::Resolved> StoredUnitResolver::packageMember(const QString &schema, const QString &package, const QString &member)
 {
-    const auto object = m_session.database().resolveObject(m_session.schema(), schema, package, kPackageTypes);
+    const auto object = callableUnit(schema, package, kPackageTypes);
     if (!object)
         return std::nullopt;
     Resolved resolved;

@@ -64,7 +64,9 @@ private:
 class StoredUnitResolver : public UnitResolver
 {
 public:
-    explicit StoredUnitResolver(EmulatorSession &session) : m_session(session) {}
+    // `unitOwner`: the owner of the unit being compiled, whose schema and rights name the units it
+    // calls; empty for an anonymous block, which names them as the session does.
+    StoredUnitResolver(EmulatorSession &session, const QString &unitOwner);
     std::optional<Resolved> resolve(const QStringList &parts) override;
 
 private:
@@ -72,8 +74,12 @@ private:
     std::optional<Resolved> packageMember(const QString &schema, const QString &package, const QString &member);
     // "SCOTT.P" when the unit has compilation errors (after compiling an INVALID one again).
     QString invalidName(const QString &owner, const QString &name, const QString &type) const;
+    // The unit of that name the caller may call; one he may not call is not there for him.
+    std::optional<QualifiedName> callableUnit(const QString &schema, const QString &name, const QStringList &types) const;
 
     EmulatorSession &m_session;
+    QString m_schema;
+    QString m_caller;
 };
 
 // Parses the source `text` of a unit by `parse`, after conditional compilation, with the stored

@@ -43,6 +43,10 @@ DeclaredType parseDeclaredType(const QString &declaration)
         return type;
     }
     type.name = match.captured(1).toUpper();
+    // The catalog keeps numbers of more digits than 64 bits hold (a sequence's bounds) as their
+    // digits: the column's text affinity stores them exactly, and readers still see a NUMBER.
+    if (type.name == u"NUMBER_TEXT")
+        type.name = QStringLiteral("NUMBER");
     if (type.name == u"INTEGER" || type.name == u"INT" || type.name == u"SMALLINT") {
         type.name = QStringLiteral("NUMBER");
         type.hasScale = true;

@@ -389,7 +389,7 @@ TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheTablesAndTheSchedulersDefau
                                   "emu_table_attributes"})
             execSqlite(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)));
         execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = 'SYS'"));
-        execSqlite(db, QStringLiteral("PRAGMA user_version = %1").arg(CatalogSchema::Version - 1));
+        execSqlite(db, QStringLiteral("PRAGMA user_version = %1").arg(4));
         sqlite3_close(db);
     }
     const auto database = EmulatorDatabase::openFile(path);

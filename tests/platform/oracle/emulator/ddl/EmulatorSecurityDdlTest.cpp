@@ -227,6 +227,26 @@ TEST_F(EmulatorSecurityDdlTest, AUserWithoutDbaReachesOnlyWhatWasGranted)
     EXPECT_EQ(codeOf("select * from scott.emp"), 942);
 }
 
+// Another's units are there for a caller once EXECUTE is granted; what they call runs with their owner's rights.
+TEST_F(EmulatorSecurityDdlTest, AUserCallsOnlyTheUnitsGrantedToHim)
+{
+    exec(QStringLiteral("create procedure inner_p as begin dbms_output.put_line('inner'); end;"));
+    exec(QStringLiteral("create procedure outer_p as begin inner_p; end;"));
+    exec(QStringLiteral("create package pay as procedure run; end;"));
+    exec(QStringLiteral("create package body pay as procedure run is begin null; end; end;"));
+    exec(QStringLiteral("create user ford identified by pw"));
+    exec(QStringLiteral("grant connect to ford"));
+    const auto ford = logon(QStringLiteral("FORD"), QStringLiteral("pw"));
+    const auto codeOf = [&](const char *sql) { return errorCode(QString::fromLatin1(sql), ford.get()); };
+    EXPECT_EQ(codeOf("begin scott.outer_p; end;"), 6550);
+    EXPECT_EQ(codeOf("begin scott.pay.run; end;"), 6550);
+    exec(QStringLiteral("grant execute on outer_p to ford"));
+    exec(QStringLiteral("grant execute on pay to ford"));
+    EXPECT_EQ(codeOf("begin scott.outer_p; end;"), 0) << "inner_p is named in SCOTT's schema, with his rights";
+    EXPECT_EQ(codeOf("begin scott.pay.run; end;"), 0);
+    EXPECT_EQ(codeOf("begin scott.inner_p; end;"), 6550);
+}
+
 // What DBMS_METADATA writes, run into a fresh database, makes the same dictionary rows.
 TEST_F(EmulatorSecurityDdlTest, MetadataDdlRebuildsTheSameRows)
 {

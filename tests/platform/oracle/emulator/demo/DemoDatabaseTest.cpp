@@ -111,6 +111,7 @@ TEST_F(DemoDatabaseTest, EveryBrowserFolderHasSomethingToShow)
          "|| ' ' || (select count(*) from user_scheduler_job_run_details) from user_scheduler_jobs where job_name = 'NIGHTLY_JOB'",
          QStringLiteral("FALSE NIGHTLY_CLASS 1 1 1")},
         {"select logging_level from all_scheduler_job_classes where job_class_name = 'NIGHTLY_CLASS'", QStringLiteral("FULL")},
+        {"select privilege from dba_tab_privs where grantee = 'SALES' and table_name = 'NIGHTLY_CLASS'", QStringLiteral("EXECUTE")},
         {"select interval from user_jobs", QStringLiteral("TRUNC(SYSDATE) + 1")},
     };
     for (const Case &c : cases)
