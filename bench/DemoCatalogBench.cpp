@@ -5,6 +5,7 @@
 //                  its owner, who holds DBA: median of 5 alternating runs each, same run (target at most 1.03)
 
 #include "MixedRows.h"
+#include "ProgramBenchmarkMain.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
@@ -161,4 +162,7 @@ void BM_EnforcedQuery(benchmark::State &state)
 BENCHMARK(BM_UserPrivsDba)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnforcedQuery)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

@@ -5,6 +5,7 @@
 //                        (target under 10 ms)
 
 #include "MixedRows.h"
+#include "ProgramBenchmarkMain.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
@@ -145,4 +146,7 @@ void BM_LockWaitWake(benchmark::State &state)
 
 BENCHMARK(BM_ParallelReads)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_LockWaitWake)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // under 100 ms), against the same logon with the minimum factor the tests use.
 //   logon_ms  one logon through the emulator driver
 
+#include "ProgramBenchmarkMain.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
@@ -42,4 +43,7 @@ BENCHMARK(BM_Logon)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseManualTime();
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // (the QueryFetch workload, its anchor), and the referenced-by tree (the hierarchical QRefToObjExt
 // text) over 10,000 constraints, with the flat QRefToObj text on the same catalogue as its anchor.
 
+#include "ProgramBenchmarkMain.h"
 #include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
 #include "platform/oracle/driver/DriverConnection.h"
@@ -140,4 +141,7 @@ void BM_ReferencedByTreeOn10000Constraints(benchmark::State &state)
 
 BENCHMARK(BM_RewriteShareOfQueryFetch)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReferencedByTreeOn10000Constraints)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

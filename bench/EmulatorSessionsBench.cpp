@@ -3,6 +3,7 @@
 // turn; the counter call_overhead is the median time with tracking over the median without
 // (target <= 1.05).
 
+#include "ProgramBenchmarkMain.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
@@ -65,4 +66,7 @@ BENCHMARK(CallOverhead)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

@@ -8,9 +8,9 @@
 //                            (target under 100)
 
 #include "BigRows.h"
+#include "ProgramBenchmarkMain.h"
 #include "core/preferences/DisplayFormats.h"
 #include "core/settings/SettingsStore.h"
-#include "platform/data/LocalTimeZone.h"
 #include "platform/grid/export/GridTextExports.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "sqlwindows/export/QueryExportRows.h"
@@ -93,10 +93,6 @@ void BM_ExportAllRows(benchmark::State &state)
 BENCHMARK(BM_ExportAllRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", minimum);
 int main(int argc, char **argv)
 {
-    pinLocalTimeZone(); // as the program does at start
     UpdateNLSParams(SettingsStore()); // the display masks, as every connect installs them
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runProgramBenchmarks(argc, argv);
 }

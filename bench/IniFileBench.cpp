@@ -2,6 +2,7 @@
 // The anchor is the same read of a tenth of the sections in the same run; "ratio_to_tenth" is about 10
 // when reading is linear and about 100 when it is quadratic.
 
+#include "ProgramBenchmarkMain.h"
 #include "core/settings/IniFile.h"
 
 #include <benchmark/benchmark.h>
@@ -46,4 +47,7 @@ void BM_ParseIniSections(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ParseIniSections)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

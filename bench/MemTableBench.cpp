@@ -1,6 +1,7 @@
 // A memory table of 1,000,000 rows by 10 fields: loading (the appends alone are timed), sorting on
 // two fields, locating a value, and the memory the values take per cell against their raw size.
 
+#include "ProgramBenchmarkMain.h"
 #include "platform/data/MemTable.h"
 
 #include <QDateTime>
@@ -123,4 +124,7 @@ void BM_Locate(benchmark::State &state)
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_SortTwoFields)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Locate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

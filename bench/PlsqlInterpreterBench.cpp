@@ -4,6 +4,7 @@
 // target <= 2), and a cursor FOR loop over the Demo's 10,000 employees with one UPDATE each
 // (target under 0.5 s a run).
 
+#include "ProgramBenchmarkMain.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/demo/DemoDatabase.h"
@@ -126,4 +127,7 @@ BENCHMARK(CursorLoopWithUpdates)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

@@ -9,6 +9,7 @@
 // target under 20 ms).
 
 #include "BigRows.h"
+#include "ProgramBenchmarkMain.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/query/OracleQuery.h"
 
@@ -89,4 +90,7 @@ void BM_FirstPage(benchmark::State &state)
 
 BENCHMARK(BM_FetchIntoMemTable)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", minimum);
 BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->ComputeStatistics("min", minimum);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

@@ -4,6 +4,7 @@
 //                     so one byte each in the file (target at least 800 MB/s)
 //   ratio_to_anchor   splitting speed / anchor speed (target at least 1.0)
 
+#include "ProgramBenchmarkMain.h"
 #include "platform/oracle/script/ScriptScan.h"
 #include "platform/oracle/script/ScriptSplitter.h"
 
@@ -111,4 +112,7 @@ double minimum(const std::vector<double> &values)
 }
 
 BENCHMARK(BM_SplitScript)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime()->ComputeStatistics("min", minimum);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}
