@@ -12,7 +12,10 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <deque>
 
 namespace {
@@ -298,6 +301,21 @@ TEST_F(SessionsWindowTest, ABusySessionSkipsTheTickAndLoadsAUsersRefreshWhenItEn
         EXPECT_EQ(w.busyText(), QStringLiteral("Session is busy"));
     }
     EXPECT_EQ(sids(), (QList<qint64>{20})) << "the refresh runs once the statement ended";
+}
+
+TEST_F(SessionsWindowTest, TheHiddenPanelIsItsTabStripFromTheFirstShowOnEitherSide)
+{
+    stageSessions({row(10, 1, "A")});
+    TFrmSessions &w = open();
+    w.resize(900, 600);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.SplitterSessions->sizes().last(), 26);
+    w.tbTurnClick();
+    EXPECT_EQ(w.SplitterSessions->sizes().last(), 26) << "docked at the right";
+    QTabBar *tabs = w.PCSessionInfo->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(int(SessionDetail::Cursors)).center());
+    EXPECT_GT(w.SplitterSessions->sizes().last(), 300) << "a detail tab takes half the window";
 }
 
 TEST_F(SessionsWindowTest, LayoutAndRefreshSettingsOutliveTheWindow)

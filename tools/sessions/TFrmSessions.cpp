@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <utility>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -181,6 +182,8 @@ QWidget *TFrmSessions::createToolBar()
 void TFrmSessions::createDetailPanel()
 {
     PCSessionInfo->setObjectName(QStringLiteral("PCSessionInfo"));
+    // Collapsed on "Hide", the panel is no more than its tab strip, whatever its grids would ask.
+    PCSessionInfo->setMinimumSize(kCollapsedPanel, kCollapsedPanel);
     PCSessionInfo->addTab(new QWidget(PCSessionInfo), QString::fromLatin1(DetailQueryFor(SessionDetail::Hide).caption));
     for (int tab = 1; tab < kSessionDetailCount; ++tab) {
         const SessionDetailQuery &spec = DetailQueryFor(SessionDetail(tab));
@@ -480,6 +483,14 @@ void TFrmSessions::loadDetail()
     } catch (const OracleError &error) {
         ShowErrorMsg(error.message() + QStringLiteral("\n\n") + query.sql());
     }
+}
+
+void TFrmSessions::showEvent(QShowEvent *event)
+{
+    TFrmMDIChild::showEvent(event);
+    // The splitter shares out its size only once it has one.
+    if (!std::exchange(m_shown, true))
+        layOutPanel();
 }
 
 void TFrmSessions::layOutPanel()

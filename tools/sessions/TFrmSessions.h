@@ -74,6 +74,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Request { Tick, User };
@@ -110,6 +111,7 @@ private:
     QTimer m_detailDelay;
     QString m_busyText;
     bool m_dockedRight = false;
+    bool m_shown = false;
     bool m_refreshing = false;
     bool m_refreshPending = false;
     bool m_detailPending = false;
