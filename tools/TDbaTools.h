@@ -10,4 +10,5 @@ public:
     void ShowSessions() override;
     void ShowAWRReportForm() override;
     void ShowSessionInfo(OracleSession *session) override;
+    void ShowLogFinder() override;
 };

@@ -1,0 +1,96 @@
+// The log finder over a generated 1 GB log (kept in the temporary folder between runs), limits off,
+// the text on about 0.1% of the rows:
+//   ratio_to_grep  our search ÷ `grep -F -c` over the same file in the same run (target at most 1.0)
+//   ci_ratio       the case-insensitive search ÷ the case-sensitive one (target at most 1.5)
+//   gb_per_s       the case-sensitive search's speed, for the record
+// Run with --benchmark_repetitions=5 for the median of alternating runs on a warm page cache.
+
+#include "ProgramBenchmarkMain.h"
+#include "core/files/TempDir.h"
+#include "tools/logfinder/LogFileSearch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qint64 kLogBytes = qint64(1) << 30;
+const QByteArray kNeedle = "ORA-04031";
+
+// The log, written once: alert-log-like rows, every thousandth an error.
+QString generatedLog()
+{
+    const QString path = QDir(GetTempDir()).filePath(QStringLiteral("tesmora-logfinder-bench.log"));
+    if (QFileInfo(path).size() >= kLogBytes)
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray chunk;
+    qint64 row = 0;
+    for (qint64 written = 0; written < kLogBytes; written += chunk.size()) {
+        chunk.clear();
+        for (int i = 0; i < 10000; ++i, ++row) {
+            if (row % 1000 == 0)
+                chunk += "Wed Dec 16 10:00:00 2026 " + kNeedle + ": unable to allocate 4096 bytes of shared memory\n";
+            else
+                chunk += "Thread 1 advanced to log sequence " + QByteArray::number(row) + " (LGWR switch), current SCN: 1234567\n";
+        }
+        file.write(chunk);
+    }
+    return path;
+}
+
+double secondsOf(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void BM_LogFinder(benchmark::State &state)
+{
+    const QString path = generatedLog();
+    if (path.isEmpty()) {
+        state.SkipWithError("the log cannot be written");
+        return;
+    }
+    const std::atomic_bool noStop = false;
+    LogSearchRequest request;
+    request.fileName = path;
+    request.text = QString::fromLatin1(kNeedle);
+    for (auto _ : state) {
+        qint64 grepCount = 0;
+        const double grep = secondsOf([&] {
+            QProcess process;
+            process.start(QStringLiteral("grep"), {QStringLiteral("-F"), QStringLiteral("-c"), QString::fromLatin1(kNeedle), path});
+            process.waitForFinished(-1);
+            grepCount = process.readAllStandardOutput().trimmed().toLongLong();
+        });
+        request.caseSensitive = true;
+        LogSearchResult exact;
+        const double ours = secondsOf([&] { exact = searchLogFile(request, noStop); });
+        request.caseSensitive = false;
+        LogSearchResult folded;
+        const double caseInsensitive = secondsOf([&] { folded = searchLogFile(request, noStop); });
+        if (exact.rowCount != grepCount || folded.rowCount != grepCount)
+            state.SkipWithError("the searches disagree with grep");
+        state.SetIterationTime(ours);
+        state.counters["ratio_to_grep"] = ours / grep;
+        state.counters["ci_ratio"] = caseInsensitive / ours;
+        state.counters["gb_per_s"] = double(QFileInfo(path).size()) / double(1 << 30) / ours;
+        state.counters["result_lines"] = double(exact.rowCount);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LogFinder)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+int main(int argc, char **argv)
+{
+    return runProgramBenchmarks(argc, argv);
+}

@@ -1,0 +1,282 @@
+#include "tools/logfinder/LogFileSearch.h"
+
+#include "core/files/TextFile.h"
+#include "core/services/TextEncodingServices.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringDecoder>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kBlockSize = 4 * 1024 * 1024;
+
+bool isLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// The first CR or LF in [from, to), or `to`.
+const char *lineEndIn(const char *from, const char *to)
+{
+    const char *lf = static_cast<const char *>(std::memchr(from, '\n', size_t(to - from)));
+    const char *limit = lf ? lf : to;
+    const char *cr = static_cast<const char *>(std::memchr(from, '\r', size_t(limit - from)));
+    return cr ? cr : limit;
+}
+
+// The start of the row holding `at`: just after the last CR or LF before it, or `from`.
+const char *rowStartBefore(const char *from, const char *at)
+{
+    while (at > from && !isLineBreak(at[-1]))
+        --at;
+    return at;
+}
+
+// ASCII letters to lower case, eight bytes at a time: a byte is an upper-case letter when its top
+// bit is clear and it lies in 'A'..'Z', which two additions tell for all eight at once.
+void foldAsciiCase(const char *from, qsizetype size, char *to)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highBits = ones * 0x80;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, from + i, 8);
+        const quint64 low = word & (ones * 0x7f);
+        const quint64 aboveZ = low + ones * (0x7f - 'Z');
+        const quint64 fromA = low + ones * (0x80 - 'A');
+        const quint64 upper = ~word & (fromA ^ aboveZ) & highBits;
+        word |= upper >> 2;
+        std::memcpy(to + i, &word, 8);
+    }
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(from[i]);
+        to[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+}
+
+bool isAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+// How the text is looked for: as bytes (exactly, or ASCII case folded), or in decoded rows when
+// case is folded for a text beyond ASCII.
+class Matcher
+{
+public:
+    explicit Matcher(const LogSearchRequest &request)
+        : m_foldBytes(!request.caseSensitive && isAscii(request.text))
+        , m_foldRows(!request.caseSensitive && !m_foldBytes)
+        , m_needle(m_foldBytes ? request.text.toLower().toUtf8() : request.text.toUtf8())
+        , m_foldedText(request.text.toUpper())
+    {
+    }
+
+    bool foldsRows() const { return m_foldRows; }
+
+    // The bytes to search in, folded when the case does not count; `scratch` holds a folded copy.
+    const char *searchable(const char *data, qsizetype size, QByteArray &scratch) const
+    {
+        if (!m_foldBytes)
+            return data;
+        scratch.resize(size);
+        foldAsciiCase(data, size, scratch.data());
+        return scratch.constData();
+    }
+
+    // The first occurrence of the text as bytes in [from, to), or nullptr.
+    const char *find(const char *from, const char *to) const
+    {
+        if (to - from < m_needle.size())
+            return nullptr;
+        return static_cast<const char *>(memmem(from, size_t(to - from), m_needle.constData(), size_t(m_needle.size())));
+    }
+
+    qint64 countIn(const char *from, const char *to) const
+    {
+        qint64 count = 0;
+        for (const char *hit = find(from, to); hit; hit = find(hit + m_needle.size(), to))
+            ++count;
+        return count;
+    }
+
+    qint64 countInDecoded(const QString &row) const
+    {
+        const QString folded = row.toUpper();
+        qint64 count = 0;
+        for (qsizetype at = folded.indexOf(m_foldedText); at >= 0; at = folded.indexOf(m_foldedText, at + m_foldedText.size()))
+            ++count;
+        return count;
+    }
+
+private:
+    bool m_foldBytes;
+    bool m_foldRows;
+    QByteArray m_needle;
+    QString m_foldedText;
+};
+
+class LogSearch
+{
+public:
+    LogSearch(const LogSearchRequest &request, const std::atomic_bool &stop)
+        : m_request(request)
+        , m_stop(stop)
+        , m_matcher(request)
+    {
+    }
+
+    LogSearchResult run()
+    {
+        if (m_request.text.isEmpty())
+            return {};
+        QFile file(m_request.fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_result.error = file.errorString();
+            return m_result;
+        }
+        const bool skipFirstRow = m_request.fromEnd && m_request.bytesLimit > 0 && file.size() > m_request.bytesLimit
+                                  && startBeforeEnd(file);
+        QByteArray buffer;
+        qsizetype carried = 0; // bytes of an unfinished row kept from the block before
+        qint64 bytesRead = 0;
+        bool first = true;
+        while (!m_done) {
+            buffer.resize(carried + kBlockSize);
+            const qint64 read = file.read(buffer.data() + carried, kBlockSize);
+            if (read < 0) {
+                m_result.error = file.errorString();
+                break;
+            }
+            bytesRead += read;
+            const bool atEnd = read == 0 || file.atEnd();
+            const char *begin = buffer.constData();
+            const char *end = begin + carried + read;
+            if (first && skipFirstRow)
+                begin = lineEndIn(begin, end); // the row the start fell into
+            first = false;
+            // Rows that may go on in the next block wait for it.
+            const char *complete = atEnd ? end : lastLineBreak(begin, end);
+            scan(begin, complete);
+            carried = end - complete;
+            std::memmove(buffer.data(), complete, size_t(carried));
+            if (atEnd || (m_request.bytesLimit > 0 && bytesRead > m_request.bytesLimit) || m_stop.load(std::memory_order_relaxed))
+                break;
+        }
+        return m_result;
+    }
+
+private:
+    // Moves to `bytesLimit` bytes before the end; true when that is inside a row, which is skipped.
+    bool startBeforeEnd(QFile &file)
+    {
+        const qint64 start = file.size() - m_request.bytesLimit;
+        file.seek(start - 1);
+        char before = 0;
+        return file.getChar(&before) && !isLineBreak(before);
+    }
+
+    static const char *lastLineBreak(const char *from, const char *to)
+    {
+        for (const char *at = to; at > from; --at)
+            if (isLineBreak(at[-1]))
+                return at;
+        return from;
+    }
+
+    void scan(const char *from, const char *to)
+    {
+        if (from >= to)
+            return;
+        if (m_request.logRowsLimit > 0 || m_matcher.foldsRows())
+            scanRowByRow(from, to);
+        else
+            scanHits(from, to);
+    }
+
+    // Without a rows limit only the rows around a hit are looked at.
+    void scanHits(const char *from, const char *to)
+    {
+        const char *searchable = m_matcher.searchable(from, to - from, m_scratch);
+        const auto original = [&](const char *inSearchable) { return from + (inSearchable - searchable); };
+        const char *searchEnd = searchable + (to - from);
+        for (const char *hit = m_matcher.find(searchable, searchEnd); hit && !m_done;) {
+            if (m_stop.load(std::memory_order_relaxed)) {
+                m_done = true;
+                break;
+            }
+            const char *rowStart = rowStartBefore(searchable, hit);
+            const char *rowEnd = lineEndIn(hit, searchEnd);
+            found(original(rowStart), original(rowEnd), m_matcher.countIn(rowStart, rowEnd));
+            hit = rowEnd < searchEnd ? m_matcher.find(rowEnd, searchEnd) : nullptr;
+        }
+    }
+
+    void scanRowByRow(const char *from, const char *to)
+    {
+        for (const char *row = from; row < to && !m_done;) {
+            if (isLineBreak(*row)) {
+                ++row;
+                continue;
+            }
+            if (m_stop.load(std::memory_order_relaxed)) {
+                m_done = true;
+                return;
+            }
+            const char *rowEnd = lineEndIn(row, to);
+            const qint64 matches = m_matcher.foldsRows() ? m_matcher.countInDecoded(decoded(row, rowEnd)) : countInBytes(row, rowEnd);
+            if (matches > 0)
+                found(row, rowEnd, matches);
+            ++m_rowsRead;
+            if (m_request.logRowsLimit > 0 && m_rowsRead >= m_request.logRowsLimit)
+                m_done = true;
+            row = rowEnd;
+        }
+    }
+
+    qint64 countInBytes(const char *from, const char *to)
+    {
+        const char *searchable = m_matcher.searchable(from, to - from, m_scratch);
+        return m_matcher.countIn(searchable, searchable + (to - from));
+    }
+
+    QString decoded(const char *from, const char *to) const
+    {
+        const QByteArrayView bytes(from, to - from);
+        if (IsValidUtf8(bytes, false))
+            return QString::fromUtf8(bytes);
+        QStringDecoder legacy(TextEncoding::get().LegacyCodePage().toLatin1().constData());
+        return legacy.isValid() ? legacy.decode(bytes) : QString::fromLatin1(bytes);
+    }
+
+    void found(const char *from, const char *to, qint64 matches)
+    {
+        m_result.matchCount += matches;
+        m_result.rows += decoded(from, to);
+        m_result.rows += QLatin1StringView("\r\n");
+        ++m_result.rowCount;
+        if (m_request.resultRowsLimit > 0 && m_result.rowCount >= m_request.resultRowsLimit)
+            m_done = true;
+    }
+
+    const LogSearchRequest &m_request;
+    const std::atomic_bool &m_stop;
+    const Matcher m_matcher;
+    LogSearchResult m_result;
+    QByteArray m_scratch;
+    qint64 m_rowsRead = 0;
+    bool m_done = false;
+};
+
+} // namespace
+
+LogSearchResult searchLogFile(const LogSearchRequest &request, const std::atomic_bool &stop)
+{
+    return LogSearch(request, stop).run();
+}
