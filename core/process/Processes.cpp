@@ -77,11 +77,25 @@ bool ExecuteWait(const QString &program, const QStringList &arguments)
 
 int RunCMD(const QString &program, const QStringList &arguments, QStringList *st, const QString &currDir)
 {
+    RunCmdOptions options;
+    options.currDir = currDir;
+    return RunCMD(program, arguments, st, options).startError;
+}
+
+RunCmdResult RunCMD(const QString &program, const QStringList &arguments, QStringList *st, const RunCmdOptions &options)
+{
     const RunGuard guard;
     QProcess process;
     prepare(process, program, arguments);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setWorkingDirectory(currDir);
+    process.setProcessChannelMode(options.mergeStandardError ? QProcess::MergedChannels
+                                                             : QProcess::ForwardedErrorChannel);
+    process.setWorkingDirectory(options.currDir);
+    if (!options.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (auto it = options.environment.cbegin(); it != options.environment.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        process.setProcessEnvironment(environment);
+    }
 
     QStringDecoder decoder(QStringConverter::System);
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&] {
@@ -102,11 +116,17 @@ int RunCMD(const QString &program, const QStringList &arguments, QStringList *st
     process.start();
     if (!failedToStart && process.state() != QProcess::NotRunning)
         loop.exec();
-    if (failedToStart)
-        return startErrorCode(program, currDir);
+    RunCmdResult result;
+    if (failedToStart) {
+        result.startError = startErrorCode(program, options.currDir);
+        result.startErrorText = qt_error_string(result.startError);
+        return result;
+    }
 
     const QString rest = decoder.decode(process.readAllStandardOutput());
     if (st && !rest.isEmpty())
         st->append(rest);
-    return 0;
+    result.exitCode = process.exitCode();
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    return result;
 }

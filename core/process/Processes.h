@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -20,3 +21,22 @@ bool ExecuteWait(const QString &program, const QStringList &arguments);
 // called while another run is still going.
 int RunCMD(const QString &program, const QStringList &arguments, QStringList *st = nullptr,
            const QString &currDir = QString());
+
+// How RunCMD runs a program beyond its arguments.
+struct RunCmdOptions
+{
+    QString currDir;
+    bool mergeStandardError = false;      // standard error is collected with standard output
+    QMap<QString, QString> environment;   // set in the program's environment on top of the program's own
+};
+
+// How a run of RunCMD ended.
+struct RunCmdResult
+{
+    int startError = 0;      // 0 once the program ran, else the system error code of the failed start
+    QString startErrorText;  // the system's words for startError
+    int exitCode = 0;
+    bool crashed = false;
+};
+
+RunCmdResult RunCMD(const QString &program, const QStringList &arguments, QStringList *st, const RunCmdOptions &options);

@@ -67,6 +67,39 @@ TEST(RunCMD, MissingProgramGivesFileNotFound)
     EXPECT_TRUE(st.isEmpty());
 }
 
+TEST(RunCMD, OptionsMergeStandardErrorReportTheExitStatusAndAddToTheEnvironment)
+{
+    struct Case
+    {
+        const char *name;
+        bool merge;
+        const char *script;
+        QString output;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"error stream apart", false, "echo out; echo err >&2; exit 3", QStringLiteral("out\n"), 3},
+        {"error stream merged", true, "echo out; echo err >&2; exit 0", QStringLiteral("out\nerr\n"), 0},
+        {"environment added", true, "echo \"$TESMORA_RUN_VALUE|$HOME\"",
+         QStringLiteral("a b\"c|") + qEnvironmentVariable("HOME") + u'\n', 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunCmdOptions options;
+        options.mergeStandardError = c.merge;
+        options.environment.insert(QStringLiteral("TESMORA_RUN_VALUE"), QStringLiteral("a b\"c"));
+        QStringList st;
+        const RunCmdResult result = RunCMD(kShell, {QStringLiteral("-c"), QString::fromLatin1(c.script)}, &st, options);
+        EXPECT_EQ(result.startError, 0);
+        EXPECT_EQ(st.join(QString()), c.output);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_FALSE(result.crashed);
+    }
+    const RunCmdResult missing = RunCMD(QStringLiteral("tesmora-no-such-program"), {}, nullptr, RunCmdOptions());
+    EXPECT_EQ(missing.startError, ENOENT);
+    EXPECT_FALSE(missing.startErrorText.isEmpty());
+}
+
 TEST(RunCMD, SecondRunWhileOneIsGoingIsRefused)
 {
     bool refused = false;
