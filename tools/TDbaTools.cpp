@@ -1,13 +1,65 @@
 #include "tools/TDbaTools.h"
 
+#include "core/data/TMemTableEhHelper.h"
+#include "core/preferences/TDM_Pref.h"
+#include "core/services/SqlWindowServices.h"
+#include "platform/data/MemTable.h"
 #include "tools/awr/TFrmAWRReport.h"
+#include "tools/dbascripts/DbaScriptsMenu.h"
+#include "tools/dbascripts/TFrmConfigScripts.h"
 #include "tools/logfinder/TFrmLogFinder.h"
 #include "tools/sessioninfo/TFrmSessionInfo.h"
 #include "tools/sessions/TFrmSessions.h"
 
+#include <QApplication>
+#include <QFileInfo>
+
+TDbaTools::TDbaTools(DbaScriptsFiles scriptsFiles)
+    : m_scriptsFiles(std::move(scriptsFiles))
+{
+}
+
 bool TDbaTools::provides(DbaTool tool) const
 {
-    return tool == DbaTool::Sessions || tool == DbaTool::AWRReport || tool == DbaTool::SessionInfo || tool == DbaTool::LogFinder;
+    switch (tool) {
+    case DbaTool::Sessions:
+    case DbaTool::AWRReport:
+    case DbaTool::SessionInfo:
+    case DbaTool::LogFinder:
+    case DbaTool::ConfigScripts: return true;
+    default: return false;
+    }
+}
+
+void TDbaTools::UpdateDBAMenu(QMenu &dbaMenu, const ScriptClicked &onScriptClicked)
+{
+    m_dbaMenu = &dbaMenu;
+    m_onScriptClicked = onScriptClicked;
+    ::UpdateDBAMenu(dbaMenu, *DM_Pref, m_scriptsFiles, onScriptClicked);
+}
+
+void TDbaTools::OpenDBAScript(int scriptId)
+{
+    const MemTable &scripts = *DM_Pref->MT_Scripts;
+    const std::optional<int> row = scripts.findRow(QStringLiteral("ID"), {scriptId});
+    if (!row)
+        return;
+    const QString text = scripts.valueAt(*row, scripts.fieldByName(QStringLiteral("Script")).index()).toString();
+    SqlWindows::get().NewSQLWindowWithTextAndExecute(text, QStringLiteral("DBA Script"));
+}
+
+void TDbaTools::ShowConfigScripts()
+{
+    MemTable &scripts = *DM_Pref->MT_Scripts;
+    if (QFileInfo::exists(m_scriptsFiles.user))
+        DM_Pref->LoadScripts(m_scriptsFiles.user);
+    TFrmConfigScripts dialog(scripts, m_scriptsFiles.user,
+                             [this] {
+                                 if (m_dbaMenu)
+                                     UpdateDBAMenu(*m_dbaMenu, m_onScriptClicked);
+                             },
+                             QApplication::activeWindow());
+    dialog.exec();
 }
 
 void TDbaTools::ShowSessions()
