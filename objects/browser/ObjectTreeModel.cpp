@@ -102,6 +102,18 @@ QMimeData *ObjectTreeModel::mimeData(const QModelIndexList &indexes) const
     return mime;
 }
 
+QList<ObjectNode *> ObjectTreeModel::draggedNodes(const QMimeData &mime) const
+{
+    QList<ObjectNode *> nodes;
+    const QList<QByteArray> ids = mime.data(kObjectNodesMimeType).split(',');
+    for (const QByteArray &id : ids) {
+        bool ok = false;
+        if (ObjectNode *n = findById(id.toULongLong(&ok)); ok && n)
+            nodes.append(n);
+    }
+    return nodes;
+}
+
 ObjectNode *ObjectTreeModel::node(const QModelIndex &index) const
 {
     return index.isValid() ? static_cast<ObjectNode *>(index.internalPointer()) : nullptr;

@@ -51,6 +51,8 @@ public:
     ObjectNode *node(const QModelIndex &index) const;
     QModelIndex indexOf(const ObjectNode *node) const;
     ObjectNode *findById(quint64 id) const { return m_byId.value(id); }
+    // The nodes a drag of this model carries, in the order they were dragged; gone ones left out.
+    QList<ObjectNode *> draggedNodes(const QMimeData &mime) const;
 
     // Appends children built from the specs; a picture of -1 takes the kind's own for the state,
     // and a child below a database link inherits its link.

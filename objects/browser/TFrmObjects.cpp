@@ -127,6 +127,7 @@ public:
     void LoadPreferences() override { m_form.LoadPreferences(); }
     void RefreshUserList() override { m_form.UpdateUsersListCB(); }
     bool isObjectDrag(const QMimeData &mime) override { return mime.hasFormat(kObjectNodesMimeType); }
+    QList<ResolvedObject> draggedObjects(const QMimeData &mime) override { return m_form.draggedObjects(mime); }
     void DragDropOnMainForm() override { m_form.DragDropOnMainForm(); }
     void popupDropMenu(QsciScintilla &editor, const QPoint &globalPos) override
     {
@@ -726,6 +727,20 @@ void TFrmObjects::reselectAfterLoads()
             TVObjects->setCurrentIndex(m_model.indexOf(found));
     }
     Q_EMIT loadsFinished();
+}
+
+QList<ResolvedObject> TFrmObjects::draggedObjects(const QMimeData &mime) const
+{
+    QList<ResolvedObject> objects;
+    for (const ObjectNode *node : m_model.draggedNodes(mime)) {
+        ResolvedObject object;
+        object.type = node->data.ObjectType;
+        object.owner = node->data.ObjectOwner;
+        object.name = node->data.ObjectName;
+        object.dbLink = node->data.ObjectDBLink;
+        objects.append(object);
+    }
+    return objects;
 }
 
 void TFrmObjects::DragDropOnMainForm()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/CodeAssistServices.h"
 #include "objects/browser/FolderLoaders.h"
 #include "objects/browser/ObjectTreeModel.h"
 #include "objects/browser/RecentObjects.h"
@@ -47,6 +48,8 @@ public:
     bool RefreshObjectState(TObjectTypeWj ft, const QString &owner, const QString &name, bool errState);
     void RefreshObjectType(TObjectTypeWj ft);
     void DragDropOnMainForm();
+    // The objects of the browser nodes a drag carries, in the order they were selected.
+    QList<ResolvedObject> draggedObjects(const QMimeData &mime) const;
     ObjectNode *SearchTreeNode(const QString &name) const;
     // Enter in the search box: selects the next visible node whose caption holds the box's text, or beeps.
     void ESearchSearch();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/files/SettingsDir.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/services/ServiceSlot.h"
 
+#include <QList>
 #include <QString>
 
 class OracleSession;
@@ -137,6 +139,9 @@ public:
     virtual void RefreshUserList() {}
     // Whether a drag carries nodes of the browser.
     virtual bool isObjectDrag(const QMimeData & /*mime*/) { return false; }
+    // The objects of the dragged nodes (kind, owner, name, database link) in the order they were
+    // selected; nodes gone from the tree since are left out.
+    virtual QList<ResolvedObject> draggedObjects(const QMimeData & /*mime*/) { return {}; }
     // Opens the dragged nodes, dropped on the main window.
     virtual void DragDropOnMainForm() {}
     // Pops up the menu that turns the dragged nodes into text at the editor's caret.
