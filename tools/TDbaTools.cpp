@@ -10,6 +10,7 @@
 #include "tools/logfinder/TFrmLogFinder.h"
 #include "tools/sessioninfo/TFrmSessionInfo.h"
 #include "tools/sessions/TFrmSessions.h"
+#include "tools/wrap/TFrmWrapUtility.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -26,7 +27,8 @@ bool TDbaTools::provides(DbaTool tool) const
     case DbaTool::AWRReport:
     case DbaTool::SessionInfo:
     case DbaTool::LogFinder:
-    case DbaTool::ConfigScripts: return true;
+    case DbaTool::ConfigScripts:
+    case DbaTool::WrapUtility: return true;
     default: return false;
     }
 }
@@ -80,4 +82,10 @@ void TDbaTools::ShowSessionInfo(OracleSession *session)
 void TDbaTools::ShowLogFinder()
 {
     ::ShowLogFinder();
+}
+
+void TDbaTools::ShowWrapUtility()
+{
+    auto *window = new TFrmWrapUtility;
+    window->ShowInMainWindow();
 }

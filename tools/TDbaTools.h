@@ -21,6 +21,7 @@ public:
     void ShowAWRReportForm() override;
     void ShowSessionInfo(OracleSession *session) override;
     void ShowLogFinder() override;
+    void ShowWrapUtility() override;
 
 private:
     const DbaScriptsFiles m_scriptsFiles;

@@ -1,0 +1,301 @@
+#include "tools/wrap/TFrmWrapUtility.h"
+
+#include "core/editor/EditorHelpers.h"
+#include "core/files/TempDir.h"
+#include "core/messages/Messages.h"
+#include "core/preferences/EditorPreferences.h"
+#include "core/services/LexerServices.h"
+#include "core/services/ObjectMenuServices.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/dialogs/ChosenTextFile.h"
+#include "shell/mainwindow/MainWindowServices.h"
+#include "shell/mdichild/EditorContextMenu.h"
+#include "shell/mdichild/ScriptEditorEvents.h"
+#include "tools/wrap/WrapCode.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+bool wrappableKind(TObjectTypeWj kind)
+{
+    switch (kind) {
+    case wjFunction:
+    case wjProcedure:
+    case wjPackage:
+    case wjPackage_Header:
+    case wjPackage_Body:
+    case wjType:
+    case wjType_Body:
+    case wjTrigger: return true;
+    default: return false;
+    }
+}
+
+QAction *addTool(QToolBar &toolbar, const QString &name, const QString &caption, const QString &hint = QString())
+{
+    QAction *action = toolbar.addAction(caption);
+    action->setObjectName(name);
+    action->setToolTip(hint.isEmpty() ? caption : hint);
+    return action;
+}
+
+void copyToClipboard(const QsciScintilla &editor)
+{
+    QApplication::clipboard()->setText(editor.hasSelectedText() ? editor.selectedText() : editor.text());
+}
+
+} // namespace
+
+TFrmWrapUtility::TFrmWrapUtility()
+    : TFrmMDIChildWithScript(QStringLiteral("Wrap Utility"), cftNone, true, TWindowSession::Main)
+    , SynMemoOriginal(new SyntaxEditor)
+    , SynMemoWrap(new SyntaxEditor)
+    , m_splitter(new QSplitter(Qt::Horizontal, this))
+    , OraScriptMDIChild(DM ? &DM->OraSessionMain : nullptr)
+{
+    setObjectName(QStringLiteral("FrmWrapUtility"));
+    SynMemoOriginal->setObjectName(QStringLiteral("SynMemoOriginal"));
+    SynMemoWrap->setObjectName(QStringLiteral("SynMemoWrap"));
+
+    QToolBar *input = nullptr;
+    QToolBar *wrapped = nullptr;
+    PanelOriginal = createSide(*SynMemoOriginal, QStringLiteral("  Input Text"), QStringLiteral("Original"), input);
+    PanelOriginal->setObjectName(QStringLiteral("PanelOriginal"));
+    PanelWrap = createSide(*SynMemoWrap, QStringLiteral("  Wrapped Text"), QStringLiteral("Wrap"), wrapped);
+    PanelWrap->setObjectName(QStringLiteral("PanelWrap"));
+
+    tbClearAll = addTool(*input, QStringLiteral("tbClearAll"), QStringLiteral("Clear all"));
+    input->insertAction(input->actions().constFirst(), tbClearAll);
+    connect(tbClearAll, &QAction::triggered, this, [this] {
+        SynMemoOriginal->clear();
+        SynMemoWrap->clear();
+    });
+    connect(addTool(*input, QStringLiteral("tbPaste"), QStringLiteral("Paste from clipboard")), &QAction::triggered,
+            SynMemoOriginal, &QsciScintilla::paste);
+    connect(addTool(*input, QStringLiteral("tbCopyOriginal"), QStringLiteral("Copy to clipboard")), &QAction::triggered,
+            this, [this] { copyToClipboard(*SynMemoOriginal); });
+    tbExecuteForInputText = addTool(*input, QStringLiteral("tbExecuteForInputText"), QStringLiteral("Execute"));
+    connect(tbExecuteForInputText, &QAction::triggered, this, &TFrmWrapUtility::tbExecuteForInputTextClick);
+    tbWrap = addTool(*input, QStringLiteral("tbWrap"), QStringLiteral("Wrap code"));
+    connect(tbWrap, &QAction::triggered, this, &TFrmWrapUtility::tbWrapClick);
+    connect(addTool(*wrapped, QStringLiteral("tbCopyWrap"), QStringLiteral("Copy to clipboard")), &QAction::triggered,
+            this, [this] { copyToClipboard(*SynMemoWrap); });
+    tbExecuteForWrapText =
+        addTool(*wrapped, QStringLiteral("tbExecuteForWrapText"), QStringLiteral("Execute"), QStringLiteral("Execute"));
+    connect(tbExecuteForWrapText, &QAction::triggered, this, &TFrmWrapUtility::tbExecuteForWrapTextClick);
+
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(PanelOriginal);
+    m_splitter->addWidget(PanelWrap);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_splitter, 1);
+    StatusBarSQLWindow = CreateWindowStatusBar();
+    m_caretPanel = AddStatusPanel(*StatusBarSQLWindow, 220);
+    m_statusPanel = AddStatusPanel(*StatusBarSQLWindow, 50, 1);
+
+    SetCanAddDelComments(true);
+    InitSynMemoEvents(*SynMemoOriginal, true);
+    SynMemoWrap->setSyntaxLanguage(SyntaxLanguage::Plsql, SharedLexersSlot::get().SyntAnalyzerPLSQL());
+    SynMemoWrap->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SynMemoWrap, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PMForText().popup(*SynMemoWrap, SynMemoWrap->mapToGlobal(at), SynMemoWrap->caretOffset());
+    });
+    // Installed after the editor events, so that a drag from the browser is seen here first.
+    SynMemoOriginal->viewport()->installEventFilter(this);
+    for (SyntaxEditor *editor : {SynMemoOriginal, SynMemoWrap})
+        connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] { followCaret(*editor); });
+    SetCanExecute(true);
+}
+
+QWidget *TFrmWrapUtility::createSide(SyntaxEditor &editor, const QString &header, const QString &suffix,
+                                     QToolBar *&toolbar)
+{
+    auto *panel = new QWidget;
+    auto *title = new QLabel(header, panel);
+    title->setObjectName(QStringLiteral("Label") + suffix);
+    toolbar = new QToolBar(panel);
+    toolbar->setObjectName(QStringLiteral("ToolBar") + suffix);
+    connect(addTool(*toolbar, QStringLiteral("tbClear") + suffix, QStringLiteral("Clear")), &QAction::triggered,
+            &editor, &QsciScintilla::clear);
+    connect(addTool(*toolbar, QStringLiteral("tbOpen") + suffix, QStringLiteral("Open file")), &QAction::triggered,
+            this, [this, &editor] {
+                if (const std::optional<QString> text = ReadChosenTextFile(this))
+                    editor.setText(*text);
+            });
+    connect(addTool(*toolbar, QStringLiteral("tbSave") + suffix, QStringLiteral("Save file")), &QAction::triggered,
+            this, [this, &editor] { WriteChosenTextFile(editor.text(), this); });
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(title);
+    layout->addWidget(toolbar);
+    layout->addWidget(&editor, 1);
+    return panel;
+}
+
+SyntaxEditor *TFrmWrapUtility::activeEditor() const
+{
+    return QApplication::focusWidget() == SynMemoWrap ? SynMemoWrap : SynMemoOriginal;
+}
+
+QsciScintilla *TFrmWrapUtility::GetActiveSynMemo() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused == SynMemoOriginal || focused == SynMemoWrap)
+        return static_cast<QsciScintilla *>(focused);
+    return nullptr;
+}
+
+void TFrmWrapUtility::ExecuteSQL()
+{
+    QsciScintilla *focused = GetActiveSynMemo();
+    if (!focused)
+        ShowError(QStringLiteral("Please set focus to script for execute"));
+    TFrmMDIChildWithScript::ExecuteSQL();
+    const auto ready = qScopeGuard([this] {
+        SetCanBreak(false);
+        SetCanExecute(true);
+    });
+    if (focused == SynMemoWrap)
+        tbExecuteForWrapTextClick();
+    else
+        tbExecuteForInputTextClick();
+}
+
+void TFrmWrapUtility::BreakSQL()
+{
+    SetCanBreak(false);
+    TFrmMDIChildWithScript::BreakSQL();
+    SetCanExecute(true);
+}
+
+void TFrmWrapUtility::LoadPreferences()
+{
+    TFrmMDIChild::LoadPreferences();
+    for (SyntaxEditor *editor : {SynMemoOriginal, SynMemoWrap})
+        LoadSynMemoPreferences(*editor, Preferences());
+}
+
+void TFrmWrapUtility::SetStatusBarStatus(const QString &msg)
+{
+    TFrmMDIChildWithScript::SetStatusBarStatus(msg);
+    m_statusPanel->setText(msg);
+    m_statusPanel->repaint();
+}
+
+QString TFrmWrapUtility::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+QString TFrmWrapUtility::caretText() const
+{
+    return m_caretPanel->text();
+}
+
+void TFrmWrapUtility::tbWrapClick()
+{
+    SynMemoWrap->clear();
+    if (SynMemoOriginal->text().trimmed().isEmpty())
+        ShowError(QStringLiteral("Input text is empty"));
+    const WrapResult result = WrapCode(SynMemoOriginal->text(), WrapProgram(), GetTempDir());
+    switch (result.outcome) {
+    case WrapResult::Outcome::Wrapped: SynMemoWrap->setText(result.text); break;
+    case WrapResult::Outcome::WrapperError: ShowErrorMsg(result.text); break;
+    case WrapResult::Outcome::CannotStart: ShowErrorMsg(QStringLiteral("Cannot start wrap: ") + result.text); break;
+    case WrapResult::Outcome::NoResult: break;
+    }
+}
+
+void TFrmWrapUtility::tbExecuteForInputTextClick()
+{
+    executeText(*SynMemoOriginal, QStringLiteral("Input text"));
+}
+
+void TFrmWrapUtility::tbExecuteForWrapTextClick()
+{
+    executeText(*SynMemoWrap, QStringLiteral("Wrapped text"));
+}
+
+void TFrmWrapUtility::executeText(SyntaxEditor &editor, const QString &what)
+{
+    CheckMainSessionConn_Abort();
+    if (editor.text().trimmed().isEmpty())
+        ShowError(what + QStringLiteral(" is empty"));
+    SetStatusBarStatus(what + QStringLiteral(" is executing..."));
+    try {
+        OraScriptMDIChild.setSession(&DM->OraSessionMain);
+        OraScriptMDIChild.setSql(editor.text());
+        OraScriptMDIChild.execute();
+    } catch (const OracleError &error) {
+        SetStatusBarStatus(what + QStringLiteral(" was executed with errors."));
+        ShowErrorMsg(error.message());
+        return;
+    }
+    SetStatusBarStatus(what + QStringLiteral(" was executed."));
+}
+
+void TFrmWrapUtility::followCaret(SyntaxEditor &editor)
+{
+    m_caretPanel->setText(GetUsefulTextInfo(editor));
+    editorEvents().UpdateSyncEditingCount(editor);
+}
+
+void TFrmWrapUtility::resizeEvent(QResizeEvent *event)
+{
+    TFrmMDIChildWithScript::resizeEvent(event);
+    keepSidesEqual();
+}
+
+void TFrmWrapUtility::keepSidesEqual()
+{
+    const int width = m_splitter->width() - m_splitter->handleWidth();
+    m_splitter->setSizes({width - width / 2, width / 2});
+}
+
+bool TFrmWrapUtility::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SynMemoOriginal->viewport()
+        && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+        return browserDragOnInput(*event);
+    return TFrmMDIChildWithScript::eventFilter(watched, event);
+}
+
+bool TFrmWrapUtility::browserDragOnInput(QEvent &event)
+{
+    auto &drop = static_cast<QDropEvent &>(event);
+    ObjectBrowserPanelServices &browser = ObjectBrowserPanel::get();
+    if (!browser.isObjectDrag(*drop.mimeData()))
+        return false; // text from an editor: the editor's own handling
+    const QList<ResolvedObject> objects = browser.draggedObjects(*drop.mimeData());
+    if (objects.isEmpty() || !wrappableKind(objects.first().type)) {
+        drop.ignore();
+        return true;
+    }
+    drop.acceptProposedAction();
+    if (event.type() == QEvent::Drop) {
+        // The editor ends its drag state; the text is the object's, not the drag's.
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(SynMemoOriginal->viewport(), &leave);
+        SynMemoOriginal->setText(ObjectMenuOps::get().GetDDLForObj(objects.first()));
+        SynMemoOriginal->setFocus();
+    }
+    return true;
+}
