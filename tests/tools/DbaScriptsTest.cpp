@@ -303,6 +303,7 @@ TEST_F(DbaScriptsProgramTest, ConfigEditsOrdersAndSavesTheScriptsAndTheMenuFollo
         EXPECT_FALSE(dialog.tbPost->isEnabled());
         EXPECT_TRUE(dialog.DBSyntaxMemo1->text().contains(QStringLiteral("v$session")));
         dialog.tbDown->trigger();
+        EXPECT_EQ(dialog.DBGridScripts->currentIndex().row(), 1);
         dialog.bSave->click();
     });
     QStringList reordered = kTemplateNames;

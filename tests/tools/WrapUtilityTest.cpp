@@ -141,6 +141,8 @@ TEST_F(WrapUtilityTest, WrapRunsTheProgramOnFilesOfItsOwnAndShowsWhatItGave)
         EXPECT_EQ(window->SynMemoWrap->text(), c.wrapped);
         EXPECT_EQ(messages.value(0), c.message);
         EXPECT_EQ(leftTempFiles(), QStringList());
+        EXPECT_TRUE(window->CanExecute());
+        EXPECT_FALSE(window->CanBreak());
     }
     qputenv("PATH", path);
 

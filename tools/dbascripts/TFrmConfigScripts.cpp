@@ -149,11 +149,20 @@ void TFrmConfigScripts::tbDelClick()
 void TFrmConfigScripts::tbUpClick()
 {
     MoveScript(m_scripts, -1);
+    showCurrentRow();
 }
 
 void TFrmConfigScripts::tbDownClick()
 {
     MoveScript(m_scripts, +1);
+    showCurrentRow();
+}
+
+void TFrmConfigScripts::showCurrentRow()
+{
+    // The table was sorted again: the grid lost its current cell.
+    const int column = m_scripts.fieldByName(QStringLiteral("Name")).index();
+    DBGridScripts->setCurrentIndex(DBGridScripts->model()->index(m_scripts.recNo() - 1, column));
 }
 
 void TFrmConfigScripts::bSaveClick()

@@ -47,6 +47,7 @@ private:
     QWidget *createScriptsGroup();
     void followState();
     void showCurrentScript();
+    void showCurrentRow();
     void takeEditedScript();
 
     MemTable &m_scripts;

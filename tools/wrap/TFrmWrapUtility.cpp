@@ -2,6 +2,7 @@
 
 #include "core/editor/EditorHelpers.h"
 #include "core/files/TempDir.h"
+#include "core/images/ProgramImages.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/EditorPreferences.h"
 #include "core/services/LexerServices.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -45,12 +47,23 @@ bool wrappableKind(TObjectTypeWj kind)
     }
 }
 
-QAction *addTool(QToolBar &toolbar, const QString &name, const QString &caption, const QString &hint = QString())
+// A button that shows its picture when it has one (the toolbars are half a window wide), else its caption.
+QAction *addTool(QToolBar &toolbar, const QString &name, const QString &caption, const QIcon &icon = QIcon())
 {
-    QAction *action = toolbar.addAction(caption);
+    QAction *action = toolbar.addAction(icon, caption);
     action->setObjectName(name);
-    action->setToolTip(hint.isEmpty() ? caption : hint);
+    action->setToolTip(caption);
     return action;
+}
+
+QIcon copyIcon()
+{
+    return ProgramImages::themeImage(QStringLiteral("edit-copy"));
+}
+
+QIcon executeIcon()
+{
+    return ProgramImages::themeImage(QStringLiteral("media-playback-start"));
 }
 
 void copyToClipboard(const QsciScintilla &editor)
@@ -84,18 +97,21 @@ TFrmWrapUtility::TFrmWrapUtility()
         SynMemoOriginal->clear();
         SynMemoWrap->clear();
     });
-    connect(addTool(*input, QStringLiteral("tbPaste"), QStringLiteral("Paste from clipboard")), &QAction::triggered,
+    connect(addTool(*input, QStringLiteral("tbPaste"), QStringLiteral("Paste from clipboard"),
+                    ProgramImages::themeImage(QStringLiteral("edit-paste"))), &QAction::triggered,
             SynMemoOriginal, &QsciScintilla::paste);
-    connect(addTool(*input, QStringLiteral("tbCopyOriginal"), QStringLiteral("Copy to clipboard")), &QAction::triggered,
+    connect(addTool(*input, QStringLiteral("tbCopyOriginal"), QStringLiteral("Copy to clipboard"), copyIcon()), &QAction::triggered,
             this, [this] { copyToClipboard(*SynMemoOriginal); });
-    tbExecuteForInputText = addTool(*input, QStringLiteral("tbExecuteForInputText"), QStringLiteral("Execute"));
+    tbExecuteForInputText =
+        addTool(*input, QStringLiteral("tbExecuteForInputText"), QStringLiteral("Execute"), executeIcon());
     connect(tbExecuteForInputText, &QAction::triggered, this, &TFrmWrapUtility::tbExecuteForInputTextClick);
-    tbWrap = addTool(*input, QStringLiteral("tbWrap"), QStringLiteral("Wrap code"));
+    tbWrap = addTool(*input, QStringLiteral("tbWrap"), QStringLiteral("Wrap code"),
+                     ProgramImages::standardImage(QStyle::SP_ArrowRight));
     connect(tbWrap, &QAction::triggered, this, &TFrmWrapUtility::tbWrapClick);
-    connect(addTool(*wrapped, QStringLiteral("tbCopyWrap"), QStringLiteral("Copy to clipboard")), &QAction::triggered,
+    connect(addTool(*wrapped, QStringLiteral("tbCopyWrap"), QStringLiteral("Copy to clipboard"), copyIcon()), &QAction::triggered,
             this, [this] { copyToClipboard(*SynMemoWrap); });
     tbExecuteForWrapText =
-        addTool(*wrapped, QStringLiteral("tbExecuteForWrapText"), QStringLiteral("Execute"), QStringLiteral("Execute"));
+        addTool(*wrapped, QStringLiteral("tbExecuteForWrapText"), QStringLiteral("Execute"), executeIcon());
     connect(tbExecuteForWrapText, &QAction::triggered, this, &TFrmWrapUtility::tbExecuteForWrapTextClick);
 
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -132,14 +148,17 @@ QWidget *TFrmWrapUtility::createSide(SyntaxEditor &editor, const QString &header
     title->setObjectName(QStringLiteral("Label") + suffix);
     toolbar = new QToolBar(panel);
     toolbar->setObjectName(QStringLiteral("ToolBar") + suffix);
-    connect(addTool(*toolbar, QStringLiteral("tbClear") + suffix, QStringLiteral("Clear")), &QAction::triggered,
+    connect(addTool(*toolbar, QStringLiteral("tbClear") + suffix, QStringLiteral("Clear"),
+                    QIcon(QStringLiteral(":/icons/commands/clear.svg"))), &QAction::triggered,
             &editor, &QsciScintilla::clear);
-    connect(addTool(*toolbar, QStringLiteral("tbOpen") + suffix, QStringLiteral("Open file")), &QAction::triggered,
+    connect(addTool(*toolbar, QStringLiteral("tbOpen") + suffix, QStringLiteral("Open file"),
+                    QIcon(QStringLiteral(":/icons/commands/open.svg"))), &QAction::triggered,
             this, [this, &editor] {
                 if (const std::optional<QString> text = ReadChosenTextFile(this))
                     editor.setText(*text);
             });
-    connect(addTool(*toolbar, QStringLiteral("tbSave") + suffix, QStringLiteral("Save file")), &QAction::triggered,
+    connect(addTool(*toolbar, QStringLiteral("tbSave") + suffix, QStringLiteral("Save file"),
+                    QIcon(QStringLiteral(":/icons/commands/save.svg"))), &QAction::triggered,
             this, [this, &editor] { WriteChosenTextFile(editor.text(), this); });
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,14 +188,17 @@ void TFrmWrapUtility::ExecuteSQL()
     if (!focused)
         ShowError(QStringLiteral("Please set focus to script for execute"));
     TFrmMDIChildWithScript::ExecuteSQL();
-    const auto ready = qScopeGuard([this] {
-        SetCanBreak(false);
-        SetCanExecute(true);
-    });
+    const auto ended = qScopeGuard([this] { endRun(); });
     if (focused == SynMemoWrap)
         tbExecuteForWrapTextClick();
     else
         tbExecuteForInputTextClick();
+}
+
+void TFrmWrapUtility::endRun()
+{
+    SetCanBreak(false);
+    SetCanExecute(true);
 }
 
 void TFrmWrapUtility::BreakSQL()
@@ -215,6 +237,10 @@ void TFrmWrapUtility::tbWrapClick()
     SynMemoWrap->clear();
     if (SynMemoOriginal->text().trimmed().isEmpty())
         ShowError(QStringLiteral("Input text is empty"));
+    // The program runs while events are handled: marked as running, the window cannot be closed meanwhile.
+    SetCanExecute(false);
+    SetCanBreak(true);
+    const auto ended = qScopeGuard([this] { endRun(); });
     const WrapResult result = WrapCode(SynMemoOriginal->text(), WrapProgram(), GetTempDir());
     switch (result.outcome) {
     case WrapResult::Outcome::Wrapped: SynMemoWrap->setText(result.text); break;

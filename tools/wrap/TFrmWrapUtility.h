@@ -52,6 +52,8 @@ private:
     // One side's panel: its header, its tool bar with the editor's own commands, and the editor.
     QWidget *createSide(SyntaxEditor &editor, const QString &header, const QString &suffix, QToolBar *&toolbar);
     void executeText(SyntaxEditor &editor, const QString &what);
+    // Break off and Execute on again, however a run ended.
+    void endRun();
     void followCaret(SyntaxEditor &editor);
     // A drag from the object browser onto the input: only program units, whose DDL replaces the text.
     bool browserDragOnInput(QEvent &event);
