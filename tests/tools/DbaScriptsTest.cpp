@@ -2,6 +2,7 @@
 #include "core/messages/Messages.h"
 #include "core/preferences/SettingsTableRows.h"
 #include "core/preferences/TDM_Pref.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/services/SqlWindowServices.h"
 #include "platform/data/MemTable.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -232,6 +233,18 @@ TEST_F(DbaTemplateOnDemoTest, EveryTemplateScriptRunsAndInvalidObjectsListsTheDe
     }
 }
 
+// Records the search commands the script editor's keys ask for.
+class SearchRecorder : public NullCodeAssistServices
+{
+public:
+    void ReCreateSearchWindow(QWidget *, QsciScintilla *editor) override { calls << QStringLiteral("search") + name(editor); }
+    void FindNextF3(QWidget *, QsciScintilla *editor) override { calls << QStringLiteral("next") + name(editor); }
+    QStringList calls;
+
+private:
+    static QString name(const QsciScintilla *editor) { return u' ' + editor->objectName(); }
+};
+
 // The program as the composition root builds it, logged on to Demo, with the DBA tools registered.
 class DbaScriptsProgramTest : public ::testing::Test
 {
@@ -298,14 +311,25 @@ TEST_F(DbaScriptsProgramTest, ConfigEditsOrdersAndSavesTheScriptsAndTheMenuFollo
     EXPECT_EQ(scriptItemCaptions(dbaMenu()), kTemplateNames);
     EXPECT_EQ(dbaMenu().actions().at(kTemplateNames.size())->objectName(), QStringLiteral("DBAConfigAction"));
 
-    // Down on the first script, then Save: the menu is reordered.
+    // Down on the first script, then Save: the menu is reordered. The editor's search keys reach the
+    // search window.
+    auto recorder = std::make_unique<SearchRecorder>();
+    const SearchRecorder &searches = *recorder;
+    CodeAssist::install(std::move(recorder));
     config([](TFrmConfigScripts &dialog) {
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_F, Qt::ControlModifier}, {Qt::Key_R, Qt::ControlModifier},
+                                             {Qt::Key_F3, Qt::NoModifier}})
+            QTest::keyClick(dialog.DBSyntaxMemo1, key, modifiers);
         EXPECT_FALSE(dialog.tbPost->isEnabled());
         EXPECT_TRUE(dialog.DBSyntaxMemo1->text().contains(QStringLiteral("v$session")));
         dialog.tbDown->trigger();
         EXPECT_EQ(dialog.DBGridScripts->currentIndex().row(), 1);
         dialog.bSave->click();
     });
+    const QStringList searchCalls = searches.calls;
+    CodeAssist::install(nullptr);
+    EXPECT_EQ(searchCalls, (QStringList{QStringLiteral("search DBSyntaxMemo1"), QStringLiteral("search DBSyntaxMemo1"),
+                                           QStringLiteral("next DBSyntaxMemo1")}));
     QStringList reordered = kTemplateNames;
     reordered.swapItemsAt(0, 1);
     EXPECT_EQ(scriptItemCaptions(dbaMenu()), reordered);
