@@ -91,28 +91,8 @@ TFrmWrapUtility::TFrmWrapUtility()
     PanelWrap = createSide(*SynMemoWrap, QStringLiteral("  Wrapped Text"), QStringLiteral("Wrap"), wrapped);
     PanelWrap->setObjectName(QStringLiteral("PanelWrap"));
 
-    tbClearAll = addTool(*input, QStringLiteral("tbClearAll"), QStringLiteral("Clear all"));
-    input->insertAction(input->actions().constFirst(), tbClearAll);
-    connect(tbClearAll, &QAction::triggered, this, [this] {
-        SynMemoOriginal->clear();
-        SynMemoWrap->clear();
-    });
-    connect(addTool(*input, QStringLiteral("tbPaste"), QStringLiteral("Paste from clipboard"),
-                    ProgramImages::themeImage(QStringLiteral("edit-paste"))), &QAction::triggered,
-            SynMemoOriginal, &QsciScintilla::paste);
-    connect(addTool(*input, QStringLiteral("tbCopyOriginal"), QStringLiteral("Copy to clipboard"), copyIcon()), &QAction::triggered,
-            this, [this] { copyToClipboard(*SynMemoOriginal); });
-    tbExecuteForInputText =
-        addTool(*input, QStringLiteral("tbExecuteForInputText"), QStringLiteral("Execute"), executeIcon());
-    connect(tbExecuteForInputText, &QAction::triggered, this, &TFrmWrapUtility::tbExecuteForInputTextClick);
-    tbWrap = addTool(*input, QStringLiteral("tbWrap"), QStringLiteral("Wrap code"),
-                     ProgramImages::standardImage(QStyle::SP_ArrowRight));
-    connect(tbWrap, &QAction::triggered, this, &TFrmWrapUtility::tbWrapClick);
-    connect(addTool(*wrapped, QStringLiteral("tbCopyWrap"), QStringLiteral("Copy to clipboard"), copyIcon()), &QAction::triggered,
-            this, [this] { copyToClipboard(*SynMemoWrap); });
-    tbExecuteForWrapText =
-        addTool(*wrapped, QStringLiteral("tbExecuteForWrapText"), QStringLiteral("Execute"), executeIcon());
-    connect(tbExecuteForWrapText, &QAction::triggered, this, &TFrmWrapUtility::tbExecuteForWrapTextClick);
+    addInputTools(*input);
+    addWrappedTools(*wrapped);
 
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
     m_splitter->setChildrenCollapsible(false);
@@ -167,6 +147,36 @@ QWidget *TFrmWrapUtility::createSide(SyntaxEditor &editor, const QString &header
     layout->addWidget(toolbar);
     layout->addWidget(&editor, 1);
     return panel;
+}
+
+void TFrmWrapUtility::addInputTools(QToolBar &toolbar)
+{
+    tbClearAll = addTool(toolbar, QStringLiteral("tbClearAll"), QStringLiteral("Clear all"));
+    toolbar.insertAction(toolbar.actions().constFirst(), tbClearAll);
+    connect(tbClearAll, &QAction::triggered, this, [this] {
+        SynMemoOriginal->clear();
+        SynMemoWrap->clear();
+    });
+    QAction *paste = addTool(toolbar, QStringLiteral("tbPaste"), QStringLiteral("Paste from clipboard"),
+                             ProgramImages::themeImage(QStringLiteral("edit-paste")));
+    connect(paste, &QAction::triggered, SynMemoOriginal, &QsciScintilla::paste);
+    QAction *copy = addTool(toolbar, QStringLiteral("tbCopyOriginal"), QStringLiteral("Copy to clipboard"), copyIcon());
+    connect(copy, &QAction::triggered, this, [this] { copyToClipboard(*SynMemoOriginal); });
+    tbExecuteForInputText =
+        addTool(toolbar, QStringLiteral("tbExecuteForInputText"), QStringLiteral("Execute"), executeIcon());
+    connect(tbExecuteForInputText, &QAction::triggered, this, &TFrmWrapUtility::tbExecuteForInputTextClick);
+    tbWrap = addTool(toolbar, QStringLiteral("tbWrap"), QStringLiteral("Wrap code"),
+                     ProgramImages::standardImage(QStyle::SP_ArrowRight));
+    connect(tbWrap, &QAction::triggered, this, &TFrmWrapUtility::tbWrapClick);
+}
+
+void TFrmWrapUtility::addWrappedTools(QToolBar &toolbar)
+{
+    QAction *copy = addTool(toolbar, QStringLiteral("tbCopyWrap"), QStringLiteral("Copy to clipboard"), copyIcon());
+    connect(copy, &QAction::triggered, this, [this] { copyToClipboard(*SynMemoWrap); });
+    tbExecuteForWrapText =
+        addTool(toolbar, QStringLiteral("tbExecuteForWrapText"), QStringLiteral("Execute"), executeIcon());
+    connect(tbExecuteForWrapText, &QAction::triggered, this, &TFrmWrapUtility::tbExecuteForWrapTextClick);
 }
 
 SyntaxEditor *TFrmWrapUtility::activeEditor() const
@@ -267,7 +277,6 @@ void TFrmWrapUtility::executeText(SyntaxEditor &editor, const QString &what)
         ShowError(what + QStringLiteral(" is empty"));
     SetStatusBarStatus(what + QStringLiteral(" is executing..."));
     try {
-        OraScriptMDIChild.setSession(&DM->OraSessionMain);
         OraScriptMDIChild.setSql(editor.text());
         OraScriptMDIChild.execute();
     } catch (const OracleError &error) {

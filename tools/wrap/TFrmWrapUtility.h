@@ -51,6 +51,9 @@ protected:
 private:
     // One side's panel: its header, its tool bar with the editor's own commands, and the editor.
     QWidget *createSide(SyntaxEditor &editor, const QString &header, const QString &suffix, QToolBar *&toolbar);
+    // The input side's further commands (clear all, clipboard, execute, wrap); the wrapped side's.
+    void addInputTools(QToolBar &toolbar);
+    void addWrappedTools(QToolBar &toolbar);
     void executeText(SyntaxEditor &editor, const QString &what);
     // Break off and Execute on again, however a run ended.
     void endRun();
