@@ -248,10 +248,12 @@ void TFrmWrapUtility::tbWrapClick()
     if (SynMemoOriginal->text().trimmed().isEmpty())
         ShowError(QStringLiteral("Input text is empty"));
     // The program runs while events are handled: marked as running, the window cannot be closed meanwhile.
-    SetCanExecute(false);
-    SetCanBreak(true);
-    const auto ended = qScopeGuard([this] { endRun(); });
-    const WrapResult result = WrapCode(SynMemoOriginal->text(), WrapProgram(), GetTempDir());
+    const WrapResult result = [this] {
+        SetCanExecute(false);
+        SetCanBreak(true);
+        const auto ended = qScopeGuard([this] { endRun(); });
+        return WrapCode(SynMemoOriginal->text(), WrapProgram(), GetTempDir());
+    }();
     switch (result.outcome) {
     case WrapResult::Outcome::Wrapped: SynMemoWrap->setText(result.text); break;
     case WrapResult::Outcome::WrapperError: ShowErrorMsg(result.text); break;
