@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/packages/BuiltinRoutines.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
+#include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
 
 #include <QFileInfo>
@@ -23,5 +24,6 @@ std::shared_ptr<EmulatorDatabase> EmulatorDatabase::withUpperLayers(std::shared_
     database->m_statements = &preparedStatementRunner();
     database->m_plsql = &plsql::interpreterEngine();
     registerBuiltinRoutines(*database);
+    registerCatalogStoredFunctions(*database);
     return database;
 }

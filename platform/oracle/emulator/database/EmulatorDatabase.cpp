@@ -322,16 +322,7 @@ bool EmulatorDatabase::handlerServes(const QString &schema, const QStringList &p
     const bool qualified = parts.size() > 2;
     const auto unit = resolveObject(schema, qualified ? parts.at(0) : QString(), qualified ? parts.at(1) : parts.at(0),
                                     {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")});
-    if (!unit)
-        return true;
-    const auto handled = m_handledUnits.constFind(unit->owner + u'.' + unit->name);
-    if (handled == m_handledUnits.cend())
-        return unit->owner == u"SYS";
-    const QVariant source = selectSqliteValue(m_db,
-                                              QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source WHERE OWNER = ? "
-                                                             "AND NAME = ? ORDER BY TYPE, LINE)"),
-                                              {unit->owner, unit->name});
-    return source.toString() == *handled;
+    return !unit || unit->owner == u"SYS";
 }
 
 const EmulatedRoutine *EmulatorDatabase::routine(const QString &mangledName) const

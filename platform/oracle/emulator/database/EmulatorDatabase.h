@@ -184,12 +184,8 @@ public:
     // The sessions waiting for another's transaction to end: the holder by waiting session.
     QHash<int, int> lockWaits();
 
-    // A stored unit whose routines handlers serve, with the source it was made with (its types'
-    // texts in type order): replaced by other code, it runs as written.
-    void setHandledUnit(const QString &owner, const QString &name, const QString &source) { m_handledUnits.insert(owner + u'.' + name, source); }
     // Whether the handler of routine `parts` serves a call from `schema`: no stored unit of that name is
-    // seen there but a supplied one, or it is a handled unit as it was made. A unit of the caller's
-    // own schema comes first, as names resolve in Oracle.
+    // seen there but a supplied one. A unit of the caller's own schema comes first, as names resolve in Oracle.
     bool handlerServes(const QString &schema, const QStringList &parts) const;
 
     // How often a stored unit was stored, dropped, invalidated or compiled again: a compiled copy
@@ -278,7 +274,6 @@ private:
     DatabaseClock m_clock;
     quint64 m_transactionEnds = 0;
     QWaitCondition m_transactionEnded;
-    QHash<QString, QString> m_handledUnits;
     QSet<QString> m_publicViews;
     ScriptedResponses m_responses;
     StatementJournal m_journal;

@@ -1,9 +1,7 @@
 #include "platform/oracle/emulator/demo/DemoDatabase.h"
 
-#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
-#include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
 
@@ -12,7 +10,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <cmath>
 #include <random>
 
 namespace {
@@ -206,6 +203,22 @@ const char *const kRoutines[] = {
     "  COMMIT;\n",
 };
 
+// A unit to step through: a loop filling a table of names and a record of a row, compiled with debug
+// information. Files made before it get it as they open.
+const char *const kDeptStaff =
+    "CREATE OR REPLACE PROCEDURE dept_staff(p_department_id IN NUMBER) IS\n"
+    "  TYPE t_names IS TABLE OF employees.last_name%TYPE INDEX BY PLS_INTEGER;\n"
+    "  v_names t_names;\n"
+    "  v_manager employees%ROWTYPE;\n"
+    "BEGIN\n"
+    "  SELECT * INTO v_manager FROM employees\n"
+    "   WHERE employee_id = (SELECT manager_id FROM departments WHERE department_id = p_department_id);\n"
+    "  FOR r IN (SELECT last_name FROM employees WHERE department_id = p_department_id ORDER BY employee_id) LOOP\n"
+    "    v_names(v_names.COUNT + 1) := r.last_name;\n"
+    "  END LOOP;\n"
+    "  dbms_output.put_line(v_manager.last_name || ' leads ' || v_names.COUNT || ' staff');\n"
+    "END dept_staff;";
+
 struct Location
 {
     int id;
@@ -283,6 +296,19 @@ public:
         run(QString::fromUtf8(kPayrollBody));
         for (const char *routine : kRoutines)
             run(QString::fromUtf8(routine));
+        addDeptStaff();
+    }
+
+    void addDeptStaff()
+    {
+        run(QString::fromUtf8(kDeptStaff));
+        run(QStringLiteral("ALTER PROCEDURE dept_staff COMPILE DEBUG"));
+    }
+
+    bool hasDeptStaff() const
+    {
+        const QString owner = m_session.schema();
+        return m_session.database().resolveObject(owner, owner, QStringLiteral("DEPT_STAFF"), {QStringLiteral("PROCEDURE")}).has_value();
     }
 
 private:
@@ -406,89 +432,17 @@ private:
     EmulatorSession &m_session;
 };
 
-// A CREATE statement's text as the unit's source keeps it: from its type word on.
-QString storedForm(const char *create)
-{
-    return QString::fromUtf8(create).mid(int(qstrlen("CREATE OR REPLACE "))).remove(u'\r');
-}
-
-void registerRoutines(EmulatorDatabase &database)
-{
-    const QString owner = QString::fromLatin1(DemoDatabase::UserName);
-    database.setHandledUnit(owner, QStringLiteral("EMP_PKG"), storedForm(kPackageSpec) + storedForm(kPackageBody));
-    database.setHandledUnit(owner, QStringLiteral("PAYROLL_PKG"), storedForm(kPayrollSpec) + storedForm(kPayrollBody));
-    database.setHandledUnit(owner, QStringLiteral("GET_DEPARTMENT_NAME"), storedForm(kRoutines[0]));
-    database.setHandledUnit(owner, QStringLiteral("PRINT_DEPARTMENT"), storedForm(kRoutines[1]));
-    database.registerRoutine(QStringLiteral("EMP_PKG.GET_SALARY"),
-                             {{QStringLiteral("P_EMPLOYEE_ID")}, {false}, true, [](RoutineContext &c) {
-                                  const QVariant id = c.argument(0);
-                                  const QVariant exists = c.selectValue(QStringLiteral("SELECT COUNT(*) FROM employees WHERE employee_id = :id"),
-                                                                        {{QStringLiteral("id"), id}});
-                                  if (exists.toInt() == 0)
-                                      throw OracleError::fromCode(1403, QStringLiteral("no data found"));
-                                  return c.selectValue(QStringLiteral("SELECT salary FROM employees WHERE employee_id = :id"),
-                                                       {{QStringLiteral("id"), id}});
-                              }});
-    database.registerRoutine(QStringLiteral("EMP_PKG.RAISE_SALARY"),
-                             {{QStringLiteral("P_EMPLOYEE_ID"), QStringLiteral("P_PERCENT")}, {false, false}, false, [](RoutineContext &c) {
-                                  const qint64 rows = c.execute(QStringLiteral("UPDATE employees SET salary = ROUND(salary * (1 + :pct / 100), 2) "
-                                                                               "WHERE employee_id = :id"),
-                                                                {{QStringLiteral("pct"), c.argument(1)}, {QStringLiteral("id"), c.argument(0)}});
-                                  if (rows == 0)
-                                      throw OracleError::fromCode(20001, QStringLiteral("Employee %1 does not exist").arg(c.argument(0).toString()));
-                                  return QVariant();
-                              }});
-    database.registerRoutine(QStringLiteral("EMP_PKG.HIRE"),
-                             {{QStringLiteral("P_FIRST_NAME"), QStringLiteral("P_LAST_NAME"), QStringLiteral("P_EMAIL"),
-                               QStringLiteral("P_JOB_ID"), QStringLiteral("P_DEPARTMENT_ID"), QStringLiteral("P_EMPLOYEE_ID")},
-                              {false, false, false, false, false, true}, false, [](RoutineContext &c) {
-                                  const QVariant id = c.selectValue(QStringLiteral("SELECT employees_seq.NEXTVAL FROM dual"));
-                                  c.execute(QStringLiteral("INSERT INTO employees (employee_id, first_name, last_name, email, hire_date, job_id, "
-                                                           "department_id) VALUES (:id, :first_name, :last_name, UPPER(:email), TRUNC(SYSDATE), "
-                                                           ":job_id, :department_id)"),
-                                            {{QStringLiteral("id"), id}, {QStringLiteral("first_name"), c.argument(0)},
-                                             {QStringLiteral("last_name"), c.argument(1)}, {QStringLiteral("email"), c.argument(2)},
-                                             {QStringLiteral("job_id"), c.argument(3)}, {QStringLiteral("department_id"), c.argument(4)}});
-                                  c.setArgument(5, id);
-                                  return QVariant();
-                              }});
-    database.registerRoutine(QStringLiteral("PAYROLL_PKG.NET_SALARY"), {{QStringLiteral("P_EMPLOYEE_ID")}, {false}, true, [](RoutineContext &c) {
-                                                                             const QVariant salary = c.selectValue(
-                                                                                 QStringLiteral("SELECT salary FROM employees WHERE employee_id = :id"),
-                                                                                 {{QStringLiteral("id"), c.argument(0)}});
-                                                                             if (!salary.isValid())
-                                                                                 throw OracleError::fromCode(1403, QStringLiteral("no data found"));
-                                                                             return QVariant(std::round(salary.toDouble() * 80) / 100);
-                                                                         }});
-    database.registerRoutine(QStringLiteral("PAYROLL_PKG.SET_CURRENCY"), {{QStringLiteral("P_CURRENCY")}, {false}, false, [](RoutineContext &c) {
-                                                                               c.session().packageState().insert(
-                                                                                   QStringLiteral("PAYROLL_PKG.G_CURRENCY"),
-                                                                                   c.argument(0).toString().toUpper());
-                                                                               return QVariant();
-                                                                           }});
-    database.registerRoutine(QStringLiteral("GET_DEPARTMENT_NAME"), {{QStringLiteral("P_DEPARTMENT_ID")}, {false}, true, [](RoutineContext &c) {
-                                                                         return c.selectValue(QStringLiteral("SELECT department_name FROM "
-                                                                                                             "departments WHERE department_id = :id"),
-                                                                                              {{QStringLiteral("id"), c.argument(0)}});
-                                                                     }});
-    database.registerRoutine(QStringLiteral("PRINT_DEPARTMENT"), {{QStringLiteral("P_DEPARTMENT_ID")}, {false}, false, [](RoutineContext &c) {
-                                                                      const QVariantMap id = {{QStringLiteral("id"), c.argument(0)}};
-                                                                      c.putLine(c.selectValue(QStringLiteral("SELECT department_name FROM departments "
-                                                                                                             "WHERE department_id = :id"), id).toString());
-                                                                      c.putLine(c.selectValue(QStringLiteral("SELECT COUNT(*) FROM employees "
-                                                                                                             "WHERE department_id = :id"), id).toString()
-                                                                                + QStringLiteral(" employees"));
-                                                                      return QVariant();
-                                                                  }});
-}
-
 std::shared_ptr<EmulatorDatabase> prepare(std::shared_ptr<EmulatorDatabase> database, const QString &password)
 {
-    registerRoutines(*database);
     // The demo user administers the database (also in a file made before it held the role); SALES does not.
     const QString administrator = QString::fromLatin1(DemoDatabase::UserName);
     if (!database->isNew()) {
         database->grantRole(administrator, QStringLiteral("DBA"));
+        EmulatorSession builder(database, administrator, QStringLiteral("demo setup"));
+        const EmulatorDatabase::Lock lock(*database, &builder);
+        Builder units(builder);
+        if (!units.hasDeptStaff())
+            units.addDeptStaff();
         return database;
     }
     database->createUser(administrator, password);

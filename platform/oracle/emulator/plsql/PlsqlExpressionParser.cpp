@@ -326,7 +326,7 @@ ExpressionPtr Parser::nameExpression(bool asStatement)
         m_pos -= 2 * (int(parts.size()) - own - 1);
         return symbolExpression(*m_scope->find(named.first()), named.first(), start);
     }
-    // The Demo database serves some of its own routines by handlers.
+    // A supplied package's handler, unless a unit of the same name is seen first.
     const bool served = m_session.database().handlerServes(m_session.schema(), parts);
     if (m_resolver && !served) {
         if (const auto found = m_resolver->resolve(parts)) {

@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <sqlite3.h>
@@ -15,10 +16,18 @@ namespace {
 struct StoredFunction
 {
     EmulatorDatabase *database;
-    QString owner;
+    QString owner; // whose unit made the name; a unit of the calling schema's own comes first
     QString unit;
     QString member; // empty for a standalone function
 };
+
+// The owner of the unit a call from `session` reaches: SQLite knows a function by its name only.
+QString calledOwner(const EmulatorSession &session, const StoredFunction &function)
+{
+    const QString type = function.member.isEmpty() ? QStringLiteral("FUNCTION") : QStringLiteral("PACKAGE");
+    const auto unit = function.database->resolveObject(session.schema(), QString(), function.unit, {type});
+    return unit ? unit->owner : function.owner;
+}
 
 bool takesArguments(const plsql::Routine &routine, int count)
 {
@@ -48,7 +57,7 @@ void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv
         EmulatorSession *session = function->database->activeSession();
         if (!session)
             throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
-        const auto unit = plsql::sessionUnits(*session).unit(function->owner, function->unit, !function->member.isEmpty());
+        const auto unit = plsql::sessionUnits(*session).unit(calledOwner(*session, *function), function->unit, !function->member.isEmpty());
         if (!unit)
             throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
         const plsql::Routine *routine = overloadFor(*unit, *function, argc);
@@ -75,9 +84,8 @@ void deleteStoredFunction(void *function)
     delete static_cast<StoredFunction *>(function);
 }
 
-void registerFunction(EmulatorSession &session, const QStringList &parts, StoredFunction function)
+void registerFunction(EmulatorDatabase &database, const QStringList &parts, StoredFunction function)
 {
-    EmulatorDatabase &database = session.database();
     const QString mangled = mangledRoutineName(parts);
     if (database.routine(mangled)) // served by a handler
         return;
@@ -91,7 +99,7 @@ void registerStoredFunctions(EmulatorSession &session, const QString &owner, con
 {
     EmulatorDatabase *database = &session.database();
     if (type == u"FUNCTION") {
-        registerFunction(session, {name}, {database, owner, name, QString()});
+        registerFunction(*database, {name}, {database, owner, name, QString()});
         return;
     }
     if (type != u"PACKAGE")
@@ -105,9 +113,28 @@ void registerStoredFunctions(EmulatorSession &session, const QString &owner, con
             for (const plsql::Routine *routine : symbol.overloads)
                 isFunction = isFunction || routine->isFunction;
             if (symbol.kind == plsql::Symbol::Subprogram && isFunction)
-                registerFunction(session, {name, member}, {database, owner, name, member});
+                registerFunction(*database, {name, member}, {database, owner, name, member});
         }
     } catch (const OracleError &) {
         // A specification that does not compile offers nothing to SQL.
+    }
+}
+
+void registerCatalogStoredFunctions(EmulatorDatabase &database)
+{
+    // The dictionary's arguments name every function with its result at position 0.
+    SqliteStatement functions(database.handle(),
+                              QStringLiteral("SELECT DISTINCT A.OWNER, A.PACKAGE_NAME, A.OBJECT_NAME FROM emu_arguments A "
+                                             "JOIN emu_objects O ON O.OWNER = A.OWNER AND O.OBJECT_NAME = COALESCE(A.PACKAGE_NAME, A.OBJECT_NAME) "
+                                             "AND O.OBJECT_TYPE IN ('FUNCTION', 'PACKAGE') AND O.STATUS = 'VALID' "
+                                             "WHERE A.POSITION = 0 AND A.ARGUMENT_NAME IS NULL"));
+    while (functions.next()) {
+        const QString owner = functions.value(0).toString();
+        const QString package = functions.value(1).toString();
+        const QString name = functions.value(2).toString();
+        if (package.isEmpty())
+            registerFunction(database, {name}, {&database, owner, name, QString()});
+        else
+            registerFunction(database, {package, name}, {&database, owner, package, name});
     }
 }

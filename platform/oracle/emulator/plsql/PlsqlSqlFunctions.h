@@ -2,8 +2,12 @@
 
 #include <QString>
 
+class EmulatorDatabase;
 class EmulatorSession;
 
 // Makes a stored function (type FUNCTION) or a package's functions (type PACKAGE) callable in SQL:
 // a SQLite function of the name SQL's rewriter gives the call runs it in the calling session.
 void registerStoredFunctions(EmulatorSession &session, const QString &owner, const QString &name, const QString &type);
+// The same for every valid stored function the catalog holds, as a database opens: SQLite's functions
+// live only as long as its connection.
+void registerCatalogStoredFunctions(EmulatorDatabase &database);

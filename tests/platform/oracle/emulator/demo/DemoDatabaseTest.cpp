@@ -61,7 +61,7 @@ TEST_F(DemoDatabaseTest, HasTheSampleSchemaWithEveryKindOfObject)
         kinds.append(row.first().toString());
     EXPECT_EQ(kinds, (QStringList{QStringLiteral("CHAIN:VALID:1"), QStringLiteral("FUNCTION:VALID:1"), QStringLiteral("INDEX:VALID:2"),
                                   QStringLiteral("JOB:VALID:1"), QStringLiteral("PACKAGE BODY:VALID:2"), QStringLiteral("PACKAGE:VALID:2"),
-                                  QStringLiteral("PROCEDURE:INVALID:1"), QStringLiteral("PROCEDURE:VALID:1"), QStringLiteral("PROGRAM:VALID:1"),
+                                  QStringLiteral("PROCEDURE:INVALID:1"), QStringLiteral("PROCEDURE:VALID:2"), QStringLiteral("PROGRAM:VALID:1"),
                                   QStringLiteral("SCHEDULE:VALID:1"), QStringLiteral("SEQUENCE:VALID:1"), QStringLiteral("SYNONYM:VALID:1"), QStringLiteral("TABLE:VALID:7"),
                                   QStringLiteral("TRIGGER:VALID:1"), QStringLiteral("VIEW:INVALID:1"), QStringLiteral("VIEW:VALID:2")}));
     EXPECT_EQ(query(*connection, QStringLiteral("select count(*) from staff")).first().first(), double(DemoDatabase::EmployeeCount));
@@ -141,6 +141,25 @@ TEST_F(DemoDatabaseTest, ItsRoutinesWork)
               QStringLiteral("Administration"));
 }
 
+// The units run from their stored source: package state, a record and a table of names.
+TEST_F(DemoDatabaseTest, ItsUnitsRunFromTheirSource)
+{
+    const auto connection = logon(DemoDatabase::createInMemory(QStringLiteral("demo")));
+    exec(*connection, QStringLiteral("begin dbms_output.enable; dbms_output.put_line(payroll_pkg.g_currency); payroll_pkg.set_currency('eur');\n"
+                                     "dbms_output.put_line(payroll_pkg.g_currency); dept_staff(20); end;"));
+    const QString manager = query(*connection, QStringLiteral("select last_name from employees where employee_id = 2")).first().first().toString();
+    EXPECT_EQ(printedLines(*connection), QStringLiteral("USD|EUR|%1 leads 667 staff").arg(manager));
+    EXPECT_EQ(query(*connection, QStringLiteral("select status || debuginfo from all_probe_objects where object_name = 'DEPT_STAFF'")).first().first(),
+              QStringLiteral("VALIDT"));
+    try {
+        exec(*connection, QStringLiteral("begin emp_pkg.raise_salary(-1, 5); end;"));
+        ADD_FAILURE() << "a raise for nobody";
+    } catch (const OracleError &error) {
+        EXPECT_EQ(error.code(), 20001);
+        EXPECT_TRUE(error.message().contains(QLatin1StringView("ORA-06512: at \"DEMO.EMP_PKG\", line 13"))) << error.message().toStdString();
+    }
+}
+
 TEST_F(DemoDatabaseTest, TriggersFireOnItsTablesAndOnesAUserMakes)
 {
     const auto connection = logon(DemoDatabase::createInMemory(QStringLiteral("demo")));
@@ -189,6 +208,9 @@ TEST_F(DemoDatabaseTest, AUserUnitNamedLikeADemoRoutineRunsAsWritten)
         << "another schema's unit of the same name";
     EXPECT_EQ(printed(*connection, QStringLiteral("dbms_output.put_line(sign(emp_pkg.get_salary(1)))")), QStringLiteral("1"))
         << "Demo's own package is untouched";
+    // SQL knows a function by its name alone: each schema's call reaches its own unit.
+    EXPECT_EQ(query(*scott, QStringLiteral("select emp_pkg.get_salary(7) from dual")).first().first(), -7.0);
+    EXPECT_GT(query(*connection, QStringLiteral("select emp_pkg.get_salary(7) from dual")).first().first().toDouble(), 0.0);
 }
 
 TEST_F(DemoDatabaseTest, IsTheSameOnEveryBuild)
@@ -233,12 +255,17 @@ TEST_F(DemoDatabaseTest, ChangesPersistInItsFile)
     {
         const auto connection = logon(DemoDatabase::open(path, QStringLiteral("secret")), QStringLiteral("secret"));
         exec(*connection, QStringLiteral("update jobs set job_title = 'Chief' where job_id = 'AD_PRES'"));
+        exec(*connection, QStringLiteral("drop procedure dept_staff"));
         connection->commit();
     }
     driver.removeDatabase(QStringLiteral("Demo"));
     const auto reopened = logon(DemoDatabase::open(path, QStringLiteral("ignored once made")), QStringLiteral("secret"));
     EXPECT_EQ(query(*reopened, QStringLiteral("select job_title from jobs where job_id = 'AD_PRES'")).first().first(), QStringLiteral("Chief"));
     EXPECT_EQ(query(*reopened, QStringLiteral("select emp_pkg.get_salary(1) from dual")).first().first().isNull(), false);
+    EXPECT_EQ(query(*reopened, QStringLiteral("select get_department_name(10) from dual")).first().first(), QStringLiteral("Administration"));
+    EXPECT_EQ(query(*reopened, QStringLiteral("select debuginfo from user_probe_objects where object_name = 'DEPT_STAFF'")).first().first(),
+              QStringLiteral("T"))
+        << "a file without it gets it as it opens";
 }
 
 TEST_F(DemoDatabaseTest, ADamagedFileIsRefusedAndLeftAlone)
