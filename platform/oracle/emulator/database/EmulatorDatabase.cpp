@@ -347,6 +347,27 @@ EmulatorDatabase::Lock::~Lock()
     m_database.m_mutex.unlock();
 }
 
+EmulatorDatabase::Release::Release(EmulatorDatabase &database, EmulatorSession &session)
+    : m_database(database)
+    , m_session(session)
+    , m_active(database.m_activeSession)
+    , m_depth(std::exchange(database.m_lockDepth, 0))
+{
+    m_database.m_activeSession = nullptr;
+    for (int i = 0; i < m_depth; ++i)
+        m_database.m_mutex.unlock();
+}
+
+EmulatorDatabase::Release::~Release()
+{
+    for (int i = 0; i < m_depth; ++i)
+        m_database.m_mutex.lock();
+    m_database.m_lockDepth = m_depth;
+    m_database.m_activeSession = m_active;
+    if (m_depth > 0)
+        m_database.makeResident(m_session.id());
+}
+
 bool EmulatorDatabase::breakRequested() const
 {
     return m_activeSession && m_activeSession->breakRequested();
@@ -612,12 +633,17 @@ void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::fu
         execSqlite(m_db, QStringLiteral("SAVEPOINT ") + savepoint);
         const quint64 endsBefore = transactionEnds();
         const qsizetype savepointsBefore = m_savepoints.size();
+        // Noted as the transaction's, so that it stays when the transaction is parked while the
+        // statement waits without the lock (a program stopped in the debugger).
+        noteSavepoint(savepoint);
         // Ended by the statement's own COMMIT or ROLLBACK, the savepoint is gone with the transaction.
         const auto savepointStands = [&] { return transactionEnds() == endsBefore; };
         // A savepoint the statement set stands on it and would go with it.
         const auto releaseSavepoint = [&] {
-            if (savepointStands() && m_savepoints.size() == savepointsBefore)
+            if (savepointStands() && m_savepoints.size() == savepointsBefore + 1) {
                 execSqlite(m_db, QStringLiteral("RELEASE ") + savepoint);
+                m_savepoints.resize(savepointsBefore);
+            }
         };
         int holder = 0;
         try {

@@ -104,6 +104,11 @@ public:
     // `name` is "PROCEDURE", "FUNCTION" or "PACKAGE.ROUTINE"; functions can then be called in SQL too.
     void registerRoutine(const QString &name, const EmulatedRoutine &routine);
     const EmulatedRoutine *routine(const QString &mangledName) const;
+    // A supplied package's specification (its types, constants and variables; handlers serve its
+    // subprograms) or a supplied schema-level type, by name, owned by SYS: the interpreter compiles it
+    // as it compiles a stored package's, without a row in the catalog.
+    void registerSuppliedSpecification(const QString &name, const QString &text) { m_suppliedSpecifications.insert(name, text); }
+    QString suppliedSpecification(const QString &name) const { return m_suppliedSpecifications.value(name); }
 
     ScriptedResponses &responses() { return m_responses; }
     StatementJournal &journal() { return m_journal; }
@@ -126,6 +131,24 @@ public:
     private:
         EmulatorDatabase &m_database;
         EmulatorSession *m_previous;
+    };
+
+    // Lets go of the lock wholly while it lives, however deep the thread holds it, so that other
+    // sessions work while this one waits; takes it back as deep as it was, with `session`'s
+    // transaction on the connection again.
+    class Release
+    {
+    public:
+        Release(EmulatorDatabase &database, EmulatorSession &session);
+        ~Release();
+        Release(const Release &) = delete;
+        Release &operator=(const Release &) = delete;
+
+    private:
+        EmulatorDatabase &m_database;
+        EmulatorSession &m_session;
+        EmulatorSession *m_active;
+        int m_depth;
     };
 
     sqlite3 *handle() const { return m_db; }
@@ -259,6 +282,7 @@ private:
     QMutex m_prepareMutex; // guards m_preparing against a break from another thread
     const EmulatorSession *m_preparing = nullptr;
     QHash<QString, EmulatedRoutine> m_routines;
+    QHash<QString, QString> m_suppliedSpecifications;
     QHash<QString, quint64> m_unitChanges;
     std::unique_ptr<TransactionUndoLog> m_undoLog;
     std::unique_ptr<CatalogGuard> m_catalogGuard;

@@ -296,6 +296,10 @@ public:
         run(QString::fromUtf8(kPayrollBody));
         for (const char *routine : kRoutines)
             run(QString::fromUtf8(routine));
+        // The stand-alone routines step in the debugger from the start; the packages wait for their
+        // debug information to be added, as a program-unit window offers.
+        for (const char *unit : {"FUNCTION get_department_name", "PROCEDURE print_department"})
+            run(QStringLiteral("ALTER %1 COMPILE DEBUG").arg(QLatin1StringView(unit)));
         addDeptStaff();
     }
 

@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/database/SessionActivity.h"
 #include "platform/oracle/emulator/packages/AssertPackage.h"
+#include "platform/oracle/emulator/packages/DebugPackage.h"
 #include "platform/oracle/emulator/packages/DynamicSqlPackage.h"
 #include "platform/oracle/emulator/packages/HtpPackage.h"
 #include "platform/oracle/emulator/packages/JobPackage.h"
@@ -110,6 +111,7 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     registerLobPackage(database);
     registerAssertPackage(database);
     registerProfilerPackage(database);
+    registerDebugPackage(database);
     registerRawPackage(database);
     registerDynamicSqlPackage(database);
     registerMetadataPackage(database);

@@ -40,7 +40,20 @@ public:
     void runBlock(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, std::vector<BindValue> &binds) const override
     {
         const RecursiveSqlLevel level(session);
-        runPlsqlBlock(session, sql, tokens, binds);
+        SessionState &state = stateOf(session);
+        if (state.entries > 1) {
+            runPlsqlBlock(session, sql, tokens, binds);
+            return;
+        }
+        // An outermost block is a program the debugger may follow.
+        state.tracer.programStarted();
+        try {
+            runPlsqlBlock(session, sql, tokens, binds);
+        } catch (...) {
+            state.tracer.programEnded();
+            throw;
+        }
+        state.tracer.programEnded();
     }
     void fireTriggers(EmulatorSession &session, const std::vector<const TableTrigger *> &triggers, const QStringList &columns,
                       DmlEvent event, const QStringList &setColumns, const QVariantList *oldRow, QVariantList *newRow) const override
@@ -72,6 +85,11 @@ RecursiveSqlLevel::RecursiveSqlLevel(EmulatorSession &session)
 RecursiveSqlLevel::~RecursiveSqlLevel()
 {
     --m_entries;
+}
+
+int recursiveSqlLevel(EmulatorSession &session)
+{
+    return stateOf(session).entries;
 }
 
 SessionUnits &sessionUnits(EmulatorSession &session)

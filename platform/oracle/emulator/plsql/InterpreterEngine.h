@@ -19,6 +19,9 @@ SessionUnits &sessionUnits(EmulatorSession &session);
 SessionTriggers &sessionTriggers(EmulatorSession &session);
 SessionTracer &sessionTracer(EmulatorSession &session);
 
+// How many entries of the interpreter run in the session now, nested in one another.
+int recursiveSqlLevel(EmulatorSession &session);
+
 // One entry of the interpreter in `session` from SQL or a client: a block, a stored function in a
 // query, a trigger's body. An entry inside another is a level of recursive SQL, however they nest;
 // Oracle stops past 50 (ORA-00036), and the thread's stack left bounds them too (ORA-06500).

@@ -402,6 +402,8 @@ void Parser::variableDeclaration(StatementList &out)
     else if (constant)
         error(QStringLiteral("PLS-00322: declaration of a constant '%1' must contain an initialization assignment").arg(name));
     expectOp(";");
+    if (initial)
+        m_unit->statementLines.insert(line);
     auto declaration = std::make_unique<Declaration>(declareVariable(name, type, constant), std::move(initial));
     declaration->line = line;
     out.push_back(std::move(declaration));
@@ -897,6 +899,7 @@ StatementPtr Parser::statement()
     else
         result = nameStatement();
     result->line = line;
+    m_unit->statementLines.insert(line);
     return result;
 }
 

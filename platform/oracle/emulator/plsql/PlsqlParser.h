@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <memory>
+#include <set>
 #include <vector>
 
 class EmulatorSession;
@@ -27,6 +28,8 @@ struct ParsedUnit
     Routine *main = nullptr;
     // A package specification's names, for the units that use them.
     Scope *scope = nullptr;
+    // The lines its statements and initialised declarations start on: where a debugger may stop.
+    std::set<int> statementLines;
 };
 
 // Looks up the stored units a unit calls (procedures, functions, package members); nothing when

@@ -63,7 +63,7 @@ Flow Runtime::run(const StatementList &statements)
         m_frame->line = statement->line;
         m_session.checkBreak();
         // Read at each statement: a block may start or stop the profiler while it runs.
-        if (PlsqlTracer *tracer = m_session.plsqlTracer())
+        if (PlsqlTracer *tracer = m_session.plsqlTracer(); tracer && statement->traced())
             tracer->statementReached(*m_frame);
         const Flow flow = statement->execute(*this);
         if (flow != Flow::Normal)
@@ -216,6 +216,8 @@ QVariant Runtime::sqlAttribute(const QString &attribute) const
 
 void Runtime::beginHandling(std::exception_ptr error, const OracleError &oracleError)
 {
+    if (PlsqlTracer *tracer = m_session.plsqlTracer())
+        tracer->exceptionRaised(*m_frame);
     const QString here = QStringLiteral("ORA-06512: ") + m_frame->routine->location(m_frame->line) + u'\n';
     m_handled.push_back({std::move(error), sqlCodeOf(oracleError), messageOf(oracleError), backtraceOf(oracleError) + here});
 }

@@ -44,6 +44,7 @@ class Declaration : public Statement
 public:
     Declaration(std::unique_ptr<VariableRef> variable, ExpressionPtr initial) : m_variable(std::move(variable)), m_initial(std::move(initial)) {}
     Flow execute(Runtime &runtime) const override;
+    bool traced() const override { return m_initial != nullptr; }
 
 private:
     std::unique_ptr<VariableRef> m_variable;

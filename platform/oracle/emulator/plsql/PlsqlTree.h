@@ -35,6 +35,8 @@ class Statement
 public:
     virtual ~Statement() = default;
     virtual Flow execute(Runtime &runtime) const = 0;
+    // Whether a tracer sees it: a declaration without an initial value is no step of its own.
+    virtual bool traced() const { return true; }
 
     int line = 0; // in the unit's source, 1-based
 };

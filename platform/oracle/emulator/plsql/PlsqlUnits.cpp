@@ -15,6 +15,7 @@ namespace {
 
 const QStringList kRoutineTypes = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION")};
 const QStringList kPackageTypes = {QStringLiteral("PACKAGE")};
+const QString kSuppliedOwner = QStringLiteral("SYS");
 
 // Holds a key in a set while it lives.
 class HeldKey
@@ -89,7 +90,9 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
                                  {owner, name})
                    .toString();
     }
-    const QString source = sourceOf(owner, name, type);
+    QString source = sourceOf(owner, name, type);
+    if (source.isEmpty() && package && owner == kSuppliedOwner)
+        source = m_session.database().suppliedSpecification(name);
     if (source.isEmpty() || !revalidate(owner, name, type))
         return nullptr;
     // A body with errors leaves the specification's routines without one (ORA-04063 when called).
@@ -196,9 +199,18 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::standalone(const QStri
     return resolved;
 }
 
+std::optional<QualifiedName> StoredUnitResolver::package(const QString &schema, const QString &name) const
+{
+    if (auto object = callableUnit(schema, name, kPackageTypes))
+        return object;
+    if ((schema.isEmpty() || schema == kSuppliedOwner) && !m_session.database().suppliedSpecification(name).isEmpty())
+        return QualifiedName{kSuppliedOwner, name};
+    return std::nullopt;
+}
+
 std::optional<UnitResolver::Resolved> StoredUnitResolver::packageMember(const QString &schema, const QString &package, const QString &member)
 {
-    const auto object = callableUnit(schema, package, kPackageTypes);
+    const auto object = this->package(schema, package);
     if (!object)
         return std::nullopt;
     Resolved resolved;
@@ -220,16 +232,32 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::packageMember(const QS
     return resolved;
 }
 
+std::optional<UnitResolver::Resolved> StoredUnitResolver::suppliedType(const QString &schema, const QString &name)
+{
+    if (m_session.database().suppliedSpecification(name).isEmpty())
+        return std::nullopt;
+    auto type = packageMember(kSuppliedOwner, name, name);
+    if (!type || type->symbol.kind != Symbol::Type)
+        return std::nullopt;
+    type->used = schema.isEmpty() ? 1 : 2;
+    return type;
+}
+
 std::optional<UnitResolver::Resolved> StoredUnitResolver::resolve(const QStringList &parts)
 {
-    if (parts.size() == 1)
-        return standalone(QString(), parts.first());
+    if (parts.size() == 1) {
+        if (auto routine = standalone(QString(), parts.first()))
+            return routine;
+        return suppliedType(QString(), parts.first());
+    }
     if (auto member = packageMember(QString(), parts.at(0), parts.at(1)))
         return member;
     if (auto routine = standalone(parts.at(0), parts.at(1)))
         return routine;
     if (parts.size() >= 3)
         return packageMember(parts.at(0), parts.at(1), parts.at(2));
+    if (parts.at(0) == kSuppliedOwner)
+        return suppliedType(parts.at(0), parts.at(1));
     return std::nullopt;
 }
 

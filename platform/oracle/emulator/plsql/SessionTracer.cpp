@@ -12,8 +12,49 @@ SessionTracer::SessionTracer(EmulatorSession &session)
 
 SessionTracer::~SessionTracer()
 {
+    // A debugger that goes lets its target run on.
+    detach();
     if (m_session.plsqlTracer() == this)
         m_session.setPlsqlTracer(nullptr);
+}
+
+DebugTarget &SessionTracer::initializeDebugTarget()
+{
+    if (!m_debugTarget)
+        m_debugTarget = std::make_unique<DebugTarget>(m_session, DebugRendezvous::open(m_session.database().clock()));
+    return *m_debugTarget;
+}
+
+void SessionTracer::setDebugOn(bool on)
+{
+    if (m_debugTarget)
+        m_debugTarget->setDebugOn(on);
+    updateInstalled();
+}
+
+void SessionTracer::attach(std::shared_ptr<DebugRendezvous> target)
+{
+    detach();
+    m_attached = std::move(target);
+    m_attached->attach();
+}
+
+void SessionTracer::detach()
+{
+    if (m_attached)
+        std::exchange(m_attached, nullptr)->detach();
+}
+
+void SessionTracer::programStarted()
+{
+    if (m_debugTarget)
+        m_debugTarget->programStarted();
+}
+
+void SessionTracer::programEnded()
+{
+    if (m_debugTarget)
+        m_debugTarget->programEnded();
 }
 
 LineProfiler &SessionTracer::startProfiler()
@@ -41,15 +82,23 @@ void SessionTracer::setProfilerPaused(bool paused)
     updateInstalled();
 }
 
-void SessionTracer::statementReached(const Frame &frame)
+void SessionTracer::statementReached(Frame &frame)
 {
     if (m_profiler && !m_profilerPaused)
         m_profiler->statementReached(frame);
+    if (m_debugTarget)
+        m_debugTarget->statementReached(frame);
+}
+
+void SessionTracer::exceptionRaised(Frame &frame)
+{
+    if (m_debugTarget)
+        m_debugTarget->exceptionRaised(frame);
 }
 
 void SessionTracer::updateInstalled()
 {
-    const bool needed = m_profiler && !m_profilerPaused;
+    const bool needed = (m_profiler && !m_profilerPaused) || (m_debugTarget && m_debugTarget->debugOn());
     m_session.setPlsqlTracer(needed ? this : nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/oracle/emulator/plsql/DebugTarget.h"
 #include "platform/oracle/emulator/plsql/LineProfiler.h"
 #include "platform/oracle/emulator/plsql/PlsqlTracer.h"
 
@@ -10,7 +11,8 @@ class EmulatorSession;
 namespace plsql {
 
 // The session's one tracer, serving the profiler and the debugger. It stands on the session only
-// while one of them is on, so a session with neither runs untraced.
+// while one of them is on, so a session with neither runs untraced. It also keeps the session's
+// part as a debugger: the target it is attached to.
 class SessionTracer final : public PlsqlTracer
 {
 public:
@@ -27,7 +29,21 @@ public:
     // A paused profiler keeps what it measured and sees nothing until resumed.
     void setProfilerPaused(bool paused);
 
-    void statementReached(const Frame &frame) override;
+    // The session as a debug target: made by INITIALIZE; null before.
+    DebugTarget *debugTarget() const { return m_debugTarget.get(); }
+    DebugTarget &initializeDebugTarget();
+    // DEBUG_ON and DEBUG_OFF.
+    void setDebugOn(bool on);
+
+    // The session as a debugger: the target it is attached to; null when none.
+    DebugRendezvous *attachedTarget() const { return m_attached.get(); }
+    void attach(std::shared_ptr<DebugRendezvous> target);
+    void detach();
+
+    void programStarted();
+    void programEnded();
+    void statementReached(Frame &frame) override;
+    void exceptionRaised(Frame &frame) override;
 
 private:
     void updateInstalled();
@@ -35,6 +51,8 @@ private:
     EmulatorSession &m_session;
     std::unique_ptr<LineProfiler> m_profiler;
     bool m_profilerPaused = false;
+    std::unique_ptr<DebugTarget> m_debugTarget;
+    std::shared_ptr<DebugRendezvous> m_attached;
 };
 
 } // namespace plsql

@@ -113,8 +113,9 @@ TEST_F(ProfilerPackageTest, ProfilesTheLinesOfAProcedureAndTheFunctionItCalls)
     exec(QStringLiteral("begin print_department(50); end;"));
     EXPECT_EQ(call(QStringLiteral("stop_profiler")), 0);
 
-    EXPECT_EQ(lineCounts(QStringLiteral("PRINT_DEPARTMENT")), QStringList({"2:1", "4:1", "5:1", "6:1"}));
-    EXPECT_EQ(lineCounts(QStringLiteral("GET_DEPARTMENT_NAME")), QStringList({"2:1", "4:1", "5:1"}));
+    // A declaration without an initial value is no line of its own.
+    EXPECT_EQ(lineCounts(QStringLiteral("PRINT_DEPARTMENT")), QStringList({"4:1", "5:1", "6:1"}));
+    EXPECT_EQ(lineCounts(QStringLiteral("GET_DEPARTMENT_NAME")), QStringList({"4:1", "5:1"}));
     EXPECT_EQ(value(QStringLiteral("select unit_type from plsql_profiler_units where unit_name = 'GET_DEPARTMENT_NAME'")).toString(),
               u"FUNCTION");
     // A unit's time is its lines' time; each line's time lies between its runs' shortest and longest.
