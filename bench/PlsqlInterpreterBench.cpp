@@ -1,7 +1,8 @@
 // How fast PL/SQL runs on the emulator: a loop of 1,000,000 turns with arithmetic and an IF
 // (counter lines_per_s, statements run per second; target 2,000,000), the same loop under the
 // profiler against it untraced in the same run (profiled_ratio, the medians of three runs each;
-// target <= 2), and a cursor FOR loop over the Demo's 10,000 employees with one UPDATE each
+// target <= 2), the same loop debugged without a stop, a debugger attached on another thread and
+// letting it run (debug_ratio, target <= 1.3), and a cursor FOR loop over the Demo's 10,000 employees with one UPDATE each
 // (target under 0.5 s a run).
 
 #include "ProgramBenchmarkMain.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,12 +30,15 @@ struct DemoLogon
         connection = driver.connect(DemoDatabase::logonParams(QStringLiteral("demo")));
     }
 
-    void run(const QString &block)
+    void run(const QString &block) { run(*connection, block); }
+
+    // Runs a block with `binds` on `on`; gives the binds back with their out values.
+    static std::vector<BindValue> run(DriverConnection &on, const QString &block, std::vector<BindValue> binds = {})
     {
-        const auto cursor = connection->createCursor();
+        const auto cursor = on.createCursor();
         cursor->prepare(block);
-        std::vector<BindValue> binds;
         cursor->execute(binds);
+        return binds;
     }
 };
 
@@ -108,6 +113,48 @@ void ProfiledLoop(benchmark::State &state)
     state.counters["profiled_ratio"] = ratio;
 }
 BENCHMARK(ProfiledLoop)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void DebuggedLoop(benchmark::State &state)
+{
+    DemoLogon demo;
+    const auto debugger = demo.driver.connect(DemoDatabase::logonParams(QStringLiteral("demo")));
+    const QString loop = arithmeticLoop();
+    const QString attach = QStringLiteral("declare r sys.dbms_debug.runtime_info; s integer; begin sys.dbms_debug.attach_session(:id); "
+                                          "s := sys.dbms_debug.synchronize(r, 0); s := sys.dbms_debug.continue(r, 0, 0); end;");
+    BindValue target;
+    target.name = QStringLiteral("id");
+    const auto seconds = [&](bool debugged) {
+        // The debugger meets the program at its entry and lets it run to its end.
+        std::thread running;
+        if (debugged)
+            running = std::thread([&] { DemoLogon::run(*debugger, attach, {target}); });
+        QElapsedTimer timer;
+        timer.start();
+        demo.run(loop);
+        const double elapsed = double(timer.nsecsElapsed()) / 1e9;
+        if (debugged)
+            running.join();
+        return elapsed;
+    };
+    double ratio = 0;
+    for (auto _ : state) {
+        std::vector<double> plain;
+        for (int run = 0; run < 3; ++run)
+            plain.push_back(seconds(false));
+        BindValue id;
+        id.name = QStringLiteral("id");
+        id.direction = BindDirection::Out;
+        target.value = DemoLogon::run(*demo.connection, QStringLiteral("begin :id := sys.dbms_debug.initialize; sys.dbms_debug.debug_on; end;"), {id})
+                           .front()
+                           .value;
+        std::vector<double> traced;
+        for (int run = 0; run < 3; ++run)
+            traced.push_back(seconds(true));
+        ratio = median(traced) / median(plain);
+    }
+    state.counters["debug_ratio"] = ratio;
+}
+BENCHMARK(DebuggedLoop)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void CursorLoopWithUpdates(benchmark::State &state)
 {
