@@ -249,8 +249,6 @@ QStringList singleViews()
                        "WHERE PARAMETER <> 'NLS_CHARACTERSET'"),
         QStringLiteral("CREATE TEMP VIEW \"SYS.V$DIAG_INFO\" AS SELECT 'Diag Trace' AS NAME, '/tmp' AS VALUE "
                        "UNION ALL SELECT 'Default Trace File', '/tmp/demo_ora_' || ORA_SID() || '.trc'"),
-        QStringLiteral("CREATE TEMP VIEW \"SYS.V$LOCKED_OBJECT\" AS SELECT NULL AS SESSION_ID, NULL AS OBJECT_ID, "
-                       "NULL AS ORACLE_USERNAME, NULL AS LOCKED_MODE WHERE 0"),
     };
 }
 

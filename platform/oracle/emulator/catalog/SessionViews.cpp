@@ -25,7 +25,7 @@ const QList<std::pair<const char *, std::pair<const char *, const char *>>> &ses
         {"COMMAND", {"COALESCE(A.COMMAND, 0)", "0"}},
         {"OWNERID", {"2147483644", "2147483644"}},
         {"TADDR", {"NULL", "NULL"}},
-        {"LOCKWAIT", {"NULL", "NULL"}},
+        {"LOCKWAIT", {"CASE WHEN A.BLOCKING_SESSION IS NULL THEN NULL ELSE HEXTORAW(PRINTF('%016X', 12288 + S.SID)) END", "NULL"}},
         {"STATUS", {"COALESCE(A.STATUS, 'INACTIVE')", "'ACTIVE'"}},
         {"SERVER", {"'DEDICATED'", "'DEDICATED'"}},
         {"SCHEMA#", {"SU.USER_ID", "0"}},
@@ -70,14 +70,14 @@ const QList<std::pair<const char *, std::pair<const char *, const char *>>> &ses
         {"PDDL_STATUS", {"'ENABLED'", "'DISABLED'"}},
         {"PQ_STATUS", {"'ENABLED'", "'DISABLED'"}},
         {"CLIENT_IDENTIFIER", {"NULL", "NULL"}},
-        {"BLOCKING_SESSION_STATUS", {"'NO HOLDER'", "'NO HOLDER'"}},
-        {"BLOCKING_INSTANCE", {"NULL", "NULL"}},
-        {"BLOCKING_SESSION", {"NULL", "NULL"}},
+        {"BLOCKING_SESSION_STATUS", {"CASE WHEN A.BLOCKING_SESSION IS NULL THEN 'NO HOLDER' ELSE 'VALID' END", "'NO HOLDER'"}},
+        {"BLOCKING_INSTANCE", {"CASE WHEN A.BLOCKING_SESSION IS NULL THEN NULL ELSE 1 END", "NULL"}},
+        {"BLOCKING_SESSION", {"A.BLOCKING_SESSION", "NULL"}},
         {"SEQ#", {"1", "1"}},
         {"EVENT#", {"0", "0"}},
-        // Waits on locks, alerts and pipes come with separate sessions; a call now is on the network.
+        // A wait (row lock, sleep, alert, pipe) shows its event; a call else is on the network.
         {"EVENT",
-         {"CASE WHEN A.STATUS = 'ACTIVE' THEN 'SQL*Net message to client' ELSE 'SQL*Net message from client' END",
+         {"COALESCE(A.EVENT, CASE WHEN A.STATUS = 'ACTIVE' THEN 'SQL*Net message to client' ELSE 'SQL*Net message from client' END)",
           "'rdbms ipc message'"}},
         {"P1TEXT", {"'driver id'", "'timeout'"}},
         {"P1", {"0", "300"}},
@@ -85,10 +85,11 @@ const QList<std::pair<const char *, std::pair<const char *, const char *>>> &ses
         {"P2", {"1", "0"}},
         {"P3TEXT", {"NULL", "NULL"}},
         {"P3", {"0", "0"}},
-        {"WAIT_CLASS", {"CASE WHEN A.STATUS = 'ACTIVE' THEN 'Network' ELSE 'Idle' END", "'Idle'"}},
-        {"WAIT_TIME", {"CASE WHEN A.STATUS = 'ACTIVE' THEN -1 ELSE 0 END", "0"}},
-        {"SECONDS_IN_WAIT", {"CASE WHEN A.STATUS = 'ACTIVE' THEN 0 ELSE COALESCE(A.LAST_CALL_ET, 0) END", "0"}},
-        {"STATE", {"CASE WHEN A.STATUS = 'ACTIVE' THEN 'WAITED SHORT TIME' ELSE 'WAITING' END", "'WAITING'"}},
+        {"WAIT_CLASS", {"COALESCE(A.WAIT_CLASS, CASE WHEN A.STATUS = 'ACTIVE' THEN 'Network' ELSE 'Idle' END)", "'Idle'"}},
+        {"WAIT_TIME", {"CASE WHEN A.STATUS = 'ACTIVE' AND A.EVENT IS NULL THEN -1 ELSE 0 END", "0"}},
+        {"SECONDS_IN_WAIT",
+         {"COALESCE(A.SECONDS_IN_WAIT, CASE WHEN A.STATUS = 'ACTIVE' THEN 0 ELSE COALESCE(A.LAST_CALL_ET, 0) END)", "0"}},
+        {"STATE", {"CASE WHEN A.STATUS = 'ACTIVE' AND A.EVENT IS NULL THEN 'WAITED SHORT TIME' ELSE 'WAITING' END", "'WAITING'"}},
         {"SERVICE_NAME", {"'DEMO'", "'SYS$BACKGROUND'"}},
         {"SQL_TRACE", {"'DISABLED'", "'DISABLED'"}},
         {"SQL_TRACE_WAITS", {"'FALSE'", "'FALSE'"}},
@@ -139,6 +140,16 @@ QString sqlAreaSource()
     return QStringLiteral("FROM emu_sql_area LEFT JOIN emu_users U ON U.USERNAME = PARSING_SCHEMA_NAME");
 }
 
+// The locks with each TM lock's table found among the objects (a table the catalog does not list,
+// one of the emulator's own, holds none the user sees).
+QString lockSource()
+{
+    return QStringLiteral("FROM emu_locks L LEFT JOIN emu_objects O ON L.TYPE = 'TM' AND O.OBJECT_TYPE = 'TABLE' "
+                          "AND O.OWNER = SUBSTR(L.TABLE_NAME, 1, INSTR(L.TABLE_NAME, '.') - 1) "
+                          "AND O.OBJECT_NAME = SUBSTR(L.TABLE_NAME, INSTR(L.TABLE_NAME, '.') + 1) "
+                          "WHERE L.TYPE <> 'TM' OR O.OBJECT_ID IS NOT NULL");
+}
+
 } // namespace
 
 namespace SessionViews {
@@ -161,6 +172,15 @@ QStringList viewStatements()
                                                               "FROM emu_sql_text")),
         sessionView("V$SQLTEXT", QStringLiteral("SELECT ADDRESS, HASH_VALUE, SQL_ID, COMMAND_TYPE, PIECE, "
                                                 "REPLACE(REPLACE(SQL_TEXT, CHAR(13), ' '), CHAR(10), ' ') AS SQL_TEXT FROM emu_sql_text")),
+        sessionView("V$LOCK", QStringLiteral("SELECT HEXTORAW(PRINTF('%08X%08X', 20480 + L.SID, COALESCE(O.OBJECT_ID, L.REQUEST))) AS ADDR, "
+                                             "HEXTORAW(PRINTF('%08X%08X', 24576 + L.SID, COALESCE(O.OBJECT_ID, L.REQUEST))) AS KADDR, "
+                                             "L.SID, L.TYPE, COALESCE(O.OBJECT_ID, L.ID1) AS ID1, L.ID2, L.LMODE, L.REQUEST, L.CTIME, "
+                                             "L.BLOCK, 0 AS CON_ID %1").arg(lockSource())),
+        sessionView("V$LOCKED_OBJECT",
+                    QStringLiteral("SELECT L.XIDUSN, L.XIDSLOT, L.XIDSQN, L.OBJECT_ID, L.SID AS SESSION_ID, S.USERNAME AS ORACLE_USERNAME, "
+                                   "S.OSUSER AS OS_USER_NAME, CAST(30000 + S.SID AS TEXT) AS PROCESS, L.LMODE AS LOCKED_MODE, 0 AS CON_ID "
+                                   "FROM (SELECT L.SID, L.TYPE, L.LMODE, L.XIDUSN, L.XIDSLOT, L.XIDSQN, O.OBJECT_ID %1) L "
+                                   "JOIN emu_sessions S ON S.SID = L.SID WHERE L.TYPE = 'TM' AND L.LMODE > 0").arg(lockSource())),
         sessionView("V$OPEN_CURSOR", QStringLiteral("SELECT HEXTORAW(PRINTF('%016X', 8192 + C.SID)) AS SADDR, C.SID, S.USERNAME AS USER_NAME, "
                                                     "C.ADDRESS, C.HASH_VALUE, C.SQL_ID, C.SQL_TEXT, NULL AS LAST_SQL_ACTIVE_TIME, "
                                                     "NULL AS SQL_EXEC_ID, 'OPEN' AS CURSOR_TYPE "

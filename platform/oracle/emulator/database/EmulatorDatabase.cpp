@@ -147,6 +147,7 @@ EmulatorDatabase::EmulatorDatabase(sqlite3 *db, bool isNew, const QString &path,
     , m_storage(storage)
     , m_triggers(db)
     , m_accessRights(db)
+    , m_activity(m_clock, [this] { return heldTransactions(); })
 {
 }
 
@@ -335,7 +336,8 @@ EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *sessio
     : m_database(database)
 {
     m_database.m_mutex.lock();
-    ++m_database.m_lockDepth;
+    if (m_database.m_lockDepth++ == 0)
+        m_database.m_lockThread = QThread::currentThreadId();
     m_previous = m_database.m_activeSession;
     m_database.m_activeSession = session;
 }
@@ -343,7 +345,8 @@ EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *sessio
 EmulatorDatabase::Lock::~Lock()
 {
     m_database.m_activeSession = m_previous;
-    --m_database.m_lockDepth;
+    if (--m_database.m_lockDepth == 0)
+        m_database.m_lockThread = nullptr;
     m_database.m_mutex.unlock();
 }
 
@@ -558,6 +561,7 @@ void EmulatorDatabase::beginTransaction(int sessionId)
         return;
     execSqlite(m_db, QStringLiteral("BEGIN"));
     ++m_transactionCount;
+    m_transactionStarts.insert(sessionId, m_clock.now().count());
     m_transactionOwner = sessionId;
     m_transactionId = QStringLiteral("%1.%2.%3").arg(sessionId % 10 + 1).arg(m_transactionCount % 32).arg(1000 + m_transactionCount);
 }
@@ -567,11 +571,15 @@ void EmulatorDatabase::commit(int sessionId)
     const Lock lock(*this, m_activeSession);
     makeResident(sessionId);
     endTransaction(QStringLiteral("COMMIT"));
+    // A transaction's signals reach their sessions as it commits.
+    if (m_alerts.deliver(sessionId))
+        wakeWaiters();
 }
 
 void EmulatorDatabase::rollback(int sessionId)
 {
     const Lock lock(*this, m_activeSession);
+    m_alerts.discard(sessionId);
     if (m_transactionOwner != sessionId) {
         m_parked->drop(sessionId); // nothing to write back only to undo it
     } else {
@@ -580,7 +588,7 @@ void EmulatorDatabase::rollback(int sessionId)
     }
     const QMutexLocker waits(&m_waitMutex);
     ++m_transactionEnds;
-    m_transactionEnded.wakeAll();
+    m_waitEvents.wakeAll();
 }
 
 void EmulatorDatabase::endTransaction(const QString &command)
@@ -592,7 +600,7 @@ void EmulatorDatabase::endTransaction(const QString &command)
     m_savepoints.clear();
     const QMutexLocker waits(&m_waitMutex);
     ++m_transactionEnds;
-    m_transactionEnded.wakeAll();
+    m_waitEvents.wakeAll();
 }
 
 bool EmulatorDatabase::inTransaction(int sessionId) const
@@ -633,11 +641,13 @@ void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::fu
         execSqlite(m_db, QStringLiteral("SAVEPOINT ") + savepoint);
         const quint64 endsBefore = transactionEnds();
         const qsizetype savepointsBefore = m_savepoints.size();
-        // Noted as the transaction's, so that it stays when the transaction is parked while the
-        // statement waits without the lock (a program stopped in the debugger).
+        // Noted with the transaction's savepoints, it stays when the call lets others take turns (a sleep).
         noteSavepoint(savepoint);
-        // Ended by the statement's own COMMIT or ROLLBACK, the savepoint is gone with the transaction.
-        const auto savepointStands = [&] { return transactionEnds() == endsBefore; };
+        // Ended by the statement's own COMMIT or ROLLBACK (to a savepoint before it), the savepoint is gone.
+        const auto savepointStands = [&] {
+            return m_transactionOwner == session.id() && m_savepoints.size() > savepointsBefore
+                   && m_savepoints.at(savepointsBefore) == savepoint;
+        };
         // A savepoint the statement set stands on it and would go with it.
         const auto releaseSavepoint = [&] {
             if (savepointStands() && m_savepoints.size() == savepointsBefore + 1) {
@@ -726,38 +736,90 @@ bool blocksHoldersThread(Qt::HANDLE holdersThread)
 
 } // namespace
 
-EmulatorDatabase::WaitEnd EmulatorDatabase::waitForTransactionEnd(const EmulatorSession &waiter, int holder, quint64 seenEnds,
+EmulatorDatabase::WaitEnd EmulatorDatabase::waitForTransactionEnd(EmulatorSession &waiter, int holder, quint64 seenEnds,
                                                                   std::optional<DatabaseClock::Milliseconds> deadline)
 {
-    QMutexLocker waits(&m_waitMutex);
-    for (int next = holder; next != 0; next = m_waitingFor.value(next)) {
-        const int holdingSession = m_setAside.value(next, next);
-        if (holdingSession == waiter.id() || blocksHoldersThread(m_callThreads.value(holdingSession)))
-            return WaitEnd::Deadlock;
+    {
+        const QMutexLocker waits(&m_waitMutex);
+        for (int next = holder; next != 0; next = m_waitingFor.value(next)) {
+            const int holdingSession = m_setAside.value(next, next);
+            if (holdingSession == waiter.id() || blocksHoldersThread(m_callThreads.value(holdingSession)))
+                return WaitEnd::Deadlock;
+        }
+        m_waitingFor.insert(waiter.id(), holder);
     }
-    m_waitingFor.insert(waiter.id(), holder);
-    // The database lock is let go whole while the session waits, so that the holder can end its work.
-    EmulatorSession *active = m_activeSession;
+    // The waiting statement was undone, so the database lock is let go whole: the holder can end its work.
+    bool ended = false;
+    try {
+        ended = waitFor(waiter, {QStringLiteral("enq: TX - row lock contention"), QStringLiteral("Application"), 0, sessionOfTransaction(holder)},
+                        [&] { return m_transactionEnds != seenEnds; }, deadline);
+    } catch (...) {
+        const QMutexLocker waits(&m_waitMutex);
+        m_waitingFor.remove(waiter.id());
+        throw;
+    }
+    const QMutexLocker waits(&m_waitMutex);
+    m_waitingFor.remove(waiter.id());
+    return ended ? WaitEnd::TransactionEnded : WaitEnd::TimedOut;
+}
+
+int EmulatorDatabase::letGoOfLockForWait(bool evenWhileStepping)
+{
+    if (m_lockThread != QThread::currentThreadId())
+        return 0;
+    // A statement stepping on the connection would not survive another session's turn.
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(m_db, nullptr); statement && !evenWhileStepping;
+         statement = sqlite3_next_stmt(m_db, statement)) {
+        if (sqlite3_stmt_busy(statement))
+            return 0;
+    }
     const int depth = std::exchange(m_lockDepth, 0);
     m_activeSession = nullptr;
+    m_lockThread = nullptr;
     for (int i = 0; i < depth; ++i)
         m_mutex.unlock();
-    bool timedOut = false;
-    while (m_transactionEnds == seenEnds && !waiter.breakRequested() && !timedOut) {
-        if (deadline)
-            timedOut = !m_clock.waitUntil(m_transactionEnded, m_waitMutex, *deadline);
-        else
-            m_transactionEnded.wait(&m_waitMutex);
-    }
-    timedOut = timedOut && m_transactionEnds == seenEnds;
-    m_waitingFor.remove(waiter.id());
-    waits.unlock();
+    return depth;
+}
+
+void EmulatorDatabase::takeLockBackAfterWait(int depth, EmulatorSession *active, int sessionId)
+{
+    if (depth == 0)
+        return;
     for (int i = 0; i < depth; ++i)
         m_mutex.lock();
     m_lockDepth = depth;
+    m_lockThread = QThread::currentThreadId();
     m_activeSession = active;
-    waiter.checkBreak();
-    return timedOut ? WaitEnd::TimedOut : WaitEnd::TransactionEnded;
+    makeResident(sessionId); // others had their turns on the connection meanwhile
+}
+
+bool EmulatorDatabase::waitFor(EmulatorSession &session, SessionWait wait, const std::function<bool()> &ready,
+                               std::optional<DatabaseClock::Milliseconds> deadline)
+{
+    wait.sinceMs = m_clock.now().count();
+    session.activity().beginWait(wait);
+    EmulatorSession *const active = m_activeSession;
+    // A row lock wait undid its statement and must let the holder run whatever else steps.
+    const int depth = letGoOfLockForWait(wait.holder != 0);
+    bool done = false;
+    {
+        QMutexLocker waits(&m_waitMutex);
+        for (;;) {
+            done = ready();
+            if (done || session.breakRequested())
+                break;
+            if (!deadline) {
+                m_waitEvents.wait(&m_waitMutex);
+            } else if (!m_clock.waitUntil(m_waitEvents, m_waitMutex, *deadline)) {
+                done = ready();
+                break;
+            }
+        }
+    }
+    session.activity().endWait();
+    takeLockBackAfterWait(depth, active, session.id());
+    session.checkBreak();
+    return done;
 }
 
 QHash<int, int> EmulatorDatabase::lockWaits()
@@ -766,16 +828,67 @@ QHash<int, int> EmulatorDatabase::lockWaits()
     return m_waitingFor;
 }
 
-void EmulatorDatabase::wakeLockWaiters()
+void EmulatorDatabase::wakeWaiters()
 {
     const QMutexLocker waits(&m_waitMutex);
-    m_transactionEnded.wakeAll();
+    m_waitEvents.wakeAll();
 }
 
-int EmulatorDatabase::registerSession(const QString &user, const QString &program)
+int EmulatorDatabase::sessionOfTransaction(int key) const
+{
+    return m_setAside.value(key, key);
+}
+
+QList<HeldTransaction> EmulatorDatabase::heldTransactions()
+{
+    const Lock lock(*this, m_activeSession);
+    QList<HeldTransaction> held;
+    const auto hold = [&](int key, const QString &id, const QSet<QByteArray> &tables) {
+        HeldTransaction transaction;
+        {
+            const QMutexLocker waits(&m_waitMutex);
+            transaction.sid = sessionOfTransaction(key);
+        }
+        transaction.id = id;
+        transaction.startMs = m_transactionStarts.value(transaction.sid);
+        for (const QByteArray &table : tables)
+            transaction.tables.append(TransactionUndoLog::physicalTable(table));
+        transaction.tables.sort();
+        held.append(transaction);
+    };
+    if (m_transactionOwner != 0 && !sqlite3_get_autocommit(m_db))
+        hold(m_transactionOwner, m_transactionId, m_undoLog->tables());
+    for (int owner : m_parked->owners())
+        hold(owner, m_parked->idOf(owner), m_parked->tablesOf(owner));
+    return held;
+}
+
+void EmulatorDatabase::endSession(const EmulatorSession &by, qint64 sid, qint64 serial, SessionEnd how)
+{
+    const Lock lock(*this, m_activeSession);
+    if (sid == by.id())
+        throw OracleError::fromCode(27, QStringLiteral("cannot kill current session"));
+    EmulatorSession *target = nullptr;
+    {
+        const QMutexLocker waits(&m_waitMutex);
+        target = m_sessions.value(int(sid));
+    }
+    const QVariant serialOfSid = selectSqliteValue(m_db, QStringLiteral("SELECT \"SERIAL#\" FROM emu_sessions WHERE SID = ?"), {sid});
+    if (!target || sid != int(sid) || serialOfSid.toLongLong() != serial)
+        throw OracleError::fromCode(30, QStringLiteral("User session ID does not exist."));
+    target->endBy(how == SessionEnd::Killed ? 28 : OracleError::ConnectionLostCode);
+    rollback(target->id());
+    m_alerts.removeAll(target->id());
+}
+
+int EmulatorDatabase::registerSession(EmulatorSession &session, const QString &user, const QString &program)
 {
     const Lock lock(*this, m_activeSession);
     const int sid = m_nextSessionId++;
+    {
+        const QMutexLocker waits(&m_waitMutex);
+        m_sessions.insert(sid, &session);
+    }
     execSqlite(m_db, QStringLiteral("INSERT INTO emu_sessions VALUES (?1, ?2, ?3, ?4, ?4, 'INACTIVE', ?5, ?6, 'pts/0', ?7, ?7, "
                                     "NULL, NULL, ?8)"),
                {sid, 1000 + sid, 100000 + sid, user, osUser(), QSysInfo::machineHostName(),
@@ -786,11 +899,14 @@ int EmulatorDatabase::registerSession(const QString &user, const QString &progra
 void EmulatorDatabase::unregisterSession(int sessionId)
 {
     const Lock lock(*this, m_activeSession);
-    rollback(sessionId); // a session gone leaves no open work behind, nor its locks
+    rollback(sessionId); // a session gone leaves no open work behind, nor its locks, nor alerts
+    m_alerts.removeAll(sessionId);
     {
         const QMutexLocker waits(&m_waitMutex);
         m_callThreads.remove(sessionId);
+        m_sessions.remove(sessionId);
     }
+    m_transactionStarts.remove(sessionId);
     execSqlite(m_db, QStringLiteral("DELETE FROM emu_sessions WHERE SID = ?"), {sessionId});
 }
 

@@ -7,9 +7,11 @@
 
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/database/AccessRights.h"
+#include "platform/oracle/emulator/database/AlertBoard.h"
 #include "platform/oracle/emulator/database/DatabaseClock.h"
 #include "platform/oracle/emulator/database/LockWait.h"
 #include "platform/oracle/emulator/database/ParkedTransactions.h"
+#include "platform/oracle/emulator/database/PipeBoard.h"
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/emulator/database/ServerActivity.h"
 #include "platform/oracle/emulator/database/StatementJournal.h"
@@ -24,6 +26,7 @@
 #include <QSet>
 #include <QWaitCondition>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -116,6 +119,9 @@ public:
     TriggerCatalog &triggers() { return m_triggers; }
     // What the sessions do and the SQL area, for the V$ views.
     ServerActivity &activity() { return m_activity; }
+    // DBMS_ALERT's registrations and signals, DBMS_PIPE's messages.
+    AlertBoard &alerts() { return m_alerts; }
+    PipeBoard &pipes() { return m_pipes; }
 
     // --- used by sessions, under lock() ---
 
@@ -202,10 +208,26 @@ public:
     const TransactionUndoLog &undoLog() const { return *m_undoLog; }
     // The session whose transaction is on the connection; 0 when none.
     int transactionOwner() const { return m_transactionOwner; }
-    // Wakes the lock waits, so that a session's break ends its own.
-    void wakeLockWaiters();
+    // Wakes every wait (lock waits, sleeps, alerts, pipes) to look again at what it waits for: a
+    // session's break or kill, a signal, a message.
+    void wakeWaiters();
     // The sessions waiting for another's transaction to end: the holder by waiting session.
     QHash<int, int> lockWaits();
+    // Waits as `session`, shown as `wait` (its start set here), until `ready()` holds, the clock reaches `deadline`,
+    // a break (ORA-01013) or the session's end by another (its error). `ready` is read with the waits'
+    // mutex held; what it reads wakes the waits when it changes (wakeWaiters). The database lock, when
+    // this thread holds it, is let go for the wait unless a statement of the connection is stepping.
+    // Returns whether `ready()` held.
+    bool waitFor(EmulatorSession &session, SessionWait wait, const std::function<bool()> &ready,
+                 std::optional<DatabaseClock::Milliseconds> deadline);
+    // The open transactions, what they hold, for V$LOCK.
+    QList<HeldTransaction> heldTransactions();
+
+    // ALTER SYSTEM KILL SESSION and DISCONNECT SESSION from `by`: the target's transaction rolls back,
+    // a wait of it ends, and its next call fails (ORA-00028, ORA-03113). Raises ORA-00027 for `by`
+    // itself and ORA-00030 when no session has that SID and serial number.
+    enum class SessionEnd { Killed, Disconnected };
+    void endSession(const EmulatorSession &by, qint64 sid, qint64 serial, SessionEnd how);
 
     // Whether the handler of routine `parts` serves a call from `schema`: no stored unit of that name is
     // seen there but a supplied one. A unit of the caller's own schema comes first, as names resolve in Oracle.
@@ -216,7 +238,7 @@ public:
     quint64 unitChangeCount(const QString &owner, const QString &name) const { return m_unitChanges.value(owner + u'.' + name); }
     void noteUnitChanged(const QString &owner, const QString &name) { ++m_unitChanges[owner + u'.' + name]; }
 
-    int registerSession(const QString &user, const QString &program);
+    int registerSession(EmulatorSession &session, const QString &user, const QString &program);
     void unregisterSession(int sessionId);
 
     EmulatorSession *activeSession() const { return m_activeSession; }
@@ -267,8 +289,15 @@ private:
     enum class WaitEnd { TransactionEnded, Deadlock, TimedOut };
     // Waits, with the database unlocked, until a transaction ends after `seenEnds` or the clock
     // reaches `deadline`; Deadlock, without waiting, when the wait would close a cycle of waits.
-    WaitEnd waitForTransactionEnd(const EmulatorSession &waiter, int holder, quint64 seenEnds,
+    WaitEnd waitForTransactionEnd(EmulatorSession &waiter, int holder, quint64 seenEnds,
                                   std::optional<DatabaseClock::Milliseconds> deadline);
+    // The session a transaction key (a session, or an autonomous transaction's set-aside) belongs to.
+    int sessionOfTransaction(int key) const;
+    // The database lock, when this thread holds it, let go whole for a wait (unless a statement of
+    // the connection steps and `evenWhileStepping` is not set): how often it was taken, to take it
+    // again as often.
+    int letGoOfLockForWait(bool evenWhileStepping);
+    void takeLockBackAfterWait(int depth, EmulatorSession *active, int sessionId);
 
     sqlite3 *m_db;
     bool m_isNew;
@@ -289,7 +318,9 @@ private:
     std::unique_ptr<ParkedTransactions> m_parked;
     QStringList m_savepoints; // of the resident transaction
     int m_lockDepth = 0;
-    QMutex m_waitMutex; // guards the three below, apart from the database lock that waits release
+    std::atomic<Qt::HANDLE> m_lockThread{nullptr}; // the thread holding the database lock
+    QMutex m_waitMutex; // guards the four below, apart from the database lock that waits release
+    QHash<int, EmulatorSession *> m_sessions;
     QHash<int, int> m_waitingFor; // holder by waiting session
     QHash<int, Qt::HANDLE> m_callThreads; // the thread of each session's latest call
     QHash<int, int> m_setAside; // the session by key of a transaction an autonomous one set aside
@@ -297,13 +328,16 @@ private:
     LockWait m_statementLockWait; // of the running statement's row locks
     DatabaseClock m_clock;
     quint64 m_transactionEnds = 0;
-    QWaitCondition m_transactionEnded;
+    QWaitCondition m_waitEvents; // a transaction ended, a break, a kill, a signal or message
+    QHash<int, qint64> m_transactionStarts; // by session, on the clock
     QSet<QString> m_publicViews;
     ScriptedResponses m_responses;
     StatementJournal m_journal;
     TriggerCatalog m_triggers;
     mutable AccessRights m_accessRights;
     ServerActivity m_activity;
+    AlertBoard m_alerts;
+    PipeBoard m_pipes;
     mutable QMutex m_callCountMutex;
     QHash<qint64, qint64> m_callCounts; // by SID
     QString m_transactionId;

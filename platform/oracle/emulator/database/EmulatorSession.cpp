@@ -30,7 +30,7 @@ EmulatorSession::EmulatorSession(std::shared_ptr<EmulatorDatabase> database, con
     , m_user(user.toUpper())
     , m_schema(m_user)
 {
-    m_id = m_database->registerSession(m_user, program);
+    m_id = m_database->registerSession(*this, m_user, program);
     m_activity = m_database->activity().attach(m_id, QDateTime::currentMSecsSinceEpoch());
 }
 
@@ -88,44 +88,68 @@ void EmulatorSession::beginCall()
 {
     if (m_lost)
         throw OracleError::fromCode(OracleError::NotConnectedCode, QStringLiteral("not connected to ORACLE"));
-    m_breakRequested = false;
-    m_callRunning = true;
+    if (m_endedWith != 0) {
+        leaveDatabase();
+        throw endError();
+    }
+    if (m_callDepth++ == 0)
+        m_breakRequested = false;
 }
 
 void EmulatorSession::endCall()
 {
-    m_callRunning = false;
+    if (--m_callDepth > 0)
+        return;
     m_breakRequested = false;
+    if (m_endRaised && !m_lost)
+        leaveDatabase();
+}
+
+void EmulatorSession::leaveDatabase()
+{
+    m_lost = true;
+    m_database->unregisterSession(m_id);
 }
 
 void EmulatorSession::requestBreak()
 {
-    if (!m_callRunning)
+    if (m_callDepth == 0)
         return;
-    {
-        const QMutexLocker lock(&m_sleepMutex);
-        m_breakRequested = true;
-        m_wake.wakeAll();
-    }
+    m_breakRequested = true;
     m_database->interruptPrepare(*this);
-    m_database->wakeLockWaiters();
+    m_database->wakeWaiters();
+}
+
+void EmulatorSession::endBy(int errorCode)
+{
+    m_endedWith = errorCode;
+    m_activity->markKilled();
+    m_breakRequested = true;
+    m_database->interruptPrepare(*this);
+    m_database->wakeWaiters();
+}
+
+OracleError EmulatorSession::endError() const
+{
+    if (m_endedWith == 28)
+        return OracleError::fromCode(28, QStringLiteral("your session has been killed"));
+    return OracleError::fromCode(OracleError::ConnectionLostCode, QStringLiteral("end-of-file on communication channel"));
 }
 
 void EmulatorSession::checkBreak() const
 {
+    if (m_endedWith != 0) {
+        m_endRaised = true;
+        throw endError();
+    }
     if (m_breakRequested)
         throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
 }
 
-void EmulatorSession::sleep(int ms)
+void EmulatorSession::sleep(int ms, const SessionWait &shownAs)
 {
-    const DatabaseClock &clock = m_database->clock();
-    const DatabaseClock::Milliseconds deadline = clock.now() + DatabaseClock::Milliseconds(ms);
-    QMutexLocker lock(&m_sleepMutex);
-    while (!m_breakRequested && clock.waitUntil(m_wake, m_sleepMutex, deadline)) {
-    }
-    lock.unlock();
-    checkBreak();
+    const DatabaseClock::Milliseconds deadline = m_database->clock().now() + DatabaseClock::Milliseconds(ms);
+    m_database->waitFor(*this, shownAs, [] { return false; }, deadline);
 }
 
 void EmulatorSession::loseConnection()

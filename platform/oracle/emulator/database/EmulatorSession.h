@@ -2,12 +2,12 @@
 
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/SessionActivity.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
 #include <QVariantMap>
-#include <QWaitCondition>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -17,7 +17,6 @@
 class EmulatorDatabase;
 class PlsqlSessionState;
 class ReaderConnection;
-class SessionActivity;
 namespace plsql {
 class PlsqlTracer;
 }
@@ -100,10 +99,15 @@ public:
     void endCall();
     void requestBreak();
     bool breakRequested() const { return m_breakRequested; }
-    // Raises ORA-01013 when a break came in.
+    // Raises ORA-01013 when a break came in, the session's end when another session ended it.
     void checkBreak() const;
-    // Waits `ms`, or until a break (then raises ORA-01013).
-    void sleep(int ms);
+    // Waits `ms` of the database clock, shown as `shownAs`, or until a break (then raises ORA-01013) or
+    // the session's end.
+    void sleep(int ms, const SessionWait &shownAs);
+    // Another session killed (ORA-00028) or disconnected (ORA-03113) this one: a running wait ends,
+    // the session shows KILLED, and its next call (or the running one, when it noticed) raises the
+    // error and ends it.
+    void endBy(int errorCode);
     // The connection is gone: the work of the transaction is lost, every later call fails.
     void loseConnection();
     bool isLost() const { return m_lost; }
@@ -130,9 +134,12 @@ private:
     int m_triggerDepth = 0;
     std::unique_ptr<ReaderConnection> m_reader;
 
-    std::atomic<bool> m_callRunning{false};
+    std::atomic<int> m_callDepth{0}; // calls nest: a block's work may run as calls of its own
     std::atomic<bool> m_breakRequested{false};
     std::atomic<bool> m_lost{false};
-    QMutex m_sleepMutex;
-    QWaitCondition m_wake;
+    std::atomic<int> m_endedWith{0}; // the error code another session ended this one with
+    mutable std::atomic<bool> m_endRaised{false};
+    OracleError endError() const;
+    // An ended session, once told, is no longer one of the database's.
+    void leaveDatabase();
 };

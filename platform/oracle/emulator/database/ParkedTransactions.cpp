@@ -75,6 +75,16 @@ bool ParkedTransactions::holdsRowsOf(const QByteArray &table) const
     return m_locks.contains(table);
 }
 
+QSet<QByteArray> ParkedTransactions::tablesOf(int owner) const
+{
+    QSet<QByteArray> tables;
+    for (auto table = m_locks.cbegin(); table != m_locks.cend(); ++table) {
+        if (std::any_of(table->cbegin(), table->cend(), [owner](int holder) { return holder == owner; }))
+            tables.insert(table.key());
+    }
+    return tables;
+}
+
 int ParkedTransactions::lockHolder(const QByteArray &table, qint64 rowid) const
 {
     const auto rows = m_locks.constFind(table);

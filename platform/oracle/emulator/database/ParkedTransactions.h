@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/database/TransactionUndoLog.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 #include <utility>
@@ -45,6 +46,10 @@ public:
     int lockHolder(const QByteArray &table, qint64 rowid) const override;
     // Whether a kept transaction changed or locked a row of `table` (TransactionUndoLog::tableKey).
     bool holdsRowsOf(const QByteArray &table) const;
+    // The kept transactions' owners, and the id and tables (TransactionUndoLog::tableKey) of one.
+    QList<int> owners() const { return m_transactions.keys(); }
+    QString idOf(int owner) const { return m_transactions.value(owner).id; }
+    QSet<QByteArray> tablesOf(int owner) const;
 
 private:
     void moveTakenInserts(Transaction &parked) const;

@@ -1,6 +1,9 @@
 #include "platform/oracle/emulator/database/ServerActivity.h"
 
+#include "platform/oracle/emulator/database/DatabaseClock.h"
+
 #include <QDateTime>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -45,7 +48,37 @@ QVariantList longOperationRow(int sid, const LongOperation &operation, qint64 no
             message};
 }
 
+QString statusOf(const SessionActivity::Snapshot &session)
+{
+    if (session.killed)
+        return QStringLiteral("KILLED");
+    return session.active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
+}
+
+// A transaction id "usn.slot.sqn" as its three numbers.
+std::array<qint64, 3> transactionNumbers(const QString &id)
+{
+    const QStringList parts = id.split(u'.');
+    return {parts.value(0).toLongLong(), parts.value(1).toLongLong(), parts.value(2).toLongLong()};
+}
+
+// A lock row: SID, TYPE, TABLE_NAME, ID1, ID2, LMODE, REQUEST, CTIME, BLOCK, XIDUSN, XIDSLOT, XIDSQN.
+QVariantList lockRow(int sid, const char *type, const QVariant &table, const std::array<qint64, 3> &transaction, int mode,
+                     int request, qint64 seconds, bool blocks)
+{
+    const auto [usn, slot, sqn] = transaction;
+    const bool tx = qstrcmp(type, "TX") == 0;
+    return {sid, QString::fromLatin1(type), table, tx ? QVariant(usn * 65536 + slot) : QVariant(), tx ? QVariant(sqn) : QVariant(0),
+            mode, request, seconds, blocks ? 1 : 0, usn, slot, sqn};
+}
+
 } // namespace
+
+ServerActivity::ServerActivity(const DatabaseClock &clock, TransactionSource transactions)
+    : m_clock(clock)
+    , m_transactions(std::move(transactions))
+{
+}
 
 std::shared_ptr<SessionActivity> ServerActivity::attach(int sid, qint64 logonMs)
 {
@@ -78,13 +111,20 @@ CallbackTable::Rows ServerActivity::sessionRows() const
 {
     CallbackTable::Rows rows;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 clockNow = m_clock.now().count();
     const auto sessions = snapshots();
     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
         const SessionActivity::Snapshot &session = it.value();
-        QVariantList row{it.key(), session.active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"),
-                         session.active && session.current ? session.current->command : 0, (now - session.stateSinceMs) / 1000};
+        QVariantList row{it.key(), statusOf(session), session.active && session.current ? session.current->command : 0,
+                         (now - session.stateSinceMs) / 1000};
         row += statementColumns(session.current);
         row += statementColumns(session.previous);
+        if (session.wait) {
+            row += QVariantList{session.wait->event, session.wait->waitClass, (clockNow - session.wait->sinceMs) / 1000,
+                                session.wait->holder > 0 ? QVariant(session.wait->holder) : QVariant()};
+        } else {
+            row += QVariantList{QVariant(), QVariant(), QVariant(), QVariant()};
+        }
         rows.append(row);
     }
     return rows;
@@ -139,13 +179,47 @@ CallbackTable::Rows ServerActivity::longOperationRows() const
     return rows;
 }
 
+// Each open transaction holds its TX lock (exclusive) and a TM lock (row exclusive) per table it
+// changed or locked rows of; a session waiting for a row asks for the holder's TX, which then blocks.
+CallbackTable::Rows ServerActivity::lockRows() const
+{
+    const QList<HeldTransaction> transactions = m_transactions();
+    const auto sessions = snapshots();
+    const qint64 clockNow = m_clock.now().count();
+    QHash<int, const HeldTransaction *> bySession;
+    for (const HeldTransaction &transaction : transactions)
+        bySession.insert(transaction.sid, &transaction);
+    QHash<int, int> waitedFor; // waiters by holder
+    for (const SessionActivity::Snapshot &session : sessions) {
+        if (session.wait && bySession.contains(session.wait->holder))
+            ++waitedFor[session.wait->holder];
+    }
+    CallbackTable::Rows rows;
+    for (const HeldTransaction &transaction : transactions) {
+        const auto numbers = transactionNumbers(transaction.id);
+        const qint64 seconds = (clockNow - transaction.startMs) / 1000;
+        for (const QString &table : transaction.tables)
+            rows.append(lockRow(transaction.sid, "TM", table, numbers, 3, 0, seconds, false));
+        rows.append(lockRow(transaction.sid, "TX", QVariant(), numbers, 6, 0, seconds, waitedFor.contains(transaction.sid)));
+    }
+    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+        const std::optional<SessionWait> &wait = it.value().wait;
+        if (!wait || !bySession.contains(wait->holder))
+            continue;
+        rows.append(lockRow(it.key(), "TX", QVariant(), transactionNumbers(bySession.value(wait->holder)->id), 0, 6,
+                            (clockNow - wait->sinceMs) / 1000, false));
+    }
+    return rows;
+}
+
 void ServerActivity::registerTables(sqlite3 *db)
 {
     CallbackTable::registerTable(db, "emu_session_activity",
                                  {"SID INTEGER", "STATUS VARCHAR2(8)", "COMMAND NUMBER", "LAST_CALL_ET NUMBER", "SQL_ADDRESS RAW(8)",
                                   "SQL_HASH_VALUE NUMBER", "SQL_ID VARCHAR2(13)", "SQL_EXEC_START DATE", "SQL_EXEC_ID NUMBER",
                                   "PREV_SQL_ADDR RAW(8)", "PREV_HASH_VALUE NUMBER", "PREV_SQL_ID VARCHAR2(13)", "PREV_EXEC_START DATE",
-                                  "PREV_EXEC_ID NUMBER"},
+                                  "PREV_EXEC_ID NUMBER", "EVENT VARCHAR2(64)", "WAIT_CLASS VARCHAR2(64)", "SECONDS_IN_WAIT NUMBER",
+                                  "BLOCKING_SESSION NUMBER"},
                                  [this] { return sessionRows(); });
     CallbackTable::registerTable(db, "emu_sql_area",
                                  {"ADDRESS RAW(8)", "HASH_VALUE NUMBER", "SQL_ID VARCHAR2(13)", "SQL_TEXT VARCHAR2(1000)", "SQL_FULLTEXT CLOB",
@@ -164,4 +238,8 @@ void ServerActivity::registerTables(sqlite3 *db)
                                   "TOTALWORK NUMBER", "UNITS VARCHAR2(32)", "START_TIME DATE", "LAST_UPDATE_TIME DATE",
                                   "TIME_REMAINING NUMBER", "ELAPSED_SECONDS NUMBER", "CONTEXT NUMBER", "MESSAGE VARCHAR2(512)"},
                                  [this] { return longOperationRows(); });
+    CallbackTable::registerTable(db, "emu_locks",
+                                 {"SID INTEGER", "TYPE VARCHAR2(2)", "TABLE_NAME TEXT", "ID1 NUMBER", "ID2 NUMBER", "LMODE NUMBER",
+                                  "REQUEST NUMBER", "CTIME NUMBER", "BLOCK NUMBER", "XIDUSN NUMBER", "XIDSLOT NUMBER", "XIDSQN NUMBER"},
+                                 [this] { return lockRows(); });
 }

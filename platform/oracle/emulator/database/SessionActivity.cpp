@@ -70,9 +70,27 @@ int SessionActivity::reportLongOperation(int index, const LongOperation &operati
     return int(m_longOperations.size() - 1);
 }
 
+void SessionActivity::beginWait(const SessionWait &wait)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_wait = wait;
+}
+
+void SessionActivity::endWait()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_wait.reset();
+}
+
+void SessionActivity::markKilled()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_killed = true;
+}
+
 SessionActivity::Snapshot SessionActivity::snapshot() const
 {
     const QMutexLocker lock(&m_mutex);
     return {m_callDepth > 0, m_stateSinceMs, m_current, m_previous, QStringList(m_openCursors.cbegin(), m_openCursors.cend()),
-            m_longOperations};
+            m_longOperations, m_wait, m_killed};
 }

@@ -30,6 +30,15 @@ struct LongOperation
     qint64 lastUpdateMs = 0;
 };
 
+// A wait a session is in, as V$SESSION and V$LOCK show it.
+struct SessionWait
+{
+    QString event;
+    QString waitClass;
+    qint64 sinceMs = 0; // on the database clock
+    int holder = 0;     // a row lock wait's: the session whose transaction it waits for
+};
+
 // What one session does now, as other sessions see it: whether a call runs, the statement it runs
 // and the one before, its open cursors and its long operations. The session writes it, any
 // session's view reads it; each call is atomic.
@@ -44,6 +53,8 @@ public:
         std::optional<SessionStatement> previous;
         QStringList openCursors;
         QList<LongOperation> longOperations;
+        std::optional<SessionWait> wait;
+        bool killed = false;
     };
 
     explicit SessionActivity(qint64 logonMs);
@@ -60,6 +71,12 @@ public:
     // Adds a long operation (index < 0 or unknown) or updates one; returns its index.
     int reportLongOperation(int index, const LongOperation &operation);
 
+    // A wait within the running call: the session waits for a row lock, an alert, a pipe or time.
+    void beginWait(const SessionWait &wait);
+    void endWait();
+    // Killed, the session shows so until its next call ends it.
+    void markKilled();
+
     Snapshot snapshot() const;
 
 private:
@@ -71,4 +88,6 @@ private:
     qint64 m_executions = 0;
     QHash<const void *, QString> m_openCursors;
     QList<LongOperation> m_longOperations;
+    std::optional<SessionWait> m_wait;
+    bool m_killed = false;
 };

@@ -94,6 +94,24 @@ QByteArray TransactionUndoLog::tableKey(const QString &physicalTable)
     return quoted("main") + '.' + quoted(physicalTable.toUtf8().constData());
 }
 
+QString TransactionUndoLog::physicalTable(const QByteArray &key)
+{
+    // "main"."name", a quote in the name doubled
+    const qsizetype dot = key.indexOf("\".\"");
+    const QByteArray name = dot < 0 ? key : key.mid(dot + 3, key.size() - dot - 4);
+    return QString::fromUtf8(QByteArray(name).replace("\"\"", "\""));
+}
+
+QSet<QByteArray> TransactionUndoLog::tables() const
+{
+    QSet<QByteArray> tables;
+    for (auto table = m_rows.cbegin(); table != m_rows.cend(); ++table)
+        tables.insert(table.key());
+    for (const auto &[table, rowid] : m_lockedRows)
+        tables.insert(table);
+    return tables;
+}
+
 void TransactionUndoLog::beginLocking()
 {
     m_locking = true;

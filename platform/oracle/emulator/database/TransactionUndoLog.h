@@ -61,8 +61,11 @@ public:
     QList<std::pair<QByteArray, qint64>> lockedRows() const { return m_lockedRows.values(); }
     // Locks the rows again: a transaction put back on the connection.
     void relock(const QList<std::pair<QByteArray, qint64>> &rows);
-    // A table's key in the log and the locks ("schema"."name"), from its SQLite name.
+    // The tables (by key) whose rows the transaction changed or locked.
+    QSet<QByteArray> tables() const;
+    // A table's key in the log and the locks ("schema"."name"), from its SQLite name, and back.
     static QByteArray tableKey(const QString &physicalTable);
+    static QString physicalTable(const QByteArray &key);
 
 private:
     void record(int op, const char *database, const char *table, qint64 oldRowid, qint64 newRowid);

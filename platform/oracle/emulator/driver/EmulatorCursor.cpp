@@ -164,7 +164,7 @@ ArrayExecuteResult EmulatorCursor::executeArray(const std::vector<ArrayBind> &bi
 void EmulatorCursor::answer(const ScriptedResponse &response, std::vector<BindValue> &binds)
 {
     if (response.delayMs > 0)
-        m_session.sleep(response.delayMs);
+        m_session.sleep(response.delayMs, {QStringLiteral("SQL*Net message to client"), QStringLiteral("Network")}); // a slow server
     if (response.loseConnection) {
         m_session.loseConnection();
         throw OracleError::fromCode(OracleError::ConnectionLostCode, QStringLiteral("end-of-file on communication channel"));

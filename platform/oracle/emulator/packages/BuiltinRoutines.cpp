@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/database/SessionActivity.h"
+#include "platform/oracle/emulator/packages/AlertPackage.h"
 #include "platform/oracle/emulator/packages/AssertPackage.h"
 #include "platform/oracle/emulator/packages/DebugPackage.h"
 #include "platform/oracle/emulator/packages/DynamicSqlPackage.h"
@@ -14,6 +15,7 @@
 #include "platform/oracle/emulator/packages/MetadataPackage.h"
 #include "platform/oracle/emulator/packages/MaterializedViewPackage.h"
 #include "platform/oracle/emulator/packages/NameResolvePackage.h"
+#include "platform/oracle/emulator/packages/PipePackage.h"
 #include "platform/oracle/emulator/packages/ProfilerPackage.h"
 #include "platform/oracle/emulator/packages/QueueAdminPackage.h"
 #include "platform/oracle/emulator/packages/RawPackage.h"
@@ -77,7 +79,8 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     database.registerRoutine(QStringLiteral("DBMS_LOCK.SLEEP"), emulatedProcedure({QStringLiteral("SECONDS")}, {false}, [](RoutineContext &c) {
                                  // Longer than an int of milliseconds waits that long, or until a break.
                                  const qint64 ms = wholeCount(c.argument(0).toDouble() * 1000);
-                                 c.session().sleep(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
+                                 c.session().sleep(int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())),
+                                                   {QStringLiteral("PL/SQL lock timer"), QStringLiteral("Idle")});
                              }));
     database.registerRoutine(QStringLiteral("DBMS_SESSION.SLEEP"), *database.routine(QStringLiteral("DBMS_LOCK__SLEEP")));
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_MODULE"),
@@ -118,6 +121,8 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     registerNameResolvePackage(database);
     registerXplanPackage(database);
     registerWorkloadPackage(database);
+    registerAlertPackage(database);
+    registerPipePackage(database);
     registerSqltunePackage(database);
     registerSchedulerPackage(database);
     registerJobPackage(database);

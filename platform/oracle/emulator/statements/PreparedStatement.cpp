@@ -17,6 +17,7 @@
 #include "platform/oracle/emulator/statements/ExplainPlan.h"
 #include "platform/oracle/emulator/statements/MergeStatement.h"
 #include "platform/oracle/emulator/statements/MultiTableInsert.h"
+#include "platform/oracle/emulator/statements/SystemStatement.h"
 
 #include <sqlite3.h>
 
@@ -425,9 +426,10 @@ void PreparedStatement::runTransactionStatement()
 
 void PreparedStatement::runSessionStatement()
 {
-    // The Demo users hold no DBA role: the instance is not theirs to change.
-    if (m_tokens.at(1).isWord(QLatin1StringView("SYSTEM")))
-        throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
+    if (m_tokens.at(1).isWord(QLatin1StringView("SYSTEM"))) {
+        runAlterSystem(m_session, m_tokens);
+        return;
+    }
     // ALTER SESSION ADVISE ..., ENABLE|DISABLE (COMMIT IN PROCEDURE | GUARD | ...): nothing to show here.
     if (m_tokens.size() >= 4
         && (m_tokens.at(2).isWord(QLatin1StringView("ADVISE")) || m_tokens.at(2).isWord(QLatin1StringView("ENABLE"))

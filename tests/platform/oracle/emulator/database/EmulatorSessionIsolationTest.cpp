@@ -1,3 +1,4 @@
+#include "tests/platform/oracle/emulator/CallOnThread.h"
 #include "tests/platform/oracle/emulator/EmulatorFixture.h"
 
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -35,10 +36,7 @@ protected:
     // Runs `sql` on B on a thread of its own and returns once B waits for a lock.
     std::future<void> startWaitingInB(const QString &sql)
     {
-        std::future<void> running = std::async(std::launch::async, [this, sql] { exec(sql, {}, other.get()); });
-        while (database->lockWaits().isEmpty() && running.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            QThread::yieldCurrentThread();
-        return running;
+        return startWaitingCall([this, sql] { exec(sql, {}, other.get()); }, [this] { return !database->lockWaits().isEmpty(); });
     }
 
     // The error code `sql` raises on B at once; 0 when it runs.
@@ -46,16 +44,6 @@ protected:
     {
         try {
             exec(sql, {}, other.get());
-        } catch (const OracleError &error) {
-            return error.code();
-        }
-        return 0;
-    }
-
-    static int errorCodeOf(std::future<void> &running)
-    {
-        try {
-            running.get();
         } catch (const OracleError &error) {
             return error.code();
         }
