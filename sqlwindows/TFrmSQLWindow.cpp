@@ -342,8 +342,9 @@ QString TFrmSQLWindow::statusText() const
     return m_statusPanel->text();
 }
 
-void TFrmSQLWindow::SetStatusBarStatus(const QString &msg)
+void TFrmSQLWindow::SetStatusBarStatus(const QString &status)
 {
+    const QString msg = withConnectionLossNotice(status);
     if (m_statusPanel->text() == msg)
         return;
     TFrmMDIChildWithScript::SetStatusBarStatus(msg);

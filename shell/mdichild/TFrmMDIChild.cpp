@@ -15,6 +15,7 @@
 #include "shell/mdichild/WindowSessionHooks.h"
 #include "shell/windowlist/TColorfulPanelWj.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -207,11 +208,25 @@ void TFrmMDIChild::sessionConnected()
     PaintSID();
 }
 
+namespace {
+
+const QString kConnectionLostNotice = QStringLiteral("Database session connection was lost. Reconnection and executing...");
+
+} // namespace
+
 void TFrmMDIChild::sessionConnectionLost()
 {
     m_listed->setSid(0);
     applyCaptions();
-    SetStatusBarStatus(QStringLiteral("Database session connection was lost. Reconnection and executing..."));
+    SetStatusBarStatus(kConnectionLostNotice);
+    m_connectionLossUnreported = true;
+}
+
+QString TFrmMDIChild::withConnectionLossNotice(const QString &status)
+{
+    if (!std::exchange(m_connectionLossUnreported, false) || status == kConnectionLostNotice)
+        return status;
+    return kConnectionLostNotice + u' ' + status;
 }
 
 void TFrmMDIChild::ShowInMainWindow()

@@ -91,6 +91,9 @@ public:
 
     // The window's status bar; the base shows nothing.
     virtual void SetStatusBarStatus(const QString & /*msg*/) {}
+    // A status after the window's session lost its connection: the notice of the loss leads it once, so
+    // that the error which follows the loss does not hide it.
+    QString withConnectionLossNotice(const QString &status);
     virtual void SetStatusBarTimer(double /*execTimeInSec*/) {}
 
     // Execution state; each setter does nothing when the value stays.
@@ -209,6 +212,7 @@ protected:
 
 private:
     ListedWindowState *m_listed;
+    bool m_connectionLossUnreported = false;
     std::unique_ptr<CompletionDropDown> m_completion;
     QTimer *TimerSQLExecute;
     QPointer<TColorfulPanelWj> PanelStatusbarExecutionIndicator;

@@ -28,6 +28,22 @@ struct RunCase
     bool resultShown;
 };
 
+// A session ended by the server (killed): the statement's error follows the notice of the lost connection,
+// which the window shows first, and does not hide it.
+TEST_F(SqlWindowTest, AStatementOfAKilledSessionShowsTheLostConnectionWithItsError)
+{
+    stageError(QStringLiteral("from t"), 28, QStringLiteral("your session has been killed"), -1);
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select n from t"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Database session connection was lost. Reconnection and executing... "
+                                                   "ORA-00028: your session has been killed"));
+    stageError(QStringLiteral("from dual"), 942, QStringLiteral("table or view does not exist"), -1);
+    window->editor().setText(QStringLiteral("select * from dual"));
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("ORA-00942: table or view does not exist")) << "the notice leads once";
+}
+
 TEST_F(SqlWindowTest, ScriptsGiveTheirTabsTextsErrorMarkAndCommitState)
 {
     // "nosuch" fails at its own first character, 7 characters into its statement.
