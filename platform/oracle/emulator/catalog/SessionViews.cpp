@@ -172,9 +172,7 @@ QStringList viewStatements()
                                                               "FROM emu_sql_text")),
         sessionView("V$SQLTEXT", QStringLiteral("SELECT ADDRESS, HASH_VALUE, SQL_ID, COMMAND_TYPE, PIECE, "
                                                 "REPLACE(REPLACE(SQL_TEXT, CHAR(13), ' '), CHAR(10), ' ') AS SQL_TEXT FROM emu_sql_text")),
-        sessionView("V$LOCK", QStringLiteral("SELECT HEXTORAW(PRINTF('%08X%08X', 20480 + L.SID, COALESCE(O.OBJECT_ID, L.REQUEST))) AS ADDR, "
-                                             "HEXTORAW(PRINTF('%08X%08X', 24576 + L.SID, COALESCE(O.OBJECT_ID, L.REQUEST))) AS KADDR, "
-                                             "L.SID, L.TYPE, COALESCE(O.OBJECT_ID, L.ID1) AS ID1, L.ID2, L.LMODE, L.REQUEST, L.CTIME, "
+        sessionView("V$LOCK", QStringLiteral("SELECT L.ADDR, L.KADDR, L.SID, L.TYPE, COALESCE(O.OBJECT_ID, L.ID1) AS ID1, L.ID2, L.LMODE, L.REQUEST, L.CTIME, "
                                              "L.BLOCK, 0 AS CON_ID %1").arg(lockSource())),
         sessionView("V$LOCKED_OBJECT",
                     QStringLiteral("SELECT L.XIDUSN, L.XIDSLOT, L.XIDSQN, L.OBJECT_ID, L.SID AS SESSION_ID, S.USERNAME AS ORACLE_USERNAME, "

@@ -881,6 +881,12 @@ void EmulatorDatabase::endSession(const EmulatorSession &by, qint64 sid, qint64 
     m_alerts.removeAll(target->id());
 }
 
+void EmulatorDatabase::clearConnectionOfTransactions()
+{
+    if (m_transactionOwner != 0)
+        putOnConnection(0, 0);
+}
+
 int EmulatorDatabase::registerSession(EmulatorSession &session, const QString &user, const QString &program)
 {
     const Lock lock(*this, m_activeSession);
@@ -889,6 +895,7 @@ int EmulatorDatabase::registerSession(EmulatorSession &session, const QString &u
         const QMutexLocker waits(&m_waitMutex);
         m_sessions.insert(sid, &session);
     }
+    clearConnectionOfTransactions();
     execSqlite(m_db, QStringLiteral("INSERT INTO emu_sessions VALUES (?1, ?2, ?3, ?4, ?4, 'INACTIVE', ?5, ?6, 'pts/0', ?7, ?7, "
                                     "NULL, NULL, ?8)"),
                {sid, 1000 + sid, 100000 + sid, user, osUser(), QSysInfo::machineHostName(),
@@ -907,6 +914,7 @@ void EmulatorDatabase::unregisterSession(int sessionId)
         m_sessions.remove(sessionId);
     }
     m_transactionStarts.remove(sessionId);
+    clearConnectionOfTransactions();
     execSqlite(m_db, QStringLiteral("DELETE FROM emu_sessions WHERE SID = ?"), {sessionId});
 }
 

@@ -291,6 +291,9 @@ private:
     // reaches `deadline`; Deadlock, without waiting, when the wait would close a cycle of waits.
     WaitEnd waitForTransactionEnd(EmulatorSession &waiter, int holder, quint64 seenEnds,
                                   std::optional<DatabaseClock::Milliseconds> deadline);
+    // Parks the transaction on the connection: what follows is the instance's, no transaction's work
+    // (a session's row in emu_sessions), which a rollback or park of that transaction must not undo.
+    void clearConnectionOfTransactions();
     // The session a transaction key (a session, or an autonomous transaction's set-aside) belongs to.
     int sessionOfTransaction(int key) const;
     // The database lock, when this thread holds it, let go whole for a wait (unless a statement of

@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/database/DatabaseClock.h"
 
 #include <QDateTime>
+#include <QtEndian>
 #include <array>
 #include <cmath>
 
@@ -62,14 +63,24 @@ std::array<qint64, 3> transactionNumbers(const QString &id)
     return {parts.value(0).toLongLong(), parts.value(1).toLongLong(), parts.value(2).toLongLong()};
 }
 
-// A lock row: SID, TYPE, TABLE_NAME, ID1, ID2, LMODE, REQUEST, CTIME, BLOCK, XIDUSN, XIDSLOT, XIDSQN.
-QVariantList lockRow(int sid, const char *type, const QVariant &table, const std::array<qint64, 3> &transaction, int mode,
-                     int request, qint64 seconds, bool blocks)
+// An 8-byte address, shown as hex: the session's lock area, the lock's place in it.
+QByteArray lockAddress(int area, int sid, qsizetype place)
+{
+    QByteArray address(8, '\0');
+    qToBigEndian(quint32(area + sid), address.data());
+    qToBigEndian(quint32(place), address.data() + 4);
+    return address;
+}
+
+// A lock row: ADDR, KADDR, SID, TYPE, TABLE_NAME, ID1, ID2, LMODE, REQUEST, CTIME, BLOCK, XIDUSN, XIDSLOT, XIDSQN.
+QVariantList lockRow(qsizetype place, int sid, const char *type, const QVariant &table, const std::array<qint64, 3> &transaction,
+                     int mode, int request, qint64 seconds, bool blocks)
 {
     const auto [usn, slot, sqn] = transaction;
     const bool tx = qstrcmp(type, "TX") == 0;
-    return {sid, QString::fromLatin1(type), table, tx ? QVariant(usn * 65536 + slot) : QVariant(), tx ? QVariant(sqn) : QVariant(0),
-            mode, request, seconds, blocks ? 1 : 0, usn, slot, sqn};
+    return {lockAddress(0x5000, sid, place), lockAddress(0x6000, sid, place), sid, QString::fromLatin1(type), table,
+            tx ? QVariant(usn * 65536 + slot) : QVariant(), tx ? QVariant(sqn) : QVariant(0), mode, request, seconds, blocks ? 1 : 0,
+            usn, slot, sqn};
 }
 
 } // namespace
@@ -199,14 +210,14 @@ CallbackTable::Rows ServerActivity::lockRows() const
         const auto numbers = transactionNumbers(transaction.id);
         const qint64 seconds = (clockNow - transaction.startMs) / 1000;
         for (const QString &table : transaction.tables)
-            rows.append(lockRow(transaction.sid, "TM", table, numbers, 3, 0, seconds, false));
-        rows.append(lockRow(transaction.sid, "TX", QVariant(), numbers, 6, 0, seconds, waitedFor.contains(transaction.sid)));
+            rows.append(lockRow(rows.size(), transaction.sid, "TM", table, numbers, 3, 0, seconds, false));
+        rows.append(lockRow(rows.size(), transaction.sid, "TX", QVariant(), numbers, 6, 0, seconds, waitedFor.contains(transaction.sid)));
     }
     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
         const std::optional<SessionWait> &wait = it.value().wait;
         if (!wait || !bySession.contains(wait->holder))
             continue;
-        rows.append(lockRow(it.key(), "TX", QVariant(), transactionNumbers(bySession.value(wait->holder)->id), 0, 6,
+        rows.append(lockRow(rows.size(), it.key(), "TX", QVariant(), transactionNumbers(bySession.value(wait->holder)->id), 0, 6,
                             (clockNow - wait->sinceMs) / 1000, false));
     }
     return rows;
@@ -239,7 +250,7 @@ void ServerActivity::registerTables(sqlite3 *db)
                                   "TIME_REMAINING NUMBER", "ELAPSED_SECONDS NUMBER", "CONTEXT NUMBER", "MESSAGE VARCHAR2(512)"},
                                  [this] { return longOperationRows(); });
     CallbackTable::registerTable(db, "emu_locks",
-                                 {"SID INTEGER", "TYPE VARCHAR2(2)", "TABLE_NAME TEXT", "ID1 NUMBER", "ID2 NUMBER", "LMODE NUMBER",
+                                 {"ADDR RAW(8)", "KADDR RAW(8)", "SID INTEGER", "TYPE VARCHAR2(2)", "TABLE_NAME TEXT", "ID1 NUMBER", "ID2 NUMBER", "LMODE NUMBER",
                                   "REQUEST NUMBER", "CTIME NUMBER", "BLOCK NUMBER", "XIDUSN NUMBER", "XIDSLOT NUMBER", "XIDSQN NUMBER"},
                                  [this] { return lockRows(); });
 }

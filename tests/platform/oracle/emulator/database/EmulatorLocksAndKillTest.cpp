@@ -95,6 +95,16 @@ TEST_F(EmulatorLocksAndKillTest, LockViewsShowEachTransactionsTablesAndWhoWaitsF
     b->rollback();
 }
 
+// A logon or logoff is the instance's work: the open transaction then on the connection does not undo it.
+TEST_F(EmulatorLocksAndKillTest, SessionsComingAndGoingDuringAnotherTransactionStayListed)
+{
+    exec(QStringLiteral("update t set n = 11 where id = 1"));
+    auto d = logon(QStringLiteral("SALES"), QStringLiteral("s"));
+    c.reset();
+    connection->rollback();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from v$session where username = 'SALES'")), 2.0);
+}
+
 TEST_F(EmulatorLocksAndKillTest, KillAndDisconnectEndTheTargetAndRollItsWorkBack)
 {
     struct Case
