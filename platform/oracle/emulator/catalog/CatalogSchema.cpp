@@ -96,11 +96,31 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("DATA_TYPE_MOD"), QStringLiteral("DATA_TYPE_OWNER"), QStringLiteral("DATA_LENGTH"),
           QStringLiteral("DATA_PRECISION"), QStringLiteral("DATA_SCALE"), QStringLiteral("NULLABLE"), QStringLiteral("COLUMN_ID"),
           QStringLiteral("DEFAULT_LENGTH"), QStringLiteral("DATA_DEFAULT"), QStringLiteral("CHAR_LENGTH"), QStringLiteral("CHAR_USED"),
-          QStringLiteral("VIRTUAL_COLUMN"), QStringLiteral("HIDDEN_COLUMN"), QStringLiteral("CHAR_COL_DECL_LENGTH")},
-         QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, NULL, NULL, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, "
+          QStringLiteral("VIRTUAL_COLUMN"), QStringLiteral("HIDDEN_COLUMN"), QStringLiteral("CHAR_COL_DECL_LENGTH"),
+          QStringLiteral("DEFAULT_ON_NULL"), QStringLiteral("IDENTITY_COLUMN")},
+         QStringLiteral("SELECT C.OWNER, C.TABLE_NAME, C.COLUMN_NAME, DATA_TYPE, NULL, NULL, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, "
                         "NULLABLE, COLUMN_ID, LENGTH(DATA_DEFAULT), DATA_DEFAULT, CHAR_LENGTH, CHAR_USED, 'NO', 'NO', "
-                        "CASE WHEN CHAR_LENGTH > 0 THEN DATA_LENGTH END "
-                        "FROM emu_tab_columns")},
+                        "CASE WHEN CHAR_LENGTH > 0 THEN DATA_LENGTH END, "
+                        "CASE WHEN I.VALUE = 'BY DEFAULT ON NULL' THEN 'YES' ELSE 'NO' END, "
+                        "CASE WHEN DATA_DEFAULT LIKE '\"%\".\"ISEQ$$\\_%\".nextval' ESCAPE '\\' THEN 'YES' ELSE 'NO' END "
+                        "FROM emu_tab_columns C LEFT JOIN emu_table_attributes I ON I.OWNER = C.OWNER AND I.TABLE_NAME = C.TABLE_NAME "
+                        "AND I.ATTRIBUTE = 'IDENTITY ' || C.COLUMN_NAME")},
+        // An identity column's sequence is the one its default draws on; how it generates is kept
+        // beside the table's attributes (ALWAYS when the clause names none).
+        {QStringLiteral("TAB_IDENTITY_COLS"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"), QStringLiteral("GENERATION_TYPE"),
+          QStringLiteral("SEQUENCE_NAME"), QStringLiteral("IDENTITY_OPTIONS")},
+         QStringLiteral("SELECT C.OWNER, C.TABLE_NAME, C.COLUMN_NAME, CASE WHEN I.VALUE IS NULL THEN 'ALWAYS' "
+                        "WHEN I.VALUE = 'ALWAYS' THEN 'ALWAYS' ELSE 'BY DEFAULT' END, S.SEQUENCE_NAME, "
+                        "'START WITH: ' || CAST(S.LAST_NUMBER AS INTEGER) || ', INCREMENT BY: ' || CAST(S.INCREMENT_BY AS INTEGER) "
+                        "|| ', MAX_VALUE: ' || CASE WHEN S.MAX_VALUE >= 1e27 THEN '9999999999999999999999999999' "
+                        "ELSE CAST(S.MAX_VALUE AS INTEGER) END || ', MIN_VALUE: ' || CAST(S.MIN_VALUE AS INTEGER) "
+                        "|| ', CYCLE_FLAG: ' || S.CYCLE_FLAG || ', CACHE_SIZE: ' || CAST(S.CACHE_SIZE AS INTEGER) "
+                        "|| ', ORDER_FLAG: ' || S.ORDER_FLAG "
+                        "FROM emu_tab_columns C JOIN emu_sequences S ON C.DATA_DEFAULT = "
+                        "'\"' || S.SEQUENCE_OWNER || '\".\"' || S.SEQUENCE_NAME || '\".nextval' "
+                        "LEFT JOIN emu_table_attributes I ON I.OWNER = C.OWNER AND I.TABLE_NAME = C.TABLE_NAME "
+                        "AND I.ATTRIBUTE = 'IDENTITY ' || C.COLUMN_NAME")},
         {QStringLiteral("TAB_COMMENTS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE"), QStringLiteral("COMMENTS")},
          QStringLiteral("SELECT O.OWNER, O.OBJECT_NAME, O.OBJECT_TYPE, C.COMMENTS FROM emu_objects O LEFT JOIN emu_tab_comments C "

@@ -355,10 +355,12 @@ private:
         ++m_pos;
     }
 
-    // SQLite takes "#" only inside quotes.
-    static QString plainName(const QString &word)
+    // SQLite takes "#" only inside quotes, and DEFERRABLE (a column of the constraint views) is one of
+    // its keywords that never stands for a name; in a query it is one.
+    QString plainName(const QString &word) const
     {
-        return word.contains(u'#') ? quotedIdentifier(word.toUpper()) : word.toUpper();
+        const QString upper = word.toUpper();
+        return word.contains(u'#') || (m_query && upper == u"DEFERRABLE") ? quotedIdentifier(upper) : upper;
     }
 
     void dottedReference()
