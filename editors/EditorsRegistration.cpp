@@ -2,6 +2,7 @@
 
 #include "core/services/ObjectEditorDialogServices.h"
 #include "core/names/ObjectNames.h"
+#include "editors/ddl/TableDdl.h"
 #include "editors/dialogs/TFrmNewTableName.h"
 #include "editors/sequence/SequenceDef.h"
 #include "editors/sequence/TFrmEditorSequence.h"
@@ -39,4 +40,5 @@ void registerObjectEditors()
     RegisterDdlOf(wjSequence, [](const DdlIdentity &sequence, const DdlOptions &) {
         return SequenceDdl(AnsiUpperCaseForObjName(sequence.owner), AnsiUpperCaseForObjName(sequence.name));
     });
+    RegisterDdlOf(wjTable, TableDdl);
 }

@@ -14,6 +14,8 @@ DdlContext DdlContext::current()
     context.user = DM ? DM->User : QString();
     context.alwaysAddOwner = Preferences().boolean(QStringLiteral("CBAlwaysAddOwner"));
     context.serverMajorVersion = GetOracleVersion();
+    context.tableTablespace = Preferences().boolean(QStringLiteral("CBIncludeTablespaceInformationForTableScript"));
+    context.tableStorage = Preferences().boolean(QStringLiteral("CBIncludeStorageInformationForTableScript"));
     return context;
 }
 

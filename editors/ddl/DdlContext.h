@@ -11,6 +11,10 @@ struct DdlContext
     QString user;
     bool alwaysAddOwner = false;
     int serverMajorVersion = 100;
+    // What a table's CREATE writes of its physical attributes: the tablespace line, and the rest of
+    // the storage (percentages, storage clauses, tablespaces of partitions and indexes).
+    bool tableTablespace = true;
+    bool tableStorage = true;
 
     // From the preferences and the main session.
     static DdlContext current();

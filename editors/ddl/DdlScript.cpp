@@ -12,6 +12,7 @@ QString terminatorOf(DdlStatement::End end, const DdlContext &context)
     case DdlStatement::End::Ddl: return context.ddlEnd;
     case DdlStatement::End::Dml: return context.dmlEnd;
     case DdlStatement::End::PlsqlBlock: return kLineEnd + u'/';
+    case DdlStatement::End::None: return {};
     }
     return {};
 }
@@ -32,10 +33,14 @@ QString RenderDdl(const QList<DdlBlock> &blocks, const DdlContext &context)
     for (const DdlBlock &block : blocks) {
         if (block.statements.isEmpty())
             continue;
+        if (block.blankBefore)
+            script += kLineEnd;
         if (!block.comment.isEmpty())
             script += QStringLiteral("-- ") + block.comment + kLineEnd;
         for (const DdlStatement &statement : block.statements)
             script += withoutTrailingBlanks(statement.lines.join(kLineEnd)) + terminatorOf(statement.end, context) + kLineEnd;
+        if (block.blankAfter)
+            script += kLineEnd;
     }
     return script;
 }

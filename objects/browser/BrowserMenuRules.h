@@ -15,7 +15,7 @@ struct BrowserMenuContext
     bool explainPlan = false;   // explain-plan windows are there
     bool links = false;         // the links window is there
     bool copyObject = false;    // the new-table-name dialog is there
-    bool changeToIot = false;   // the table editor is there
+    bool changeToIot = false;   // a table's DDL can be written
     bool createSynonym = false; // the synonym editor is there
 };
 

@@ -180,7 +180,7 @@ bool ObjectBrowserMenu::PMObjectsPopup()
     context.explainPlan = ExplainPlans::installed();
     context.links = true;
     context.copyObject = ObjectEditorDialogs::installed();
-    context.changeToIot = HasObjectEditor(wjTable);
+    context.changeToIot = HasDdlOf(wjTable);
     context.createSynonym = HasObjectEditor(wjSynonym);
     const QSet<QString> visible = VisibleBrowserMenuItems(selection, context);
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
