@@ -297,7 +297,22 @@ QString ALC(const QString &name)
 
 QString nameList(const QString &names, QChar delimiter)
 {
-    return AnsiUpperCaseForObjNameWithDelimiter(names, delimiter, true);
+    // Split outside double quotes: a written "My Col" keeps its quotes and its case.
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    for (const QChar c : names) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == delimiter && !quoted) {
+            items << AnsiUpperCaseForObjNameIgnoreCase(item.trimmed());
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    items << AnsiUpperCaseForObjNameIgnoreCase(item.trimmed());
+    return items.join(delimiter == u'.' ? QStringLiteral(".") : QStringLiteral(", "));
 }
 
 QString literal(const QString &text)

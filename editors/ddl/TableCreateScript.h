@@ -24,7 +24,8 @@ qint64 StrToBytes(const QString &AValue, int AItemIndex);
 namespace TableScriptParts {
 // Lower-case plain names, others as they stand or quoted.
 QString ALC(const QString &name);
-// A written list of names: plain ones upper-cased, the rest quoted; joined by ", " (or ".").
+// A written list of names: plain ones upper-cased, quoted ones as they stand, the rest quoted; joined
+// by ", " (or ".").
 QString nameList(const QString &names, QChar delimiter = u',');
 QString literal(const QString &text);
 // What follows a column's name in CREATE TABLE and ALTER TABLE ADD: type, identity, default or

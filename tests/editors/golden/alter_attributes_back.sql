@@ -1,0 +1,5 @@
+-- Alter table
+alter table DEMO.ORDERS
+  read write
+  noparallel;
+

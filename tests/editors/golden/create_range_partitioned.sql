@@ -1,0 +1,41 @@
+-- Create table
+create table ORDERS
+(
+  order_id NUMBER not null,
+  ordered  DATE
+)
+tablespace USERS
+  pctfree 10
+  initrans 1
+  maxtrans 255
+  storage
+  (
+    initial 64K
+    next 1M
+    minextents 1
+    maxextents unlimited
+  )
+partition by RANGE (ORDERED)
+(
+  partition P2024 values less than (TO_DATE(' 2025-01-01', 'SYYYY-MM-DD'))
+    tablespace USERS
+    pctfree 10
+  storage
+  (
+      initial 8M
+    maxextents unlimited
+  )
+,
+  partition PMAX values less than (MAXVALUE)
+    tablespace USERS
+    pctfree 10
+  storage
+  (
+      initial 8M
+    maxextents unlimited
+  )
+);
+
+-- Add keys constraints
+alter table ORDERS
+  add constraint ord_id_pk primary key (ORDER_ID);
