@@ -29,11 +29,23 @@ const TableKey *findKey(const QList<TableKey> &keys, const QString &name)
     return findRow(keys, name, [](const TableKey &key) { return key.name; });
 }
 
+// Whether two constraints differ in being deferrable or initially deferred; an empty state is the default.
+bool deferringChanged(const TableConstraint &a, const TableConstraint &b)
+{
+    return (a.deferrable == u"DEFERRABLE") != (b.deferrable == u"DEFERRABLE") || (a.deferred == u"DEFERRED") != (b.deferred == u"DEFERRED");
+}
+
+bool deleteRuleChanged(const TableKey &a, const TableKey &b)
+{
+    const auto rule = [](const QString &text) { return text.isEmpty() ? QStringLiteral("NO ACTION") : text; };
+    return rule(a.deleteRule) != rule(b.deleteRule);
+}
+
 bool keyChanged(const TableKey &loaded, const TableKey &edited)
 {
     return loaded.type != edited.type || loaded.columns != edited.columns || loaded.refColumns != edited.refColumns
-           || loaded.rTable != edited.rTable || loaded.deleteRule != edited.deleteRule || loaded.deferrable != edited.deferrable
-           || loaded.deferred != edited.deferred;
+           || loaded.rTable != edited.rTable || (loaded.type == u"R" && deleteRuleChanged(loaded, edited))
+           || deferringChanged(loaded, edited);
 }
 
 qsizetype columnCount(const QString &columns)
@@ -342,7 +354,7 @@ private:
         // An identity column's default is its system sequence: never written as a default.
         if (was.isIdentity() || column.isIdentity())
             return;
-        if (was.dataDefault != column.dataDefault || was.defaultOnNull != column.defaultOnNull)
+        if (was.dataDefault != column.dataDefault || (was.defaultOnNull == u"YES") != (column.defaultOnNull == u"YES"))
             modifies.statements << statement(
                 {modify + QStringLiteral(" default ")
                  + (column.dataDefault.isEmpty()
@@ -427,8 +439,8 @@ private:
         DdlBlock modifies = block("Enable/Disable primary, unique, foreign key constraints");
         for (const TableKey &key : m_edited.keys) {
             const TableKey *was = findKey(m_loaded.keys, key.name);
-            if (!was || was->type != key.type || was->refColumns != key.refColumns || was->deleteRule != key.deleteRule
-                || was->deferrable != key.deferrable || was->deferred != key.deferred || was->status == key.status)
+            if (!was || was->type != key.type || was->refColumns != key.refColumns || (key.type == u"R" && deleteRuleChanged(*was, key))
+                || deferringChanged(*was, key) || was->status == key.status)
                 continue;
             modifies.statements << statement({alterTable(), QStringLiteral("  ") + (key.status == u"ENABLED" ? QStringLiteral("enable") : QStringLiteral("disable"))
                                                                 + QStringLiteral(" constraint ") + AnsiUpperCaseForObjNameIgnoreCase(key.name)});
@@ -448,7 +460,7 @@ private:
                 if (check.status == u"DISABLED")
                     body.last() += QStringLiteral(" disable");
                 adds.statements << statement(body);
-            } else if (was->searchCondition != check.searchCondition || was->deferrable != check.deferrable || was->deferred != check.deferred) {
+            } else if (was->searchCondition != check.searchCondition || deferringChanged(*was, check)) {
                 modifies.statements << statement({alterTable() + QStringLiteral(" drop constraint ") + AnsiUpperCaseForObjNameIgnoreCase(was->name)});
                 if (check.status == u"DISABLED")
                     body << QStringLiteral("  disable");
@@ -493,7 +505,7 @@ private:
             if (index->name != was.name)
                 modifies.statements << statement({QStringLiteral("alter index ") + indexName(was) + QStringLiteral(" rename to ")
                                                   + GetEngNameIgnoreCase(index->name)});
-            if (index->compression != was.compression || index->prefixLength != was.prefixLength) {
+            if ((index->compression == u"ENABLED") != (was.compression == u"ENABLED") || index->prefixLength != was.prefixLength) {
                 QString prefix = index->prefixLength;
                 while (prefix.endsWith(u' '))
                     prefix.chop(1);

@@ -90,7 +90,7 @@ QString identityClauses(const QString &options)
             clauses << QStringLiteral("start with ") + value;
         else if (key == u"INCREMENT BY")
             clauses << QStringLiteral("increment by ") + value;
-        else if (key == u"MAX_VALUE")
+        else if (key == u"MAX_VALUE" && value != QStringLiteral("9999999999999999999999999999"))
             clauses << QStringLiteral("maxvalue ") + value;
         else if (key == u"MIN_VALUE")
             clauses << QStringLiteral("minvalue ") + value;

@@ -113,7 +113,7 @@ QList<DictionaryView> dictionaryViews()
          QStringLiteral("SELECT C.OWNER, C.TABLE_NAME, C.COLUMN_NAME, CASE WHEN I.VALUE IS NULL THEN 'ALWAYS' "
                         "WHEN I.VALUE = 'ALWAYS' THEN 'ALWAYS' ELSE 'BY DEFAULT' END, S.SEQUENCE_NAME, "
                         "'START WITH: ' || CAST(S.LAST_NUMBER AS INTEGER) || ', INCREMENT BY: ' || CAST(S.INCREMENT_BY AS INTEGER) "
-                        "|| ', MAX_VALUE: ' || CASE WHEN S.MAX_VALUE >= 1e27 THEN '9999999999999999999999999999' "
+                        "|| ', MAX_VALUE: ' || CASE WHEN CAST(S.MAX_VALUE AS REAL) >= 1e27 THEN '9999999999999999999999999999' "
                         "ELSE CAST(S.MAX_VALUE AS INTEGER) END || ', MIN_VALUE: ' || CAST(S.MIN_VALUE AS INTEGER) "
                         "|| ', CYCLE_FLAG: ' || S.CYCLE_FLAG || ', CACHE_SIZE: ' || CAST(S.CACHE_SIZE AS INTEGER) "
                         "|| ', ORDER_FLAG: ' || S.ORDER_FLAG "

@@ -115,7 +115,7 @@ public:
         , m_tokens(significantTokens(tokenizeSql(rewritten)))
         , m_definition(selectSqliteValue(m_db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?"),
                                          {physical}).toString())
-        , m_converter(session, m_owner)
+        , m_converter(session, m_owner, m_name)
     {
         const QStringList columns = m_definition.columns();
         m_originalColumns = QSet<QString>(columns.cbegin(), columns.cend());

@@ -62,7 +62,7 @@ void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &
         TableDefinition definition(rewritten.text);
         definition.setHead(head);
         definition.setTail({});
-        const TablePartConverter converter(session, name.owner);
+        const TablePartConverter converter(session, name.owner, name.name);
         for (qsizetype i = 0; i < definition.parts().size();) {
             TableDefinition::Part &part = definition.parts()[i];
             for (const QString &clause : TablePartConverter::takeDisabledColumnConstraints(part.text))

@@ -105,6 +105,27 @@ void runSqlite(EmulatorSession &session, const QString &sql)
     runUserSql(database.handle(), rewriteOracleSql(sql, database.rewriteContext(session.schema())));
 }
 
+// ALTER INDEX name RENAME TO new: SQLite renames no index, so it is made again under the new name.
+void renameIndex(EmulatorSession &session, const SqlTokens &tokens, int pos, const QualifiedName &name)
+{
+    sqlite3 *db = session.database().handle();
+    if (!isWordAt(tokens, pos + 1, "TO") || pos + 2 >= tokens.size())
+        throw OracleError::fromCode(14, QStringLiteral("missing or invalid option"), tokens.at(pos).offset);
+    const QualifiedName renamed{name.owner, checkedIdentifier(tokens.at(pos + 2))};
+    const QString sql = selectSqliteValue(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                          {name.physical()}).toString();
+    if (sql.isEmpty())
+        throw OracleError::fromCode(1418, QStringLiteral("specified index does not exist"), tokens.at(pos - 1).offset);
+    if (CatalogObjects::exists(db, renamed, QStringLiteral("INDEX")) || CatalogObjects::exists(db, renamed, QStringLiteral("TABLE")))
+        throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(pos + 2).offset);
+    const QString oldName = quotedIdentifier(name.physical());
+    const qsizetype at = sql.indexOf(oldName);
+    if (at < 0)
+        throw OracleError::fromCode(1418, QStringLiteral("specified index does not exist"), tokens.at(pos - 1).offset);
+    execSqlite(db, QStringLiteral("DROP INDEX %1").arg(oldName));
+    execSqlite(db, QString(sql).replace(at, oldName.size(), quotedIdentifier(renamed.physical())));
+}
+
 void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
 {
     sqlite3 *db = session.database().handle();
@@ -135,6 +156,8 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
             TablePartitions::forget(db, name);
             TableAttributes::forget(db, name);
         }
+    } else if (kind.objectType == u"INDEX" && isWordAt(tokens, pos, "RENAME")) {
+        renameIndex(session, tokens, pos, name);
     } else if (kind.objectType == u"TABLE" && !TablePartitions::alter(session, sql, tokens, pos, name)
                && !TableAttributes::alter(db, tokens, pos, name)) {
         alterTable(session, sql, tokens);

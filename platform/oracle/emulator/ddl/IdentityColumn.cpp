@@ -13,17 +13,20 @@ std::optional<IdentityColumn> IdentityColumn::read(const SqlTokens &tokens, int 
     if (!word(pos, "GENERATED"))
         return std::nullopt;
     int at = pos + 1;
+    IdentityColumn identity;
     if (word(at, "ALWAYS")) {
         ++at;
     } else if (word(at, "BY") && word(at + 1, "DEFAULT")) {
         at += 2;
-        if (word(at, "ON") && word(at + 1, "NULL"))
+        identity.m_generation = QStringLiteral("BY DEFAULT");
+        if (word(at, "ON") && word(at + 1, "NULL")) {
             at += 2;
+            identity.m_generation = QStringLiteral("BY DEFAULT ON NULL");
+        }
     }
     if (!word(at, "AS") || !word(at + 1, "IDENTITY"))
         return std::nullopt;
     at += 2;
-    IdentityColumn identity;
     if (at < tokens.size() && tokens.at(at).isOperator(QLatin1StringView("("))) {
         QStringList words;
         int depth = 0;
@@ -50,6 +53,12 @@ QString IdentityColumn::create(EmulatorSession &session, const QString &owner) c
     const SqlTokens tokens = significantTokens(tokenizeSql(sql));
     runDdl(session, sql, tokens, classifyStatement(tokens));
     return defaultClause(sequence);
+}
+
+void IdentityColumn::record(sqlite3 *db, const QString &owner, const QString &table, const QString &column) const
+{
+    execSqlite(db, QStringLiteral("INSERT OR REPLACE INTO emu_table_attributes VALUES (?, ?, ?, ?)"),
+               {owner, table, QString(QStringLiteral("IDENTITY ") + column), m_generation});
 }
 
 QString IdentityColumn::defaultClause(const QualifiedName &sequence)

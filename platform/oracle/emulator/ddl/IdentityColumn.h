@@ -20,6 +20,10 @@ public:
 
     // The options as sequence options, e.g. "START WITH 100 INCREMENT BY 1".
     const QString &sequenceOptions() const { return m_options; }
+    // ALWAYS, BY DEFAULT or BY DEFAULT ON NULL.
+    const QString &generation() const { return m_generation; }
+    // Keeps how the column generates beside the table's attributes, where the dictionary reads it.
+    void record(sqlite3 *db, const QString &owner, const QString &table, const QString &column) const;
 
     // Creates the column's sequence in `owner`'s schema; returns the default clause that draws on it.
     QString create(EmulatorSession &session, const QString &owner) const;
@@ -35,4 +39,5 @@ public:
 
 private:
     QString m_options;
+    QString m_generation = QStringLiteral("ALWAYS");
 };

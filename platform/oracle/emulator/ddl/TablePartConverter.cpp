@@ -53,9 +53,10 @@ struct Edit
 
 } // namespace
 
-TablePartConverter::TablePartConverter(EmulatorSession &session, const QString &owner)
+TablePartConverter::TablePartConverter(EmulatorSession &session, const QString &owner, const QString &table)
     : m_session(session)
     , m_owner(owner)
+    , m_table(table)
 {
 }
 
@@ -151,6 +152,8 @@ QString TablePartConverter::convert(const QString &part) const
         int end = pos + 1;
         if (const auto identity = IdentityColumn::read(tokens, pos, end)) {
             edits.append({pos, end, identity->create(m_session, m_owner)});
+            if (!m_table.isEmpty() && pos > 0)
+                identity->record(m_session.database().handle(), m_owner, m_table, tokens.first().name());
         } else if (token.isWord(QLatin1StringView("USING")) && pos + 1 < tokens.size()
                    && tokens.at(pos + 1).isWord(QLatin1StringView("INDEX"))) {
             end = pos + 2;

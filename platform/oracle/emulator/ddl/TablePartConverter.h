@@ -14,7 +14,8 @@ class EmulatorSession;
 class TablePartConverter
 {
 public:
-    TablePartConverter(EmulatorSession &session, const QString &owner);
+    // `table`: the table whose identity columns are recorded.
+    TablePartConverter(EmulatorSession &session, const QString &owner, const QString &table = {});
 
     QString convert(const QString &part) const;
     // Whether the part is a table constraint made disabled (its DISABLE state; convert() drops it).
@@ -26,4 +27,5 @@ public:
 private:
     EmulatorSession &m_session;
     QString m_owner;
+    QString m_table;
 };
