@@ -173,4 +173,17 @@ TEST_F(TableRoundTrip, ChangingAReferencedPrimaryKeyKeepsTheKeysOnIt)
     EXPECT_TRUE(TableChangeProblem(load(QStringLiteral("DEPARTMENTS")), edited).contains(QStringLiteral("EMP_DEPT_FK")));
 }
 
+TEST_F(TableRoundTrip, AnIndexOrganizedTableKeepsItsOrganization)
+{
+    run(QStringLiteral("create table codes (code varchar2(10) constraint codes_pk primary key, label varchar2(40)) organization index"));
+    const TableDef codes = load(QStringLiteral("CODES"));
+    EXPECT_EQ(codes.attributes.organization, TableOrganization::Index);
+    const QString before = ddl(QStringLiteral("CODES"));
+    EXPECT_TRUE(before.contains(QStringLiteral("constraint codes_pk primary key (CODE)\r\n)\r\norganization index"))) << qPrintable(before);
+    EXPECT_FALSE(before.contains(QStringLiteral("add constraint codes_pk"))) << qPrintable(before);
+    run(QStringLiteral("drop table codes"));
+    run(before);
+    EXPECT_EQ(ddl(QStringLiteral("CODES")), before);
+}
+
 } // namespace

@@ -76,7 +76,7 @@ QList<DictionaryView> dictionaryViews()
                         "(SELECT NUM_ROWS FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
                         "(SELECT LAST_ANALYZED FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
                         "CASE WHEN EXISTS (SELECT 1 FROM emu_part_tables P WHERE P.OWNER = O.OWNER AND P.TABLE_NAME = O.OBJECT_NAME) "
-                        "THEN 'YES' ELSE 'NO' END, NULL, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN %3 END, "
+                        "THEN 'YES' ELSE 'NO' END, %15, TEMPORARY, 'NO', CASE TEMPORARY WHEN 'Y' THEN %3 END, "
                         "'NO', %4, 'N', %5, %6, %7, %8, 65536, 1048576, 1, 2147483645, NULL, NULL, NULL, 'DEFAULT', NULL, NULL, "
                         "%9, 'YES', 'DISABLED', '         1', %10, %11, %12, %13, %14 "
                         "FROM emu_objects O WHERE OBJECT_TYPE = 'TABLE'")
@@ -85,7 +85,7 @@ QList<DictionaryView> dictionaryViews()
                   tableAttribute("PCT_USED", "NULL"), tableAttribute("INI_TRANS", "1"), tableAttribute("MAX_TRANS", "255"),
                   tableAttribute("ROW_MOVEMENT", "'DISABLED'"))
              .arg(tableAttribute("DEGREE", "'         1'"), tableAttribute("CACHE", "'    N'"), tableAttribute("COMPRESSION", "'DISABLED'"),
-                  tableAttribute("COMPRESS_FOR", "NULL"), tableAttribute("RESULT_CACHE", "'DEFAULT'"))},
+                  tableAttribute("COMPRESS_FOR", "NULL"), tableAttribute("RESULT_CACHE", "'DEFAULT'"), tableAttribute("IOT_TYPE", "NULL"))},
         {QStringLiteral("VIEWS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("VIEW_NAME"), QStringLiteral("TEXT_LENGTH"), QStringLiteral("TEXT"),
           QStringLiteral("TYPE_TEXT"), QStringLiteral("OID_TEXT"), QStringLiteral("VIEW_TYPE_OWNER"), QStringLiteral("VIEW_TYPE"),
@@ -170,8 +170,13 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("TABLESPACE_NAME"), QStringLiteral("LOGGING"), QStringLiteral("STATUS"), QStringLiteral("NUM_ROWS"),
           QStringLiteral("LAST_ANALYZED"), QStringLiteral("PARTITIONED"), QStringLiteral("TEMPORARY"), QStringLiteral("GENERATED"),
           QStringLiteral("VISIBILITY")},
-         QStringLiteral("SELECT OWNER, INDEX_NAME, 'NORMAL', TABLE_OWNER, TABLE_NAME, 'TABLE', UNIQUENESS, 'DISABLED', 'USERS', "
-                        "'YES', 'VALID', NULL, NULL, 'NO', 'N', GENERATED, 'VISIBLE' FROM emu_indexes")},
+         // An index-organized table's primary key index is its rows' home.
+         QStringLiteral("SELECT I.OWNER, INDEX_NAME, CASE WHEN EXISTS (SELECT 1 FROM emu_table_attributes A "
+                        "WHERE A.OWNER = I.TABLE_OWNER AND A.TABLE_NAME = I.TABLE_NAME AND A.ATTRIBUTE = 'IOT_TYPE' AND A.VALUE = 'IOT') "
+                        "AND EXISTS (SELECT 1 FROM emu_constraints C WHERE C.OWNER = I.TABLE_OWNER AND C.TABLE_NAME = I.TABLE_NAME "
+                        "AND C.CONSTRAINT_TYPE = 'P' AND C.INDEX_NAME = I.INDEX_NAME) THEN 'IOT - TOP' ELSE 'NORMAL' END, "
+                        "TABLE_OWNER, TABLE_NAME, 'TABLE', UNIQUENESS, 'DISABLED', 'USERS', "
+                        "'YES', 'VALID', NULL, NULL, 'NO', 'N', GENERATED, 'VISIBLE' FROM emu_indexes I")},
         {QStringLiteral("IND_COLUMNS"), QStringLiteral("INDEX_OWNER"),
          {QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"),
           QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION"), QStringLiteral("COLUMN_LENGTH"),

@@ -25,7 +25,11 @@ bool readClause(const SqlTokens &tokens, int &pos, AttributeValues &values)
         values.insert(QString::fromLatin1(attribute), tokens.at(pos + 1).text);
         pos += 2;
     };
-    if (word(pos, "READ") && (word(pos + 1, "ONLY") || word(pos + 1, "WRITE"))) {
+    if (word(pos, "ORGANIZATION") && (word(pos + 1, "INDEX") || word(pos + 1, "HEAP"))) {
+        // The rows stay in one table either way; the dictionary shows the organization.
+        values.insert(QStringLiteral("IOT_TYPE"), word(pos + 1, "INDEX") ? QStringLiteral("IOT") : QString());
+        pos += 2;
+    } else if (word(pos, "READ") && (word(pos + 1, "ONLY") || word(pos + 1, "WRITE"))) {
         values.insert(QStringLiteral("READ_ONLY"), word(pos + 1, "ONLY") ? QStringLiteral("YES") : QStringLiteral("NO"));
         pos += 2;
     } else if (word(pos, "NOCOMPRESS")) {
