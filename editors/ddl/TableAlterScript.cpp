@@ -6,6 +6,7 @@
 #include "editors/ddl/TableCreateScript.h"
 #include "editors/ddl/TableDef.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -40,6 +41,28 @@ bool deleteRuleChanged(const TableKey &a, const TableKey &b)
     const auto rule = [](const QString &text) { return text.isEmpty() ? QStringLiteral("NO ACTION") : text; };
     return rule(a.deleteRule) != rule(b.deleteRule);
 }
+
+// Rows by a name, case ignored, for lookups in loops over long lists (thousands of partitions).
+template<class Row>
+class RowLookup
+{
+public:
+    template<class Key>
+    RowLookup(const QList<Row> &rows, Key key)
+    {
+        m_rows.reserve(rows.size());
+        for (const Row &row : rows) {
+            const QString name = key(row).toUpper();
+            if (!name.isEmpty() && !m_rows.contains(name))
+                m_rows.insert(name, &row);
+        }
+    }
+
+    const Row *find(const QString &name) const { return name.isEmpty() ? nullptr : m_rows.value(name.toUpper()); }
+
+private:
+    QHash<QString, const Row *> m_rows;
+};
 
 bool keyChanged(const TableKey &loaded, const TableKey &edited)
 {
@@ -149,7 +172,15 @@ class AlterWriter
 public:
     AlterWriter(const TableDef &loaded, const TableDef &edited, const DdlContext &context)
         : m_loaded(loaded), m_edited(edited), m_context(context), m_keys(loaded, edited),
-          m_table(context.fullName(edited.owner, edited.name)), m_ownedTable(edited.owner + u'.' + edited.name)
+          m_table(context.fullName(edited.owner, edited.name)), m_ownedTable(edited.owner + u'.' + edited.name),
+          m_loadedColumns(loaded.columns, [](const TableColumn &c) { return c.name; }),
+          m_editedColumns(edited.columns, [](const TableColumn &c) { return c.oldName; }),
+          m_loadedIndexes(loaded.indexes, [](const TableIndex &i) { return i.oldName; }),
+          m_editedIndexes(edited.indexes, [](const TableIndex &i) { return i.oldName; }),
+          m_loadedPartitions(loaded.partitions, [](const TablePartition &p) { return p.name; }),
+          m_editedPartitions(edited.partitions, [](const TablePartition &p) { return p.oldName; }),
+          m_loadedSubpartitions(loaded.subpartitions, [](const TableSubpartition &p) { return p.name; }),
+          m_editedSubpartitions(edited.subpartitions, [](const TableSubpartition &p) { return p.oldName; })
     {
     }
 
@@ -212,11 +243,11 @@ private:
     {
         DdlBlock drops = block("Drop partitions");
         for (const TablePartition &part : m_loaded.partitions) {
-            if (!findRow(m_edited.partitions, part.oldName, [](const TablePartition &p) { return p.oldName; }))
+            if (!m_editedPartitions.find(part.oldName))
                 drops.statements << statement({alterTable(), QStringLiteral("  drop partition ") + AnsiUpperCaseForObjNameIgnoreCase(part.oldName)});
         }
         for (const TableSubpartition &sub : m_loaded.subpartitions) {
-            if (!findRow(m_edited.subpartitions, sub.oldName, [](const TableSubpartition &s) { return s.oldName; }))
+            if (!m_editedSubpartitions.find(sub.oldName))
                 drops.statements << statement({alterTable(), QStringLiteral("  drop subpartition ") + AnsiUpperCaseForObjNameIgnoreCase(sub.oldName)});
         }
         append(drops);
@@ -253,7 +284,7 @@ private:
     {
         DdlBlock drops = block("Drop indexes");
         for (const TableIndex &index : m_loaded.indexes) {
-            if (!findRow(m_edited.indexes, index.oldName, [](const TableIndex &i) { return i.oldName; }))
+            if (!m_editedIndexes.find(index.oldName))
                 drops.statements << statement({QStringLiteral("drop index ") + indexName(index)});
         }
         append(drops);
@@ -263,7 +294,7 @@ private:
     {
         DdlBlock drops = block("Drop columns");
         for (const TableColumn &column : m_loaded.columns) {
-            if (!findRow(m_edited.columns, column.name, [](const TableColumn &c) { return c.oldName; }))
+            if (!m_editedColumns.find(column.name))
                 drops.statements << statement({alterTable() + QStringLiteral(" drop column ") + column.name});
         }
         append(drops);
@@ -320,13 +351,13 @@ private:
     {
         DdlBlock renames = block("Rename partitions");
         for (const TableSubpartition &sub : m_edited.subpartitions) {
-            const TableSubpartition *was = findRow(m_loaded.subpartitions, sub.oldName, [](const TableSubpartition &s) { return s.name; });
+            const TableSubpartition *was = m_loadedSubpartitions.find(sub.oldName);
             if (was && was->name != sub.name)
                 renames.statements << statement({alterTable(), QStringLiteral("  rename subpartition ") + AnsiUpperCaseForObjNameIgnoreCase(sub.oldName)
                                                                    + QStringLiteral(" to ") + AnsiUpperCaseForObjNameIgnoreCase(sub.name)});
         }
         for (const TablePartition &part : m_edited.partitions) {
-            const TablePartition *was = findRow(m_loaded.partitions, part.oldName, [](const TablePartition &p) { return p.name; });
+            const TablePartition *was = m_loadedPartitions.find(part.oldName);
             if (was && was->name != part.name)
                 renames.statements << statement({alterTable(), QStringLiteral("  rename partition ") + AnsiUpperCaseForObjNameIgnoreCase(part.oldName)
                                                                    + QStringLiteral(" to ") + AnsiUpperCaseForObjNameIgnoreCase(part.name)});
@@ -372,7 +403,7 @@ private:
             if (!column.oldName.isEmpty() && column.name.compare(column.oldName, Qt::CaseInsensitive) != 0)
                 renames.statements << statement({alterTable() + QStringLiteral(" rename column ") + ALC(column.oldName) + QStringLiteral(" to ")
                                                  + ALC(column.name)});
-            const TableColumn *was = findRow(m_loaded.columns, column.oldName, [](const TableColumn &c) { return c.name; });
+            const TableColumn *was = m_loadedColumns.find(column.oldName);
             if (!was)
                 adds.statements << statement({alterTable() + QStringLiteral(" add ") + ALC(column.name) + u' ' + columnDefinition(column)});
             if (was ? was->comments != column.comments : !column.comments.isEmpty())
@@ -392,7 +423,7 @@ private:
         DdlBlock adds = block("Add new partitions");
         const TablePartitioning &p = m_edited.partitioning;
         for (const TablePartition &part : m_edited.partitions) {
-            if (findRow(m_loaded.partitions, part.oldName, [](const TablePartition &x) { return x.name; }))
+            if (m_loadedPartitions.find(part.oldName))
                 continue;
             QString line = QStringLiteral("  add partition ") + AnsiUpperCaseForObjNameIgnoreCase(part.name);
             if (p.partitionValuesShown())
@@ -400,7 +431,7 @@ private:
             adds.statements << statement({alterTable(), line});
         }
         for (const TableSubpartition &sub : m_edited.subpartitions) {
-            if (findRow(m_loaded.subpartitions, sub.oldName, [](const TableSubpartition &x) { return x.name; }))
+            if (m_loadedSubpartitions.find(sub.oldName))
                 continue;
             QString line = QStringLiteral("    add subpartition ") + AnsiUpperCaseForObjNameIgnoreCase(sub.name);
             if (p.subpartitionValuesShown() && !sub.highValue.isEmpty())
@@ -479,7 +510,7 @@ private:
     {
         DdlBlock adds = block("Add indexes");
         for (const TableIndex &index : m_edited.indexes) {
-            if (findRow(m_loaded.indexes, index.oldName, [](const TableIndex &i) { return i.oldName; }))
+            if (m_loadedIndexes.find(index.oldName))
                 continue;
             if (const std::optional<DdlStatement> create = GetAddIndexScript(m_edited, index, m_context))
                 adds.statements << *create;
@@ -491,7 +522,7 @@ private:
     {
         DdlBlock modifies = block("Modify indexes");
         for (const TableIndex &was : m_loaded.indexes) {
-            const TableIndex *index = findRow(m_edited.indexes, was.oldName, [](const TableIndex &i) { return i.oldName; });
+            const TableIndex *index = m_editedIndexes.find(was.oldName);
             if (!index)
                 continue;
             const bool sameStructure = was.owner == index->owner && was.type == index->type
@@ -658,6 +689,15 @@ private:
     KeyChanges m_keys;
     QString m_table;      // as most statements name it
     QString m_ownedTable; // always with its owner
+    // Loaded rows by their name, edited rows by their loaded name.
+    RowLookup<TableColumn> m_loadedColumns;
+    RowLookup<TableColumn> m_editedColumns;
+    RowLookup<TableIndex> m_loadedIndexes;
+    RowLookup<TableIndex> m_editedIndexes;
+    RowLookup<TablePartition> m_loadedPartitions;
+    RowLookup<TablePartition> m_editedPartitions;
+    RowLookup<TableSubpartition> m_loadedSubpartitions;
+    RowLookup<TableSubpartition> m_editedSubpartitions;
     QList<DdlBlock> m_script;
 };
 
