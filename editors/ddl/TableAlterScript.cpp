@@ -714,24 +714,24 @@ QString TableChangeProblem(const TableDef &loaded, const TableDef &edited)
         const TableKey *now = findKey(edited.keys, key.name);
         if (now && !keyChanged(key, *now))
             continue;
-        QStringList referencing;
+        // A referencing key comes back only onto as many columns as it has.
+        const qsizetype newCount = now ? columnCount(now->columns) : -1;
+        QStringList stranded;
         for (const ReferencingKey &other : loaded.referencingKeys) {
-            if (DeleteKavichki(other.referencedKey) == DeleteKavichki(key.name))
-                referencing << other.owner + u'.' + other.table + u'.' + other.name;
+            if (DeleteKavichki(other.referencedKey) == DeleteKavichki(key.name) && columnCount(other.columns) != newCount)
+                stranded << other.owner + u'.' + other.table + u'.' + other.name;
         }
         for (const TableKey &own : loaded.keys) {
-            if (own.type == u"R" && own.rConstraintName == DeleteKavichki(key.name) && own.rOwner == DeleteKavichki(loaded.owner)
-                && findKey(edited.keys, own.name) && columnCount(findKey(edited.keys, own.name)->columns) != (now ? columnCount(now->columns) : -1))
-                referencing << own.name;
+            const TableKey *kept = own.type == u"R" ? findKey(edited.keys, own.name) : nullptr;
+            if (kept && own.rOwner == DeleteKavichki(loaded.owner) && own.rConstraintName == DeleteKavichki(key.name)
+                && columnCount(kept->columns) != newCount)
+                stranded << own.name;
         }
-        if (referencing.isEmpty())
+        if (stranded.isEmpty())
             continue;
-        if (!now)
-            problems << QStringLiteral("Key %1 is referenced by %2: drop those keys first or keep the key.")
-                            .arg(key.name, referencing.join(QStringLiteral(", ")));
-        else if (columnCount(now->columns) != columnCount(key.columns))
-            problems << QStringLiteral("Key %1 is referenced by %2, which cannot be added back to its new columns: change those keys first.")
-                            .arg(key.name, referencing.join(QStringLiteral(", ")));
+        problems << (now ? QStringLiteral("Key %1 is referenced by %2, which cannot be added back to its new columns: change those keys first.")
+                         : QStringLiteral("Key %1 is referenced by %2: drop those keys first or keep the key."))
+                            .arg(key.name, stranded.join(QStringLiteral(", ")));
     }
     return problems.join(u'\n');
 }

@@ -171,6 +171,14 @@ TEST_F(TableRoundTrip, ChangingAReferencedPrimaryKeyKeepsTheKeysOnIt)
     edited = load(QStringLiteral("DEPARTMENTS"));
     edited.keys.removeFirst();
     EXPECT_TRUE(TableChangeProblem(load(QStringLiteral("DEPARTMENTS")), edited).contains(QStringLiteral("EMP_DEPT_FK")));
+
+    // The table's own key on it and another table's both name the key that cannot take them back.
+    const TableDef staff = load(QStringLiteral("EMPLOYEES"));
+    edited = staff;
+    edited.keys[0].columns = QStringLiteral("EMPLOYEE_ID, EMAIL");
+    const QString problem = TableChangeProblem(staff, edited);
+    EXPECT_TRUE(problem.contains(QStringLiteral("EMP_MANAGER_FK"))) << qPrintable(problem);
+    EXPECT_TRUE(problem.contains(QStringLiteral("DEMO.PROJECT_TASKS.TASK_OWNER_FK"))) << qPrintable(problem);
 }
 
 TEST_F(TableRoundTrip, AnIndexOrganizedTableKeepsItsOrganization)
