@@ -137,7 +137,12 @@ void readSameRows(OracleSession &session)
              "select * from sys.all_indexes where table_owner = :o and table_name = :n",
              "select * from sys.all_ind_columns where table_owner = :o and table_name = :n",
              "select * from sys.all_tab_partitions where table_owner = :o and table_name = :n order by partition_position",
-             "select * from sys.all_tab_privs where table_schema = :o and table_name = :n"})
+             "select * from sys.all_tab_privs where table_schema = :o and table_name = :n",
+             "select comments from sys.all_tab_comments where owner = :o and table_name = :n",
+             "select * from sys.all_tab_identity_cols where owner = :o and table_name = :n",
+             "select * from sys.all_ind_expressions where table_owner = :o and table_name = :n",
+             "select c.owner, c.constraint_name from sys.all_constraints c, sys.all_constraints r where r.owner = :o "
+             "and r.table_name = :n and c.r_owner = r.owner and c.r_constraint_name = r.constraint_name"})
         ReadRows(session, QString::fromLatin1(sql), names, values);
 }
 
