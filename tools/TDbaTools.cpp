@@ -7,6 +7,7 @@
 #include "tools/awr/TFrmAWRReport.h"
 #include "tools/dbascripts/DbaScriptsMenu.h"
 #include "tools/dbascripts/TFrmConfigScripts.h"
+#include "tools/eventmonitor/TFrmEventMonitor.h"
 #include "tools/logfinder/TFrmLogFinder.h"
 #include "tools/sessioninfo/TFrmSessionInfo.h"
 #include "tools/sessions/TFrmSessions.h"
@@ -28,7 +29,8 @@ bool TDbaTools::provides(DbaTool tool) const
     case DbaTool::SessionInfo:
     case DbaTool::LogFinder:
     case DbaTool::ConfigScripts:
-    case DbaTool::WrapUtility: return true;
+    case DbaTool::WrapUtility:
+    case DbaTool::EventMonitor: return true;
     default: return false;
     }
 }
@@ -88,4 +90,9 @@ void TDbaTools::ShowWrapUtility()
 {
     auto *window = new TFrmWrapUtility;
     window->ShowInMainWindow();
+}
+
+void TDbaTools::ShowEventMonitor()
+{
+    ::ShowEventMonitor();
 }

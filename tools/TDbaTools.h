@@ -22,6 +22,7 @@ public:
     void ShowSessionInfo(OracleSession *session) override;
     void ShowLogFinder() override;
     void ShowWrapUtility() override;
+    void ShowEventMonitor() override;
 
 private:
     const DbaScriptsFiles m_scriptsFiles;

@@ -1,6 +1,7 @@
 #include "platform/oracle/OracleAlerter.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
 
 #include <chrono>
@@ -53,6 +54,9 @@ void OracleAlerter::stop()
     if (!isActive())
         return;
     m_stopping = true;
+    // A wait runs up to the interval: break it rather than wait it out.
+    if (m_session)
+        m_session->breakExec();
     m_thread->join();
     m_thread.reset();
     if (m_type == EventType::Alert) {
@@ -83,7 +87,8 @@ void OracleAlerter::waitLoop()
                 pause();
         }
     } catch (const OracleError &error) {
-        Q_EMIT failed(error.message());
+        if (!m_stopping) // the break of stop() ends a wait with ORA-01013, which is no failure
+            Q_EMIT failed(error.message());
     }
 }
 
