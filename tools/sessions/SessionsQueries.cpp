@@ -50,7 +50,8 @@ const SessionDetailQuery &DetailQueryFor(SessionDetail tab)
         {"Locks",
          QStringLiteral("select l.*, o.owner object_owner, o.object_Name from  sys.all_objects o, v$lock l "
                         "where l.sid = :sid and l.type = 'TM' and o.object_id = l.id1"),
-         {{"sid", "SID", false}}},
+         {{"sid", "SID", false}},
+         true},
         {"LongOps", QStringLiteral("select * from v$session_longops where sid = :sid order by time_remaining desc"),
          {{"sid", "SID", false}}},
     }};
