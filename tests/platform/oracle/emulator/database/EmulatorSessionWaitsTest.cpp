@@ -21,11 +21,16 @@ protected:
     }
 
     // Runs `sql` on `on` from a thread of its own and returns once V$SESSION_WAIT shows it waiting for `event`.
+    // C watches: it has no transaction, so it reads apart. A query of A's open transaction would hold a
+    // statement on the shared connection between its execute and its fetch, and a sleep or an alert
+    // wait does not let go of the database lock while a statement steps there.
     std::future<void> startWaiting(DriverConnection *on, const QString &sql, const QString &event)
     {
         const QVariant sid = sidOf(on);
         return startWaitingCall([this, on, sql] { exec(sql, {}, on); }, [&] {
-            return value(QStringLiteral("select event from v$session_wait where sid = :sid"), {{QStringLiteral("sid"), sid}}) == event;
+            const QList<DriverRow> rows =
+                query(QStringLiteral("select event from v$session_wait where sid = :sid"), {{QStringLiteral("sid"), sid}}, c.get());
+            return !rows.isEmpty() && rows.first().value(0) == event;
         });
     }
 
