@@ -6,6 +6,7 @@
 
 #include "MixedRows.h"
 #include "ProgramBenchmarkMain.h"
+#include "Stopwatch.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
@@ -82,14 +83,6 @@ TwoSessionDatabase &twoSessions()
 {
     static TwoSessionDatabase *database = new TwoSessionDatabase;
     return *database;
-}
-
-double secondsOf(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 void BM_ParallelReads(benchmark::State &state)

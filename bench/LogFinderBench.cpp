@@ -6,11 +6,11 @@
 // Run with --benchmark_repetitions=5 for the median of alternating runs on a warm page cache.
 
 #include "ProgramBenchmarkMain.h"
+#include "Stopwatch.h"
 #include "core/files/TempDir.h"
 #include "tools/logfinder/LogFileSearch.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <benchmark/benchmark.h>
@@ -42,14 +42,6 @@ QString generatedLog()
         file.write(chunk);
     }
     return path;
-}
-
-double secondsOf(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 void BM_LogFinder(benchmark::State &state)

@@ -5,10 +5,10 @@
 //   ratio_to_anchor   splitting speed / anchor speed (target at least 1.0)
 
 #include "ProgramBenchmarkMain.h"
+#include "Stopwatch.h"
 #include "platform/oracle/script/ScriptScan.h"
 #include "platform/oracle/script/ScriptSplitter.h"
 
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 
@@ -67,14 +67,6 @@ qsizetype countStopCharacters(QStringView text)
     for (; i < size; ++i)
         count += QStringView(stopCharacters).contains(QChar(chars[i]));
     return count;
-}
-
-double secondsOf(const auto &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 // Splitter and anchor are timed alike: one untimed run of each first, then one timed run of each

@@ -152,11 +152,6 @@ qint64 firstNumber(const SequenceSettings &settings)
     return first;
 }
 
-std::optional<Decimal> storedBound(const QVariant &value)
-{
-    return Decimal::parse(value.toString());
-}
-
 } // namespace
 
 void runSequenceDdl(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
@@ -188,8 +183,8 @@ void runSequenceDdl(EmulatorSession &session, const SqlTokens &tokens, const Sta
                                                    "WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"));
         current.bind(1, name.owner).bind(2, name.name);
         current.next();
-        settings.minValue = storedBound(current.value(0));
-        settings.maxValue = storedBound(current.value(1));
+        settings.minValue = Decimal::parse(current.value(0).toString());
+        settings.maxValue = Decimal::parse(current.value(1).toString());
         settings.increment = current.value(2).toLongLong();
         settings.cycle = current.value(3).toString();
         settings.order = current.value(4).toString();
