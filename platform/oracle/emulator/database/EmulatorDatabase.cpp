@@ -14,6 +14,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/emulator/sqlite/SqliteStepping.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <QCoreApplication>
@@ -767,12 +768,10 @@ int EmulatorDatabase::letGoOfLockForWait(bool evenWhileStepping)
 {
     if (m_lockThread != QThread::currentThreadId())
         return 0;
-    // A statement stepping on the connection would not survive another session's turn.
-    for (sqlite3_stmt *statement = sqlite3_next_stmt(m_db, nullptr); statement && !evenWhileStepping;
-         statement = sqlite3_next_stmt(m_db, statement)) {
-        if (sqlite3_stmt_busy(statement))
-            return 0;
-    }
+    // A statement this thread is inside a step of would not survive another session's turn; statements
+    // open between fetches (this session's cursor loop, another session's client cursor) do.
+    if (!evenWhileStepping && isSteppingOn(m_db))
+        return 0;
     const int depth = std::exchange(m_lockDepth, 0);
     m_activeSession = nullptr;
     m_lockThread = nullptr;

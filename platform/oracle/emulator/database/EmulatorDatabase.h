@@ -296,8 +296,8 @@ private:
     void clearConnectionOfTransactions();
     // The session a transaction key (a session, or an autonomous transaction's set-aside) belongs to.
     int sessionOfTransaction(int key) const;
-    // The database lock, when this thread holds it, let go whole for a wait (unless a statement of
-    // the connection steps and `evenWhileStepping` is not set): how often it was taken, to take it
+    // The database lock, when this thread holds it, let go whole for a wait (unless the wait is inside
+    // a step on the connection and `evenWhileStepping` is not set): how often it was taken, to take it
     // again as often.
     int letGoOfLockForWait(bool evenWhileStepping);
     void takeLockBackAfterWait(int depth, EmulatorSession *active, int sessionId);

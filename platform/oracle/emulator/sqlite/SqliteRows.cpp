@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/sql/DeclaredType.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/OracleValue.h"
+#include "platform/oracle/emulator/sqlite/SqliteStepping.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <QByteArray>
@@ -138,7 +139,7 @@ SqliteRows::SqliteRows(sqlite3_stmt *statement, bool describeOnly, ErrorMapper e
 
 void SqliteRows::step()
 {
-    const int rc = sqlite3_step(m_statement);
+    const int rc = stepSqlite(m_statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw m_errorMapper();
     m_hasRow = rc == SQLITE_ROW;

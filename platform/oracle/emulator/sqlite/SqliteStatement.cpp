@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
+#include "platform/oracle/emulator/sqlite/SqliteStepping.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
 #include <sqlite3.h>
@@ -54,7 +55,7 @@ SqliteStatement &SqliteStatement::bindAll(const QList<QVariant> &values)
 
 bool SqliteStatement::next()
 {
-    const int rc = sqlite3_step(m_statement);
+    const int rc = stepSqlite(m_statement);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

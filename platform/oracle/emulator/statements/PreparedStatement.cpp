@@ -11,6 +11,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteRows.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+#include "platform/oracle/emulator/sqlite/SqliteStepping.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 #include "platform/oracle/emulator/statements/DmlSequence.h"
 #include "platform/oracle/emulator/statements/ErrorLoggingDml.h"
@@ -323,7 +324,7 @@ void PreparedStatement::runDml()
         sqlite3_reset(m_statement);
         return;
     }
-    const int rc = sqlite3_step(m_statement);
+    const int rc = stepSqlite(m_statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         const OracleError error = oracleErrorFromSqlite(database.handle(), m_rewritten);
         sqlite3_reset(m_statement);
@@ -345,7 +346,7 @@ void PreparedStatement::lockRows(const std::vector<BindValue> &binds)
                 text.append(sql, 0);
                 const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(prepareUserSql(database.handle(), text), sqlite3_finalize);
                 bindByName(statement.get(), binds, false);
-                if (sqlite3_step(statement.get()) != SQLITE_DONE)
+                if (stepSqlite(statement.get()) != SQLITE_DONE)
                     throw oracleErrorFromSqlite(database.handle(), text);
             }
         },

@@ -20,10 +20,8 @@ protected:
         return query(QStringLiteral("select sys_context('userenv', 'sid') from dual"), {}, on).value(0).value(0);
     }
 
-    // Runs `sql` on `on` from a thread of its own and returns once V$SESSION_WAIT shows it waiting for `event`.
-    // C watches: it has no transaction, so it reads apart. A query of A's open transaction would hold a
-    // statement on the shared connection between its execute and its fetch, and a sleep or an alert
-    // wait does not let go of the database lock while a statement steps there.
+    // Runs `sql` on `on` from a thread of its own and returns once V$SESSION_WAIT, read by C, shows it
+    // waiting for `event`.
     std::future<void> startWaiting(DriverConnection *on, const QString &sql, const QString &event)
     {
         const QVariant sid = sidOf(on);
@@ -62,6 +60,29 @@ TEST_F(EmulatorSessionWaitsTest, ASleepingSessionHoldsNoLockOthersWait)
     EXPECT_TRUE(isRunning(sleeping)) << "A's work did not wait for B's sleep";
     b->breakCall();
     EXPECT_EQ(errorCodeOf(sleeping), OracleError::CancelledCode);
+}
+
+TEST_F(EmulatorSessionWaitsTest, ACursorLeftOpenInATransactionKeepsNoSessionWaitingBehindASleep)
+{
+    exec(QStringLiteral("create table t (n number)"));
+    exec(QStringLiteral("insert into t values (1)"));
+    exec(QStringLiteral("insert into t values (2)"));
+    auto open = connection->createCursor();
+    open->prepare(QStringLiteral("select n from t"));
+    std::vector<BindValue> none;
+    open->execute(none);
+    QList<DriverRow> fetched;
+    ASSERT_EQ(open->fetch(1, fetched), 1);
+
+    std::future<void> sleeping = startWaiting(b.get(), QStringLiteral("begin dbms_lock.sleep(100); end;"), QStringLiteral("PL/SQL lock timer"));
+    exec(QStringLiteral("create table u (n number)"), {}, c.get());
+    exec(QStringLiteral("insert into u values (1)"), {}, c.get());
+    c->commit();
+    EXPECT_TRUE(isRunning(sleeping)) << "C's work did not wait for B's sleep";
+    EXPECT_EQ(open->fetch(10, fetched), 1) << "A's cursor goes on where it stopped";
+    b->breakCall();
+    EXPECT_EQ(errorCodeOf(sleeping), OracleError::CancelledCode);
+    connection->rollback();
 }
 
 TEST_F(EmulatorSessionWaitsTest, BreakEndsEveryKindOfWaitAndTheSessionGoesOn)
