@@ -64,6 +64,8 @@ TEST_F(LogFileSearchTest, RowsAndMatchesAlikeWhateverTheLineBreaks)
         {"something\n", "", false, "", 0},
         {"x\n@[ABZ]`{ and more to fold at once\n", "@[abz]`{", false, "@[ABZ]`{ and more to fold at once\r\n", 1},
         {"x\n@[ABZ]`{ and more to fold at once\n", "`[abz]", false, "", 0},
+        {"x\nhat hxT hiT h-t HIT hit ht\n", "hit", false, "hat hxT hiT h-t HIT hit ht\r\n", 3},
+        {"ab\nXyz\nz\n", "x", false, "Xyz\r\n", 1},
     };
     for (const Case &c : cases) {
         const QString path = write(c.content);

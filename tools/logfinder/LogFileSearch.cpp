@@ -6,7 +6,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -34,27 +39,58 @@ const char *rowStartBefore(const char *from, const char *at)
     return at;
 }
 
-// ASCII letters to lower case, eight bytes at a time: a byte is an upper-case letter when its top
-// bit is clear and it lies in 'A'..'Z', which two additions tell for all eight at once.
-void foldAsciiCase(const char *from, qsizetype size, char *to)
+// A byte compared with a lower-case needle byte ignoring ASCII case: letters meet it with bit 0x20
+// set, every other byte must equal it.
+struct FoldedByte
 {
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highBits = ones * 0x80;
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, from + i, 8);
-        const quint64 low = word & (ones * 0x7f);
-        const quint64 aboveZ = low + ones * (0x7f - 'Z');
-        const quint64 fromA = low + ones * (0x80 - 'A');
-        const quint64 upper = ~word & (fromA ^ aboveZ) & highBits;
-        word |= upper >> 2;
-        std::memcpy(to + i, &word, 8);
+    unsigned char value;
+    unsigned char caseBit;
+
+    explicit FoldedByte(char lower)
+        : value(static_cast<unsigned char>(lower))
+        , caseBit(lower >= 'a' && lower <= 'z' ? 0x20 : 0)
+    {
     }
-    for (; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(from[i]);
-        to[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    bool matches(char c) const { return (static_cast<unsigned char>(c) | caseBit) == value; }
+};
+
+bool equalFolded(const char *at, const QByteArray &lowerNeedle)
+{
+    for (qsizetype i = 0; i < lowerNeedle.size(); ++i)
+        if (!FoldedByte(lowerNeedle.at(i)).matches(at[i]))
+            return false;
+    return true;
+}
+
+// The first occurrence of `lowerNeedle` in [from, to) ignoring ASCII case, or nullptr. Sixteen
+// positions are tried at once: a candidate has the needle's first and last bytes at the right
+// distance, and only candidates are compared whole, so the text is read once and never copied.
+const char *findFolded(const char *from, const char *to, const QByteArray &lowerNeedle)
+{
+    const qsizetype last = lowerNeedle.size() - 1;
+    const FoldedByte first(lowerNeedle.front());
+    const FoldedByte final(lowerNeedle.back());
+    const char *at = from;
+#if defined(__SSE2__)
+    const __m128i firstValue = _mm_set1_epi8(char(first.value));
+    const __m128i firstCase = _mm_set1_epi8(char(first.caseBit));
+    const __m128i finalValue = _mm_set1_epi8(char(final.value));
+    const __m128i finalCase = _mm_set1_epi8(char(final.caseBit));
+    for (; to - at >= last + 16; at += 16) {
+        const __m128i heads = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), firstCase);
+        const __m128i tails = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + last)), finalCase);
+        auto candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, firstValue), _mm_cmpeq_epi8(tails, finalValue))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char *candidate = at + std::countr_zero(candidates);
+            if (equalFolded(candidate, lowerNeedle))
+                return candidate;
+        }
     }
+#endif
+    for (; to - at > last; ++at)
+        if (first.matches(*at) && equalFolded(at, lowerNeedle))
+            return at;
+    return nullptr;
 }
 
 bool isAscii(const QString &text)
@@ -80,21 +116,13 @@ public:
 
     bool foldsRows() const { return m_foldRows; }
 
-    // The bytes to search in, folded when the case does not count; `scratch` holds a folded copy.
-    const char *searchable(const char *data, qsizetype size, QByteArray &scratch) const
-    {
-        if (!m_foldBytes)
-            return data;
-        scratch.resize(size);
-        foldAsciiCase(data, size, scratch.data());
-        return scratch.constData();
-    }
-
     // The first occurrence of the text as bytes in [from, to), or nullptr.
     const char *find(const char *from, const char *to) const
     {
         if (to - from < m_needle.size())
             return nullptr;
+        if (m_foldBytes)
+            return findFolded(from, to, m_needle);
         return static_cast<const char *>(memmem(from, size_t(to - from), m_needle.constData(), size_t(m_needle.size())));
     }
 
@@ -203,18 +231,15 @@ private:
     // Without a rows limit only the rows around a hit are looked at.
     void scanHits(const char *from, const char *to)
     {
-        const char *searchable = m_matcher.searchable(from, to - from, m_scratch);
-        const auto original = [&](const char *inSearchable) { return from + (inSearchable - searchable); };
-        const char *searchEnd = searchable + (to - from);
-        for (const char *hit = m_matcher.find(searchable, searchEnd); hit && !m_done;) {
+        for (const char *hit = m_matcher.find(from, to); hit && !m_done;) {
             if (m_stop.load(std::memory_order_relaxed)) {
                 m_done = true;
                 break;
             }
-            const char *rowStart = rowStartBefore(searchable, hit);
-            const char *rowEnd = lineEndIn(hit, searchEnd);
-            found(original(rowStart), original(rowEnd), m_matcher.countIn(rowStart, rowEnd));
-            hit = rowEnd < searchEnd ? m_matcher.find(rowEnd, searchEnd) : nullptr;
+            const char *rowStart = rowStartBefore(from, hit);
+            const char *rowEnd = lineEndIn(hit, to);
+            found(rowStart, rowEnd, m_matcher.countIn(rowStart, rowEnd));
+            hit = rowEnd < to ? m_matcher.find(rowEnd, to) : nullptr;
         }
     }
 
@@ -230,7 +255,7 @@ private:
                 return;
             }
             const char *rowEnd = lineEndIn(row, to);
-            const qint64 matches = m_matcher.foldsRows() ? m_matcher.countInDecoded(decoded(row, rowEnd)) : countInBytes(row, rowEnd);
+            const qint64 matches = m_matcher.foldsRows() ? m_matcher.countInDecoded(decoded(row, rowEnd)) : m_matcher.countIn(row, rowEnd);
             if (matches > 0)
                 found(row, rowEnd, matches);
             ++m_rowsRead;
@@ -238,12 +263,6 @@ private:
                 m_done = true;
             row = rowEnd;
         }
-    }
-
-    qint64 countInBytes(const char *from, const char *to)
-    {
-        const char *searchable = m_matcher.searchable(from, to - from, m_scratch);
-        return m_matcher.countIn(searchable, searchable + (to - from));
     }
 
     QString decoded(const char *from, const char *to) const
@@ -269,7 +288,6 @@ private:
     const std::atomic_bool &m_stop;
     const Matcher m_matcher;
     LogSearchResult m_result;
-    QByteArray m_scratch;
     qint64 m_rowsRead = 0;
     bool m_done = false;
 };
