@@ -230,15 +230,22 @@ TEST_F(ProgramUnitWindowTest, BreakAndEarlyEndsLeaveTheWindowReadyToRunAgain)
     slow.times = 1;
     database->responses().add(slow);
     bool breakWasOn = false;
-    QTimer::singleShot(200, &w, [&] {
+    // Break once the server is inside the slow compile, however late the worker gets there.
+    QTimer breakWhenSlow;
+    breakWhenSlow.setInterval(20);
+    QObject::connect(&breakWhenSlow, &QTimer::timeout, &w, [&] {
+        if (database->responses().matches(QStringLiteral("create or replace procedure")))
+            return;
+        breakWhenSlow.stop();
         breakWasOn = w.CanBreak() && !w.CanExecute();
         w.BreakSQL();
     });
+    breakWhenSlow.start();
     QElapsedTimer timer;
     timer.start();
     compile(w);
     EXPECT_TRUE(breakWasOn);
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), slow.delayMs) << "Break cut the compile short";
     EXPECT_TRUE(w.CanExecute());
     EXPECT_FALSE(w.CanBreak());
 
