@@ -34,6 +34,14 @@ QString tableAttribute(const char *attribute, const char *fallback)
         .arg(QLatin1StringView(attribute), QLatin1StringView(fallback));
 }
 
+// An index's attribute as CREATE or ALTER INDEX set it, else the database's default.
+QString indexAttribute(const char *attribute, const char *fallback)
+{
+    return QStringLiteral("COALESCE((SELECT X.VALUE FROM emu_index_attributes X WHERE X.OWNER = I.OWNER AND X.INDEX_NAME = I.INDEX_NAME "
+                          "AND X.ATTRIBUTE = '%1'), %2)")
+        .arg(QLatin1StringView(attribute), QLatin1StringView(fallback));
+}
+
 QList<DictionaryView> dictionaryViews()
 {
     const QString objectTypes = QStringLiteral(
@@ -167,16 +175,26 @@ QList<DictionaryView> dictionaryViews()
         {QStringLiteral("INDEXES"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("INDEX_TYPE"), QStringLiteral("TABLE_OWNER"),
           QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE"), QStringLiteral("UNIQUENESS"), QStringLiteral("COMPRESSION"),
-          QStringLiteral("TABLESPACE_NAME"), QStringLiteral("LOGGING"), QStringLiteral("STATUS"), QStringLiteral("NUM_ROWS"),
-          QStringLiteral("LAST_ANALYZED"), QStringLiteral("PARTITIONED"), QStringLiteral("TEMPORARY"), QStringLiteral("GENERATED"),
-          QStringLiteral("VISIBILITY")},
+          QStringLiteral("PREFIX_LENGTH"), QStringLiteral("TABLESPACE_NAME"), QStringLiteral("INI_TRANS"), QStringLiteral("MAX_TRANS"),
+          QStringLiteral("INITIAL_EXTENT"), QStringLiteral("NEXT_EXTENT"), QStringLiteral("MIN_EXTENTS"), QStringLiteral("MAX_EXTENTS"),
+          QStringLiteral("PCT_INCREASE"), QStringLiteral("PCT_FREE"), QStringLiteral("LOGGING"), QStringLiteral("STATUS"),
+          QStringLiteral("NUM_ROWS"), QStringLiteral("LAST_ANALYZED"), QStringLiteral("DEGREE"), QStringLiteral("PARTITIONED"),
+          QStringLiteral("TEMPORARY"), QStringLiteral("GENERATED"), QStringLiteral("VISIBILITY")},
          // An index-organized table's primary key index is its rows' home.
          QStringLiteral("SELECT I.OWNER, INDEX_NAME, CASE WHEN EXISTS (SELECT 1 FROM emu_table_attributes A "
                         "WHERE A.OWNER = I.TABLE_OWNER AND A.TABLE_NAME = I.TABLE_NAME AND A.ATTRIBUTE = 'IOT_TYPE' AND A.VALUE = 'IOT') "
                         "AND EXISTS (SELECT 1 FROM emu_constraints C WHERE C.OWNER = I.TABLE_OWNER AND C.TABLE_NAME = I.TABLE_NAME "
-                        "AND C.CONSTRAINT_TYPE = 'P' AND C.INDEX_NAME = I.INDEX_NAME) THEN 'IOT - TOP' ELSE 'NORMAL' END, "
-                        "TABLE_OWNER, TABLE_NAME, 'TABLE', UNIQUENESS, 'DISABLED', 'USERS', "
-                        "'YES', 'VALID', NULL, NULL, 'NO', 'N', GENERATED, 'VISIBLE' FROM emu_indexes I")},
+                        "AND C.CONSTRAINT_TYPE = 'P' AND C.INDEX_NAME = I.INDEX_NAME) THEN 'IOT - TOP' "
+                        "WHEN EXISTS (SELECT 1 FROM emu_index_attributes X WHERE X.OWNER = I.OWNER AND X.INDEX_NAME = I.INDEX_NAME "
+                        "AND X.ATTRIBUTE LIKE 'EXPRESSION %') THEN 'FUNCTION-BASED NORMAL' ELSE 'NORMAL' END, "
+                        "TABLE_OWNER, TABLE_NAME, 'TABLE', UNIQUENESS, %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, "
+                        "'VALID', NULL, NULL, '1', %13, 'N', GENERATED, 'VISIBLE' FROM emu_indexes I")
+             .arg(indexAttribute("COMPRESSION", "'DISABLED'"), indexAttribute("PREFIX_LENGTH", "NULL"),
+                  indexAttribute("TABLESPACE_NAME", "'USERS'"), indexAttribute("INI_TRANS", "2"), indexAttribute("MAX_TRANS", "255"),
+                  indexAttribute("INITIAL_EXTENT", "65536"), indexAttribute("NEXT_EXTENT", "1048576"), indexAttribute("MIN_EXTENTS", "1"),
+                  indexAttribute("MAX_EXTENTS", "2147483645"), indexAttribute("PCT_INCREASE", "NULL"), indexAttribute("PCT_FREE", "10"),
+                  indexAttribute("LOGGING", "'YES'"),
+                  QStringLiteral("CASE WHEN %1 = 'LOCAL' THEN 'YES' ELSE 'NO' END").arg(indexAttribute("LOCALITY", "NULL")))},
         {QStringLiteral("IND_COLUMNS"), QStringLiteral("INDEX_OWNER"),
          {QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"),
           QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION"), QStringLiteral("COLUMN_LENGTH"),
@@ -186,8 +204,9 @@ QList<DictionaryView> dictionaryViews()
         {QStringLiteral("IND_EXPRESSIONS"), QStringLiteral("INDEX_OWNER"),
          {QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"),
           QStringLiteral("COLUMN_EXPRESSION"), QStringLiteral("COLUMN_POSITION")},
-         QStringLiteral("SELECT INDEX_OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME, NULL, COLUMN_POSITION FROM emu_ind_columns "
-                        "WHERE 0")},
+         QStringLiteral("SELECT X.OWNER, X.INDEX_NAME, I.TABLE_OWNER, I.TABLE_NAME, X.VALUE, CAST(SUBSTR(X.ATTRIBUTE, 12) AS INTEGER) "
+                        "FROM emu_index_attributes X JOIN emu_indexes I ON I.OWNER = X.OWNER AND I.INDEX_NAME = X.INDEX_NAME "
+                        "WHERE X.ATTRIBUTE LIKE 'EXPRESSION %'")},
         {QStringLiteral("TRIGGERS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("TRIGGER_NAME"), QStringLiteral("TRIGGER_TYPE"), QStringLiteral("TRIGGERING_EVENT"),
           QStringLiteral("TABLE_OWNER"), QStringLiteral("BASE_OBJECT_TYPE"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),

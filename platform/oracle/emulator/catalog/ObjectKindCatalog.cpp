@@ -459,6 +459,30 @@ QStringList partitionViews()
                              .arg(partitionCount, keyCount.arg(QLatin1StringView("PARTITION")),
                                   keyCount.arg(QLatin1StringView("SUBPARTITION"))),
                          "OWNER");
+    // LOCAL indexes and the index of a partitioned index-organized table are partitioned as their table.
+    const QString locality = QStringLiteral("(SELECT X.VALUE FROM emu_index_attributes X WHERE X.OWNER = I.OWNER "
+                                            "AND X.INDEX_NAME = I.INDEX_NAME AND X.ATTRIBUTE = 'LOCALITY')");
+    const QString iotTop = QStringLiteral("EXISTS (SELECT 1 FROM emu_table_attributes A WHERE A.OWNER = I.TABLE_OWNER "
+                                          "AND A.TABLE_NAME = I.TABLE_NAME AND A.ATTRIBUTE = 'IOT_TYPE' AND A.VALUE = 'IOT') "
+                                          "AND EXISTS (SELECT 1 FROM emu_constraints C WHERE C.OWNER = I.TABLE_OWNER "
+                                          "AND C.TABLE_NAME = I.TABLE_NAME AND C.CONSTRAINT_TYPE = 'P' AND C.INDEX_NAME = I.INDEX_NAME)");
+    const QString prefixed = QStringLiteral("EXISTS (SELECT 1 FROM emu_ind_columns IC JOIN emu_part_key_columns K ON K.OWNER = T.OWNER "
+                                            "AND K.NAME = T.TABLE_NAME AND K.KIND = 'PARTITION' AND K.COLUMN_POSITION = 1 "
+                                            "WHERE IC.INDEX_OWNER = I.OWNER AND IC.INDEX_NAME = I.INDEX_NAME AND IC.COLUMN_POSITION = 1 "
+                                            "AND IC.COLUMN_NAME = K.COLUMN_NAME)");
+    views += inEveryForm("PART_INDEXES",
+                         columnsOf("OWNER INDEX_NAME TABLE_NAME PARTITIONING_TYPE SUBPARTITIONING_TYPE PARTITION_COUNT "
+                                   "DEF_SUBPARTITION_COUNT PARTITIONING_KEY_COUNT SUBPARTITIONING_KEY_COUNT LOCALITY ALIGNMENT "
+                                   "DEF_TABLESPACE_NAME DEF_PCT_FREE DEF_INI_TRANS DEF_MAX_TRANS DEF_INITIAL_EXTENT DEF_NEXT_EXTENT "
+                                   "DEF_MIN_EXTENTS DEF_MAX_EXTENTS DEF_PCT_INCREASE DEF_LOGGING DEF_BUFFER_POOL INTERVAL"),
+                         QStringLiteral("SELECT I.OWNER, I.INDEX_NAME, I.TABLE_NAME, T.PARTITIONING_TYPE, T.SUBPARTITIONING_TYPE, %1, "
+                                        "COALESCE(T.DEF_SUBPARTITION_COUNT, 0), %2, %3, 'LOCAL', CASE WHEN %4 THEN 'PREFIXED' "
+                                        "ELSE 'NON_PREFIXED' END, 'USERS', 10, 2, 255, 'DEFAULT', 'DEFAULT', 'DEFAULT', 'DEFAULT', "
+                                        "'DEFAULT', 'NONE', 'DEFAULT', T.INTERVAL FROM emu_indexes I JOIN emu_part_tables T "
+                                        "ON T.OWNER = I.TABLE_OWNER AND T.TABLE_NAME = I.TABLE_NAME WHERE %5 = 'LOCAL' OR (%6)")
+                             .arg(partitionCount, keyCount.arg(QLatin1StringView("PARTITION")),
+                                  keyCount.arg(QLatin1StringView("SUBPARTITION")), prefixed, locality, iotTop),
+                         "OWNER");
     views += inEveryForm("TAB_PARTITIONS",
                          columnsOf("TABLE_OWNER TABLE_NAME COMPOSITE PARTITION_NAME SUBPARTITION_COUNT HIGH_VALUE HIGH_VALUE_LENGTH "
                                    "PARTITION_POSITION TABLESPACE_NAME PCT_FREE PCT_USED INI_TRANS MAX_TRANS INITIAL_EXTENT "
@@ -571,6 +595,9 @@ QStringList tableStatements()
         // What CREATE and ALTER TABLE said of a table's attributes, by the ALL_TABLES column they show in.
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_table_attributes (OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), "
                        "ATTRIBUTE VARCHAR2(30), VALUE VARCHAR2(128), PRIMARY KEY (OWNER, TABLE_NAME, ATTRIBUTE))"),
+        // What CREATE and ALTER INDEX said of an index beyond its columns ("EXPRESSION n" for the n-th key).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_index_attributes (OWNER VARCHAR2(128), INDEX_NAME VARCHAR2(128), "
+                       "ATTRIBUTE VARCHAR2(30), VALUE VARCHAR2(4000), PRIMARY KEY (OWNER, INDEX_NAME, ATTRIBUTE))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_queues (OWNER VARCHAR2(128), NAME VARCHAR2(128), QUEUE_TABLE VARCHAR2(128), "
                        "QUEUE_TYPE VARCHAR2(20), MAX_RETRIES NUMBER, RETRY_DELAY NUMBER, ENQUEUE_ENABLED VARCHAR2(7), "
                        "DEQUEUE_ENABLED VARCHAR2(7), RETENTION VARCHAR2(40), USER_COMMENT VARCHAR2(2000), PRIMARY KEY (OWNER, NAME))"),

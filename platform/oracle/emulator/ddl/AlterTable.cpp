@@ -362,20 +362,26 @@ private:
     {
         if (wordAt(pos, "UNUSED") || wordAt(pos, "PARTITION") || wordAt(pos, "SUBPARTITION"))
             return;
+        const bool cascade = containsWordIn(pos, end, "CASCADE");
         if (wordAt(pos, "CONSTRAINT")) {
             const QString name = pos + 1 < m_tokens.size() ? m_tokens.at(pos + 1).name() : QString();
+            const QString type = constraintField(name, "CONSTRAINT_TYPE").toString();
+            if (type == u"P" || type == u"U")
+                dropReferencingKeys(name, cascade, offsetAt(pos));
             if (DisabledConstraints::take(m_db, m_owner, name))
                 return;
-            if (!removeConstraint([&](const TableDefinition::Part &part, const SqlTokens &tokens, int at) {
-                    return (part.constraint == name && at == 0) || (tokens.at(at).isWord(QLatin1StringView("CONSTRAINT"))
-                                                                    && at + 1 < tokens.size() && tokens.at(at + 1).name() == name);
-                }))
+            if (!removeNamedConstraint(name))
                 throw OracleError::fromCode(2443, QStringLiteral("Cannot drop constraint  - nonexistent constraint"), offsetAt(pos + 1));
+            if (type == u"P")
+                removeKeyNotNulls(name);
             return;
         }
         if (wordAt(pos, "PRIMARY") || wordAt(pos, "UNIQUE")) {
             const bool primary = wordAt(pos, "PRIMARY");
             const QStringList columns = primary ? QStringList() : groupNames(pos + 1);
+            const std::optional<QString> key = keyNamed(primary, columns);
+            if (key)
+                dropReferencingKeys(*key, cascade, offsetAt(pos));
             if (!removeConstraint([&](const TableDefinition::Part &part, const SqlTokens &tokens, int at) {
                     const int kind = tokens.at(at).isWord(QLatin1StringView("CONSTRAINT")) ? at + 2 : at;
                     if (kind >= tokens.size() || !tokens.at(kind).isWord(QLatin1StringView(primary ? "PRIMARY" : "UNIQUE")))
@@ -384,6 +390,8 @@ private:
                 }))
                 throw OracleError::fromCode(primary ? 2441 : 2442, primary ? QStringLiteral("Cannot drop nonexistent primary key")
                                                      : QStringLiteral("Cannot drop nonexistent unique key"), offsetAt(pos));
+            if (primary && key)
+                removeKeyNotNulls(*key);
             return;
         }
         const QStringList columns = operatorAt(pos, "(") ? groupNames(pos) : QStringList{m_tokens.value(wordAt(pos, "COLUMN") ? pos + 1 : pos).name()};
@@ -427,6 +435,19 @@ private:
         return names;
     }
 
+    // Removes the constraint named `name` from the definition, one with a generated name found by
+    // what it is; see removeConstraint.
+    std::optional<QString> removeNamedConstraint(const QString &name)
+    {
+        if (constraintField(name, "GENERATED").toString() == u"GENERATED NAME")
+            return removeUnnamed(constraintField(name, "CONSTRAINT_TYPE").toString(), constraintColumns(m_db, m_owner, name),
+                                 constraintField(name, "SEARCH_CONDITION").toString());
+        return removeConstraint([&](const TableDefinition::Part &part, const SqlTokens &tokens, int at) {
+            return (part.constraint == name && at == 0)
+                || (tokens.at(at).isWord(QLatin1StringView("CONSTRAINT")) && at + 1 < tokens.size() && tokens.at(at + 1).name() == name);
+        });
+    }
+
     // Removes the first constraint, table-level or inside a column definition, that `matches`
     // at its first token; gives it back as a table constraint, nothing when none matches.
     template<typename Match>
@@ -461,6 +482,13 @@ private:
     }
 
     // Removes a NOT NULL written without a name from the column; false when it has none.
+    // A primary key's columns were NOT NULL for the key's sake only.
+    void removeKeyNotNulls(const QString &key)
+    {
+        for (const QString &column : constraintColumns(m_db, m_owner, key))
+            removeUnnamedNotNull(column);
+    }
+
     bool removeUnnamedNotNull(const QString &column)
     {
         const int index = m_definition.columnIndex(column);
@@ -556,24 +584,64 @@ private:
         const QString type = constraintField(name, "CONSTRAINT_TYPE").toString();
         if (type == u"P" || type == u"U")
             disableReferencingKeys(name, cascade, offset);
-        std::optional<QString> clause;
-        if (constraintField(name, "GENERATED").toString() != u"GENERATED NAME")
-            clause = removeConstraint([&](const TableDefinition::Part &part, const SqlTokens &tokens, int at) {
-                return (part.constraint == name && at == 0)
-                    || (tokens.at(at).isWord(QLatin1StringView("CONSTRAINT")) && at + 1 < tokens.size() && tokens.at(at + 1).name() == name);
-            });
-        else
-            clause = removeUnnamed(type, constraintColumns(m_db, m_owner, name), constraintField(name, "SEARCH_CONDITION").toString());
+        const std::optional<QString> clause = removeNamedConstraint(name);
         if (!clause)
             throw OracleError::fromCode(2431, QStringLiteral("cannot disable constraint (%1) - no such constraint").arg(name), offset);
         const SqlTokens tokens = significantTokens(tokenizeSql(*clause));
         const QString body = tokens.value(0).isWord(QLatin1StringView("CONSTRAINT")) && tokens.size() > 2 ? clause->mid(tokens.at(2).offset) : *clause;
         m_disabled.append(QStringLiteral("CONSTRAINT %1 %2").arg(quotedIdentifier(name), body));
         m_disabledNames.append(name);
-        // The key's columns were NOT NULL for the key's sake only.
-        if (type == u"P") {
-            for (const QString &column : constraintColumns(m_db, m_owner, name))
-                removeUnnamedNotNull(column);
+        if (type == u"P")
+            removeKeyNotNulls(name);
+    }
+
+    bool containsWordIn(int from, int to, const char *word) const
+    {
+        for (int at = from; at < std::min<int>(to, m_tokens.size()); ++at)
+            if (wordAt(at, word))
+                return true;
+        return false;
+    }
+
+    // The table's primary key, or its unique key over `columns`.
+    std::optional<QString> keyNamed(bool primary, const QStringList &columns) const
+    {
+        SqliteStatement keys(m_db, QStringLiteral("SELECT CONSTRAINT_NAME FROM emu_constraints WHERE OWNER = ? AND TABLE_NAME = ? "
+                                                  "AND CONSTRAINT_TYPE = ?"));
+        keys.bind(1, m_owner).bind(2, m_name).bind(3, primary ? QStringLiteral("P") : QStringLiteral("U"));
+        while (keys.next()) {
+            const QString key = keys.value(0).toString();
+            if (primary || constraintColumns(m_db, m_owner, key) == columns)
+                return key;
+        }
+        return std::nullopt;
+    }
+
+    // A key that foreign keys reference is dropped only with CASCADE, which drops those first;
+    // else the foreign keys would point at nothing.
+    void dropReferencingKeys(const QString &key, bool cascade, int offset)
+    {
+        QList<QualifiedName> references; // owner and constraint name
+        QStringList tables;
+        SqliteStatement children(m_db, QStringLiteral("SELECT OWNER, CONSTRAINT_NAME, TABLE_NAME FROM emu_constraints "
+                                                      "WHERE R_OWNER = ? AND R_CONSTRAINT_NAME = ?"));
+        children.bind(1, m_owner).bind(2, key);
+        while (children.next()) {
+            references.append({children.value(0).toString(), children.value(1).toString()});
+            tables.append(children.value(2).toString());
+        }
+        if (!references.isEmpty() && !cascade)
+            throw OracleError::fromCode(2273, QStringLiteral("this unique/primary key is referenced by some foreign keys"), offset);
+        for (int i = 0; i < references.size(); ++i) {
+            const QString &name = references.at(i).name;
+            if (references.at(i).owner == m_owner && tables.at(i) == m_name) {
+                if (!DisabledConstraints::take(m_db, m_owner, name) && !removeNamedConstraint(name))
+                    throw OracleError::fromCode(2443, QStringLiteral("Cannot drop constraint  - nonexistent constraint"), offset);
+                continue;
+            }
+            const QString sql = QStringLiteral("ALTER TABLE %1.%2 DROP CONSTRAINT %3")
+                                    .arg(quotedIdentifier(references.at(i).owner), quotedIdentifier(tables.at(i)), quotedIdentifier(name));
+            alterTable(m_session, sql, significantTokens(tokenizeSql(sql)));
         }
     }
 

@@ -298,10 +298,13 @@ public:
                    < object.sql.indexOf(QLatin1StringView("INDEX"), 0, Qt::CaseInsensitive);
         QStringList columns;
         QStringList descending;
-        SqliteStatement info(m_db, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"));
-        info.bind(1, physical(object.owner, object.name));
+        SqliteStatement info(m_db, QStringLiteral("SELECT name, \"desc\", (SELECT COUNT(*) FROM pragma_table_info(?)) + seqno + 1 "
+                                                  "FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"));
+        info.bind(1, object.tableName).bind(2, physical(object.owner, object.name));
         while (info.next()) {
-            columns.append(info.value(0).toString());
+            // An expression's key is a hidden column of the table, named as Oracle names those.
+            columns.append(info.value(0).isNull() ? QStringLiteral("SYS_NC%1$").arg(info.value(2).toInt(), 5, 10, QLatin1Char('0'))
+                                                  : info.value(0).toString());
             descending.append(info.value(1).toInt() ? QStringLiteral("DESC") : QStringLiteral("ASC"));
         }
         addIndex(object.owner, object.name, tableOwner, tableName, unique, false, columns, descending);

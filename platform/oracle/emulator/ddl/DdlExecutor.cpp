@@ -11,6 +11,7 @@
 #include "platform/oracle/emulator/ddl/CreateTable.h"
 #include "platform/oracle/emulator/ddl/DependencyRecorder.h"
 #include "platform/oracle/emulator/ddl/ExistenceClause.h"
+#include "platform/oracle/emulator/ddl/IndexAttributes.h"
 #include "platform/oracle/emulator/ddl/IdentityColumn.h"
 #include "platform/oracle/emulator/ddl/MaintenanceDdl.h"
 #include "platform/oracle/emulator/ddl/MaterializedViews.h"
@@ -124,6 +125,7 @@ void renameIndex(EmulatorSession &session, const SqlTokens &tokens, int pos, con
         throw OracleError::fromCode(1418, QStringLiteral("specified index does not exist"), tokens.at(pos - 1).offset);
     execSqlite(db, QStringLiteral("DROP INDEX %1").arg(oldName));
     execSqlite(db, QString(sql).replace(at, oldName.size(), quotedIdentifier(renamed.physical())));
+    IndexAttributes::rename(db, name, renamed.name);
 }
 
 void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlTokens &tokens, const StatementKind &kind)
@@ -147,6 +149,7 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
         TableAttributes::recordCreate(db, tokens, name);
     } else if (verb == u"CREATE") {
         createIndex(session, sql, tokens);
+        IndexAttributes::recordCreate(db, tokens, name);
     } else if (verb == u"DROP") {
         if (kind.objectType != u"VIEW" || !views.drop(name))
             runSqlite(session, sql.left(pos < tokens.size() ? tokens.at(pos).offset : sql.size()));
@@ -166,6 +169,7 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     // ALTER VIEW and ALTER INDEX change nothing SQLite keeps.
     views.refresh();
     syncCatalog(db);
+    IndexAttributes::forgetDropped(db);
     if (verb == u"ALTER")
         CatalogObjects::save(db, name, kind.objectType);
     // Switching a table's triggers on or off leaves what depends on the table as it was.

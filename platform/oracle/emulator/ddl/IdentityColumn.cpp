@@ -39,6 +39,21 @@ std::optional<IdentityColumn> IdentityColumn::read(const SqlTokens &tokens, int 
         }
         ++at;
         identity.m_options = words.join(u' ');
+    } else {
+        // The options may also follow bare, as the dictionary's DDL writes them.
+        QStringList words;
+        while (at < tokens.size()) {
+            const SqlToken &token = tokens.at(at);
+            const bool optionWord = token.isAnyWord({"START", "WITH", "INCREMENT", "BY", "MINVALUE", "NOMINVALUE", "MAXVALUE",
+                                                     "NOMAXVALUE", "CACHE", "NOCACHE", "ORDER", "NOORDER", "CYCLE", "NOCYCLE",
+                                                     "KEEP", "NOKEEP", "SCALE", "NOSCALE", "LIMIT", "VALUE"});
+            const bool value = token.kind == SqlToken::Number || (token.isOperator(QLatin1StringView("-")) && !words.isEmpty());
+            if (!optionWord && !value)
+                break;
+            words.append(token.text);
+            ++at;
+        }
+        identity.m_options = words.join(u' ');
     }
     end = at;
     return identity;

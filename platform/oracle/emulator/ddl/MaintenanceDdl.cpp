@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/ddl/CatalogSync.h"
 #include "platform/oracle/emulator/ddl/DdlExecutor.h"
+#include "platform/oracle/emulator/ddl/IndexAttributes.h"
 #include "platform/oracle/emulator/ddl/TableRebuild.h"
 #include "platform/oracle/emulator/ddl/ViewCompiler.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
@@ -65,7 +66,7 @@ void analyze(EmulatorSession &session, const SqlTokens &tokens)
                    {name.owner, name.name, tableRows, storedDateText(QDateTime::currentDateTime())});
 }
 
-// ALTER INDEX name REBUILD [...]
+// ALTER INDEX name REBUILD [...]: the index again, with what its clauses change kept.
 void rebuildIndex(EmulatorSession &session, const SqlTokens &tokens, const StatementKind &kind)
 {
     sqlite3 *db = session.database().handle();
@@ -74,6 +75,7 @@ void rebuildIndex(EmulatorSession &session, const SqlTokens &tokens, const State
     if (!CatalogObjects::exists(db, name, QStringLiteral("INDEX")))
         throw OracleError::fromCode(1418, QStringLiteral("specified index does not exist"), tokens.at(kind.nameIndex).offset);
     execSqlite(db, QStringLiteral("REINDEX %1").arg(quotedIdentifier(name.physical())));
+    IndexAttributes::alter(db, tokens, pos, name);
 }
 
 // ALTER VIEW|SYNONYM name COMPILE: a view is valid again when its query compiles; one that does

@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/ddl/TableAttributes.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/ddl/PhysicalAttributes.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QMap>
@@ -12,19 +13,13 @@ bool isTokenWord(const SqlTokens &tokens, int pos, const char *word)
     return pos >= 0 && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView(word));
 }
 
-using AttributeValues = QMap<QString, QString>;
+using AttributeValues = PhysicalAttributes::Values;
 
 // Reads one attribute clause at `pos` into `values`; `pos` moves past it. False when the clause is
 // none of the kept ones.
 bool readClause(const SqlTokens &tokens, int &pos, AttributeValues &values)
 {
     const auto word = [&](int at, const char *text) { return isTokenWord(tokens, at, text); };
-    const auto numberAfter = [&](const char *attribute) {
-        if (pos + 1 >= tokens.size() || tokens.at(pos + 1).kind != SqlToken::Number)
-            throw OracleError::fromCode(2017, QStringLiteral("integer value required"), pos + 1 < tokens.size() ? tokens.at(pos + 1).offset : -1);
-        values.insert(QString::fromLatin1(attribute), tokens.at(pos + 1).text);
-        pos += 2;
-    };
     if (word(pos, "ORGANIZATION") && (word(pos + 1, "INDEX") || word(pos + 1, "HEAP"))) {
         // The rows stay in one table either way; the dictionary shows the organization.
         values.insert(QStringLiteral("IOT_TYPE"), word(pos + 1, "INDEX") ? QStringLiteral("IOT") : QString());
@@ -66,19 +61,9 @@ bool readClause(const SqlTokens &tokens, int &pos, AttributeValues &values)
     } else if (word(pos, "ON") && word(pos + 1, "COMMIT") && (word(pos + 2, "PRESERVE") || word(pos + 2, "DELETE")) && word(pos + 3, "ROWS")) {
         values.insert(QStringLiteral("DURATION"), word(pos + 2, "PRESERVE") ? QStringLiteral("SYS$SESSION") : QStringLiteral("SYS$TRANSACTION"));
         pos += 4;
-    } else if (word(pos, "LOGGING") || word(pos, "NOLOGGING")) {
-        values.insert(QStringLiteral("LOGGING"), word(pos, "LOGGING") ? QStringLiteral("YES") : QStringLiteral("NO"));
-        ++pos;
     } else if (word(pos, "CACHE") || word(pos, "NOCACHE")) {
         values.insert(QStringLiteral("CACHE"), word(pos, "CACHE") ? QStringLiteral("    Y") : QStringLiteral("    N"));
         ++pos;
-    } else if (word(pos, "PCTFREE") || word(pos, "PCTUSED") || word(pos, "INITRANS") || word(pos, "MAXTRANS")) {
-        static const QMap<QString, const char *> columns{{QStringLiteral("PCTFREE"), "PCT_FREE"}, {QStringLiteral("PCTUSED"), "PCT_USED"},
-                                                          {QStringLiteral("INITRANS"), "INI_TRANS"}, {QStringLiteral("MAXTRANS"), "MAX_TRANS"}};
-        numberAfter(columns.value(tokens.at(pos).name()));
-    } else if (word(pos, "TABLESPACE") && pos + 1 < tokens.size()) {
-        values.insert(QStringLiteral("TABLESPACE_NAME"), tokens.at(pos + 1).name());
-        pos += 2;
     } else if ((word(pos, "ENABLE") || word(pos, "DISABLE")) && word(pos + 1, "ROW") && word(pos + 2, "MOVEMENT")) {
         values.insert(QStringLiteral("ROW_MOVEMENT"), word(pos, "ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
         pos += 3;
@@ -90,7 +75,7 @@ bool readClause(const SqlTokens &tokens, int &pos, AttributeValues &values)
         values.insert(QStringLiteral("DEGREE"), counted ? tokens.at(pos + 1).text.rightJustified(10) : QStringLiteral("   DEFAULT"));
         pos += counted ? 2 : 1;
     } else {
-        return false;
+        return PhysicalAttributes::read(tokens, pos, values);
     }
     return true;
 }

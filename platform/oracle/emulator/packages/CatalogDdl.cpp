@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/DisabledConstraints.h"
 #include "platform/oracle/emulator/ddl/CatalogSync.h"
+#include "platform/oracle/emulator/ddl/IdentityColumn.h"
 #include "platform/oracle/emulator/packages/ObjectKindDdl.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
@@ -167,6 +168,8 @@ QString CatalogDdl::tableDdl(const QualifiedName &table) const
         }
         constraints.append(constraintClause(table, constraintName, type));
     }
+    // Identity columns say how they generate instead of the default drawing on their sequence.
+    const QMap<QString, QString> identityGeneration = objectKinds().identityGenerations(table);
     QStringList lines;
     SqliteStatement column(m_db, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, CHAR_LENGTH, "
                                                 "CHAR_USED, DATA_DEFAULT, NULLABLE FROM emu_tab_columns WHERE OWNER = ? AND TABLE_NAME = ? "
@@ -176,8 +179,13 @@ QString CatalogDdl::tableDdl(const QualifiedName &table) const
         const QString columnName = column.value(0).toString();
         QString line = QStringLiteral("\t%1 %2").arg(quotedIdentifier(columnName), columnType(column.value(1).toString(), column.value(2), column.value(3),
                                                                                    column.value(4), column.value(5), column.value(6).toString()));
-        if (!column.value(7).isNull() && !column.value(7).toString().trimmed().isEmpty())
-            line += QStringLiteral(" DEFAULT ") + column.value(7).toString().trimmed();
+        const QString defaultText = column.value(7).toString().trimmed();
+        const QString generation = identityGeneration.value(columnName);
+        const std::optional<QualifiedName> identitySequence = IdentityColumn::sequenceOf(defaultText);
+        if (!generation.isEmpty() && identitySequence)
+            line += QStringLiteral(" GENERATED %1 AS IDENTITY").arg(generation) + sequenceOptions(*identitySequence);
+        else if (!defaultText.isEmpty())
+            line += QStringLiteral(" DEFAULT ") + defaultText;
         line += notNull.value(columnName);
         lines.append(line);
     }
@@ -206,35 +214,44 @@ QString CatalogDdl::indexDdl(const QualifiedName &index) const
     SqliteStatement row(m_db, QStringLiteral("SELECT TABLE_OWNER, TABLE_NAME, UNIQUENESS FROM emu_indexes WHERE OWNER = ? AND INDEX_NAME = ?"));
     row.bind(1, index.owner).bind(2, index.name);
     row.next();
+    const ObjectKindDdl kinds = objectKinds();
+    const QMap<int, QString> expressions = kinds.indexExpressions(index);
     QStringList columns;
-    SqliteStatement column(m_db, QStringLiteral("SELECT COLUMN_NAME, DESCEND FROM emu_ind_columns WHERE INDEX_OWNER = ? AND INDEX_NAME = ? "
-                                                "ORDER BY COLUMN_POSITION"));
+    SqliteStatement column(m_db, QStringLiteral("SELECT COLUMN_NAME, DESCEND, COLUMN_POSITION FROM emu_ind_columns "
+                                                "WHERE INDEX_OWNER = ? AND INDEX_NAME = ? ORDER BY COLUMN_POSITION"));
     column.bind(1, index.owner).bind(2, index.name);
-    while (column.next())
-        columns.append(quotedIdentifier(column.value(0).toString()) + (column.value(1).toString() == u"DESC" ? QStringLiteral(" DESC") : QString()));
+    while (column.next()) {
+        const QString key = expressions.value(column.value(2).toInt(), quotedIdentifier(column.value(0).toString()));
+        columns.append(key + (column.value(1).toString() == u"DESC" ? QStringLiteral(" DESC") : QString()));
+    }
     return QStringLiteral("\n  CREATE %1INDEX %2 ON %3 (%4)")
                .arg(row.value(2).toString() == u"UNIQUE" ? QStringLiteral("UNIQUE ") : QString(), name(index),
                     name({row.value(0).toString(), row.value(1).toString()}), columns.join(QLatin1StringView(", ")))
-        + sqlEnd();
+        + kinds.indexAttributeClauses(index) + sqlEnd();
 }
 
 QString CatalogDdl::sequenceDdl(const QualifiedName &sequence) const
+{
+    return QStringLiteral("\n   CREATE SEQUENCE %1 ").arg(name(sequence)) + sequenceOptions(sequence) + sqlEnd();
+}
+
+QString CatalogDdl::sequenceOptions(const QualifiedName &sequence) const
 {
     SqliteStatement row(m_db, QStringLiteral("SELECT MIN_VALUE, MAX_VALUE, INCREMENT_BY, LAST_NUMBER, CACHE_SIZE, ORDER_FLAG, CYCLE_FLAG, SESSION_FLAG "
                                              "FROM emu_sequences WHERE SEQUENCE_OWNER = ? AND SEQUENCE_NAME = ?"));
     row.bind(1, sequence.owner).bind(2, sequence.name);
     row.next();
     const QString maxValue = row.value(1).toString();
-    QString ddl = QStringLiteral("\n   CREATE SEQUENCE %1  MINVALUE %2").arg(name(sequence), row.value(0).toString());
+    QString options = QStringLiteral(" MINVALUE %1").arg(row.value(0).toString());
     if (maxValue != kDefaultMaxValue)
-        ddl += QStringLiteral(" MAXVALUE ") + maxValue;
-    ddl += QStringLiteral(" INCREMENT BY %1 START WITH %2 ").arg(row.value(2).toString(), row.value(3).toString());
-    ddl += row.value(4).toLongLong() > 0 ? QStringLiteral("CACHE %1").arg(row.value(4).toLongLong()) : QStringLiteral("NOCACHE");
-    ddl += row.value(5).toString() == u"Y" ? QStringLiteral(" ORDER") : QStringLiteral(" NOORDER");
-    ddl += row.value(6).toString() == u"Y" ? QStringLiteral(" CYCLE") : QStringLiteral(" NOCYCLE");
+        options += QStringLiteral(" MAXVALUE ") + maxValue;
+    options += QStringLiteral(" INCREMENT BY %1 START WITH %2 ").arg(row.value(2).toString(), row.value(3).toString());
+    options += row.value(4).toLongLong() > 0 ? QStringLiteral("CACHE %1").arg(row.value(4).toLongLong()) : QStringLiteral("NOCACHE");
+    options += row.value(5).toString() == u"Y" ? QStringLiteral(" ORDER") : QStringLiteral(" NOORDER");
+    options += row.value(6).toString() == u"Y" ? QStringLiteral(" CYCLE") : QStringLiteral(" NOCYCLE");
     if (row.value(7).toString() == u"Y")
-        ddl += QStringLiteral(" SESSION");
-    return ddl + sqlEnd();
+        options += QStringLiteral(" SESSION");
+    return options;
 }
 
 QString CatalogDdl::synonymDdl(const QualifiedName &synonym) const

@@ -38,6 +38,8 @@ private:
     QString viewDdl(const QualifiedName &view) const;
     QString indexDdl(const QualifiedName &index) const;
     QString sequenceDdl(const QualifiedName &sequence) const;
+    // " MINVALUE ... NOCYCLE": a sequence's options as CREATE SEQUENCE and an identity column write them.
+    QString sequenceOptions(const QualifiedName &sequence) const;
     QString synonymDdl(const QualifiedName &synonym) const;
     QString sourceDdl(const QString &type, const QualifiedName &unit) const;
     QString constraintClause(const QualifiedName &table, const QString &constraint, const QString &type) const;

@@ -410,23 +410,59 @@ QString ObjectKindDdl::partitionClause(const QualifiedName &table) const
     return clause;
 }
 
-QString ObjectKindDdl::attributeClauses(const QualifiedName &table) const
+namespace {
+
+using AttributeValues = QMap<QString, QString>;
+
+AttributeValues attributesIn(sqlite3 *db, const QString &sql, const QualifiedName &object)
 {
-    QMap<QString, QString> values;
-    SqliteStatement row(m_db, QStringLiteral("SELECT ATTRIBUTE, VALUE FROM emu_table_attributes WHERE OWNER = ? AND TABLE_NAME = ?"));
-    row.bind(1, table.owner).bind(2, table.name);
+    AttributeValues values;
+    SqliteStatement row(db, sql);
+    row.bind(1, object.owner).bind(2, object.name);
     while (row.next())
         values.insert(row.value(0).toString(), row.value(1).toString());
+    return values;
+}
+
+// The block, transaction, tablespace and logging clauses that tables and indexes share.
+QStringList physicalClauses(const AttributeValues &values)
+{
     QStringList clauses;
     const std::pair<const char *, const char *> numbers[] = {{"PCT_FREE", "PCTFREE"}, {"PCT_USED", "PCTUSED"}, {"INI_TRANS", "INITRANS"},
                                                              {"MAX_TRANS", "MAXTRANS"}};
     for (const auto &[attribute, word] : numbers)
         if (values.contains(QLatin1StringView(attribute)))
             clauses.append(QStringLiteral("%1 %2").arg(QLatin1StringView(word), values.value(QLatin1StringView(attribute))));
+    const std::pair<const char *, const char *> storage[] = {{"INITIAL_EXTENT", "INITIAL"}, {"NEXT_EXTENT", "NEXT"},
+                                                             {"MIN_EXTENTS", "MINEXTENTS"}, {"MAX_EXTENTS", "MAXEXTENTS"},
+                                                             {"PCT_INCREASE", "PCTINCREASE"}};
+    QStringList storageSettings;
+    for (const auto &[attribute, word] : storage)
+        if (values.contains(QLatin1StringView(attribute)))
+            storageSettings.append(QStringLiteral("%1 %2").arg(QLatin1StringView(word), values.value(QLatin1StringView(attribute))));
+    if (!storageSettings.isEmpty())
+        clauses.append(QStringLiteral("STORAGE(%1)").arg(storageSettings.join(u' ')));
     if (values.contains(QStringLiteral("TABLESPACE_NAME")))
         clauses.append(QStringLiteral("TABLESPACE ") + quotedIdentifier(values.value(QStringLiteral("TABLESPACE_NAME"))));
     if (values.value(QStringLiteral("LOGGING")) == u"NO")
         clauses.append(QStringLiteral("NOLOGGING"));
+    return clauses;
+}
+
+QString clauseLine(const QStringList &clauses)
+{
+    return clauses.isEmpty() ? QString() : QStringLiteral("\n  ") + clauses.join(u' ');
+}
+
+} // namespace
+
+QString ObjectKindDdl::attributeClauses(const QualifiedName &table) const
+{
+    const AttributeValues values =
+        attributesIn(m_db, QStringLiteral("SELECT ATTRIBUTE, VALUE FROM emu_table_attributes WHERE OWNER = ? AND TABLE_NAME = ?"), table);
+    QStringList clauses = physicalClauses(values);
+    if (values.value(QStringLiteral("IOT_TYPE")) == u"IOT")
+        clauses.prepend(QStringLiteral("ORGANIZATION INDEX"));
     if (values.value(QStringLiteral("COMPRESSION")) == u"ENABLED") {
         const QString kind = values.value(QStringLiteral("COMPRESS_FOR"));
         clauses.append(kind == u"BASIC" || kind == u"ADVANCED" ? QStringLiteral("COMPRESS ") + kind : QStringLiteral("COMPRESS FOR ") + kind);
@@ -441,5 +477,35 @@ QString ObjectKindDdl::attributeClauses(const QualifiedName &table) const
         clauses.append(QStringLiteral("PARALLEL ") + values.value(QStringLiteral("DEGREE")).trimmed().replace(QLatin1StringView("DEFAULT"), QString()));
     if (values.value(QStringLiteral("READ_ONLY")) == u"YES")
         clauses.append(QStringLiteral("READ ONLY"));
-    return clauses.isEmpty() ? QString() : QStringLiteral("\n  ") + clauses.join(u' ');
+    return clauseLine(clauses);
+}
+
+QString ObjectKindDdl::indexAttributeClauses(const QualifiedName &index) const
+{
+    const AttributeValues values =
+        attributesIn(m_db, QStringLiteral("SELECT ATTRIBUTE, VALUE FROM emu_index_attributes WHERE OWNER = ? AND INDEX_NAME = ?"), index);
+    QStringList clauses = physicalClauses(values);
+    if (values.value(QStringLiteral("COMPRESSION")) == u"ENABLED")
+        clauses.append(QStringLiteral("COMPRESS ") + values.value(QStringLiteral("PREFIX_LENGTH")));
+    if (values.value(QStringLiteral("LOCALITY")) == u"LOCAL")
+        clauses.append(QStringLiteral("LOCAL"));
+    return clauseLine(clauses);
+}
+
+QMap<int, QString> ObjectKindDdl::indexExpressions(const QualifiedName &index) const
+{
+    const AttributeValues byPosition = attributesIn(m_db, QStringLiteral("SELECT SUBSTR(ATTRIBUTE, 12), VALUE FROM emu_index_attributes "
+                                                                         "WHERE OWNER = ? AND INDEX_NAME = ? AND ATTRIBUTE LIKE 'EXPRESSION %'"),
+                                                    index);
+    QMap<int, QString> expressions;
+    for (auto expression = byPosition.cbegin(); expression != byPosition.cend(); ++expression)
+        expressions.insert(expression.key().toInt(), expression.value());
+    return expressions;
+}
+
+QMap<QString, QString> ObjectKindDdl::identityGenerations(const QualifiedName &table) const
+{
+    return attributesIn(m_db, QStringLiteral("SELECT SUBSTR(ATTRIBUTE, 10), VALUE FROM emu_table_attributes WHERE OWNER = ? "
+                                             "AND TABLE_NAME = ? AND ATTRIBUTE LIKE 'IDENTITY %'"),
+                        table);
 }

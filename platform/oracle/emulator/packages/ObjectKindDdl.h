@@ -2,6 +2,7 @@
 
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,12 @@ public:
     std::optional<QString> objectDdl(const QString &type, const QualifiedName &object) const;
     // The attribute clauses CREATE or ALTER TABLE gave the table ("PCTFREE 20 NOLOGGING ..."), else empty.
     QString attributeClauses(const QualifiedName &table) const;
+    // An index's kept clauses (physical attributes, COMPRESS n, LOCAL), on a line of their own.
+    QString indexAttributeClauses(const QualifiedName &index) const;
+    // A function-based index's expressions by key position (1-based), as the dictionary writes them.
+    QMap<int, QString> indexExpressions(const QualifiedName &index) const;
+    // How a table's identity columns generate (ALWAYS, BY DEFAULT [ON NULL]), by column.
+    QMap<QString, QString> identityGenerations(const QualifiedName &table) const;
     // " PARTITION BY ..." for a partitioned table, else empty.
     QString partitionClause(const QualifiedName &table) const;
 

@@ -218,3 +218,111 @@ TEST_F(EmulatorMaintenanceDdlTest, CompileDebugRecompilesThePartNamedAndRecordsD
 }
 
 } // namespace
+
+namespace {
+
+class EmulatorIndexAndKeyDdlTest : public EmulatorMaintenanceDdlTest
+{
+protected:
+    QString ddlOf(const char *type, const char *name)
+    {
+        return value(QStringLiteral("select dbms_metadata.get_ddl('%1', '%2') from dual").arg(QLatin1StringView(type), QLatin1StringView(name)))
+            .toString()
+            .simplified();
+    }
+};
+
+TEST_F(EmulatorIndexAndKeyDdlTest, IndexExpressionsCompressionLocalityAndStorageShowAndComeBackInTheirDdl)
+{
+    exec(QStringLiteral("alter table dept add (loc varchar2(13))"));
+    exec(QStringLiteral("create index dept_up on dept (upper(dname), substr(loc, 1, 3) desc, deptno)"));
+    exec(QStringLiteral("create index dept_c on dept (loc, dname) compress 1 tablespace users pctfree 20 initrans 4 "
+                        "storage (initial 64k next 1m maxextents unlimited) nologging"));
+    exec(QStringLiteral("create table sales (id number, d date) partition by range (d) (partition p1 values less than "
+                        "(date '2020-01-01'), partition p2 values less than (maxvalue))"));
+    exec(QStringLiteral("create index sales_d on sales (d) local"));
+    EXPECT_EQ(query(QStringLiteral("select index_type, compression, prefix_length, pct_free, ini_trans, initial_extent, next_extent, "
+                                   "max_extents, logging, partitioned from user_indexes where index_name in ('DEPT_UP', 'DEPT_C', "
+                                   "'SALES_D') order by index_name")),
+              (QList<DriverRow>{{"NORMAL", "ENABLED", 1.0, 20.0, 4.0, 65536.0, 1048576.0, 2147483645.0, "NO", "NO"},
+                                {"FUNCTION-BASED NORMAL", "DISABLED", QVariant(), 10.0, 2.0, 65536.0, 1048576.0, 2147483645.0, "YES", "NO"},
+                                {"NORMAL", "DISABLED", QVariant(), 10.0, 2.0, 65536.0, 1048576.0, 2147483645.0, "YES", "YES"}}));
+    EXPECT_EQ(query(QStringLiteral("select c.column_name, e.column_expression, c.descend from user_ind_columns c, user_ind_expressions e "
+                                   "where c.index_name = 'DEPT_UP' and e.index_name(+) = c.index_name "
+                                   "and e.column_position(+) = c.column_position order by c.column_position")),
+              (QList<DriverRow>{{"SYS_NC00004$", "UPPER(\"DNAME\")", "ASC"},
+                                {"SYS_NC00005$", "SUBSTR(\"LOC\",1,3)", "DESC"},
+                                {"DEPTNO", QVariant(), "ASC"}}));
+    EXPECT_EQ(query(QStringLiteral("select index_name, table_name, partitioning_type, locality, alignment from user_part_indexes")),
+              (QList<DriverRow>{{"SALES_D", "SALES", "RANGE", "LOCAL", "PREFIXED"}}));
+
+    exec(QStringLiteral("alter index dept_c rebuild compress 2"));
+    EXPECT_EQ(ddlOf("INDEX", "DEPT_C"), QStringLiteral("CREATE INDEX \"SCOTT\".\"DEPT_C\" ON \"SCOTT\".\"DEPT\" (\"LOC\", \"DNAME\") "
+                                                      "PCTFREE 20 INITRANS 4 STORAGE(INITIAL 65536 NEXT 1048576 MAXEXTENTS 2147483645) "
+                                                      "TABLESPACE \"USERS\" NOLOGGING COMPRESS 2"));
+    exec(QStringLiteral("alter index dept_c rebuild nocompress"));
+    exec(QStringLiteral("alter index dept_up rename to dept_names"));
+    EXPECT_EQ(value(QStringLiteral("select compression from user_indexes where index_name = 'DEPT_C'")), QStringLiteral("DISABLED"));
+    const QString expressions = ddlOf("INDEX", "DEPT_NAMES");
+    EXPECT_EQ(expressions, QStringLiteral("CREATE INDEX \"SCOTT\".\"DEPT_NAMES\" ON \"SCOTT\".\"DEPT\" (UPPER(\"DNAME\"), "
+                                          "SUBSTR(\"LOC\",1,3) DESC, \"DEPTNO\")"));
+    EXPECT_EQ(ddlOf("INDEX", "SALES_D"), QStringLiteral("CREATE INDEX \"SCOTT\".\"SALES_D\" ON \"SCOTT\".\"SALES\" (\"D\") LOCAL"));
+
+    // The DDL made again gives the same dictionary rows; a dropped index leaves no attributes behind.
+    exec(QStringLiteral("drop index dept_names"));
+    exec(QStringLiteral("create index dept_names on dept (deptno)"));
+    EXPECT_EQ(value(QStringLiteral("select index_type from user_indexes where index_name = 'DEPT_NAMES'")), QStringLiteral("NORMAL"));
+    exec(QStringLiteral("drop index dept_names"));
+    exec(expressions);
+    EXPECT_EQ(value(QStringLiteral("select column_expression from user_ind_expressions where index_name = 'DEPT_NAMES' "
+                                   "and column_position = 2")),
+              QStringLiteral("SUBSTR(\"LOC\",1,3)"));
+}
+
+TEST_F(EmulatorIndexAndKeyDdlTest, AReferencedKeyIsDroppedOnlyWithCascadeWhichTakesItsForeignKeys)
+{
+    exec(QStringLiteral("alter table dept add (code varchar2(3) constraint dept_code_uk unique)"));
+    exec(QStringLiteral("alter table emp add (dept_code varchar2(3) references dept (code))"));
+    struct Case
+    {
+        const char *statement;
+        int code;
+    };
+    const Case refused[] = {
+        {"alter table dept drop primary key", 2273},
+        {"alter table dept drop unique (code)", 2273},
+        {"alter table dept drop constraint dept_code_uk", 2273},
+        {"alter table emp drop primary key", 2273}, // the manager key references it
+    };
+    for (const Case &c : refused)
+        EXPECT_EQ(errorOf(QString::fromUtf8(c.statement)).code(), c.code) << c.statement;
+
+    exec(QStringLiteral("alter table dept drop primary key cascade"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_constraints where constraint_name = 'EMP_DEPT_FK'")), 0.0)
+        << "the foreign key went with the key";
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_constraints where table_name = 'EMP' and constraint_type = 'R'")), 2.0)
+        << "the keys on DEPT_CODE_UK and on EMP itself stay";
+    EXPECT_EQ(value(QStringLiteral("select nullable from user_tab_columns where table_name = 'DEPT' and column_name = 'DEPTNO'")),
+              QStringLiteral("Y"))
+        << "the key's column was NOT NULL for the key's sake";
+    exec(QStringLiteral("insert into emp values (3, 1, 99, null)"));
+    exec(QStringLiteral("alter table dept drop constraint dept_code_uk cascade"));
+    exec(QStringLiteral("alter table emp drop primary key cascade"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_constraints where constraint_type in ('P', 'U', 'R')")), 0.0);
+}
+
+TEST_F(EmulatorIndexAndKeyDdlTest, AnIdentityColumnsDdlSaysHowItGeneratesAndRunsAgain)
+{
+    exec(QStringLiteral("create table ticket (id number generated by default on null as identity (start with 10 increment by 5), "
+                        "note varchar2(20))"));
+    const QString ddl = ddlOf("TABLE", "TICKET");
+    EXPECT_EQ(ddl, QStringLiteral("CREATE TABLE \"SCOTT\".\"TICKET\" (\"ID\" NUMBER GENERATED BY DEFAULT ON NULL AS IDENTITY MINVALUE 1 "
+                                  "INCREMENT BY 5 START WITH 10 CACHE 20 NOORDER NOCYCLE NOT NULL, \"NOTE\" VARCHAR2(20) )"));
+    exec(QStringLiteral("drop table ticket purge"));
+    exec(ddl);
+    exec(QStringLiteral("insert into ticket (note) values ('a')"));
+    EXPECT_EQ(value(QStringLiteral("select id from ticket")), 10.0);
+    EXPECT_EQ(query(QStringLiteral("select generation_type, identity_options from user_tab_identity_cols where table_name = 'TICKET'")).size(), 1);
+}
+
+} // namespace
