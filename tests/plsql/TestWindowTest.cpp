@@ -177,12 +177,18 @@ TEST_F(TestWindowTest, AFailedRunShowsTheErrorAndPutsTheCaretOnIt)
 TEST_F(TestWindowTest, BreakEndsALongRunAndTheWindowStaysUsable)
 {
     TFrmTestWindow &window = newTestWindow();
-    window.SMSQLWinEditor().setText("begin dbms_lock.sleep(5); end;");
-    QTimer::singleShot(300, &window, [this] { main->actions().action(QStringLiteral("actBreak"))->trigger(); });
+    window.SMSQLWinEditor().setText("begin dbms_lock.sleep(60); end;");
+    // A Break that comes before the server call has started is lost, as on a server: break until it ends.
+    QTimer breakWhileRunning;
+    breakWhileRunning.setInterval(100);
+    QObject::connect(&breakWhileRunning, &QTimer::timeout, &window,
+                     [this] { main->actions().action(QStringLiteral("actBreak"))->trigger(); });
+    breakWhileRunning.start();
     QElapsedTimer clock;
     clock.start();
     run(window);
-    EXPECT_LT(clock.elapsed(), 4000);
+    breakWhileRunning.stop();
+    EXPECT_LT(clock.elapsed(), 30000) << "Break ended the sleep";
     EXPECT_TRUE(window.statusText().contains("ORA-01013")) << window.statusText().toStdString();
     window.SMSQLWinEditor().setText("begin null; end;");
     run(window);

@@ -162,11 +162,13 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("LAST_CHANGE"), QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("INVALID"),
           QStringLiteral("VIEW_RELATED")},
          QStringLiteral("SELECT C.OWNER, C.CONSTRAINT_NAME, CONSTRAINT_TYPE, C.TABLE_NAME, SEARCH_CONDITION, R_OWNER, R_CONSTRAINT_NAME, "
-                        "DELETE_RULE, IIF(D.DEFINITION IS NULL, 'ENABLED', 'DISABLED'), 'NOT DEFERRABLE', 'IMMEDIATE', "
+                        "DELETE_RULE, IIF(D.DEFINITION IS NULL, 'ENABLED', 'DISABLED'), "
+                        "IIF(F.DEFERRED IS NULL, 'NOT DEFERRABLE', 'DEFERRABLE'), COALESCE(F.DEFERRED, 'IMMEDIATE'), "
                         "IIF(D.DEFINITION IS NULL, 'VALIDATED', 'NOT VALIDATED'), GENERATED, NULL, NULL, NULL, "
                         "IIF(D.DEFINITION IS NULL, INDEX_OWNER, NULL), IIF(D.DEFINITION IS NULL, INDEX_NAME, NULL), NULL, NULL "
                         "FROM emu_constraints C LEFT JOIN emu_disabled_constraints D "
-                        "ON D.OWNER = C.OWNER AND D.CONSTRAINT_NAME = C.CONSTRAINT_NAME"),
+                        "ON D.OWNER = C.OWNER AND D.CONSTRAINT_NAME = C.CONSTRAINT_NAME LEFT JOIN emu_deferrable_constraints F "
+                        "ON F.OWNER = C.OWNER AND F.CONSTRAINT_NAME = C.CONSTRAINT_NAME"),
          true},
         {QStringLiteral("CONS_COLUMNS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("CONSTRAINT_NAME"), QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),

@@ -595,6 +595,9 @@ QStringList tableStatements()
         // What CREATE and ALTER TABLE said of a table's attributes, by the ALL_TABLES column they show in.
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_table_attributes (OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), "
                        "ATTRIBUTE VARCHAR2(30), VALUE VARCHAR2(128), PRIMARY KEY (OWNER, TABLE_NAME, ATTRIBUTE))"),
+        // The deferrable constraints, rebuilt with the other constraints from the tables' SQLite text.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_deferrable_constraints (OWNER VARCHAR2(128), CONSTRAINT_NAME VARCHAR2(128), "
+                       "DEFERRED VARCHAR2(9))"),
         // What CREATE and ALTER INDEX said of an index beyond its columns ("EXPRESSION n" for the n-th key).
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_index_attributes (OWNER VARCHAR2(128), INDEX_NAME VARCHAR2(128), "
                        "ATTRIBUTE VARCHAR2(30), VALUE VARCHAR2(4000), PRIMARY KEY (OWNER, INDEX_NAME, ATTRIBUTE))"),

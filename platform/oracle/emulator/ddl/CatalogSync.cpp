@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/DisabledConstraints.h"
+#include "platform/oracle/emulator/ddl/DeferrableNote.h"
 #include "platform/oracle/emulator/ddl/IdentityColumn.h"
 #include "platform/oracle/emulator/sql/DeclaredType.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
@@ -35,6 +36,8 @@ struct Constraint
     QString deleteRule;
     bool generated = false;
     bool disabled = false;
+    bool deferrable = false;
+    bool deferred = false;
 };
 
 QString physical(const QString &owner, const QString &name)
@@ -94,7 +97,10 @@ void reconcileObjects(sqlite3 *db, const QList<SchemaObject> &objects)
 // The parts of "CREATE TABLE x (part, part, ...)" at the top level of its parentheses.
 QList<SqlTokens> tableParts(const QString &sql)
 {
-    const SqlTokens tokens = significantTokens(tokenizeSql(sql));
+    SqlTokens tokens;
+    for (const SqlToken &token : tokenizeSql(sql))
+        if (token.kind != SqlToken::Space || DeferrableNote::isNote(token))
+            tokens.append(DeferrableNote::asWord(token));
     QList<SqlTokens> parts;
     int depth = 0;
     for (const SqlToken &token : tokens) {
@@ -195,6 +201,8 @@ bool readConstraint(const QString &sql, const SqlTokens &tokens, int &pos, const
     } else {
         return false;
     }
+    for (; word(pos, "DEFERRABLE") || word(pos, "DEFERRED"); ++pos)
+        (word(pos, "DEFERRABLE") ? constraint.deferrable : constraint.deferred) = true;
     return true;
 }
 
@@ -233,7 +241,8 @@ class CatalogWriter
 public:
     explicit CatalogWriter(sqlite3 *db) : m_db(db)
     {
-        for (const char *table : {"emu_tab_columns", "emu_constraints", "emu_cons_columns", "emu_indexes", "emu_ind_columns"})
+        for (const char *table : {"emu_tab_columns", "emu_constraints", "emu_cons_columns", "emu_indexes", "emu_ind_columns",
+                                  "emu_deferrable_constraints"})
             execSqlite(db, QStringLiteral("DELETE FROM ") + QLatin1StringView(table));
     }
 
@@ -328,6 +337,9 @@ public:
                         constraint.deleteRule.isEmpty() ? QVariant() : QVariant(constraint.deleteRule),
                         constraint.generated ? QStringLiteral("GENERATED NAME") : QStringLiteral("USER NAME"),
                         keyed ? QVariant(owner) : QVariant(), keyed ? QVariant(constraint.name) : QVariant()});
+            if (constraint.deferrable)
+                execSqlite(m_db, QStringLiteral("INSERT INTO emu_deferrable_constraints VALUES (?, ?, ?)"),
+                           {owner, constraint.name, constraint.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE")});
             for (int i = 0; i < constraint.columns.size(); ++i) {
                 execSqlite(m_db, QStringLiteral("INSERT INTO emu_cons_columns VALUES (?, ?, ?, ?, ?)"),
                            {owner, constraint.name, table, constraint.columns.at(i),

@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/ddl/TablePartConverter.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/ddl/DeferrableNote.h"
 #include "platform/oracle/emulator/ddl/IdentityColumn.h"
 #include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
 #include "platform/oracle/sql/SqlToken.h"
@@ -171,9 +172,11 @@ QString TablePartConverter::convert(const QString &part) const
                    && tokens.at(pos + 1).isWord(QLatin1StringView("DEFERRABLE"))) {
             edits.append({pos, end = pos + 2, {}});
         } else if (token.isWord(QLatin1StringView("DEFERRABLE"))) {
-            edits.append({pos, end, {}});
+            // SQLite takes these words on foreign keys alone; kept as a note the dictionary reads.
+            edits.append({pos, end, DeferrableNote::deferrable()});
         } else if (token.isWord(QLatin1StringView("INITIALLY")) && pos + 1 < tokens.size()) {
-            edits.append({pos, end = pos + 2, {}});
+            const bool deferred = tokens.at(pos + 1).isWord(QLatin1StringView("DEFERRED"));
+            edits.append({pos, end = pos + 2, deferred ? DeferrableNote::initiallyDeferred() : QString()});
         } else if (token.isWord(QLatin1StringView("DEFAULT")) && pos + 2 < tokens.size()
                    && tokens.at(pos + 1).isWord(QLatin1StringView("ON")) && tokens.at(pos + 2).isWord(QLatin1StringView("NULL"))) {
             edits.append({pos + 1, end = pos + 3, {}});

@@ -4,6 +4,7 @@
 #include "platform/oracle/sql/SqlToken.h"
 
 class EmulatorSession;
+struct sqlite3;
 
 // A table's partitioning as the dictionary shows it: the kind and key of its partitions and
 // subpartitions (range, list, hash; range with an interval), each partition with its bound and

@@ -139,6 +139,11 @@ QString CatalogDdl::constraintClause(const QualifiedName &table, const QString &
         else if (row.value(3).toString() == u"SET NULL")
             clause += QStringLiteral(" ON DELETE SET NULL");
     }
+    const QVariant deferred = selectSqliteValue(m_db, QStringLiteral("SELECT DEFERRED FROM emu_deferrable_constraints "
+                                                                     "WHERE OWNER = ? AND CONSTRAINT_NAME = ?"),
+                                                {table.owner, constraint});
+    if (deferred.isValid())
+        clause += QStringLiteral(" DEFERRABLE INITIALLY ") + deferred.toString();
     return clause;
 }
 

@@ -325,4 +325,27 @@ TEST_F(EmulatorIndexAndKeyDdlTest, AnIdentityColumnsDdlSaysHowItGeneratesAndRuns
     EXPECT_EQ(query(QStringLiteral("select generation_type, identity_options from user_tab_identity_cols where table_name = 'TICKET'")).size(), 1);
 }
 
+TEST_F(EmulatorIndexAndKeyDdlTest, DeferrableConstraintsKeepTheirStateThroughAlterAndTheirDdl)
+{
+    exec(QStringLiteral("create table slot (id number constraint slot_pk primary key deferrable initially deferred, "
+                        "u number constraint slot_u unique deferrable, r number constraint slot_r references slot deferrable "
+                        "initially deferred, c number constraint slot_c check (c > 0) not deferrable)"));
+    exec(QStringLiteral("alter table slot add constraint slot_rc unique (r, c) deferrable initially deferred"));
+    exec(QStringLiteral("alter table slot disable constraint slot_rc"));
+    exec(QStringLiteral("alter table slot enable constraint slot_rc"));
+    const QList<DriverRow> states{{"SLOT_C", "NOT DEFERRABLE", "IMMEDIATE"},
+                                  {"SLOT_PK", "DEFERRABLE", "DEFERRED"},
+                                  {"SLOT_R", "DEFERRABLE", "DEFERRED"},
+                                  {"SLOT_RC", "DEFERRABLE", "DEFERRED"},
+                                  {"SLOT_U", "DEFERRABLE", "IMMEDIATE"}};
+    const QString stateQuery = QStringLiteral("select constraint_name, deferrable, deferred from user_constraints where table_name = 'SLOT' "
+                                              "order by 1");
+    EXPECT_EQ(query(stateQuery), states);
+    const QString ddl = ddlOf("TABLE", "SLOT");
+    EXPECT_TRUE(ddl.contains(QStringLiteral("CONSTRAINT \"SLOT_PK\" PRIMARY KEY (\"ID\") DEFERRABLE INITIALLY DEFERRED"))) << qPrintable(ddl);
+    exec(QStringLiteral("drop table slot purge"));
+    exec(ddl);
+    EXPECT_EQ(query(stateQuery), states);
+}
+
 } // namespace
