@@ -236,7 +236,14 @@ public:
     // How often a stored unit was stored, dropped, invalidated or compiled again: a compiled copy
     // made at another count is stale.
     quint64 unitChangeCount(const QString &owner, const QString &name) const { return m_unitChanges.value(owner + u'.' + name); }
-    void noteUnitChanged(const QString &owner, const QString &name) { ++m_unitChanges[owner + u'.' + name]; }
+    void noteUnitChanged(const QString &owner, const QString &name)
+    {
+        ++m_unitChanges[owner + u'.' + name];
+        noteCatalogChanged();
+    }
+    // How often DDL ran or a unit changed: what a session compiled at another count it checks again.
+    quint64 catalogChangeCount() const { return m_catalogChanges.load(std::memory_order_acquire); }
+    void noteCatalogChanged() { m_catalogChanges.fetch_add(1, std::memory_order_acq_rel); }
 
     int registerSession(EmulatorSession &session, const QString &user, const QString &program);
     void unregisterSession(int sessionId);
@@ -316,6 +323,7 @@ private:
     QHash<QString, EmulatedRoutine> m_routines;
     QHash<QString, QString> m_suppliedSpecifications;
     QHash<QString, quint64> m_unitChanges;
+    std::atomic<quint64> m_catalogChanges{0};
     std::unique_ptr<TransactionUndoLog> m_undoLog;
     std::unique_ptr<CatalogGuard> m_catalogGuard;
     std::unique_ptr<ParkedTransactions> m_parked;

@@ -506,12 +506,16 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
         TriggerCatalog &catalog;
         ~TriggersChanged() { catalog.invalidate(); }
     } triggersChanged{database.triggers()};
-    // So are the grants a query's names are checked against.
+    // So are the grants a query's names are checked against, and what PL/SQL compiled against the catalog.
     struct GrantsChanged
     {
-        AccessRights &rights;
-        ~GrantsChanged() { rights.invalidate(); }
-    } grantsChanged{database.accessRights()};
+        EmulatorDatabase &database;
+        ~GrantsChanged()
+        {
+            database.accessRights().invalidate();
+            database.noteCatalogChanged();
+        }
+    } grantsChanged{database};
     database.commit(session.id());
     checkSystemPrivilege(session, statementTokens, statementKind);
     checkTableNotHeld(session, statementTokens, statementKind);

@@ -24,6 +24,7 @@ struct SessionState final : PlsqlSessionState
     SessionUnits units;
     SessionTriggers triggers;
     SessionTracer tracer;
+    ParsedBlocks blocks;
     int entries = 0; // the interpreter's entries running now, nested in one another
 };
 
@@ -42,13 +43,13 @@ public:
         const RecursiveSqlLevel level(session);
         SessionState &state = stateOf(session);
         if (state.entries > 1) {
-            runPlsqlBlock(session, sql, tokens, binds);
+            runPlsqlBlock(session, state.blocks, sql, tokens, binds);
             return;
         }
         // An outermost block is a program the debugger may follow.
         state.tracer.programStarted();
         try {
-            runPlsqlBlock(session, sql, tokens, binds);
+            runPlsqlBlock(session, state.blocks, sql, tokens, binds);
         } catch (...) {
             state.tracer.programEnded();
             throw;

@@ -82,6 +82,11 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
 {
     if (compiling(owner, name))
         return nullptr;
+    // Nothing in the catalog changed since the unit was last found current: it still is.
+    const quint64 catalogChange = m_session.database().catalogChangeCount();
+    if (const auto known = m_units.find(unitKey(owner, name)); known != m_units.end() && known->second->isPackage == package
+        && known->second->checkedAtCatalogChange == catalogChange && known->second->ccflags == m_session.plsqlCcflags())
+        return known->second;
     QString type = QStringLiteral("PACKAGE");
     if (!package) {
         type = selectSqliteValue(m_session.database().handle(),
@@ -103,13 +108,17 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     const QString version = source + QChar(0) + body + QChar(0) + m_session.plsqlCcflags() + QChar(0)
                           + QString::number(m_session.database().unitChangeCount(owner, name));
     const auto found = m_units.find(key);
-    if (found != m_units.end() && found->second->source == version)
+    if (found != m_units.end() && found->second->source == version) {
+        found->second->checkedAtCatalogChange = catalogChange;
         return found->second;
+    }
     auto compiled = std::make_shared<CompiledUnit>();
     compiled->owner = owner;
     compiled->name = name;
     compiled->source = version;
     compiled->isPackage = package;
+    compiled->checkedAtCatalogChange = catalogChange;
+    compiled->ccflags = m_session.plsqlCcflags();
     try {
         {
             // Units it names naming it back form a cycle: they cannot compile (PLS-00905).

@@ -19,6 +19,8 @@ struct CompiledUnit
     QString owner;
     QString name;
     QString source; // what it was compiled from, to notice a newer CREATE
+    quint64 checkedAtCatalogChange = 0; // the catalog's change count when `source` was last compared
+    QString ccflags;
     std::unique_ptr<ParsedUnit> spec;
     std::unique_ptr<ParsedUnit> body;
     bool isPackage = false;
