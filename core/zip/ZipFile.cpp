@@ -148,7 +148,11 @@ QString ZipFileNameFor(const QString &AFileName)
 
 void CreateZipFile(const QString &AFileName)
 {
-    const QString zipName = ZipFileNameFor(AFileName);
+    CreateZipFile(AFileName, ZipFileNameFor(AFileName));
+}
+
+void CreateZipFile(const QString &AFileName, const QString &zipName)
+{
     if (QFileInfo(zipName).absoluteFilePath() == QFileInfo(AFileName).absoluteFilePath())
         throw Error(QStringLiteral("\"%1\" is already a zip archive").arg(AFileName));
 

@@ -1,12 +1,10 @@
 #include "tools/wrap/WrapCode.h"
 
 #include "core/process/Processes.h"
-#include "core/services/OracleHomeServices.h"
-#include "core/settings/SettingsStore.h"
+#include "tools/OracleHomeProgram.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
@@ -18,15 +16,7 @@ const QString kWrapperError = QStringLiteral("PL/SQL Wrapper error:");
 
 QString WrapProgram()
 {
-    const QString chosen = Preferences().text(QStringLiteral("CBOracleHome"));
-    for (const OracleHomeInfo &home : InstalledOracleHomes::get().installedHomes()) {
-        if (home.name.compare(chosen, Qt::CaseInsensitive) != 0)
-            continue;
-        const QFileInfo program(QDir(home.path).filePath(QStringLiteral("bin/wrap")));
-        if (program.isFile() && program.isExecutable())
-            return program.absoluteFilePath();
-    }
-    return QStringLiteral("wrap");
+    return OracleHomeProgram(QStringLiteral("wrap"));
 }
 
 WrapResult WrapCode(const QString &source, const QString &program, const QString &tempDir)
