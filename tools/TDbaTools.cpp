@@ -8,6 +8,7 @@
 #include "tools/dbascripts/DbaScriptsMenu.h"
 #include "tools/dbascripts/TFrmConfigScripts.h"
 #include "tools/eventmonitor/TFrmEventMonitor.h"
+#include "tools/export/TFrmExportTables.h"
 #include "tools/logfinder/TFrmLogFinder.h"
 #include "tools/sessioninfo/TFrmSessionInfo.h"
 #include "tools/sessions/TFrmSessions.h"
@@ -30,7 +31,8 @@ bool TDbaTools::provides(DbaTool tool) const
     case DbaTool::LogFinder:
     case DbaTool::ConfigScripts:
     case DbaTool::WrapUtility:
-    case DbaTool::EventMonitor: return true;
+    case DbaTool::EventMonitor:
+    case DbaTool::ExportTables: return true;
     default: return false;
     }
 }
@@ -95,4 +97,9 @@ void TDbaTools::ShowWrapUtility()
 void TDbaTools::ShowEventMonitor()
 {
     ::ShowEventMonitor();
+}
+
+void TDbaTools::ShowExportTables(const QString &userForFind, const QString &tableName)
+{
+    ::ShowExportTables(userForFind, tableName);
 }

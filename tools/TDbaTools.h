@@ -23,6 +23,7 @@ public:
     void ShowLogFinder() override;
     void ShowWrapUtility() override;
     void ShowEventMonitor() override;
+    void ShowExportTables(const QString &userForFind, const QString &tableName) override;
 
 private:
     const DbaScriptsFiles m_scriptsFiles;

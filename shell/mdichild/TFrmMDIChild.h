@@ -174,6 +174,8 @@ protected:
     bool executionClockRunning() const;
     void TimerSQLExecuteTimer();
     int InsideTimerTimeSec = 0;
+    // The executing state shown by the indicators, for a window whose run is no script of the base.
+    void SetExecutonStatus(TExecutingTypes et);
 
     // Caption prefixes of the window kind, e.g. "SQL Window - " and "S - ".
     QString sWindowCaptionFull;
@@ -190,7 +192,6 @@ private:
     bool FormCloseQuery();
     bool CloseSessionWhenCloseWindow();
     bool settleOpenTransaction(OracleSession &session);
-    void SetExecutonStatus(TExecutingTypes et);
     void updateIndicators();
     void applyCaptions();
     void notifyMainWindow();
