@@ -16,6 +16,7 @@ TEST(ExpWrapperTest, ParameterFileTextsAndTheirErrors)
 {
     EXPECT_EQ(ExpLogFileName(QStringLiteral("/d/emp.dmp")), QStringLiteral("/d/emp.log"));
     EXPECT_EQ(ExpLogFileName(QStringLiteral("/d.x/emp")), QStringLiteral("/d.x/emp.log"));
+    EXPECT_EQ(ExpLogFileName(QString()), QString());
     EXPECT_EQ(ExpQueryClause(QStringLiteral("  ")), QString());
     EXPECT_EQ(ExpQueryClause(QStringLiteral("id = 1")), QStringLiteral("where id = 1"));
     EXPECT_EQ(ExpQueryClause(QStringLiteral("Where id = 1")), QStringLiteral("Where id = 1"));

@@ -23,6 +23,8 @@ QString BoolParamToStr(bool AParamValue)
 
 QString ExpLogFileName(const QString &dumpFileName)
 {
+    if (dumpFileName.isEmpty())
+        return {};
     const qsizetype dot = dumpFileName.lastIndexOf(QLatin1Char('.'));
     const qsizetype slash = dumpFileName.lastIndexOf(QLatin1Char('/'));
     return (dot > slash ? dumpFileName.left(dot) : dumpFileName) + QStringLiteral(".log");

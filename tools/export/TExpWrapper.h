@@ -36,7 +36,7 @@ struct ExpParameters
 
 // "Y" or "N".
 QString BoolParamToStr(bool AParamValue);
-// The dump's name with its extension replaced by ".log" (appended when it has none).
+// The dump's name with its extension replaced by ".log" (appended when it has none); none without a dump.
 QString ExpLogFileName(const QString &dumpFileName);
 // exp wants the whole clause: "where " goes in front unless the text begins with the keyword.
 QString ExpQueryClause(const QString &whereText);

@@ -698,7 +698,10 @@ void TFrmExportTables::listLoaded(const QString &error)
     // The row numbers of the indicator are drawn afresh for the new rows.
     DBGridExportTables->verticalHeader()->setVisible(false);
     DBGridExportTables->verticalHeader()->setVisible(true);
+    const bool firstList = !bStartListLoaded;
     bStartListLoaded = true;
+    if (firstList && hasTables())
+        OptimizeAllColsWidthPlus(*DBGridExportTables, MT_ExpTables, 450);
     if (hasTables()) {
         int row = 0;
         const int nameField = MT_ExpTables.fieldByName(QStringLiteral("TABLE_NAME")).index();
