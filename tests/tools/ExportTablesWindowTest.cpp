@@ -1,6 +1,10 @@
 #include "core/errors/SilentAbort.h"
+#include "core/services/CmdWindowServices.h"
 #include "core/services/CodeAssistServices.h"
+#include "core/services/ObjectMenuServices.h"
+#include "core/services/ObjectServices.h"
 #include "core/services/OracleHomeServices.h"
+#include "core/services/SqlWindowServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
@@ -14,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -43,6 +48,65 @@ public:
     }
     QString shown;
     bool shownReadOnly = false;
+};
+
+// What the grid's menu asked of the object operations and the windows, one line each.
+struct GridMenuCalls
+{
+    QStringList calls;
+};
+
+class RecordingObjects : public NullObjectServices
+{
+public:
+    explicit RecordingObjects(GridMenuCalls &log) : m_log(log) {}
+    void OpenObjectEditor(TObjectTypeWj, const QString &owner, const QString &name, const QString &, bool,
+                          bool readOnly, const QString &) override
+    {
+        m_log.calls.append(QStringLiteral("editor %1.%2%3").arg(owner, name, readOnly ? QStringLiteral(" ro") : QString()));
+    }
+    bool QueryObject(TObjectTypeWj, const QString &owner, const QString &name, bool readOnly, const QString &,
+                     const QString &) override
+    {
+        m_log.calls.append(QStringLiteral("query %1.%2%3").arg(owner, name, readOnly ? QStringLiteral(" ro") : QString()));
+        return true;
+    }
+
+private:
+    GridMenuCalls &m_log;
+};
+
+class RecordingObjectMenu : public NullObjectMenuServices
+{
+public:
+    QString GetDDLForObj(const ResolvedObject &object) override { return QStringLiteral("ddl %1;").arg(object.name); }
+    QString Get_DBMS_Metadata(const QString &type, const QString &, const QString &name, bool xml) override
+    {
+        return QStringLiteral("%1 %2 %3").arg(xml ? QStringLiteral("xml") : QStringLiteral("ddl"), type, name);
+    }
+};
+
+class RecordingCmdWindows : public NullCmdWindowServices
+{
+public:
+    explicit RecordingCmdWindows(GridMenuCalls &log) : m_log(log) {}
+    void NewCmdWindowWithText(const QString &text) override { m_log.calls.append(QStringLiteral("cmd: ") + text); }
+
+private:
+    GridMenuCalls &m_log;
+};
+
+class RecordingSqlWindows : public NullSqlWindowServices
+{
+public:
+    explicit RecordingSqlWindows(GridMenuCalls &log) : m_log(log) {}
+    void NewSQLWindowWithText(const QString &text, const QString &) override
+    {
+        m_log.calls.append(QStringLiteral("sql: ") + text);
+    }
+
+private:
+    GridMenuCalls &m_log;
 };
 
 TEST(ExportTablesListTest, OwnerChoiceGivesTheBindAndTheExclusionsStand)
@@ -112,6 +176,10 @@ protected:
     {
         window.reset();
         CodeAssist::install(nullptr);
+        ObjectOps::install(nullptr);
+        ObjectMenuOps::install(nullptr);
+        CmdWindows::install(nullptr);
+        SqlWindows::install(nullptr);
         InstalledOracleHomes::install(nullptr);
         Preferences().setText(QStringLiteral("CBOracleHome"), QString());
         DemoMainSession::TearDown();
@@ -209,6 +277,57 @@ TEST_F(ExportTablesWindowTest, LocatesTheOpenersTableAndRowMovesDropTheColumnCho
     grid.setCurrentIndex(grid.model()->index(0, 1));
     EXPECT_EQ(window->FSelectedFields, QStringLiteral("*"));
     EXPECT_TRUE(window->MT_DBF_Fields.isEmpty());
+}
+
+TEST_F(ExportTablesWindowTest, GridMenuActsOnEachChosenTableAndGathersTheDdlInOneWindow)
+{
+    GridMenuCalls log;
+    ObjectOps::install(std::make_unique<RecordingObjects>(log));
+    ObjectMenuOps::install(std::make_unique<RecordingObjectMenu>());
+    CmdWindows::install(std::make_unique<RecordingCmdWindows>(log));
+    SqlWindows::install(std::make_unique<RecordingSqlWindows>(log));
+    open(QStringLiteral("DEMO"));
+    DataGrid &grid = *window->DBGridExportTables;
+    for (const QString &table : {QStringLiteral("JOBS"), QStringLiteral("DEPARTMENTS"), QStringLiteral("EMPLOYEES")})
+        grid.selectionModel()->select(grid.model()->index(rowOf(table), 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto item = [this](const QString &caption) -> QAction * {
+        for (QAction *action : window->PMExportGrid->findChildren<QAction *>())
+            if (action->text() == caption && action->menu() == nullptr)
+                return action;
+        return nullptr;
+    };
+    struct Case
+    {
+        QString item;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Open"),
+         {QStringLiteral("editor DEMO.DEPARTMENTS"), QStringLiteral("editor DEMO.EMPLOYEES"), QStringLiteral("editor DEMO.JOBS")}},
+        {QStringLiteral("View data"),
+         {QStringLiteral("query DEMO.DEPARTMENTS ro"), QStringLiteral("query DEMO.EMPLOYEES ro"),
+          QStringLiteral("query DEMO.JOBS ro")}},
+        {QStringLiteral("DDL"), {QStringLiteral("cmd: ddl DEPARTMENTS;ddl EMPLOYEES;ddl JOBS;")}},
+        {QStringLiteral("XML"),
+         {QStringLiteral("sql: xml TABLE DEPARTMENTS\r\nxml TABLE EMPLOYEES\r\nxml TABLE JOBS\r\n")}},
+    };
+    for (const Case &c : cases) {
+        log.calls.clear();
+        QAction *action = item(c.item);
+        ASSERT_NE(action, nullptr) << c.item.toStdString();
+        action->trigger();
+        EXPECT_EQ(log.calls, c.calls) << c.item.toStdString();
+    }
+
+    const bool shownBefore = Preferences().boolean(QStringLiteral("CBShowReadOnlyMenuItems"));
+    for (const bool readOnlyItems : {false, true}) {
+        Preferences().setBoolean(QStringLiteral("CBShowReadOnlyMenuItems"), readOnlyItems);
+        Q_EMIT window->PMExportGrid->aboutToShow();
+        EXPECT_EQ(window->miView->isVisible(), readOnlyItems);
+        EXPECT_EQ(window->miViewData->isVisible(), readOnlyItems);
+    }
+    Preferences().setBoolean(QStringLiteral("CBShowReadOnlyMenuItems"), shownBefore);
 }
 
 TEST_F(ExportTablesWindowTest, ExportDumpChecksItsInputsAndNamesTheChosenTablesInListOrder)
