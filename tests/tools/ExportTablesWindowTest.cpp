@@ -260,6 +260,19 @@ TEST_F(ExportTablesWindowTest, ListsTheOwnersTablesWithoutTemporaryOrRecycledOne
     }
 }
 
+TEST_F(ExportTablesWindowTest, AFailedListReadIsShownAndTheGridLeavesItsLoadingState)
+{
+    open(QStringLiteral("DEMO"));
+    stageError(QStringLiteral("from sys\\.all_tables"), 1013,
+               QStringLiteral("ORA-01013: user requested cancel of current operation"));
+    reload(QStringLiteral("DEMO"));
+    EXPECT_TRUE(messages.last().contains(QLatin1String("ORA-01013"))) << messages.last().toStdString();
+    EXPECT_TRUE(window->DBGridExportTables->isEnabled());
+    EXPECT_TRUE(window->MT_ExpTables.isEmpty());
+    reload(QStringLiteral("DEMO"));
+    EXPECT_TRUE(listed().contains(QStringLiteral("EMPLOYEES")));
+}
+
 TEST_F(ExportTablesWindowTest, LocatesTheOpenersTableAndRowMovesDropTheColumnChoice)
 {
     window = std::make_unique<TFrmExportTables>();

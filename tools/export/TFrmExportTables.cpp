@@ -96,6 +96,14 @@ QPushButton *disabledExportButton(QWidget &parent, const char *name)
     return button;
 }
 
+// The table list's fields; `required` for the window's own table, not for the worker's staging one.
+void addListFields(MemTable &table, bool required)
+{
+    table.addField({QStringLiteral("OWNER"), FieldKind::String, 30, required});
+    table.addField({QStringLiteral("TABLE_NAME"), FieldKind::String, 30, required});
+    table.addField({QStringLiteral("Comments"), FieldKind::String, 4000});
+}
+
 QSpinBox *spinBox(QWidget &parent, const char *name, int minimum, int value)
 {
     auto *spin = new QSpinBox(&parent);
@@ -124,9 +132,7 @@ TFrmExportTables::TFrmExportTables()
     , PM_NLS_Lang(new QMenu(this))
 {
     setObjectName(QStringLiteral("FrmExportTables"));
-    MT_ExpTables.addField({QStringLiteral("OWNER"), FieldKind::String, 30, true});
-    MT_ExpTables.addField({QStringLiteral("TABLE_NAME"), FieldKind::String, 30, true});
-    MT_ExpTables.addField({QStringLiteral("Comments"), FieldKind::String, 4000});
+    addListFields(MT_ExpTables, true);
     MT_ExpTables.fieldByName(QStringLiteral("OWNER")).setDisplayLabel(QStringLiteral("Owner"));
     MT_ExpTables.fieldByName(QStringLiteral("TABLE_NAME")).setDisplayLabel(QStringLiteral("Table name"));
     MT_ExpTables.open();
@@ -650,9 +656,7 @@ void TFrmExportTables::RefreshTablesList()
             query.setFetchAll(true);
             query.open();
             auto rows = std::make_unique<MemTable>();
-            rows->addField({QStringLiteral("OWNER"), FieldKind::String, 30});
-            rows->addField({QStringLiteral("TABLE_NAME"), FieldKind::String, 30});
-            rows->addField({QStringLiteral("Comments"), FieldKind::String, 4000});
+            addListFields(*rows, false);
             rows->open();
             rows->loadFromDataSet(query);
             rows->moveToThread(guiThread);
@@ -702,17 +706,8 @@ void TFrmExportTables::listLoaded(const QString &error)
     bStartListLoaded = true;
     if (firstList && hasTables())
         OptimizeAllColsWidthPlus(*DBGridExportTables, MT_ExpTables, 450);
-    if (hasTables()) {
-        int row = 0;
-        const int nameField = MT_ExpTables.fieldByName(QStringLiteral("TABLE_NAME")).index();
-        for (int record = 0; !m_tableToLocate.isEmpty() && record < MT_ExpTables.recordCount(); ++record) {
-            if (MT_ExpTables.valueAt(record, nameField).toString().compare(m_tableToLocate, Qt::CaseInsensitive) == 0) {
-                row = DBGridExportTables->dataModel().rowOfRecord(record);
-                break;
-            }
-        }
-        DBGridExportTables->setCurrentIndex(DBGridExportTables->model()->index(row, 1));
-    }
+    if (hasTables())
+        DBGridExportTables->setCurrentIndex(DBGridExportTables->model()->index(std::max(rowOfTable(m_tableToLocate), 0), 1));
     m_tableToLocate.clear();
     rowMoved();
     Q_EMIT tablesListLoaded();
@@ -725,15 +720,18 @@ void TFrmExportTables::locateTable(const QString &tableName)
     m_tableToLocate = tableName;
     if (!bStartListLoaded || m_listLoad)
         return;
-    const int nameField = MT_ExpTables.fieldByName(QStringLiteral("TABLE_NAME")).index();
-    for (int record = 0; record < MT_ExpTables.recordCount(); ++record) {
-        if (MT_ExpTables.valueAt(record, nameField).toString().compare(tableName, Qt::CaseInsensitive) == 0) {
-            DBGridExportTables->setCurrentIndex(
-                DBGridExportTables->model()->index(DBGridExportTables->dataModel().rowOfRecord(record), 1));
-            break;
-        }
-    }
+    if (const int row = rowOfTable(tableName); row >= 0)
+        DBGridExportTables->setCurrentIndex(DBGridExportTables->model()->index(row, 1));
     m_tableToLocate.clear();
+}
+
+int TFrmExportTables::rowOfTable(const QString &tableName) const
+{
+    const int nameField = MT_ExpTables.fieldByName(QStringLiteral("TABLE_NAME")).index();
+    for (int record = 0; !tableName.isEmpty() && record < MT_ExpTables.recordCount(); ++record)
+        if (MT_ExpTables.valueAt(record, nameField).toString().compare(tableName, Qt::CaseInsensitive) == 0)
+            return DBGridExportTables->dataModel().rowOfRecord(record);
+    return -1;
 }
 
 void TFrmExportTables::rowMoved()

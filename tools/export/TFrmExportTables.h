@@ -184,6 +184,8 @@ private:
     void listLoaded(const QString &error);
     void rowMoved();
     bool hasTables() const;
+    // The grid row of the table (its name compared without regard to case); -1 when not listed.
+    int rowOfTable(const QString &tableName) const;
     int currentRecord() const;
     QString textAt(int record, const char *field) const;
     // Runs `action` for each chosen table; nothing for an empty list.
