@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kTablesListSql = QStringLiteral(
+const QString kExportTablesListSql = QStringLiteral(
     "select t.owner, t.table_name, c.comments\n"
     "  from sys.all_tables t\n"
     "  left join sys.all_tab_comments c on c.owner = t.owner and c.table_name = t.table_name\n"
@@ -25,9 +25,9 @@ QString nonNullText(const QVariant &value)
 ExportTablesListQuery ExportTablesList(const QString &ownerText, const QString &connectedUser)
 {
     if (ownerText == kExportAllUsers)
-        return {kTablesListSql.arg(QString()), std::nullopt};
+        return {kExportTablesListSql.arg(QString()), std::nullopt};
     const QString owner = ownerText == kExportCurrentUser ? connectedUser : AnsiUpperCaseForObjNameIgnoreCase(ownerText);
-    return {kTablesListSql.arg(QStringLiteral("   and t.owner = :owner\n")), owner};
+    return {kExportTablesListSql.arg(QStringLiteral("   and t.owner = :owner\n")), owner};
 }
 
 const QStringList &NlsLangItems()

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kEndWaitMs = 5000;
+constexpr int kExpEndWaitMs = 5000;
 
 bool isQuotedParameter(const QString &name)
 {
@@ -18,7 +18,7 @@ bool isQuotedParameter(const QString &name)
 
 // A parameter file takes a value between double quotes, or between single ones when it holds
 // double quotes itself (a quoted column name in a where clause).
-QString quotedValue(const QString &value)
+QString quotedParameterValue(const QString &value)
 {
     QString oneLine = value;
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -30,7 +30,7 @@ QString quotedValue(const QString &value)
     throw EBatFile(QStringLiteral("BatFile.AddExec: the value %1 holds both quote characters").arg(value));
 }
 
-QString uniqueFileName()
+QString uniqueParameterFileName()
 {
     static std::atomic<int> counter = 0;
     return GetTempDir()
@@ -41,7 +41,7 @@ QString uniqueFileName()
 
 TBatFile::TBatFile(QObject *parent)
     : QObject(parent)
-    , m_fileName(uniqueFileName())
+    , m_fileName(uniqueParameterFileName())
 {
 }
 
@@ -50,7 +50,7 @@ TBatFile::~TBatFile()
     if (m_process) {
         m_process->disconnect(this);
         m_process->kill();
-        m_process->waitForFinished(kEndWaitMs);
+        m_process->waitForFinished(kExpEndWaitMs);
     }
     QFile::remove(m_fileName);
 }
@@ -65,7 +65,7 @@ void TBatFile::AddExec(const QString &AFileName, const QStringList &AParams)
         const QString &value = AParams.at(i + 1);
         if (name.isEmpty() || value.isEmpty())
             continue;
-        m_lines.append(name + QLatin1Char('=') + (isQuotedParameter(name) ? quotedValue(value) : value));
+        m_lines.append(name + QLatin1Char('=') + (isQuotedParameter(name) ? quotedParameterValue(value) : value));
     }
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kPasswordMask = QStringLiteral("********");
+const QString kExpPasswordMask = QStringLiteral("********");
 
 } // namespace
 
@@ -50,7 +50,7 @@ TExpWrapper::~TExpWrapper() = default;
 void TExpWrapper::FormingBatFile(TBatFile &ABatFile, bool maskPassword) const
 {
     const ExpParameters &p = m_parameters;
-    const QString password = maskPassword ? kPasswordMask : p.Password;
+    const QString password = maskPassword ? kExpPasswordMask : p.Password;
     ABatFile.AddExec(p.ExpFileName,
                      {QStringLiteral("USERID"), p.User + QLatin1Char('/') + password + QLatin1Char('@') + p.DB,
                       QStringLiteral("FILE"), p.DumpFileName,

@@ -59,19 +59,19 @@ namespace {
 constexpr int kStartFindDelayMs = 300;
 // Rows handed to the grid per turn of the event loop: small enough never to stall it.
 constexpr int kListBatchRows = 5000;
-const QString kWhereHint = QStringLiteral("Example: 1 = 1 and ID = 100");
-const QString kEllipsis = QStringLiteral(". . .");
-const QString kNoTables = QStringLiteral("Tables for export wasn't found.");
+const QString kExportWhereHint = QStringLiteral("Example: 1 = 1 and ID = 100");
+const QString kExportEllipsis = QStringLiteral(". . .");
+const QString kNoTablesForExport = QStringLiteral("Tables for export wasn't found.");
 
-QToolButton *ellipsisButton(QWidget &parent, const char *name)
+QToolButton *exportEllipsisButton(QWidget &parent, const char *name)
 {
     auto *button = new QToolButton(&parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setText(kEllipsis);
+    button->setText(kExportEllipsis);
     return button;
 }
 
-QCheckBox *checkBox(QWidget &parent, const char *name, const QString &caption, bool checked)
+QCheckBox *exportCheckBox(QWidget &parent, const char *name, const QString &caption, bool checked)
 {
     auto *box = new QCheckBox(caption, &parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -79,7 +79,7 @@ QCheckBox *checkBox(QWidget &parent, const char *name, const QString &caption, b
     return box;
 }
 
-QLabel *linkLabel(QWidget &parent, const char *name, const QString &caption)
+QLabel *exportLinkLabel(QWidget &parent, const char *name, const QString &caption)
 {
     auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()), &parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -104,7 +104,7 @@ void addListFields(MemTable &table, bool required)
     table.addField({QStringLiteral("Comments"), FieldKind::String, 4000});
 }
 
-QSpinBox *spinBox(QWidget &parent, const char *name, int minimum, int value)
+QSpinBox *exportSpinBox(QWidget &parent, const char *name, int minimum, int value)
 {
     auto *spin = new QSpinBox(&parent);
     spin->setObjectName(QString::fromLatin1(name));
@@ -229,8 +229,8 @@ QLineEdit *TFrmExportTables::addWhereRow(QWidget &tab, QGridLayout &grid, int ro
 {
     auto *edit = new QLineEdit(&tab);
     edit->setObjectName(QString::fromLatin1(editName));
-    edit->setPlaceholderText(kWhereHint);
-    QToolButton *button = ellipsisButton(tab, buttonName);
+    edit->setPlaceholderText(kExportWhereHint);
+    QToolButton *button = exportEllipsisButton(tab, buttonName);
     connect(button, &QToolButton::clicked, this, [edit] {
         QString text = edit->text();
         if (CodeAssist::get().ShowSQLTextEditor(text, false, steUnknown, nullptr, {}))
@@ -249,7 +249,7 @@ QLineEdit *TFrmExportTables::addOutputFileRow(QWidget &tab, QGridLayout &grid, i
 {
     auto *edit = new QLineEdit(&tab);
     edit->setObjectName(QString::fromLatin1(editName));
-    QToolButton *button = ellipsisButton(tab, buttonName);
+    QToolButton *button = exportEllipsisButton(tab, buttonName);
     connect(button, &QToolButton::clicked, this, [this, edit, defaultExt, filter] {
         if (!DM_Dlg)
             return;
@@ -260,7 +260,7 @@ QLineEdit *TFrmExportTables::addOutputFileRow(QWidget &tab, QGridLayout &grid, i
         if (dialog.Execute(this))
             edit->setText(dialog.FileName);
     });
-    QLabel *link = linkLabel(tab, linkName, linkCaption);
+    QLabel *link = exportLinkLabel(tab, linkName, linkCaption);
     connect(link, &QLabel::linkActivated, this, [edit] { OpenDirectoryAndLocateFile(edit->text()); });
     grid.addWidget(link, row, 0);
     grid.addWidget(edit, row, 1);
@@ -281,7 +281,7 @@ QWidget *TFrmExportTables::createExportDumpTab()
     EExpDumpExpExec = new QLineEdit(tab);
     EExpDumpExpExec->setObjectName(QStringLiteral("EExpDumpExpExec"));
     EExpDumpExpExec->setPlaceholderText(QStringLiteral("exp"));
-    QToolButton *expPath = ellipsisButton(*tab, "btnExpDumpExpPath");
+    QToolButton *expPath = exportEllipsisButton(*tab, "btnExpDumpExpPath");
     connect(expPath, &QToolButton::clicked, this, [this] {
         if (!DM_Dlg)
             return;
@@ -296,7 +296,7 @@ QWidget *TFrmExportTables::createExportDumpTab()
     grid->addWidget(EExpDumpExpExec, 2, 1);
     grid->addWidget(expPath, 2, 2);
 
-    SEExpDumpBufferSize = spinBox(*tab, "SEExpDumpBufferSize", 1, 4);
+    SEExpDumpBufferSize = exportSpinBox(*tab, "SEExpDumpBufferSize", 1, 4);
     auto *bufferRow = new QHBoxLayout;
     bufferRow->addWidget(SEExpDumpBufferSize);
     bufferRow->addStretch(1);
@@ -304,29 +304,29 @@ QWidget *TFrmExportTables::createExportDumpTab()
     grid->addLayout(bufferRow, 3, 1);
 
     auto *switches = new QGridLayout;
-    CBExpDumpCompress = checkBox(*tab, "CBExpDumpCompress", QStringLiteral("Compress"), false);
-    CBExpDumpConsistent = checkBox(*tab, "CBExpDumpConsistent", QStringLiteral("Consistent"), false);
-    CBExpDumpConstraints = checkBox(*tab, "CBExpDumpConstraints", QStringLiteral("Constraints"), false);
-    CBExpDumpDirect = checkBox(*tab, "CBExpDumpDirect", QStringLiteral("Direct"), false);
-    CBExpDumpGrants = checkBox(*tab, "CBExpDumpGrants", QStringLiteral("Grants"), false);
-    CBExpDumpIndexes = checkBox(*tab, "CBExpDumpIndexes", QStringLiteral("Indexes"), false);
-    CBExpDumpRows = checkBox(*tab, "CBExpDumpRows", QStringLiteral("Rows"), true);
-    CBExpDumpTriggers = checkBox(*tab, "CBExpDumpTriggers", QStringLiteral("Triggers"), false);
+    CBExpDumpCompress = exportCheckBox(*tab, "CBExpDumpCompress", QStringLiteral("Compress"), false);
+    CBExpDumpConsistent = exportCheckBox(*tab, "CBExpDumpConsistent", QStringLiteral("Consistent"), false);
+    CBExpDumpConstraints = exportCheckBox(*tab, "CBExpDumpConstraints", QStringLiteral("Constraints"), false);
+    CBExpDumpDirect = exportCheckBox(*tab, "CBExpDumpDirect", QStringLiteral("Direct"), false);
+    CBExpDumpGrants = exportCheckBox(*tab, "CBExpDumpGrants", QStringLiteral("Grants"), false);
+    CBExpDumpIndexes = exportCheckBox(*tab, "CBExpDumpIndexes", QStringLiteral("Indexes"), false);
+    CBExpDumpRows = exportCheckBox(*tab, "CBExpDumpRows", QStringLiteral("Rows"), true);
+    CBExpDumpTriggers = exportCheckBox(*tab, "CBExpDumpTriggers", QStringLiteral("Triggers"), false);
     QCheckBox *const boxes[] = {CBExpDumpCompress, CBExpDumpConsistent, CBExpDumpConstraints, CBExpDumpDirect,
                                       CBExpDumpGrants,   CBExpDumpIndexes,    CBExpDumpRows,        CBExpDumpTriggers};
     for (int i = 0; i < 8; ++i)
         switches->addWidget(boxes[i], i / 4, i % 4);
     grid->addLayout(switches, 4, 1);
 
-    CBExpDumpZipFile = checkBox(*tab, "CBExpDumpZipFile", QStringLiteral("Zip file"), false);
-    CBExpDumpSetNLSLang = checkBox(*tab, "CBExpDumpSetNLSLang", QStringLiteral("NLS Lang"), true);
+    CBExpDumpZipFile = exportCheckBox(*tab, "CBExpDumpZipFile", QStringLiteral("Zip file"), false);
+    CBExpDumpSetNLSLang = exportCheckBox(*tab, "CBExpDumpSetNLSLang", QStringLiteral("NLS Lang"), true);
     CBExpDumpNLSLang = new QComboBox(tab);
     CBExpDumpNLSLang->setObjectName(QStringLiteral("CBExpDumpNLSLang"));
     CBExpDumpNLSLang->setEditable(true);
     CBExpDumpNLSLang->addItems(NlsLangItems());
     CBExpDumpNLSLang->setMinimumWidth(260);
     connect(CBExpDumpSetNLSLang, &QCheckBox::toggled, CBExpDumpNLSLang, &QWidget::setEnabled);
-    btnExpDumpNLSLang = ellipsisButton(*tab, "btnExpDumpNLSLang");
+    btnExpDumpNLSLang = exportEllipsisButton(*tab, "btnExpDumpNLSLang");
     btnExpDumpNLSLang->setMenu(PM_NLS_Lang);
     btnExpDumpNLSLang->setPopupMode(QToolButton::InstantPopup);
     PM_NLS_Lang->setObjectName(QStringLiteral("PM_NLS_Lang"));
@@ -347,7 +347,7 @@ QWidget *TFrmExportTables::createExportDumpTab()
     optionsRow->addWidget(btnExpDumpNLSLang);
     grid->addLayout(optionsRow, 5, 1);
 
-    LabelTNSFileLink = linkLabel(*tab, "LabelTNSFileLink", QStringLiteral("Show Export Commands"));
+    LabelTNSFileLink = exportLinkLabel(*tab, "LabelTNSFileLink", QStringLiteral("Show Export Commands"));
     connect(LabelTNSFileLink, &QLabel::linkActivated, this, &TFrmExportTables::LabelTNSFileLinkClick);
     btnExportDump = new QPushButton(QStringLiteral("Export"), tab);
     btnExportDump->setObjectName(QStringLiteral("btnExportDump"));
@@ -367,11 +367,11 @@ QWidget *TFrmExportTables::createSqlScriptsTab()
     auto *tab = new QWidget(this);
     auto *grid = new QGridLayout(tab);
     auto *statements = new QHBoxLayout;
-    CBSQLScriptsDropTables = checkBox(*tab, "CBSQLScriptsDropTables", QStringLiteral("Drop tables"), false);
-    CBSQLScriptsCreateTables = checkBox(*tab, "CBSQLScriptsCreateTables", QStringLiteral("Create tables"), false);
-    CBSQLScriptsTruncateTables = checkBox(*tab, "CBSQLScriptsTruncateTables", QStringLiteral("Truncate tables"), false);
-    CBSQLScriptsDeleteRecords = checkBox(*tab, "CBSQLScriptsDeleteRecords", QStringLiteral("Delete records"), false);
-    CBSQLScriptsDisableTriggers = checkBox(*tab, "CBSQLScriptsDisableTriggers", QStringLiteral("Disable triggers"), false);
+    CBSQLScriptsDropTables = exportCheckBox(*tab, "CBSQLScriptsDropTables", QStringLiteral("Drop tables"), false);
+    CBSQLScriptsCreateTables = exportCheckBox(*tab, "CBSQLScriptsCreateTables", QStringLiteral("Create tables"), false);
+    CBSQLScriptsTruncateTables = exportCheckBox(*tab, "CBSQLScriptsTruncateTables", QStringLiteral("Truncate tables"), false);
+    CBSQLScriptsDeleteRecords = exportCheckBox(*tab, "CBSQLScriptsDeleteRecords", QStringLiteral("Delete records"), false);
+    CBSQLScriptsDisableTriggers = exportCheckBox(*tab, "CBSQLScriptsDisableTriggers", QStringLiteral("Disable triggers"), false);
     for (QCheckBox *box : {CBSQLScriptsDropTables, CBSQLScriptsCreateTables, CBSQLScriptsTruncateTables,
                            CBSQLScriptsDeleteRecords, CBSQLScriptsDisableTriggers})
         statements->addWidget(box);
@@ -383,7 +383,7 @@ QWidget *TFrmExportTables::createSqlScriptsTab()
     });
     grid->addLayout(statements, 0, 0, 1, 3);
 
-    SESQLScriptCommitEvery = spinBox(*tab, "SESQLScriptCommitEvery", 0, 5000);
+    SESQLScriptCommitEvery = exportSpinBox(*tab, "SESQLScriptCommitEvery", 0, 5000);
     CBSQLHints = new QComboBox(tab);
     CBSQLHints->setObjectName(QStringLiteral("CBSQLHints"));
     CBSQLHints->setEditable(true);
@@ -403,8 +403,8 @@ QWidget *TFrmExportTables::createSqlScriptsTab()
     ESQLScriptWhere = addWhereRow(*tab, *grid, 2, "ESQLScriptWhere", "btnSQLScriptsWhereWindow");
     ESQLScriptOutputFile = addOutputFileRow(*tab, *grid, 3, "ESQLScriptOutputFile", "btnSQLScriptsChooseFile",
                                             "Label18", QStringLiteral("Open folder"), QStringLiteral("sql"), {});
-    CBSQLToClipboard = checkBox(*tab, "CBSQLToClipboard", QStringLiteral("To Clipboard"), false);
-    CBSQLScriptsZipFile = checkBox(*tab, "CBSQLScriptsZipFile", QStringLiteral("Zip file"), false);
+    CBSQLToClipboard = exportCheckBox(*tab, "CBSQLToClipboard", QStringLiteral("To Clipboard"), false);
+    CBSQLScriptsZipFile = exportCheckBox(*tab, "CBSQLScriptsZipFile", QStringLiteral("Zip file"), false);
     btnExportSQLScripts = disabledExportButton(*tab, "btnExportSQLScripts");
     auto *commandRow = new QHBoxLayout;
     commandRow->addWidget(CBSQLToClipboard);
@@ -444,11 +444,11 @@ QWidget *TFrmExportTables::createXmlTab()
     EXMLOutputFile = addOutputFileRow(*tab, *grid, 1, "EXMLOutputFile", "btnXMLChooseFile", "LabelXMLOpenFolder",
                                       QStringLiteral("Open folder"), QStringLiteral("xml"), QStringLiteral("|*.xml"));
     QPushButton *fields = fieldsSelectionButton(*tab, "btnXMLFieldsSelection");
-    CBXMLReadable = checkBox(*tab, "CBXMLReadable", QStringLiteral("Readable"), true);
-    CBXMLAddEmptyRecord = checkBox(*tab, "CBXMLAddEmptyRecord",
+    CBXMLReadable = exportCheckBox(*tab, "CBXMLReadable", QStringLiteral("Readable"), true);
+    CBXMLAddEmptyRecord = exportCheckBox(*tab, "CBXMLAddEmptyRecord",
                                    QStringLiteral("Add empty record if value is null (<field />)"), true);
-    CBXMLToClipboard = checkBox(*tab, "CBXMLToClipboard", QStringLiteral("To Clipboard"), false);
-    CBXMLCompress = checkBox(*tab, "CBXMLCompress", QStringLiteral("Compress (add .zip file)"), true);
+    CBXMLToClipboard = exportCheckBox(*tab, "CBXMLToClipboard", QStringLiteral("To Clipboard"), false);
+    CBXMLCompress = exportCheckBox(*tab, "CBXMLCompress", QStringLiteral("Compress (add .zip file)"), true);
     auto *options = new QGridLayout;
     options->addWidget(fields, 0, 0);
     options->addWidget(CBXMLReadable, 0, 1);
@@ -476,9 +476,9 @@ QWidget *TFrmExportTables::createCsvTab()
     CBQuote->addItems({QStringLiteral("None"), QStringLiteral("\""), QStringLiteral("'")});
     CBQuote->setCurrentIndex(1);
     QPushButton *fields = fieldsSelectionButton(*tab, "btnCSVFieldsSelection");
-    CBCSVAddFieldNames = checkBox(*tab, "CBCSVAddFieldNames", QStringLiteral("Add field names"), true);
-    CBCSVToClipboard = checkBox(*tab, "CBCSVToClipboard", QStringLiteral("To Clipboard"), false);
-    CBCSVCompress = checkBox(*tab, "CBCSVCompress", QStringLiteral("Compress (add .zip file)"), true);
+    CBCSVAddFieldNames = exportCheckBox(*tab, "CBCSVAddFieldNames", QStringLiteral("Add field names"), true);
+    CBCSVToClipboard = exportCheckBox(*tab, "CBCSVToClipboard", QStringLiteral("To Clipboard"), false);
+    CBCSVCompress = exportCheckBox(*tab, "CBCSVCompress", QStringLiteral("Compress (add .zip file)"), true);
     auto *options = new QGridLayout;
     options->addWidget(new QLabel(QStringLiteral("Delimiter"), tab), 0, 0);
     options->addWidget(CBDelimiter, 0, 1);
@@ -506,8 +506,8 @@ QWidget *TFrmExportTables::createDbfTab()
     DBGridFieldsSelection->setObjectName(QStringLiteral("DBGridFieldsSelection"));
     DBGridFieldsSelection->setDataSet(&MT_DBF_Fields);
     DBGridFieldsSelection->setItemDelegateForColumn(0, new CheckBoxColumnDelegate(DBGridFieldsSelection));
-    CBDBFOEM = checkBox(*tab, "CBDBFOEM", QStringLiteral("OEM"), false);
-    CBDBFCompress = checkBox(*tab, "CBDBFCompress", QStringLiteral("Compress (add .zip file)"), true);
+    CBDBFOEM = exportCheckBox(*tab, "CBDBFOEM", QStringLiteral("OEM"), false);
+    CBDBFCompress = exportCheckBox(*tab, "CBDBFCompress", QStringLiteral("Compress (add .zip file)"), true);
     btnExportDBF = disabledExportButton(*tab, "btnExportDBF");
     auto *commandRow = new QHBoxLayout;
     commandRow->addWidget(btnDBFRefreshFields);
@@ -986,7 +986,7 @@ void TFrmExportTables::btnFieldsSelectionClick()
 {
     const int record = currentRecord();
     if (!hasTables() || record < 0)
-        ShowError(kNoTables);
+        ShowError(kNoTablesForExport);
     ShowFrmFieldsSelection(FSelectedFields, textAt(record, "OWNER"), textAt(record, "TABLE_NAME"));
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kFieldsSql = QStringLiteral(
+const QString kTableColumnsSql = QStringLiteral(
     "select c.column_name, c.data_type, c.data_precision, c.data_scale, c.data_length,\n"
     "       c.char_col_decl_length, c.char_used, c.char_length, m.comments\n"
     "  from sys.all_tab_columns c\n"
@@ -31,9 +31,9 @@ const QString kFieldsSql = QStringLiteral(
     " where c.owner = :o and c.table_name = :n\n"
     " order by c.column_id");
 
-const QString kAllFields = QStringLiteral("*");
+const QString kAllFieldsChoice = QStringLiteral("*");
 
-QString columnText(const OracleQuery &query, int row, const char *column)
+QString columnsQueryText(const OracleQuery &query, int row, const char *column)
 {
     const QVariant value = query.valueAt(row, query.fieldByName(QString::fromLatin1(column)).index());
     return value.isNull() ? QString() : value.toString();
@@ -103,25 +103,25 @@ void TFrmFieldsSelection::enableGrid()
 
 void TFrmFieldsSelection::load(const QString &fields, const QString &owner, const QString &table)
 {
-    const bool all = fields.trimmed().isEmpty() || fields.trimmed() == kAllFields;
+    const bool all = fields.trimmed().isEmpty() || fields.trimmed() == kAllFieldsChoice;
     (all ? RBAllFields : RBSelectedFields)->setChecked(true);
     enableGrid();
     MT_Fields.emptyTable();
 
     OracleQuery QFields(&DM->OraSessionMain);
-    QFields.setSql(kFieldsSql);
+    QFields.setSql(kTableColumnsSql);
     QFields.setFetchAll(true);
     QFields.paramByName(QStringLiteral("o")).value = owner;
     QFields.paramByName(QStringLiteral("n")).value = table;
     TOraDataSetHelper::OpenSafe(QFields);
     for (int row = 0; row < QFields.recordCount(); ++row) {
-        const QString name = GetEngName(columnText(QFields, row, "COLUMN_NAME"));
+        const QString name = GetEngName(columnsQueryText(QFields, row, "COLUMN_NAME"));
         const QString type = GetFieldTypeLabel(
-            columnText(QFields, row, "DATA_TYPE"), columnText(QFields, row, "DATA_PRECISION"),
-            columnText(QFields, row, "DATA_SCALE"), columnText(QFields, row, "CHAR_COL_DECL_LENGTH"),
-            columnText(QFields, row, "DATA_LENGTH"), columnText(QFields, row, "CHAR_USED"),
-            columnText(QFields, row, "CHAR_LENGTH"));
-        MT_Fields.appendRow({all || FieldInSelection(name, fields), name, type, columnText(QFields, row, "COMMENTS")});
+            columnsQueryText(QFields, row, "DATA_TYPE"), columnsQueryText(QFields, row, "DATA_PRECISION"),
+            columnsQueryText(QFields, row, "DATA_SCALE"), columnsQueryText(QFields, row, "CHAR_COL_DECL_LENGTH"),
+            columnsQueryText(QFields, row, "DATA_LENGTH"), columnsQueryText(QFields, row, "CHAR_USED"),
+            columnsQueryText(QFields, row, "CHAR_LENGTH"));
+        MT_Fields.appendRow({all || FieldInSelection(name, fields), name, type, columnsQueryText(QFields, row, "COMMENTS")});
     }
     if (!MT_Fields.isEmpty())
         DBGridFieldsSelection->setCurrentIndex(DBGridFieldsSelection->model()->index(0, 1));
@@ -130,7 +130,7 @@ void TFrmFieldsSelection::load(const QString &fields, const QString &owner, cons
 QString TFrmFieldsSelection::chosenFields() const
 {
     if (RBAllFields->isChecked())
-        return kAllFields;
+        return kAllFieldsChoice;
     const DataSetModel &model = DBGridFieldsSelection->dataModel();
     const int checked = MT_Fields.fieldByName(QStringLiteral("Ch")).index();
     const int name = MT_Fields.fieldByName(QStringLiteral("FieldName")).index();
