@@ -273,6 +273,26 @@ TEST_F(ExportTablesWindowTest, AFailedListReadIsShownAndTheGridLeavesItsLoadingS
     EXPECT_TRUE(listed().contains(QStringLiteral("EMPLOYEES")));
 }
 
+TEST_F(ExportTablesWindowTest, ClosingWhileTheListLoadsWaitsForTheWorker)
+{
+    open(QStringLiteral("DEMO"));
+    ScriptedResponse slow;
+    slow.pattern = QRegularExpression(QStringLiteral("from sys\\.all_tables"), QRegularExpression::CaseInsensitiveOption);
+    slow.columns = {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("COMMENTS")};
+    slow.rows = {{QStringLiteral("DEMO"), QStringLiteral("LATE"), QVariant()}};
+    slow.delayMs = 500;
+    slow.times = 1;
+    database->responses().add(slow);
+    window->RefreshTablesList();
+    ASSERT_TRUE(window->isListLoading());
+    window.reset();
+    // The main session is free again once the window has gone.
+    OracleQuery after(&dm->OraSessionMain);
+    after.setSql(QStringLiteral("select 1 from dual"));
+    after.open();
+    EXPECT_EQ(after.recordCount(), 1);
+}
+
 TEST_F(ExportTablesWindowTest, LocatesTheOpenersTableAndRowMovesDropTheColumnChoice)
 {
     window = std::make_unique<TFrmExportTables>();

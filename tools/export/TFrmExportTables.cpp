@@ -185,7 +185,7 @@ TFrmExportTables::TFrmExportTables()
 
 TFrmExportTables::~TFrmExportTables()
 {
-    // The worker reads on the main session; it must be over before the window's tables go.
+    // A closed window leaves no read of its own running on the main session.
     if (m_listLoad)
         m_listLoad->waitForFinished();
 }
