@@ -7,6 +7,7 @@
 #include "tools/awr/TFrmAWRReport.h"
 #include "tools/dbascripts/DbaScriptsMenu.h"
 #include "tools/dbascripts/TFrmConfigScripts.h"
+#include "tools/erdiagram/TFrmErDiagram.h"
 #include "tools/eventmonitor/TFrmEventMonitor.h"
 #include "tools/export/TFrmExportTables.h"
 #include "tools/logfinder/TFrmLogFinder.h"
@@ -32,7 +33,8 @@ bool TDbaTools::provides(DbaTool tool) const
     case DbaTool::ConfigScripts:
     case DbaTool::WrapUtility:
     case DbaTool::EventMonitor:
-    case DbaTool::ExportTables: return true;
+    case DbaTool::ExportTables:
+    case DbaTool::ErDiagram: return true;
     default: return false;
     }
 }
@@ -102,4 +104,9 @@ void TDbaTools::ShowEventMonitor()
 void TDbaTools::ShowExportTables(const QString &userForFind, const QString &tableName)
 {
     ::ShowExportTables(userForFind, tableName);
+}
+
+void TDbaTools::ShowErDiagram()
+{
+    ::ShowErDiagram();
 }

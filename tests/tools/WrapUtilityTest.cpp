@@ -6,6 +6,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "tests/objects/DemoMainSession.h"
+#include "tests/tools/DraggingBrowser.h"
 #include "tests/support/GuiTest.h"
 #include "tools/wrap/TFrmWrapUtility.h"
 
@@ -21,7 +22,6 @@
 namespace {
 
 const QString kHomeName = QStringLiteral("stub home");
-const QString kNodesMime = QStringLiteral("application/x-test-nodes");
 
 // One Oracle home, in a folder of the test's own.
 class StubHomes : public NullOracleHomeServices
@@ -32,15 +32,6 @@ public:
 
 private:
     QString m_path;
-};
-
-// A browser whose drags carry the objects the test sets.
-class DraggingBrowser : public NullObjectBrowserPanelServices
-{
-public:
-    bool isObjectDrag(const QMimeData &mime) override { return mime.hasFormat(kNodesMime); }
-    QList<ResolvedObject> draggedObjects(const QMimeData &) override { return objects; }
-    QList<ResolvedObject> objects;
 };
 
 QStringList leftTempFiles()

@@ -1,0 +1,314 @@
+#include "platform/oracle/session/OracleSession.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/mainwindow/MainWindowServices.h"
+#include "tests/objects/DemoMainSession.h"
+#include "tests/tools/DraggingBrowser.h"
+#include "tools/erdiagram/ErDictionary.h"
+#include "tools/erdiagram/RelationLineGeometry.h"
+#include "tools/erdiagram/TFrmERDiagramObj.h"
+#include "tools/erdiagram/TFrmErDiagram.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- line geometry -------------------------------------------------------------------------------
+
+struct GeometryCase
+{
+    const char *what;
+    QRect from;
+    int fromPosition;
+    QRect to;
+    int toPosition;
+    QSize label;
+    QList<QLine> strokes;
+    QPoint labelTopLeft;
+};
+
+class RelationLineGeometryTest : public ::testing::TestWithParam<GeometryCase>
+{
+};
+
+TEST_P(RelationLineGeometryTest, DrawsTheCrowsFootTheStubAndTheCentredLabel)
+{
+    const GeometryCase &c = GetParam();
+    const RelationLineGeometry geometry = RelationLine(c.from, c.fromPosition, c.to, c.toPosition, c.label);
+    EXPECT_EQ(geometry.strokes, c.strokes) << c.what;
+    EXPECT_EQ(geometry.segment, c.strokes.last()) << c.what;
+    EXPECT_EQ(geometry.labelTopLeft, c.labelTopLeft) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, RelationLineGeometryTest,
+    ::testing::Values(
+        // The referenced window lies to the right: the line leaves the right edge, ends at the left one.
+        GeometryCase{"referenced to the right", QRect(0, 0, 200, 260), 2, QRect(400, 100, 200, 260), 1, QSize(60, 14),
+                     {QLine(222, 67, 200, 67), QLine(222, 67, 200, 59), QLine(224, 67, 200, 75),
+                      QLine(378, 150, 400, 150), QLine(222, 66, 378, 150)},
+                     QPoint(270, 101)},
+        // To the left: the crow's foot stays on the left edge, the referenced end takes the right one.
+        GeometryCase{"referenced to the left", QRect(401, 0, 200, 260), 1, QRect(0, 0, 200, 260), 1, QSize(40, 10),
+                     {QLine(379, 51, 401, 51), QLine(379, 51, 401, 43), QLine(381, 51, 401, 59), QLine(222, 50, 200, 50),
+                      QLine(379, 50, 222, 50)},
+                     // (222 - 379) / 2 truncates toward zero: -78.
+                     QPoint(281, 45)},
+        // A key referencing its own table: both ends on the left edge, a loop out to the left.
+        GeometryCase{"self-reference", QRect(100, 100, 200, 260), 9, QRect(100, 100, 200, 260), 1, QSize(20, 10),
+                     {QLine(78, 279, 100, 279), QLine(78, 279, 100, 271), QLine(80, 279, 100, 287), QLine(78, 150, 100, 150),
+                      QLine(78, 278, 78, 150)},
+                     QPoint(68, 209)}),
+    [](const ::testing::TestParamInfo<GeometryCase> &info) { return std::to_string(info.index); });
+
+TEST(RelationLineRowYTest, ARowBeyondTheWindowsHeightOrNotFoundIsTakenNearTheTop)
+{
+    const struct
+    {
+        QRect window;
+        int position;
+        int y;
+    } cases[] = {
+        {QRect(0, 10, 100, 260), 1, 10 + 50},  // first column row
+        {QRect(0, 10, 100, 260), 13, 10 + 242}, // the last that fits: 242 < 252
+        {QRect(0, 10, 100, 260), 14, 10 + 13},  // below the window's bottom
+        {QRect(0, 10, 100, 60), 3, 10 + 13},
+        {QRect(0, 10, 100, 260), 0, 10 + 34}, // a column not found
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RelationLineRowY(c.window, c.position), c.y) << c.position << " in " << c.window.height();
+}
+
+// ---- the diagram on Demo -------------------------------------------------------------------------
+
+ErObjectRef demoTable(const char *name)
+{
+    return {wjTable, {QStringLiteral("DEMO"), QString::fromLatin1(name)}};
+}
+
+// A line as the test compares it: key, from, to and the two rows.
+QString lineText(const TLineERDiag &line)
+{
+    return QStringLiteral("%1 %2:%3 -> %4:%5")
+        .arg(line.KeyName, line.FromPoint->FName)
+        .arg(line.FromColumnPosition)
+        .arg(line.ToPoint->FName)
+        .arg(line.ToColumnPosition);
+}
+
+class ErDiagramTest : public DemoMainSession
+{
+protected:
+    void SetUp() override
+    {
+        DemoMainSession::SetUp();
+        diagram = std::make_unique<TFrmErDiagram>();
+        diagram->resize(1000, 700);
+        diagram->show();
+    }
+
+    void TearDown() override
+    {
+        diagram.reset();
+        ObjectBrowserPanel::install(nullptr);
+        DemoMainSession::TearDown();
+    }
+
+    QSet<QString> lineTexts() const
+    {
+        QSet<QString> texts;
+        for (const TLineERDiag &line : diagram->lines())
+            texts.insert(lineText(line));
+        return texts;
+    }
+
+    // Red pixels of the diagram's surface as painted now.
+    int redPixels() const
+    {
+        QApplication::processEvents();
+        const QImage image = diagram->PBErDiag->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixelColor(x, y) == QColor(Qt::red);
+        }
+        return red;
+    }
+
+    std::unique_ptr<TFrmErDiagram> diagram;
+};
+
+const QSet<QString> kFourLines = {
+    // EMPLOYEES: MANAGER_ID is row 10, DEPARTMENT_ID 11, JOB_ID 7; every key references row 1.
+    QStringLiteral("EMP_MANAGER_FK EMPLOYEES:10 -> EMPLOYEES:1"),
+    QStringLiteral("EMP_DEPT_FK EMPLOYEES:11 -> DEPARTMENTS:1"),
+    QStringLiteral("EMP_JOB_FK EMPLOYEES:7 -> JOBS:1"),
+    QStringLiteral("DEPT_LOC_FK DEPARTMENTS:4 -> LOCATIONS:1"),
+};
+
+TEST_F(ErDiagramTest, FourTablesGiveFourWindowsCascadingAndFourLinesWithTheKeyMarked)
+{
+    diagram->InitTableData({demoTable("LOCATIONS"), demoTable("DEPARTMENTS"), demoTable("JOBS"), demoTable("EMPLOYEES")});
+
+    ASSERT_EQ(diagram->objects().size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(diagram->objects()[i]->pos(), QPoint(20 * i, 20 * i));
+    EXPECT_EQ(lineTexts(), kFourLines);
+
+    const TFrmERDiagramObj &employees = *diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES")});
+    EXPECT_EQ(employees.caption(), u"DEMO.EMPLOYEES");
+    const MemTable &columns = employees.MT_Table;
+    ASSERT_EQ(columns.recordCount(), 11);
+    const int key = columns.fieldByName(QStringLiteral("Key")).index();
+    const int name = columns.fieldByName(QStringLiteral("Column")).index();
+    const int type = columns.fieldByName(QStringLiteral("Datatype")).index();
+    const int nullable = columns.fieldByName(QStringLiteral("Nullable")).index();
+    EXPECT_EQ(columns.valueAt(0, key).toString(), u"PK");
+    EXPECT_EQ(columns.valueAt(0, name).toString(), u"EMPLOYEE_ID");
+    EXPECT_EQ(columns.valueAt(0, type).toString(), u"NUMBER(6)");
+    EXPECT_FALSE(columns.valueAt(2, nullable).toBool()); // LAST_NAME is NOT NULL
+    EXPECT_TRUE(columns.valueAt(1, nullable).toBool());
+    for (int row = 1; row < columns.recordCount(); ++row)
+        EXPECT_TRUE(columns.valueAt(row, key).toString().isEmpty()) << row;
+    // EMPLOYEES has column comments, JOBS none: only the first shows the column.
+    EXPECT_FALSE(employees.DBGridTable->isColumnHidden(4));
+    EXPECT_TRUE(diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("JOBS")})->DBGridTable->isColumnHidden(4));
+    EXPECT_LE(employees.width(), TFrmERDiagramObj::DesignedClientWidth + 2);
+}
+
+TEST_F(ErDiagramTest, TheSameLinesComeInWhateverOrderTheTablesAreDropped)
+{
+    const QList<QList<ErObjectRef>> orders[] = {
+        {{demoTable("EMPLOYEES")}, {demoTable("DEPARTMENTS"), demoTable("LOCATIONS"), demoTable("JOBS")}},
+        {{demoTable("LOCATIONS")}, {demoTable("DEPARTMENTS")}, {demoTable("JOBS")}, {demoTable("EMPLOYEES")}},
+        {{demoTable("EMPLOYEES")}, {demoTable("JOBS")}, {demoTable("DEPARTMENTS")}, {demoTable("LOCATIONS")}},
+        // A table dropped again adds neither a window nor a line.
+        {{demoTable("EMPLOYEES"), demoTable("JOBS")}, {demoTable("LOCATIONS"), demoTable("DEPARTMENTS"), demoTable("EMPLOYEES")}},
+    };
+    for (const QList<QList<ErObjectRef>> &drops : orders) {
+        diagram->ClearERDiagram();
+        for (const QList<ErObjectRef> &drop : drops)
+            diagram->InitTableData(drop);
+        EXPECT_EQ(diagram->objects().size(), 4);
+        EXPECT_EQ(diagram->lines().size(), 4);
+        EXPECT_EQ(lineTexts(), kFourLines);
+    }
+}
+
+TEST_F(ErDiagramTest, OneDropRunsOneStatementPerKindAlsoOverMoreThanAThousandPairs)
+{
+    QList<ErName> names;
+    for (int i = 0; i < 1000; ++i)
+        names.append({QStringLiteral("DEMO"), QStringLiteral("MISSING_%1").arg(i)});
+    names.append({QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES")});
+    database->journal().clear();
+
+    const ErDictionaryRead read = ReadErDictionary(dm->OraSessionMain, names);
+
+    EXPECT_EQ(read.columns.value({QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES")}).size(), 11);
+    EXPECT_EQ(read.columns.size(), 1);
+    // Columns, keys, key columns.
+    const QStringList statements = database->journal().statements().filter(QStringLiteral("all_"));
+    EXPECT_EQ(statements.size(), 3) << statements.join(u'\n').left(2000).toStdString();
+    EXPECT_EQ(ErTupleCondition(QStringLiteral("a, b"), QList<QStringList>(1001, {QStringLiteral("X"), QStringLiteral("Y")}))
+                  .count(QStringLiteral(" in (")),
+              2);
+}
+
+TEST_F(ErDiagramTest, HidingAWindowTakesItsLinesAndClearTakesEverything)
+{
+    diagram->InitTableData({demoTable("LOCATIONS"), demoTable("DEPARTMENTS"), demoTable("JOBS"), demoTable("EMPLOYEES")});
+    diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS")})->HideClick();
+    EXPECT_EQ(lineTexts(), QSet<QString>({QStringLiteral("EMP_MANAGER_FK EMPLOYEES:10 -> EMPLOYEES:1"),
+                                          QStringLiteral("EMP_JOB_FK EMPLOYEES:7 -> JOBS:1")}));
+    EXPECT_EQ(diagram->objects().size(), 3);
+    EXPECT_EQ(diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS")}), nullptr);
+
+    // Shown again, it gets its lines back, both ways.
+    diagram->InitTableData({demoTable("DEPARTMENTS")});
+    EXPECT_EQ(lineTexts(), kFourLines);
+
+    diagram->btnClear->click();
+    EXPECT_TRUE(diagram->lines().isEmpty());
+    EXPECT_TRUE(diagram->objects().isEmpty());
+    EXPECT_EQ(redPixels(), 0);
+}
+
+TEST_F(ErDiagramTest, TheSwitchesRemoveTheLabelsAndTheLinesButKeepTheWindows)
+{
+    diagram->InitTableData({demoTable("LOCATIONS"), demoTable("DEPARTMENTS")});
+    // Apart, so that the line runs between them.
+    diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("LOCATIONS")})->move(500, 300);
+    const int withLabels = redPixels();
+    diagram->CBFKNames->setChecked(false);
+    const int withoutLabels = redPixels();
+    diagram->CBRelations->setChecked(false);
+
+    EXPECT_GT(withoutLabels, 0);
+    EXPECT_GT(withLabels, withoutLabels);
+    EXPECT_EQ(redPixels(), 0);
+    EXPECT_EQ(diagram->objects().size(), 2);
+    EXPECT_EQ(diagram->lines().size(), 1);
+}
+
+TEST_F(ErDiagramTest, MovingAWindowRepaintsWhereItsLinesWereAndAre)
+{
+    diagram->InitTableData({demoTable("LOCATIONS"), demoTable("DEPARTMENTS")});
+    TFrmERDiagramObj &locations = *diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("LOCATIONS")});
+    locations.move(500, 300);
+    const QImage there = (redPixels(), diagram->PBErDiag->grab().toImage());
+    locations.move(600, 40);
+    const QImage here = (redPixels(), diagram->PBErDiag->grab().toImage());
+    // Nothing of the old line is left behind: the picture equals a fresh paint.
+    diagram->PBErDiag->update();
+    EXPECT_EQ(here, (redPixels(), diagram->PBErDiag->grab().toImage()));
+    EXPECT_NE(here, there);
+}
+
+TEST_F(ErDiagramTest, ANameWithAQuoteIsFoundAndAnObjectWithoutColumnsIsThirtyHigh)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table \"O'BRIEN\" (id number(4) primary key)"));
+    diagram->InitTableData({demoTable("O'BRIEN"), demoTable("NO_SUCH_TABLE")});
+
+    const TFrmERDiagramObj &quoted = *diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("O'BRIEN")});
+    ASSERT_EQ(quoted.MT_Table.recordCount(), 1);
+    EXPECT_EQ(quoted.MT_Table.valueAt(0, 0).toString(), u"PK");
+    const TFrmERDiagramObj &missing = *diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("NO_SUCH_TABLE")});
+    EXPECT_EQ(missing.height(), 30 + TFrmERDiagramObj::TitleHeight + 2);
+}
+
+TEST_F(ErDiagramTest, ABrowserDropAddsTablesAndViewsOnly)
+{
+    auto browser = std::make_unique<DraggingBrowser>();
+    browser->objects = {{wjProcedure, QStringLiteral("DEMO"), QStringLiteral("PRINT_DEPARTMENT"), {}, {}},
+                        {wjTable, QStringLiteral("DEMO"), QStringLiteral("JOBS"), {}, {}},
+                        {wjView, QStringLiteral("DEMO"), QStringLiteral("EMP_DETAILS_VIEW"), {}, {}}};
+    ObjectBrowserPanel::install(std::move(browser));
+    QMimeData mime;
+    mime.setData(kNodesMime, "1");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(diagram->PBErDiag, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(diagram->PBErDiag, &drop);
+
+    ASSERT_EQ(diagram->objects().size(), 2);
+    EXPECT_EQ(diagram->objects()[0]->caption(), u"DEMO.JOBS");
+    EXPECT_EQ(diagram->objects()[1]->caption(), u"DEMO.EMP_DETAILS_VIEW");
+    EXPECT_EQ(diagram->objects()[1]->FObjTypeIg, wjView);
+
+    QMimeData text;
+    text.setText(QStringLiteral("JOBS"));
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QCoreApplication::sendEvent(diagram->PBErDiag, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+} // namespace

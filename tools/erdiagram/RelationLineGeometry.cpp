@@ -1,0 +1,44 @@
+#include "tools/erdiagram/RelationLineGeometry.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRowHeight = 16;
+constexpr int kFirstRowOffset = 34;
+constexpr int kTopOffset = 13;
+constexpr int kBottomMargin = 8;
+constexpr int kStubLength = 22;
+
+} // namespace
+
+int RelationLineRowY(const QRect &window, int columnPosition)
+{
+    const int offset = kRowHeight * columnPosition + kFirstRowOffset;
+    return window.top() + (offset < window.height() - kBottomMargin ? offset : kTopOffset);
+}
+
+RelationLineGeometry RelationLine(const QRect &from, int fromColumnPosition, const QRect &to, int toColumnPosition,
+                                  QSize labelSize)
+{
+    int x1 = from.left();
+    const int y1 = RelationLineRowY(from, fromColumnPosition);
+    int x2 = to.left();
+    const int y2 = RelationLineRowY(to, toColumnPosition);
+    if (std::abs(x2 - from.width() - x1) < std::abs(x2 - x1))
+        x1 += from.width();
+    if (std::abs(x1 - to.width() - x2) < std::abs(x1 - x2))
+        x2 += to.width();
+
+    RelationLineGeometry geometry;
+    const int s = x1 == from.left() ? x1 - kStubLength : x1 + kStubLength;
+    geometry.strokes = {QLine(s, y1 + 1, x1, y1 + 1), QLine(s, y1 + 1, x1, y1 - 7), QLine(s + 2, y1 + 1, x1, y1 + 9)};
+    x1 = s;
+    const int t = x2 == to.left() ? x2 - kStubLength : x2 + kStubLength;
+    geometry.strokes.append(QLine(t, y2, x2, y2));
+    x2 = t;
+    geometry.segment = QLine(x1, y1, x2, y2);
+    geometry.strokes.append(geometry.segment);
+    geometry.labelTopLeft = QPoint((x2 - x1) / 2 + x1 - labelSize.width() / 2, (y2 - y1) / 2 + y1 - labelSize.height() / 2);
+    return geometry;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLine>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// The strokes of one relation line between two object windows of the diagram: the crow's foot at the
+// referencing window, the short stub at the referenced one, the connecting segment, and where the key's
+// name is written so that it sits centred on that segment.
+struct RelationLineGeometry
+{
+    QList<QLine> strokes;
+    QLine segment; // the connecting stroke, also the last of `strokes`
+    QPoint labelTopLeft;
+};
+
+// The y of a column row's line end: 1-based `columnPosition` rows down the window, or near its top when
+// that row lies beyond the window's height (0 when the column was not found lands there too).
+int RelationLineRowY(const QRect &window, int columnPosition);
+
+// `from` is the referencing window, `to` the referenced one (the same rectangle for a self-reference),
+// both in diagram coordinates. Each end is taken at the window edge nearer the other window.
+RelationLineGeometry RelationLine(const QRect &from, int fromColumnPosition, const QRect &to, int toColumnPosition,
+                                  QSize labelSize);

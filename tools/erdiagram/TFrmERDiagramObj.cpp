@@ -1,0 +1,261 @@
+#include "tools/erdiagram/TFrmERDiagramObj.h"
+
+#include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
+#include "core/objects/ObjectKinds.h"
+#include "core/services/ObjectMenuServices.h"
+#include "core/services/ObjectServices.h"
+#include "platform/data/DataSetModel.h"
+#include "shell/connections/ProtectionLevels.h"
+#include "tools/erdiagram/TFrmErDiagram.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum ErColumnField { fKey, fColumn, fDatatype, fNullable, fComment, fIndex };
+
+constexpr int kFrameWidth = 1;
+constexpr int kGripSize = 10;
+constexpr int kScrollBarHeight = 18;
+constexpr int kEmptyClientHeight = 30;
+
+} // namespace
+
+TFrmERDiagramObj::TFrmERDiagramObj(const ErObjectRef &object, TFrmErDiagram *diagram, QWidget *parent)
+    : QFrame(parent)
+    , FOwner(object.object.owner)
+    , FName(object.object.name)
+    , FObjTypeIg(object.type)
+    , FFrmOwner(diagram)
+    , DBGridTable(new QTableView(this))
+    , PopupMenu(new QMenu(this))
+    , m_title(nullptr)
+    , m_grip(new QWidget(this))
+{
+    setObjectName(QStringLiteral("FrmERDiagramObj"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(kFrameWidth);
+    setAutoFillBackground(true);
+    for (const FieldDef &def : {FieldDef{QStringLiteral("Key"), FieldKind::String, 2},
+                                FieldDef{QStringLiteral("Column"), FieldKind::String, 30},
+                                FieldDef{QStringLiteral("Datatype"), FieldKind::String, 30},
+                                FieldDef{QStringLiteral("Nullable"), FieldKind::Boolean, 0},
+                                FieldDef{QStringLiteral("Comment"), FieldKind::String, 4000},
+                                FieldDef{QStringLiteral("Index"), FieldKind::Integer, 0}})
+        MT_Table.addField(def);
+    MT_Table.open();
+
+    auto *model = new DataSetModel(DBGridTable);
+    model->setDataSet(&MT_Table);
+    DBGridTable->setObjectName(QStringLiteral("DBGridTable"));
+    DBGridTable->setModel(model);
+    DBGridTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridTable->setFrameShape(QFrame::NoFrame);
+    DBGridTable->verticalHeader()->hide();
+    DBGridTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGridTable->verticalHeader()->setDefaultSectionSize(RowHeight);
+    DBGridTable->horizontalHeader()->setFixedHeight(RowHeight);
+    DBGridTable->setColumnHidden(fIndex, true);
+    DBGridTable->setColumnHidden(fComment, true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth);
+    layout->setSpacing(0);
+    layout->addWidget(createTitleBar());
+    layout->addWidget(DBGridTable);
+
+    m_grip->setCursor(Qt::SizeFDiagCursor);
+    m_grip->resize(kGripSize, kGripSize);
+    m_grip->installEventFilter(this);
+    createMenu();
+    resize(DesignedClientWidth + 2 * kFrameWidth, DesignedClientHeight + TitleHeight + 2 * kFrameWidth);
+}
+
+QWidget *TFrmERDiagramObj::createTitleBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("TitleBar"));
+    bar->setFixedHeight(TitleHeight);
+    bar->setAutoFillBackground(true);
+    bar->setBackgroundRole(QPalette::Mid);
+    m_title = new QLabel(caption(), bar);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *close = new QToolButton(bar);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    close->setAutoRaise(true);
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setFixedSize(TitleHeight - 4, TitleHeight - 4);
+    connect(close, &QToolButton::clicked, this, &TFrmERDiagramObj::HideClick);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 0, 2, 0);
+    layout->addWidget(m_title, 1);
+    layout->addWidget(close);
+    bar->installEventFilter(this);
+    return bar;
+}
+
+void TFrmERDiagramObj::createMenu()
+{
+    PopupMenu->addAction(QStringLiteral("Query"), this, &TFrmERDiagramObj::QueryClick);
+    PopupMenu->addAction(QStringLiteral("Edit"), this, &TFrmERDiagramObj::EditClick);
+    PopupMenu->addAction(QStringLiteral("Links"), this, &TFrmERDiagramObj::LinksClick);
+    PopupMenu->addAction(QStringLiteral("Drop"), this, [this] { DropClick(false); });
+    QAction *purge = PopupMenu->addAction(QStringLiteral("Drop with purge"), this, [this] { DropClick(true); });
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(QStringLiteral("Hide"), this, &TFrmERDiagramObj::HideClick);
+    connect(PopupMenu, &QMenu::aboutToShow, this,
+            [this, purge] { purge->setVisible(ObjectMenuOps::get().rules(FObjTypeIg).dropWithPurge); });
+    for (QWidget *widget : {static_cast<QWidget *>(this), DBGridTable->viewport()}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, widget](const QPoint &pos) { PopupMenu->popup(widget->mapToGlobal(pos)); });
+    }
+}
+
+QString TFrmERDiagramObj::caption() const
+{
+    return FOwner + u'.' + FName;
+}
+
+void TFrmERDiagramObj::SetColumns(const QList<ErColumnRow> &columns, const QSet<QString> &primaryKey)
+{
+    MT_Table.emptyTable();
+    m_rowOfColumn.clear();
+    bool anyComment = false;
+    for (const ErColumnRow &column : columns) {
+        MT_Table.appendRow({primaryKey.contains(column.column) ? QStringLiteral("PK") : QString(), column.column,
+                            column.datatype, column.nullable, column.comment, QVariant()});
+        m_rowOfColumn.insert(column.column, int(m_rowOfColumn.size()) + 1);
+        anyComment = anyComment || !column.comment.isEmpty();
+    }
+    DBGridTable->setColumnHidden(fComment, !anyComment);
+    MT_Table.first();
+    sizeToColumns();
+}
+
+void TFrmERDiagramObj::sizeToColumns()
+{
+    DBGridTable->resizeColumnsToContents();
+    int columnsWidth = 0;
+    for (int column = 0; column < MT_Table.fieldCount(); ++column) {
+        if (!DBGridTable->isColumnHidden(column))
+            columnsWidth += DBGridTable->columnWidth(column) + 1;
+    }
+    const int clientWidth = std::min(columnsWidth, DesignedClientWidth);
+    int clientHeight = DesignedClientHeight;
+    if (MT_Table.isEmpty())
+        clientHeight = kEmptyClientHeight;
+    else if (columnsWidth > clientWidth)
+        clientHeight += kScrollBarHeight;
+    resize(clientWidth + 2 * kFrameWidth, clientHeight + TitleHeight + 2 * kFrameWidth);
+}
+
+int TFrmERDiagramObj::ColumnPosition(const QString &column) const
+{
+    return m_rowOfColumn.value(column);
+}
+
+void TFrmERDiagramObj::QueryClick()
+{
+    ObjectOps::get().QueryObject(FObjTypeIg, FOwner, FName, false, {}, {});
+}
+
+void TFrmERDiagramObj::EditClick()
+{
+    ObjectOps::get().GlobOpenObjectEditor(FObjTypeIg, FOwner, FName, {}, {}, false);
+}
+
+void TFrmERDiagramObj::LinksClick()
+{
+    ObjectMenuOps::get().ShowLinksObjectsFor(caption());
+}
+
+void TFrmERDiagramObj::DropClick(bool purge)
+{
+    const QString question = QStringLiteral("Drop ") + GetObjectTypeAsTextLower(FObjTypeIg) + u' '
+                             + GetFullVariantObjName(FOwner, FName)
+                             + (purge ? QStringLiteral(" with purge?") : QStringLiteral("?"));
+    if (!UserQ(question) || !CheckDropObjPermission())
+        return;
+    ResolvedObject object;
+    object.type = FObjTypeIg;
+    object.owner = FOwner;
+    object.name = FName;
+    if (ObjectMenuOps::get().DropObject(object, purge))
+        ObjectBrowser::get().RefreshObjectType(FObjTypeIg);
+}
+
+void TFrmERDiagramObj::HideClick()
+{
+    close();
+}
+
+void TFrmERDiagramObj::closeEvent(QCloseEvent *event)
+{
+    QFrame::closeEvent(event);
+    if (FFrmOwner)
+        FFrmOwner->DeleteObjectFromER(*this);
+    // Released once the close handling that called here has finished.
+    deleteLater();
+}
+
+void TFrmERDiagramObj::moveEvent(QMoveEvent *event)
+{
+    QFrame::moveEvent(event);
+    geometryChanged(QRect(event->oldPos(), size()));
+}
+
+void TFrmERDiagramObj::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_grip->move(width() - kGripSize, height() - kGripSize);
+    m_grip->raise();
+    geometryChanged(QRect(pos(), event->oldSize()));
+}
+
+void TFrmERDiagramObj::geometryChanged(const QRect &oldGeometry)
+{
+    if (FFrmOwner && isVisible() && FrmERDiagramObjOnMove)
+        FrmERDiagramObjOnMove(*this, oldGeometry);
+}
+
+bool TFrmERDiagramObj::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onGrip = watched == m_grip;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        raise();
+        const QPoint global = mouse->globalPosition().toPoint();
+        m_dragOffset = onGrip ? QPoint(width(), height()) - global : global - pos();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (onGrip) {
+            const QPoint size = global + m_dragOffset;
+            resize(std::max(size.x(), 60), std::max(size.y(), TitleHeight + 2 * kFrameWidth));
+        } else {
+            const QPoint topLeft = global - m_dragOffset;
+            move(std::max(topLeft.x(), 0), std::max(topLeft.y(), 0));
+        }
+        return true;
+    }
+    default: return QFrame::eventFilter(watched, event);
+    }
+}

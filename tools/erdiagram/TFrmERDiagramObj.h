@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/data/MemTable.h"
+#include "tools/erdiagram/ErDictionary.h"
+
+#include <QFrame>
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QTableView;
+class TFrmErDiagram;
+
+// One object of the diagram: a framed child of the diagram's area with a title bar (caption owner.name,
+// a close button, dragged to move), a corner grip to size it, and a read-only list of the object's
+// columns. Moving or sizing it calls the diagram's repaint handler with where it stood before.
+class TFrmERDiagramObj : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DesignedClientWidth = 275;
+    static constexpr int DesignedClientHeight = 235;
+    static constexpr int TitleHeight = 25;
+    static constexpr int RowHeight = 16;
+
+    using MoveHandler = std::function<void(TFrmERDiagramObj &object, const QRect &oldGeometry)>;
+
+    TFrmERDiagramObj(const ErObjectRef &object, TFrmErDiagram *diagram, QWidget *parent);
+
+    // Puts the columns into MT_Table in their order, marks the primary-key columns with "PK", shows the
+    // comment column only when a column has one, and sizes the window to its columns.
+    void SetColumns(const QList<ErColumnRow> &columns, const QSet<QString> &primaryKey);
+    // The 1-based row of the column in the list; 0 when the object has no such column.
+    int ColumnPosition(const QString &column) const;
+    ErName name() const { return {FOwner, FName}; }
+    QString caption() const;
+
+    const QString FOwner;
+    const QString FName;
+    const TObjectTypeWj FObjTypeIg;
+    TFrmErDiagram *const FFrmOwner;
+    MoveHandler FrmERDiagramObjOnMove;
+
+    MemTable MT_Table;
+    QTableView *DBGridTable;
+    QMenu *PopupMenu;
+
+    void QueryClick();
+    void EditClick();
+    void LinksClick();
+    void DropClick(bool purge);
+    // "Hide" and the close button: the diagram lets go of the window and its lines.
+    void HideClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *createTitleBar();
+    void createMenu();
+    void sizeToColumns();
+    void geometryChanged(const QRect &oldGeometry);
+
+    QLabel *m_title;
+    QWidget *m_grip;
+    QPoint m_dragOffset;
+    QHash<QString, int> m_rowOfColumn;
+};

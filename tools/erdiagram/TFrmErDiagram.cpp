@@ -1,0 +1,325 @@
+#include "tools/erdiagram/TFrmErDiagram.h"
+
+#include "core/objects/ObjectKinds.h"
+#include "core/services/CodeAssistServices.h"
+#include "shell/connections/WaitCursor.h"
+#include "shell/mainwindow/MainWindowServices.h"
+#include "tools/erdiagram/TFrmERDiagramObj.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCascadeStep = 20;
+constexpr int kLinePenWidth = 2;
+constexpr int kCanvasMargin = 40;
+
+bool erDiagramKind(TObjectTypeWj type)
+{
+    switch (type) {
+    case wjTable:
+    case wjIndOrgTable:
+    case wjPartitionedTable:
+    case wjPartitionedIndOrgTable:
+    case wjTemporaryTable:
+    case wjExternalTable:
+    case wjView:
+    case wjMaterialized_View: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// The diagram's drawing surface: the relation lines under the object windows, which are its children.
+// Takes drags of the object browser's nodes.
+class ErDiagramPaintBox : public QWidget
+{
+public:
+    ErDiagramPaintBox(TFrmErDiagram &diagram, QWidget *parent)
+        : QWidget(parent)
+        , m_diagram(diagram)
+    {
+        setObjectName(QStringLiteral("PBErDiag"));
+        setAcceptDrops(true);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Base);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        m_diagram.paintLines(painter, event->rect());
+    }
+
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (ObjectBrowserPanel::get().isObjectDrag(*event->mimeData()))
+            event->acceptProposedAction();
+    }
+
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        if (ObjectBrowserPanel::get().isObjectDrag(*event->mimeData()))
+            event->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent *event) override
+    {
+        ObjectBrowserPanelServices &browser = ObjectBrowserPanel::get();
+        if (!browser.isObjectDrag(*event->mimeData()))
+            return;
+        event->acceptProposedAction();
+        m_diagram.DragDropOnERDiagram(browser.draggedObjects(*event->mimeData()));
+    }
+
+private:
+    TFrmErDiagram &m_diagram;
+};
+
+TFrmErDiagram::TFrmErDiagram()
+    : TFrmMDIChild(QStringLiteral("ER-Diagram Window"), cftInSecondThread)
+    , PanelSwitches(new QWidget(this))
+    , CBColumns(new QCheckBox(QStringLiteral("Columns"), PanelSwitches))
+    , CBKeys(new QCheckBox(QStringLiteral("Keys"), PanelSwitches))
+    , CBIndexes(new QCheckBox(QStringLiteral("Indexes"), PanelSwitches))
+    , CBRelations(new QCheckBox(QStringLiteral("Relations"), PanelSwitches))
+    , CBFKNames(new QCheckBox(QStringLiteral("FK names"), PanelSwitches))
+    , CBZoom(new QComboBox(PanelSwitches))
+    , btnClear(new QPushButton(QStringLiteral("Clear"), PanelSwitches))
+    , SBDiagram(new QScrollArea(this))
+    , PBErDiag(new ErDiagramPaintBox(*this, SBDiagram))
+{
+    setObjectName(QStringLiteral("FrmErDiagram"));
+    setWindowTitle(QStringLiteral("ER-Diagram Window"));
+    for (QCheckBox *box : {CBColumns, CBKeys, CBIndexes, CBRelations, CBFKNames})
+        box->setChecked(true);
+    // Offered by the design, without effect yet.
+    CBZoom->addItems({QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("100"), QStringLiteral("90"),
+                      QStringLiteral("80"), QStringLiteral("75"), QStringLiteral("70"), QStringLiteral("60"),
+                      QStringLiteral("50"), QStringLiteral("40"), QStringLiteral("30"), QStringLiteral("25"),
+                      QStringLiteral("10")});
+    CBZoom->setCurrentText(QStringLiteral("100"));
+    auto *zoomLabel = new QLabel(QStringLiteral("Zoom %"), PanelSwitches);
+    for (QWidget *inert : {static_cast<QWidget *>(CBColumns), static_cast<QWidget *>(CBKeys),
+                           static_cast<QWidget *>(CBIndexes), static_cast<QWidget *>(CBZoom),
+                           static_cast<QWidget *>(zoomLabel)})
+        inert->hide();
+
+    auto *switches = new QHBoxLayout(PanelSwitches);
+    switches->setContentsMargins(4, 2, 4, 2);
+    for (QWidget *widget : {static_cast<QWidget *>(CBColumns), static_cast<QWidget *>(CBKeys),
+                            static_cast<QWidget *>(CBIndexes), static_cast<QWidget *>(CBRelations),
+                            static_cast<QWidget *>(CBFKNames), static_cast<QWidget *>(zoomLabel),
+                            static_cast<QWidget *>(CBZoom), static_cast<QWidget *>(btnClear)})
+        switches->addWidget(widget);
+    switches->addStretch(1);
+
+    SBDiagram->setObjectName(QStringLiteral("SBDiagram"));
+    SBDiagram->setWidgetResizable(true);
+    SBDiagram->setWidget(PBErDiag);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanelSwitches);
+    layout->addWidget(SBDiagram, 1);
+
+    connect(CBColumns, &QCheckBox::toggled, this, &TFrmErDiagram::SetShowColumns);
+    connect(CBKeys, &QCheckBox::toggled, this, &TFrmErDiagram::SetShowKeys);
+    connect(CBIndexes, &QCheckBox::toggled, this, &TFrmErDiagram::SetShowIndexes);
+    connect(CBRelations, &QCheckBox::toggled, this, &TFrmErDiagram::SetShowRelations);
+    connect(CBFKNames, &QCheckBox::toggled, this, &TFrmErDiagram::SetShowFKNames);
+    connect(btnClear, &QPushButton::clicked, this, &TFrmErDiagram::ClearERDiagram);
+    SetCanExecute(true);
+}
+
+TFrmErDiagram::~TFrmErDiagram()
+{
+    // The object windows go with the paint box; they must not call back into a diagram half gone.
+    for (TFrmERDiagramObj *object : std::as_const(FERDiagObjectList))
+        object->FrmERDiagramObjOnMove = {};
+}
+
+void TFrmErDiagram::SetShowRelations(bool value)
+{
+    if (FShowRelations == value)
+        return;
+    FShowRelations = value;
+    PBErDiag->update();
+}
+
+void TFrmErDiagram::SetShowFKNames(bool value)
+{
+    if (FShowFKNames == value)
+        return;
+    FShowFKNames = value;
+    PBErDiag->update();
+}
+
+void TFrmErDiagram::DragDropOnERDiagram(const QList<ResolvedObject> &nodes)
+{
+    QList<ErObjectRef> objects;
+    for (const ResolvedObject &node : nodes) {
+        if (erDiagramKind(node.type))
+            objects.append({node.type, {node.owner, node.name}});
+    }
+    const WaitCursor waitCursor;
+    InitTableData(objects);
+}
+
+void TFrmErDiagram::InitTableData(const QList<ErObjectRef> &objects)
+{
+    QList<ErObjectRef> added;
+    QList<ErName> names;
+    QSet<ErName> seen;
+    for (const ErObjectRef &object : objects) {
+        if (m_objectByName.contains(object.object) || seen.contains(object.object))
+            continue;
+        seen.insert(object.object);
+        added.append(object);
+        names.append(object.object);
+    }
+    if (added.isEmpty())
+        return;
+    waitForBackgroundConnect();
+    const ErDictionaryRead read = ReadErDictionary(*OraSession1, names);
+    const QHash<ErName, QSet<QString>> primaryKeys = ErPrimaryKeyColumns(read);
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        TFrmERDiagramObj *window = addObjectWindow(added[i], int(i));
+        window->SetColumns(read.columns.value(added[i].object), primaryKeys.value(added[i].object));
+        window->show();
+        growCanvasTo(window->geometry());
+    }
+    addRelations(read);
+}
+
+TFrmERDiagramObj *TFrmErDiagram::addObjectWindow(const ErObjectRef &object, int cascade)
+{
+    auto *window = new TFrmERDiagramObj(object, this, PBErDiag);
+    window->move(kCascadeStep * cascade, kCascadeStep * cascade);
+    window->FrmERDiagramObjOnMove = [this](TFrmERDiagramObj &moved, const QRect &oldGeometry) {
+        objectMoved(moved, oldGeometry);
+    };
+    FERDiagObjectList.append(window);
+    m_objectByName.insert(window->name(), window);
+    return window;
+}
+
+void TFrmErDiagram::addRelations(const ErDictionaryRead &read)
+{
+    const QList<ErName> shownNames = m_objectByName.keys();
+    for (const ErRelation &relation : ErRelations(read, QSet<ErName>(shownNames.cbegin(), shownNames.cend()))) {
+        TFrmERDiagramObj *from = m_objectByName.value(relation.from);
+        TFrmERDiagramObj *to = m_objectByName.value(relation.to);
+        const bool known = std::any_of(FLinesERDiag.cbegin(), FLinesERDiag.cend(), [&](const TLineERDiag &line) {
+            return line.FromPoint == from && line.ToPoint == to && line.KeyName == relation.keyName;
+        });
+        if (known)
+            continue;
+        FLinesERDiag.append({from, to, from->ColumnPosition(relation.fromColumn), to->ColumnPosition(relation.toColumn),
+                             relation.keyName});
+        PBErDiag->update(lineBounds(FLinesERDiag.last()));
+    }
+}
+
+void TFrmErDiagram::DeleteObjectFromER(TFrmERDiagramObj &object)
+{
+    for (qsizetype i = FLinesERDiag.size() - 1; i >= 0; --i) {
+        const TLineERDiag &line = FLinesERDiag[i];
+        if (line.FromPoint == &object || line.ToPoint == &object) {
+            PBErDiag->update(lineBounds(line));
+            FLinesERDiag.removeAt(i);
+        }
+    }
+    FERDiagObjectList.removeOne(&object);
+    m_objectByName.remove(object.name());
+    object.FrmERDiagramObjOnMove = {};
+}
+
+void TFrmErDiagram::ClearERDiagram()
+{
+    FLinesERDiag.clear();
+    const QList<TFrmERDiagramObj *> objects = std::exchange(FERDiagObjectList, {});
+    m_objectByName.clear();
+    for (TFrmERDiagramObj *object : objects) {
+        object->FrmERDiagramObjOnMove = {};
+        object->hide();
+        object->deleteLater();
+    }
+    PBErDiag->setMinimumSize(0, 0);
+    PBErDiag->update();
+}
+
+RelationLineGeometry TFrmErDiagram::lineGeometry(const TLineERDiag &line) const
+{
+    return RelationLine(line.FromPoint->geometry(), line.FromColumnPosition, line.ToPoint->geometry(),
+                        line.ToColumnPosition, PBErDiag->fontMetrics().size(Qt::TextSingleLine, line.KeyName));
+}
+
+QRect TFrmErDiagram::lineBounds(const TLineERDiag &line) const
+{
+    return lineBounds(line, line.FromPoint->geometry(), line.ToPoint->geometry());
+}
+
+QRect TFrmErDiagram::lineBounds(const TLineERDiag &line, const QRect &fromGeometry, const QRect &toGeometry) const
+{
+    const QSize label = PBErDiag->fontMetrics().size(Qt::TextSingleLine, line.KeyName);
+    const RelationLineGeometry geometry =
+        RelationLine(fromGeometry, line.FromColumnPosition, toGeometry, line.ToColumnPosition, label);
+    QRect bounds(geometry.labelTopLeft, label);
+    for (const QLine &stroke : geometry.strokes)
+        bounds |= QRect(stroke.p1(), stroke.p2()).normalized();
+    return bounds.adjusted(-kLinePenWidth, -kLinePenWidth, kLinePenWidth, kLinePenWidth);
+}
+
+void TFrmErDiagram::objectMoved(TFrmERDiagramObj &object, const QRect &oldGeometry)
+{
+    for (const TLineERDiag &line : std::as_const(FLinesERDiag)) {
+        if (line.FromPoint != &object && line.ToPoint != &object)
+            continue;
+        const QRect from = line.FromPoint == &object ? oldGeometry : line.FromPoint->geometry();
+        const QRect to = line.ToPoint == &object ? oldGeometry : line.ToPoint->geometry();
+        PBErDiag->update(lineBounds(line, from, to));
+        PBErDiag->update(lineBounds(line));
+    }
+    growCanvasTo(object.geometry());
+}
+
+void TFrmErDiagram::growCanvasTo(const QRect &geometry)
+{
+    const QSize needed(geometry.right() + kCanvasMargin, geometry.bottom() + kCanvasMargin);
+    if (needed.width() > PBErDiag->minimumWidth() || needed.height() > PBErDiag->minimumHeight())
+        PBErDiag->setMinimumSize(PBErDiag->minimumSize().expandedTo(needed));
+}
+
+void TFrmErDiagram::paintLines(QPainter &painter, const QRect &damaged) const
+{
+    if (!FShowRelations)
+        return;
+    painter.setPen(QPen(Qt::red, kLinePenWidth));
+    for (const TLineERDiag &line : FLinesERDiag) {
+        if (!line.FromPoint || !line.ToPoint || !damaged.intersects(lineBounds(line)))
+            continue;
+        const RelationLineGeometry geometry = lineGeometry(line);
+        painter.drawLines(geometry.strokes);
+        if (FShowFKNames && !line.KeyName.isEmpty())
+            painter.drawText(QRect(geometry.labelTopLeft, painter.fontMetrics().size(Qt::TextSingleLine, line.KeyName)),
+                             Qt::AlignLeft | Qt::AlignTop, line.KeyName);
+    }
+}
+
+void ShowErDiagram()
+{
+    auto *window = new TFrmErDiagram;
+    window->ShowInMainWindow();
+}
