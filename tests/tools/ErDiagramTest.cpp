@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSet>
-#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,8 +176,8 @@ TEST_F(ErDiagramTest, FourTablesGiveFourWindowsCascadingAndFourLinesWithTheKeyMa
     for (int row = 1; row < columns.recordCount(); ++row)
         EXPECT_TRUE(columns.valueAt(row, key).toString().isEmpty()) << row;
     // EMPLOYEES has column comments, JOBS none: only the first shows the column.
-    EXPECT_FALSE(employees.DBGridTable->isColumnHidden(4));
-    EXPECT_TRUE(diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("JOBS")})->DBGridTable->isColumnHidden(4));
+    EXPECT_TRUE(employees.commentShown());
+    EXPECT_FALSE(diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("JOBS")})->commentShown());
     EXPECT_LE(employees.width(), TFrmERDiagramObj::DesignedClientWidth + 2);
 }
 

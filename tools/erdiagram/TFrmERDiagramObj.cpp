@@ -5,23 +5,20 @@
 #include "core/objects/ObjectKinds.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
-#include "platform/data/DataSetModel.h"
 #include "shell/connections/ProtectionLevels.h"
+#include "tools/erdiagram/ErColumnGrid.h"
 #include "tools/erdiagram/TFrmErDiagram.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QTableView>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-enum ErColumnField { fKey, fColumn, fDatatype, fNullable, fComment, fIndex };
 
 constexpr int kFrameWidth = 1;
 constexpr int kGripSize = 10;
@@ -36,8 +33,9 @@ TFrmERDiagramObj::TFrmERDiagramObj(const ErObjectRef &object, TFrmErDiagram *dia
     , FName(object.object.name)
     , FObjTypeIg(object.type)
     , FFrmOwner(diagram)
-    , DBGridTable(new QTableView(this))
+    , DBGridTable(new QScrollArea(this))
     , PopupMenu(new QMenu(this))
+    , m_grid(new ErColumnGrid(MT_Table, DBGridTable))
     , m_title(nullptr)
     , m_grip(new QWidget(this))
 {
@@ -54,19 +52,9 @@ TFrmERDiagramObj::TFrmERDiagramObj(const ErObjectRef &object, TFrmErDiagram *dia
         MT_Table.addField(def);
     MT_Table.open();
 
-    auto *model = new DataSetModel(DBGridTable);
-    model->setDataSet(&MT_Table);
-    DBGridTable->setObjectName(QStringLiteral("DBGridTable"));
-    DBGridTable->setModel(model);
-    DBGridTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridTable->setFrameShape(QFrame::NoFrame);
-    DBGridTable->verticalHeader()->hide();
-    DBGridTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGridTable->verticalHeader()->setDefaultSectionSize(RowHeight);
-    DBGridTable->horizontalHeader()->setFixedHeight(RowHeight);
-    DBGridTable->setColumnHidden(fIndex, true);
-    DBGridTable->setColumnHidden(fComment, true);
+    DBGridTable->setBackgroundRole(QPalette::Base);
+    DBGridTable->setWidget(m_grid);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth);
@@ -115,7 +103,7 @@ void TFrmERDiagramObj::createMenu()
     PopupMenu->addAction(QStringLiteral("Hide"), this, &TFrmERDiagramObj::HideClick);
     connect(PopupMenu, &QMenu::aboutToShow, this,
             [this, purge] { purge->setVisible(ObjectMenuOps::get().rules(FObjTypeIg).dropWithPurge); });
-    for (QWidget *widget : {static_cast<QWidget *>(this), DBGridTable->viewport()}) {
+    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_grid), DBGridTable->viewport()}) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(widget, &QWidget::customContextMenuRequested, this,
                 [this, widget](const QPoint &pos) { PopupMenu->popup(widget->mapToGlobal(pos)); });
@@ -138,19 +126,19 @@ void TFrmERDiagramObj::SetColumns(const QList<ErColumnRow> &columns, const QSet<
         m_rowOfColumn.insert(column.column, int(m_rowOfColumn.size()) + 1);
         anyComment = anyComment || !column.comment.isEmpty();
     }
-    DBGridTable->setColumnHidden(fComment, !anyComment);
     MT_Table.first();
+    m_grid->fitToRows(anyComment);
     sizeToColumns();
+}
+
+bool TFrmERDiagramObj::commentShown() const
+{
+    return m_grid->commentShown();
 }
 
 void TFrmERDiagramObj::sizeToColumns()
 {
-    DBGridTable->resizeColumnsToContents();
-    int columnsWidth = 0;
-    for (int column = 0; column < MT_Table.fieldCount(); ++column) {
-        if (!DBGridTable->isColumnHidden(column))
-            columnsWidth += DBGridTable->columnWidth(column) + 1;
-    }
+    const int columnsWidth = m_grid->columnsWidth();
     const int clientWidth = std::min(columnsWidth, DesignedClientWidth);
     int clientHeight = DesignedClientHeight;
     if (MT_Table.isEmpty())

@@ -8,7 +8,8 @@
 
 class QLabel;
 class QMenu;
-class QTableView;
+class ErColumnGrid;
+class QScrollArea;
 class TFrmErDiagram;
 
 // One object of the diagram: a framed child of the diagram's area with a title bar (caption owner.name,
@@ -22,7 +23,6 @@ public:
     static constexpr int DesignedClientWidth = 275;
     static constexpr int DesignedClientHeight = 235;
     static constexpr int TitleHeight = 25;
-    static constexpr int RowHeight = 16;
 
     using MoveHandler = std::function<void(TFrmERDiagramObj &object, const QRect &oldGeometry)>;
 
@@ -34,6 +34,7 @@ public:
     // The 1-based row of the column in the list; 0 when the object has no such column.
     int ColumnPosition(const QString &column) const;
     ErName name() const { return {FOwner, FName}; }
+    bool commentShown() const;
     QString caption() const;
 
     const QString FOwner;
@@ -43,7 +44,8 @@ public:
     MoveHandler FrmERDiagramObjOnMove;
 
     MemTable MT_Table;
-    QTableView *DBGridTable;
+    // The column list, scrolled when it is wider or longer than the window.
+    QScrollArea *DBGridTable;
     QMenu *PopupMenu;
 
     void QueryClick();
@@ -65,6 +67,7 @@ private:
     void sizeToColumns();
     void geometryChanged(const QRect &oldGeometry);
 
+    ErColumnGrid *m_grid;
     QLabel *m_title;
     QWidget *m_grip;
     QPoint m_dragOffset;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -227,7 +228,7 @@ void TFrmErDiagram::addRelations(const ErDictionaryRead &read)
         if (known)
             continue;
         FLinesERDiag.append({from, to, from->ColumnPosition(relation.fromColumn), to->ColumnPosition(relation.toColumn),
-                             relation.keyName});
+                             relation.keyName, PBErDiag->fontMetrics().size(Qt::TextSingleLine, relation.keyName)});
         PBErDiag->update(lineBounds(FLinesERDiag.last()));
     }
 }
@@ -263,7 +264,7 @@ void TFrmErDiagram::ClearERDiagram()
 RelationLineGeometry TFrmErDiagram::lineGeometry(const TLineERDiag &line) const
 {
     return RelationLine(line.FromPoint->geometry(), line.FromColumnPosition, line.ToPoint->geometry(),
-                        line.ToColumnPosition, PBErDiag->fontMetrics().size(Qt::TextSingleLine, line.KeyName));
+                        line.ToColumnPosition, line.LabelSize);
 }
 
 QRect TFrmErDiagram::lineBounds(const TLineERDiag &line) const
@@ -273,10 +274,9 @@ QRect TFrmErDiagram::lineBounds(const TLineERDiag &line) const
 
 QRect TFrmErDiagram::lineBounds(const TLineERDiag &line, const QRect &fromGeometry, const QRect &toGeometry) const
 {
-    const QSize label = PBErDiag->fontMetrics().size(Qt::TextSingleLine, line.KeyName);
     const RelationLineGeometry geometry =
-        RelationLine(fromGeometry, line.FromColumnPosition, toGeometry, line.ToColumnPosition, label);
-    QRect bounds(geometry.labelTopLeft, label);
+        RelationLine(fromGeometry, line.FromColumnPosition, toGeometry, line.ToColumnPosition, line.LabelSize);
+    QRect bounds(geometry.labelTopLeft, line.LabelSize);
     for (const QLine &stroke : geometry.strokes)
         bounds |= QRect(stroke.p1(), stroke.p2()).normalized();
     return bounds.adjusted(-kLinePenWidth, -kLinePenWidth, kLinePenWidth, kLinePenWidth);
@@ -313,8 +313,7 @@ void TFrmErDiagram::paintLines(QPainter &painter, const QRect &damaged) const
         const RelationLineGeometry geometry = lineGeometry(line);
         painter.drawLines(geometry.strokes);
         if (FShowFKNames && !line.KeyName.isEmpty())
-            painter.drawText(QRect(geometry.labelTopLeft, painter.fontMetrics().size(Qt::TextSingleLine, line.KeyName)),
-                             Qt::AlignLeft | Qt::AlignTop, line.KeyName);
+            painter.drawText(QRect(geometry.labelTopLeft, line.LabelSize), Qt::AlignLeft | Qt::AlignTop, line.KeyName);
     }
 }
 

@@ -22,6 +22,7 @@ struct TLineERDiag
     int FromColumnPosition = 0;
     int ToColumnPosition = 0;
     QString KeyName;
+    QSize LabelSize; // of KeyName in the diagram's font, measured once
 };
 
 // "ER-Diagram Window": tables, views and materialized views dragged from the object browser, each a small
