@@ -5,6 +5,8 @@
 #include "core/services/SqlWindowServices.h"
 #include "platform/data/MemTable.h"
 #include "tools/awr/TFrmAWRReport.h"
+#include "tools/compare/TFrmCompareData.h"
+#include "tools/compare/TFrmCompareSchemas.h"
 #include "tools/dbascripts/DbaScriptsMenu.h"
 #include "tools/dbascripts/TFrmConfigScripts.h"
 #include "tools/erdiagram/TFrmErDiagram.h"
@@ -34,7 +36,9 @@ bool TDbaTools::provides(DbaTool tool) const
     case DbaTool::WrapUtility:
     case DbaTool::EventMonitor:
     case DbaTool::ExportTables:
-    case DbaTool::ErDiagram: return true;
+    case DbaTool::ErDiagram:
+    case DbaTool::CompareSchemas:
+    case DbaTool::CompareData: return true;
     default: return false;
     }
 }
@@ -109,4 +113,14 @@ void TDbaTools::ShowExportTables(const QString &userForFind, const QString &tabl
 void TDbaTools::ShowErDiagram()
 {
     ::ShowErDiagram();
+}
+
+void TDbaTools::ShowCompareSchemas()
+{
+    ::ShowCompareSchemas();
+}
+
+void TDbaTools::ShowCompareData()
+{
+    ::ShowCompareData();
 }

@@ -25,6 +25,8 @@ public:
     void ShowEventMonitor() override;
     void ShowExportTables(const QString &userForFind, const QString &tableName) override;
     void ShowErDiagram() override;
+    void ShowCompareSchemas() override;
+    void ShowCompareData() override;
 
 private:
     const DbaScriptsFiles m_scriptsFiles;

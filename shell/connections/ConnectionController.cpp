@@ -135,6 +135,15 @@ std::optional<QString> ConnectionController::logonPassword(const ConnectionRecor
     return m_passwordPrompt ? m_passwordPrompt(record) : std::nullopt;
 }
 
+bool ConnectionController::logOnStored(OracleSession &session, const ConnectionRecord &record)
+{
+    const std::optional<QString> password = logonPassword(record);
+    if (!password)
+        return false;
+    logOn(session, paramsFor(LogonRequest::fromRecord(record, *password)));
+    return true;
+}
+
 void ConnectionController::LogOff()
 {
     if (m_host.anyWindowExecuting())

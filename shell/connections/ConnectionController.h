@@ -71,6 +71,9 @@ public:
     // on Cancel. A saved password that cannot be read (the password key was lost or replaced) is never
     // sent: the user is told once per run and asked, and the stored value stays until a new one is saved.
     std::optional<QString> logonPassword(const ConnectionRecord &record);
+    // Logs `session` on with a stored connection and its logonPassword, leaving the connection in use as it
+    // is; false on Cancel. Errors reach the caller.
+    bool logOnStored(OracleSession &session, const ConnectionRecord &record);
     // Disconnects everything; refused with an error while a window executes.
     void LogOff();
     // Tries the logon on a session of its own, which no other work uses, and shows the outcome.

@@ -152,6 +152,29 @@ TEST_F(ConnectionControllerTest, WithoutASavedPasswordItAsksAndCancelChangesNoth
     EXPECT_EQ(controller->CurrentDBConnectionID(), unsaved);
 }
 
+TEST_F(ConnectionControllerTest, AStoredConnectionLogsOnASessionOfItsOwnLeavingTheConnectionInUse)
+{
+    ASSERT_TRUE(controller->connectStored(demoId));
+    const ConnectionRecord saved = table.current();
+    ConnectionRecord unsaved = saved;
+    unsaved.password = StoredPassword();
+    std::optional<QString> typed;
+    controller->setPasswordPrompt([&](const ConnectionRecord &) { return typed; });
+
+    OracleSession own;
+    EXPECT_FALSE(controller->logOnStored(own, unsaved));
+    EXPECT_FALSE(own.isConnected());
+    EXPECT_TRUE(controller->logOnStored(own, saved));
+    EXPECT_TRUE(own.isConnected());
+    EXPECT_NE(own.connectParams().password, saved.password.text());
+
+    OracleSession wrong;
+    typed = QStringLiteral("wrong");
+    EXPECT_THROW(controller->logOnStored(wrong, unsaved), std::exception);
+    EXPECT_TRUE(host.main.isConnected());
+    EXPECT_EQ(controller->CurrentDBConnectionID(), demoId);
+}
+
 TEST_F(ConnectionControllerTest, SavedPasswordsOfALostKeyAreAskedForOnceToldAndNeverSent)
 {
     const int copy = storeDemoCopy({});
