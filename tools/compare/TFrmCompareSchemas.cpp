@@ -82,6 +82,7 @@ QTableView *compareGrid(MemTable &table, QWidget *parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return grid;
 }
 
@@ -140,7 +141,12 @@ TFrmCompareSchemas::TFrmCompareSchemas(ConnectionsTable &connections, StoredLogo
                                "DBAndDirect"})
         DBGridConnForCompare->setColumnHidden(MT_ConnForCompare.fieldByName(QString::fromLatin1(hidden)).index(), true);
     MT_ConnForCompare.fieldByName(QStringLiteral("Conn")).setReadOnly(true);
+    MT_ConnForCompare.fieldByName(QStringLiteral("Conn")).setDisplayLabel(QStringLiteral("Connection"));
+    MT_ConnForCompare.fieldByName(QStringLiteral("SelectedSchema")).setDisplayLabel(QStringLiteral("Schema"));
     CompareDifferences::CreateTable(MT_Differences);
+    for (const auto &[field, label] : {std::pair{CompareDifferences::ObjectType, "Object Type"},
+                                       std::pair{CompareDifferences::ObjectName, "Object Name"}})
+        MT_Differences.field(field).setDisplayLabel(QString::fromLatin1(label));
     DBGridDifferences->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridDifferences->setColumnHidden(CompareDifferences::Text1, true);
     DBGridDifferences->setColumnHidden(CompareDifferences::Text2, true);
