@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +233,12 @@ TEST_F(ErDiagramTest, HidingAWindowTakesItsLinesAndClearTakesEverything)
     // Shown again, it gets its lines back, both ways.
     diagram->InitTableData({demoTable("DEPARTMENTS")});
     EXPECT_EQ(lineTexts(), kFourLines);
+
+    // The close button of the title bar hides as "Hide" does.
+    TFrmERDiagramObj &jobs = *diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("JOBS")});
+    QTest::mouseClick(&jobs, Qt::LeftButton, {}, QPoint(jobs.width() - 14, 13));
+    EXPECT_EQ(diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("JOBS")}), nullptr);
+    EXPECT_EQ(diagram->lines().size(), 3);
 
     diagram->btnClear->click();
     EXPECT_TRUE(diagram->lines().isEmpty());

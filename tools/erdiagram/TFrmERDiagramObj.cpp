@@ -9,13 +9,11 @@
 #include "tools/erdiagram/ErColumnGrid.h"
 #include "tools/erdiagram/TFrmErDiagram.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,7 +34,6 @@ TFrmERDiagramObj::TFrmERDiagramObj(const ErObjectRef &object, TFrmErDiagram *dia
     , DBGridTable(new QScrollArea(this))
     , PopupMenu(new QMenu(this))
     , m_grid(new ErColumnGrid(MT_Table, DBGridTable))
-    , m_title(nullptr)
     , m_grip(new QWidget(this))
 {
     setObjectName(QStringLiteral("FrmERDiagramObj"));
@@ -57,9 +54,9 @@ TFrmERDiagramObj::TFrmERDiagramObj(const ErObjectRef &object, TFrmErDiagram *dia
     DBGridTable->setWidget(m_grid);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth);
+    // The title bar is painted here, not made of widgets: a diagram holds hundreds of these windows.
+    layout->setContentsMargins(kFrameWidth, kFrameWidth + TitleHeight, kFrameWidth, kFrameWidth);
     layout->setSpacing(0);
-    layout->addWidget(createTitleBar());
     layout->addWidget(DBGridTable);
 
     m_grip->setCursor(Qt::SizeFDiagCursor);
@@ -67,29 +64,6 @@ TFrmERDiagramObj::TFrmERDiagramObj(const ErObjectRef &object, TFrmErDiagram *dia
     m_grip->installEventFilter(this);
     createMenu();
     resize(DesignedClientWidth + 2 * kFrameWidth, DesignedClientHeight + TitleHeight + 2 * kFrameWidth);
-}
-
-QWidget *TFrmERDiagramObj::createTitleBar()
-{
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("TitleBar"));
-    bar->setFixedHeight(TitleHeight);
-    bar->setAutoFillBackground(true);
-    bar->setBackgroundRole(QPalette::Mid);
-    m_title = new QLabel(caption(), bar);
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *close = new QToolButton(bar);
-    close->setObjectName(QStringLiteral("CloseButton"));
-    close->setAutoRaise(true);
-    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    close->setFixedSize(TitleHeight - 4, TitleHeight - 4);
-    connect(close, &QToolButton::clicked, this, &TFrmERDiagramObj::HideClick);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 0, 2, 0);
-    layout->addWidget(m_title, 1);
-    layout->addWidget(close);
-    bar->installEventFilter(this);
-    return bar;
 }
 
 void TFrmERDiagramObj::createMenu()
@@ -217,33 +191,80 @@ void TFrmERDiagramObj::geometryChanged(const QRect &oldGeometry)
         FrmERDiagramObjOnMove(*this, oldGeometry);
 }
 
+QRect TFrmERDiagramObj::titleRect() const
+{
+    return QRect(kFrameWidth, kFrameWidth, width() - 2 * kFrameWidth, TitleHeight);
+}
+
+QRect TFrmERDiagramObj::closeButtonRect() const
+{
+    const QRect title = titleRect();
+    return QRect(title.right() - TitleHeight + 3, title.top() + 2, TitleHeight - 4, TitleHeight - 4);
+}
+
+void TFrmERDiagramObj::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect title = titleRect();
+    painter.fillRect(title, palette().color(QPalette::Mid));
+    const QRect text = title.adjusted(4, 0, -TitleHeight, 0);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(caption(), Qt::ElideRight, text.width()));
+    style()->standardIcon(QStyle::SP_TitleBarCloseButton).paint(&painter, closeButtonRect());
+}
+
+void TFrmERDiagramObj::startDrag(DragKind kind, const QPoint &global)
+{
+    raise();
+    m_drag = kind;
+    m_dragOffset = kind == DragKind::Size ? QPoint(width(), height()) - global : global - pos();
+}
+
+void TFrmERDiagramObj::dragTo(const QPoint &global)
+{
+    if (m_drag == DragKind::Size) {
+        const QPoint size = global + m_dragOffset;
+        resize(std::max(size.x(), 60), std::max(size.y(), TitleHeight + 2 * kFrameWidth));
+    } else if (m_drag == DragKind::Move) {
+        const QPoint topLeft = global - m_dragOffset;
+        move(std::max(topLeft.x(), 0), std::max(topLeft.y(), 0));
+    }
+}
+
+void TFrmERDiagramObj::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !titleRect().contains(event->position().toPoint()))
+        return QFrame::mousePressEvent(event);
+    startDrag(closeButtonRect().contains(event->position().toPoint()) ? DragKind::Close : DragKind::Move,
+              event->globalPosition().toPoint());
+}
+
+void TFrmERDiagramObj::mouseMoveEvent(QMouseEvent *event)
+{
+    dragTo(event->globalPosition().toPoint());
+}
+
+void TFrmERDiagramObj::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool closing = m_drag == DragKind::Close && closeButtonRect().contains(event->position().toPoint());
+    m_drag = DragKind::None;
+    if (closing)
+        HideClick();
+}
+
 bool TFrmERDiagramObj::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool onGrip = watched == m_grip;
+    if (watched != m_grip)
+        return QFrame::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        raise();
-        const QPoint global = mouse->globalPosition().toPoint();
-        m_dragOffset = onGrip ? QPoint(width(), height()) - global : global - pos();
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton)
+            startDrag(DragKind::Size, mouse->globalPosition().toPoint());
         return true;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!(mouse->buttons() & Qt::LeftButton))
-            return false;
-        const QPoint global = mouse->globalPosition().toPoint();
-        if (onGrip) {
-            const QPoint size = global + m_dragOffset;
-            resize(std::max(size.x(), 60), std::max(size.y(), TitleHeight + 2 * kFrameWidth));
-        } else {
-            const QPoint topLeft = global - m_dragOffset;
-            move(std::max(topLeft.x(), 0), std::max(topLeft.y(), 0));
-        }
-        return true;
-    }
-    default: return QFrame::eventFilter(watched, event);
+    case QEvent::MouseMove: dragTo(mouse->globalPosition().toPoint()); return true;
+    case QEvent::MouseButtonRelease: m_drag = DragKind::None; return true;
+    default: return false;
     }
 }

@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <functional>
 
-class QLabel;
 class QMenu;
 class ErColumnGrid;
 class QScrollArea;
@@ -59,17 +58,28 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // The corner grip's mouse: sizes the window.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *createTitleBar();
+    // What a press on the title bar or the grip started.
+    enum class DragKind { None, Move, Size, Close };
+
+    QRect titleRect() const;
+    QRect closeButtonRect() const;
+    void startDrag(DragKind kind, const QPoint &global);
+    void dragTo(const QPoint &global);
     void createMenu();
     void sizeToColumns();
     void geometryChanged(const QRect &oldGeometry);
 
     ErColumnGrid *m_grid;
-    QLabel *m_title;
     QWidget *m_grip;
+    DragKind m_drag = DragKind::None;
     QPoint m_dragOffset;
     QHash<QString, int> m_rowOfColumn;
 };
