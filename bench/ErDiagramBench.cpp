@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -107,7 +109,7 @@ void BM_ErDiagram(benchmark::State &state)
     window.show();
     QApplication::processEvents();
     double dropMs = 0;
-    double maxFrameMs = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         window.ClearERDiagram();
         QApplication::processEvents();
@@ -121,19 +123,22 @@ void BM_ErDiagram(benchmark::State &state)
         // A window with lines at both ends, dragged diagonally across the diagram one frame a step.
         TFrmERDiagramObj &dragged = *window.findObject({QStringLiteral("BENCH"), benchTable(1)});
         dragged.raise(); // as the press on its title does
-        maxFrameMs = 0;
+        QApplication::processEvents();
+        frames.clear();
         for (int step = 1; step <= kDragSteps; ++step) {
-            const double frame = 1000 * secondsOf([&] {
+            frames.push_back(1000 * secondsOf([&] {
                 dragged.move(10 * step, 6 * step);
                 QApplication::processEvents();
-            });
-            maxFrameMs = std::max(maxFrameMs, frame);
+            }));
         }
     }
     state.counters["drop_ms"] = dropMs;
     state.counters["drop_ratio_to_target"] = dropMs / 2000.0;
-    state.counters["max_frame_ms"] = maxFrameMs;
-    state.counters["frame_ratio_to_target"] = maxFrameMs / 16.0;
+    std::sort(frames.begin(), frames.end());
+    state.counters["max_frame_ms"] = frames.back();
+    state.counters["frame_ratio_to_target"] = frames.back() / 16.0;
+    // The typical frame, apart from the stalls a busy machine adds.
+    state.counters["median_frame_ms"] = frames[frames.size() / 2];
 }
 BENCHMARK(BM_ErDiagram)->Unit(benchmark::kMillisecond)->Iterations(1);
 
