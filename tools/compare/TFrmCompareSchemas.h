@@ -82,8 +82,9 @@ private:
     QWidget *createMiscOptionsPage();
     // Moves the wizard to the page; the buttons that do so.
     QPushButton *pageButton(const QString &caption, int page);
-    // Logs the session on with the stored connection; an error (or no password) names the connection and
-    // throws, after showing itself through `show`.
+    // Logs the session on with the stored connection. A failure is shown as user@server and the error,
+    // through ShowError for the main connection, else ShowErrorMsg; it then ends with SilentAbort, as no
+    // password given does.
     void logOnCompareSession(OracleSession &session, const ConnectionRecord &record, bool mainConnection);
     std::optional<ConnectionRecord> mainConnection() const;
 
