@@ -321,6 +321,35 @@ void DataGrid::clearEditButtons()
     viewport()->update();
 }
 
+void DataGrid::setCheckBoxColumn(int column, const CheckBoxValues &values)
+{
+    m_cellKinds.setCheckBox(column, values);
+    viewport()->update();
+}
+
+void DataGrid::setPickList(int column, const PickList &list)
+{
+    m_cellKinds.setPickList(column, list);
+    viewport()->update();
+}
+
+void DataGrid::setLookupList(int column, const LookupList &lookup)
+{
+    m_cellKinds.setLookupList(column, lookup);
+    viewport()->update();
+}
+
+void DataGrid::setColumnReadOnly(int column, bool readOnly)
+{
+    m_cellKinds.setReadOnly(column, readOnly);
+}
+
+void DataGrid::setCellBackground(GridCellKinds::CellBackground hook)
+{
+    m_cellKinds.setCellBackground(std::move(hook));
+    viewport()->update();
+}
+
 int DataGrid::sizeHintForColumn(int column) const
 {
     int hint = QTableView::sizeHintForColumn(column);
@@ -359,7 +388,8 @@ void DataGrid::cut()
         cells.append(currentIndex());
     std::sort(cells.begin(), cells.end()); // row by row: each row is posted once
     for (const QModelIndex &cell : std::as_const(cells))
-        m_model->setData(cell, QVariant(), Qt::EditRole);
+        if (!isColumnReadOnly(cell.column()))
+            m_model->setData(cell, QVariant(), Qt::EditRole);
 }
 
 void DataGrid::paste()
@@ -375,6 +405,8 @@ void DataGrid::paste()
     for (int line = 0; line < lines.size() && start.row() + line < m_model->rowCount(); ++line) {
         const QStringList &cells = lines.at(line);
         for (int cell = 0; cell < cells.size() && cell < columns.size(); ++cell) {
+            if (isColumnReadOnly(columns.at(cell)))
+                continue;
             const QString &text = cells.at(cell);
             m_model->setData(m_model->index(start.row() + line, columns.at(cell)),
                              text.isEmpty() ? QVariant() : QVariant(text), Qt::EditRole);

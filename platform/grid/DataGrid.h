@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/grid/DataGridHeader.h"
+#include "platform/grid/GridCellKinds.h"
 
 #include <QColor>
 #include <QHash>
@@ -80,6 +81,17 @@ public:
     bool hasEditButton(int column) const { return m_editButtons.contains(column); }
     void clearEditButtons();
 
+    // Cell kinds (see GridCellKinds): check boxes over two values, drop-down lists shown as their
+    // items and stored as their keys, lookups over a memory table, read-only columns (no editor,
+    // nothing cut or pasted) and a hook that colours cells.
+    void setCheckBoxColumn(int column, const CheckBoxValues &values);
+    void setPickList(int column, const PickList &list);
+    void setLookupList(int column, const LookupList &lookup);
+    void setColumnReadOnly(int column, bool readOnly);
+    bool isColumnReadOnly(int column) const { return m_cellKinds.isReadOnly(column); }
+    void setCellBackground(GridCellKinds::CellBackground hook);
+    const GridCellKinds &cellKinds() const { return m_cellKinds; }
+
     // Fits every visible column to its content plus `extra` pixels, at most `maxWidth`.
     void fitColumns(int extra, int maxWidth = MaxFitWidth);
 
@@ -100,6 +112,8 @@ public:
 
 Q_SIGNALS:
     void editButtonClicked(const QModelIndex &index);
+    // The user changed a cell's value through its editor, check box or list.
+    void cellEdited(const QModelIndex &index);
     void filterTextsChanged();
     // The current column changed (the old column is no longer current).
     void currentColumnChanged(int column);
@@ -134,6 +148,7 @@ private:
     QColor m_evenColor = Qt::white;
     QSet<int> m_unsortable;
     QSet<int> m_editButtons;
+    GridCellKinds m_cellKinds;
     QList<DataGridHeader::SortColumn> m_sort;
     bool m_filterLocal = true;
     bool m_appending = false; // the rows being inserted come after the last
