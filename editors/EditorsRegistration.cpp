@@ -6,6 +6,7 @@
 #include "editors/dialogs/TFrmNewTableName.h"
 #include "editors/sequence/SequenceDef.h"
 #include "editors/sequence/TFrmEditorSequence.h"
+#include "editors/table/TFrmEditorTable.h"
 #include "objects/operations/ObjectEditorFactory.h"
 
 #include <QDialog>
@@ -39,6 +40,9 @@ void registerObjectEditors()
     });
     RegisterDdlOf(wjSequence, [](const DdlIdentity &sequence, const DdlOptions &) {
         return SequenceDdl(AnsiUpperCaseForObjName(sequence.owner), AnsiUpperCaseForObjName(sequence.name));
+    });
+    RegisterObjectEditor(wjTable, [](const QString &caption, bool owned) {
+        return std::make_unique<TFrmEditorTable>(caption, owned);
     });
     RegisterDdlOf(wjTable, TableDdl);
 }

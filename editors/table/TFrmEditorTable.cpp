@@ -1,0 +1,820 @@
+#include "editors/table/TFrmEditorTable.h"
+
+#include "core/data/TOraDataSetHelper.h"
+#include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
+#include "core/services/CodeAssistServices.h"
+#include "core/services/ObjectMenuServices.h"
+#include "core/services/ObjectServices.h"
+#include "core/settings/SettingsStore.h"
+#include "editors/ddl/DdlScript.h"
+#include "editors/ddl/TableAlterScript.h"
+#include "editors/ddl/TableCreateScript.h"
+#include "editors/table/TableAttributesPanel.h"
+#include "editors/table/VisibleDataTypes.h"
+#include "objects/menu/MenuOperationForObjectType.h"
+#include "objects/operations/DictionaryRows.h"
+#include "objects/operations/UObjectsOperations.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/export/GridDocumentExports.h"
+#include "platform/grid/export/GridTextExports.h"
+#include "shell/connections/ProtectionLevels.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
+#include "shell/dialogs/TDM_Dlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kNotForeignKeyColor(212, 208, 200);
+const QString kRTable = QStringLiteral("R_TABLE");
+const QString kRefColumns = QStringLiteral("RefColumns");
+
+QStringList textItems(const QString &lines)
+{
+    return lines.split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TFrmEditorTable::TFrmEditorTable(const QString &caption, bool owned)
+    : TFrmTemplateObjectEditor(caption, owned, false)
+    , m_tables([this] { return CBOwner ? CBOwner->currentText() : QString(); })
+{
+    setWindowTitle(QStringLiteral("Edit Table"));
+    setUIObjectControl(buildPanel());
+    setUpCellKinds();
+    LoadTableDataTypes();
+    applyPreferences();
+}
+
+TFrmEditorTable::~TFrmEditorTable() = default;
+
+int TFrmEditorTable::column(const MemTable &table, const char *field) const
+{
+    return table.fieldByName(QString::fromLatin1(field)).index();
+}
+
+DataGrid &TFrmEditorTable::gridOf(const MemTable &table) const
+{
+    return *m_grids.value(&table);
+}
+
+QWidget *TFrmEditorTable::buildHeader()
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("PanelHeader"));
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ETableName = new QLineEdit;
+    ETableName->setObjectName(QStringLiteral("ETableName"));
+    auto *nameMenu = new QToolButton;
+    nameMenu->setObjectName(QStringLiteral("BTableNameMenu"));
+    nameMenu->setText(QStringLiteral("..."));
+    connect(nameMenu, &QToolButton::clicked, this, &TFrmEditorTable::openTableNameMenu);
+    CBOwner = new QComboBox;
+    CBOwner->setObjectName(QStringLiteral("CBOwner"));
+    CBOwner->setEditable(true);
+    ETableComment = new QLineEdit;
+    ETableComment->setObjectName(QStringLiteral("ETableComment"));
+    auto *commentEditor = new QToolButton;
+    commentEditor->setText(QStringLiteral("..."));
+    connect(commentEditor, &QToolButton::clicked, this, [this] {
+        QString text = ETableComment->text();
+        if (CodeAssist::get().ShowTextEditor(text, 430, false))
+            ETableComment->setText(text);
+    });
+    layout->addWidget(new QLabel(QStringLiteral("Table name:")));
+    layout->addWidget(ETableName, 2);
+    layout->addWidget(nameMenu);
+    layout->addWidget(new QLabel(QStringLiteral("Owner:")));
+    layout->addWidget(CBOwner, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Comment")));
+    layout->addWidget(ETableComment, 3);
+    layout->addWidget(commentEditor);
+    return header;
+}
+
+QWidget *TFrmEditorTable::gridPage(MemTable &table, const QString &name, const QStringList &shown,
+                                   const QList<std::pair<QString, QString>> &buttons)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new DataGrid;
+    grid->setObjectName(name);
+    m_grids.insert(&table, grid);
+    auto *bar = new QToolBar;
+    for (const auto &[buttonName, hint] : buttons) {
+        QAction *action = bar->addAction(hint);
+        action->setObjectName(buttonName);
+        action->setToolTip(hint);
+        if (buttonName == u"tbEditTableAddTrigger")
+            connect(action, &QAction::triggered, this, [this] {
+                const ResolvedObject table = typedTable();
+                OpenCreateTriggerWnd(table.owner, table.name);
+            });
+        else if (buttonName == u"tbEditTableOpenTrigger")
+            connect(action, &QAction::triggered, this, &TFrmEditorTable::openTrigger);
+        else if (buttonName.contains(QStringLiteral("Add")))
+            connect(action, &QAction::triggered, this, [this, &table] { addRow(table); });
+        else if (buttonName.contains(QStringLiteral("Del")))
+            connect(action, &QAction::triggered, this, [this, &table] { dropRows(table); });
+    }
+    layout->addWidget(bar);
+    layout->addWidget(grid);
+    // Fields come as "FIELD=Caption"; the others have no column.
+    QHash<QString, QString> captions;
+    for (const QString &item : shown)
+        captions.insert(item.section(u'=', 0, 0), item.section(u'=', 1));
+    for (int field = 0; field < table.fieldCount(); ++field) {
+        Field &f = table.field(field);
+        f.setVisible(captions.contains(f.name()));
+        if (captions.contains(f.name()))
+            f.setDisplayLabel(captions.value(f.name()));
+    }
+    grid->setDataSet(&table);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &DataGrid::editButtonClicked, this, [this, grid](const QModelIndex &index) { editCell(*grid, index); });
+    connect(grid, &DataGrid::cellEdited, this, [this, grid](const QModelIndex &index) { cellEdited(*grid, index); });
+    connect(grid, &DataGrid::cellMenuRequested, this,
+            [this, grid](int column, const QPoint &at) { showGridMenu(*grid, column, at); });
+    // The columns order: as listed.
+    for (int visual = 0; visual < shown.size(); ++visual) {
+        const int logical = table.fieldByName(shown.at(visual).section(u'=', 0, 0)).index();
+        grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(logical), visual);
+    }
+    return page;
+}
+
+QWidget *TFrmEditorTable::buildPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("PanelTable"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->addWidget(buildHeader());
+    PCEditTable = new QTabWidget;
+    PCEditTable->setObjectName(QStringLiteral("PCEditTable"));
+    layout->addWidget(PCEditTable);
+
+    m_attributes = new TableAttributesPanel;
+    TSAttributes = m_attributes;
+    TSExternal = buildExternalPage();
+    TSColumns = gridPage(m_tables.MT_Columns, QStringLiteral("DBGridColumns"),
+                         {QStringLiteral("COLUMN_NAME=Name"), QStringLiteral("VIRTUAL_COLUMN=Virtual"),
+                          QStringLiteral("Type=Type"), QStringLiteral("NULLABLE=Nullable"),
+                          QStringLiteral("DEFAULT_ON_NULL=On Null"), QStringLiteral("DATA_DEFAULT=Default / Expr."),
+                          QStringLiteral("COMMENTS=Comments")},
+                         {{QStringLiteral("tbEditTableAddColumn"), QStringLiteral("Add Column")},
+                          {QStringLiteral("tbEditTableDelColumn"), QStringLiteral("Drop Column")}});
+    TSKeys = gridPage(m_tables.MT_Keys, QStringLiteral("DBGridKeys"),
+                      {QStringLiteral("CONSTRAINT_NAME=Name"), QStringLiteral("CONSTRAINT_TYPE=Type"),
+                       QStringLiteral("COLUMNS=Columns"), QStringLiteral("STATUS=Enabled"),
+                       QStringLiteral("R_TABLE=Referencing table"), QStringLiteral("RefColumns=Referencing columns"),
+                       QStringLiteral("DELETE_RULE=On delete"), QStringLiteral("DEFERRABLE=Deferrable"),
+                       QStringLiteral("DEFERRED=Deferred")},
+                      {{QStringLiteral("tbEditTableAddKey"), QStringLiteral("Add Key")},
+                       {QStringLiteral("tbEditTableDelKey"), QStringLiteral("Drop Key")}});
+    TSChecks = gridPage(m_tables.MT_Checks, QStringLiteral("DBGridChecks"),
+                        {QStringLiteral("CONSTRAINT_NAME=Name"), QStringLiteral("SEARCH_CONDITION=Condition"),
+                         QStringLiteral("STATUS=Enabled"), QStringLiteral("DEFERRABLE=Deferrable"),
+                         QStringLiteral("DEFERRED=Deferred")},
+                        {{QStringLiteral("tbEditTableAddCheck"), QStringLiteral("Add Check")},
+                         {QStringLiteral("tbEditTableDelCheck"), QStringLiteral("Drop Check")}});
+    TSIndexes = gridPage(m_tables.MT_Indexes, QStringLiteral("DBGridIndexes"),
+                         {QStringLiteral("OWNER=Owner"), QStringLiteral("INDEX_NAME=Name"), QStringLiteral("Type=Type"),
+                          QStringLiteral("COLUMNS=Columns"), QStringLiteral("COMPRESSION=Compress"),
+                          QStringLiteral("PREFIX_LENGTH=Prefix length"), QStringLiteral("PARTITIONED=Partitioned"),
+                          QStringLiteral("StorageInfo=Storage")},
+                         {{QStringLiteral("tbEditTableAddIndex"), QStringLiteral("Add Index")},
+                          {QStringLiteral("tbEditTableDelIndex"), QStringLiteral("Drop Index")}});
+    QStringList privilegeColumns{QStringLiteral("GRANTEE=Grantee")};
+    for (const QString &privilege : TablePrivilege::names())
+        privilegeColumns.append(privilege + u'=' + privilege);
+    TSPrivileges = gridPage(m_tables.MT_Privileges, QStringLiteral("DBGridPrivileges"), privilegeColumns,
+                            {{QStringLiteral("tbEditTableAddPrivilege"), QStringLiteral("New")},
+                             {QStringLiteral("tbEditTableDelPrivilege"), QStringLiteral("Delete")}});
+    TSPartitions = buildPartitionsPage();
+    TSTriggers = gridPage(m_tables.MT_Triggers, QStringLiteral("DBGridTriggers"),
+                          {QStringLiteral("OWNER=Owner"), QStringLiteral("TRIGGER_NAME=Name"),
+                           QStringLiteral("STATUS=Enabled"), QStringLiteral("TRIGGER_TYPE=Type"),
+                           QStringLiteral("TRIGGERING_EVENT=Event")},
+                          {{QStringLiteral("tbEditTableAddTrigger"), QStringLiteral("Add Trigger")},
+                           {QStringLiteral("tbEditTableDelTrigger"), QStringLiteral("Drop Trigger")},
+                           {QStringLiteral("tbEditTableOpenTrigger"), QStringLiteral("Open Trigger")}});
+    PCEditTable->addTab(TSAttributes, QStringLiteral("Attributes"));
+    PCEditTable->addTab(TSExternal, QStringLiteral("External"));
+    PCEditTable->addTab(TSColumns, QStringLiteral("Columns"));
+    PCEditTable->addTab(TSKeys, QStringLiteral("Keys"));
+    PCEditTable->addTab(TSChecks, QStringLiteral("Checks"));
+    PCEditTable->addTab(TSIndexes, QStringLiteral("Indexes"));
+    PCEditTable->addTab(TSPrivileges, QStringLiteral("Privileges"));
+    PCEditTable->addTab(TSPartitions, QStringLiteral("Partitions"));
+    PCEditTable->addTab(TSTriggers, QStringLiteral("Triggers"));
+    PCEditTable->setTabVisible(PCEditTable->indexOf(TSExternal), false);
+    PCEditTable->setCurrentWidget(TSColumns);
+    connect(PCEditTable, &QTabWidget::currentChanged, this, [this] {
+        gridOf(m_tables.MT_Indexes).setFieldVisible(column(m_tables.MT_Indexes, "PARTITIONED"),
+                                                   PCEditTable->isTabVisible(PCEditTable->indexOf(TSPartitions)));
+    });
+    return panel;
+}
+
+QWidget *TFrmEditorTable::buildPartitionsPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *form = new QFormLayout;
+    CBPartitionsType = new QComboBox;
+    CBPartitionsType->setObjectName(QStringLiteral("CBPartitionsType"));
+    CBPartitionsType->addItems({QString(), QStringLiteral("Range"), QStringLiteral("Hash"), QStringLiteral("List"),
+                                QStringLiteral("Interval")});
+    EPartitionsColumns = new QLineEdit;
+    EPartitionsColumns->setObjectName(QStringLiteral("EPartitionsColumns"));
+    CBPartitionInterval = new QComboBox;
+    CBPartitionInterval->setObjectName(QStringLiteral("CBPartitionInterval"));
+    CBPartitionInterval->setEditable(true);
+    CBPartitionInterval->addItems({QStringLiteral("Interval '1' Year"), QStringLiteral("Interval '1' Month"),
+                                   QStringLiteral("Interval '1' Day"), QStringLiteral("Interval '1' Hour"),
+                                   QStringLiteral("Interval '1' Minute"), QStringLiteral("Interval '1' Second"),
+                                   QStringLiteral("NumToYMInterval(1, 'Year')"),
+                                   QStringLiteral("NumToYMInterval(1, 'Month')"),
+                                   QStringLiteral("NumToDSInterval(1, 'Day')"),
+                                   QStringLiteral("NumToDSInterval(1, 'Hour')"),
+                                   QStringLiteral("NumToDSInterval(1, 'Minute')"),
+                                   QStringLiteral("NumToDSInterval(1, 'Second')")});
+    form->addRow(QStringLiteral("Type"), CBPartitionsType);
+    form->addRow(QStringLiteral("Columns"), EPartitionsColumns);
+    form->addRow(QStringLiteral("Interval"), CBPartitionInterval);
+    layout->addLayout(form);
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(gridPage(m_tables.MT_Part, QStringLiteral("DBGridPartitions"),
+                                 {QStringLiteral("PARTITION_NAME=Name"), QStringLiteral("HIGH_VALUE=Value less then"),
+                                  QStringLiteral("Storage=Storage"), QStringLiteral("NUM_ROWS=Stat num rows")},
+                                 {{QStringLiteral("tbEditTableAddPartition"), QStringLiteral("Add")},
+                                  {QStringLiteral("tbEditTableDelPartition"), QStringLiteral("Del")}}));
+    PanelSubpartitions = new QWidget;
+    auto *sub = new QVBoxLayout(PanelSubpartitions);
+    auto *subForm = new QFormLayout;
+    CBSubpartitionsType = new QComboBox;
+    CBSubpartitionsType->setObjectName(QStringLiteral("CBSubpartitionsType"));
+    CBSubpartitionsType->addItems({QString(), QStringLiteral("Hash"), QStringLiteral("List")});
+    ESubpartitionsColumns = new QLineEdit;
+    ESubpartitionsColumns->setObjectName(QStringLiteral("ESubpartitionsColumns"));
+    subForm->addRow(QStringLiteral("Subpartition type"), CBSubpartitionsType);
+    subForm->addRow(QStringLiteral("Columns"), ESubpartitionsColumns);
+    sub->addLayout(subForm);
+    sub->addWidget(gridPage(m_tables.MT_Subpart, QStringLiteral("DBGridSubpartitions"),
+                            {QStringLiteral("PARTITION_NAME=Partition"), QStringLiteral("SUBPARTITION_NAME=Name"),
+                             QStringLiteral("HIGH_VALUE=Values"), QStringLiteral("TABLESPACE_NAME=Tablespace"),
+                             QStringLiteral("NUM_ROWS=Stat num rows")},
+                            {{QStringLiteral("tbEditTableAddSubpartition"), QStringLiteral("Add")},
+                             {QStringLiteral("tbEditTableDelSubpartition"), QStringLiteral("Del")}}));
+    splitter->addWidget(PanelSubpartitions);
+    layout->addWidget(splitter);
+    connect(CBPartitionsType, &QComboBox::currentTextChanged, this, &TFrmEditorTable::followPartitionType);
+    connect(CBSubpartitionsType, &QComboBox::currentTextChanged, this, &TFrmEditorTable::followPartitionType);
+    followPartitionType();
+    return page;
+}
+
+QWidget *TFrmEditorTable::buildExternalPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *form = new QFormLayout;
+    CBExternalType = new QComboBox;
+    CBExternalType->setEditable(true);
+    CBExternalType->addItem(QStringLiteral("ORACLE_LOADER"));
+    CBExternalDefaultDirectory = new QComboBox;
+    CBExternalDefaultDirectory->setEditable(true);
+    MemoExternalAccessParameters = new QPlainTextEdit;
+    EditExternalRejectLimit = new QLineEdit;
+    CBExternalProjectColumn = new QComboBox;
+    CBExternalProjectColumn->addItems({QString(), QStringLiteral("All"), QStringLiteral("Referenced")});
+    form->addRow(QStringLiteral("Type"), CBExternalType);
+    form->addRow(QStringLiteral("Default directory"), CBExternalDefaultDirectory);
+    form->addRow(QStringLiteral("Access parameters"), MemoExternalAccessParameters);
+    form->addRow(QStringLiteral("Reject limit"), EditExternalRejectLimit);
+    form->addRow(QStringLiteral("Project column"), CBExternalProjectColumn);
+    layout->addLayout(form);
+    layout->addWidget(gridPage(m_tables.MT_ExternalLoc, QStringLiteral("DBGridExternalTabLocations"),
+                               {QStringLiteral("Directory_Name=Directory"), QStringLiteral("Location=Location")},
+                               {{QStringLiteral("tbEditTableExternalLocationsAdd"), QStringLiteral("Add")},
+                                {QStringLiteral("tbEditTableExternalLocationsDel"), QStringLiteral("Drop")}}));
+    return page;
+}
+
+void TFrmEditorTable::setUpCellKinds()
+{
+    DataGrid &columns = gridOf(m_tables.MT_Columns);
+    columns.setCheckBoxColumn(column(m_tables.MT_Columns, "VIRTUAL_COLUMN"), CheckBoxValues::yesNo());
+    columns.setCheckBoxColumn(column(m_tables.MT_Columns, "NULLABLE"), CheckBoxValues::yN());
+    columns.setCheckBoxColumn(column(m_tables.MT_Columns, "DEFAULT_ON_NULL"), CheckBoxValues::yesNo());
+    columns.setEditButton(column(m_tables.MT_Columns, "DATA_DEFAULT"), true);
+    columns.setEditButton(column(m_tables.MT_Columns, "COMMENTS"), true);
+
+    const auto constraintKinds = [this](const MemTable &table) {
+        DataGrid &grid = gridOf(table);
+        grid.setCheckBoxColumn(column(table, "STATUS"), CheckBoxValues::enabled());
+        grid.setCheckBoxColumn(column(table, "DEFERRABLE"), {QStringLiteral("DEFERRABLE"), QStringLiteral("NOT DEFERRABLE")});
+        grid.setCheckBoxColumn(column(table, "DEFERRED"), {QStringLiteral("DEFERRED"), QStringLiteral("IMMEDIATE")});
+    };
+    constraintKinds(m_tables.MT_Keys);
+    constraintKinds(m_tables.MT_Checks);
+    DataGrid &keys = gridOf(m_tables.MT_Keys);
+    keys.setPickList(column(m_tables.MT_Keys, "CONSTRAINT_TYPE"),
+                     {{QStringLiteral("Primary"), QStringLiteral("Foreign"), QStringLiteral("Unique")},
+                      {QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("U")}});
+    keys.setPickList(column(m_tables.MT_Keys, "DELETE_RULE"),
+                     {{QStringLiteral("No action"), QStringLiteral("Cascade"), QStringLiteral("Set null")},
+                      {QStringLiteral("NO ACTION"), QStringLiteral("CASCADE"), QStringLiteral("SET NULL")}});
+    const int rTable = column(m_tables.MT_Keys, "R_TABLE");
+    const int refColumns = column(m_tables.MT_Keys, "RefColumns");
+    const int deleteRule = column(m_tables.MT_Keys, "DELETE_RULE");
+    const int keyType = column(m_tables.MT_Keys, "CONSTRAINT_TYPE");
+    keys.setCellBackground([this, rTable, refColumns, deleteRule, keyType](int record, int cell) {
+        // The referencing cells do not apply to a key that is no foreign key.
+        const bool referencing = cell == rTable || cell == refColumns || cell == deleteRule;
+        if (!referencing || record < 0 || m_tables.MT_Keys.valueAt(record, keyType).toString() == u"R")
+            return QBrush();
+        return QBrush(kNotForeignKeyColor);
+    });
+    connect(&keys, &DataGrid::currentColumnChanged, this, [this, rTable, refColumns](int cell) {
+        if (cell == rTable)
+            fillReferencedTables();
+        else if (cell == refColumns)
+            fillReferencedColumns();
+    });
+    gridOf(m_tables.MT_Checks).setEditButton(column(m_tables.MT_Checks, "SEARCH_CONDITION"), true);
+
+    DataGrid &indexes = gridOf(m_tables.MT_Indexes);
+    indexes.setLookupList(column(m_tables.MT_Indexes, "Type"),
+                          {&m_tables.MTIndexTypes, QStringLiteral("TYPE"), QStringLiteral("CAPTION")});
+    indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "COMPRESSION"), CheckBoxValues::enabled());
+    indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "PARTITIONED"), CheckBoxValues::yesNo());
+    indexes.setColumnReadOnly(column(m_tables.MT_Indexes, "StorageInfo"), true);
+
+    DataGrid &privileges = gridOf(m_tables.MT_Privileges);
+    for (const QString &privilege : TablePrivilege::names())
+        privileges.setPickList(m_tables.MT_Privileges.fieldByName(privilege).index(),
+                               {{QString(), QStringLiteral("Yes"), QStringLiteral("Grantable")},
+                                {QString(), QStringLiteral("YES"), QStringLiteral("GRANTABLE")}});
+
+    DataGrid &partitions = gridOf(m_tables.MT_Part);
+    partitions.setColumnReadOnly(column(m_tables.MT_Part, "Storage"), true);
+    partitions.setColumnReadOnly(column(m_tables.MT_Part, "NUM_ROWS"), true);
+
+    DataGrid &triggers = gridOf(m_tables.MT_Triggers);
+    for (int field = 0; field < m_tables.MT_Triggers.fieldCount(); ++field)
+        triggers.setColumnReadOnly(field, field != column(m_tables.MT_Triggers, "STATUS"));
+    triggers.setCheckBoxColumn(column(m_tables.MT_Triggers, "STATUS"), CheckBoxValues::enabled());
+    connect(&triggers, &QAbstractItemView::doubleClicked, this, &TFrmEditorTable::openTrigger);
+}
+
+void TFrmEditorTable::LoadTableDataTypes()
+{
+    gridOf(m_tables.MT_Columns).setPickList(column(m_tables.MT_Columns, "Type"), {VisibleTableDataTypes(), {}});
+}
+
+void TFrmEditorTable::applyPreferences()
+{
+    PCEditTable->setTabVisible(PCEditTable->indexOf(TSPrivileges),
+                               Preferences().boolean(QStringLiteral("CBTableEditorPrivileges")));
+    PCEditTable->setTabVisible(PCEditTable->indexOf(TSTriggers),
+                               Preferences().boolean(QStringLiteral("CBTableEditorTriggers")));
+}
+
+void TFrmEditorTable::followPartitionType()
+{
+    const QString type = CBPartitionsType->currentText();
+    PanelSubpartitions->setVisible(type == u"Range");
+    CBPartitionInterval->setVisible(type == u"Interval");
+    DataGrid &partitions = gridOf(m_tables.MT_Part);
+    const int highValue = column(m_tables.MT_Part, "HIGH_VALUE");
+    partitions.setFieldVisible(highValue, type != u"Hash");
+    m_tables.MT_Part.field(highValue).setDisplayLabel(type == u"List" ? QStringLiteral("Values")
+                                                                      : QStringLiteral("Value less then"));
+    gridOf(m_tables.MT_Subpart)
+        .setFieldVisible(column(m_tables.MT_Subpart, "HIGH_VALUE"), CBSubpartitionsType->currentText() == u"List");
+}
+
+void TFrmEditorTable::addRow(MemTable &table)
+{
+    table.checkBrowseMode();
+    table.append();
+    DataGrid &grid = gridOf(table);
+    grid.setFocus();
+}
+
+void TFrmEditorTable::dropRows(MemTable &table)
+{
+    if (&table == &m_tables.MT_Triggers && table.isEmpty()) {
+        ShowErrorMsg(QStringLiteral("Trigger is not selected"));
+        return;
+    }
+    DataGrid &grid = gridOf(table);
+    QList<int> records;
+    for (const QModelIndex &index : grid.selectionModel()->selectedIndexes())
+        records.append(grid.dataModel().recordOfRow(index.row()));
+    if (records.isEmpty() && grid.currentIndex().isValid())
+        records.append(grid.dataModel().recordOfRow(grid.currentIndex().row()));
+    if (table.state() == DataSetState::Insert) {
+        table.cancel();
+        records.removeAll(-1);
+    }
+    std::sort(records.begin(), records.end(), std::greater<>());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    for (const int record : std::as_const(records)) {
+        if (record < 0)
+            continue;
+        table.setRecNo(record + 1);
+        table.deleteRecord();
+    }
+}
+
+void TFrmEditorTable::editCell(DataGrid &grid, const QModelIndex &index)
+{
+    MemTable &table = *static_cast<MemTable *>(grid.dataSet());
+    const Field &field = table.field(index.column());
+    QString text = index.data(Qt::EditRole).toString();
+    const bool changed = &table == &m_tables.MT_Checks
+                             ? CodeAssist::get().ShowSQLTextEditor(text, grid.editTriggers() == QAbstractItemView::NoEditTriggers,
+                                                                   steChecks, &m_tables.MT_Columns, QString())
+                             : CodeAssist::get().ShowTextEditor(text, 430, false);
+    if (!changed)
+        return;
+    table.setRecNo(grid.dataModel().recordOfRow(index.row()) + 1);
+    table.edit();
+    table.setValue(field.index(), text.isEmpty() ? QVariant() : QVariant(text));
+    table.post();
+}
+
+void TFrmEditorTable::cellEdited(DataGrid &grid, const QModelIndex &index)
+{
+    DataSet &table = *grid.dataSet();
+    const QString field = table.field(index.column()).name();
+    if ((&table == &m_tables.MT_Keys || &table == &m_tables.MT_Checks)
+        && (field == u"DEFERRABLE" || field == u"DEFERRED") && table.isEditing())
+        TableEditorTables::coupleDeferral(table, field);
+    if (&table == &m_tables.MT_Keys && field == kRTable && table.isEditing())
+        m_tables.referencedTableChanged();
+}
+
+void TFrmEditorTable::fillReferencedTables()
+{
+    DataGrid &keys = gridOf(m_tables.MT_Keys);
+    const int rTable = column(m_tables.MT_Keys, "R_TABLE");
+    if (!m_referencedTables.isEmpty() || !DM || !DM->OraSessionMain.isConnected() || !DM_SPR
+        || keys.editTriggers() == QAbstractItemView::NoEditTriggers)
+        return;
+    const QCursor wait(Qt::WaitCursor);
+    QApplication::setOverrideCursor(wait);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    OracleQuery &query = DM_SPR->QTablesForFK;
+    TOraDataSetHelper::OpenIfClose(query);
+    query.fetchAll();
+    for (int row = 0; row < query.recordCount(); ++row) {
+        const QString owner = query.valueAt(row, 0).toString();
+        const QString name = AnsiLowerCaseForObjName(query.valueAt(row, 1).toString());
+        m_referencedTables.append(owner == DM->User ? name : AnsiLowerCaseForObjName(owner) + u'.' + name);
+    }
+    keys.setPickList(rTable, {m_referencedTables, {}});
+}
+
+std::pair<QString, QString> TFrmEditorTable::referencedTable() const
+{
+    const MemTable &keys = m_tables.MT_Keys;
+    const QString text = AnsiUpperCaseForObjNameWithDelimiter(
+        keys.value(column(keys, "R_TABLE")).toString(), u'.', true);
+    if (text.isEmpty())
+        return {};
+    const qsizetype dot = firstDotOutsideQuotes(text);
+    if (dot < 0)
+        return {DM ? DM->User : QString(), DeleteKavichki(text)};
+    return {DeleteKavichki(text.left(dot)), DeleteKavichki(text.mid(dot + 1))};
+}
+
+void TFrmEditorTable::fillReferencedColumns()
+{
+    MemTable &keys = m_tables.MT_Keys;
+    DataGrid &grid = gridOf(keys);
+    const int memory = column(keys, "RefColumnsMemory");
+    if (!DM || !DM->OraSessionMain.isConnected() || !DM_SPR || keys.isEmpty()
+        || grid.editTriggers() == QAbstractItemView::NoEditTriggers)
+        return;
+    QStringList lists = textItems(keys.value(memory).toString());
+    if (lists.isEmpty()) {
+        const auto [owner, name] = referencedTable();
+        if (name.isEmpty())
+            return;
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        OracleQuery &query = DM_SPR->QColumnsForTable;
+        query.paramByName(QStringLiteral("o")).value = owner;
+        query.paramByName(QStringLiteral("n")).value = name;
+        TOraDataSetHelper::OpenRefresh(query);
+        query.fetchAll();
+        QString key;
+        for (int row = 0; row < query.recordCount(); ++row) {
+            const QString constraint = query.valueAt(row, 0).toString();
+            const QString columnName = GetEngName(query.valueAt(row, 1).toString());
+            if (constraint != key || lists.isEmpty())
+                lists.append(columnName);
+            else
+                lists.last() += QStringLiteral(", ") + columnName;
+            key = constraint;
+        }
+        keys.edit();
+        keys.setValue(memory, lists.join(u'\n'));
+    }
+    grid.setPickList(column(keys, "RefColumns"), {lists, {}});
+}
+
+void TFrmEditorTable::showGridMenu(DataGrid &grid, int cell, const QPoint &at)
+{
+    QMenu menu;
+    MemTable &table = *static_cast<MemTable *>(grid.dataSet());
+    const QList<QAction *> buttons = grid.parentWidget()->findChildren<QAction *>();
+    for (QAction *button : buttons)
+        if (!button->objectName().isEmpty())
+            menu.addAction(button);
+    if (&table == &m_tables.MT_Keys && !table.isEmpty() && cell == column(table, "R_TABLE")
+        && !table.value(cell).toString().isEmpty()) {
+        const auto [owner, name] = referencedTable();
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Open"), this, [owner, name] {
+            ObjectOps::get().OpenObjectEditor(wjTable, owner, name, {}, false, false, {});
+        })->setObjectName(QStringLiteral("mKeysOpen"));
+        menu.addAction(QStringLiteral("Query data"), this, [owner, name] {
+            ObjectOps::get().QueryObject(wjTable, owner, name, false, {}, {});
+        })->setObjectName(QStringLiteral("mKeysQueryData"));
+    }
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Print"), this, [&grid] {
+        if (!DM_Dlg)
+            return;
+        DM_Dlg->PrintDBGridEh1.setGrid(&grid);
+        DM_Dlg->PrintDBGridEh1.print(DM_Dlg->printer());
+    });
+    QMenu *exports = menu.addMenu(QStringLiteral("Export"));
+    for (const char *format : {"txt", "csv", "html"}) {
+        const QString extension = QString::fromLatin1(format);
+        exports->addAction(extension.toUpper() + QStringLiteral(" file"), this,
+                           [this, &grid, extension] { exportGrid(grid, extension); });
+    }
+    menu.exec(at);
+}
+
+void TFrmEditorTable::exportGrid(const DataGrid &grid, const QString &extension)
+{
+    if (!DM_Dlg)
+        return;
+    SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
+    dialog.FileName.clear();
+    dialog.DefaultExt = extension;
+    dialog.Filter = extension.toUpper() + QStringLiteral("|*.") + extension;
+    if (!dialog.Execute(this))
+        return;
+    std::unique_ptr<TDBGridEhExport> exporter;
+    if (extension == u"csv")
+        exporter = std::make_unique<TDBGridEhExportAsCSV>();
+    else if (extension == u"html")
+        exporter = std::make_unique<TDBGridEhExportAsHTML>();
+    else
+        exporter = std::make_unique<TDBGridEhExportAsText>();
+    DataSetExportRows rows = DataSetExportRows::allOf(grid);
+    exporter->ExportToFile(dialog.FileName, rows);
+}
+
+ResolvedObject TFrmEditorTable::typedTable() const
+{
+    return {wjTable, DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(CBOwner->currentText().trimmed())),
+            DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(ETableName->text().trimmed())), {}, {}};
+}
+
+void TFrmEditorTable::dropTypedTable(bool purge)
+{
+    const ResolvedObject table = typedTable();
+    const QString question = QStringLiteral("Drop table ") + GetFullVariantObjName(table.owner, table.name)
+                             + (purge ? QStringLiteral(" with purge?") : QStringLiteral("?"));
+    if (!UserQ(question) || !CheckDropObjPermission())
+        return;
+    if (ObjectMenuOps::get().DropObject(table, purge))
+        ObjectBrowser::get().RefreshObjectType(wjTable);
+}
+
+void TFrmEditorTable::openTableNameMenu()
+{
+    QMenu menu;
+    ObjectMenuServices &operations = ObjectMenuOps::get();
+    const ResolvedObject table = typedTable();
+    menu.addAction(QStringLiteral("Links"), this,
+                   [&operations, table] { operations.ShowLinksObjectsFor(table.owner + u'.' + table.name); });
+    menu.addAction(QStringLiteral("Query Data"), this, [table] {
+        ObjectOps::get().QueryObject(wjTable, table.owner, table.name, false, {}, {});
+    });
+    menu.addAction(QStringLiteral("Rename"), this, [this, &operations, table] {
+        if (const std::optional<QString> renamed = operations.RenameObject(table))
+            ETableName->setText(*renamed);
+    });
+    menu.addAction(QStringLiteral("Create synonym"), this,
+                   [&operations, table] { operations.CreateNewSynonymForObject(table); });
+    menu.addAction(QStringLiteral("Copy object"), this, [&operations, table] { operations.CopyObject(table, false); });
+    menu.addAction(QStringLiteral("Copy with data"), this, [&operations, table] { operations.CopyObject(table, true); });
+    menu.addAction(QStringLiteral("Drop"), this, [this] { dropTypedTable(false); });
+    if (CheckMenuItem_DropWithPurge(wjTable))
+        menu.addAction(QStringLiteral("Drop with purge"), this, [this] { dropTypedTable(true); });
+    menu.exec(QCursor::pos());
+}
+
+void TFrmEditorTable::openTrigger()
+{
+    MemTable &triggers = m_tables.MT_Triggers;
+    if (triggers.isEmpty()) {
+        ShowErrorMsg(QStringLiteral("Trigger is not selected"));
+        return;
+    }
+    ObjectOps::get().OpenScriptEditor(wjTrigger, triggers.fieldByName(QStringLiteral("OWNER")).asString(),
+                                      triggers.fieldByName(QStringLiteral("TRIGGER_NAME")).asString(), {}, {}, false,
+                                      false, -1, true);
+}
+
+void TFrmEditorTable::LoadData(bool bFirst)
+{
+    TFrmTemplateObjectEditor::LoadData(bFirst);
+    m_context = DdlContext::current();
+    applyPreferences();
+    const QString shownOwner = CBOwner->currentText();
+    CBOwner->clear();
+    if (DM_SPR)
+        CBOwner->addItems(textItems(DM_SPR->UsersListWithPublic()));
+    CBOwner->setCurrentText(defaultOwner().isEmpty() ? shownOwner : defaultOwner());
+    ETableName->setText(ObjectName);
+    gridOf(m_tables.MT_Columns).setFieldVisible(column(m_tables.MT_Columns, "VIRTUAL_COLUMN"),
+                                               m_context.serverMajorVersion >= 11);
+    gridOf(m_tables.MT_Columns).setFieldVisible(column(m_tables.MT_Columns, "DEFAULT_ON_NULL"),
+                                               m_context.serverMajorVersion >= 12);
+    if (bNewObject) {
+        m_loaded = TableDef{};
+        showDef(m_loaded);
+        PCEditTable->setTabVisible(PCEditTable->indexOf(TSPartitions), true);
+        finishLoadWithoutReading();
+        return;
+    }
+    TableSource source;
+    source.session = &DM->OraSessionMain;
+    source.columnSession = &editorSession();
+    source.owner = ObjectOwner;
+    source.name = ObjectName;
+    source.dbLink = ObjectDBLink;
+    source.withTriggers = true;
+    startLoad(
+        [this, source, context = m_context](AsyncTask &task) {
+            auto def = std::make_shared<TableDef>(LoadTableDef(source, context));
+            task.invoke([this, def] { showDef(*def); });
+            const DictionaryRows tablespaces = ReadRows(*source.session, TDM_SPR::TablespacesSql());
+            QStringList names;
+            for (const QVariantList &row : tablespaces.rows)
+                names.append(row.value(0).toString());
+            task.invoke([this, names] {
+                const TableAttributes shown = m_attributes->read();
+                m_attributes->setTablespaces(names);
+                m_attributes->show(shown);
+            });
+        },
+        [this](const AsyncTask::Outcome &outcome) {
+            if (outcome.failed())
+                showAsyncError(outcome, true);
+        });
+}
+
+void TFrmEditorTable::showDef(const TableDef &def)
+{
+    m_loaded = def;
+    m_externalTable = def.externalTable;
+    ETableComment->setText(def.comment);
+    m_tables.show(def);
+    m_attributes->show(def.attributes);
+    m_attributes->setOrganizationEnabled(!def.exists);
+    CBPartitionsType->setCurrentText(def.partitioning.type);
+    EPartitionsColumns->setText(def.partitioning.columns);
+    CBPartitionInterval->setCurrentText(def.partitioning.interval);
+    CBSubpartitionsType->setCurrentText(def.partitioning.subType);
+    ESubpartitionsColumns->setText(def.partitioning.subColumns);
+    for (QWidget *partitioning : std::initializer_list<QWidget *>{CBPartitionsType, EPartitionsColumns,
+                                                                  CBSubpartitionsType, ESubpartitionsColumns})
+        partitioning->setEnabled(!def.exists);
+    const bool partitioned = !def.partitioning.type.isEmpty();
+    PCEditTable->setTabVisible(PCEditTable->indexOf(TSPartitions), partitioned || !def.exists);
+    CBExternalType->setCurrentText(def.external.type);
+    CBExternalDefaultDirectory->setCurrentText(def.external.defaultDirectory);
+    MemoExternalAccessParameters->setPlainText(def.external.accessParameters);
+    EditExternalRejectLimit->setText(def.external.rejectUnlimited ? QString() : def.external.rejectLimit);
+    CBExternalProjectColumn->setCurrentText(def.external.projectColumn);
+    PCEditTable->setTabVisible(PCEditTable->indexOf(TSExternal), m_externalTable);
+    for (QWidget *tab : {TSKeys, TSChecks, TSIndexes})
+        PCEditTable->setTabVisible(PCEditTable->indexOf(tab), !m_externalTable);
+    for (const MemTable *table : {&m_tables.MT_Columns, &m_tables.MT_Keys, &m_tables.MT_Checks, &m_tables.MT_Indexes})
+        gridOf(*table).fitColumns(20, 300);
+}
+
+TableDef TFrmEditorTable::formDef()
+{
+    TableDef def = m_loaded;
+    def.owner = AnsiUpperCaseForObjNameIgnoreCase(CBOwner->currentText().trimmed());
+    def.name = AnsiUpperCaseForObjNameIgnoreCase(ETableName->text().trimmed());
+    def.comment = ETableComment->text();
+    def.attributes = m_attributes->read();
+    def.partitioning.type = CBPartitionsType->currentText();
+    def.partitioning.columns = EPartitionsColumns->text().trimmed();
+    def.partitioning.interval = def.partitioning.type == u"Interval" ? CBPartitionInterval->currentText() : QString();
+    def.partitioning.subType = CBSubpartitionsType->currentText();
+    def.partitioning.subColumns = ESubpartitionsColumns->text().trimmed();
+    def.external.type = CBExternalType->currentText();
+    def.external.defaultDirectory = CBExternalDefaultDirectory->currentText();
+    def.external.accessParameters = MemoExternalAccessParameters->toPlainText();
+    def.external.rejectUnlimited = EditExternalRejectLimit->text().trimmed().isEmpty() && m_loaded.external.rejectUnlimited;
+    def.external.rejectLimit = EditExternalRejectLimit->text().trimmed();
+    def.external.projectColumn = CBExternalProjectColumn->currentText();
+    m_tables.postAll();
+    m_tables.readInto(m_loaded, def);
+    return def;
+}
+
+void TFrmEditorTable::DisableFormControls()
+{
+    m_tables.postAll();
+    ObjectOwner = GetEngNameIgnoreCase(CBOwner->currentText().trimmed());
+    ObjectName = GetEngNameIgnoreCase(ETableName->text().trimmed());
+    InitFullObjectName();
+}
+
+void TFrmEditorTable::EnableFormControls() {}
+
+void TFrmEditorTable::CheckBeforeGenerateSQL()
+{
+    if (bNewObject)
+        return;
+    if (const QString problem = TableChangeProblem(m_loaded, formDef()); !problem.isEmpty())
+        ShowError(problem);
+}
+
+bool TFrmEditorTable::IsChangedForm()
+{
+    TFrmTemplateObjectEditor::IsChangedForm();
+    if (bNewObject || !m_loaded.exists)
+        return false;
+    const QString script = RenderDdl(AlterTableScript(m_loaded, formDef(), m_context), m_context);
+    SMSQLWin->setText(script);
+    return !script.trimmed().isEmpty();
+}
+
+void TFrmEditorTable::GenerateSQL()
+{
+    TFrmTemplateObjectEditor::GenerateSQL();
+    if (!bNewObject && IsChangedForm())
+        return;
+    SMSQLWin->setText(RenderDdl(CreateTableScript(formDef(), m_context), m_context));
+}
+
+void TFrmEditorTable::LocateOpenObject(const QString &ADopInfo)
+{
+    waitForLoad();
+    const TableEditorTables::Located located = m_tables.locate(ADopInfo);
+    const std::pair<TableEditorTables::Located::Tab, std::pair<QWidget *, MemTable *>> pages[] = {
+        {TableEditorTables::Located::Columns, {TSColumns, &m_tables.MT_Columns}},
+        {TableEditorTables::Located::Keys, {TSKeys, &m_tables.MT_Keys}},
+        {TableEditorTables::Located::Checks, {TSChecks, &m_tables.MT_Checks}},
+        {TableEditorTables::Located::Indexes, {TSIndexes, &m_tables.MT_Indexes}},
+    };
+    for (const auto &[tab, page] : pages) {
+        if (tab != located.tab)
+            continue;
+        PCEditTable->setCurrentWidget(page.first);
+        if (located.record < 0)
+            return;
+        DataGrid &grid = gridOf(*page.second);
+        const QModelIndex cell = grid.model()->index(grid.dataModel().rowOfRecord(located.record), 1);
+        grid.setCurrentIndex(cell);
+        grid.selectRow(cell.row());
+        page.second->setRecNo(located.record + 1);
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/services/CodeAssistServices.h"
+#include "editors/ddl/DdlContext.h"
+#include "editors/ddl/TableDef.h"
+#include "editors/framework/TFrmTemplateObjectEditor.h"
+#include "editors/table/TableEditorTables.h"
+
+#include <optional>
+
+class DataGrid;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+class TableAttributesPanel;
+
+// The editor of a table: its attributes, columns, keys, checks, indexes, privileges, partitions,
+// triggers and external properties in tabs of grids over memory tables. The columns are read on the
+// window session, the rest on the main session, on a worker; Apply runs the CREATE script of a new
+// table or the change script between the loaded and the edited table.
+class TFrmEditorTable : public TFrmTemplateObjectEditor
+{
+    Q_OBJECT
+
+public:
+    TFrmEditorTable(const QString &caption, bool owned);
+    ~TFrmEditorTable() override;
+
+    void LoadData(bool bFirst) override;
+    // "COLUMN_<name>", "CONSTRAINT_<name>" or "INDEX_<name>": shows its tab and selects its row once
+    // the load is complete; names are compared in written form.
+    void LocateOpenObject(const QString &ADopInfo) override;
+
+    TableEditorTables &tables() { return m_tables; }
+    QTabWidget &pages() const { return *PCEditTable; }
+    DataGrid &gridOf(const MemTable &table) const;
+    // The table as the form holds it now.
+    TableDef formDef();
+    // Fills the type column's list from the visible data types.
+    void LoadTableDataTypes();
+
+protected:
+    bool IsChangedForm() override;
+    void GenerateSQL() override;
+    void CheckBeforeGenerateSQL() override;
+    void DisableFormControls() override;
+    void EnableFormControls() override;
+
+private:
+    struct GridPage;
+    QWidget *buildPanel();
+    QWidget *buildHeader();
+    QWidget *buildPartitionsPage();
+    QWidget *buildExternalPage();
+    QWidget *gridPage(MemTable &table, const QString &name, const QStringList &shown,
+                      const QList<std::pair<QString, QString>> &buttons);
+    void setUpCellKinds();
+    void addRow(MemTable &table);
+    void dropRows(MemTable &table);
+    void editCell(DataGrid &grid, const QModelIndex &index);
+    void cellEdited(DataGrid &grid, const QModelIndex &index);
+    void showGridMenu(DataGrid &grid, int column, const QPoint &at);
+    void fillReferencedTables();
+    void fillReferencedColumns();
+    // The referenced table of the current key: its owner and name, unquoted; empty name for none.
+    std::pair<QString, QString> referencedTable() const;
+    void openTableNameMenu();
+    // The owner and name the header's edits hold, bare, for the object operations.
+    ResolvedObject typedTable() const;
+    void dropTypedTable(bool purge);
+    void openTrigger();
+    void exportGrid(const DataGrid &grid, const QString &extension);
+    void showDef(const TableDef &def);
+    void applyPreferences();
+    void followPartitionType();
+    int column(const MemTable &table, const char *field) const;
+
+    TableEditorTables m_tables;
+    QTabWidget *PCEditTable = nullptr;
+    QLineEdit *ETableName = nullptr;
+    QComboBox *CBOwner = nullptr;
+    QLineEdit *ETableComment = nullptr;
+    TableAttributesPanel *m_attributes = nullptr;
+    QWidget *TSAttributes = nullptr;
+    QWidget *TSExternal = nullptr;
+    QWidget *TSColumns = nullptr;
+    QWidget *TSKeys = nullptr;
+    QWidget *TSChecks = nullptr;
+    QWidget *TSIndexes = nullptr;
+    QWidget *TSPrivileges = nullptr;
+    QWidget *TSPartitions = nullptr;
+    QWidget *TSTriggers = nullptr;
+    QComboBox *CBPartitionsType = nullptr;
+    QLineEdit *EPartitionsColumns = nullptr;
+    QComboBox *CBPartitionInterval = nullptr;
+    QComboBox *CBSubpartitionsType = nullptr;
+    QLineEdit *ESubpartitionsColumns = nullptr;
+    QWidget *PanelSubpartitions = nullptr;
+    QComboBox *CBExternalType = nullptr;
+    QComboBox *CBExternalDefaultDirectory = nullptr;
+    QPlainTextEdit *MemoExternalAccessParameters = nullptr;
+    QLineEdit *EditExternalRejectLimit = nullptr;
+    QComboBox *CBExternalProjectColumn = nullptr;
+    QHash<const MemTable *, DataGrid *> m_grids;
+    QStringList m_referencedTables; // built once an editor
+    DdlContext m_context;
+    TableDef m_loaded; // the baseline of the change script
+    bool m_externalTable = false;
+};

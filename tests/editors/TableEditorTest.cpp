@@ -1,0 +1,313 @@
+#include "editors/table/TFrmEditorTable.h"
+#include "editors/table/TableAttributesPanel.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/editors/EditorFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+class TableEditorTest : public EditorFixture
+{
+protected:
+    void TearDown() override
+    {
+        RegisterObjectEditor(wjTable, {});
+        EditorFixture::TearDown();
+    }
+
+    TFrmEditorTable &open(const QString &name, const QString &item = {})
+    {
+        ObjectOps::get().OpenObjectEditor(wjTable, QStringLiteral("DEMO"), name, {}, false, false, item);
+        TFrmEditorTable &editor = activeEditor<TFrmEditorTable>();
+        waitForLoad(editor);
+        return editor;
+    }
+
+    static QString tabOf(const TFrmEditorTable &editor)
+    {
+        return editor.pages().tabText(editor.pages().currentIndex());
+    }
+
+    static QString currentValue(TFrmEditorTable &editor, const MemTable &table, const char *field)
+    {
+        const DataGrid &grid = editor.gridOf(table);
+        const int record = grid.dataModel().recordOfRow(grid.currentIndex().row());
+        return table.valueAt(record, table.fieldByName(QString::fromLatin1(field)).index()).toString();
+    }
+
+    static void press(QWidget &editor, const char *action)
+    {
+        auto *found = editor.findChild<QAction *>(QString::fromLatin1(action));
+        ASSERT_NE(found, nullptr) << action;
+        found->trigger();
+    }
+
+    // Presses the grid's add button and types the values into the new row's cells as a user does.
+    static void addRow(TFrmEditorTable &editor, const char *button, MemTable &table,
+                       const QList<std::pair<const char *, QString>> &values)
+    {
+        press(editor, button);
+        DataGrid &grid = editor.gridOf(table);
+        const int row = grid.currentIndex().row();
+        for (const auto &[field, text] : values)
+            grid.model()->setData(grid.model()->index(row, table.fieldByName(QString::fromLatin1(field)).index()), text);
+    }
+
+    // The texts of the grid's popup menu over `column`; `chosen` (an action's object name) is triggered.
+    static QStringList popupOf(DataGrid &grid, int column, const QString &chosen = {})
+    {
+        QStringList offered;
+        QTimer::singleShot(0, [&offered, chosen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                offered.append(action->text());
+            if (auto *action = chosen.isEmpty() ? nullptr : menu->findChild<QAction *>(chosen))
+                action->trigger();
+            menu->close();
+        });
+        Q_EMIT grid.cellMenuRequested(column, grid.mapToGlobal(QPoint(10, 10)));
+        return offered;
+    }
+};
+
+TEST_F(TableEditorTest, ThePartNamedByTheCallerIsSelectedOnItsTab)
+{
+    struct Case
+    {
+        QString item;
+        QString tab;
+        const char *field; // the selected row's name field; null: no row is chosen
+        QString name;
+    };
+    const Case cases[] = {
+        {QStringLiteral("COLUMN_SALARY"), QStringLiteral("Columns"), "COLUMN_NAME", QStringLiteral("SALARY")},
+        {QStringLiteral("CONSTRAINT_EMP_DEPT_FK"), QStringLiteral("Keys"), "CONSTRAINT_NAME", QStringLiteral("EMP_DEPT_FK")},
+        {QStringLiteral("CONSTRAINT_EMP_SALARY_MIN"), QStringLiteral("Checks"), "CONSTRAINT_NAME",
+         QStringLiteral("EMP_SALARY_MIN")},
+        {QStringLiteral("INDEX_EMP_NAME_IX"), QStringLiteral("Indexes"), "INDEX_NAME", QStringLiteral("EMP_NAME_IX")},
+        {QStringLiteral("INDEX_NO_SUCH_IX"), QStringLiteral("Indexes"), nullptr, {}},
+        {QStringLiteral("CONSTRAINT_NO_SUCH"), QStringLiteral("Columns"), nullptr, {}},
+        {QStringLiteral("TABLE_EMPLOYEES"), QStringLiteral("Columns"), nullptr, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+        editor.pages().setCurrentIndex(editor.pages().indexOf(editor.findChild<QWidget *>(QStringLiteral("DBGridColumns"))->parentWidget()));
+        editor.LocateOpenObject(c.item);
+        EXPECT_EQ(tabOf(editor), c.tab);
+        if (!c.field)
+            continue;
+        MemTable &table = *static_cast<MemTable *>(
+            editor.gridOf(c.tab == u"Columns" ? editor.tables().MT_Columns
+                          : c.tab == u"Keys"  ? editor.tables().MT_Keys
+                          : c.tab == u"Checks" ? editor.tables().MT_Checks
+                                                : editor.tables().MT_Indexes)
+                .dataSet());
+        EXPECT_EQ(currentValue(editor, table, c.field), c.name);
+    }
+}
+
+TEST_F(TableEditorTest, TheBrowsersOpenOnAnIndexShowsItsTableOnTheIndexesTab)
+{
+    ObjectOps::get().GlobOpenObjectEditor(wjIndex, QStringLiteral("DEMO"), QStringLiteral("EMP_NAME_IX"),
+                                          QStringLiteral("DEMO.EMPLOYEES"), {}, false);
+    TFrmEditorTable &editor = activeEditor<TFrmEditorTable>();
+    EXPECT_EQ(editor.ObjectName, QStringLiteral("EMPLOYEES"));
+    EXPECT_EQ(tabOf(editor), QStringLiteral("Indexes"));
+    EXPECT_EQ(currentValue(editor, editor.tables().MT_Indexes, "INDEX_NAME"), QStringLiteral("EMP_NAME_IX"));
+}
+
+TEST_F(TableEditorTest, OpenOnAForeignKeysTableOpensTheReferencedTable)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"), QStringLiteral("CONSTRAINT_EMP_DEPT_FK"));
+    MemTable &keys = editor.tables().MT_Keys;
+    DataGrid &grid = editor.gridOf(keys);
+    const int rTable = keys.fieldByName(QStringLiteral("R_TABLE")).index();
+    EXPECT_EQ(keys.value(rTable).toString(), QStringLiteral("DEPARTMENTS"));
+    const QStringList offered = popupOf(grid, rTable, QStringLiteral("mKeysOpen"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Query data"))) << qPrintable(offered.join(u','));
+    TFrmEditorTable &opened = activeEditor<TFrmEditorTable>();
+    EXPECT_EQ(opened.ObjectName, QStringLiteral("DEPARTMENTS"));
+
+    // Not on another column: the two commands need the referenced table's cell.
+    EXPECT_FALSE(popupOf(grid, keys.fieldByName(QStringLiteral("COLUMNS")).index()).contains(QStringLiteral("Open")));
+}
+
+TEST_F(TableEditorTest, TheBrowsersBareNameFindsAQuotedColumn)
+{
+    // The browser passes names as stored; the grid holds them written.
+    TFrmEditorTable &editor = open(QStringLiteral("Visitor Log"), QStringLiteral("COLUMN_Visited On"));
+    EXPECT_EQ(tabOf(editor), QStringLiteral("Columns"));
+    EXPECT_EQ(currentValue(editor, editor.tables().MT_Columns, "COLUMN_NAME"), QStringLiteral("\"Visited On\""));
+}
+
+TEST_F(TableEditorTest, NewRowsTakeTheirDefaults)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    TableEditorTables &tables = editor.tables();
+    struct Case
+    {
+        MemTable *table;
+        const char *button;
+        QList<std::pair<const char *, QString>> values;
+    };
+    const Case cases[] = {
+        {&tables.MT_Columns, "tbEditTableAddColumn",
+         {{"NULLABLE", QStringLiteral("Y")}, {"HIDDEN_COLUMN", QStringLiteral("NO")}, {"VIRTUAL_COLUMN", QStringLiteral("NO")},
+          {"OLD_NAME", QString()}}},
+        {&tables.MT_Keys, "tbEditTableAddKey",
+         {{"STATUS", QStringLiteral("ENABLED")}, {"DEFERRABLE", QStringLiteral("NOT DEFERRABLE")},
+          {"DEFERRED", QStringLiteral("IMMEDIATE")}, {"CONSTRAINT_TYPE", QStringLiteral("R")}}},
+        {&tables.MT_Checks, "tbEditTableAddCheck",
+         {{"STATUS", QStringLiteral("ENABLED")}, {"DEFERRABLE", QStringLiteral("NOT DEFERRABLE")},
+          {"DEFERRED", QStringLiteral("IMMEDIATE")}}},
+        {&tables.MT_Indexes, "tbEditTableAddIndex",
+         {{"OWNER", QStringLiteral("DEMO")}, {"Type", QStringLiteral("NORMAL")}, {"COMPRESSION", QStringLiteral("DISABLED")},
+          {"PARTITIONED", QStringLiteral("NO")}, {"OLD_NAME", QString()}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        press(editor, c.button);
+        ASSERT_EQ(c.table->state(), DataSetState::Insert);
+        for (const auto &[field, value] : c.values)
+            EXPECT_EQ(c.table->fieldByName(QString::fromLatin1(field)).asString(), value) << field;
+        c.table->cancel();
+    }
+
+    // The first key of a table without keys is its primary key.
+    tables.MT_Keys.emptyTable();
+    press(editor, "tbEditTableAddKey");
+    EXPECT_EQ(tables.MT_Keys.fieldByName(QStringLiteral("CONSTRAINT_TYPE")).asString(), QStringLiteral("P"));
+    tables.MT_Keys.cancel();
+}
+
+TEST_F(TableEditorTest, DeferralStaysConsistentAsFlagsAreClicked)
+{
+    struct Case
+    {
+        QString deferrable, deferred;
+        const char *clicked;
+        QString deferrableAfter, deferredAfter;
+    };
+    const Case cases[] = {
+        {QStringLiteral("DEFERRABLE"), QStringLiteral("DEFERRED"), "DEFERRABLE", QStringLiteral("NOT DEFERRABLE"),
+         QStringLiteral("IMMEDIATE")},
+        {QStringLiteral("NOT DEFERRABLE"), QStringLiteral("IMMEDIATE"), "DEFERRED", QStringLiteral("DEFERRABLE"),
+         QStringLiteral("DEFERRED")},
+        {QStringLiteral("DEFERRABLE"), QStringLiteral("IMMEDIATE"), "DEFERRED", QStringLiteral("DEFERRABLE"),
+         QStringLiteral("DEFERRED")},
+        {QStringLiteral("DEFERRABLE"), QStringLiteral("DEFERRED"), "DEFERRED", QStringLiteral("DEFERRABLE"),
+         QStringLiteral("IMMEDIATE")},
+    };
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    for (MemTable *table : {&editor.tables().MT_Keys, &editor.tables().MT_Checks}) {
+        DataGrid &grid = editor.gridOf(*table);
+        editor.pages().setCurrentWidget(grid.parentWidget());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.clicked) + " " + c.deferrable.toStdString() + " " + c.deferred.toStdString());
+            table->first();
+            table->edit();
+            table->fieldByName(QStringLiteral("DEFERRABLE")).setValue(c.deferrable);
+            table->fieldByName(QStringLiteral("DEFERRED")).setValue(c.deferred);
+            table->post();
+            const QModelIndex cell =
+                grid.model()->index(0, table->fieldByName(QString::fromLatin1(c.clicked)).index());
+            grid.scrollTo(cell);
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+            table->checkBrowseMode();
+            EXPECT_EQ(table->valueAt(0, table->fieldByName(QStringLiteral("DEFERRABLE")).index()).toString(),
+                      c.deferrableAfter);
+            EXPECT_EQ(table->valueAt(0, table->fieldByName(QStringLiteral("DEFERRED")).index()).toString(),
+                      c.deferredAfter);
+        }
+    }
+}
+
+TEST_F(TableEditorTest, OrganizationAndDurationAreCoupled)
+{
+    ObjectOps::get().OpenObjectEditor(wjTable, QStringLiteral("DEMO"), QString(), {}, true, false, {});
+    TFrmEditorTable &editor = activeEditor<TFrmEditorTable>();
+    auto &panel = *editor.findChild<TableAttributesPanel *>();
+    panel.CBPreserveRowsOnCommit->setChecked(true);
+    EXPECT_TRUE(panel.CBTemporary->isChecked());
+    panel.RBOrganizationIndex->setChecked(true);
+    EXPECT_FALSE(panel.CBTemporary->isChecked());
+    EXPECT_FALSE(panel.CBPreserveRowsOnCommit->isChecked());
+    EXPECT_FALSE(panel.CBTemporary->isEnabled());
+    EXPECT_TRUE(panel.GBStorage->isEnabled());
+    panel.RBOrganizationExternal->setChecked(true);
+    EXPECT_FALSE(panel.GBStorage->isEnabled());
+    panel.RBOrganizationHeap->setChecked(true);
+    EXPECT_TRUE(panel.CBTemporary->isEnabled());
+    panel.CBCompress->setChecked(true);
+    panel.CBoxCompress->setCurrentText(QStringLiteral("OLTP"));
+    panel.CBCompress->setChecked(false);
+    EXPECT_EQ(panel.CBoxCompress->currentText(), QString());
+    EXPECT_FALSE(panel.CBoxCompress->isEnabled());
+    QTest::keyClicks(panel.EMaxExtent, QStringLiteral("5"));
+    panel.CBMaxExtentUnlimited->setChecked(true);
+    EXPECT_TRUE(panel.EMaxExtent->text().isEmpty());
+    QTest::keyClicks(panel.EMaxExtent, QStringLiteral("7"));
+    EXPECT_FALSE(panel.CBMaxExtentUnlimited->isChecked());
+}
+
+TEST_F(TableEditorTest, AnAddedColumnWithACommentIsAppliedAndReloadsUnchanged)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    MemTable &columns = editor.tables().MT_Columns;
+    addRow(editor, "tbEditTableAddColumn", columns,
+           {{"COLUMN_NAME", QStringLiteral("notes")}, {"Type", QStringLiteral("varchar2(100)")},
+            {"COMMENTS", QStringLiteral("Free text")}});
+    click(editor, "bSQLMode");
+    const QString script = editor.activeEditor()->text();
+    EXPECT_TRUE(script.contains(QStringLiteral("-- Add columns"))) << qPrintable(script);
+    EXPECT_TRUE(script.contains(QStringLiteral("notes varchar2(100)"), Qt::CaseInsensitive)) << qPrintable(script);
+    EXPECT_TRUE(script.contains(QStringLiteral("'Free text'"))) << qPrintable(script);
+    click(editor, "bApply");
+    waitForLoad(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    ASSERT_TRUE(columns.locate(QStringLiteral("COLUMN_NAME"), QStringLiteral("NOTES")));
+    EXPECT_EQ(columns.fieldByName(QStringLiteral("COMMENTS")).asString(), QStringLiteral("Free text"));
+    EXPECT_EQ(columns.fieldByName(QStringLiteral("OLD_NAME")).asString(), QStringLiteral("NOTES"));
+    // Nothing differs between the reloaded table and the form.
+    EXPECT_FALSE(editor.DataOnFormIsChanged()) << qPrintable(editor.activeEditor()->text());
+}
+
+TEST_F(TableEditorTest, ANewTableWithAKeyAndAnIndexIsCreated)
+{
+    ObjectOps::get().OpenObjectEditor(wjTable, QStringLiteral("DEMO"), QString(), {}, true, false, {});
+    TFrmEditorTable &editor = activeEditor<TFrmEditorTable>();
+    QTest::keyClicks(editor.findChild<QLineEdit *>(QStringLiteral("ETableName")), QStringLiteral("t_new"));
+    TableEditorTables &tables = editor.tables();
+    addRow(editor, "tbEditTableAddColumn", tables.MT_Columns,
+           {{"COLUMN_NAME", QStringLiteral("ID")}, {"Type", QStringLiteral("number(10)")}});
+    addRow(editor, "tbEditTableAddColumn", tables.MT_Columns,
+           {{"COLUMN_NAME", QStringLiteral("NAME")}, {"Type", QStringLiteral("varchar2(30)")}});
+    addRow(editor, "tbEditTableAddKey", tables.MT_Keys,
+           {{"CONSTRAINT_NAME", QStringLiteral("T_NEW_PK")}, {"COLUMNS", QStringLiteral("ID")}});
+    addRow(editor, "tbEditTableAddIndex", tables.MT_Indexes,
+           {{"INDEX_NAME", QStringLiteral("T_NEW_NAME_IX")}, {"COLUMNS", QStringLiteral("NAME")}});
+    click(editor, "bApply");
+    waitForLoad(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select constraint_type from user_constraints where constraint_name = 'T_NEW_PK'")),
+              QStringLiteral("P"));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select table_name from user_indexes where index_name = 'T_NEW_NAME_IX'")),
+              QStringLiteral("T_NEW"));
+    EXPECT_TRUE(browserCalls.contains(QStringLiteral("refresh TABLE"))) << qPrintable(browserCalls.join(u','));
+}
+
+} // namespace
