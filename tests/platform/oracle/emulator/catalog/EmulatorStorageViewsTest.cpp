@@ -38,4 +38,51 @@ TEST_F(EmulatorStorageViewsTest, SegmentsAndFilesAreSizedFromTheRows)
     EXPECT_EQ(value(QStringLiteral("select count(distinct tablespace_name) from dba_data_files")), 4.0);
 }
 
+// A LOB column has a segment and an index of its own, named from the table's object number and the
+// column's position; an index-organized table's rows are its primary key index's segment.
+TEST_F(EmulatorStorageViewsTest, LobColumnsAndIndexOrganizedTablesHaveTheirOwnSegments)
+{
+    exec(QStringLiteral("create table docs (id number primary key, body clob, title varchar2(10), pic blob)"));
+    const QList<DriverRow> lobs = query(QStringLiteral(
+        "select column_name, segment_name, index_name, partitioned from user_lobs where table_name = 'DOCS' order by column_name"));
+    ASSERT_EQ(lobs.size(), 2);
+    EXPECT_EQ(lobs.at(0).at(0), QStringLiteral("BODY"));
+    EXPECT_TRUE(lobs.at(0).at(1).toString().startsWith(QStringLiteral("SYS_LOB")));
+    EXPECT_TRUE(lobs.at(0).at(1).toString().endsWith(QStringLiteral("C00002$$")));
+    EXPECT_TRUE(lobs.at(1).at(2).toString().startsWith(QStringLiteral("SYS_IL")));
+    EXPECT_EQ(lobs.at(1).at(3), QStringLiteral("NO"));
+    const QString lobBytes = QStringLiteral(
+        "select sum(s.bytes) from user_segments s join user_lobs l on s.segment_name in (l.segment_name, l.index_name) "
+        "where l.table_name = 'DOCS'");
+    EXPECT_EQ(value(lobBytes), 4 * 65536.0);
+    EXPECT_EQ(value(QStringLiteral("select segment_type from user_segments where segment_name = :n"),
+                    {{QStringLiteral("n"), lobs.at(0).at(2)}}),
+              QStringLiteral("LOBINDEX"));
+    exec(QStringLiteral("insert into docs select level, 'text', 'x', null from dual connect by level <= 100"));
+    EXPECT_EQ(value(lobBytes), 6 * 65536.0); // each LOB segment took a second extent
+    EXPECT_EQ(value(QStringLiteral("select count(*) from all_lobs where owner = 'SCOTT' and table_name = 'DOCS'")), 2.0);
+
+    exec(QStringLiteral("create table kv (k number constraint kv_pk primary key, v varchar2(10)) organization index"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_segments where segment_name = 'KV'")), 0.0);
+    EXPECT_EQ(value(QStringLiteral("select s.segment_type || ' ' || i.index_type from user_segments s join user_indexes i "
+                                   "on i.index_name = s.segment_name where i.table_name = 'KV'")),
+              QStringLiteral("INDEX IOT - TOP"));
+}
+
+TEST_F(EmulatorStorageViewsTest, LobPartitionsFollowTheTablePartitions)
+{
+    exec(QStringLiteral("create table pl (id number, c clob) partition by range (id) "
+                        "(partition p1 values less than (10), partition p2 values less than (maxvalue))"));
+    const QList<DriverRow> parts = query(QStringLiteral(
+        "select partition_name, lob_partition_name, lob_indpart_name, column_name from user_lob_partitions "
+        "where table_name = 'PL' order by partition_position"));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts.at(0).at(0), QStringLiteral("P1"));
+    EXPECT_EQ(parts.at(1).at(3), QStringLiteral("C"));
+    EXPECT_NE(parts.at(0).at(1), parts.at(1).at(1));
+    EXPECT_TRUE(parts.at(0).at(2).toString().startsWith(QStringLiteral("SYS_IL_P")));
+    EXPECT_EQ(value(QStringLiteral("select partitioned from user_lobs where table_name = 'PL'")), QStringLiteral("YES"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from all_lob_subpartitions where table_name = 'PL'")), 0.0);
+}
+
 } // namespace
