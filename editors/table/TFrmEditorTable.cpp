@@ -11,6 +11,8 @@
 #include "editors/ddl/TableAlterScript.h"
 #include "editors/ddl/TableCreateScript.h"
 #include "editors/table/TableAttributesPanel.h"
+#include "editors/table/TableStatistics.h"
+#include "editors/table/TableStatsPage.h"
 #include "editors/table/VisibleDataTypes.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/DictionaryRows.h"
@@ -132,6 +134,8 @@ QWidget *TFrmEditorTable::gridPage(MemTable &table, const QString &name, const Q
             });
         else if (buttonName == u"tbEditTableOpenTrigger")
             connect(action, &QAction::triggered, this, &TFrmEditorTable::openTrigger);
+        else if (buttonName == u"tbEditTableShowIndexSize")
+            connect(action, &QAction::triggered, this, &TFrmEditorTable::showIndexSizes);
         else if (buttonName.contains(QStringLiteral("Add")))
             connect(action, &QAction::triggered, this, [this, &table] { addRow(table); });
         else if (buttonName.contains(QStringLiteral("Del")))
@@ -204,7 +208,8 @@ QWidget *TFrmEditorTable::buildPanel()
                           QStringLiteral("PREFIX_LENGTH=Prefix length"), QStringLiteral("PARTITIONED=Partitioned"),
                           QStringLiteral("StorageInfo=Storage")},
                          {{QStringLiteral("tbEditTableAddIndex"), QStringLiteral("Add Index")},
-                          {QStringLiteral("tbEditTableDelIndex"), QStringLiteral("Drop Index")}});
+                          {QStringLiteral("tbEditTableDelIndex"), QStringLiteral("Drop Index")},
+                          {QStringLiteral("tbEditTableShowIndexSize"), QStringLiteral("Show indexes size")}});
     QStringList privilegeColumns{QStringLiteral("GRANTEE=Grantee")};
     for (const QString &privilege : TablePrivilege::names())
         privilegeColumns.append(privilege + u'=' + privilege);
@@ -228,9 +233,13 @@ QWidget *TFrmEditorTable::buildPanel()
     PCEditTable->addTab(TSPrivileges, QStringLiteral("Privileges"));
     PCEditTable->addTab(TSPartitions, QStringLiteral("Partitions"));
     PCEditTable->addTab(TSTriggers, QStringLiteral("Triggers"));
+    TSStats = new TableStatsPage;
+    PCEditTable->addTab(TSStats, QStringLiteral("Stats"));
     PCEditTable->setTabVisible(PCEditTable->indexOf(TSExternal), false);
     PCEditTable->setCurrentWidget(TSColumns);
     connect(PCEditTable, &QTabWidget::currentChanged, this, [this] {
+        if (PCEditTable->currentWidget() == TSStats)
+            TSStats->build();
         gridOf(m_tables.MT_Indexes).setFieldVisible(column(m_tables.MT_Indexes, "PARTITIONED"),
                                                    PCEditTable->isTabVisible(PCEditTable->indexOf(TSPartitions)));
     });
@@ -371,6 +380,10 @@ void TFrmEditorTable::setUpCellKinds()
     indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "COMPRESSION"), CheckBoxValues::enabled());
     indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "PARTITIONED"), CheckBoxValues::yesNo());
     indexes.setColumnReadOnly(column(m_tables.MT_Indexes, "StorageInfo"), true);
+    const int size = column(m_tables.MT_Indexes, "INDEX_SIZE_ALT");
+    indexes.setColumnReadOnly(size, true);
+    indexes.setCellText(size, IndexSizeText);
+    indexes.setFieldVisible(size, false);
 
     DataGrid &privileges = gridOf(m_tables.MT_Privileges);
     for (const QString &privilege : TablePrivilege::names())
@@ -567,6 +580,13 @@ void TFrmEditorTable::showGridMenu(DataGrid &grid, int cell, const QPoint &at)
             ObjectOps::get().QueryObject(wjTable, owner, name, false, {}, {});
         })->setObjectName(QStringLiteral("mKeysQueryData"));
     }
+    if (&table == &m_tables.MT_Indexes) {
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Analyze Index"), this, [this] { maintainIndexes(false); })
+            ->setObjectName(QStringLiteral("mAnalyzeIndex"));
+        menu.addAction(QStringLiteral("Rebuild Index"), this, [this] { maintainIndexes(true); })
+            ->setObjectName(QStringLiteral("mRebuildIndex"));
+    }
     menu.addSeparator();
     menu.addAction(QStringLiteral("Print"), this, [&grid] {
         if (!DM_Dlg)
@@ -602,6 +622,86 @@ void TFrmEditorTable::exportGrid(const DataGrid &grid, const QString &extension)
         exporter = std::make_unique<TDBGridEhExportAsText>();
     DataSetExportRows rows = DataSetExportRows::allOf(grid);
     exporter->ExportToFile(dialog.FileName, rows);
+}
+
+void TFrmEditorTable::showIndexSizes()
+{
+    if (!DM || !DM->OraSessionMain.isConnected()) {
+        ShowErrorMsg(QStringLiteral("Not logged on"));
+        return;
+    }
+    MemTable &indexes = m_tables.MT_Indexes;
+    indexes.checkBrowseMode();
+    if (indexes.isEmpty())
+        return;
+    const int name = column(indexes, "INDEX_NAME");
+    const int size = column(indexes, "INDEX_SIZE_ALT");
+    QStringList names;
+    for (int record = 0; record < indexes.recordCount(); ++record)
+        names.append(DeleteKavichki(indexes.valueAt(record, name).toString()));
+    // The loaded owner, as stored, decides and is bound: a typed one may differ in case or quotes.
+    const QString owner = DeleteKavichki(m_loaded.owner);
+    const bool otherOwner = owner != DM->User;
+    DictionaryRows sizes;
+    try {
+        sizes = ReadRows(DM->OraSessionMain, IndexSizesSql(names, otherOwner, ObjectDBLink),
+                         otherOwner ? QStringList{QStringLiteral("o")} : QStringList{},
+                         otherOwner ? QVariantList{owner} : QVariantList{});
+    } catch (const std::exception &error) {
+        const QString message = QString::fromUtf8(error.what());
+        ShowErrorMsg(message.contains(QStringLiteral("ORA-00942"))
+                         ? QStringLiteral("You need SELECT privilege on DBA_SEGMENTS view to get this information.")
+                         : message);
+        return;
+    }
+    const int current = indexes.recNo();
+    for (qsizetype row = 0; row < sizes.rows.size(); ++row) {
+        const QString segment = sizes.rows.at(row).value(0).toString();
+        for (int record = 0; record < indexes.recordCount(); ++record) {
+            if (DeleteKavichki(indexes.valueAt(record, name).toString()) != segment)
+                continue;
+            indexes.setRecNo(record + 1);
+            indexes.edit();
+            indexes.setValue(size, sizes.rows.at(row).value(1).toString());
+            indexes.post();
+        }
+    }
+    indexes.setRecNo(current);
+    gridOf(indexes).setFieldVisible(size, true);
+}
+
+void TFrmEditorTable::maintainIndexes(bool rebuild)
+{
+    MemTable &indexes = m_tables.MT_Indexes;
+    if (indexes.isEmpty())
+        return;
+    DataGrid &grid = gridOf(indexes);
+    QList<int> records;
+    for (const QModelIndex &row : grid.selectionModel()->selectedRows())
+        records.append(grid.dataModel().recordOfRow(row.row()));
+    const bool selection = !records.isEmpty();
+    if (!selection)
+        records.append(indexes.recNo() - 1);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    for (const int record : std::as_const(records)) {
+        const QString index = GetEngOwnNameIgnoreCase(indexes.valueAt(record, column(indexes, "OWNER")).toString(),
+                                                      indexes.valueAt(record, column(indexes, "INDEX_NAME")).toString());
+        const QString statement = rebuild ? QStringLiteral("alter index ") + index + QStringLiteral(" rebuild")
+                                          : QStringLiteral("analyze index ") + index + QStringLiteral(" compute statistics");
+        try {
+            ExecuteSQLCommand(statement, &editorSession());
+        } catch (const std::exception &error) {
+            restore.dismiss();
+            QApplication::restoreOverrideCursor();
+            ShowErrorMsg(QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+    if (rebuild)
+        ShowInfoMsg(selection ? QStringLiteral("Indexes rebuilded") : QStringLiteral("Index rebuilded"));
+    else
+        ShowInfoMsg(selection ? QStringLiteral("Indexes analyzed") : QStringLiteral("Index analyzed"));
 }
 
 ResolvedObject TFrmEditorTable::typedTable() const
@@ -710,6 +810,8 @@ void TFrmEditorTable::showDef(const TableDef &def)
 {
     m_loaded = def;
     m_externalTable = def.externalTable;
+    TSStats->setTable(def.tableInfo, ObjectDBLink);
+    PCEditTable->setTabVisible(PCEditTable->indexOf(TSStats), def.exists);
     ETableComment->setText(def.comment);
     m_tables.show(def);
     m_attributes->show(def.attributes);

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
 class TableAttributesPanel;
+class TableStatsPage;
 
 // The editor of a table: its attributes, columns, keys, checks, indexes, privileges, partitions,
 // triggers and external properties in tabs of grids over memory tables. The columns are read on the
@@ -36,6 +37,7 @@ public:
 
     TableEditorTables &tables() { return m_tables; }
     QTabWidget &pages() const { return *PCEditTable; }
+    TableStatsPage &statsPage() const { return *TSStats; }
     DataGrid &gridOf(const MemTable &table) const;
     // The table as the form holds it now.
     TableDef formDef();
@@ -73,6 +75,9 @@ private:
     void dropTypedTable(bool purge);
     void openTrigger();
     void exportGrid(const DataGrid &grid, const QString &extension);
+    void showIndexSizes();
+    // Analyzes or rebuilds the selected indexes (the current one without a selection).
+    void maintainIndexes(bool rebuild);
     void showDef(const TableDef &def);
     void applyPreferences();
     void followPartitionType();
@@ -93,6 +98,7 @@ private:
     QWidget *TSPrivileges = nullptr;
     QWidget *TSPartitions = nullptr;
     QWidget *TSTriggers = nullptr;
+    TableStatsPage *TSStats = nullptr;
     QComboBox *CBPartitionsType = nullptr;
     QLineEdit *EPartitionsColumns = nullptr;
     QComboBox *CBPartitionInterval = nullptr;

@@ -339,6 +339,12 @@ void DataGrid::setLookupList(int column, const LookupList &lookup)
     viewport()->update();
 }
 
+void DataGrid::setCellText(int column, GridCellKinds::CellText text)
+{
+    m_cellKinds.setCellText(column, std::move(text));
+    viewport()->update();
+}
+
 void DataGrid::setColumnReadOnly(int column, bool readOnly)
 {
     m_cellKinds.setReadOnly(column, readOnly);

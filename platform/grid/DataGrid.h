@@ -82,11 +82,12 @@ public:
     void clearEditButtons();
 
     // Cell kinds (see GridCellKinds): check boxes over two values, drop-down lists shown as their
-    // items and stored as their keys, lookups over a memory table, read-only columns (no editor,
+    // items and stored as their keys, lookups over a memory table, formatted texts, read-only columns (no editor,
     // nothing cut or pasted) and a hook that colours cells.
     void setCheckBoxColumn(int column, const CheckBoxValues &values);
     void setPickList(int column, const PickList &list);
     void setLookupList(int column, const LookupList &lookup);
+    void setCellText(int column, GridCellKinds::CellText text);
     void setColumnReadOnly(int column, bool readOnly);
     bool isColumnReadOnly(int column) const { return m_cellKinds.isReadOnly(column); }
     void setCellBackground(GridCellKinds::CellBackground hook);

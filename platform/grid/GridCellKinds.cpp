@@ -54,8 +54,15 @@ void GridCellKinds::setLookupList(int column, const LookupList &lookup)
     m_lookups.insert(column, lookup);
 }
 
+void GridCellKinds::setCellText(int column, CellText text)
+{
+    clearKind(column);
+    m_texts.insert(column, std::move(text));
+}
+
 void GridCellKinds::clearKind(int column)
 {
+    m_texts.remove(column);
     m_checkBoxes.remove(column);
     m_pickLists.remove(column);
     m_lookups.remove(column);
@@ -91,6 +98,8 @@ QBrush GridCellKinds::background(int record, int column) const
 
 QString GridCellKinds::shownText(int column, const QString &stored) const
 {
+    if (const auto found = m_texts.constFind(column); found != m_texts.cend())
+        return (*found)(stored);
     if (const auto found = m_pickLists.constFind(column); found != m_pickLists.cend())
         return found->shownOf(stored);
     if (const auto found = m_lookups.constFind(column); found != m_lookups.cend())

@@ -52,17 +52,20 @@ struct LookupList
     PickList pickList() const;
 };
 
-// What a grid knows of its columns beyond their fields: check boxes, pick and lookup lists,
-// read-only columns and a hook that colours cells. Columns are field numbers. No widgets.
+// What a grid knows of its columns beyond their fields: check boxes, pick and lookup lists, texts
+// shown for stored ones, read-only columns and a hook that colours cells. Columns are field numbers. No widgets.
 class GridCellKinds
 {
 public:
     // The background of a record's cell; Qt::NoBrush leaves the row colour.
     using CellBackground = std::function<QBrush(int record, int column)>;
+    // The text a column's cell shows for its stored text (a byte count with its unit, say).
+    using CellText = std::function<QString(const QString &stored)>;
 
     void setCheckBox(int column, const CheckBoxValues &values);
     void setPickList(int column, const PickList &list);
     void setLookupList(int column, const LookupList &lookup);
+    void setCellText(int column, CellText text);
     // Takes a column's check box or list away.
     void clearKind(int column);
     void setReadOnly(int column, bool readOnly);
@@ -80,6 +83,7 @@ private:
     QHash<int, CheckBoxValues> m_checkBoxes;
     QHash<int, PickList> m_pickLists;
     QHash<int, LookupList> m_lookups;
+    QHash<int, CellText> m_texts;
     QSet<int> m_readOnly;
     CellBackground m_background;
 };

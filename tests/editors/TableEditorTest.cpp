@@ -1,5 +1,7 @@
 #include "editors/table/TFrmEditorTable.h"
 #include "editors/table/TableAttributesPanel.h"
+#include "editors/table/TableStatistics.h"
+#include "editors/table/TableStatsPage.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
@@ -308,6 +310,76 @@ TEST_F(TableEditorTest, ANewTableWithAKeyAndAnIndexIsCreated)
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select table_name from user_indexes where index_name = 'T_NEW_NAME_IX'")),
               QStringLiteral("T_NEW"));
     EXPECT_TRUE(browserCalls.contains(QStringLiteral("refresh TABLE"))) << qPrintable(browserCalls.join(u','));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableIndexSizeText, ByteCountsShowWithTheirUnit)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"1536", "1.5 KB"}, {"512", "512 b"}, {"1024", "1024 b"}, {"1025", "1 KB"}, {"1048576", "1024 KB"},
+        {"3145728", "3 MB"}, {"3221225472", "3 GB"}, {"1099511627776", "1024 GB"}, {"", ""}, {"x", ""},
+    };
+    for (const auto &[bytes, shown] : cases)
+        EXPECT_EQ(IndexSizeText(QString::fromLatin1(bytes)), QString::fromLatin1(shown)) << bytes;
+}
+
+class TableEditorToolsTest : public TableEditorTest
+{
+};
+
+TEST_F(TableEditorToolsTest, StatsShowTheSegmentsWithAndWithoutTheLobs)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table stat_docs (id number, body clob)"));
+    TFrmEditorTable &editor = open(QStringLiteral("STAT_DOCS"));
+    TableStatsPage &stats = editor.statsPage();
+    editor.pages().setCurrentWidget(&stats);
+    const auto shown = [&stats](const char *field) { return stats.MTStats.fieldByName(QString::fromLatin1(field)).asString(); };
+    EXPECT_EQ(shown("TABLE_NAME"), QStringLiteral("STAT_DOCS"));
+    EXPECT_EQ(shown("Size"), QStringLiteral("192 K")); // the table's extent, the LOB segment's and its index's
+    EXPECT_EQ(shown("Number_Extents"), QStringLiteral("3"));
+    QTest::mouseClick(stats.CBStatsIncludeLobs, Qt::LeftButton);
+    EXPECT_EQ(shown("Size"), QStringLiteral("64 K"));
+    QTest::mouseClick(stats.CBStatsShowTableInfo, Qt::LeftButton);
+    EXPECT_TRUE(shown("TABLE_NAME").isEmpty());
+    QTest::mouseClick(stats.CBStatsShowSizeExtents, Qt::LeftButton);
+    EXPECT_TRUE(shown("Size").isEmpty());
+    EXPECT_FALSE(stats.CBStatsIncludeLobs->isEnabled());
+}
+
+TEST_F(TableEditorToolsTest, IndexSizesAndRebuilds)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"), QStringLiteral("INDEX_EMP_NAME_IX"));
+    MemTable &indexes = editor.tables().MT_Indexes;
+    DataGrid &grid = editor.gridOf(indexes);
+    const int size = indexes.fieldByName(QStringLiteral("INDEX_SIZE_ALT")).index();
+    EXPECT_TRUE(grid.isColumnHidden(size));
+    press(editor, "tbEditTableShowIndexSize");
+    EXPECT_FALSE(grid.isColumnHidden(size));
+    EXPECT_EQ(currentValue(editor, indexes, "INDEX_NAME"), QStringLiteral("EMP_NAME_IX")); // the row stays
+    const int name = indexes.fieldByName(QStringLiteral("INDEX_NAME")).index();
+    for (int record = 0; record < indexes.recordCount(); ++record) {
+        const QString index = indexes.valueAt(record, name).toString();
+        EXPECT_EQ(indexes.valueAt(record, size).toString(),
+                  SelectSQLCommandDM(QStringLiteral("select to_char(bytes) from user_segments where segment_name = '%1'").arg(index)))
+            << qPrintable(index);
+    }
+
+    // The two plain indexes, selected, are rebuilt one by one and reported once.
+    grid.clearSelection();
+    for (const char *index : {"EMP_NAME_IX", "EMP_DEPARTMENT_IX"}) {
+        ASSERT_TRUE(indexes.locate(QStringLiteral("INDEX_NAME"), QString::fromLatin1(index)));
+        grid.selectionModel()->select(grid.model()->index(grid.dataModel().rowOfRecord(indexes.recNo() - 1), 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    popupOf(grid, 0, QStringLiteral("mRebuildIndex"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Indexes rebuilded")}) << qPrintable(messages.join(u'\n'));
+    messages.clear();
+    grid.clearSelection();
+    popupOf(grid, 0, QStringLiteral("mAnalyzeIndex"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Index analyzed")});
 }
 
 } // namespace
