@@ -166,6 +166,11 @@ void TFrmTemplateObjectEditor::BreakSQL()
         m_run->requestBreak();
 }
 
+void TFrmTemplateObjectEditor::setButtonRowVisible(bool visible)
+{
+    PanelButtons->setVisible(visible);
+}
+
 void TFrmTemplateObjectEditor::InitFullObjectName()
 {
     FFullObjectName = NeedAddOwner(ObjectOwner) ? ObjectOwner + u'.' + ObjectName : ObjectName;

@@ -81,6 +81,8 @@ protected:
     // change script, or the CREATE script again when nothing changed.
     virtual void GenerateSQL();
 
+    // The row of Apply, Refresh, Close, Query and SQL; a tab that acts on its own hides it.
+    void setButtonRowVisible(bool visible);
     // The editor's own editing panel, shown outside SQL mode.
     void setUIObjectControl(QWidget *control);
     QWidget *uiObjectControl() const { return UIObjectControl; }

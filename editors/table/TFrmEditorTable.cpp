@@ -26,6 +26,8 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/dialogs/TDM_Dlg.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "core/text/QuantityTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,6 +39,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -235,11 +240,21 @@ QWidget *TFrmEditorTable::buildPanel()
     PCEditTable->addTab(TSTriggers, QStringLiteral("Triggers"));
     TSStats = new TableStatsPage;
     PCEditTable->addTab(TSStats, QStringLiteral("Stats"));
+    TSData = buildDataPage();
+    PCEditTable->addTab(TSData, QStringLiteral("Data"));
     PCEditTable->setTabVisible(PCEditTable->indexOf(TSExternal), false);
     PCEditTable->setCurrentWidget(TSColumns);
     connect(PCEditTable, &QTabWidget::currentChanged, this, [this] {
+        // No other tab while the Data tab fetches all its rows.
+        if (FetchAllRecordsStarted && PCEditTable->currentWidget() != TSData) {
+            PCEditTable->setCurrentWidget(TSData);
+            return;
+        }
         if (PCEditTable->currentWidget() == TSStats)
             TSStats->build();
+        setButtonRowVisible(PCEditTable->currentWidget() != TSData);
+        if (PCEditTable->currentWidget() == TSData)
+            showData();
         gridOf(m_tables.MT_Indexes).setFieldVisible(column(m_tables.MT_Indexes, "PARTITIONED"),
                                                    PCEditTable->isTabVisible(PCEditTable->indexOf(TSPartitions)));
     });
@@ -409,6 +424,7 @@ void TFrmEditorTable::LoadTableDataTypes()
 
 void TFrmEditorTable::applyPreferences()
 {
+    PCEditTable->setTabVisible(PCEditTable->indexOf(TSData), Preferences().boolean(QStringLiteral("CBTableEditorData")));
     PCEditTable->setTabVisible(PCEditTable->indexOf(TSPrivileges),
                                Preferences().boolean(QStringLiteral("CBTableEditorPrivileges")));
     PCEditTable->setTabVisible(PCEditTable->indexOf(TSTriggers),
@@ -702,6 +718,81 @@ void TFrmEditorTable::maintainIndexes(bool rebuild)
         ShowInfoMsg(selection ? QStringLiteral("Indexes rebuilded") : QStringLiteral("Index rebuilded"));
     else
         ShowInfoMsg(selection ? QStringLiteral("Indexes analyzed") : QStringLiteral("Index analyzed"));
+}
+
+QWidget *TFrmEditorTable::buildDataPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    StatusBarSQLWindow = new QStatusBar;
+    StatusBarSQLWindow->setObjectName(QStringLiteral("StatusBarSQLWindow"));
+    StatusBarSQLWindow->setSizeGripEnabled(false);
+    for (const int width : {50, 60, 120, 50}) {
+        auto *panel = new QLabel;
+        panel->setMinimumWidth(width);
+        StatusBarSQLWindow->addWidget(panel, m_statusPanels.size() == 3 ? 1 : 0);
+        m_statusPanels.append(panel);
+    }
+    layout->addStretch();
+    layout->addWidget(StatusBarSQLWindow);
+    return page;
+}
+
+void TFrmEditorTable::showData()
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    QApplication::processEvents();
+    if (!FrmData) {
+        FrmData = new TFrmQuerySelectResult(TSData, tqsrSelect);
+        FrmData->setObjectName(QStringLiteral("FrmData"));
+        FrmData->FrmSQLWindow = this;
+        FrmData->LoadPreferences();
+        // The session's commit mode stays as the user set it: edits light Commit and Rollback.
+        FrmData->result().setSession(&editorSession());
+        static_cast<QVBoxLayout *>(TSData->layout())->insertWidget(0, FrmData, 1);
+    }
+    QuerySelectResult &result = FrmData->result();
+    // The written names, so that a quoted table is read as it is stored.
+    result.PrepareRun(QStringLiteral("select t.*, t.rowid from ") + FullObjectName() + ObjectDBLink + QStringLiteral(" t"));
+    try {
+        result.SmartQuery.open();
+    } catch (const std::exception &error) {
+        ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
+    result.InitVisibleFields();
+    FrmData->UpdateSelectAttrib();
+    FrmData->InitQueryColumnsInfo();
+}
+
+void TFrmEditorTable::SetStatusBarStatus(const QString &msg)
+{
+    if (m_statusPanels.at(3)->text() != msg)
+        m_statusPanels.at(3)->setText(msg);
+}
+
+void TFrmEditorTable::SetStatusBarTimer(double execTimeInSec)
+{
+    const QString text = SecondsToStr(execTimeInSec);
+    if (m_statusPanels.at(2)->text() != text)
+        m_statusPanels.at(2)->setText(text);
+}
+
+void TFrmEditorTable::BreakSQL()
+{
+    TFrmTemplateObjectEditor::BreakSQL();
+    FetchAllRecordsContinue = false;
+    SetCanExecute(false);
+    SetCanBreak(false);
+}
+
+void TFrmEditorTable::closeEvent(QCloseEvent *event)
+{
+    // A fetch of all rows ends before the window goes.
+    FetchAllRecordsContinue = false;
+    TFrmTemplateObjectEditor::closeEvent(event);
 }
 
 ResolvedObject TFrmEditorTable::typedTable() const

@@ -10,9 +10,12 @@
 
 class DataGrid;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QStatusBar;
+class TFrmQuerySelectResult;
 class QTabWidget;
 class QToolButton;
 class TableAttributesPanel;
@@ -31,6 +34,11 @@ public:
     ~TFrmEditorTable() override;
 
     void LoadData(bool bFirst) override;
+    void SetStatusBarStatus(const QString &msg) override;
+    void SetStatusBarTimer(double execTimeInSec) override;
+    void BreakSQL() override;
+    // The Data tab's result form; none before the tab was first shown.
+    TFrmQuerySelectResult *dataForm() const { return FrmData; }
     // "COLUMN_<name>", "CONSTRAINT_<name>" or "INDEX_<name>": shows its tab and selects its row once
     // the load is complete; names are compared in written form.
     void LocateOpenObject(const QString &ADopInfo) override;
@@ -45,6 +53,7 @@ public:
     void LoadTableDataTypes();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     bool IsChangedForm() override;
     void GenerateSQL() override;
     void CheckBeforeGenerateSQL() override;
@@ -76,6 +85,9 @@ private:
     void openTrigger();
     void exportGrid(const DataGrid &grid, const QString &extension);
     void showIndexSizes();
+    QWidget *buildDataPage();
+    // Shows the table's rows on the window session in the Data tab's result form.
+    void showData();
     // Analyzes or rebuilds the selected indexes (the current one without a selection).
     void maintainIndexes(bool rebuild);
     void showDef(const TableDef &def);
@@ -99,6 +111,10 @@ private:
     QWidget *TSPartitions = nullptr;
     QWidget *TSTriggers = nullptr;
     TableStatsPage *TSStats = nullptr;
+    QWidget *TSData = nullptr;
+    TFrmQuerySelectResult *FrmData = nullptr;
+    QStatusBar *StatusBarSQLWindow = nullptr;
+    QList<QLabel *> m_statusPanels; // the Data tab's status bar
     QComboBox *CBPartitionsType = nullptr;
     QLineEdit *EPartitionsColumns = nullptr;
     QComboBox *CBPartitionInterval = nullptr;

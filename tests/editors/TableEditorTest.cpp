@@ -5,6 +5,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
 #include "tests/editors/EditorFixture.h"
 
 #include <QAction>
@@ -380,6 +381,33 @@ TEST_F(TableEditorToolsTest, IndexSizesAndRebuilds)
     grid.clearSelection();
     popupOf(grid, 0, QStringLiteral("mAnalyzeIndex"));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Index analyzed")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableEditorToolsTest, TheDataTabShowsTheRowsAndKeepsAnEditAfterCommit)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    const bool autoCommit = editor.windowSession()->autoCommit();
+    editor.pages().setCurrentIndex(editor.pages().indexOf(editor.findChild<QWidget *>(QStringLiteral("StatusBarSQLWindow"))->parentWidget()));
+    ASSERT_NE(editor.dataForm(), nullptr);
+    EXPECT_FALSE(editor.findChild<QWidget *>(QStringLiteral("PanelButtons"))->isVisible());
+    EXPECT_EQ(editor.windowSession()->autoCommit(), autoCommit); // the session's mode is the user's
+    MemTable &rows = editor.dataForm()->result().SmartQuery;
+    ASSERT_GT(rows.recordCount(), 0);
+    rows.first();
+    const QString id = rows.fieldByName(QStringLiteral("EMPLOYEE_ID")).asString();
+    rows.edit();
+    rows.fieldByName(QStringLiteral("SALARY")).setValue(25000);
+    rows.post();
+    EXPECT_TRUE(editor.CanCommitRollback());
+    editor.windowSession()->commit();
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select to_char(salary) from employees where employee_id = ") + id),
+              QStringLiteral("25000"));
+    editor.pages().setCurrentIndex(0);
+    EXPECT_TRUE(editor.findChild<QWidget *>(QStringLiteral("PanelButtons"))->isVisible());
 }
 
 } // namespace
