@@ -6,6 +6,7 @@
 //               (target: at most 1.5)
 
 #include "BenchMainSession.h"
+#include "BigTable.h"
 #include "GuiBenchmarkMain.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/ddl/TableAlterScript.h"
@@ -21,54 +22,18 @@
 
 namespace {
 
-constexpr int kColumns = 1'000;
-constexpr int kIndexes = 300;
-constexpr int kPartitions = 2'000;
+using BigTable::kColumns;
+using BigTable::kIndexes;
+using BigTable::kPartitions;
 
 DdlContext benchContext()
 {
-    DdlContext c;
-    c.user = QStringLiteral("BENCH");
-    c.serverMajorVersion = 19;
-    return c;
+    return BigTable::context(QStringLiteral("BENCH"));
 }
 
 TableDef bigTable()
 {
-    TableDef def;
-    def.owner = QStringLiteral("BENCH");
-    def.name = QStringLiteral("BIG");
-    def.exists = true;
-    for (int i = 0; i < kColumns; ++i) {
-        TableColumn column;
-        column.name = QStringLiteral("C%1").arg(i);
-        column.oldName = column.name;
-        column.type = QStringLiteral("NUMBER(10)");
-        column.comments = QStringLiteral("Column %1").arg(i);
-        def.columns << column;
-    }
-    for (int i = 0; i < kIndexes; ++i) {
-        TableIndex index;
-        index.owner = def.owner;
-        index.name = QStringLiteral("BIG_IX%1").arg(i);
-        index.oldName = index.name;
-        index.type = QStringLiteral("NORMAL");
-        index.columns = QStringLiteral("C%1, C%2").arg(i).arg(i + 1);
-        index.tablespace = QStringLiteral("USERS");
-        index.initialExtent = QStringLiteral("65536");
-        def.indexes << index;
-    }
-    def.partitioning.type = QStringLiteral("Range");
-    def.partitioning.columns = QStringLiteral("C0");
-    for (int i = 0; i < kPartitions; ++i) {
-        TablePartition part;
-        part.name = QStringLiteral("P%1").arg(i);
-        part.oldName = part.name;
-        part.highValue = QString::number((i + 1) * 10);
-        part.tablespace = QStringLiteral("USERS");
-        def.partitions << part;
-    }
-    return def;
+    return BigTable::def(QStringLiteral("BENCH"));
 }
 
 TableDef everyRowEdited(TableDef def)
@@ -101,26 +66,6 @@ void BM_TableScripts(benchmark::State &state)
         if (create.isEmpty() || alter.count(QStringLiteral("rename")) < kColumns + kIndexes + kPartitions)
             state.SkipWithError("the scripts lack rows");
     }
-}
-
-// The big table on the database, made by its own CREATE script.
-void createBigTable(OracleSession &session)
-{
-    TableDef def = bigTable();
-    for (int i = 0; i < kIndexes; ++i)
-        def.indexes[i].initialExtent.clear();
-    def.columns.first().nullable = QStringLiteral("N");
-    TableKey key;
-    key.owner = def.owner;
-    key.name = QStringLiteral("BIG_PK");
-    key.type = QStringLiteral("P");
-    key.columns = QStringLiteral("C0");
-    def.keys << key;
-    DdlContext context = benchContext();
-    context.tableStorage = false;
-    OracleScript script(&session);
-    script.setSql(RenderDdl(CreateTableScript(def, context), context));
-    script.execute();
 }
 
 // The dictionary rows LoadTableDef reads, each read whole.
@@ -157,7 +102,7 @@ void BM_LoadTableDef(benchmark::State &state)
     QTemporaryDir dir;
     BenchMainSession bench(dir.path());
     OracleSession &session = bench.dm().OraSessionMain;
-    createBigTable(session);
+    BigTable::create(session, QStringLiteral("BENCH"));
     TableSource source;
     source.session = &session;
     source.owner = QStringLiteral("BENCH");

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,6 +51,7 @@
 namespace {
 
 const QColor kNotForeignKeyColor(212, 208, 200);
+constexpr int kFitRows = 100;
 const QString kRTable = QStringLiteral("R_TABLE");
 const QString kRefColumns = QStringLiteral("RefColumns");
 
@@ -159,6 +161,8 @@ QWidget *TFrmEditorTable::gridPage(MemTable &table, const QString &name, const Q
             f.setDisplayLabel(captions.value(f.name()));
     }
     grid->setDataSet(&table);
+    // Fitting a column measures its first rows only: a table of a thousand columns fits at once.
+    grid->horizontalHeader()->setResizeContentsPrecision(kFitRows);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &DataGrid::editButtonClicked, this, [this, grid](const QModelIndex &index) { editCell(*grid, index); });
@@ -877,56 +881,90 @@ void TFrmEditorTable::LoadData(bool bFirst)
     source.name = ObjectName;
     source.dbLink = ObjectDBLink;
     source.withTriggers = true;
+    // Written by the body, read by the completion after it.
+    auto read = std::make_shared<std::shared_ptr<const TableDef>>();
     startLoad(
-        [this, source, context = m_context](AsyncTask &task) {
-            auto def = std::make_shared<TableDef>(LoadTableDef(source, context));
-            task.invoke([this, def] { showDef(*def); });
+        [this, source, read, context = m_context](AsyncTask &task) {
+            *read = std::make_shared<const TableDef>(LoadTableDef(source, context));
+            const std::shared_ptr<const TableDef> def = *read;
+            // A step a grid, so that the window paints between them.
+            for (const LoadStep step : {LoadStep::Header, LoadStep::External, LoadStep::KeysAndChecks, LoadStep::Indexes})
+                task.invoke([this, def, step] { showStep(*def, step); });
             const DictionaryRows tablespaces = ReadRows(*source.session, TDM_SPR::TablespacesSql());
             QStringList names;
             for (const QVariantList &row : tablespaces.rows)
                 names.append(row.value(0).toString());
-            task.invoke([this, names] {
-                const TableAttributes shown = m_attributes->read();
-                m_attributes->setTablespaces(names);
-                m_attributes->show(shown);
-            });
+            task.invoke([this, names] { m_attributes->setTablespaces(names); });
+            for (const LoadStep step : {LoadStep::TableInfo, LoadStep::Privileges})
+                task.invoke([this, def, step] { showStep(*def, step); });
         },
-        [this](const AsyncTask::Outcome &outcome) {
+        [this, read](const AsyncTask::Outcome &outcome) {
             if (outcome.failed())
                 showAsyncError(outcome, true);
+            else
+                showStep(**read, LoadStep::Triggers);
         });
 }
 
 void TFrmEditorTable::showDef(const TableDef &def)
 {
-    m_loaded = def;
-    m_externalTable = def.externalTable;
-    TSStats->setTable(def.tableInfo, ObjectDBLink);
-    PCEditTable->setTabVisible(PCEditTable->indexOf(TSStats), def.exists);
-    ETableComment->setText(def.comment);
-    m_tables.show(def);
-    m_attributes->show(def.attributes);
-    m_attributes->setOrganizationEnabled(!def.exists);
-    CBPartitionsType->setCurrentText(def.partitioning.type);
-    EPartitionsColumns->setText(def.partitioning.columns);
-    CBPartitionInterval->setCurrentText(def.partitioning.interval);
-    CBSubpartitionsType->setCurrentText(def.partitioning.subType);
-    ESubpartitionsColumns->setText(def.partitioning.subColumns);
-    for (QWidget *partitioning : std::initializer_list<QWidget *>{CBPartitionsType, EPartitionsColumns,
-                                                                  CBSubpartitionsType, ESubpartitionsColumns})
-        partitioning->setEnabled(!def.exists);
-    const bool partitioned = !def.partitioning.type.isEmpty();
-    PCEditTable->setTabVisible(PCEditTable->indexOf(TSPartitions), partitioned || !def.exists);
-    CBExternalType->setCurrentText(def.external.type);
-    CBExternalDefaultDirectory->setCurrentText(def.external.defaultDirectory);
-    MemoExternalAccessParameters->setPlainText(def.external.accessParameters);
-    EditExternalRejectLimit->setText(def.external.rejectUnlimited ? QString() : def.external.rejectLimit);
-    CBExternalProjectColumn->setCurrentText(def.external.projectColumn);
-    PCEditTable->setTabVisible(PCEditTable->indexOf(TSExternal), m_externalTable);
-    for (QWidget *tab : {TSKeys, TSChecks, TSIndexes})
-        PCEditTable->setTabVisible(PCEditTable->indexOf(tab), !m_externalTable);
-    for (const MemTable *table : {&m_tables.MT_Columns, &m_tables.MT_Keys, &m_tables.MT_Checks, &m_tables.MT_Indexes})
-        gridOf(*table).fitColumns(20, 300);
+    for (const LoadStep step : {LoadStep::Header, LoadStep::External, LoadStep::KeysAndChecks, LoadStep::Indexes,
+                                LoadStep::TableInfo, LoadStep::Privileges, LoadStep::Triggers})
+        showStep(def, step);
+}
+
+void TFrmEditorTable::showStep(const TableDef &def, LoadStep step)
+{
+    using Part = TableEditorTables::Part;
+    switch (step) {
+    case LoadStep::Header:
+        m_loaded = def;
+        m_externalTable = def.externalTable;
+        TSStats->setTable(def.tableInfo, ObjectDBLink);
+        PCEditTable->setTabVisible(PCEditTable->indexOf(TSStats), def.exists);
+        ETableComment->setText(def.comment);
+        m_tables.show(def, Part::Columns);
+        gridOf(m_tables.MT_Columns).fitColumns(20, 300);
+        break;
+    case LoadStep::External:
+        CBExternalType->setCurrentText(def.external.type);
+        CBExternalDefaultDirectory->setCurrentText(def.external.defaultDirectory);
+        MemoExternalAccessParameters->setPlainText(def.external.accessParameters);
+        EditExternalRejectLimit->setText(def.external.rejectUnlimited ? QString() : def.external.rejectLimit);
+        CBExternalProjectColumn->setCurrentText(def.external.projectColumn);
+        m_tables.show(def, Part::Locations);
+        PCEditTable->setTabVisible(PCEditTable->indexOf(TSExternal), m_externalTable);
+        for (QWidget *tab : {TSKeys, TSChecks, TSIndexes})
+            PCEditTable->setTabVisible(PCEditTable->indexOf(tab), !m_externalTable);
+        break;
+    case LoadStep::KeysAndChecks:
+        m_tables.show(def, Part::KeysAndChecks);
+        gridOf(m_tables.MT_Keys).fitColumns(20, 300);
+        gridOf(m_tables.MT_Checks).fitColumns(20, 800);
+        break;
+    case LoadStep::Indexes:
+        m_tables.show(def, Part::Indexes);
+        gridOf(m_tables.MT_Indexes).fitColumns(20, 300);
+        break;
+    case LoadStep::TableInfo: {
+        m_attributes->show(def.attributes);
+        m_attributes->setOrganizationEnabled(!def.exists);
+        CBPartitionsType->setCurrentText(def.partitioning.type);
+        EPartitionsColumns->setText(def.partitioning.columns);
+        CBPartitionInterval->setCurrentText(def.partitioning.interval);
+        CBSubpartitionsType->setCurrentText(def.partitioning.subType);
+        ESubpartitionsColumns->setText(def.partitioning.subColumns);
+        for (QWidget *partitioning : std::initializer_list<QWidget *>{CBPartitionsType, EPartitionsColumns,
+                                                                      CBSubpartitionsType, ESubpartitionsColumns})
+            partitioning->setEnabled(!def.exists);
+        const bool partitioned = !def.partitioning.type.isEmpty();
+        PCEditTable->setTabVisible(PCEditTable->indexOf(TSPartitions), partitioned || !def.exists);
+        m_tables.show(def, Part::Partitions);
+        break;
+    }
+    case LoadStep::Privileges: m_tables.show(def, Part::Privileges); break;
+    case LoadStep::Triggers: m_tables.show(def, Part::Triggers); break;
+    }
 }
 
 TableDef TFrmEditorTable::formDef()

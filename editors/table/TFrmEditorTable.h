@@ -6,7 +6,6 @@
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 #include "editors/table/TableEditorTables.h"
 
-#include <optional>
 
 class DataGrid;
 class QComboBox;
@@ -90,6 +89,9 @@ private:
     void showData();
     // Analyzes or rebuilds the selected indexes (the current one without a selection).
     void maintainIndexes(bool rebuild);
+    // The load's form updates on the GUI thread, in its order; a new table takes them all at once.
+    enum class LoadStep { Header, External, KeysAndChecks, Indexes, TableInfo, Privileges, Triggers };
+    void showStep(const TableDef &def, LoadStep step);
     void showDef(const TableDef &def);
     void applyPreferences();
     void followPartitionType();

@@ -189,17 +189,30 @@ TableEditorTables::TableEditorTables(std::function<QString()> owner)
     });
 }
 
+void TableEditorTables::show(const TableDef &def, Part part)
+{
+    switch (part) {
+    case Part::Columns: m_columns.show(def.columns); break;
+    case Part::KeysAndChecks:
+        m_keys.show(def.keys);
+        m_checks.show(def.checks);
+        break;
+    case Part::Indexes: m_indexes.show(def.indexes); break;
+    case Part::Privileges: m_privileges.show(def.privileges); break;
+    case Part::Partitions:
+        m_partitions.show(def.partitions);
+        m_subpartitions.show(def.subpartitions);
+        break;
+    case Part::Triggers: m_triggers.show(def.triggers); break;
+    case Part::Locations: m_locations.show(def.locations); break;
+    }
+}
+
 void TableEditorTables::show(const TableDef &def)
 {
-    m_columns.show(def.columns);
-    m_keys.show(def.keys);
-    m_checks.show(def.checks);
-    m_indexes.show(def.indexes);
-    m_privileges.show(def.privileges);
-    m_partitions.show(def.partitions);
-    m_subpartitions.show(def.subpartitions);
-    m_triggers.show(def.triggers);
-    m_locations.show(def.locations);
+    for (const Part part : {Part::Columns, Part::KeysAndChecks, Part::Indexes, Part::Privileges, Part::Partitions,
+                            Part::Triggers, Part::Locations})
+        show(def, part);
 }
 
 void TableEditorTables::postAll()

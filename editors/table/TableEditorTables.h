@@ -27,6 +27,9 @@ public:
     // The index types the Type column lists: TYPE stored, CAPTION shown.
     MemTable MTIndexTypes;
 
+    // The grids a load fills in one step each, in the load's order.
+    enum class Part { Columns, KeysAndChecks, Indexes, Privileges, Partitions, Triggers, Locations };
+    void show(const TableDef &def, Part part);
     void show(const TableDef &def);
     // `edited` gets the grids' lists; what the grids do not hold comes from `loaded`.
     void readInto(const TableDef &loaded, TableDef &edited) const;
