@@ -722,12 +722,12 @@ bool TablePartitioning::subpartitionValuesShown() const
     return subType != u"Hash";
 }
 
-ExtentSize ExtentSizeOf(const QString &bytes)
+ExtentSize ExtentSizeOf(const QString &bytes, int largestUnit)
 {
     const qint64 size = bytes.toLongLong();
     if (size <= 0)
         return {QString(), 1};
-    for (int unit = 3; unit > 0; --unit) {
+    for (int unit = largestUnit; unit > 0; --unit) {
         const qint64 factor = qint64(1) << (10 * unit);
         if (size % factor == 0)
             return {QString::number(size / factor), unit};

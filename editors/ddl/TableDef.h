@@ -288,6 +288,6 @@ struct TableSource
 // first failing query's error, except the DBA privileges view, which falls back on the ALL view.
 TableDef LoadTableDef(const TableSource &source, const DdlContext &context);
 
-// A size's text and unit from bytes: the largest of GB, MB, KB that divides it, else bytes; empty and KB for
-// none or zero.
-ExtentSize ExtentSizeOf(const QString &bytes);
+// A size's text and unit from bytes: the largest of GB, MB, KB (or from `largestUnit` 4, TB) that divides
+// it, else bytes; empty and KB for none or zero.
+ExtentSize ExtentSizeOf(const QString &bytes, int largestUnit = 3);

@@ -10,6 +10,7 @@
 #include "editors/ddl/DdlScript.h"
 #include "editors/ddl/TableAlterScript.h"
 #include "editors/ddl/TableCreateScript.h"
+#include "editors/table/StorageParameters.h"
 #include "editors/table/TableAttributesPanel.h"
 #include "editors/table/TableStatistics.h"
 #include "editors/table/TableStatsPage.h"
@@ -399,6 +400,7 @@ void TFrmEditorTable::setUpCellKinds()
     indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "COMPRESSION"), CheckBoxValues::enabled());
     indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "PARTITIONED"), CheckBoxValues::yesNo());
     indexes.setColumnReadOnly(column(m_tables.MT_Indexes, "StorageInfo"), true);
+    indexes.setEditButton(column(m_tables.MT_Indexes, "StorageInfo"), true);
     const int size = column(m_tables.MT_Indexes, "INDEX_SIZE_ALT");
     indexes.setColumnReadOnly(size, true);
     indexes.setCellText(size, IndexSizeText);
@@ -412,6 +414,7 @@ void TFrmEditorTable::setUpCellKinds()
 
     DataGrid &partitions = gridOf(m_tables.MT_Part);
     partitions.setColumnReadOnly(column(m_tables.MT_Part, "Storage"), true);
+    partitions.setEditButton(column(m_tables.MT_Part, "Storage"), true);
     partitions.setColumnReadOnly(column(m_tables.MT_Part, "NUM_ROWS"), true);
 
     DataGrid &triggers = gridOf(m_tables.MT_Triggers);
@@ -487,6 +490,10 @@ void TFrmEditorTable::editCell(DataGrid &grid, const QModelIndex &index)
 {
     MemTable &table = *static_cast<MemTable *>(grid.dataSet());
     const Field &field = table.field(index.column());
+    if (field.name() == u"StorageInfo" || field.name() == u"Storage") {
+        editStorage(table, grid.dataModel().recordOfRow(index.row()));
+        return;
+    }
     QString text = index.data(Qt::EditRole).toString();
     const bool changed = &table == &m_tables.MT_Checks
                              ? CodeAssist::get().ShowSQLTextEditor(text, grid.editTriggers() == QAbstractItemView::NoEditTriggers,
@@ -498,6 +505,58 @@ void TFrmEditorTable::editCell(DataGrid &grid, const QModelIndex &index)
     table.edit();
     table.setValue(field.index(), text.isEmpty() ? QVariant() : QVariant(text));
     table.post();
+}
+
+void TFrmEditorTable::editStorage(MemTable &table, int record)
+{
+    if (record < 0)
+        return;
+    const bool partition = &table == &m_tables.MT_Part;
+    // Partitions and indexes name their extent counts apart.
+    const char *minField = partition ? "MIN_EXTENT" : "MIN_EXTENTS";
+    const char *maxField = partition ? "MAX_EXTENT" : "MAX_EXTENTS";
+    // An index keeps no %Increase: what a table lacks stays empty and is not written back.
+    const auto text = [&](const char *field) {
+        const Field *found = table.findField(QString::fromLatin1(field));
+        return found ? table.valueAt(record, found->index()).toString() : QString();
+    };
+    StorageValues values{text("TABLESPACE_NAME"), text("PCT_FREE"), partition ? text("PCT_USED") : QString(),
+                         text("INI_TRANS"), text("MAX_TRANS"), text("INITIAL_EXTENT"), text("NEXT_EXTENT"),
+                         text("PCT_INCREASE"), text(minField), text(maxField)};
+    const DictionaryRows tablespaces = m_tablespaceRows;
+    TFrmStorageParameters dialog(m_attributes->tablespaces(), [tablespaces](const QString &name) -> std::optional<StorageValues> {
+        for (qsizetype row = 0; row < tablespaces.rows.size(); ++row) {
+            if (tablespaces.text(row, QStringLiteral("TABLESPACE_NAME")).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            StorageValues defaults;
+            defaults.initialExtent = tablespaces.text(row, QStringLiteral("INITIAL_EXTENT"));
+            defaults.nextExtent = tablespaces.text(row, QStringLiteral("NEXT_EXTENT"));
+            defaults.minExtents = tablespaces.text(row, QStringLiteral("MIN_EXTENTS"));
+            defaults.maxExtents = tablespaces.text(row, QStringLiteral("MAX_EXTENTS"));
+            defaults.pctIncrease = tablespaces.text(row, QStringLiteral("PCT_INCREASE"));
+            return defaults;
+        }
+        return std::nullopt;
+    }, this);
+    dialog.show(values, partition);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString problem;
+    const std::optional<StorageValues> edited = dialog.values(problem);
+    if (!edited)
+        return;
+    table.setRecNo(record + 1);
+    table.edit();
+    const std::pair<const char *, QString> fields[] = {
+        {"TABLESPACE_NAME", edited->tablespace}, {"PCT_FREE", edited->pctFree}, {"INI_TRANS", edited->iniTrans},
+        {"MAX_TRANS", edited->maxTrans}, {"INITIAL_EXTENT", edited->initialExtent}, {"NEXT_EXTENT", edited->nextExtent},
+        {"PCT_INCREASE", edited->pctIncrease}, {minField, edited->minExtents}, {maxField, edited->maxExtents}};
+    for (const auto &[field, value] : fields)
+        if (Field *found = table.findField(QString::fromLatin1(field)))
+            found->setValue(value.isEmpty() ? QVariant() : QVariant(value));
+    if (partition)
+        table.setValue(column(table, "PCT_USED"), edited->pctUsed.isEmpty() ? QVariant() : QVariant(edited->pctUsed));
+    m_tables.refreshStorageSummary(table);
 }
 
 void TFrmEditorTable::cellEdited(DataGrid &grid, const QModelIndex &index)
@@ -894,7 +953,10 @@ void TFrmEditorTable::LoadData(bool bFirst)
             QStringList names;
             for (const QVariantList &row : tablespaces.rows)
                 names.append(row.value(0).toString());
-            task.invoke([this, names] { m_attributes->setTablespaces(names); });
+            task.invoke([this, names, tablespaces] {
+                m_attributes->setTablespaces(names);
+                m_tablespaceRows = tablespaces;
+            });
             for (const LoadStep step : {LoadStep::TableInfo, LoadStep::Privileges})
                 task.invoke([this, def, step] { showStep(*def, step); });
         },

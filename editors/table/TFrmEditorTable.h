@@ -5,6 +5,7 @@
 #include "editors/ddl/TableDef.h"
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 #include "editors/table/TableEditorTables.h"
+#include "objects/operations/DictionaryRows.h"
 
 
 class DataGrid;
@@ -84,6 +85,8 @@ private:
     void openTrigger();
     void exportGrid(const DataGrid &grid, const QString &extension);
     void showIndexSizes();
+    // The storage dialog over a partition's or an index's row; OK leaves the row in edit state.
+    void editStorage(MemTable &table, int record);
     QWidget *buildDataPage();
     // Shows the table's rows on the window session in the Data tab's result form.
     void showData();
@@ -132,5 +135,6 @@ private:
     QStringList m_referencedTables; // built once an editor
     DdlContext m_context;
     TableDef m_loaded; // the baseline of the change script
+    DictionaryRows m_tablespaceRows; // each tablespace's defaults, for the storage dialog
     bool m_externalTable = false;
 };

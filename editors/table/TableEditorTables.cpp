@@ -96,6 +96,17 @@ std::vector<RowField<TablePartition>> partitionFields()
              [](TablePartition &, const QString &) {}}};
 }
 
+// The current record (its edit buffer while edited) as a row, as far as the fields go.
+template <typename Row>
+Row currentRow(const DataSet &table, const std::vector<RowField<Row>> &fields)
+{
+    Row row;
+    for (const RowField<Row> &field : fields)
+        if (const Field *own = table.findField(field.name))
+            field.set(row, own->asString());
+    return row;
+}
+
 void setDefault(DataSet &table, const QString &field, const QString &value)
 {
     table.fieldByName(field).setValue(value);
@@ -244,6 +255,16 @@ void TableEditorTables::coupleDeferral(DataSet &table, const QString &field)
     else if (field == deferred.name() && deferred.asString() == kDeferred
              && deferrable.asString() == kNotDeferrable)
         deferrable.setValue(kDeferrable);
+}
+
+void TableEditorTables::refreshStorageSummary(MemTable &table)
+{
+    if (table.recNo() < 1)
+        return;
+    if (&table == &MT_Part)
+        table.fieldByName(QStringLiteral("Storage")).setValue(currentRow(table, partitionFields()).storage());
+    else if (&table == &MT_Indexes)
+        table.fieldByName(QStringLiteral("StorageInfo")).setValue(currentRow(table, indexFields()).storageInfo());
 }
 
 void TableEditorTables::referencedTableChanged()

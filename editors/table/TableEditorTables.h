@@ -39,6 +39,8 @@ public:
     // Keeps DEFERRABLE and DEFERRED of the current key or check consistent after `field` changed:
     // not deferrable means immediate, deferred means deferrable.
     static void coupleDeferral(DataSet &table, const QString &field);
+    // The storage summary of the current partition or index row after its storage fields changed.
+    void refreshStorageSummary(MemTable &table);
     // A key's referenced table changed: its cached list of referenced column lists goes.
     void referencedTableChanged();
 

@@ -1,3 +1,4 @@
+#include "editors/table/StorageParameters.h"
 #include "editors/table/TFrmEditorTable.h"
 #include "editors/table/TableAttributesPanel.h"
 #include "editors/table/TableStatistics.h"
@@ -408,6 +409,108 @@ TEST_F(TableEditorToolsTest, TheDataTabShowsTheRowsAndKeepsAnEditAfterCommit)
               QStringLiteral("25000"));
     editor.pages().setCurrentIndex(0);
     EXPECT_TRUE(editor.findChild<QWidget *>(QStringLiteral("PanelButtons"))->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableStorageSizes, TypedSizesBecomeBytesIn64Bits)
+{
+    struct Case
+    {
+        const char *text;
+        int unit;
+        std::optional<QString> bytes;
+    };
+    const Case cases[] = {
+        {"64", 1, QStringLiteral("65536")},
+        {"3", 2, QStringLiteral("3145728")},
+        {"3", 3, QStringLiteral("3221225472")},
+        {"1", 4, QStringLiteral("1099511627776")},
+        {"1000", 0, QStringLiteral("1000")},
+        {" ", 1, QString()},
+        {"1.5", 2, std::nullopt},
+        {"abc", 1, std::nullopt},
+        {"9000000", 4, std::nullopt}, // beyond 64 bits
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StorageBytes(QString::fromLatin1(c.text), c.unit), c.bytes) << c.text << ' ' << c.unit;
+}
+
+TEST_F(TableEditorTest, TheStorageDialogShowsUnitsAndWritesAllOrNothing)
+{
+    TFrmStorageParameters dialog({QStringLiteral("USERS")}, [](const QString &name) -> std::optional<StorageValues> {
+        if (name != u"BIG")
+            return std::nullopt;
+        StorageValues defaults;
+        defaults.initialExtent = QStringLiteral("1048576");
+        defaults.maxExtents = QStringLiteral("2147483645");
+        return defaults;
+    });
+    StorageValues values;
+    values.tablespace = QStringLiteral("BIG"); // the caller's filling keeps its own values
+    values.initialExtent = QStringLiteral("65536");
+    values.nextExtent = QStringLiteral("1099511627776");
+    values.maxExtents = QStringLiteral("100");
+    dialog.show(values, false);
+    EXPECT_EQ(dialog.EInitialExtent->text(), QStringLiteral("64"));
+    EXPECT_EQ(dialog.CBInitialExtentSize->currentText(), QStringLiteral("KB"));
+    EXPECT_EQ(dialog.ENextExtent->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.CBNextExtentSize->currentText(), QStringLiteral("TB"));
+    EXPECT_FALSE(dialog.CBMaxExtentUnlimited->isChecked());
+    EXPECT_TRUE(dialog.EPctUsed->isReadOnly());
+
+    dialog.QDialog::show();
+    dialog.CBTablespace->setCurrentText(QStringLiteral("BIG ")); // typed: unknown, nothing changes
+    EXPECT_EQ(dialog.EInitialExtent->text(), QStringLiteral("64"));
+    dialog.CBTablespace->setCurrentText(QStringLiteral("BIG"));
+    EXPECT_EQ(dialog.EInitialExtent->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.CBInitialExtentSize->currentText(), QStringLiteral("MB"));
+    EXPECT_TRUE(dialog.CBMaxExtentUnlimited->isChecked());
+    EXPECT_TRUE(dialog.EMaxExtent->text().isEmpty());
+    QTest::keyClicks(dialog.EMaxExtent, QStringLiteral("100"));
+    EXPECT_FALSE(dialog.CBMaxExtentUnlimited->isChecked());
+
+    dialog.ENextExtent->setText(QStringLiteral("9000000"));
+    dialog.CBNextExtentSize->setCurrentText(QStringLiteral("TB"));
+    QString problem;
+    EXPECT_FALSE(dialog.values(problem));
+    EXPECT_FALSE(problem.isEmpty());
+    dialog.ENextExtent->setText(QStringLiteral("3"));
+    dialog.CBNextExtentSize->setCurrentIndex(2);
+    const std::optional<StorageValues> read = dialog.values(problem);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->initialExtent, QStringLiteral("1048576"));
+    EXPECT_EQ(read->nextExtent, QStringLiteral("3145728"));
+    EXPECT_EQ(read->maxExtents, QStringLiteral("100"));
+    dialog.hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableEditorToolsTest, AnIndexsStorageIsEditedInTheDialogAndSummarised)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"), QStringLiteral("INDEX_EMP_NAME_IX"));
+    MemTable &indexes = editor.tables().MT_Indexes;
+    DataGrid &grid = editor.gridOf(indexes);
+    const int storage = indexes.fieldByName(QStringLiteral("StorageInfo")).index();
+    ASSERT_TRUE(grid.hasEditButton(storage));
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TFrmStorageParameters *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->EInitialExtent->setText(QStringLiteral("3"));
+        dialog->CBInitialExtentSize->setCurrentText(QStringLiteral("MB"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    Q_EMIT grid.editButtonClicked(grid.model()->index(grid.currentIndex().row(), storage));
+    EXPECT_EQ(indexes.state(), DataSetState::Edit); // the row stays in edit for the user to post
+    EXPECT_EQ(indexes.fieldByName(QStringLiteral("INITIAL_EXTENT")).asString(), QStringLiteral("3145728"));
+    EXPECT_TRUE(indexes.fieldByName(QStringLiteral("StorageInfo")).asString().contains(QStringLiteral("3M")))
+        << qPrintable(indexes.fieldByName(QStringLiteral("StorageInfo")).asString());
 }
 
 } // namespace
