@@ -6,9 +6,7 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
+class StorageEdits;
 
 // The storage of a partition or an index as the storage dialog edits it; sizes in bytes, as text.
 struct StorageValues
@@ -44,24 +42,12 @@ public:
     // Empty with the reason in `problem` when a size is not a whole number.
     std::optional<StorageValues> values(QString &problem) const;
 
-    QComboBox *CBTablespace;
-    QLineEdit *EInitialExtent;
-    QComboBox *CBInitialExtentSize;
-    QLineEdit *ENextExtent;
-    QComboBox *CBNextExtentSize;
-    QLineEdit *EMaxExtent;
-    QCheckBox *CBMaxExtentUnlimited;
-    QLineEdit *EPctUsed;
+    StorageEdits *GBStorage;
 
 private:
     void showSizes(const StorageValues &values);
     void accept() override;
 
-    QLineEdit *EPctFree;
-    QLineEdit *EInitialTrans;
-    QLineEdit *EMaxTrans;
-    QLineEdit *EPctIncrease;
-    QLineEdit *EMinExtent;
     TablespaceDefaults m_defaults;
 };
 

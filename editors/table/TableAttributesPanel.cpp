@@ -1,5 +1,7 @@
 #include "editors/table/TableAttributesPanel.h"
 
+#include "editors/table/StorageEdits.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -37,12 +39,6 @@ QComboBox *attributeList(const QStringList &items, const char *name)
     return box;
 }
 
-QComboBox *unitList(const char *name)
-{
-    return attributeList({QStringLiteral("Bytes"), QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB")},
-                         name);
-}
-
 // The item equal to `text` without regard to case; none when no item matches.
 void chooseItem(QComboBox &box, const QString &text)
 {
@@ -62,56 +58,10 @@ TableAttributesPanel::TableAttributesPanel(QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(buildStorage());
+    GBStorage = new StorageEdits(false);
+    layout->addWidget(GBStorage);
     layout->addWidget(buildOptions());
     layout->addStretch();
-}
-
-QWidget *TableAttributesPanel::buildStorage()
-{
-    GBStorage = named(new QGroupBox(QStringLiteral("Storage")), "GBStorage");
-    auto *form = new QGridLayout(GBStorage);
-    CBTablespace = named(new QComboBox, "CBTablespace");
-    CBTablespace->setEditable(true);
-    EPctFree = attributeEdit("EPctFree");
-    EPctUsed = attributeEdit("EPctUsed");
-    EInitialTrans = attributeEdit("EInitialTrans");
-    EMaxTrans = attributeEdit("EMaxTrans");
-    EInitialExtent = attributeEdit("EInitialExtent");
-    CBInitialExtentSize = unitList("CBInitialExtentSize");
-    ENextExtent = attributeEdit("ENextExtent");
-    CBNextExtentSize = unitList("CBNextExtentSize");
-    EPctIncrease = attributeEdit("EPctIncrease");
-    EMinExtent = attributeEdit("EMinExtent");
-    EMaxExtent = attributeEdit("EMaxExtent");
-    CBMaxExtentUnlimited = attributeBox(QStringLiteral("Unlimited"), "CBMaxExtentUnlimited");
-    int row = 0;
-    const auto addRow = [&](const QString &caption, QWidget *field, QWidget *beside = nullptr) {
-        form->addWidget(new QLabel(caption), row, 0);
-        form->addWidget(field, row, 1);
-        if (beside)
-            form->addWidget(beside, row, 2);
-        ++row;
-    };
-    addRow(QStringLiteral("Tablespace"), CBTablespace);
-    addRow(QStringLiteral("%Free"), EPctFree);
-    addRow(QStringLiteral("%Used"), EPctUsed);
-    addRow(QStringLiteral("Initial Trans"), EInitialTrans);
-    addRow(QStringLiteral("Max Trans"), EMaxTrans);
-    addRow(QStringLiteral("Initial Extent"), EInitialExtent, CBInitialExtentSize);
-    addRow(QStringLiteral("Next Extent"), ENextExtent, CBNextExtentSize);
-    addRow(QStringLiteral("%Increase"), EPctIncrease);
-    addRow(QStringLiteral("Min Extent"), EMinExtent);
-    addRow(QStringLiteral("Max Extent"), EMaxExtent, CBMaxExtentUnlimited);
-    connect(EMaxExtent, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!text.isEmpty())
-            CBMaxExtentUnlimited->setChecked(false);
-    });
-    connect(CBMaxExtentUnlimited, &QCheckBox::toggled, this, [this](bool unlimited) {
-        if (unlimited)
-            EMaxExtent->clear();
-    });
-    return GBStorage;
 }
 
 QWidget *TableAttributesPanel::buildOptions()
@@ -220,17 +170,17 @@ void TableAttributesPanel::followOrganization()
 
 void TableAttributesPanel::setTablespaces(const QStringList &tablespaces)
 {
-    const QString shown = CBTablespace->currentText();
-    CBTablespace->clear();
-    CBTablespace->addItems(tablespaces);
-    CBTablespace->setCurrentText(shown);
+    const QString shown = GBStorage->CBTablespace->currentText();
+    GBStorage->CBTablespace->clear();
+    GBStorage->CBTablespace->addItems(tablespaces);
+    GBStorage->CBTablespace->setCurrentText(shown);
 }
 
 QStringList TableAttributesPanel::tablespaces() const
 {
     QStringList items;
-    for (int item = 0; item < CBTablespace->count(); ++item)
-        items.append(CBTablespace->itemText(item));
+    for (int item = 0; item < GBStorage->CBTablespace->count(); ++item)
+        items.append(GBStorage->CBTablespace->itemText(item));
     return items;
 }
 
@@ -249,19 +199,19 @@ void TableAttributesPanel::show(const TableAttributes &a)
     CBTemporary->setChecked(a.temporary);
     CBPreserveRowsOnCommit->setChecked(a.preserveRows);
     GBStorage->setEnabled(a.storageEnabled && a.organization != TableOrganization::External);
-    CBTablespace->setCurrentText(a.tablespace);
-    EPctFree->setText(a.pctFree);
-    EPctUsed->setText(a.pctUsed);
-    EInitialTrans->setText(a.iniTrans);
-    EMaxTrans->setText(a.maxTrans);
-    EInitialExtent->setText(a.initialExtent.value);
-    CBInitialExtentSize->setCurrentIndex(a.initialExtent.unit);
-    ENextExtent->setText(a.nextExtent.value);
-    CBNextExtentSize->setCurrentIndex(a.nextExtent.unit);
-    EMinExtent->setText(a.minExtent);
-    CBMaxExtentUnlimited->setChecked(a.maxExtentUnlimited);
-    EMaxExtent->setText(a.maxExtent);
-    EPctIncrease->setText(a.pctIncrease);
+    GBStorage->CBTablespace->setCurrentText(a.tablespace);
+    GBStorage->EPctFree->setText(a.pctFree);
+    GBStorage->EPctUsed->setText(a.pctUsed);
+    GBStorage->EInitialTrans->setText(a.iniTrans);
+    GBStorage->EMaxTrans->setText(a.maxTrans);
+    GBStorage->EInitialExtent->setText(a.initialExtent.value);
+    GBStorage->CBInitialExtentSize->setCurrentIndex(a.initialExtent.unit);
+    GBStorage->ENextExtent->setText(a.nextExtent.value);
+    GBStorage->CBNextExtentSize->setCurrentIndex(a.nextExtent.unit);
+    GBStorage->EMinExtent->setText(a.minExtent);
+    GBStorage->CBMaxExtentUnlimited->setChecked(a.maxExtentUnlimited);
+    GBStorage->EMaxExtent->setText(a.maxExtent);
+    GBStorage->EPctIncrease->setText(a.pctIncrease);
     chooseItem(*CBBufferPool, a.bufferPool);
     chooseItem(*CBFlashCache, a.flashCache);
     chooseItem(*CBCellFlashCache, a.cellFlashCache);
@@ -291,17 +241,17 @@ TableAttributes TableAttributesPanel::read() const
     a.temporary = CBTemporary->isChecked();
     a.preserveRows = CBPreserveRowsOnCommit->isChecked();
     a.storageEnabled = GBStorage->isEnabled();
-    a.tablespace = CBTablespace->currentText().trimmed();
-    a.pctFree = EPctFree->text().trimmed();
-    a.pctUsed = EPctUsed->text().trimmed();
-    a.iniTrans = EInitialTrans->text().trimmed();
-    a.maxTrans = EMaxTrans->text().trimmed();
-    a.initialExtent = {EInitialExtent->text().trimmed(), CBInitialExtentSize->currentIndex()};
-    a.nextExtent = {ENextExtent->text().trimmed(), CBNextExtentSize->currentIndex()};
-    a.minExtent = EMinExtent->text().trimmed();
-    a.maxExtent = EMaxExtent->text().trimmed();
-    a.maxExtentUnlimited = CBMaxExtentUnlimited->isChecked();
-    a.pctIncrease = EPctIncrease->text().trimmed();
+    a.tablespace = GBStorage->CBTablespace->currentText().trimmed();
+    a.pctFree = GBStorage->EPctFree->text().trimmed();
+    a.pctUsed = GBStorage->EPctUsed->text().trimmed();
+    a.iniTrans = GBStorage->EInitialTrans->text().trimmed();
+    a.maxTrans = GBStorage->EMaxTrans->text().trimmed();
+    a.initialExtent = {GBStorage->EInitialExtent->text().trimmed(), GBStorage->CBInitialExtentSize->currentIndex()};
+    a.nextExtent = {GBStorage->ENextExtent->text().trimmed(), GBStorage->CBNextExtentSize->currentIndex()};
+    a.minExtent = GBStorage->EMinExtent->text().trimmed();
+    a.maxExtent = GBStorage->EMaxExtent->text().trimmed();
+    a.maxExtentUnlimited = GBStorage->CBMaxExtentUnlimited->isChecked();
+    a.pctIncrease = GBStorage->EPctIncrease->text().trimmed();
     a.bufferPool = chosenItem(*CBBufferPool);
     a.flashCache = chosenItem(*CBFlashCache);
     a.cellFlashCache = chosenItem(*CBCellFlashCache);

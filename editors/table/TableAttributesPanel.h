@@ -9,6 +9,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
+class StorageEdits;
 
 // The table editor's Attributes tab: storage, organization, duration and the table's options, with
 // the couplings between them (index and external organizations are never temporary, "Preserve rows"
@@ -33,29 +34,15 @@ public:
     QRadioButton *RBOrganizationExternal;
     QCheckBox *CBTemporary;
     QCheckBox *CBPreserveRowsOnCommit;
-    QGroupBox *GBStorage;
+    StorageEdits *GBStorage;
     QCheckBox *CBCompress;
     QComboBox *CBoxCompress;
-    QLineEdit *EMaxExtent;
-    QCheckBox *CBMaxExtentUnlimited;
 
 private:
-    QWidget *buildStorage();
     QWidget *buildOptions();
     void followOrganization();
 
     QGroupBox *m_organization;
-    QComboBox *CBTablespace;
-    QLineEdit *EPctFree;
-    QLineEdit *EPctUsed;
-    QLineEdit *EInitialTrans;
-    QLineEdit *EMaxTrans;
-    QLineEdit *EInitialExtent;
-    QComboBox *CBInitialExtentSize;
-    QLineEdit *ENextExtent;
-    QComboBox *CBNextExtentSize;
-    QLineEdit *EPctIncrease;
-    QLineEdit *EMinExtent;
     QCheckBox *CBLogging;
     QCheckBox *CBRowDependencies;
     QCheckBox *CBEnableRowMovement;

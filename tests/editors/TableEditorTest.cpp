@@ -1,3 +1,4 @@
+#include "editors/table/StorageEdits.h"
 #include "editors/table/StorageParameters.h"
 #include "editors/table/TFrmEditorTable.h"
 #include "editors/table/TableAttributesPanel.h"
@@ -261,11 +262,11 @@ TEST_F(TableEditorTest, OrganizationAndDurationAreCoupled)
     panel.CBCompress->setChecked(false);
     EXPECT_EQ(panel.CBoxCompress->currentText(), QString());
     EXPECT_FALSE(panel.CBoxCompress->isEnabled());
-    QTest::keyClicks(panel.EMaxExtent, QStringLiteral("5"));
-    panel.CBMaxExtentUnlimited->setChecked(true);
-    EXPECT_TRUE(panel.EMaxExtent->text().isEmpty());
-    QTest::keyClicks(panel.EMaxExtent, QStringLiteral("7"));
-    EXPECT_FALSE(panel.CBMaxExtentUnlimited->isChecked());
+    QTest::keyClicks(panel.GBStorage->EMaxExtent, QStringLiteral("5"));
+    panel.GBStorage->CBMaxExtentUnlimited->setChecked(true);
+    EXPECT_TRUE(panel.GBStorage->EMaxExtent->text().isEmpty());
+    QTest::keyClicks(panel.GBStorage->EMaxExtent, QStringLiteral("7"));
+    EXPECT_FALSE(panel.GBStorage->CBMaxExtentUnlimited->isChecked());
 }
 
 TEST_F(TableEditorTest, AnAddedColumnWithACommentIsAppliedAndReloadsUnchanged)
@@ -454,31 +455,31 @@ TEST_F(TableEditorTest, TheStorageDialogShowsUnitsAndWritesAllOrNothing)
     values.nextExtent = QStringLiteral("1099511627776");
     values.maxExtents = QStringLiteral("100");
     dialog.show(values, false);
-    EXPECT_EQ(dialog.EInitialExtent->text(), QStringLiteral("64"));
-    EXPECT_EQ(dialog.CBInitialExtentSize->currentText(), QStringLiteral("KB"));
-    EXPECT_EQ(dialog.ENextExtent->text(), QStringLiteral("1"));
-    EXPECT_EQ(dialog.CBNextExtentSize->currentText(), QStringLiteral("TB"));
-    EXPECT_FALSE(dialog.CBMaxExtentUnlimited->isChecked());
-    EXPECT_TRUE(dialog.EPctUsed->isReadOnly());
+    EXPECT_EQ(dialog.GBStorage->EInitialExtent->text(), QStringLiteral("64"));
+    EXPECT_EQ(dialog.GBStorage->CBInitialExtentSize->currentText(), QStringLiteral("KB"));
+    EXPECT_EQ(dialog.GBStorage->ENextExtent->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.GBStorage->CBNextExtentSize->currentText(), QStringLiteral("TB"));
+    EXPECT_FALSE(dialog.GBStorage->CBMaxExtentUnlimited->isChecked());
+    EXPECT_TRUE(dialog.GBStorage->EPctUsed->isReadOnly());
 
     dialog.QDialog::show();
-    dialog.CBTablespace->setCurrentText(QStringLiteral("BIG ")); // typed: unknown, nothing changes
-    EXPECT_EQ(dialog.EInitialExtent->text(), QStringLiteral("64"));
-    dialog.CBTablespace->setCurrentText(QStringLiteral("BIG"));
-    EXPECT_EQ(dialog.EInitialExtent->text(), QStringLiteral("1"));
-    EXPECT_EQ(dialog.CBInitialExtentSize->currentText(), QStringLiteral("MB"));
-    EXPECT_TRUE(dialog.CBMaxExtentUnlimited->isChecked());
-    EXPECT_TRUE(dialog.EMaxExtent->text().isEmpty());
-    QTest::keyClicks(dialog.EMaxExtent, QStringLiteral("100"));
-    EXPECT_FALSE(dialog.CBMaxExtentUnlimited->isChecked());
+    dialog.GBStorage->CBTablespace->setCurrentText(QStringLiteral("BIG ")); // typed: unknown, nothing changes
+    EXPECT_EQ(dialog.GBStorage->EInitialExtent->text(), QStringLiteral("64"));
+    dialog.GBStorage->CBTablespace->setCurrentText(QStringLiteral("BIG"));
+    EXPECT_EQ(dialog.GBStorage->EInitialExtent->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.GBStorage->CBInitialExtentSize->currentText(), QStringLiteral("MB"));
+    EXPECT_TRUE(dialog.GBStorage->CBMaxExtentUnlimited->isChecked());
+    EXPECT_TRUE(dialog.GBStorage->EMaxExtent->text().isEmpty());
+    QTest::keyClicks(dialog.GBStorage->EMaxExtent, QStringLiteral("100"));
+    EXPECT_FALSE(dialog.GBStorage->CBMaxExtentUnlimited->isChecked());
 
-    dialog.ENextExtent->setText(QStringLiteral("9000000"));
-    dialog.CBNextExtentSize->setCurrentText(QStringLiteral("TB"));
+    dialog.GBStorage->ENextExtent->setText(QStringLiteral("9000000"));
+    dialog.GBStorage->CBNextExtentSize->setCurrentText(QStringLiteral("TB"));
     QString problem;
     EXPECT_FALSE(dialog.values(problem));
     EXPECT_FALSE(problem.isEmpty());
-    dialog.ENextExtent->setText(QStringLiteral("3"));
-    dialog.CBNextExtentSize->setCurrentIndex(2);
+    dialog.GBStorage->ENextExtent->setText(QStringLiteral("3"));
+    dialog.GBStorage->CBNextExtentSize->setCurrentIndex(2);
     const std::optional<StorageValues> read = dialog.values(problem);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->initialExtent, QStringLiteral("1048576"));
@@ -502,8 +503,8 @@ TEST_F(TableEditorToolsTest, AnIndexsStorageIsEditedInTheDialogAndSummarised)
         auto *dialog = qobject_cast<TFrmStorageParameters *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        dialog->EInitialExtent->setText(QStringLiteral("3"));
-        dialog->CBInitialExtentSize->setCurrentText(QStringLiteral("MB"));
+        dialog->GBStorage->EInitialExtent->setText(QStringLiteral("3"));
+        dialog->GBStorage->CBInitialExtentSize->setCurrentText(QStringLiteral("MB"));
         dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     });
     Q_EMIT grid.editButtonClicked(grid.model()->index(grid.currentIndex().row(), storage));
