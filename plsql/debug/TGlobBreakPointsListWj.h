@@ -13,6 +13,12 @@ struct TGlobBreakPointWj
     QString ObjOwner;
     QString ObjName;
     int Line = 0;
+
+    // Whether it belongs to that unit; names compare exactly.
+    bool isOf(const QString &type, const QString &owner, const QString &name) const
+    {
+        return ObjName == name && ObjOwner == owner && ObjType == type;
+    }
 };
 
 // The global breakpoints in the order they were set. The list owns its items; names compare exactly.
@@ -32,27 +38,3 @@ public:
 private:
     std::vector<std::unique_ptr<TGlobBreakPointWj>> m_items;
 };
-
-// The test windows' shared data, made on first use by a test window or a gutter click and freed with
-// the main window. Here it holds the global breakpoints, which live as long as it and are never saved;
-// the debugger's statements join it when the debugger lands.
-class TDMTestWGeneral
-{
-public:
-    TGlobBreakPointsListWj GlobBreakPoints;
-};
-
-// The process-wide module (GUI thread); null until made.
-TDMTestWGeneral *DMTestWGeneral();
-// The module, made when there is none yet.
-TDMTestWGeneral &EnsureDMTestWGeneral();
-// Frees the module and every global breakpoint with it.
-void FreeDMTestWGeneral();
-
-// Whether the module exists and holds the breakpoint.
-bool FindGlobBreakPoint(const QString &AObjType, const QString &AObjOwner, const QString &AObjName, int ALine);
-// Deletes the breakpoint when the list holds it, else adds it (making the module when needed); true
-// when the line has a breakpoint afterwards.
-bool ToggleGlobBreakPoint(const QString &AObjType, const QString &AObjOwner, const QString &AObjName, int ALine);
-// The 0-based lines of the unit's breakpoints, in list order.
-QList<int> GlobBreakPointLines(const QString &AObjType, const QString &AObjOwner, const QString &AObjName);

@@ -2,7 +2,7 @@
 
 #include "core/editor/EditorHelpers.h"
 #include "platform/editor/SyntaxEditor.h"
-#include "plsql/debug/TGlobBreakPointsListWj.h"
+#include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/procwindow/TFrmProcWindow.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "plsql/wizard/ProgramUnitTemplates.h"

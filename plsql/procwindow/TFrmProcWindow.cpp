@@ -10,7 +10,7 @@
 #include "core/services/ExplainPlanServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
-#include "plsql/debug/TGlobBreakPointsListWj.h"
+#include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/navigator/CodeNavigatorPanel.h"
 #include "plsql/navigator/CodeNavigatorSettings.h"
 #include "plsql/procwindow/UnitErrorsGrid.h"

@@ -10,6 +10,7 @@
 #include "core/system/Environment.h"
 #include "core/text/QuantityTexts.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/testwindow/TestParamsModel.h"
 #include "plsql/testwindow/TestRunRules.h"
 #include "shell/connections/ProtectionLevels.h"
@@ -110,6 +111,8 @@ TFrmTestWindow::TFrmTestWindow(const QString &caption)
     , QTarget(OraSession1, this)
 {
     setObjectName(QStringLiteral("FrmTestWindow"));
+    // The shared module with the global breakpoints every debug run sends.
+    EnsureDMTestWGeneral();
     sWindowCaptionFull = QStringLiteral("Test Window - ");
     sWindowCaptionShort = QStringLiteral("T - ");
     SetPanelCaption(caption, false);

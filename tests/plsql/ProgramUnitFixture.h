@@ -8,7 +8,7 @@
 #include "objects/ObjectsRegistration.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "plsql/ProgramUnitsRegistration.h"
-#include "plsql/debug/TGlobBreakPointsListWj.h"
+#include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/procwindow/TFrmProcWindow.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/mainwindow/MainActions.h"

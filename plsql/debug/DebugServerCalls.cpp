@@ -1,0 +1,127 @@
+#include "plsql/debug/DebugServerCalls.h"
+
+#include "platform/oracle/statement/OracleSql.h"
+#include "plsql/debug/DebugTexts.h"
+
+namespace {
+
+void setParam(OracleSql &statement, const char *name, const QVariant &value)
+{
+    statement.paramByName(QString::fromLatin1(name)).value = value;
+}
+
+QVariant paramValue(OracleSql &statement, const char *name)
+{
+    return statement.paramByName(QString::fromLatin1(name)).value;
+}
+
+} // namespace
+
+QString DebugServerCalls::debugOn(int serverMajorVersion) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::debugOn().applyTo(statement);
+    statement.command().setMacro(QStringLiteral("up_ver_10"), DebugTexts::upVer10(serverMajorVersion));
+    statement.execute();
+    return paramValue(statement, "id").toString();
+}
+
+void DebugServerCalls::execute(const QString &sql) const
+{
+    OracleSql statement(&m_session);
+    statement.setSql(sql);
+    statement.execute();
+}
+
+void DebugServerCalls::attach(const QString &debugSessionId) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::attachSession().applyTo(statement);
+    setParam(statement, "debug_session_id", debugSessionId);
+    statement.execute();
+}
+
+void DebugServerCalls::detach() const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::detachSession().applyTo(statement);
+    statement.execute();
+}
+
+void DebugServerCalls::synchContinue(DebugRuntimeInfo &info, int breakflags, bool sync) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::synchContinue().applyTo(statement);
+    setParam(statement, "program_namespace", info.programNamespace);
+    setParam(statement, "program_name", info.programName);
+    setParam(statement, "program_owner", info.programOwner);
+    setParam(statement, "program_dblink", info.programDblink);
+    setParam(statement, "line", info.line);
+    setParam(statement, "terminated", info.terminated);
+    setParam(statement, "breakpoint", info.breakpoint);
+    setParam(statement, "stackdepth", info.stackdepth);
+    setParam(statement, "interpreterdepth", info.interpreterdepth);
+    setParam(statement, "reason", info.reason);
+    setParam(statement, "cont_result", info.contResult);
+    setParam(statement, "breakflags", breakflags);
+    setParam(statement, "do_sync", sync ? 1 : 0);
+    statement.execute();
+    info.programNamespace = paramValue(statement, "program_namespace");
+    info.programName = paramValue(statement, "program_name").toString();
+    info.programOwner = paramValue(statement, "program_owner").toString();
+    info.programDblink = paramValue(statement, "program_dblink").toString();
+    info.line = paramValue(statement, "line");
+    info.terminated = paramValue(statement, "terminated");
+    info.breakpoint = paramValue(statement, "breakpoint");
+    info.stackdepth = paramValue(statement, "stackdepth");
+    info.interpreterdepth = paramValue(statement, "interpreterdepth");
+    info.reason = paramValue(statement, "reason");
+    info.contResult = paramValue(statement, "cont_result");
+}
+
+int DebugServerCalls::setBreakpoint(int nameSpace, const QString &owner, const QString &name, int line) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::addBreakPoint().applyTo(statement);
+    setParam(statement, "ns", nameSpace);
+    setParam(statement, "o", owner);
+    setParam(statement, "n", name);
+    setParam(statement, "d", QString());
+    setParam(statement, "l", line);
+    setParam(statement, "b", -1);
+    setParam(statement, "r", 0);
+    statement.execute();
+    return paramValue(statement, "b").toInt();
+}
+
+void DebugServerCalls::deleteBreakpoint(int number) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::delBreakPoint().applyTo(statement);
+    setParam(statement, "b", number);
+    statement.execute();
+}
+
+void DebugServerCalls::enableBreakpoint(int number, bool enable) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::enDisBreakpoint(enable).applyTo(statement);
+    setParam(statement, "b", number);
+    statement.execute();
+}
+
+QString DebugServerCalls::allBreakpoints() const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::allBreakPoints().applyTo(statement);
+    statement.execute();
+    return paramValue(statement, "o").toString();
+}
+
+std::pair<QString, QString> DebugServerCalls::callStack() const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::callStack().applyTo(statement);
+    statement.execute();
+    return {paramValue(statement, "l").toString(), paramValue(statement, "o").toString()};
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class OracleSession;
+
+// What a continue reports and what the next one is given: the runtime information of the stop.
+struct DebugRuntimeInfo
+{
+    QVariant programNamespace;
+    QString programName;
+    QString programOwner;
+    QString programDblink;
+    QVariant line;
+    QVariant terminated;
+    QVariant breakpoint;
+    QVariant stackdepth;
+    QVariant interpreterdepth;
+    QVariant reason;
+    QVariant contResult;
+};
+
+// The debugger's statements, each one call on its session; used by the debugger's worker, which
+// alone uses the session meanwhile. Errors are raised.
+class DebugServerCalls
+{
+public:
+    explicit DebugServerCalls(OracleSession &session) : m_session(session) {}
+
+    // On the target session: initialize and debug_on; the debug session's id.
+    QString debugOn(int serverMajorVersion) const;
+    void execute(const QString &sql) const;
+    void attach(const QString &debugSessionId) const;
+    void detach() const;
+    // One round trip; `info` goes in and comes back with the stop.
+    void synchContinue(DebugRuntimeInfo &info, int breakflags, bool sync) const;
+    // The server's number of the new breakpoint.
+    int setBreakpoint(int nameSpace, const QString &owner, const QString &name, int line) const;
+    void deleteBreakpoint(int number) const;
+    void enableBreakpoint(int number, bool enable) const;
+    QString allBreakpoints() const;
+    // The backtrace listing and its "owner;name" entries.
+    std::pair<QString, QString> callStack() const;
+
+private:
+    OracleSession &m_session;
+};

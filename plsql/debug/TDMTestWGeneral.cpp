@@ -1,0 +1,65 @@
+#include "plsql/debug/TDMTestWGeneral.h"
+
+#include "plsql/testwindow/TestParams.h"
+
+namespace {
+
+std::unique_ptr<TDMTestWGeneral> &debugModule()
+{
+    static std::unique_ptr<TDMTestWGeneral> module;
+    return module;
+}
+
+} // namespace
+
+QList<int> TDMTestWGeneral::MT_ParamTypes() const
+{
+    return TestParamTypes();
+}
+
+TDMTestWGeneral *DMTestWGeneral()
+{
+    return debugModule().get();
+}
+
+TDMTestWGeneral &EnsureDMTestWGeneral()
+{
+    if (!debugModule())
+        debugModule() = std::make_unique<TDMTestWGeneral>();
+    return *debugModule();
+}
+
+void FreeDMTestWGeneral()
+{
+    debugModule().reset();
+}
+
+bool FindGlobBreakPoint(const QString &AObjType, const QString &AObjOwner, const QString &AObjName, int ALine)
+{
+    const TDMTestWGeneral *module = DMTestWGeneral();
+    return module && module->GlobBreakPoints.FindBreakPt(AObjType, AObjOwner, AObjName, ALine);
+}
+
+bool ToggleGlobBreakPoint(const QString &AObjType, const QString &AObjOwner, const QString &AObjName, int ALine)
+{
+    TGlobBreakPointsListWj &list = EnsureDMTestWGeneral().GlobBreakPoints;
+    if (const TGlobBreakPointWj *found = list.FindBreakPt(AObjType, AObjOwner, AObjName, ALine)) {
+        list.DelBreakPt(found);
+        return false;
+    }
+    list.AddBreakPt(AObjType, AObjOwner, AObjName, ALine);
+    return true;
+}
+
+QList<int> GlobBreakPointLines(const QString &AObjType, const QString &AObjOwner, const QString &AObjName)
+{
+    QList<int> lines;
+    if (const TDMTestWGeneral *module = DMTestWGeneral()) {
+        const TGlobBreakPointsListWj &list = module->GlobBreakPoints;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.at(i).isOf(AObjType, AObjOwner, AObjName))
+                lines.append(list.at(i).Line);
+        }
+    }
+    return lines;
+}
