@@ -333,6 +333,55 @@ void SyntaxEditor::setBreakpoint(int line, bool on)
         markerDelete(line - 1, kBreakpointMarker);
 }
 
+namespace {
+
+// Marker numbers of the debugger's line colours, in the order of SyntaxEditor::LineMark.
+constexpr int kLineMarkMarkers[] = {17, 18, 19};
+
+int lineMarkMarker(SyntaxEditor::LineMark mark)
+{
+    return kLineMarkMarkers[int(mark) - 1];
+}
+
+} // namespace
+
+void SyntaxEditor::defineLineMarks()
+{
+    if (m_lineMarksDefined)
+        return;
+    m_lineMarksDefined = true;
+    const QColor backgrounds[] = {QColor(0, 0, 225), QColor(Qt::red), QColor(Qt::lightGray)};
+    for (int i = 0; i < 3; ++i) {
+        markerDefine(QsciScintilla::Background, kLineMarkMarkers[i]);
+        setMarkerBackgroundColor(backgrounds[i], kLineMarkMarkers[i]);
+    }
+}
+
+void SyntaxEditor::setLineMark(int line, LineMark mark)
+{
+    defineLineMarks();
+    for (const int marker : kLineMarkMarkers)
+        markerDelete(line, marker);
+    if (mark != LineMark::None)
+        markerAdd(line, lineMarkMarker(mark));
+}
+
+SyntaxEditor::LineMark SyntaxEditor::lineMark(int line) const
+{
+    const unsigned markers = markersAtLine(line);
+    for (int i = 0; i < 3; ++i) {
+        if (markers & (1u << kLineMarkMarkers[i]))
+            return LineMark(i + 1);
+    }
+    return LineMark::None;
+}
+
+void SyntaxEditor::clearLineMarks()
+{
+    for (const int marker : kLineMarkMarkers)
+        markerDeleteAll(marker);
+}
+
 void SyntaxEditor::setErrorLine(int line)
 {
     markerDeleteAll(kErrorLineMarker);

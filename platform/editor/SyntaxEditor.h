@@ -36,6 +36,10 @@ public:
     static constexpr int kBreakpointMarker = 10;
     static constexpr int kErrorLineMarker = 11;
 
+    // A debugger's line colours: the line where the program stopped, a line with a breakpoint that
+    // stops it, and one whose breakpoint is disabled or was refused.
+    enum class LineMark { None, CurrentLine, BreakpointLine, InactiveBreakpointLine };
+
     explicit SyntaxEditor(QWidget *parent = nullptr);
     ~SyntaxEditor() override;
 
@@ -68,6 +72,10 @@ public:
     void setBreakpoint(int line, bool on);
     bool hasBreakpoint(int line) const;
     QList<int> breakpointLines() const;
+    // The 0-based line's debugger colour, replacing any it had; the kinds are defined on first use.
+    void setLineMark(int line, LineMark mark);
+    LineMark lineMark(int line) const;
+    void clearLineMarks();
     // The line (1-based) painted yellow as the error line; -1 or an absent line for none.
     void setErrorLine(int line);
     int errorLine() const;
@@ -101,6 +109,7 @@ protected:
 
 private:
     void setUpMargins();
+    void defineLineMarks();
     // The 1-based line of the marker's first line; -1 when no line has it.
     int firstMarkerLine(int marker) const;
     void setUpIndicators();
@@ -115,5 +124,6 @@ private:
     SyntaxLanguage m_language = SyntaxLanguage::None;
     PlsqlSciLexer *m_plsqlLexer = nullptr;
     EditorLineStates *m_lineStates = nullptr;
+    bool m_lineMarksDefined = false;
     int m_bulkEdits = 0;
 };

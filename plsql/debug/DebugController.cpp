@@ -121,7 +121,7 @@ struct DebugController::LeftTarget
 
 DebugController::DebugController(DebugClock &clock, QObject *parent)
     : QObject(parent)
-    , m_clock(clock)
+    , m_clock(&clock)
     , m_debugWorker(*this)
     , m_targetWorker(std::make_unique<DebugWorker>(*this))
     , m_cancel(std::make_shared<std::atomic<bool>>(false))
@@ -236,7 +236,7 @@ void DebugController::startTarget()
     OracleSql *script = m_script.get();
     m_targetRunning = true;
     runOnTarget([script] { script->execute(); }, [this](const DebugWorker::Outcome &outcome) { onTargetEnded(outcome); });
-    m_waitTimer = m_clock.after(kAttachPauseMs, [this] { waitForTargetStart(kAttachPauseMs); });
+    m_waitTimer = m_clock->after(kAttachPauseMs, [this] { waitForTargetStart(kAttachPauseMs); });
 }
 
 // The target has had its pause to reach its first wait; a worker that has not even started gets
@@ -255,7 +255,7 @@ void DebugController::waitForTargetStart(int waitedMs)
         return;
     }
     constexpr int kPollMs = 100;
-    m_waitTimer = m_clock.after(kPollMs, [this, waitedMs] { waitForTargetStart(waitedMs + kPollMs); });
+    m_waitTimer = m_clock->after(kPollMs, [this, waitedMs] { waitForTargetStart(waitedMs + kPollMs); });
 }
 
 void DebugController::attachAndFirstStop()
@@ -441,16 +441,16 @@ void DebugController::breakTarget()
     m_breakSent = true;
     m_target->breakExec();
     lastDebugCommand(0);
-    m_deadlineTimer = m_clock.after(kBreakDeadlineMs, [this] { leaveTarget(); });
+    m_deadlineTimer = m_clock->after(kBreakDeadlineMs, [this] { leaveTarget(); });
     // A break sent before the call reached the server is not kept for it: again until it ends.
     const auto repeat = std::make_shared<std::function<void()>>();
     *repeat = [this, repeat] {
         if (!m_targetRunning)
             return;
         m_target->breakExec();
-        m_waitTimer = m_clock.after(kReleaseRepeatMs, *repeat);
+        m_waitTimer = m_clock->after(kReleaseRepeatMs, *repeat);
     };
-    m_waitTimer = m_clock.after(kReleaseRepeatMs, *repeat);
+    m_waitTimer = m_clock->after(kReleaseRepeatMs, *repeat);
 }
 
 // The target session's call did not come back in time: the session stays with it, closed when it
@@ -493,11 +493,11 @@ void DebugController::releaseTarget()
             return;
         if (!m_debugWorker.isBusy())
             lastDebugCommand(++m_releaseAttempt);
-        m_waitTimer = m_clock.after(kReleaseRepeatMs, *repeat);
+        m_waitTimer = m_clock->after(kReleaseRepeatMs, *repeat);
     };
     lastDebugCommand(m_releaseAttempt);
-    m_waitTimer = m_clock.after(kReleaseRepeatMs, *repeat);
-    m_deadlineTimer = m_clock.after(kReleaseDeadlineMs, [this] {
+    m_waitTimer = m_clock->after(kReleaseRepeatMs, *repeat);
+    m_deadlineTimer = m_clock->after(kReleaseDeadlineMs, [this] {
         Q_EMIT notice(QStringLiteral("The debugged session did not leave debugging within %1 seconds; it is closed.")
                           .arg(kReleaseDeadlineMs / 1000));
         leaveTarget();

@@ -66,6 +66,9 @@ public:
     // Waits for the workers: a window goes only after its runs' calls came back.
     ~DebugController() override;
 
+    // The clock of the waits; changed only between runs.
+    void setClock(DebugClock &clock) { m_clock = &clock; }
+
     State state() const { return m_state; }
     bool isStopped() const { return m_state == State::Stopped; }
     // The stop line of the run, -1 while none.
@@ -143,7 +146,7 @@ private:
     static void sendBreakpointOps(const DebugServerCalls &calls, std::vector<BreakpointOp> &ops);
     void markRefusedPlaces(const std::vector<DebugBreakpointRow> &rows);
 
-    DebugClock &m_clock;
+    DebugClock *m_clock;
     DebugWorker m_debugWorker;
     std::unique_ptr<DebugWorker> m_targetWorker;
     std::vector<std::unique_ptr<LeftTarget>> m_leftTargets;

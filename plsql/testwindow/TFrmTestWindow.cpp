@@ -109,6 +109,7 @@ TFrmTestWindow::TFrmTestWindow(const QString &caption)
     , SMOutput(new SyntaxEditor)
     , SynMemoHtpOutput(new SyntaxEditor)
     , QTarget(OraSession1, this)
+    , DEBUG_SESSION(new OracleSession(this))
 {
     setObjectName(QStringLiteral("FrmTestWindow"));
     // The shared module with the global breakpoints every debug run sends.
@@ -121,6 +122,7 @@ TFrmTestWindow::TFrmTestWindow(const QString &caption)
     SynMemoHtpOutput->setObjectName(QStringLiteral("SynMemoHtpOutput"));
     createLayout();
     createStatusBar();
+    createDebugger();
     SetCanAddDelComments(true);
     InitSynMemoEvents(*SMSQLWin, true);
     SMSQLWin->setMarginLineNumbers(0, true);
@@ -193,14 +195,17 @@ QWidget *TFrmTestWindow::createScriptPage()
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("TSTestScript"));
     splitter->setChildrenCollapsible(false);
-    splitter->addWidget(SMSQLWin);
+    PCDebug = new QTabWidget;
+    PCDebug->setObjectName(QStringLiteral("PCDebug"));
+    PCDebug->addTab(SMSQLWin, QStringLiteral("Script"));
+    splitter->addWidget(PCDebug);
     PanelParamsAndResult = new QSplitter(Qt::Horizontal);
     PanelParamsAndResult->setObjectName(QStringLiteral("PanelParamsAndResult"));
     PCVariables = new QTabWidget;
     PCVariables->setObjectName(QStringLiteral("PCVariables"));
     PCVariables->addTab(createParamsPage(), QStringLiteral("Params"));
-    PCVariables->addTab(new QWidget, QStringLiteral("Watch list"));
-    PCVariables->addTab(new QWidget, QStringLiteral("Breakpoints"));
+    PCVariables->addTab(createCallStackPage(), QStringLiteral("Watch list"));
+    PCVariables->addTab(createBreakpointsPage(), QStringLiteral("Breakpoints"));
     PanelParamsAndResult->addWidget(PCVariables);
     splitter->addWidget(PanelParamsAndResult);
     splitter->setStretchFactor(0, 1);
@@ -373,7 +378,7 @@ void TFrmTestWindow::createStatusBar()
 
 QsciScintilla *TFrmTestWindow::GetActiveSynMemo() const
 {
-    return PCTestScript->currentIndex() == 1 ? SMOutput : SMSQLWin;
+    return PCTestScript->currentIndex() == 1 ? SMOutput : debugPageEditor(PCDebug->currentIndex());
 }
 
 QString TFrmTestWindow::statusText() const
@@ -476,7 +481,12 @@ void TFrmTestWindow::restoreBackupVariables(const QList<BackupVariable> &variabl
 
 void TFrmTestWindow::ExecuteSQL()
 {
-    if (isRunning())
+    // Execute is Run while a debug run is stopped.
+    if (m_debug->isStopped()) {
+        debugCommand(DebugController::Command::Run);
+        return;
+    }
+    if (isRunning() || m_debug->state() != DebugController::State::Idle)
         return;
     const QString script = SMSQLWin->text();
     if (!cmdIsSelect(script) && !CheckExecSQLTestWndPermission())
@@ -492,7 +502,7 @@ void TFrmTestWindow::ExecuteSQL()
     QApplication::processEvents();
     SetPanelCaption(script, false);
     InternalExecuteTestWindow(script);
-    Debug_off();
+    Debug_off(FrmQuerySelectResult ? &FrmQuerySelectResult->result().pOraQuery->command() : nullptr);
 }
 
 void TFrmTestWindow::connectTargetSession()
@@ -592,7 +602,7 @@ bool TFrmTestWindow::TargetSessionCanDisconnect() const
                                                     query ? query->command().params() : none);
 }
 
-void TFrmTestWindow::Debug_off()
+void TFrmTestWindow::Debug_off(const SqlCommand *script)
 {
     if (OraSession1->isConnected()) {
         Extract_DBMS_Output();
@@ -607,16 +617,19 @@ void TFrmTestWindow::Debug_off()
             }
         }
     }
-    if (FrmQuerySelectResult)
-        m_params.ShowResultParams(FrmQuerySelectResult->result().pOraQuery->command());
+    if (script)
+        m_params.ShowResultParams(*script);
     m_paramsModel->rowsReplaced();
     SetCanBreak(false);
     SetCanExecute(true);
+    EnableDebugBtn(false);
 }
 
 void TFrmTestWindow::BreakSQL()
 {
-    if (m_running)
+    if (m_debug->state() != DebugController::State::Idle)
+        m_debug->debugOff();
+    else if (m_running)
         m_running->BreakSQL();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "plsql/debug/DebugController.h"
 #include "plsql/testwindow/TestParams.h"
 #include "plsql/testwindow/TestScriptFile.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
 #include <QPointer>
 
+class DebugClock;
+class QAction;
 class QCheckBox;
+class QTableWidget;
 class QComboBox;
 class QLabel;
 class QSplitter;
@@ -72,6 +76,19 @@ public:
     const QString &lastError() const { return ExcMsg; }
     bool isRunning() const { return m_running != nullptr; }
 
+    // The debugger: its run, the clock of its waits (tests give a manual one before a run), its
+    // actions, pages and grids.
+    DebugController &debugController() const { return *m_debug; }
+    void setDebugClock(DebugClock &clock);
+    QAction &debugAction(const char *name) const;
+    QTabWidget &debugPages() const { return *PCDebug; }
+    SyntaxEditor *debugPageEditor(int page) const;
+    QTableWidget &callStackGrid() const { return *DBGridCallStack; }
+    QTableWidget &breakpointsGrid() const { return *DBGridBreakpoints; }
+    // The 0-based editor line of the current stop on the current debug page; -1 when none.
+    int currentDebugLine() const { return FCurrentLine; }
+    SyntaxEditor *currentDebugEditor() const { return CurrentDebugEditor; }
+
 protected:
     QString fileTextOf(const QsciScintilla &editor) const override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -93,7 +110,42 @@ private:
     // One run: bind, connect, prepare the outputs, run on the worker; false when it failed.
     bool InternalExecuteTestWindow(const QString &script);
     // The end of every run: outputs, commit state, the session's fate, the out values, Execute on.
-    void Debug_off();
+    void Debug_off(const SqlCommand *script);
+
+    // Debugging (TFrmTestWindowDebug.cpp)
+    void createDebugger();
+    QWidget *createCallStackPage();
+    QWidget *createBreakpointsPage();
+    void actStartDebuggerExecute();
+    void debugCommand(DebugController::Command command);
+    void EnableDebugBtn(bool AValue);
+    void onDebugStopped(const DebugStop &stop);
+    void onDebugEnded(const DebugRunEnd &end);
+    void Show_CallStack(const std::vector<DebugCallStackRow> &rows);
+    void UpdateBreakpointsWindow(const std::vector<DebugBreakpointRow> &rows);
+    void breakpointRowToggled(int row, bool active);
+    void ActivatePage(int nameSpace, const QString &owner, const QString &name);
+    QString GetObjText(int nameSpace, const QString &owner, const QString &name, QString &objectType, int &lineOffset);
+    void GotoCursor(int ALine);
+    void ScrollToCursor(SyntaxEditor &editor, int ALine, bool WithFocus);
+    void setUpDebugEditor(SyntaxEditor &editor);
+    void debugGutterClicked(SyntaxEditor &editor, int margin, int line);
+    void paintDebugMarks(SyntaxEditor &editor);
+    void paintAllDebugMarks();
+    // A page that shows the source of a unit the program stopped in.
+    struct DebugPage
+    {
+        QWidget *page = nullptr;
+        SyntaxEditor *editor = nullptr;
+        int nameSpace = 0;
+        QString owner;
+        QString name;
+        QString typeText; // "PACKAGE BODY" ...
+        TObjectTypeWj type = wjUnknown;
+        int LineOffset = 0; // a trigger's header lines above its first server line
+        bool bSrcOld = false;
+    };
+    const DebugPage *pageOfEditor(const SyntaxEditor &editor) const;
     bool TargetSessionCanDisconnect() const;
     void connectTargetSession();
 
@@ -136,4 +188,14 @@ private:
 
     // The short output statements on the target session.
     OracleSql QTarget;
+
+    OracleSession *DEBUG_SESSION;
+    DebugController *m_debug = nullptr;
+    std::vector<DebugPage> m_debugPages;
+    QTabWidget *PCDebug = nullptr;
+    QTableWidget *DBGridCallStack = nullptr;
+    QTableWidget *DBGridBreakpoints = nullptr;
+    SyntaxEditor *CurrentDebugEditor = nullptr;
+    int FCurrentLine = -1;
+    bool m_fillingBreakpoints = false;
 };

@@ -1,0 +1,540 @@
+// The test window as the view of its debug runs: the actions, the pages of the units the program
+// stops in, the current-line and breakpoint marks, the call stack and the breakpoint grid.
+
+#include "plsql/testwindow/TFrmTestWindow.h"
+
+#include "core/editor/EditorHelpers.h"
+#include "core/images/ProgramImages.h"
+#include "core/messages/Messages.h"
+#include "core/objects/ObjectKinds.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/statement/OracleSql.h"
+#include "plsql/debug/DebugClock.h"
+#include "plsql/debug/TDMTestWGeneral.h"
+#include "plsql/testwindow/TestRunRules.h"
+#include "shell/connections/ProtectionLevels.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/TDM.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDebugBreakpointImage = 119;
+const QString kAnonymousUnit = QStringLiteral("<ANONYMOUS>");
+
+SystemDebugClock &systemDebugClock()
+{
+    static SystemDebugClock clock;
+    return clock;
+}
+
+struct DebugActionSpec
+{
+    const char *name;
+    const char *caption;
+    QKeySequence key;
+};
+
+QTableWidget *debugGrid(const char *name, const QStringList &titles)
+{
+    auto *grid = new QTableWidget(0, int(titles.size()));
+    grid->setObjectName(QLatin1String(name));
+    grid->setHorizontalHeaderLabels(titles);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return grid;
+}
+
+QTableWidgetItem *readOnlyItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+} // namespace
+
+void TFrmTestWindow::createDebugger()
+{
+    m_debug = new DebugController(systemDebugClock(), this);
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("ToolBarDebug"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const DebugActionSpec specs[] = {
+        {"actStartDebugger", "Start Debugger", QKeySequence(Qt::Key_F9)},
+        {"tbRun", "Run", QKeySequence(Qt::Key_F8)},
+        {"actStepInto", "Step Into", QKeySequence(Qt::Key_F11)},
+        {"actStepOver", "Step Over", QKeySequence(Qt::Key_F12)},
+        {"actStepOut", "Step Out", QKeySequence(Qt::SHIFT | Qt::Key_F12)},
+        {"actGotoNextException", "Goto Next Exception", {}},
+    };
+    for (const DebugActionSpec &spec : specs) {
+        QAction *action = toolbar->addAction(QString::fromLatin1(spec.caption));
+        action->setObjectName(QLatin1String(spec.name));
+        action->setToolTip(spec.key.isEmpty() ? action->text() : action->text() + QStringLiteral(" (%1)").arg(spec.key.toString()));
+        action->setShortcut(spec.key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+    debugAction("tbRun").setToolTip(QStringLiteral("Run (F8)"));
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, toolbar);
+    connect(&debugAction("actStartDebugger"), &QAction::triggered, this, &TFrmTestWindow::actStartDebuggerExecute);
+    const std::pair<const char *, DebugController::Command> commands[] = {
+        {"tbRun", DebugController::Command::Run},
+        {"actStepInto", DebugController::Command::StepInto},
+        {"actStepOver", DebugController::Command::StepOver},
+        {"actStepOut", DebugController::Command::StepOut},
+        {"actGotoNextException", DebugController::Command::NextException},
+    };
+    for (const auto &[name, command] : commands)
+        connect(&debugAction(name), &QAction::triggered, this, [this, command] { debugCommand(command); });
+    connect(m_debug, &DebugController::stopped, this, &TFrmTestWindow::onDebugStopped);
+    connect(m_debug, &DebugController::ended, this, &TFrmTestWindow::onDebugEnded);
+    connect(m_debug, &DebugController::callFailed, this, [this](const QString &error) {
+        EnableDebugBtn(true);
+        ShowErrorMsg(error);
+    });
+    connect(m_debug, &DebugController::notice, this, &TFrmTestWindow::SetStatusBarStatus);
+    connect(m_debug, &DebugController::breakpointsChanged, this, &TFrmTestWindow::paintAllDebugMarks);
+    setUpDebugEditor(*SMSQLWin);
+    EnableDebugBtn(false);
+}
+
+void TFrmTestWindow::setDebugClock(DebugClock &clock)
+{
+    m_debug->setClock(clock);
+}
+
+QAction &TFrmTestWindow::debugAction(const char *name) const
+{
+    auto *action = findChild<QAction *>(QLatin1String(name));
+    Q_ASSERT(action);
+    return *action;
+}
+
+QWidget *TFrmTestWindow::createCallStackPage()
+{
+    DBGridCallStack = debugGrid("DBGridCallStack", {QStringLiteral("Call stack")});
+    DBGridCallStack->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(DBGridCallStack, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        const QString owner = DBGridCallStack->item(row, 0)->data(Qt::UserRole).toString();
+        const QString name = DBGridCallStack->item(row, 0)->data(Qt::UserRole + 1).toString();
+        const int line = DBGridCallStack->item(row, 0)->data(Qt::UserRole + 2).toInt();
+        int page = 0;
+        if (!name.isEmpty() && name != kAnonymousUnit) {
+            const auto found = std::find_if(m_debugPages.begin(), m_debugPages.end(), [&](const DebugPage &candidate) {
+                return candidate.owner.compare(owner, Qt::CaseInsensitive) == 0 && candidate.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (found == m_debugPages.end()) {
+                ShowErrorMsg(QStringLiteral("Page not found"));
+                return;
+            }
+            page = PCDebug->indexOf(found->page);
+        }
+        PCDebug->setCurrentIndex(page);
+        SyntaxEditor &editor = *debugPageEditor(page);
+        const DebugPage *unit = pageOfEditor(editor);
+        ScrollToCursor(editor, line - 1 + (unit ? unit->LineOffset : 0), true);
+    });
+    return DBGridCallStack;
+}
+
+QWidget *TFrmTestWindow::createBreakpointsPage()
+{
+    DBGridBreakpoints = debugGrid("DBGridBreakpoints", {QStringLiteral("Active"), QStringLiteral("Type"), QStringLiteral("Owner"),
+                                                        QStringLiteral("Name"), QStringLiteral("Line")});
+    connect(DBGridBreakpoints, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_fillingBreakpoints && item->column() == 0)
+            breakpointRowToggled(item->row(), item->checkState() == Qt::Checked);
+    });
+    return DBGridBreakpoints;
+}
+
+SyntaxEditor *TFrmTestWindow::debugPageEditor(int page) const
+{
+    if (page <= 0)
+        return SMSQLWin;
+    const QWidget *widget = PCDebug->widget(page);
+    const auto found = std::find_if(m_debugPages.begin(), m_debugPages.end(),
+                                    [widget](const DebugPage &candidate) { return candidate.page == widget; });
+    return found == m_debugPages.end() ? SMSQLWin : found->editor;
+}
+
+const TFrmTestWindow::DebugPage *TFrmTestWindow::pageOfEditor(const SyntaxEditor &editor) const
+{
+    const auto found = std::find_if(m_debugPages.begin(), m_debugPages.end(),
+                                    [&editor](const DebugPage &candidate) { return candidate.editor == &editor; });
+    return found == m_debugPages.end() ? nullptr : &*found;
+}
+
+void TFrmTestWindow::setUpDebugEditor(SyntaxEditor &editor)
+{
+    editor.markerDefine(ProgramImages::objectImage(kDebugBreakpointImage).pixmap(14, 14), SyntaxEditor::kBreakpointMarker);
+    connect(&editor, &QsciScintilla::marginClicked, this,
+            [this, &editor](int margin, int line, Qt::KeyboardModifiers) { debugGutterClicked(editor, margin, line); });
+}
+
+// Start
+
+void TFrmTestWindow::actStartDebuggerExecute()
+{
+    if (m_debug->state() != DebugController::State::Idle || isRunning())
+        return;
+    const QString script = SMSQLWin->text();
+    // A query or DML statement runs plainly, under that run's own protection check.
+    if (TestRunRules::cmdIsSelectOrDML(script)) {
+        ExecuteSQL();
+        return;
+    }
+    // The block runs under the same protection as Execute; a refusal leaves Start as it was.
+    if (!CheckExecSQLTestWndPermission())
+        return;
+    TFrmMDIChildWithScript::ExecuteSQL();
+    ExcMsg.clear();
+    SetStatusBarTimer(-1);
+    SetStatusBarStatus(QString());
+    PCDebug->setCurrentIndex(0);
+    for (DebugPage &page : m_debugPages)
+        page.bSrcOld = true;
+    debugAction("actStartDebugger").setEnabled(false);
+    postParamsEdit();
+    if (m_params.rows.empty())
+        ScanTestScriptVariables();
+    DBGridCallStack->setRowCount(0);
+    HideSelectResult();
+    SetPanelCaption(script, false);
+    auto statement = std::make_unique<OracleSql>(OraSession1);
+    statement->setSql(m_params.SubstitutedScript(script));
+    m_params.SetTestScriptVariables(statement->command());
+    try {
+        if (!CanCommitRollback())
+            OraSession1->disconnect();
+        connectTargetSession();
+        Start_HTP_Output();
+        Start_DBMS_Output();
+        DEBUG_SESSION->disconnect();
+        CopySessionParams(DM->OraSessionMain, *DEBUG_SESSION);
+    } catch (const std::exception &error) {
+        ExcMsg = QString::fromUtf8(error.what());
+        ShowErrorMsg(ExcMsg);
+        SetStatusBarStatus(ExcMsg);
+        Debug_off(nullptr);
+        return;
+    }
+    SetStatusBarStatus(QStringLiteral("Debugging..."));
+    startExecutionClock();
+    m_debug->start({OraSession1, DEBUG_SESSION, std::move(statement), GetOracleVersion()});
+}
+
+void TFrmTestWindow::debugCommand(DebugController::Command command)
+{
+    if (!m_debug->isStopped())
+        return;
+    if (command == DebugController::Command::Run) {
+        m_paramsModel->setResultHighlight(true);
+        postParamsEdit();
+        DBGridCallStack->setRowCount(0);
+    } else if (CurrentDebugEditor) {
+        PCDebug->setCurrentIndex(CurrentDebugEditor == SMSQLWin ? 0 : PCDebug->indexOf(pageOfEditor(*CurrentDebugEditor)->page));
+    }
+    if (m_debug->command(command)) {
+        for (const char *name : {"tbRun", "actStepInto", "actStepOver", "actStepOut", "actGotoNextException"})
+            debugAction(name).setEnabled(false);
+    }
+}
+
+void TFrmTestWindow::EnableDebugBtn(bool AValue)
+{
+    debugAction("actStartDebugger").setEnabled(!AValue && m_debug->state() == DebugController::State::Idle);
+    for (const char *name : {"tbRun", "actStepInto", "actStepOver", "actStepOut", "actGotoNextException"})
+        debugAction(name).setEnabled(AValue);
+    SetCanBreak(AValue);
+    DBGridParams->setEditTriggers(AValue ? QAbstractItemView::NoEditTriggers
+                                         : QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                               | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    if (AValue)
+        PCVariables->setCurrentIndex(1);
+}
+
+void TFrmTestWindow::onDebugStopped(const DebugStop &stop)
+{
+    ActivatePage(stop.nameSpace, stop.owner, stop.name);
+    if (stop.line > 0) {
+        Show_CallStack(stop.callStack);
+        UpdateBreakpointsWindow(stop.breakpoints);
+    }
+    EnableDebugBtn(true);
+    GotoCursor(stop.line);
+    if (stop.line == 0 && PCDebug->currentIndex() == 0)
+        PCVariables->setCurrentIndex(0);
+}
+
+void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
+{
+    stopExecutionClock();
+    ExcMsg = end.error;
+    DBGridCallStack->setRowCount(0);
+    const bool cancelled = ExcMsg.contains(QLatin1StringView("ORA-01013"));
+    if (!ExcMsg.isEmpty() && !cancelled) {
+        if (!ExcMsg.contains(QLatin1StringView("ORA-06543"))) {
+            if (PCDebug->currentIndex() == 0 && end.errorOffset > 0 && !end.startFailed)
+                SMSQLWin->setCaretOffset(end.errorOffset);
+            ShowErrorMsg(ExcMsg);
+        }
+        SetStatusBarStatus(ExcMsg);
+    } else if (!end.targetLeft) {
+        SetStatusBarStatus(QStringLiteral("Executed."));
+    }
+    if (cancelled)
+        ExcMsg.clear();
+    FCurrentLine = -1;
+    CurrentDebugEditor = nullptr;
+    OracleSql *script = m_debug->script();
+    m_lastSqlFunctionCode = script ? script->sqlFunctionCode() : 0;
+    if (!end.targetLeft)
+        Debug_off(script ? &script->command() : nullptr);
+    else
+        EnableDebugBtn(false);
+    paintAllDebugMarks();
+    PCDebug->setCurrentIndex(0);
+    if (SMSQLWin->isVisible())
+        SMSQLWin->setFocus();
+}
+
+// Pages
+
+void TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QString &name)
+{
+    SyntaxEditor *editor = SMSQLWin;
+    if (!name.isEmpty() && name != kAnonymousUnit) {
+        auto found = std::find_if(m_debugPages.begin(), m_debugPages.end(), [&](const DebugPage &page) {
+            return page.nameSpace == nameSpace && page.owner == owner && page.name == name;
+        });
+        if (found == m_debugPages.end()) {
+            DebugPage page;
+            page.nameSpace = nameSpace;
+            page.owner = owner;
+            page.name = name;
+            page.editor = new SyntaxEditor;
+            page.editor->setObjectName(QStringLiteral("SynMemo__%1").arg(m_debugPages.size()));
+            page.page = page.editor;
+            InitSynMemoEvents(*page.editor, true);
+            page.editor->setMarginLineNumbers(0, true);
+            page.editor->setMarginWidth(0, QStringLiteral("00000"));
+            setUpDebugEditor(*page.editor);
+            page.bSrcOld = true;
+            PCDebug->addTab(page.page, owner + u'.' + name);
+            m_debugPages.push_back(page);
+            found = std::prev(m_debugPages.end());
+        }
+        if (found->bSrcOld) {
+            QString text = GetObjText(nameSpace, owner, name, found->typeText, found->LineOffset);
+            found->type = GetObjectTypeFromText(found->typeText);
+            if (text.isEmpty())
+                text = QStringLiteral("/* Source code for %1 %2.%3 is not available */").arg(found->typeText, owner, name);
+            if (found->editor->text() != text) {
+                found->editor->setReadOnly(false);
+                found->editor->setText(text);
+                found->editor->setReadOnly(true);
+            }
+            found->bSrcOld = false;
+            PCDebug->setTabIcon(PCDebug->indexOf(found->page),
+                                ProgramImages::objectImage(GetObjectDefImageIndex(found->type, oswjNormal)));
+        }
+        editor = found->editor;
+        PCDebug->setCurrentWidget(found->page);
+    } else {
+        PCDebug->setCurrentIndex(0);
+    }
+    CurrentDebugEditor = editor;
+    editor->setFocus();
+}
+
+QString TFrmTestWindow::GetObjText(int nameSpace, const QString &owner, const QString &name, QString &objectType, int &lineOffset)
+{
+    const QStringList names{QStringLiteral("o"), QStringLiteral("n")};
+    const QVariantList values{owner, name};
+    QString types;
+    switch (nameSpace) {
+    case 1: types = QStringLiteral("'PACKAGE','PROCEDURE','FUNCTION','TYPE'"); break;
+    case 2: types = QStringLiteral("'PACKAGE BODY','TYPE BODY'"); break;
+    case 3: types = QStringLiteral("'TRIGGER'"); break;
+    default: types = QStringLiteral("'PROCEDURE','FUNCTION','PACKAGE BODY','TYPE BODY'"); break;
+    }
+    objectType = SelectSQLText(QStringLiteral("select object_type from sys.all_objects where owner = :o and object_name = :n "
+                                              "and object_type in (%1)")
+                                   .arg(types),
+                               names, values, &DM->OraSessionMain);
+    if (objectType.isEmpty()) {
+        if (nameSpace < 1 || nameSpace > 3)
+            throw std::runtime_error(QStringLiteral("Not find type for %1.%2").arg(owner, name).toStdString());
+        return {};
+    }
+    lineOffset = 0;
+    if (nameSpace == 3) {
+        const QString description = SelectSQLText(QStringLiteral("select description from sys.all_triggers where owner = :o and trigger_name = :n"),
+                                                  names, values, &DM->OraSessionMain);
+        lineOffset = int(description.count(u'\n'));
+    }
+    // The window's session is the target's, busy with the stopped program: the source comes from
+    // the main session.
+    OraQuery1.setSession(&DM->OraSessionMain);
+    const auto restore = qScopeGuard([this] { OraQuery1.setSession(OraSession1); });
+    return GetObjectScriptText(objectType, owner, name, QString());
+}
+
+// Marks
+
+void TFrmTestWindow::GotoCursor(int ALine)
+{
+    FCurrentLine = ALine - 1;
+    if (const DebugPage *page = CurrentDebugEditor ? pageOfEditor(*CurrentDebugEditor) : nullptr)
+        FCurrentLine += page->LineOffset;
+    if (CurrentDebugEditor)
+        ScrollToCursor(*CurrentDebugEditor, FCurrentLine, false);
+    paintAllDebugMarks();
+}
+
+void TFrmTestWindow::ScrollToCursor(SyntaxEditor &editor, int ALine, bool WithFocus)
+{
+    if (ALine < 0)
+        return;
+    editor.setCursorPosition(ALine, 0);
+    editor.ensureLineVisible(ALine);
+    const int visible = int(editor.SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
+    const int first = editor.firstVisibleLine();
+    if (ALine < first || ALine >= first + visible - 1)
+        editor.setFirstVisibleLine(std::max(0, ALine - visible / 2));
+    if (WithFocus && editor.isVisible())
+        editor.setFocus();
+}
+
+void TFrmTestWindow::debugGutterClicked(SyntaxEditor &editor, int margin, int line)
+{
+    if (margin != SyntaxEditor::kSymbolMargin)
+        return;
+    TBreakPointsListWj &list = m_debug->breakPoints();
+    if (!list.FindBreakPt(line, &editor) && !IsCodeLine(line, editor))
+        return;
+    const DebugPage *page = pageOfEditor(editor);
+    if (page)
+        list.Toggle(line, &editor, page->type, page->owner, page->name, page->LineOffset);
+    else
+        list.Toggle(line, &editor);
+    paintDebugMarks(editor);
+}
+
+void TFrmTestWindow::paintAllDebugMarks()
+{
+    paintDebugMarks(*SMSQLWin);
+    for (const DebugPage &page : m_debugPages)
+        paintDebugMarks(*page.editor);
+}
+
+void TFrmTestWindow::paintDebugMarks(SyntaxEditor &editor)
+{
+    using LineMark = SyntaxEditor::LineMark;
+    editor.markerDeleteAll(SyntaxEditor::kBreakpointMarker);
+    editor.clearLineMarks();
+    const auto mark = [&editor](int line, bool effective) {
+        editor.setBreakpoint(line + 1, true);
+        editor.setLineMark(line, effective ? LineMark::BreakpointLine : LineMark::InactiveBreakpointLine);
+    };
+    const TBreakPointsListWj &list = m_debug->breakPoints();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const TBreakPointWj &item = list.at(i);
+        if (item.pSyntaxMemo == &editor && !item.bForDel)
+            mark(item.Line, list.IsBreakPt(item.Line, &editor));
+    }
+    // A unit page shows the global breakpoints of its unit, in the state this run gave them.
+    const DebugPage *page = pageOfEditor(editor);
+    if (const TDMTestWGeneral *module = DMTestWGeneral(); page && module) {
+        const TGlobBreakPointsListWj &globals = module->GlobBreakPoints;
+        for (qsizetype i = 0; i < globals.size(); ++i) {
+            const TGlobBreakPointWj &global = globals.at(i);
+            if (global.isOf(page->typeText, page->owner, page->name))
+                mark(global.Line + page->LineOffset, !m_debug->isGlobalDisabled(global) && !m_debug->isGlobalRefused(global));
+        }
+    }
+    if (&editor == CurrentDebugEditor && FCurrentLine >= 0 && editor.lineMark(FCurrentLine) != LineMark::BreakpointLine)
+        editor.setLineMark(FCurrentLine, LineMark::CurrentLine);
+}
+
+// Grids
+
+void TFrmTestWindow::Show_CallStack(const std::vector<DebugCallStackRow> &rows)
+{
+    DBGridCallStack->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        QTableWidgetItem *item = readOnlyItem(rows.at(size_t(i)).Lines);
+        item->setData(Qt::UserRole, rows.at(size_t(i)).Owner);
+        item->setData(Qt::UserRole + 1, rows.at(size_t(i)).Name);
+        item->setData(Qt::UserRole + 2, rows.at(size_t(i)).Line);
+        DBGridCallStack->setItem(i, 0, item);
+    }
+}
+
+void TFrmTestWindow::UpdateBreakpointsWindow(const std::vector<DebugBreakpointRow> &rows)
+{
+    m_fillingBreakpoints = true;
+    DBGridBreakpoints->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const DebugBreakpointRow &row = rows.at(size_t(i));
+        auto *active = new QTableWidgetItem;
+        active->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        active->setCheckState(row.StatusCh ? Qt::Checked : Qt::Unchecked);
+        DBGridBreakpoints->setItem(i, 0, active);
+        const QString texts[] = {row.Type, row.Owner, row.Name, row.Line};
+        for (int column = 1; column <= 4; ++column)
+            DBGridBreakpoints->setItem(i, column, readOnlyItem(texts[column - 1]));
+    }
+    m_fillingBreakpoints = false;
+}
+
+// The Active box of a row: the window's breakpoint on that line of the row's page, else the global
+// breakpoint of the row's unit and line.
+void TFrmTestWindow::breakpointRowToggled(int row, bool active)
+{
+    const QString type = DBGridBreakpoints->item(row, 1)->text();
+    const QString owner = DBGridBreakpoints->item(row, 2)->text();
+    const QString name = DBGridBreakpoints->item(row, 3)->text();
+    bool isNumber = false;
+    const int line = DBGridBreakpoints->item(row, 4)->text().toInt(&isNumber);
+    if (!isNumber) {
+        ShowErrorMsg(QStringLiteral("Line is not available"));
+        return;
+    }
+    const auto sameUnit = [&](const QString &pageOwner, const QString &pageName) {
+        return pageOwner.compare(owner, Qt::CaseInsensitive) == 0
+            && (pageName.compare(name, Qt::CaseInsensitive) == 0 || (name.isEmpty() && pageName == kAnonymousUnit));
+    };
+    const TBreakPointsListWj &list = m_debug->breakPoints();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const TBreakPointWj &item = list.at(i);
+        if (!item.bForDel && item.serverLine() == line && sameUnit(item.ObjOwner, item.ObjName)) {
+            m_debug->setBreakpointEnabled(item.id, active);
+            return;
+        }
+    }
+    if (const TDMTestWGeneral *module = DMTestWGeneral()) {
+        const TGlobBreakPointsListWj &globals = module->GlobBreakPoints;
+        for (qsizetype i = 0; i < globals.size(); ++i) {
+            const TGlobBreakPointWj &global = globals.at(i);
+            if (global.Line + 1 == line && global.ObjType.compare(type, Qt::CaseInsensitive) == 0 && sameUnit(global.ObjOwner, global.ObjName)) {
+                m_debug->setGlobalEnabled(global, active);
+                return;
+            }
+        }
+    }
+    ShowErrorMsg(QStringLiteral("Breakpoint information not found"));
+}

@@ -1,0 +1,123 @@
+#include "plsql/debug/DebugClock.h"
+#include "plsql/debug/TDMTestWGeneral.h"
+#include "plsql/testwindow/TFrmTestWindow.h"
+#include "tests/plsql/ProgramUnitFixture.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// A test window on Demo whose debugger waits on a manual clock, driven by the user's keys.
+class TestWindowDebugTest : public ProgramUnitFixture
+{
+protected:
+    TFrmTestWindow &newDebugWindow(const QString &script)
+    {
+        main->actions().action(QStringLiteral("NewTestWindowAction"))->trigger();
+        auto *window = dynamic_cast<TFrmTestWindow *>(main->activeTaskWindow());
+        if (!window)
+            throw std::runtime_error("no test window is active");
+        window->setDebugClock(clock);
+        window->SMSQLWinEditor().setText(script);
+        return *window;
+    }
+
+    // A key on the window's current editor, then the event loop (the clock moving with real time)
+    // until the debugger has no call under way.
+    void press(TFrmTestWindow &window, QKeySequence key)
+    {
+        QsciScintilla *editor = window.GetActiveSynMemo();
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        editor->setFocus();
+        QTest::keyClick(editor, key[0].key(), key[0].keyboardModifiers());
+        settle(window);
+    }
+
+    void settle(TFrmTestWindow &window)
+    {
+        DebugController &debug = window.debugController();
+        QElapsedTimer real;
+        real.start();
+        const bool settled = GuiTest::waitFor(
+            [&] {
+                const auto state = debug.state();
+                if ((state == DebugController::State::Stopped && !debug.isDebuggerBusy())
+                    || (state == DebugController::State::Idle && !debug.hasRunningCalls()))
+                    return true;
+                if (clock.pending() > 0 && real.elapsed() >= 100) {
+                    clock.advance(100);
+                    real.restart();
+                }
+                return false;
+            },
+            30000);
+        ASSERT_TRUE(settled) << messages.join(u'\n').toStdString();
+    }
+
+    // A left click in the symbol margin of the editor's 0-based line.
+    static void clickGutter(SyntaxEditor &editor, int line)
+    {
+        const long position = editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, long(line));
+        const int y = int(editor.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, position))
+            + int(editor.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, long(line))) / 2;
+        const int x = editor.marginWidth(0) + editor.marginWidth(SyntaxEditor::kSymbolMargin) / 2;
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    }
+
+    ManualDebugClock clock;
+};
+
+} // namespace
+
+TEST_F(TestWindowDebugTest, F9StopsOnTheScriptF11OpensTheUnitAndAGutterBreakpointStopsRun)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin print_department(50); end;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(window.currentDebugLine(), 0);
+    EXPECT_EQ(window.debugPages().currentIndex(), 0);
+    EXPECT_FALSE(window.debugAction("actStartDebugger").isEnabled());
+    EXPECT_TRUE(window.debugAction("actStepInto").isEnabled());
+
+    press(window, QKeySequence(Qt::Key_F11));
+    ASSERT_EQ(window.debugPages().count(), 2);
+    EXPECT_EQ(window.debugPages().tabText(1), QStringLiteral("DEMO.PRINT_DEPARTMENT"));
+    EXPECT_EQ(window.debugPages().currentIndex(), 1);
+    SyntaxEditor &unit = *window.debugPageEditor(1);
+    EXPECT_EQ(window.currentDebugEditor(), &unit);
+    EXPECT_EQ(window.currentDebugLine(), 3) << "line 4";
+    EXPECT_EQ(unit.lineMark(3), SyntaxEditor::LineMark::CurrentLine);
+    EXPECT_EQ(window.callStackGrid().rowCount(), 2);
+
+    clickGutter(unit, 5);
+    EXPECT_EQ(unit.lineMark(5), SyntaxEditor::LineMark::BreakpointLine);
+    press(window, QKeySequence(Qt::Key_F8));
+    ASSERT_TRUE(window.debugController().isStopped());
+    EXPECT_EQ(window.currentDebugLine(), 5) << "the gutter breakpoint on line 6";
+    EXPECT_EQ(window.breakpointsGrid().rowCount(), 1);
+
+    main->actions().action(QStringLiteral("actBreak"))->trigger();
+    settle(window);
+    EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
+    EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
+    EXPECT_FALSE(window.debugAction("actStepInto").isEnabled());
+    EXPECT_TRUE(window.CanExecute());
+    EXPECT_EQ(window.currentDebugLine(), -1);
+}
+
+TEST_F(TestWindowDebugTest, AQueryScriptRunsPlainlyAndLeavesStartEnabled)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("select count(*) from employees"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(GuiTest::waitFor([&window] { return window.CanExecute(); }, 20000));
+    EXPECT_EQ(window.statusText(), QStringLiteral("Executed."));
+    EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
+    EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
+}
