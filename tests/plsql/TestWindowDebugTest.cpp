@@ -121,3 +121,41 @@ TEST_F(TestWindowDebugTest, AQueryScriptRunsPlainlyAndLeavesStartEnabled)
     EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
     EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
 }
+
+TEST_F(TestWindowDebugTest, AProgramWindowBreakpointStopsTheRunInItsUnitAndTheGridDisablesIt)
+{
+    // Demo's packages carry no debug information until compiled with it: the tab menu adds it.
+    TFrmProcWindow &unitWindow = open(wjPackage, "DEMO", "EMP_PKG");
+    unitWindow.PageControl1().setCurrentIndex(1);
+    unitWindow.findChild<QAction *>(QStringLiteral("mAdddebuginformation1"))->trigger();
+    SyntaxEditor &body = unitWindow.SynMemo2();
+    const int updateLine = 10; // raise_salary's UPDATE, 0-based
+    clickGutter(body, updateLine);
+    ASSERT_TRUE(FindGlobBreakPoint("PACKAGE BODY", "DEMO", "EMP_PKG", updateLine));
+
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin emp_pkg.raise_salary(100, 0); end;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    press(window, QKeySequence(Qt::Key_F8));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    ASSERT_EQ(window.debugPages().count(), 2);
+    SyntaxEditor &unit = *window.debugPageEditor(1);
+    EXPECT_EQ(window.currentDebugEditor(), &unit);
+    EXPECT_EQ(window.currentDebugLine(), updateLine);
+    QTableWidget &grid = window.breakpointsGrid();
+    ASSERT_EQ(grid.rowCount(), 1) << "the global is listed once";
+    EXPECT_EQ(grid.item(0, 3)->text(), QStringLiteral("EMP_PKG"));
+    EXPECT_EQ(grid.item(0, 4)->text(), QString::number(updateLine + 1));
+
+    press(window, QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(window.currentDebugLine(), updateLine + 1);
+    EXPECT_EQ(unit.lineMark(updateLine), SyntaxEditor::LineMark::BreakpointLine);
+    grid.item(0, 0)->setCheckState(Qt::Unchecked);
+    settle(window);
+    EXPECT_EQ(unit.lineMark(updateLine), SyntaxEditor::LineMark::InactiveBreakpointLine);
+
+    press(window, QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(window.debugController().state(), DebugController::State::Idle) << "the run went on to its end";
+    EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
+}
