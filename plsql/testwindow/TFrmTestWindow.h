@@ -13,6 +13,7 @@ class QCheckBox;
 class QTableWidget;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
@@ -88,6 +89,8 @@ public:
     // The 0-based editor line of the current stop on the current debug page; -1 when none.
     int currentDebugLine() const { return FCurrentLine; }
     SyntaxEditor *currentDebugEditor() const { return CurrentDebugEditor; }
+    // The pop-up menu of the debug pages' tabs (Close Page, Close All Other Pages).
+    QMenu &debugPageMenu() const { return *PMTestTabPage; }
 
 protected:
     QString fileTextOf(const QsciScintilla &editor) const override;
@@ -132,6 +135,12 @@ private:
     void debugGutterClicked(SyntaxEditor &editor, int margin, int line);
     void paintDebugMarks(SyntaxEditor &editor);
     void paintAllDebugMarks();
+    void createDebugPageMenu();
+    // A unit page may be closed unless the program stopped in it; the script page stays.
+    bool isClosableDebugPage(int index) const;
+    void closeDebugPage(int index);
+    void mCloseTestTabPageClick();
+    void Closeallotherpages1Click();
     // A page that shows the source of a unit the program stopped in.
     struct DebugPage
     {
@@ -195,6 +204,9 @@ private:
     QTabWidget *PCDebug = nullptr;
     QTableWidget *DBGridCallStack = nullptr;
     QTableWidget *DBGridBreakpoints = nullptr;
+    QMenu *PMTestTabPage = nullptr;
+    QAction *mCloseTestTabPage = nullptr;
+    QAction *Closeallotherpages1 = nullptr;
     SyntaxEditor *CurrentDebugEditor = nullptr;
     int FCurrentLine = -1;
     bool m_fillingBreakpoints = false;

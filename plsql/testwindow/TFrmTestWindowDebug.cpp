@@ -16,10 +16,13 @@
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
+#include "shell/mdichild/ScriptEditorEvents.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -107,6 +110,7 @@ void TFrmTestWindow::createDebugger()
     connect(m_debug, &DebugController::notice, this, &TFrmTestWindow::SetStatusBarStatus);
     connect(m_debug, &DebugController::breakpointsChanged, this, &TFrmTestWindow::paintAllDebugMarks);
     setUpDebugEditor(*SMSQLWin);
+    createDebugPageMenu();
     EnableDebugBtn(false);
 }
 
@@ -391,6 +395,69 @@ QString TFrmTestWindow::GetObjText(int nameSpace, const QString &owner, const QS
     OraQuery1.setSession(&DM->OraSessionMain);
     const auto restore = qScopeGuard([this] { OraQuery1.setSession(OraSession1); });
     return GetObjectScriptText(objectType, owner, name, QString());
+}
+
+void TFrmTestWindow::createDebugPageMenu()
+{
+    PMTestTabPage = new QMenu(this);
+    PMTestTabPage->setObjectName(QStringLiteral("PMTestTabPage"));
+    mCloseTestTabPage = PMTestTabPage->addAction(QStringLiteral("Close Page"));
+    mCloseTestTabPage->setObjectName(QStringLiteral("mCloseTestTabPage"));
+    Closeallotherpages1 = PMTestTabPage->addAction(QStringLiteral("Close All Other Pages"));
+    Closeallotherpages1->setObjectName(QStringLiteral("Closeallotherpages1"));
+    connect(mCloseTestTabPage, &QAction::triggered, this, &TFrmTestWindow::mCloseTestTabPageClick);
+    connect(Closeallotherpages1, &QAction::triggered, this, &TFrmTestWindow::Closeallotherpages1Click);
+    connect(PMTestTabPage, &QMenu::aboutToShow, this,
+            [this] { mCloseTestTabPage->setEnabled(isClosableDebugPage(PCDebug->currentIndex())); });
+    QTabBar *tabs = PCDebug->tabBar();
+    tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabs, &QWidget::customContextMenuRequested, this, [this, tabs](const QPoint &position) {
+        if (const int tab = tabs->tabAt(position); tab >= 0)
+            PCDebug->setCurrentIndex(tab);
+        PMTestTabPage->popup(tabs->mapToGlobal(position));
+    });
+}
+
+bool TFrmTestWindow::isClosableDebugPage(int index) const
+{
+    const SyntaxEditor *editor = debugPageEditor(index);
+    return index > 0 && index < PCDebug->count() && editor != SMSQLWin && editor != CurrentDebugEditor;
+}
+
+// The page goes with its editor and the window's breakpoints in it (the server keeps those it was
+// sent until the run ends); the script editor takes over when the closed one was current.
+void TFrmTestWindow::closeDebugPage(int index)
+{
+    QWidget *widget = PCDebug->widget(index);
+    const auto found = std::find_if(m_debugPages.begin(), m_debugPages.end(),
+                                    [widget](const DebugPage &candidate) { return candidate.page == widget; });
+    if (found == m_debugPages.end())
+        return;
+    SyntaxEditor *editor = found->editor;
+    const bool wasCurrent = editorEvents().currentEditor() == editor;
+    m_debug->breakPoints().ClearSyntaxMemo(editor);
+    m_debugPages.erase(found);
+    PCDebug->removeTab(index);
+    delete widget;
+    if (wasCurrent) {
+        PCDebug->setCurrentIndex(0);
+        editorEvents().setCurrentEditor(*SMSQLWin);
+    }
+}
+
+void TFrmTestWindow::mCloseTestTabPageClick()
+{
+    if (const int index = PCDebug->currentIndex(); isClosableDebugPage(index))
+        closeDebugPage(index);
+}
+
+void TFrmTestWindow::Closeallotherpages1Click()
+{
+    const QWidget *active = PCDebug->currentWidget();
+    for (int index = PCDebug->count() - 1; index > 0; --index) {
+        if (PCDebug->widget(index) != active && isClosableDebugPage(index))
+            closeDebugPage(index);
+    }
 }
 
 // Marks

@@ -1,10 +1,12 @@
 #include "plsql/debug/DebugClock.h"
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
+#include "shell/mdichild/ScriptEditorEvents.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -158,4 +160,49 @@ TEST_F(TestWindowDebugTest, AProgramWindowBreakpointStopsTheRunInItsUnitAndTheGr
     press(window, QKeySequence(Qt::Key_F8));
     EXPECT_EQ(window.debugController().state(), DebugController::State::Idle) << "the run went on to its end";
     EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
+}
+
+TEST_F(TestWindowDebugTest, ClosePageSparesTheScriptAndTheStoppedPageAndDropsThePagesBreakpoints)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin print_department(50); end;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    press(window, QKeySequence(Qt::Key_F11));
+    press(window, QKeySequence(Qt::Key_F11));
+    press(window, QKeySequence(Qt::Key_F11));
+    ASSERT_EQ(window.debugPages().count(), 3) << messages.join(u'\n').toStdString();
+    SyntaxEditor &printDepartment = *window.debugPageEditor(1);
+    SyntaxEditor &departmentName = *window.debugPageEditor(2);
+    ASSERT_EQ(window.currentDebugEditor(), &departmentName);
+
+    QMenu &menu = window.debugPageMenu();
+    QAction &closePage = *menu.findChild<QAction *>(QStringLiteral("mCloseTestTabPage"));
+    const auto closeEnabledOn = [&](int page) {
+        window.debugPages().setCurrentIndex(page);
+        Q_EMIT menu.aboutToShow();
+        return closePage.isEnabled();
+    };
+    EXPECT_FALSE(closeEnabledOn(0)) << "the script page";
+    EXPECT_FALSE(closeEnabledOn(2)) << "the page the program stopped in";
+    EXPECT_TRUE(closeEnabledOn(1));
+
+    clickGutter(printDepartment, 5);
+    ASSERT_EQ(window.debugController().breakPoints().size(), 1);
+    printDepartment.setCursorPosition(4, 0);
+    ASSERT_EQ(window.editorEvents().currentEditor(), &printDepartment);
+    closePage.trigger();
+    ASSERT_EQ(window.debugPages().count(), 2);
+    EXPECT_EQ(window.debugPageEditor(1), &departmentName);
+    EXPECT_EQ(window.debugController().breakPoints().size(), 0) << "the closed page's breakpoint went with it";
+    EXPECT_EQ(window.editorEvents().currentEditor(), &window.SMSQLWinEditor());
+
+    QAction &closeOthers = *menu.findChild<QAction *>(QStringLiteral("Closeallotherpages1"));
+    window.debugPages().setCurrentIndex(0);
+    closeOthers.trigger();
+    EXPECT_EQ(window.debugPages().count(), 2) << "the stopped page stays";
+    press(window, QKeySequence(Qt::Key_F8));
+    ASSERT_EQ(window.debugController().state(), DebugController::State::Idle);
+    window.debugPages().setCurrentIndex(0);
+    closeOthers.trigger();
+    EXPECT_EQ(window.debugPages().count(), 1) << "after the run every unit page may close";
 }
