@@ -10,6 +10,7 @@
 #include "editors/ddl/DdlScript.h"
 #include "editors/ddl/TableAlterScript.h"
 #include "editors/ddl/TableCreateScript.h"
+#include "editors/dialogs/TFrmSelectColumns.h"
 #include "editors/table/StorageParameters.h"
 #include "editors/table/TableAttributesPanel.h"
 #include "editors/table/TableStatistics.h"
@@ -392,12 +393,14 @@ void TFrmEditorTable::setUpCellKinds()
         else if (cell == refColumns)
             fillReferencedColumns();
     });
+    keys.setEditButton(column(m_tables.MT_Keys, "COLUMNS"), true);
     gridOf(m_tables.MT_Checks).setEditButton(column(m_tables.MT_Checks, "SEARCH_CONDITION"), true);
 
     DataGrid &indexes = gridOf(m_tables.MT_Indexes);
     indexes.setLookupList(column(m_tables.MT_Indexes, "Type"),
                           {&m_tables.MTIndexTypes, QStringLiteral("TYPE"), QStringLiteral("CAPTION")});
     indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "COMPRESSION"), CheckBoxValues::enabled());
+    indexes.setEditButton(column(m_tables.MT_Indexes, "COLUMNS"), true);
     indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "PARTITIONED"), CheckBoxValues::yesNo());
     indexes.setColumnReadOnly(column(m_tables.MT_Indexes, "StorageInfo"), true);
     indexes.setEditButton(column(m_tables.MT_Indexes, "StorageInfo"), true);
@@ -494,6 +497,10 @@ void TFrmEditorTable::editCell(DataGrid &grid, const QModelIndex &index)
         editStorage(table, grid.dataModel().recordOfRow(index.row()));
         return;
     }
+    if (field.name() == u"COLUMNS") {
+        pickColumns(grid, index);
+        return;
+    }
     QString text = index.data(Qt::EditRole).toString();
     const bool changed = &table == &m_tables.MT_Checks
                              ? CodeAssist::get().ShowSQLTextEditor(text, grid.editTriggers() == QAbstractItemView::NoEditTriggers,
@@ -504,6 +511,25 @@ void TFrmEditorTable::editCell(DataGrid &grid, const QModelIndex &index)
     table.setRecNo(grid.dataModel().recordOfRow(index.row()) + 1);
     table.edit();
     table.setValue(field.index(), text.isEmpty() ? QVariant() : QVariant(text));
+    table.post();
+}
+
+void TFrmEditorTable::pickColumns(DataGrid &grid, const QModelIndex &index)
+{
+    if (grid.editTriggers() == QAbstractItemView::NoEditTriggers)
+        return;
+    MemTable &table = *static_cast<MemTable *>(grid.dataSet());
+    const int record = grid.dataModel().recordOfRow(index.row());
+    if (record < 0)
+        return;
+    table.checkBrowseMode();
+    table.setRecNo(record + 1);
+    const int field = index.column();
+    QString chosen = table.valueAt(record, field).toString();
+    if (!ShowFrmSelectColumns(m_tables.MT_Columns, chosen, &table == &m_tables.MT_Keys ? scKeys : scIndexes, this))
+        return;
+    table.edit();
+    table.setValue(field, chosen.isEmpty() ? QVariant() : QVariant(chosen));
     table.post();
 }
 

@@ -85,6 +85,8 @@ private:
     void openTrigger();
     void exportGrid(const DataGrid &grid, const QString &extension);
     void showIndexSizes();
+    // The column picker over a key's or an index's columns.
+    void pickColumns(DataGrid &grid, const QModelIndex &index);
     // The storage dialog over a partition's or an index's row; OK leaves the row in edit state.
     void editStorage(MemTable &table, int record);
     QWidget *buildDataPage();

@@ -1,3 +1,4 @@
+#include "editors/dialogs/TFrmSelectColumns.h"
 #include "editors/table/StorageEdits.h"
 #include "editors/table/StorageParameters.h"
 #include "editors/table/TFrmEditorTable.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -512,6 +515,128 @@ TEST_F(TableEditorToolsTest, AnIndexsStorageIsEditedInTheDialogAndSummarised)
     EXPECT_EQ(indexes.fieldByName(QStringLiteral("INITIAL_EXTENT")).asString(), QStringLiteral("3145728"));
     EXPECT_TRUE(indexes.fieldByName(QStringLiteral("StorageInfo")).asString().contains(QStringLiteral("3M")))
         << qPrintable(indexes.fieldByName(QStringLiteral("StorageInfo")).asString());
+}
+
+// Opens the picker from a key or index row's Columns cell, lets `act` work in it and closes it
+// with OK (or Cancel); the cell's text afterwards comes back.
+QString pickColumns(TFrmEditorTable &editor, MemTable &table, int record,
+                    const std::function<void(TFrmSelectColumns &)> &act, bool ok = true)
+{
+    DataGrid &grid = editor.gridOf(table);
+    const int columns = table.fieldByName(QStringLiteral("COLUMNS")).index();
+    EXPECT_TRUE(grid.hasEditButton(columns));
+    GuiTest::whenShown<TFrmSelectColumns>([&act, ok](TFrmSelectColumns *picker) {
+        act(*picker);
+        picker->findChild<QPushButton *>(ok ? QStringLiteral("bOk") : QStringLiteral("bCancel"))->click();
+    });
+    Q_EMIT grid.editButtonClicked(grid.model()->index(grid.dataModel().rowOfRecord(record), columns));
+    return table.valueAt(record, columns).toString();
+}
+
+QStringList namesOf(const ColumnListView &list)
+{
+    QStringList names;
+    for (const PickerColumn &column : list.columns())
+        names.append(column.name);
+    return names;
+}
+
+bool enabled(const TFrmSelectColumns &picker, const char *button)
+{
+    return picker.findChild<QPushButton *>(QString::fromLatin1(button))->isEnabled();
+}
+
+TEST_F(TableEditorTest, TheColumnPickerMovesColumnsBetweenItsListsAndReturnsTheChosenOrder)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"), QStringLiteral("INDEX_EMP_NAME_IX"));
+    MemTable &indexes = editor.tables().MT_Indexes;
+    const int record = editor.gridOf(indexes).dataModel().recordOfRow(editor.gridOf(indexes).currentIndex().row());
+    const QString before = indexes.valueAt(record, indexes.fieldByName(QStringLiteral("COLUMNS")).index()).toString();
+    const QStringList chosenBefore = before.split(QStringLiteral(", "));
+
+    // Shown: the chosen columns in their order, the rest by position; nothing marked yet.
+    QString moved;
+    const QString reordered = pickColumns(editor, indexes, record, [&](TFrmSelectColumns &picker) {
+        EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select index columns"));
+        EXPECT_EQ(namesOf(picker.keyColumns()), chosenBefore);
+        const QList<PickerColumn> all = picker.allColumns().columns();
+        EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](auto &a, auto &b) { return a.id < b.id; }));
+        EXPECT_FALSE(enabled(picker, "bMoveToRight"));
+        EXPECT_TRUE(enabled(picker, "bMoveAllToRight"));
+        EXPECT_FALSE(enabled(picker, "bMoveToLeft"));
+        EXPECT_TRUE(enabled(picker, "bMoveAllToLeft"));
+        // Marking the second free column lights ">", which appends it on the right.
+        picker.allColumns().topLevelItem(1)->setSelected(true);
+        EXPECT_TRUE(enabled(picker, "bMoveToRight"));
+        picker.findChild<QPushButton *>(QStringLiteral("bMoveToRight"))->click();
+        moved = all.at(1).name;
+        EXPECT_EQ(picker.keyColumns().columns().last().name, moved);
+        EXPECT_FALSE(enabled(picker, "bMoveToRight")); // the marks went with the rows
+        // A drop of the new last row on the first one puts it first.
+        ColumnListView &right = picker.keyColumns();
+        right.takeRows(right, {right.topLevelItemCount() - 1}, 0);
+        EXPECT_EQ(right.columns().first().name, moved);
+    });
+    EXPECT_EQ(reordered, moved + QStringLiteral(", ") + before);
+
+    // Cancel keeps the cell; "< <" and OK empty it.
+    EXPECT_EQ(pickColumns(editor, indexes, record, [](TFrmSelectColumns &picker) {
+        picker.findChild<QPushButton *>(QStringLiteral("bMoveAllToLeft"))->click();
+    }, false), reordered);
+    EXPECT_EQ(pickColumns(editor, indexes, record, [](TFrmSelectColumns &picker) {
+        picker.findChild<QPushButton *>(QStringLiteral("bMoveAllToLeft"))->click();
+        EXPECT_FALSE(enabled(picker, "bMoveAllToLeft"));
+        EXPECT_EQ(picker.keyColumns().topLevelItemCount(), 0);
+    }), QString());
+}
+
+TEST_F(TableEditorTest, TheColumnPickerMatchesQuotedNamesAsWrittenAndDropsUnknownOnes)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("Visitor Log"));
+    // A plain column beside the quoted one of the same letters: each name finds only its own.
+    addRow(editor, "tbEditTableAddColumn", editor.tables().MT_Columns,
+           {{"COLUMN_NAME", QStringLiteral("VISITOR")}, {"Type", QStringLiteral("number")}});
+    MemTable &keys = editor.tables().MT_Keys;
+    addRow(editor, "tbEditTableAddKey", keys,
+           {{"CONSTRAINT_NAME", QStringLiteral("VL_UK")}, {"CONSTRAINT_TYPE", QStringLiteral("U")},
+            {"COLUMNS", QStringLiteral("\"Visitor\", NO_SUCH, visitor")}});
+    keys.checkBrowseMode();
+    const int record = keys.recNo() - 1;
+    const QString chosen = pickColumns(editor, keys, record, [](TFrmSelectColumns &picker) {
+        EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select key columns"));
+        EXPECT_EQ(namesOf(picker.keyColumns()), (QStringList{QStringLiteral("\"Visitor\""), QStringLiteral("VISITOR")}));
+        EXPECT_EQ(namesOf(picker.allColumns()), (QStringList{QStringLiteral("\"Visit Id\""), QStringLiteral("\"Visited On\"")}));
+        // One moved from the left keeps its written form.
+        picker.allColumns().topLevelItem(1)->setSelected(true);
+        picker.findChild<QPushButton *>(QStringLiteral("bMoveToRight"))->click();
+    });
+    EXPECT_EQ(chosen, QStringLiteral("\"Visitor\", VISITOR, \"Visited On\""));
+}
+
+TEST_F(TableEditorTest, TheColumnPickersSetupShowsCommentsAsAColumnAHintOrNot)
+{
+    MemTable &columns = open(QStringLiteral("EMPLOYEES")).tables().MT_Columns;
+    TFrmSelectColumns picker(SplitColumns(columns, QStringLiteral("EMPLOYEE_ID")), scPartitions);
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select partition columns"));
+    EXPECT_EQ(picker.keyColumns().headerItem()->text(0), QStringLiteral("Partition columns"));
+    const auto *menu = picker.findChild<QToolButton *>(QStringLiteral("bSetup"))->menu();
+    const auto mode = [menu](const QString &text) {
+        for (QAction *action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_TRUE(mode(QStringLiteral("As Column"))->isChecked());
+    EXPECT_GE(picker.width(), 730);
+    EXPECT_FALSE(picker.allColumns().isColumnHidden(1));
+
+    mode(QStringLiteral("As Hint"))->trigger();
+    QTreeWidgetItem *item = picker.allColumns().topLevelItem(0);
+    EXPECT_TRUE(picker.allColumns().isColumnHidden(1));
+    EXPECT_EQ(item->toolTip(0), item->text(1));
+    mode(QStringLiteral("No"))->trigger();
+    EXPECT_TRUE(picker.keyColumns().isColumnHidden(1));
+    EXPECT_TRUE(item->toolTip(0).isEmpty());
 }
 
 } // namespace
