@@ -7,6 +7,10 @@
 #include "editors/sequence/SequenceDef.h"
 #include "editors/sequence/TFrmEditorSequence.h"
 #include "editors/table/TFrmEditorTable.h"
+#include "editors/table/TFrmVisibleDataTypesList.h"
+#include "shell/app/AppGlobals.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "core/files/SettingsDir.h"
 #include "objects/operations/ObjectEditorFactory.h"
 
 #include <QDialog>
@@ -45,4 +49,13 @@ void registerObjectEditors()
         return std::make_unique<TFrmEditorTable>(caption, owned);
     });
     RegisterDdlOf(wjTable, TableDdl);
+}
+
+void registerEditorGlobals(AppGlobals &globals)
+{
+    globals.setFactory(GlobalForm::FrmVisibleDataTypesList, [&globals] {
+        return std::make_unique<TFrmVisibleDataTypesList>(
+            GetProgramSettingsDir() + QStringLiteral("VisibleTableDataTypes.xml"),
+            qobject_cast<TFrmMain *>(globals.object(GlobalForm::FrmMain)));
+    });
 }

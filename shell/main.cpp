@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
     connections.registerGlobals(globals);
     registerObjectsGlobals(globals);
     registerStatementToolsGlobals(globals);
+    registerEditorGlobals(globals);
     globals.setFactory(GlobalForm::FrmCheckForUpdates, [] { return std::make_unique<TFrmCheckForUpdates>(FrmMain); });
 
     StartupSequence(globals).run(app.arguments().mid(1));

@@ -15,7 +15,7 @@
 #include "editors/table/TableAttributesPanel.h"
 #include "editors/table/TableStatistics.h"
 #include "editors/table/TableStatsPage.h"
-#include "editors/table/VisibleDataTypes.h"
+#include "editors/table/TFrmVisibleDataTypesList.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/DictionaryRows.h"
 #include "objects/operations/UObjectsOperations.h"
@@ -72,6 +72,8 @@ TFrmEditorTable::TFrmEditorTable(const QString &caption, bool owned)
     setUIObjectControl(buildPanel());
     setUpCellKinds();
     LoadTableDataTypes();
+    if (TFrmVisibleDataTypesList *types = FrmVisibleDataTypesList())
+        connect(&types->store(), &VisibleDataTypes::saved, this, &TFrmEditorTable::LoadTableDataTypes);
     applyPreferences();
 }
 
@@ -684,6 +686,14 @@ void TFrmEditorTable::showGridMenu(DataGrid &grid, int cell, const QPoint &at)
         menu.addAction(QStringLiteral("Query data"), this, [owner, name] {
             ObjectOps::get().QueryObject(wjTable, owner, name, false, {}, {});
         })->setObjectName(QStringLiteral("mKeysQueryData"));
+    }
+    if (&table == &m_tables.MT_Columns && cell == column(table, "Type")) {
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Setup"), this, [] {
+            // Its OK saves the list, and every open editor reloads its type list from it.
+            if (TFrmVisibleDataTypesList *types = FrmVisibleDataTypesList())
+                types->exec();
+        })->setObjectName(QStringLiteral("mColumnTypesSetup"));
     }
     if (&table == &m_tables.MT_Indexes) {
         menu.addSeparator();

@@ -2,6 +2,7 @@
 #include "editors/table/StorageEdits.h"
 #include "editors/table/StorageParameters.h"
 #include "editors/table/TFrmEditorTable.h"
+#include "editors/table/TFrmVisibleDataTypesList.h"
 #include "editors/table/TableAttributesPanel.h"
 #include "editors/table/TableStatistics.h"
 #include "editors/table/TableStatsPage.h"
@@ -18,6 +19,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
@@ -637,6 +642,128 @@ TEST_F(TableEditorTest, TheColumnPickersSetupShowsCommentsAsAColumnAHintOrNot)
     mode(QStringLiteral("No"))->trigger();
     EXPECT_TRUE(picker.keyColumns().isColumnHidden(1));
     EXPECT_TRUE(item->toolTip(0).isEmpty());
+}
+
+// The data types dialog over a file of a private folder: its names in list order, and its IDs.
+class VisibleDataTypesTest : public TableEditorTest
+{
+protected:
+    QString fileName() const { return m_folder.filePath(QStringLiteral("VisibleTableDataTypes.xml")); }
+
+    static QStringList names(TFrmVisibleDataTypesList &form)
+    {
+        MemTable &types = form.store().MT_ColumnTypes;
+        QStringList listed;
+        for (int row = 0; row < types.recordCount(); ++row)
+            listed.append(types.valueAt(row, types.fieldByName(QStringLiteral("NAME")).index()).toString());
+        return listed;
+    }
+
+    static QString current(TFrmVisibleDataTypesList &form, const char *field)
+    {
+        return form.store().MT_ColumnTypes.fieldByName(QString::fromLatin1(field)).asString();
+    }
+
+    static void trigger(TFrmVisibleDataTypesList &form, const char *action)
+    {
+        form.findChild<QAction *>(QString::fromLatin1(action))->trigger();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(VisibleDataTypesTest, WithoutAFileTheBuiltInListIsOfferedAndOkSavesTheEditedOne)
+{
+    {
+        TFrmVisibleDataTypesList form(fileName());
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Visible data types list"));
+        const QStringList builtIn = names(form);
+        ASSERT_EQ(builtIn.size(), 21);
+        EXPECT_EQ(builtIn.first(), QStringLiteral("binary_double"));
+        EXPECT_EQ(builtIn.last(), QStringLiteral("xmltype"));
+        EXPECT_EQ(VisibleTableDataTypes().size(), 14);
+        EXPECT_FALSE(VisibleTableDataTypes().contains(QStringLiteral("float")));
+
+        // Up and Down by a row's ID; the first row goes no higher and the last no lower.
+        form.store().MT_ColumnTypes.setRecNo(3);
+        trigger(form, "tbUp");
+        EXPECT_EQ(names(form).mid(0, 3),
+                  (QStringList{QStringLiteral("binary_double"), QStringLiteral("blob"), QStringLiteral("binary_float")}));
+        EXPECT_EQ(current(form, "NAME"), QStringLiteral("blob"));
+        trigger(form, "tbUp");
+        trigger(form, "tbUp");
+        EXPECT_EQ(names(form).first(), QStringLiteral("blob"));
+        form.store().MT_ColumnTypes.last();
+        trigger(form, "tbDown");
+        EXPECT_EQ(names(form).last(), QStringLiteral("xmltype"));
+        trigger(form, "tbUp");
+        EXPECT_EQ(names(form).last(), QStringLiteral("varchar2()"));
+        form.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        EXPECT_TRUE(QFileInfo::exists(fileName()));
+    }
+    TFrmVisibleDataTypesList reread(fileName());
+    EXPECT_EQ(names(reread).first(), QStringLiteral("blob"));
+    EXPECT_EQ(names(reread).last(), QStringLiteral("varchar2()"));
+}
+
+TEST_F(VisibleDataTypesTest, AddedRowsTakeNewIdsComeFirstAndCancelDropsThemOnceSaved)
+{
+    TFrmVisibleDataTypesList form(fileName());
+    MemTable &types = form.store().MT_ColumnTypes;
+    answer = mrYes;
+    types.setRecNo(2);
+    trigger(form, "tbDel"); // 20 rows left, and xmltype keeps ID 21: a count would clash
+    EXPECT_EQ(messages.value(0), QStringLiteral("Do you really want to delete selected record(s)?"));
+    EXPECT_EQ(types.recordCount(), 20);
+    const auto addType = [&](const QString &name) {
+        trigger(form, "tbAdd");
+        EXPECT_TRUE(form.findChild<QAction *>(QStringLiteral("tbPostRecord"))->isEnabled());
+        types.fieldByName(QStringLiteral("NAME")).setValue(name);
+        trigger(form, "tbPostRecord");
+        EXPECT_FALSE(form.findChild<QAction *>(QStringLiteral("tbPostRecord"))->isEnabled());
+    };
+    addType(QStringLiteral("urowid"));
+    addType(QStringLiteral("sdo_geometry"));
+    QSet<int> ids;
+    for (int row = 0; row < types.recordCount(); ++row)
+        ids.insert(types.valueAt(row, types.fieldByName(QStringLiteral("ID")).index()).toInt());
+    EXPECT_EQ(ids.size(), types.recordCount());
+    EXPECT_TRUE(ids.contains(22) && ids.contains(23));
+    EXPECT_TRUE(VisibleTableDataTypes().mid(0, 2).contains(QStringLiteral("urowid")));
+
+    // Without a file, Cancel has nothing to go back to; once saved, it drops what came after.
+    form.reject();
+    EXPECT_EQ(types.recordCount(), 22);
+    form.accept();
+    EXPECT_EQ(types.recordCount(), 22);
+    addType(QStringLiteral("rowid"));
+    form.reject();
+    EXPECT_EQ(types.recordCount(), 22);
+    EXPECT_FALSE(names(form).contains(QStringLiteral("rowid")));
+}
+
+TEST_F(VisibleDataTypesTest, OkReloadsTheTypeListOfOpenEditorsAndADamagedFileLosesNothing)
+{
+    {
+        QFile damaged(fileName());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("<?xml version=\"1.0\"?><broken");
+    }
+    TFrmVisibleDataTypesList form(fileName());
+    EXPECT_EQ(names(form).size(), 21); // the built-in list stays
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(fileName())) << qPrintable(messages.first());
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    const int type = editor.tables().MT_Columns.fieldByName(QStringLiteral("Type")).index();
+    const auto offered = [&] { return editor.gridOf(editor.tables().MT_Columns).cellKinds().pickList(type)->items; };
+    ASSERT_TRUE(offered().contains(QStringLiteral("blob")));
+
+    MemTable &types = form.store().MT_ColumnTypes;
+    ASSERT_TRUE(types.locate(QStringLiteral("NAME"), QStringLiteral("blob")));
+    types.edit();
+    types.fieldByName(QStringLiteral("CH")).setValue(false);
+    form.accept();
+    EXPECT_FALSE(offered().contains(QStringLiteral("blob")));
 }
 
 } // namespace
