@@ -427,6 +427,54 @@ void TFrmEditorTable::setUpCellKinds()
         triggers.setColumnReadOnly(field, field != column(m_tables.MT_Triggers, "STATUS"));
     triggers.setCheckBoxColumn(column(m_tables.MT_Triggers, "STATUS"), CheckBoxValues::enabled());
     connect(&triggers, &QAbstractItemView::doubleClicked, this, &TFrmEditorTable::openTrigger);
+
+    // Their lists follow what changed elsewhere, so they are built as the grids get the focus.
+    gridOf(m_tables.MT_Subpart).installEventFilter(this);
+    gridOf(m_tables.MT_Privileges).installEventFilter(this);
+}
+
+bool TFrmEditorTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == &gridOf(m_tables.MT_Subpart))
+            fillSubpartitionPartitions();
+        else if (watched == &gridOf(m_tables.MT_Privileges))
+            fillGrantees();
+    }
+    return TFrmTemplateObjectEditor::eventFilter(watched, event);
+}
+
+void TFrmEditorTable::fillSubpartitionPartitions()
+{
+    MemTable &partitions = m_tables.MT_Part;
+    partitions.checkBrowseMode();
+    const int name = column(partitions, "PARTITION_NAME");
+    QStringList names;
+    for (int row = 0; row < partitions.recordCount(); ++row)
+        names.append(partitions.valueAt(row, name).toString());
+    gridOf(m_tables.MT_Subpart).setPickList(column(m_tables.MT_Subpart, "PARTITION_NAME"), {names, {}});
+}
+
+void TFrmEditorTable::fillGrantees()
+{
+    DataGrid &privileges = gridOf(m_tables.MT_Privileges);
+    if (privileges.editTriggers() == QAbstractItemView::NoEditTriggers || !DM_SPR || !DM
+        || !DM->OraSessionMain.isConnected())
+        return;
+    if (!DM_SPR->QUsers.isActive()) {
+        DM_SPR->OpenUsers();
+        DM_SPR->UpdateUsersList();
+    }
+    if (!DM_SPR->QRolesList.isActive())
+        DM_SPR->LoadRolesList();
+    QStringList grantees;
+    for (const QString &user : std::as_const(DM_SPR->UsersList))
+        grantees.append(AnsiLowerCaseForObjName(user));
+    OracleQuery &roles = DM_SPR->QRolesList;
+    for (int row = 0; roles.isActive() && row < roles.recordCount(); ++row)
+        grantees.append(AnsiLowerCaseForObjName(roles.valueAt(row, 0).toString()));
+    grantees.sort();
+    privileges.setPickList(column(m_tables.MT_Privileges, "GRANTEE"), {grantees, {}});
 }
 
 void TFrmEditorTable::LoadTableDataTypes()

@@ -54,6 +54,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool IsChangedForm() override;
     void GenerateSQL() override;
     void CheckBeforeGenerateSQL() override;
@@ -75,6 +76,10 @@ private:
     void cellEdited(DataGrid &grid, const QModelIndex &index);
     void showGridMenu(DataGrid &grid, int column, const QPoint &at);
     void fillReferencedTables();
+    // The partition list of the subpartitions' partition cells: the partitions in grid order.
+    void fillSubpartitionPartitions();
+    // The grantee list: the users, then the roles, in lower case unless written otherwise; sorted.
+    void fillGrantees();
     void fillReferencedColumns();
     // The referenced table of the current key: its owner and name, unquoted; empty name for none.
     std::pair<QString, QString> referencedTable() const;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
@@ -642,6 +643,32 @@ TEST_F(TableEditorTest, TheColumnPickersSetupShowsCommentsAsAColumnAHintOrNot)
     mode(QStringLiteral("No"))->trigger();
     EXPECT_TRUE(picker.keyColumns().isColumnHidden(1));
     EXPECT_TRUE(item->toolTip(0).isEmpty());
+}
+
+TEST_F(TableEditorTest, PartitionAndGranteeListsAreBuiltAsTheirGridsGetTheFocus)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    MemTable &partitions = editor.tables().MT_Part;
+    addRow(editor, "tbEditTableAddPartition", partitions, {{"PARTITION_NAME", QStringLiteral("P_LOW")}});
+    addRow(editor, "tbEditTableAddPartition", partitions, {{"PARTITION_NAME", QStringLiteral("P_HIGH")}});
+    // The second row is still being typed: the focus change posts it first.
+    DataGrid &subpartitions = editor.gridOf(editor.tables().MT_Subpart);
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(&subpartitions, &focusIn);
+    EXPECT_EQ(partitions.state(), DataSetState::Browse);
+    const int partition = editor.tables().MT_Subpart.fieldByName(QStringLiteral("PARTITION_NAME")).index();
+    EXPECT_EQ(subpartitions.cellKinds().pickList(partition)->items,
+              (QStringList{QStringLiteral("P_LOW"), QStringLiteral("P_HIGH")}));
+
+    DataGrid &privileges = editor.gridOf(editor.tables().MT_Privileges);
+    QApplication::sendEvent(&privileges, &focusIn);
+    const int grantee = editor.tables().MT_Privileges.fieldByName(QStringLiteral("GRANTEE")).index();
+    const QStringList grantees = privileges.cellKinds().pickList(grantee)->items;
+    EXPECT_TRUE(grantees.contains(QStringLiteral("demo"))) << qPrintable(grantees.join(u' '));
+    EXPECT_TRUE(grantees.contains(QStringLiteral("connect"))) << qPrintable(grantees.join(u' '));
+    QStringList sorted = grantees;
+    sorted.sort();
+    EXPECT_EQ(grantees, sorted);
 }
 
 // The data types dialog over a file of a private folder: its names in list order, and its IDs.
