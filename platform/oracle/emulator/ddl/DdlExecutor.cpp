@@ -507,15 +507,15 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
         ~TriggersChanged() { catalog.invalidate(); }
     } triggersChanged{database.triggers()};
     // So are the grants a query's names are checked against, and what PL/SQL compiled against the catalog.
-    struct GrantsChanged
+    struct CatalogChanged
     {
         EmulatorDatabase &database;
-        ~GrantsChanged()
+        ~CatalogChanged()
         {
             database.accessRights().invalidate();
             database.noteCatalogChanged();
         }
-    } grantsChanged{database};
+    } catalogChanged{database};
     database.commit(session.id());
     checkSystemPrivilege(session, statementTokens, statementKind);
     checkTableNotHeld(session, statementTokens, statementKind);

@@ -2,6 +2,8 @@
 
 #include "platform/oracle/driver/OracleError.h"
 
+#include <limits>
+
 namespace {
 
 OracleError integerRequired(const SqlTokens &tokens, int at)
@@ -30,6 +32,8 @@ QString bytesAt(const SqlTokens &tokens, int &pos)
     for (const QChar step : QStringLiteral("KMGT")) {
         if (unit.isEmpty())
             break;
+        if (bytes > std::numeric_limits<qint64>::max() / 1024)
+            throw integerRequired(tokens, pos - 1); // more bytes than a number holds
         bytes *= 1024;
         if (unit == step)
             break;
@@ -45,13 +49,14 @@ void readStorage(const SqlTokens &tokens, int &pos, PhysicalAttributes::Values &
         throw OracleError::fromCode(907, QStringLiteral("missing right parenthesis"), pos < tokens.size() ? tokens.at(pos).offset : -1);
     for (++pos; pos < tokens.size() && !tokens.at(pos).isOperator(QLatin1StringView(")"));) {
         const SqlToken &setting = tokens.at(pos++);
-        if (setting.isWord(QLatin1StringView("INITIAL")))
+        if (setting.isWord(QLatin1StringView("INITIAL"))) {
             values.insert(QStringLiteral("INITIAL_EXTENT"), bytesAt(tokens, pos));
-        else if (setting.isWord(QLatin1StringView("NEXT")))
+        } else if (setting.isWord(QLatin1StringView("NEXT"))) {
             values.insert(QStringLiteral("NEXT_EXTENT"), bytesAt(tokens, pos));
-        else if (setting.isWord(QLatin1StringView("MAXEXTENTS")) && isWordAt(tokens, pos, "UNLIMITED"))
-            values.insert(QStringLiteral("MAX_EXTENTS"), QString::number(2147483645)), ++pos;
-        else if (setting.isAnyWord({"MINEXTENTS", "MAXEXTENTS", "PCTINCREASE"})) {
+        } else if (setting.isWord(QLatin1StringView("MAXEXTENTS")) && isWordAt(tokens, pos, "UNLIMITED")) {
+            values.insert(QStringLiteral("MAX_EXTENTS"), QString::number(2147483645));
+            ++pos;
+        } else if (setting.isAnyWord({"MINEXTENTS", "MAXEXTENTS", "PCTINCREASE"})) {
             if (pos >= tokens.size() || tokens.at(pos).kind != SqlToken::Number)
                 throw integerRequired(tokens, pos);
             const QString column = setting.isWord(QLatin1StringView("MINEXTENTS"))   ? QStringLiteral("MIN_EXTENTS")

@@ -267,6 +267,8 @@ TEST_F(EmulatorIndexAndKeyDdlTest, IndexExpressionsCompressionLocalityAndStorage
     EXPECT_EQ(expressions, QStringLiteral("CREATE INDEX \"SCOTT\".\"DEPT_NAMES\" ON \"SCOTT\".\"DEPT\" (UPPER(\"DNAME\"), "
                                           "SUBSTR(\"LOC\",1,3) DESC, \"DEPTNO\")"));
     EXPECT_EQ(ddlOf("INDEX", "SALES_D"), QStringLiteral("CREATE INDEX \"SCOTT\".\"SALES_D\" ON \"SCOTT\".\"SALES\" (\"D\") LOCAL"));
+    EXPECT_EQ(errorOf(QStringLiteral("create index dept_big on dept (dname) storage (initial 99999999999999999T)")).code(), 2017)
+        << "a size beyond 64 bits is refused, not wrapped";
 
     // The DDL made again gives the same dictionary rows; a dropped index leaves no attributes behind.
     exec(QStringLiteral("drop index dept_names"));
