@@ -414,7 +414,7 @@ QString locationList(const QList<ExternalLocation> &locations)
 {
     QStringList items;
     for (const ExternalLocation &location : locations)
-        items << location.directory + u':' + literal(location.location);
+        items << (location.directory.isEmpty() ? QString() : location.directory + u':') + literal(location.location); // none: the default
     return items.join(QStringLiteral(", "));
 }
 

@@ -44,7 +44,7 @@ QString deferrableLine(const QString &deferrable, const QString &deferred);
 QString compressionLine(const TableAttributes &attributes);
 // "values less than (...)" or "values (...)" of a partition or subpartition of the given kind.
 QString partitionValues(const QString &kind, const QString &highValue);
-// The external table's location list: 'DIR:location', ...
+// The external table's location list: DIR:'location', ... (a location without a directory is in the default one)
 QString locationList(const QList<ExternalLocation> &locations);
 // The access parameters' lines, each trimmed and indented.
 QStringList accessParameterLines(const QString &parameters);

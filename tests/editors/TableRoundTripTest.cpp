@@ -194,4 +194,37 @@ TEST_F(TableRoundTrip, AnIndexOrganizedTableKeepsItsOrganization)
     EXPECT_EQ(ddl(QStringLiteral("CODES")), before);
 }
 
+TEST_F(TableRoundTrip, AnExternalTableKeepsItsPropertiesThroughDdlAndChanges)
+{
+    run(QStringLiteral("create directory ext_dir as '/srv/ext'"));
+    run(QStringLiteral("create directory log_dir as '/srv/log'"));
+    run(QStringLiteral("create table staff_ext (id number, name varchar2(30)) organization external (type oracle_loader "
+                       "default directory ext_dir access parameters (records delimited by newline\n fields terminated by ',') "
+                       "location ('staff.csv', log_dir:'more.csv')) reject limit unlimited"));
+    const TableDef loaded = load(QStringLiteral("STAFF_EXT"));
+    ASSERT_EQ(loaded.attributes.organization, TableOrganization::External);
+    EXPECT_EQ(loaded.external.type, u"ORACLE_LOADER");
+    EXPECT_EQ(loaded.external.defaultDirectory, u"EXT_DIR");
+    EXPECT_TRUE(loaded.external.rejectUnlimited);
+    ASSERT_EQ(loaded.locations.size(), 2);
+    EXPECT_EQ(loaded.locations.at(1).directory + u':' + loaded.locations.at(1).location, u"LOG_DIR:more.csv");
+
+    const QString before = ddl(QStringLiteral("STAFF_EXT"));
+    run(QStringLiteral("drop table staff_ext"));
+    run(before);
+    EXPECT_EQ(ddl(QStringLiteral("STAFF_EXT")), before);
+
+    TableDef edited = load(QStringLiteral("STAFF_EXT"));
+    edited.external.rejectUnlimited = false;
+    edited.external.rejectLimit = QStringLiteral("9");
+    edited.external.defaultDirectory = QStringLiteral("LOG_DIR");
+    edited.locations = {{QString(), QStringLiteral("all.csv")}};
+    run(RenderDdl(AlterTableScript(loaded, edited, ddlContext()), ddlContext()));
+    const TableDef reloaded = load(QStringLiteral("STAFF_EXT"));
+    EXPECT_EQ(reloaded.external.rejectLimit, u"9");
+    EXPECT_EQ(reloaded.external.defaultDirectory, u"LOG_DIR");
+    ASSERT_EQ(reloaded.locations.size(), 1);
+    EXPECT_EQ(reloaded.locations.at(0).directory + u':' + reloaded.locations.at(0).location, u"LOG_DIR:all.csv");
+}
+
 } // namespace

@@ -124,11 +124,19 @@ void keepExactSequenceBounds(sqlite3 *db)
     execSqlite(db, QStringLiteral("ALTER TABLE emu_sequences_exact RENAME TO emu_sequences"));
 }
 
+// Version 7: deferrable constraints, index attributes (files of version 6 may have these two) and
+// external tables.
+void addStorageDetailTables(sqlite3 *db)
+{
+    for (const QString &statement : ObjectKindCatalog::storageDetailTableStatements())
+        execSqlite(db, statement);
+}
+
 // The step that upgrades version n is migrationSteps()[n - 1].
 const QList<std::function<void(sqlite3 *)>> &migrationSteps()
 {
     static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog, addWorkloadSnapshots,
-                                                             addObjectKindTables, keepExactSequenceBounds};
+                                                             addObjectKindTables, keepExactSequenceBounds, addStorageDetailTables};
     return list;
 }
 

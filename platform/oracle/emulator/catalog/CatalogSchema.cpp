@@ -80,7 +80,9 @@ QList<DictionaryView> dictionaryViews()
           QStringLiteral("BUFFER_POOL"), QStringLiteral("BLOCKS"), QStringLiteral("AVG_ROW_LEN"), QStringLiteral("ROW_MOVEMENT"),
           QStringLiteral("MONITORING"), QStringLiteral("DEPENDENCIES"), QStringLiteral("INSTANCES"), QStringLiteral("DEGREE"),
           QStringLiteral("CACHE"), QStringLiteral("COMPRESSION"), QStringLiteral("COMPRESS_FOR"), QStringLiteral("RESULT_CACHE")},
-         QStringLiteral("SELECT OWNER, OBJECT_NAME, CASE TEMPORARY WHEN 'Y' THEN NULL ELSE %1 END, NULL, NULL, 'VALID', %2, "
+         // Temporary and external tables have no tablespace.
+         QStringLiteral("SELECT OWNER, OBJECT_NAME, CASE WHEN TEMPORARY = 'Y' OR EXISTS (SELECT 1 FROM emu_external_tables E "
+                        "WHERE E.OWNER = O.OWNER AND E.TABLE_NAME = O.OBJECT_NAME) THEN NULL ELSE %1 END, NULL, NULL, 'VALID', %2, "
                         "(SELECT NUM_ROWS FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
                         "(SELECT LAST_ANALYZED FROM emu_statistics S WHERE S.OWNER = O.OWNER AND S.NAME = O.OBJECT_NAME), "
                         "CASE WHEN EXISTS (SELECT 1 FROM emu_part_tables P WHERE P.OWNER = O.OWNER AND P.TABLE_NAME = O.OBJECT_NAME) "

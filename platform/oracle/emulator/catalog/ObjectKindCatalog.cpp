@@ -439,6 +439,21 @@ QStringList materializedViewViews()
     return views;
 }
 
+// Directories belong to SYS, as do the access drivers.
+QStringList externalTableViews()
+{
+    return inEveryForm("EXTERNAL_TABLES",
+                       columnsOf("OWNER TABLE_NAME TYPE_OWNER TYPE_NAME DEFAULT_DIRECTORY_OWNER DEFAULT_DIRECTORY_NAME REJECT_LIMIT "
+                                 "ACCESS_TYPE ACCESS_PARAMETERS PROPERTY"),
+                       QStringLiteral("SELECT OWNER, TABLE_NAME, 'SYS', TYPE_NAME, 'SYS', DEFAULT_DIRECTORY_NAME, REJECT_LIMIT, ACCESS_TYPE, "
+                                      "ACCESS_PARAMETERS, PROPERTY FROM emu_external_tables"),
+                       "OWNER")
+         + inEveryForm("EXTERNAL_LOCATIONS", columnsOf("OWNER TABLE_NAME LOCATION DIRECTORY_OWNER DIRECTORY_NAME"),
+                       QStringLiteral("SELECT OWNER, TABLE_NAME, LOCATION, 'SYS', DIRECTORY_NAME FROM emu_external_locations "
+                                      "ORDER BY OWNER, TABLE_NAME, POSITION"),
+                       "OWNER");
+}
+
 QStringList partitionViews()
 {
     QStringList views;
@@ -595,12 +610,6 @@ QStringList tableStatements()
         // What CREATE and ALTER TABLE said of a table's attributes, by the ALL_TABLES column they show in.
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_table_attributes (OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), "
                        "ATTRIBUTE VARCHAR2(30), VALUE VARCHAR2(128), PRIMARY KEY (OWNER, TABLE_NAME, ATTRIBUTE))"),
-        // The deferrable constraints, rebuilt with the other constraints from the tables' SQLite text.
-        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_deferrable_constraints (OWNER VARCHAR2(128), CONSTRAINT_NAME VARCHAR2(128), "
-                       "DEFERRED VARCHAR2(9))"),
-        // What CREATE and ALTER INDEX said of an index beyond its columns ("EXPRESSION n" for the n-th key).
-        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_index_attributes (OWNER VARCHAR2(128), INDEX_NAME VARCHAR2(128), "
-                       "ATTRIBUTE VARCHAR2(30), VALUE VARCHAR2(4000), PRIMARY KEY (OWNER, INDEX_NAME, ATTRIBUTE))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_queues (OWNER VARCHAR2(128), NAME VARCHAR2(128), QUEUE_TABLE VARCHAR2(128), "
                        "QUEUE_TYPE VARCHAR2(20), MAX_RETRIES NUMBER, RETRY_DELAY NUMBER, ENQUEUE_ENABLED VARCHAR2(7), "
                        "DEQUEUE_ENABLED VARCHAR2(7), RETENTION VARCHAR2(40), USER_COMMENT VARCHAR2(2000), PRIMARY KEY (OWNER, NAME))"),
@@ -608,9 +617,28 @@ QStringList tableStatements()
     return statements + schedulerDefaults();
 }
 
+QStringList storageDetailTableStatements()
+{
+    return {
+        // The deferrable constraints, rebuilt with the other constraints from the tables' SQLite text.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_deferrable_constraints (OWNER VARCHAR2(128), CONSTRAINT_NAME VARCHAR2(128), "
+                       "DEFERRED VARCHAR2(9))"),
+        // What CREATE and ALTER INDEX said of an index beyond its columns ("EXPRESSION n" for the n-th key).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_index_attributes (OWNER VARCHAR2(128), INDEX_NAME VARCHAR2(128), "
+                       "ATTRIBUTE VARCHAR2(30), VALUE VARCHAR2(4000), PRIMARY KEY (OWNER, INDEX_NAME, ATTRIBUTE))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_external_tables (OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), "
+                       "TYPE_NAME VARCHAR2(128), DEFAULT_DIRECTORY_NAME VARCHAR2(128), REJECT_LIMIT VARCHAR2(40), "
+                       "ACCESS_TYPE VARCHAR2(7), ACCESS_PARAMETERS VARCHAR2(4000), PROPERTY VARCHAR2(10), "
+                       "PRIMARY KEY (OWNER, TABLE_NAME))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_external_locations (OWNER VARCHAR2(128), TABLE_NAME VARCHAR2(128), "
+                       "POSITION NUMBER, LOCATION VARCHAR2(4000), DIRECTORY_NAME VARCHAR2(128), "
+                       "PRIMARY KEY (OWNER, TABLE_NAME, POSITION))"),
+    };
+}
+
 QStringList viewStatements()
 {
-    return schedulerViews() + jobAndQueueViews() + materializedViewViews() + partitionViews();
+    return schedulerViews() + jobAndQueueViews() + materializedViewViews() + partitionViews() + externalTableViews();
 }
 
 QStringList publicNames()

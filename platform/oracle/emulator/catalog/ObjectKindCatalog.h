@@ -10,7 +10,10 @@ namespace ObjectKindCatalog {
 
 // The tables (made by a migration step) and the scheduler's own objects every database has.
 QStringList tableStatements();
-// The dictionary views over them (temporary, made on every open).
+// The tables of what CREATE and ALTER say of constraints, indexes and external tables beyond SQLite's
+// own text (made by a later migration step).
+QStringList storageDetailTableStatements();
+// The dictionary views over them all (temporary, made on every open).
 QStringList viewStatements();
 // The views' names, reached without an owner.
 QStringList publicNames();

@@ -214,7 +214,8 @@ void EmulatorDatabase::createCatalog(const QString &location)
 
 void EmulatorDatabase::prepareConnection()
 {
-    m_catalogGuard = prepareEmulatorConnection(m_db, this, m_activity);
+    m_externalTableNames.reload(m_db);
+    m_catalogGuard = prepareEmulatorConnection(m_db, this, m_activity, m_externalTableNames);
     const QStringList views = CatalogSchema::publicViewNames();
     m_publicViews = QSet<QString>(views.cbegin(), views.cend());
     sqlite3_progress_handler(m_db, 1000, breakHandler, this);

@@ -18,6 +18,7 @@
 #include "platform/oracle/emulator/database/TableTriggers.h"
 #include "platform/oracle/emulator/database/TransactionUndoLog.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sqlite/ExternalTableNames.h"
 #include "platform/oracle/emulator/sqlite/SqlFunctions.h"
 
 #include <QHash>
@@ -119,6 +120,8 @@ public:
     TriggerCatalog &triggers() { return m_triggers; }
     // What the sessions do and the SQL area, for the V$ views.
     ServerActivity &activity() { return m_activity; }
+    // The external tables, which the user's statements cannot read or write.
+    ExternalTableNames &externalTableNames() { return m_externalTableNames; }
     // DBMS_ALERT's registrations and signals, DBMS_PIPE's messages.
     AlertBoard &alerts() { return m_alerts; }
     PipeBoard &pipes() { return m_pipes; }
@@ -325,6 +328,7 @@ private:
     QHash<QString, quint64> m_unitChanges;
     std::atomic<quint64> m_catalogChanges{0};
     std::unique_ptr<TransactionUndoLog> m_undoLog;
+    ExternalTableNames m_externalTableNames;
     std::unique_ptr<CatalogGuard> m_catalogGuard;
     std::unique_ptr<ParkedTransactions> m_parked;
     QStringList m_savepoints; // of the resident transaction

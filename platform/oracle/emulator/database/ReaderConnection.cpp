@@ -23,7 +23,8 @@ int readerBreakHandler(void *session)
 
 } // namespace
 
-std::unique_ptr<CatalogGuard> prepareEmulatorConnection(sqlite3 *db, SqlFunctionHost *host, ServerActivity &activity)
+std::unique_ptr<CatalogGuard> prepareEmulatorConnection(sqlite3 *db, SqlFunctionHost *host, ServerActivity &activity,
+                                                        const ExternalTableNames &externalTables)
 {
     // A double-quoted name is a name, never a string, as in Oracle.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -38,7 +39,7 @@ std::unique_ptr<CatalogGuard> prepareEmulatorConnection(sqlite3 *db, SqlFunction
     StorageViews::registerFunctions(db);
     for (const QString &statement : CatalogSchema::viewStatements())
         execSqlite(db, statement);
-    auto guard = std::make_unique<CatalogGuard>(db);
+    auto guard = std::make_unique<CatalogGuard>(db, &externalTables);
     guard->readSchema();
     return guard;
 }
@@ -54,7 +55,7 @@ ReaderConnection::ReaderConnection(EmulatorDatabase &database, const EmulatorSes
         throw OracleError::fromCode(1157, QStringLiteral("cannot identify/lock data file %1 - %2").arg(path, reason));
     }
     try {
-        m_catalogGuard = prepareEmulatorConnection(m_db, this, database.activity());
+        m_catalogGuard = prepareEmulatorConnection(m_db, this, database.activity(), database.externalTableNames());
         // What only the shared connection can answer is removed, so that a query using it fails to
         // compile here and runs there.
         for (const char *function : {"ORA_NEXTVAL", "ORA_CURRVAL"})

@@ -7,6 +7,7 @@
 
 struct sqlite3;
 class CatalogGuard;
+class ExternalTableNames;
 class EmulatorDatabase;
 class EmulatorSession;
 class ServerActivity;
@@ -14,7 +15,8 @@ class ServerActivity;
 // Prepares a connection to an emulated database as each one needs it: Oracle's quoting and LIKE,
 // foreign keys, the Oracle functions (answering through `host`) and operators, the tables reading
 // the sessions' `activity`, the dictionary views and the guard over the catalog, which it returns.
-std::unique_ptr<CatalogGuard> prepareEmulatorConnection(sqlite3 *db, SqlFunctionHost *host, ServerActivity &activity);
+std::unique_ptr<CatalogGuard> prepareEmulatorConnection(sqlite3 *db, SqlFunctionHost *host, ServerActivity &activity,
+                                                        const ExternalTableNames &externalTables);
 
 // A session's own connection, on which its plain queries outside a transaction run beside the other
 // sessions' work, without the database lock: in WAL mode it reads the last commit whatever

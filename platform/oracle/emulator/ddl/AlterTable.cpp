@@ -738,7 +738,8 @@ private:
             if (CatalogObjects::nameUsed(m_db, to))
                 throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), offsetAt(pos + 1));
             execSqlite(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedIdentifier(m_physical), quotedIdentifier(to.physical())));
-            for (const char *table : {"emu_tab_comments", "emu_col_comments", "emu_disabled_constraints"})
+            for (const char *table : {"emu_tab_comments", "emu_col_comments", "emu_disabled_constraints", "emu_table_attributes",
+                                      "emu_external_tables", "emu_external_locations"})
                 execSqlite(m_db, QStringLiteral("UPDATE %1 SET TABLE_NAME = ? WHERE OWNER = ? AND TABLE_NAME = ?").arg(QLatin1StringView(table)),
                            {to.name, m_owner, m_name});
             return;

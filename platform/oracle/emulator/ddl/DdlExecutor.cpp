@@ -11,6 +11,7 @@
 #include "platform/oracle/emulator/ddl/CreateTable.h"
 #include "platform/oracle/emulator/ddl/DependencyRecorder.h"
 #include "platform/oracle/emulator/ddl/ExistenceClause.h"
+#include "platform/oracle/emulator/ddl/ExternalTables.h"
 #include "platform/oracle/emulator/ddl/IndexAttributes.h"
 #include "platform/oracle/emulator/ddl/IdentityColumn.h"
 #include "platform/oracle/emulator/ddl/MaintenanceDdl.h"
@@ -137,6 +138,8 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     if (kind.sqlFunctionCode == 85) {
         if (!session.database().resolveTable(session.schema(), name.owner, name.name))
             throw OracleError::fromCode(942, QStringLiteral("table or view does not exist"), tokens.at(kind.nameIndex).offset);
+        if (ExternalTables::isExternal(db, name))
+            throw OracleError::fromCode(30657, QStringLiteral("operation not supported on external organized table"));
         execSqlite(db, QStringLiteral("DELETE FROM ") + quotedIdentifier(name.physical()));
         return;
     }
@@ -144,9 +147,12 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     if (verb == u"CREATE" && kind.objectType == u"VIEW") {
         views.create(sql, tokens, kind, name);
     } else if (verb == u"CREATE" && kind.objectType == u"TABLE") {
+        const std::optional<ExternalTables::Definition> external = ExternalTables::readCreate(db, sql, tokens);
         createTable(session, sql, tokens, name);
         TablePartitions::recordCreate(session, sql, tokens, name);
         TableAttributes::recordCreate(db, tokens, name);
+        if (external)
+            ExternalTables::save(db, name, *external);
     } else if (verb == u"CREATE") {
         createIndex(session, sql, tokens);
         IndexAttributes::recordCreate(db, tokens, name);
@@ -158,11 +164,12 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
             IdentityColumn::dropSequences(db, name);
             TablePartitions::forget(db, name);
             TableAttributes::forget(db, name);
+            ExternalTables::forget(db, name);
         }
     } else if (kind.objectType == u"INDEX" && isWordAt(tokens, pos, "RENAME")) {
         renameIndex(session, tokens, pos, name);
     } else if (kind.objectType == u"TABLE" && !TablePartitions::alter(session, sql, tokens, pos, name)
-               && !TableAttributes::alter(db, tokens, pos, name)) {
+               && !ExternalTables::alter(db, sql, tokens, pos, name) && !TableAttributes::alter(db, tokens, pos, name)) {
         alterTable(session, sql, tokens);
         TableAttributes::restoreReadOnly(db);
     }
@@ -170,6 +177,8 @@ void tableViewIndex(EmulatorSession &session, const QString &sql, const SqlToken
     views.refresh();
     syncCatalog(db);
     IndexAttributes::forgetDropped(db);
+    if (kind.objectType == u"TABLE")
+        session.database().externalTableNames().reload(db);
     if (verb == u"ALTER")
         CatalogObjects::save(db, name, kind.objectType);
     // Switching a table's triggers on or off leaves what depends on the table as it was.
@@ -374,6 +383,7 @@ void renameTable(EmulatorSession &session, const SqlTokens &tokens)
                                                                                quotedIdentifier(to.name));
     alterTable(session, alter, significantTokens(tokenizeSql(alter)));
     syncCatalog(db);
+    session.database().externalTableNames().reload(db);
 }
 
 } // namespace

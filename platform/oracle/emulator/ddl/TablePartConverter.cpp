@@ -1,6 +1,8 @@
 #include "platform/oracle/emulator/ddl/TablePartConverter.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/ddl/DeferrableNote.h"
 #include "platform/oracle/emulator/ddl/IdentityColumn.h"
 #include "platform/oracle/emulator/sql/UnsupportedConstruct.h"

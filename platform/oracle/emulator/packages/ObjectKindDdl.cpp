@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/packages/ObjectKindDdl.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/ddl/ExternalTables.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QMap>
@@ -458,6 +459,9 @@ QString clauseLine(const QStringList &clauses)
 
 QString ObjectKindDdl::attributeClauses(const QualifiedName &table) const
 {
+    // An external table has no physical attributes of its own.
+    if (const QString external = ExternalTables::createClause(m_db, table); !external.isEmpty())
+        return external;
     const AttributeValues values =
         attributesIn(m_db, QStringLiteral("SELECT ATTRIBUTE, VALUE FROM emu_table_attributes WHERE OWNER = ? AND TABLE_NAME = ?"), table);
     QStringList clauses = physicalClauses(values);

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sqlite/ExternalTableNames.h"
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 
 #include <cstring>
@@ -19,6 +20,8 @@ struct UserSqlCompile
     bool schemaChange = false;
     // Whether the text names a dictionary view: -1 until asked.
     int namesDictionaryView = -1;
+    // What the statement was refused on an external table.
+    enum class ExternalAccess { None, Read, Write } externalAccess = ExternalAccess::None;
 };
 thread_local UserSqlCompile t_compile;
 
@@ -28,7 +31,7 @@ public:
     explicit UserSqlScope(const char *text)
         : m_previous(t_compile)
     {
-        t_compile = {text, false, -1};
+        t_compile = {text, false, -1, UserSqlCompile::ExternalAccess::None};
     }
     ~UserSqlScope() { t_compile = m_previous; }
     UserSqlScope(const UserSqlScope &) = delete;
@@ -131,6 +134,13 @@ int authorizeCatalogAccess(void *guard, int action, const char *first, const cha
     }
     const char *table = touchedTable(action, first, second);
     const auto &catalog = *static_cast<const CatalogGuard *>(guard);
+    // DROP TABLE deletes the rows of the table it drops, which is no write of the user's.
+    const bool rowAccess = action == SQLITE_READ || (!t_compile.schemaChange && (action == SQLITE_INSERT || action == SQLITE_UPDATE
+                                                                                   || action == SQLITE_DELETE));
+    if (rowAccess && catalog.isExternalTable(table)) {
+        t_compile.externalAccess = action == SQLITE_READ ? UserSqlCompile::ExternalAccess::Read : UserSqlCompile::ExternalAccess::Write;
+        return SQLITE_DENY;
+    }
     // A table read for no column (COUNT(*)) comes named as the statement wrote it, and may be one of the
     // rewriter's common table expressions (EMU_CB_TREE); other actions name tables as SQLite made them.
     const bool noColumn = action == SQLITE_READ && second && !*second;
@@ -153,8 +163,9 @@ int authorizeCatalogAccess(void *guard, int action, const char *first, const cha
 
 } // namespace
 
-CatalogGuard::CatalogGuard(sqlite3 *db)
+CatalogGuard::CatalogGuard(sqlite3 *db, const ExternalTableNames *externalTables)
     : m_db(db)
+    , m_externalTables(externalTables)
 {
     sqlite3_set_authorizer(m_db, authorizeCatalogAccess, this);
 }
@@ -190,6 +201,11 @@ bool CatalogGuard::isInternalTable(const char *name) const
     return startsWithNoCase(name, "sqlite_") || startsWithNoCase(name, "pragma_") || m_internalTables.contains(QByteArray(name).toLower());
 }
 
+bool CatalogGuard::isExternalTable(const char *name) const
+{
+    return m_externalTables && m_externalTables->contains(name);
+}
+
 bool CatalogGuard::namesDictionaryView(const char *text) const
 {
     for (const QByteArray &view : m_dictionaryViews) {
@@ -213,12 +229,18 @@ sqlite3_stmt *prepareGuarded(sqlite3 *db, const RewrittenSql &sql, const QByteAr
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
     int rc = SQLITE_OK;
+    auto externalAccess = UserSqlCompile::ExternalAccess::None;
     {
         const UserSqlScope scope(text.constData() + from);
         const char *start = text.constData() + from;
         const int size = int(text.size()) - from;
         rc = prepare ? prepare(db, start, size, &statement, &tail) : sqlite3_prepare_v2(db, start, size, &statement, &tail);
+        externalAccess = t_compile.externalAccess;
     }
+    if (rc != SQLITE_OK && externalAccess == UserSqlCompile::ExternalAccess::Read)
+        throw OracleError::fromCode(29913, QStringLiteral("error in executing ODCIEXTTABLEOPEN callout"));
+    if (rc != SQLITE_OK && externalAccess == UserSqlCompile::ExternalAccess::Write)
+        throw OracleError::fromCode(30657, QStringLiteral("operation not supported on external organized table"));
     if (rc != SQLITE_OK)
         throw oracleErrorFromSqlite(db, sql);
     next = tail ? int(tail - text.constData()) : int(text.size());

@@ -6,16 +6,18 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class ExternalTableNames;
 class RewrittenSql;
 
 // Keeps the emulator's own tables (emu_*) and SQLite's (sqlite_*, the pragma tables) out of reach of
 // the user's SQL: while a user's statement compiles, an authorizer on the connection refuses them,
 // except where a dictionary view reads them. Every text that came from the user compiles through
-// prepareUserSql or runUserSql; the emulator's own statements compile unguarded.
+// prepareUserSql or runUserSql; the emulator's own statements compile unguarded. A user's statement that
+// reads or writes an external table fails to compile too, with the error Oracle gives when it runs.
 class CatalogGuard
 {
 public:
-    explicit CatalogGuard(sqlite3 *db);
+    CatalogGuard(sqlite3 *db, const ExternalTableNames *externalTables);
     ~CatalogGuard();
     CatalogGuard(const CatalogGuard &) = delete;
     CatalogGuard &operator=(const CatalogGuard &) = delete;
@@ -28,9 +30,11 @@ public:
     bool namesDictionaryView(const char *text) const;
     // Whether `name`, in any letter case, is a table of the catalog or of SQLite.
     bool isInternalTable(const char *name) const;
+    bool isExternalTable(const char *name) const;
 
 private:
     sqlite3 *m_db;
+    const ExternalTableNames *m_externalTables;
     QSet<QByteArray> m_dictionaryViews;
     QSet<QByteArray> m_internalTables; // lower case
 };

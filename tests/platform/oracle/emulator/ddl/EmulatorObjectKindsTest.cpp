@@ -399,3 +399,94 @@ TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheTablesAndTheSchedulersDefau
 }
 
 } // namespace
+
+namespace {
+
+// External tables: what CREATE and ALTER TABLE keep of them, and what a query or DML of one gets.
+class EmulatorExternalTablesTest : public EmulatorObjectKindsTest
+{
+protected:
+    void SetUp() override
+    {
+        EmulatorObjectKindsTest::SetUp();
+        database->grantRole(QStringLiteral("SCOTT"), QStringLiteral("DBA"));
+        exec(QStringLiteral("create directory ext_dir as '/srv/ext'"));
+        exec(QStringLiteral("create directory log_dir as '/srv/log'"));
+    }
+};
+
+TEST_F(EmulatorExternalTablesTest, DefinitionsShowInTheirViewsAndTheRowsCannotBeReached)
+{
+    runCases({
+        {"create table emp_ext (empno number, ename varchar2(10)) organization external (type oracle_loader default directory ext_dir "
+         "access parameters (records delimited by newline\n  fields terminated by ',') location ('emp.csv', log_dir:'emp2.csv')) "
+         "reject limit unlimited",
+         "select type_owner || type_name || default_directory_name || reject_limit || access_type || property || '|' || access_parameters "
+         "from all_external_tables where table_name = 'EMP_EXT'",
+         "SYSORACLE_LOADEREXT_DIRUNLIMITEDCLOBALL|records delimited by newline\n  fields terminated by ','"},
+        // What the table editor tells an external table by: no tablespace, no block settings.
+        {"select 1 from dual", "select tablespace_name || '|' || pct_free || pct_used || ini_trans || max_trans || logging || partitioned "
+                               "from all_tables where table_name = 'EMP_EXT'",
+         "|0000YESNO"},
+        {"select 1 from dual", "select location || ':' || directory_name from user_external_locations where table_name = 'EMP_EXT'",
+         "emp.csv:EXT_DIR;emp2.csv:LOG_DIR"},
+        {"select * from emp_ext", nullptr, nullptr, 29913},
+        {"select count(*) from emp_ext", nullptr, nullptr, 29913},
+        {"select e.ename from emp, emp_ext e where e.empno = emp.empno", nullptr, nullptr, 29913},
+        {"insert into emp_ext values (1, 'KING')", nullptr, nullptr, 30657},
+        {"delete from emp_ext", nullptr, nullptr, 30657},
+        {"truncate table emp_ext", nullptr, nullptr, 30657},
+        {"alter table emp_ext default directory log_dir reject limit 5 location ('a.csv') project column referenced",
+         "select default_directory_name || reject_limit || property from all_external_tables", "LOG_DIR5REFERENCED"},
+        {"select 1 from dual", "select location || ':' || directory_name from user_external_locations", "a.csv:LOG_DIR"},
+        {"alter table emp rename to emp_old", nullptr, nullptr},
+        {"alter table emp_old reject limit 3", nullptr, nullptr, 30657},
+        {"alter table emp_ext rename to emp_ext2", "select table_name from user_external_tables", "EMP_EXT2"},
+        {"select * from emp_ext2", nullptr, nullptr, 29913},
+        {"create table t2 (a number) organization external (default directory no_dir location ('x'))", nullptr, nullptr, 6564},
+        {"create table t3 (a number) organization external (default directory ext_dir location ('x')", nullptr, nullptr, 907},
+        {"create table t4 (a number) organization external default directory ext_dir", nullptr, nullptr, 906},
+        {"drop table emp_ext2", "select count(*) from all_external_tables", "0"},
+        {"select 1 from dual", "select count(*) from all_external_locations", "0"},
+    });
+}
+
+TEST_F(EmulatorExternalTablesTest, MetadataDdlMakesTheSameTableAgain)
+{
+    exec(QStringLiteral("create table emp_ext (empno number, ename varchar2(10)) organization external (default directory ext_dir "
+                        "access parameters (fields terminated by ';') location (log_dir:'it''s.csv')) reject limit 7"));
+    const QString text = ddl("TABLE", "EMP_EXT");
+    const auto definition = [this] {
+        return rows(QStringLiteral("select type_name || default_directory_name || reject_limit || access_parameters from all_external_tables")
+                    + QStringLiteral(" union all select location || directory_name from all_external_locations"));
+    };
+    const QString before = definition();
+    exec(QStringLiteral("drop table emp_ext"));
+    exec(text.trimmed());
+    EXPECT_EQ(definition().toStdString(), before.toStdString()) << text.toStdString();
+    EXPECT_EQ(before.toStdString(), "ORACLE_LOADEREXT_DIR7fields terminated by ';';it's.csvLOG_DIR");
+}
+
+// A file of version 6 gets the external tables' catalog, and the index and constraint tables that
+// some files of that version were made without.
+TEST(EmulatorObjectKindsMigration, AVersion6FileGetsTheStorageDetailTables)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("v6.sqlite"));
+    EmulatorDatabase::createInMemory()->saveCopy(path);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        for (const char *table : {"emu_index_attributes", "emu_deferrable_constraints", "emu_external_tables", "emu_external_locations"})
+            execSqlite(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)));
+        execSqlite(db, QStringLiteral("PRAGMA user_version = 6"));
+        sqlite3_close(db);
+    }
+    const auto database = EmulatorDatabase::openFile(path);
+    EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
+    for (const char *view : {"SYS.ALL_EXTERNAL_TABLES", "SYS.ALL_EXTERNAL_LOCATIONS", "SYS.ALL_IND_EXPRESSIONS", "SYS.ALL_CONSTRAINTS"})
+        EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1StringView(view))).toInt(), 0)
+            << view;
+}
+
+} // namespace
