@@ -582,7 +582,7 @@ TableAttributes attributesOf(const TableDef &def)
     a.rowMovement = text("ROW_MOVEMENT") != u"DISABLED";
     a.temporary = text("TEMPORARY") == u"Y";
     a.preserveRows = text("DURATION") == u"SYS$SESSION";
-    a.storageEnabled = !a.temporary;
+    a.storageEnabled = !a.temporary && a.organization != TableOrganization::External; // as the form disables the group
     a.degree = text("DEGREE").trimmed();
     a.instances = text("INSTANCES").trimmed();
     a.parallel = !text("DEGREE").isEmpty() && (a.degree != u"1" || a.instances != u"1");

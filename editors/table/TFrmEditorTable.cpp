@@ -32,6 +32,7 @@
 #include "core/text/QuantityTexts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -339,12 +340,27 @@ QWidget *TFrmEditorTable::buildExternalPage()
     CBExternalDefaultDirectory->setEditable(true);
     MemoExternalAccessParameters = new QPlainTextEdit;
     EditExternalRejectLimit = new QLineEdit;
+    EditExternalRejectLimit->setObjectName(QStringLiteral("EditExternalRejectLimit"));
+    CBExternalRejectLimitUnlimited = new QCheckBox(QStringLiteral("Unlimited"));
+    CBExternalRejectLimitUnlimited->setObjectName(QStringLiteral("CBExternalRejectLimitUnlimited"));
+    // A limit and "Unlimited" exclude each other.
+    connect(CBExternalRejectLimitUnlimited, &QCheckBox::toggled, this, [this](bool unlimited) {
+        if (unlimited)
+            EditExternalRejectLimit->clear();
+    });
+    connect(EditExternalRejectLimit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!text.isEmpty())
+            CBExternalRejectLimitUnlimited->setChecked(false);
+    });
+    auto *rejectLimit = new QHBoxLayout;
+    rejectLimit->addWidget(EditExternalRejectLimit);
+    rejectLimit->addWidget(CBExternalRejectLimitUnlimited);
     CBExternalProjectColumn = new QComboBox;
     CBExternalProjectColumn->addItems({QString(), QStringLiteral("All"), QStringLiteral("Referenced")});
     form->addRow(QStringLiteral("Type"), CBExternalType);
     form->addRow(QStringLiteral("Default directory"), CBExternalDefaultDirectory);
     form->addRow(QStringLiteral("Access parameters"), MemoExternalAccessParameters);
-    form->addRow(QStringLiteral("Reject limit"), EditExternalRejectLimit);
+    form->addRow(QStringLiteral("Reject limit"), rejectLimit);
     form->addRow(QStringLiteral("Project column"), CBExternalProjectColumn);
     layout->addLayout(form);
     layout->addWidget(gridPage(m_tables.MT_ExternalLoc, QStringLiteral("DBGridExternalTabLocations"),
@@ -1076,6 +1092,7 @@ void TFrmEditorTable::showStep(const TableDef &def, LoadStep step)
         CBExternalType->setCurrentText(def.external.type);
         CBExternalDefaultDirectory->setCurrentText(def.external.defaultDirectory);
         MemoExternalAccessParameters->setPlainText(def.external.accessParameters);
+        CBExternalRejectLimitUnlimited->setChecked(def.external.rejectUnlimited);
         EditExternalRejectLimit->setText(def.external.rejectUnlimited ? QString() : def.external.rejectLimit);
         CBExternalProjectColumn->setCurrentText(def.external.projectColumn);
         m_tables.show(def, Part::Locations);
@@ -1128,7 +1145,7 @@ TableDef TFrmEditorTable::formDef()
     def.external.type = CBExternalType->currentText();
     def.external.defaultDirectory = CBExternalDefaultDirectory->currentText();
     def.external.accessParameters = MemoExternalAccessParameters->toPlainText();
-    def.external.rejectUnlimited = EditExternalRejectLimit->text().trimmed().isEmpty() && m_loaded.external.rejectUnlimited;
+    def.external.rejectUnlimited = CBExternalRejectLimitUnlimited->isChecked();
     def.external.rejectLimit = EditExternalRejectLimit->text().trimmed();
     def.external.projectColumn = CBExternalProjectColumn->currentText();
     m_tables.postAll();

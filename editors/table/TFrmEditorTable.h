@@ -11,6 +11,7 @@
 class DataGrid;
 class QComboBox;
 class QLabel;
+class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -137,6 +138,7 @@ private:
     QComboBox *CBExternalDefaultDirectory = nullptr;
     QPlainTextEdit *MemoExternalAccessParameters = nullptr;
     QLineEdit *EditExternalRejectLimit = nullptr;
+    QCheckBox *CBExternalRejectLimitUnlimited = nullptr;
     QComboBox *CBExternalProjectColumn = nullptr;
     QHash<const MemTable *, DataGrid *> m_grids;
     QStringList m_referencedTables; // built once an editor

@@ -300,6 +300,41 @@ TEST_F(TableEditorTest, AnAddedColumnWithACommentIsAppliedAndReloadsUnchanged)
     EXPECT_FALSE(editor.DataOnFormIsChanged()) << qPrintable(editor.activeEditor()->text());
 }
 
+TEST_F(TableEditorTest, AnExternalTableShowsItsExternalTabAndTakesANewRejectLimit)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create directory ext_dir as '/srv/ext'"));
+    ExecuteSQLCommandDM(QStringLiteral("create table staff_ext (id number, name varchar2(30)) organization external (default directory "
+                                       "ext_dir location ('staff.csv')) reject limit unlimited"));
+    TFrmEditorTable &editor = open(QStringLiteral("STAFF_EXT"));
+    QTabWidget &pages = editor.pages();
+    const auto shown = [&pages](const char *caption) {
+        for (int i = 0; i < pages.count(); ++i)
+            if (pages.tabText(i) == QLatin1StringView(caption))
+                return pages.isTabVisible(i);
+        return false;
+    };
+    EXPECT_TRUE(shown("External"));
+    EXPECT_FALSE(shown("Keys"));
+    EXPECT_TRUE(editor.findChild<TableAttributesPanel *>()->RBOrganizationExternal->isChecked());
+    auto *unlimited = editor.findChild<QCheckBox *>(QStringLiteral("CBExternalRejectLimitUnlimited"));
+    auto *limit = editor.findChild<QLineEdit *>(QStringLiteral("EditExternalRejectLimit"));
+    ASSERT_TRUE(unlimited && limit);
+    EXPECT_TRUE(unlimited->isChecked());
+    QTest::keyClicks(limit, QStringLiteral("25"));
+    EXPECT_FALSE(unlimited->isChecked());
+    click(editor, "bApply");
+    waitForLoad(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select reject_limit from user_external_tables where table_name = 'STAFF_EXT'")),
+              QStringLiteral("25"));
+    EXPECT_EQ(limit->text(), QStringLiteral("25"));
+    EXPECT_FALSE(unlimited->isChecked());
+    unlimited->setChecked(true);
+    EXPECT_TRUE(limit->text().isEmpty());
+    click(editor, "bSQLMode");
+    EXPECT_TRUE(editor.activeEditor()->text().contains(QStringLiteral("reject limit UNLIMITED"))) << qPrintable(editor.activeEditor()->text());
+}
+
 TEST_F(TableEditorTest, ANewTableWithAKeyAndAnIndexIsCreated)
 {
     ObjectOps::get().OpenObjectEditor(wjTable, QStringLiteral("DEMO"), QString(), {}, true, false, {});

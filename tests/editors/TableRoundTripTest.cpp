@@ -210,6 +210,7 @@ TEST_F(TableRoundTrip, AnExternalTableKeepsItsPropertiesThroughDdlAndChanges)
     EXPECT_EQ(loaded.locations.at(1).directory + u':' + loaded.locations.at(1).location, u"LOG_DIR:more.csv");
 
     const QString before = ddl(QStringLiteral("STAFF_EXT"));
+    EXPECT_FALSE(before.contains(QStringLiteral("pctfree"))) << qPrintable(before); // no blocks of its own
     run(QStringLiteral("drop table staff_ext"));
     run(before);
     EXPECT_EQ(ddl(QStringLiteral("STAFF_EXT")), before);
