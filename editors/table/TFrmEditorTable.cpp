@@ -3,6 +3,7 @@
 #include "core/data/TOraDataSetHelper.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
+#include "core/preferences/ViewPreferences.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
@@ -22,6 +23,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordView.h"
 #include "platform/grid/export/GridDocumentExports.h"
 #include "platform/grid/export/GridTextExports.h"
 #include "shell/connections/ProtectionLevels.h"
@@ -75,7 +77,7 @@ TFrmEditorTable::TFrmEditorTable(const QString &caption, bool owned)
     LoadTableDataTypes();
     if (TFrmVisibleDataTypesList *types = FrmVisibleDataTypesList())
         connect(&types->store(), &VisibleDataTypes::saved, this, &TFrmEditorTable::LoadTableDataTypes);
-    applyPreferences();
+    showPreferredTabs();
 }
 
 TFrmEditorTable::~TFrmEditorTable() = default;
@@ -498,7 +500,17 @@ void TFrmEditorTable::LoadTableDataTypes()
     gridOf(m_tables.MT_Columns).setPickList(column(m_tables.MT_Columns, "Type"), {VisibleTableDataTypes(), {}});
 }
 
-void TFrmEditorTable::applyPreferences()
+void TFrmEditorTable::LoadPreferences()
+{
+    TFrmTemplateObjectEditor::LoadPreferences();
+    for (const MemTable *table : {&m_tables.MT_Columns, &m_tables.MT_Keys, &m_tables.MT_Checks, &m_tables.MT_Indexes,
+                                  &m_tables.MT_Privileges, &m_tables.MT_Triggers})
+        LoadGridPreferences(gridOf(*table), Preferences());
+    LoadVertGridPreferences(TSStats->recordView().table(), Preferences());
+    showPreferredTabs();
+}
+
+void TFrmEditorTable::showPreferredTabs()
 {
     PCEditTable->setTabVisible(PCEditTable->indexOf(TSData), Preferences().boolean(QStringLiteral("CBTableEditorData")));
     PCEditTable->setTabVisible(PCEditTable->indexOf(TSPrivileges),
@@ -1015,7 +1027,7 @@ void TFrmEditorTable::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
     m_context = DdlContext::current();
-    applyPreferences();
+    showPreferredTabs();
     const QString shownOwner = CBOwner->currentText();
     CBOwner->clear();
     if (DM_SPR)

@@ -35,6 +35,7 @@ public:
     ~TFrmEditorTable() override;
 
     void LoadData(bool bFirst) override;
+    void LoadPreferences() override;
     void SetStatusBarStatus(const QString &msg) override;
     void SetStatusBarTimer(double execTimeInSec) override;
     void BreakSQL() override;
@@ -104,7 +105,7 @@ private:
     enum class LoadStep { Header, External, KeysAndChecks, Indexes, TableInfo, Privileges, Triggers };
     void showStep(const TableDef &def, LoadStep step);
     void showDef(const TableDef &def);
-    void applyPreferences();
+    void showPreferredTabs();
     void followPartitionType();
     int column(const MemTable &table, const char *field) const;
 

@@ -22,6 +22,7 @@ public:
     // the main session.
     void setTable(const QVariantMap &tableInfo, const QString &dbLink);
     void build();
+    RecordView &recordView() const { return *DBVertGridStats; }
 
     MemTable MTStats;
     QCheckBox *CBStatsShowTableInfo;

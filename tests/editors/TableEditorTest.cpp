@@ -300,6 +300,26 @@ TEST_F(TableEditorTest, AnAddedColumnWithACommentIsAppliedAndReloadsUnchanged)
     EXPECT_FALSE(editor.DataOnFormIsChanged()) << qPrintable(editor.activeEditor()->text());
 }
 
+TEST_F(TableEditorTest, TheGridPreferencesReachEveryGridOfTheEditor)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    FontSetting font = Preferences().fontSetting(QStringLiteral("DBGridDemoFont"));
+    font.size = 17;
+    Preferences().setFontSetting(QStringLiteral("DBGridDemoFont"), font);
+    Preferences().setBoolean(QStringLiteral("CBTableEditorTriggers"), false);
+    editor.LoadPreferences();
+    TableEditorTables &tables = editor.tables();
+    for (const MemTable *table : {&tables.MT_Columns, &tables.MT_Keys, &tables.MT_Checks, &tables.MT_Indexes, &tables.MT_Privileges,
+                                  &tables.MT_Triggers})
+        EXPECT_EQ(editor.gridOf(*table).font().pointSize(), 17);
+    QTabWidget &pages = editor.pages();
+    for (int i = 0; i < pages.count(); ++i) {
+        if (pages.tabText(i) == u"Triggers") {
+            EXPECT_FALSE(pages.isTabVisible(i));
+        }
+    }
+}
+
 TEST_F(TableEditorTest, AnExternalTableShowsItsExternalTabAndTakesANewRejectLimit)
 {
     ExecuteSQLCommandDM(QStringLiteral("create directory ext_dir as '/srv/ext'"));
