@@ -48,6 +48,9 @@ public:
     // PLSQL_CCFLAGS: the conditional compilation flags units compiled in this session see.
     const QString &plsqlCcflags() const { return m_plsqlCcflags; }
     void setPlsqlCcflags(const QString &flags) { m_plsqlCcflags = flags; }
+    // PLSQL_DEBUG: units compiled in this session get debug information.
+    bool plsqlDebug() const { return m_plsqlDebug; }
+    void setPlsqlDebug(bool on) { m_plsqlDebug = on; }
 
     // What the session does now, as the V$ views show it.
     SessionActivity &activity() const { return *m_activity; }
@@ -121,6 +124,7 @@ private:
     QString m_schema;
     QString m_nlsDateFormat = QStringLiteral("DD-MON-RR");
     QString m_plsqlCcflags;
+    bool m_plsqlDebug = false;
     bool m_autoCommit = false;
     bool m_outputEnabled = false;
     QStringList m_outputLines;

@@ -77,6 +77,13 @@ void setDebugInfo(sqlite3 *db, const QualifiedName &unit, const QString &type, b
         execSqlite(db, QStringLiteral("INSERT INTO emu_debug_info VALUES (?, ?, ?)"), key);
 }
 
+bool hasDebugInfo(sqlite3 *db, const QualifiedName &unit, const QString &type)
+{
+    return selectSqliteValue(db, QStringLiteral("SELECT 1 FROM emu_debug_info WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"),
+                             {unit.owner, unit.name, type})
+        .isValid();
+}
+
 QString storedSource(sqlite3 *db, const QualifiedName &unit, const QString &type)
 {
     return selectSqliteValue(db,
@@ -231,7 +238,7 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
             throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
         const int typeIndex = kind.nameIndex - (type.contains(u' ') ? 2 : 1);
         storeProgramUnit(session, name.owner, name.name, type, sql.mid(tokens.at(typeIndex).offset).trimmed());
-        setDebugInfo(db, name, type, false);
+        setDebugInfo(db, name, type, session.plsqlDebug());
         return;
     }
     if (!CatalogObjects::exists(db, name, type)) {
@@ -259,8 +266,9 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
                                                                         "OBJECT_NAME = ? AND OBJECT_TYPE = ?"), {name.owner, name.name, type}).toString());
         return;
     }
-    const bool debug = isWordAt(tokens, pos + 1, "DEBUG");
-    const int part = debug ? pos + 2 : pos + 1;
+    const bool compileDebug = isWordAt(tokens, pos + 1, "DEBUG");
+    const int part = compileDebug ? pos + 2 : pos + 1;
+    const bool reuseSettings = isWordAt(tokens, tokens.size() - 2, "REUSE") && isWordAt(tokens, tokens.size() - 1, "SETTINGS");
     QStringList types{type};
     if (isWordAt(tokens, part, "BODY"))
         types = {type + QStringLiteral(" BODY")};
@@ -270,6 +278,9 @@ void programUnit(EmulatorSession &session, const QString &sql, const SqlTokens &
         const QString source = storedSource(db, name, unitType);
         if (source.isEmpty())
             continue;
+        // A unit compiled again keeps its debug information with REUSE SETTINGS, else takes the session's.
+        const bool debug = compileDebug
+                        || (reuseSettings ? hasDebugInfo(db, name, unitType) : session.plsqlDebug());
         recompileStoredUnit(session, name, unitType, source);
         setDebugInfo(db, name, unitType, debug);
     }

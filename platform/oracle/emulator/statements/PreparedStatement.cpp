@@ -450,6 +450,12 @@ void PreparedStatement::runSessionStatement()
         m_session.setSchema(schema);
     } else if (parameter == u"PLSQL_CCFLAGS") {
         m_session.setPlsqlCcflags(value.kind == SqlToken::String ? value.stringValue() : value.text);
+    } else if (parameter == u"PLSQL_DEBUG") {
+        if (!value.isWord(QLatin1StringView("TRUE")) && !value.isWord(QLatin1StringView("FALSE")))
+            throw OracleError::fromCode(96, QStringLiteral("invalid value %1 for parameter plsql_debug, must be from among FALSE, TRUE")
+                                                .arg(value.text.toUpper()),
+                                        value.offset);
+        m_session.setPlsqlDebug(value.isWord(QLatin1StringView("TRUE")));
     }
     // Other parameters (NLS_*, EDITION, optimizer settings) change nothing the emulator shows.
 }

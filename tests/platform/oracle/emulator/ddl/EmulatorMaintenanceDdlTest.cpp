@@ -204,11 +204,19 @@ TEST_F(EmulatorMaintenanceDdlTest, CompileDebugRecompilesThePartNamedAndRecordsD
         {"alter procedure pr compile debug reuse settings", "PACKAGE=T PACKAGE BODY=T PROCEDURE=T"},
         {"alter package pk compile", "PACKAGE=F PACKAGE BODY=F PROCEDURE=T"},
         {"create or replace procedure pr is begin null; end;", "PACKAGE=F PACKAGE BODY=F PROCEDURE=F"},
+        // The session's PLSQL_DEBUG gives what it compiles debug information; REUSE SETTINGS keeps the unit's.
+        {"alter session set plsql_debug = true", "PACKAGE=F PACKAGE BODY=F PROCEDURE=F"},
+        {"create or replace procedure pr is begin null; end;", "PACKAGE=F PACKAGE BODY=F PROCEDURE=T"},
+        {"alter package pk compile body", "PACKAGE=F PACKAGE BODY=T PROCEDURE=T"},
+        {"alter session set plsql_debug=false", "PACKAGE=F PACKAGE BODY=T PROCEDURE=T"},
+        {"alter procedure pr compile reuse settings", "PACKAGE=F PACKAGE BODY=T PROCEDURE=T"},
+        {"alter procedure pr compile", "PACKAGE=F PACKAGE BODY=T PROCEDURE=F"},
     };
     for (const Case &c : cases) {
         exec(QString::fromUtf8(c.statement));
         EXPECT_EQ(debugInfo(), QString::fromUtf8(c.debugInfo)) << c.statement;
     }
+    EXPECT_EQ(errorOf(QStringLiteral("alter session set plsql_debug = maybe")).code(), 96);
     // Compiling the specification leaves the body as it was: valid, with its debug information.
     exec(QStringLiteral("alter package pk compile debug"));
     exec(QStringLiteral("alter package pk compile specification"));
