@@ -3,7 +3,10 @@
 #include "core/services/ObjectEditorDialogServices.h"
 #include "core/names/ObjectNames.h"
 #include "editors/ddl/TableDdl.h"
+#include "editors/ddl/DirectoryLibraryScripts.h"
 #include "editors/dialogs/TFrmNewTableName.h"
+#include "editors/misc/TFrmEditorDirectory.h"
+#include "editors/misc/TFrmEditorLibrary.h"
 #include "editors/sequence/SequenceDef.h"
 #include "editors/sequence/TFrmEditorSequence.h"
 #include "editors/table/TFrmEditorTable.h"
@@ -49,6 +52,18 @@ void registerObjectEditors()
         return std::make_unique<TFrmEditorTable>(caption, owned);
     });
     RegisterDdlOf(wjTable, TableDdl);
+    RegisterObjectEditor(wjDirectory, [](const QString &caption, bool owned) {
+        return std::make_unique<TFrmEditorDirectory>(caption, owned);
+    });
+    RegisterDdlOf(wjDirectory, [](const DdlIdentity &directory, const DdlOptions &) {
+        return DirectoryDdl(AnsiUpperCaseForObjName(directory.name));
+    });
+    RegisterObjectEditor(wjLibrary, [](const QString &caption, bool owned) {
+        return std::make_unique<TFrmEditorLibrary>(caption, owned);
+    });
+    RegisterDdlOf(wjLibrary, [](const DdlIdentity &library, const DdlOptions &) {
+        return LibraryDdl(AnsiUpperCaseForObjName(library.owner), AnsiUpperCaseForObjName(library.name));
+    });
 }
 
 void registerEditorGlobals(AppGlobals &globals)

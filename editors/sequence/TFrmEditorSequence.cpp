@@ -3,8 +3,8 @@
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "editors/ddl/DdlScript.h"
+#include "editors/framework/EditorWidgets.h"
 #include "platform/editor/SyntaxEditor.h"
-#include "shell/datamodules/TDM_SPR.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +13,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-
-const QColor kReadOnlyColor(225, 225, 225);
 
 // Digits, "E" and a leading minus sign, as a number is typed; the script checks the rest.
 QLineEdit *numberEdit(const QString &name, const QString &allowed)
@@ -35,14 +33,6 @@ QCheckBox *checkBox(const QString &caption, const QString &name)
     auto *box = new QCheckBox(caption);
     box->setObjectName(name);
     return box;
-}
-
-void greyOut(QWidget &widget)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Base, kReadOnlyColor);
-    palette.setColor(QPalette::Button, kReadOnlyColor);
-    widget.setPalette(palette);
 }
 
 } // namespace
@@ -88,19 +78,10 @@ QWidget *TFrmEditorSequence::buildPanel()
     return panel;
 }
 
-void TFrmEditorSequence::LoadUsers()
-{
-    const QString shown = CBOwner->currentText();
-    CBOwner->clear();
-    if (DM_SPR)
-        CBOwner->addItems(DM_SPR->UsersList);
-    CBOwner->setCurrentText(shown);
-}
-
 void TFrmEditorSequence::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
-    LoadUsers();
+    fillOwnerList(*CBOwner);
     m_context = DdlContext::current();
     CBOwner->setCurrentText(defaultOwner());
     CBSession->setVisible(SequenceSessionShown(m_context));

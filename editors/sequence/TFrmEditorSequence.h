@@ -27,7 +27,6 @@ protected:
 
 private:
     QWidget *buildPanel();
-    void LoadUsers();
     // The sequence as the form shows it; owner and name as typed, in their written form.
     SequenceDef formDef() const;
     void showDef(const SequenceDef &def);

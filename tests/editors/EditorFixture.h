@@ -12,6 +12,7 @@
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -71,6 +72,15 @@ protected:
         auto *button = editor.findChild<QPushButton *>(QString::fromLatin1(buttonName));
         ASSERT_NE(button, nullptr) << buttonName;
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The form's line edit of that name.
+    static QLineEdit &edit(QWidget &editor, const char *name)
+    {
+        auto *found = editor.findChild<QLineEdit *>(QString::fromLatin1(name));
+        if (!found)
+            throw std::runtime_error(name);
+        return *found;
     }
 
     static void waitForLoad(const TFrmTemplateObjectEditor &editor)

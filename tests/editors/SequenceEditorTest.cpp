@@ -21,14 +21,6 @@ protected:
         return editor;
     }
 
-    static QLineEdit &edit(QWidget &editor, const char *name)
-    {
-        auto *found = editor.findChild<QLineEdit *>(QString::fromLatin1(name));
-        if (!found)
-            throw std::runtime_error(name);
-        return *found;
-    }
-
     static void retype(QLineEdit &edit, const QString &text)
     {
         edit.selectAll();
