@@ -5,6 +5,7 @@
 #include "editors/ddl/TableDdl.h"
 #include "editors/ddl/DirectoryLibraryScripts.h"
 #include "editors/dialogs/TFrmNewTableName.h"
+#include "editors/misc/TFrmEditorDB_Link.h"
 #include "editors/misc/TFrmEditorDirectory.h"
 #include "editors/misc/TFrmEditorLibrary.h"
 #include "editors/sequence/SequenceDef.h"
@@ -60,6 +61,9 @@ void registerObjectEditors()
     });
     RegisterObjectEditor(wjLibrary, [](const QString &caption, bool owned) {
         return std::make_unique<TFrmEditorLibrary>(caption, owned);
+    });
+    RegisterObjectEditor(wjDatabase_Link, [](const QString &caption, bool owned) {
+        return std::make_unique<TFrmEditorDB_Link>(caption, owned);
     });
     RegisterDdlOf(wjLibrary, [](const DdlIdentity &library, const DdlOptions &) {
         return LibraryDdl(AnsiUpperCaseForObjName(library.owner), AnsiUpperCaseForObjName(library.name));

@@ -331,8 +331,8 @@ void TFrmTemplateObjectEditor::Apply()
     waitForLoad();
     if (!bSQLCodeMode) {
         CheckBeforeGenerateSQL();
-        // An existing object runs its change script only: nothing when nothing changed.
-        if (bNewObject)
+        // An existing object with a change script runs only that: nothing when nothing changed.
+        if (bNewObject || !HasChangeScript())
             GenerateSQL2();
         else
             DataOnFormIsChanged();
@@ -366,9 +366,13 @@ bool TFrmTemplateObjectEditor::runScript(const QString &script)
     if (texts.isEmpty())
         return true;
     QStringList toRun = texts;
-    if (!m_maskedPassword.isEmpty()) {
-        for (QString &text : toRun)
-            text.replace(kPasswordMask, m_maskedPassword);
+    qsizetype password = 0;
+    for (QString &text : toRun) {
+        for (qsizetype at = text.indexOf(kPasswordMask); at >= 0 && password < m_maskedPasswords.size();
+             at = text.indexOf(kPasswordMask, at)) {
+            text.replace(at, kPasswordMask.size(), m_maskedPasswords.at(password));
+            at += m_maskedPasswords.at(password++).size();
+        }
     }
     OracleQuery query(&editorSession());
     ScriptBatchRun run(query, toRun, true);

@@ -73,6 +73,9 @@ protected:
     // The base clears the SQL panel and reports no change; an editor writes the script of the
     // differences between the form and the loaded object and returns whether it wrote any.
     virtual bool IsChangedForm();
+    // Whether IsChangedForm writes a change script: Apply then runs only that on an existing object
+    // (nothing when nothing changed). An editor without one applies its GenerateSQL script.
+    virtual bool HasChangeScript() const { return false; }
     virtual void DisableFormControls() {}
     virtual void EnableFormControls() {}
     // A statement of Apply failed.
@@ -87,9 +90,11 @@ protected:
     void setUIObjectControl(QWidget *control);
     QWidget *uiObjectControl() const { return UIObjectControl; }
     // What a generator writes in place of a password: the script shows, copies, saves and reports the
-    // mask; Apply alone puts the password (setMaskedPassword) into a statement still holding it.
+    // mask; Apply alone puts the passwords into the statements still holding the masks, the n-th mask
+    // of the script the n-th password.
     static const QString kPasswordMask;
-    void setMaskedPassword(const QString &password) { m_maskedPassword = password; }
+    void setMaskedPassword(const QString &password) { m_maskedPasswords = {password}; }
+    void setMaskedPasswords(const QStringList &passwords) { m_maskedPasswords = passwords; }
 
     // The owner a form shows: the object's, else the user chosen in the object browser's owner list,
     // else the connected user.
@@ -150,5 +155,5 @@ private:
     bool bLoadDataComplete = true;
     bool bUserRequestCloseWindow = false;
     bool m_actionRunning = false; // an action waits in an event loop: a second click does nothing
-    QString m_maskedPassword;
+    QStringList m_maskedPasswords;
 };

@@ -23,6 +23,7 @@ public:
 
 protected:
     bool IsChangedForm() override;
+    bool HasChangeScript() const override { return true; }
     void GenerateSQL() override;
 
 private:

@@ -58,6 +58,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool IsChangedForm() override;
+    bool HasChangeScript() const override { return true; }
     void GenerateSQL() override;
     void CheckBeforeGenerateSQL() override;
     void DisableFormControls() override;

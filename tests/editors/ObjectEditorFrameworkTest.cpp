@@ -40,6 +40,7 @@ public:
     using TFrmTemplateObjectEditor::setMaskedPassword;
 
 protected:
+    bool HasChangeScript() const override { return true; }
     bool IsChangedForm() override
     {
         TFrmTemplateObjectEditor::IsChangedForm();

@@ -1,5 +1,8 @@
+#include "core/errors/SilentAbort.h"
+#include "editors/ddl/DatabaseLinkScript.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/ddl/DirectoryLibraryScripts.h"
+#include "editors/misc/TFrmEditorDB_Link.h"
 #include "editors/misc/TFrmEditorDirectory.h"
 #include "editors/misc/TFrmEditorLibrary.h"
 #include "objects/operations/ObjectDdl.h"
@@ -7,7 +10,9 @@
 #include "shell/mainwindow/MainActions.h"
 #include "tests/editors/EditorFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -37,7 +42,7 @@ TEST(DirectoryLibraryScripts, OneCreateOrReplaceWithThePathAsALiteral)
         EXPECT_EQ(RenderDdl(c.script, c.context).toStdString(), c.expected) << c.what;
 }
 
-class DirectoryLibraryEditorTest : public EditorFixture
+class ServerObjectEditorTest : public EditorFixture
 {
 protected:
     template<class Editor>
@@ -50,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(DirectoryLibraryEditorTest, ADirectoryIsCreatedReopenedAndGivenANewPath)
+TEST_F(ServerObjectEditorTest, ADirectoryIsCreatedReopenedAndGivenANewPath)
 {
     main->actions().action(QStringLiteral("NewObjectDirectoryAction"))->trigger();
     auto &created = activeEditor<TFrmEditorDirectory>();
@@ -68,10 +73,9 @@ TEST_F(DirectoryLibraryEditorTest, ADirectoryIsCreatedReopenedAndGivenANewPath)
     EXPECT_TRUE(path.text().startsWith(QStringLiteral("/data/incoming/")));
     path.selectAll();
     QTest::keyClicks(&path, QStringLiteral("/data/other/"));
-    click(reopened, "bSQLMode");
+    click(reopened, "bApply");
     EXPECT_TRUE(reopened.activeEditor()->text().startsWith(QStringLiteral("-- Modify directory\r\n")))
         << qPrintable(reopened.activeEditor()->text());
-    click(reopened, "bApply");
     waitForLoad(reopened);
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select directory_path from all_directories where directory_name = 'DATA_DIR'")),
               QStringLiteral("/data/other/"));
@@ -79,7 +83,7 @@ TEST_F(DirectoryLibraryEditorTest, ADirectoryIsCreatedReopenedAndGivenANewPath)
               QStringLiteral("-- Modify directory\r\ncreate or replace directory DATA_DIR\r\n as '/data/other/';\r\n"));
 }
 
-TEST_F(DirectoryLibraryEditorTest, AMissingDirectoryTurnsIntoANewOne)
+TEST_F(ServerObjectEditorTest, AMissingDirectoryTurnsIntoANewOne)
 {
     auto &editor = openExisting<TFrmEditorDirectory>(wjDirectory, QString(), QStringLiteral("NO_SUCH_DIR"));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Directory NO_SUCH_DIR not found in database")});
@@ -88,7 +92,7 @@ TEST_F(DirectoryLibraryEditorTest, AMissingDirectoryTurnsIntoANewOne)
     EXPECT_TRUE(editor.activeEditor()->text().startsWith(QStringLiteral("-- Create directory\r\n")));
 }
 
-TEST_F(DirectoryLibraryEditorTest, ALibraryIsCreatedInTheOwnersSchemaAndReopenedLoaded)
+TEST_F(ServerObjectEditorTest, ALibraryIsCreatedInTheOwnersSchemaAndReopenedLoaded)
 {
     main->actions().action(QStringLiteral("NewObjectLibraryAction"))->trigger();
     auto &created = activeEditor<TFrmEditorLibrary>();
@@ -105,6 +109,89 @@ TEST_F(DirectoryLibraryEditorTest, ALibraryIsCreatedInTheOwnersSchemaAndReopened
     EXPECT_TRUE(edit(reopened, "EName").isReadOnly());
     EXPECT_EQ(DdlOf(wjLibrary, {QStringLiteral("DEMO"), QStringLiteral("LIBDEMO"), {}}),
               QStringLiteral("-- Modify library\r\ncreate or replace library DEMO.LIBDEMO\r\n as '/usr/lib/demo.so';\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DatabaseLinkScript, NamesUsersPasswordsAndTheDropBeforeTheCreate)
+{
+    DdlContext semicolon;
+    DdlContext slash;
+    slash.ddlEnd = QStringLiteral("\r\n/");
+    DatabaseLinkDef plain;
+    plain.name = QStringLiteral("remote_db");
+    plain.connectUser = QStringLiteral("scott");
+    plain.database = QStringLiteral("orcl");
+    DatabaseLinkDef full = plain;
+    full.name = QStringLiteral("sales.example.com@hr");
+    full.shared = true;
+    full.isPublic = true;
+    full.dropFirst = true;
+    full.connectUser = QStringLiteral("current_user");
+    full.authenticatedUser = QStringLiteral("Auth User");
+    full.authenticatedPassword = QStringLiteral("secret");
+    full.database = QStringLiteral("(description=(host='h'))");
+    const struct
+    {
+        const char *what;
+        const DatabaseLinkDef &def;
+        const DdlContext &context;
+        const char *expected;
+    } cases[] = {
+        {"a user without a password", plain, semicolon,
+         "-- Create database link\r\ncreate database link remote_db\r\n  connect to scott\r\n  using 'orcl';\r\n"},
+        {"shared, public, dropped first, CURRENT_USER, a quoted user, a quote in the connect string", full, slash,
+         "-- Drop database link\r\ndrop public database link sales.example.com@hr\r\n/\r\n\r\n"
+         "-- Create database link\r\ncreate shared public database link sales.example.com@hr\r\n  connect to CURRENT_USER\r\n"
+         "  authenticated by \"Auth User\" identified by \"********\"\r\n  using '(description=(host=''h''))'\r\n/\r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RenderDdl(DatabaseLinkScript(c.def, QStringLiteral("********")), c.context).toStdString(), c.expected) << c.what;
+    EXPECT_EQ(DatabaseLinkPasswords(full), QStringList{QStringLiteral("secret")});
+    EXPECT_EQ(DatabaseLinkUsersWithoutPassword(plain), QStringList{QStringLiteral("scott")});
+    EXPECT_TRUE(DatabaseLinkUsersWithoutPassword(full).isEmpty());
+    for (const char *refused : {"", "a..b", "a.\"b\"", "a@", "@b"})
+        EXPECT_TRUE(DatabaseLinkName(QString::fromLatin1(refused)).isEmpty()) << refused;
+}
+
+TEST_F(ServerObjectEditorTest, ALinkShowsItsPasswordsMaskedAndIsMadeAgainOnlyWithThem)
+{
+    main->actions().action(QStringLiteral("NewObjectDatabaseLinkAction"))->trigger();
+    auto &created = activeEditor<TFrmEditorDB_Link>();
+    QTest::keyClicks(&edit(created, "EName"), QStringLiteral("remote_db"));
+    QTest::keyClicks(&edit(created, "EConnToUsername"), QStringLiteral("scott"));
+    QTest::keyClicks(&edit(created, "EConnToPassword"), QStringLiteral("tiger"));
+    QTest::keyClicks(&edit(created, "EConnToDatabase"), QStringLiteral("orcl"));
+    click(created, "bSQLMode");
+    const QString script = created.activeEditor()->text();
+    EXPECT_TRUE(script.contains(QStringLiteral("connect to scott identified by \"********\""))) << qPrintable(script);
+    EXPECT_FALSE(script.contains(QStringLiteral("tiger")));
+    click(created, "bApply");
+    waitForLoad(created);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select username || '@' || host from user_db_links where db_link = 'REMOTE_DB'")),
+              QStringLiteral("SCOTT@orcl"));
+
+    // Reloaded as the existing link it now is: no password comes back from the dictionary.
+    auto &reopened = openExisting<TFrmEditorDB_Link>(wjDatabase_Link, QStringLiteral("DEMO"), QStringLiteral("REMOTE_DB"));
+    EXPECT_EQ(edit(reopened, "EConnToDatabase").text(), QStringLiteral("orcl"));
+    EXPECT_TRUE(reopened.findChild<QCheckBox *>(QStringLiteral("CBAddDropScriptBeforeCreate"))->isChecked());
+    edit(reopened, "EConnToPassword").clear();
+    EXPECT_THROW(click(reopened, "bApply"), SilentAbort);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The database link is dropped and created again: type the password of SCOTT.")});
+    messages.clear();
+    QTest::keyClicks(&edit(reopened, "EConnToPassword"), QStringLiteral("tiger"));
+    click(reopened, "bApply");
+    waitForLoad(reopened);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from user_db_links where db_link = 'REMOTE_DB'")), QStringLiteral("1"));
+
+    Q_EMIT reopened.findChild<QLabel *>(QStringLiteral("LabelTestConnDBLink"))->linkActivated(QStringLiteral("#"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Failed"))) << qPrintable(messages.first());
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("ORA-12154"))) << qPrintable(messages.first());
 }
 
 } // namespace
