@@ -8,6 +8,8 @@
 #include "editors/misc/TFrmEditorDB_Link.h"
 #include "editors/misc/TFrmEditorDirectory.h"
 #include "editors/misc/TFrmEditorLibrary.h"
+#include "editors/misc/TFrmEditorSynonym.h"
+#include "editors/ddl/SynonymScript.h"
 #include "editors/sequence/SequenceDef.h"
 #include "editors/sequence/TFrmEditorSequence.h"
 #include "editors/table/TFrmEditorTable.h"
@@ -61,6 +63,12 @@ void registerObjectEditors()
     });
     RegisterObjectEditor(wjLibrary, [](const QString &caption, bool owned) {
         return std::make_unique<TFrmEditorLibrary>(caption, owned);
+    });
+    RegisterObjectEditor(wjSynonym, [](const QString &caption, bool owned) {
+        return std::make_unique<TFrmEditorSynonym>(caption, owned);
+    });
+    RegisterDdlOf(wjSynonym, [](const DdlIdentity &synonym, const DdlOptions &) {
+        return SynonymDdl(AnsiUpperCaseForObjName(synonym.owner), AnsiUpperCaseForObjName(synonym.name), synonym.dbLink);
     });
     RegisterObjectEditor(wjDatabase_Link, [](const QString &caption, bool owned) {
         return std::make_unique<TFrmEditorDB_Link>(caption, owned);

@@ -5,6 +5,9 @@
 #include "editors/misc/TFrmEditorDB_Link.h"
 #include "editors/misc/TFrmEditorDirectory.h"
 #include "editors/misc/TFrmEditorLibrary.h"
+#include "editors/misc/TFrmEditorSynonym.h"
+#include "editors/ddl/SynonymScript.h"
+#include "objects/operations/UObjectsOperations.h"
 #include "objects/operations/ObjectDdl.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "shell/mainwindow/MainActions.h"
@@ -192,6 +195,59 @@ TEST_F(ServerObjectEditorTest, ALinkShowsItsPasswordsMaskedAndIsMadeAgainOnlyWit
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Failed"))) << qPrintable(messages.first());
     EXPECT_TRUE(messages.first().contains(QStringLiteral("ORA-12154"))) << qPrintable(messages.first());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SynonymScript, PublicPrivateAndThroughALink)
+{
+    const DdlContext context;
+    const struct
+    {
+        SynonymDef def;
+        const char *expected;
+    } cases[] = {
+        {{QStringLiteral("PUBLIC"), QStringLiteral("JOBS_PUB"), QStringLiteral("DEMO"), QStringLiteral("JOBS"), {}},
+         "-- Create the synonym\r\ncreate or replace public synonym JOBS_PUB\r\n  for DEMO.JOBS;\r\n"},
+        {{QStringLiteral("DEMO"), QStringLiteral("\"Emp Syn\""), QStringLiteral("HR"), QStringLiteral("EMPLOYEES"), {}},
+         "-- Create the synonym\r\ncreate or replace synonym DEMO.\"Emp Syn\"\r\n  for HR.EMPLOYEES;\r\n"},
+        {{QString(), QStringLiteral("REMOTE_EMP"), QStringLiteral("SCOTT"), QStringLiteral("EMP"), QStringLiteral("REMOTE_DB")},
+         "-- Create the synonym\r\ncreate or replace synonym REMOTE_EMP\r\n  for SCOTT.EMP@REMOTE_DB;\r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RenderDdl(SynonymScript(c.def), context).toStdString(), c.expected);
+}
+
+TEST_F(ServerObjectEditorTest, CreateSynonymMakesAPublicSynonymThatReopensWithItsTargetsType)
+{
+    CreateNewSynonymForObject(QStringLiteral("DEMO"), QStringLiteral("JOBS"));
+    auto &created = activeEditor<TFrmEditorSynonym>();
+    auto *objectName = created.findChild<QComboBox *>(QStringLiteral("CBObjectName"));
+    EXPECT_EQ(created.findChild<QComboBox *>(QStringLiteral("CBObjectOwner"))->currentText(), QStringLiteral("DEMO"));
+    EXPECT_EQ(objectName->currentText(), QStringLiteral("JOBS"));
+    auto *isPublic = created.findChild<QCheckBox *>(QStringLiteral("CBPublic"));
+    isPublic->click();
+    EXPECT_EQ(created.findChild<QComboBox *>(QStringLiteral("CBOwner"))->currentText(), QStringLiteral("PUBLIC"));
+    QTest::keyClicks(&edit(created, "EName"), QStringLiteral("jobs_pub"));
+    // Entering the object name lists the owner's objects.
+    objectName->setFocus();
+    EXPECT_TRUE(GuiTest::waitFor([objectName] { return objectName->count() > 0; }, 5000));
+    EXPECT_GE(objectName->findText(QStringLiteral("EMPLOYEES")), 0);
+    click(created, "bApply");
+    waitForLoad(created);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select table_owner || '.' || table_name from all_synonyms "
+                                                "where owner = 'PUBLIC' and synonym_name = 'JOBS_PUB'")),
+              QStringLiteral("DEMO.JOBS"));
+
+    auto &reopened = openExisting<TFrmEditorSynonym>(wjSynonym, QStringLiteral("PUBLIC"), QStringLiteral("JOBS_PUB"));
+    EXPECT_EQ(reopened.findChild<QLabel *>(QStringLiteral("LabelObjectType"))->text(), QStringLiteral("TABLE"));
+    EXPECT_FALSE(reopened.findChild<QLabel *>(QStringLiteral("LabelOpen"))->isHidden());
+    EXPECT_FALSE(reopened.findChild<QCheckBox *>(QStringLiteral("CBPublic"))->isEnabled());
+    EXPECT_EQ(DdlOf(wjSynonym, {QStringLiteral("PUBLIC"), QStringLiteral("JOBS_PUB"), {}}),
+              QStringLiteral("-- Create the synonym\r\ncreate or replace public synonym JOBS_PUB\r\n  for DEMO.JOBS;\r\n"));
 }
 
 } // namespace

@@ -1,0 +1,242 @@
+#include "editors/misc/TFrmEditorSynonym.h"
+
+#include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
+#include "core/objects/ObjectKinds.h"
+#include "core/services/ObjectServices.h"
+#include "editors/ddl/DdlContext.h"
+#include "editors/ddl/SynonymScript.h"
+#include "editors/framework/EditorWidgets.h"
+#include "objects/menu/MenuOperationForObjectType.h"
+#include "objects/operations/DictionaryRows.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *freeTextBox(const char *name)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+QLabel *actionLabel(const QString &caption, const char *name)
+{
+    auto *label = new QLabel(QStringLiteral("<a href=\"#\">") + caption + QStringLiteral("</a>"));
+    label->setObjectName(QString::fromLatin1(name));
+    label->setCursor(Qt::PointingHandCursor);
+    label->hide();
+    return label;
+}
+
+// Replaces the box's items, keeping its text.
+void setItemsKeepingText(QComboBox &box, const QStringList &items)
+{
+    const QString shown = box.currentText();
+    box.clear();
+    box.addItems(items);
+    box.setCurrentText(shown);
+}
+
+} // namespace
+
+TFrmEditorSynonym::TFrmEditorSynonym(const QString &caption, bool owned)
+    : TFrmTemplateObjectEditor(caption, owned, !owned)
+{
+    setWindowTitle(QStringLiteral("Edit Synonym"));
+    setUIObjectControl(buildPanel());
+}
+
+QWidget *TFrmEditorSynonym::buildPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("PanelSynonym"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *synonym = new QGroupBox(QStringLiteral("Synonym"));
+    synonym->setObjectName(QStringLiteral("GBSynonym"));
+    auto *synonymForm = new QFormLayout(synonym);
+    CBOwner = freeTextBox("CBOwner");
+    CBOwner->installEventFilter(this);
+    EName = new QLineEdit;
+    EName->setObjectName(QStringLiteral("EName"));
+    CBPublic = new QCheckBox;
+    CBPublic->setObjectName(QStringLiteral("CBPublic"));
+    synonymForm->addRow(QStringLiteral("Owner"), CBOwner);
+    synonymForm->addRow(QStringLiteral("Name"), EName);
+    synonymForm->addRow(QStringLiteral("Public"), CBPublic);
+
+    auto *translation = new QGroupBox(QStringLiteral("Translation"));
+    translation->setObjectName(QStringLiteral("GBTranslation"));
+    auto *translationForm = new QFormLayout(translation);
+    CBObjectOwner = freeTextBox("CBObjectOwner");
+    CBObjectName = freeTextBox("CBObjectName");
+    CBObjectName->installEventFilter(this);
+    CBDatabaseLink = freeTextBox("CBDatabaseLink");
+    LabelObjectTypeLabel = new QLabel(QStringLiteral("Object type"));
+    LabelObjectTypeLabel->setObjectName(QStringLiteral("LabelObjectTypeLabel"));
+    LabelObjectTypeLabel->hide();
+    LabelObjectType = new QLabel;
+    LabelObjectType->setObjectName(QStringLiteral("LabelObjectType"));
+    LabelObjectType->hide();
+    LabelOpen = actionLabel(QStringLiteral("Open"), "LabelOpen");
+    LabelQuery = actionLabel(QStringLiteral("Query"), "LabelQuery");
+    auto *type = new QHBoxLayout;
+    type->addWidget(LabelObjectType);
+    type->addStretch();
+    type->addWidget(LabelOpen);
+    type->addWidget(LabelQuery);
+    translationForm->addRow(QStringLiteral("Object owner"), CBObjectOwner);
+    translationForm->addRow(QStringLiteral("Object name"), CBObjectName);
+    translationForm->addRow(QStringLiteral("Database link"), CBDatabaseLink);
+    translationForm->addRow(LabelObjectTypeLabel, type);
+    layout->addWidget(synonym);
+    layout->addWidget(translation);
+    layout->addStretch();
+
+    connect(CBOwner, &QComboBox::currentTextChanged, this, [this](const QString &owner) {
+        CBPublic->setChecked(owner.compare(QLatin1StringView("PUBLIC"), Qt::CaseInsensitive) == 0);
+    });
+    connect(CBPublic, &QCheckBox::clicked, this, [this](bool checked) {
+        CBOwner->setCurrentText(checked ? QStringLiteral("PUBLIC") : QString());
+    });
+    connect(LabelOpen, &QLabel::linkActivated, this, [this] {
+        ObjectOps::get().GlobOpenObjectEditor(targetType(), CBObjectOwner->currentText(), CBObjectName->currentText(), {},
+                                              CBDatabaseLink->currentText(), false);
+    });
+    connect(LabelQuery, &QLabel::linkActivated, this, [this] {
+        ObjectOps::get().QueryObject(targetType(), CBObjectOwner->currentText(), CBObjectName->currentText(), false, {},
+                                     CBDatabaseLink->currentText());
+    });
+    return panel;
+}
+
+bool TFrmEditorSynonym::eventFilter(QObject *watched, QEvent *event)
+{
+    // An existing synonym's owner box does not open.
+    if (watched == CBOwner && CBOwner->lineEdit() && CBOwner->lineEdit()->isReadOnly()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        return true;
+    if (watched == CBObjectName && event->type() == QEvent::FocusIn)
+        CBObjectNameEnter();
+    return TFrmTemplateObjectEditor::eventFilter(watched, event);
+}
+
+TObjectTypeWj TFrmEditorSynonym::targetType() const
+{
+    return GetObjectTypeFromText(LabelObjectType->text());
+}
+
+void TFrmEditorSynonym::LoadUsers()
+{
+    if (!DM_SPR || DM_SPR->UsersList.isEmpty())
+        return;
+    setItemsKeepingText(*CBOwner, DM_SPR->UsersList);
+    setItemsKeepingText(*CBObjectOwner, DM_SPR->UsersList);
+}
+
+void TFrmEditorSynonym::SetTargetObject(const QString &owner, const QString &name)
+{
+    CBObjectOwner->setCurrentText(owner);
+    CBObjectName->setCurrentText(name);
+}
+
+void TFrmEditorSynonym::LoadData(bool bFirst)
+{
+    TFrmTemplateObjectEditor::LoadData(bFirst);
+    CBDatabaseLink->clear();
+    LoadUsers();
+    CBOwner->setCurrentText(defaultOwner());
+    if (DM_SPR) {
+        DM_SPR->LoadDBLinksList();
+        setItemsKeepingText(*CBDatabaseLink, DM_SPR->DBLinksList);
+    }
+    if (bNewObject) {
+        finishLoadWithoutReading();
+        return;
+    }
+    CBOwner->setCurrentText(ObjectOwner);
+    CBOwner->lineEdit()->setReadOnly(true);
+    CBOwner->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    greyOut(*CBOwner);
+    EName->setText(ObjectName);
+    EName->setReadOnly(true);
+    greyOut(*EName);
+    CBPublic->setEnabled(false);
+    auto stored = std::make_shared<std::optional<SynonymDef>>();
+    startLoad(
+        [this, stored, owner = ObjectOwnerLD, name = ObjectNameLD, user = DM->User, link = ObjectDBLink](AsyncTask &) {
+            *stored = ReadSynonym(editorSession(), owner, name, user, link);
+        },
+        [this, stored](const AsyncTask::Outcome &outcome) {
+            if (outcome.failed()) {
+                showAsyncError(outcome, false);
+                return;
+            }
+            if (!*stored) {
+                bNewObject = true;
+                ShowInfoMsg(QStringLiteral("Synonym ") + ObjectName + QStringLiteral(" not found in database"));
+            }
+            CBObjectOwner->setCurrentText(*stored ? AnsiUpperCaseForObjName((*stored)->targetOwner) : QString());
+            CBObjectName->setCurrentText(*stored ? AnsiUpperCaseForObjName((*stored)->targetName) : QString());
+            CBDatabaseLink->setCurrentText(*stored ? (*stored)->dbLink : QString());
+            if (CBDatabaseLink->currentText().isEmpty())
+                showTargetType();
+        });
+}
+
+void TFrmEditorSynonym::showTargetType()
+{
+    const DictionaryRows rows =
+        ReadRows(editorSession(), QStringLiteral("select object_type from sys.all_objects where owner = :o and object_name = :n"),
+                 {QStringLiteral("o"), QStringLiteral("n")},
+                 {DeleteKavichki(CBObjectOwner->currentText()), DeleteKavichki(CBObjectName->currentText())});
+    if (rows.isEmpty())
+        return;
+    LabelObjectType->setText(rows.rows.first().value(0).toString());
+    LabelObjectType->show();
+    LabelObjectTypeLabel->show();
+    LabelOpen->setVisible(CheckMenuItem_Open(targetType()));
+    LabelQuery->setVisible(CheckMenuItem_Query(targetType()));
+}
+
+void TFrmEditorSynonym::CBObjectNameEnter()
+{
+    const QString owner = CBObjectOwner->currentText();
+    if (owner.compare(LastSelectedUser, Qt::CaseInsensitive) == 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const DictionaryRows rows = ReadRows(editorSession(), DM->TS.GetText(QStringLiteral("GetObjectsForSynonym")), {QStringLiteral("o")},
+                                         {DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(owner.trimmed()))});
+    QStringList names;
+    names.reserve(rows.rows.size());
+    for (const QVariantList &row : rows.rows)
+        names << AnsiUpperCaseForObjName(row.value(0).toString());
+    setItemsKeepingText(*CBObjectName, names);
+    LastSelectedUser = owner;
+}
+
+void TFrmEditorSynonym::GenerateSQL()
+{
+    TFrmTemplateObjectEditor::GenerateSQL();
+    ObjectOwner = AnsiUpperCaseForObjNameIgnoreCase(CBOwner->currentText());
+    ObjectName = AnsiUpperCaseForObjNameIgnoreCase(EName->text());
+    InitFullObjectName();
+    const SynonymDef def{ObjectOwner, ObjectName, AnsiUpperCaseForObjNameIgnoreCase(CBObjectOwner->currentText()),
+                         AnsiUpperCaseForObjNameIgnoreCase(CBObjectName->currentText()), CBDatabaseLink->currentText()};
+    SMSQLWin->setText(RenderDdl(SynonymScript(def), DdlContext::current()));
+}
