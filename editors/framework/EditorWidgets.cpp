@@ -3,7 +3,30 @@
 #include "shell/datamodules/TDM_SPR.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
+
+namespace {
+
+// Swallows the clicks and keys that would open a combo box's list.
+class NoDropDown : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick
+            || event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 void greyOut(QWidget &widget)
 {
@@ -21,4 +44,29 @@ void fillOwnerList(QComboBox &box)
     if (DM_SPR)
         box.addItems(DM_SPR->UsersList);
     box.setCurrentText(shown);
+}
+
+void lockOwnerBox(QComboBox &box)
+{
+    if (box.lineEdit())
+        box.lineEdit()->setReadOnly(true);
+    box.setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    if (!box.findChild<NoDropDown *>())
+        box.installEventFilter(new NoDropDown(&box));
+    greyOut(box);
+}
+
+void lockNameEdit(QLineEdit &edit, const QString &name)
+{
+    edit.setText(name);
+    edit.setReadOnly(true);
+    greyOut(edit);
+}
+
+QLabel *linkLabel(const QString &caption, const char *objectName)
+{
+    auto *label = new QLabel(QStringLiteral("<a href=\"#\">") + caption.toHtmlEscaped() + QStringLiteral("</a>"));
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
 }

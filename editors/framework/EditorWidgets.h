@@ -1,6 +1,9 @@
 #pragma once
 
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QString;
 class QWidget;
 
 // Small pieces the editors' forms share.
@@ -9,3 +12,9 @@ class QWidget;
 void greyOut(QWidget &widget);
 // Replaces the box's items by the database's users, keeping its text.
 void fillOwnerList(QComboBox &box);
+// An existing object's owner box: read-only and grey, without a drop-down button, and it does not open.
+void lockOwnerBox(QComboBox &box);
+// An existing object's name: shown read-only and grey.
+void lockNameEdit(QLineEdit &edit, const QString &name);
+// A label that acts like a link: a hand cursor over an underlined caption (linkActivated on a click).
+QLabel *linkLabel(const QString &caption, const char *objectName);

@@ -40,15 +40,6 @@ QCheckBox *namedBox(const QString &caption, const char *name)
     return box;
 }
 
-// A link label: a hand cursor over an underlined text that acts when clicked.
-QLabel *linkLabel(const QString &caption, const char *name)
-{
-    auto *label = new QLabel(QStringLiteral("<a href=\"#\">") + caption.toHtmlEscaped() + QStringLiteral("</a>"));
-    label->setObjectName(QString::fromLatin1(name));
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
-}
-
 } // namespace
 
 TFrmEditorDB_Link::TFrmEditorDB_Link(const QString &caption, bool owned)
@@ -182,9 +173,7 @@ void TFrmEditorDB_Link::LoadData(bool bFirst)
     if (bNewObject) {
         finishLoadWithoutReading();
     } else {
-        EName->setText(ObjectName);
-        EName->setReadOnly(true);
-        greyOut(*EName);
+        lockNameEdit(*EName, ObjectName);
         // The server changes no link: an existing one is dropped and made again.
         CBAddDropScriptBeforeCreate->setChecked(true);
         CBPublic->setChecked(ObjectOwnerLD == u"PUBLIC");

@@ -57,9 +57,7 @@ void TFrmEditorDirectory::LoadData(bool bFirst)
         finishLoadWithoutReading();
         return;
     }
-    EDirectoryName->setText(ObjectName);
-    EDirectoryName->setReadOnly(true);
-    greyOut(*EDirectoryName);
+    lockNameEdit(*EDirectoryName, ObjectName);
     auto path = std::make_shared<std::optional<QString>>();
     startLoad([this, path, name = ObjectName](AsyncTask &) { *path = ReadDirectoryPath(editorSession(), name); },
               [this, path](const AsyncTask::Outcome &outcome) {

@@ -9,7 +9,6 @@
 #include "shell/dialogs/SharedFileDialog.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -32,7 +31,6 @@ QWidget *TFrmEditorLibrary::buildPanel()
     CBOwner = new QComboBox;
     CBOwner->setObjectName(QStringLiteral("CBOwner"));
     CBOwner->setEditable(true);
-    CBOwner->installEventFilter(this);
     EName = new QLineEdit;
     EName->setObjectName(QStringLiteral("EName"));
     EDLLPath = new QLineEdit;
@@ -48,15 +46,6 @@ QWidget *TFrmEditorLibrary::buildPanel()
     form->addRow(QStringLiteral("Name"), EName);
     form->addRow(QStringLiteral("Path"), path);
     return panel;
-}
-
-// An existing library's owner box does not open.
-bool TFrmEditorLibrary::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == CBOwner && CBOwner->lineEdit() && CBOwner->lineEdit()->isReadOnly()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
-        return true;
-    return TFrmTemplateObjectEditor::eventFilter(watched, event);
 }
 
 void TFrmEditorLibrary::btnOpenDialogClick()
@@ -77,12 +66,8 @@ void TFrmEditorLibrary::LoadData(bool bFirst)
         finishLoadWithoutReading();
         return;
     }
-    CBOwner->lineEdit()->setReadOnly(true);
-    CBOwner->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    greyOut(*CBOwner);
-    EName->setText(ObjectName);
-    EName->setReadOnly(true);
-    greyOut(*EName);
+    lockOwnerBox(*CBOwner);
+    lockNameEdit(*EName, ObjectName);
     std::optional<QString> path;
     try {
         path = ReadLibraryPath(editorSession(), ObjectOwner, ObjectName);

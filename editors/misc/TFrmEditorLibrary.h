@@ -19,7 +19,6 @@ public:
 
 protected:
     void GenerateSQL() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildPanel();

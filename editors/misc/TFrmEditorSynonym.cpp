@@ -34,15 +34,6 @@ QComboBox *freeTextBox(const char *name)
     return box;
 }
 
-QLabel *actionLabel(const QString &caption, const char *name)
-{
-    auto *label = new QLabel(QStringLiteral("<a href=\"#\">") + caption + QStringLiteral("</a>"));
-    label->setObjectName(QString::fromLatin1(name));
-    label->setCursor(Qt::PointingHandCursor);
-    label->hide();
-    return label;
-}
-
 // Replaces the box's items, keeping its text.
 void setItemsKeepingText(QComboBox &box, const QStringList &items)
 {
@@ -70,7 +61,6 @@ QWidget *TFrmEditorSynonym::buildPanel()
     synonym->setObjectName(QStringLiteral("GBSynonym"));
     auto *synonymForm = new QFormLayout(synonym);
     CBOwner = freeTextBox("CBOwner");
-    CBOwner->installEventFilter(this);
     EName = new QLineEdit;
     EName->setObjectName(QStringLiteral("EName"));
     CBPublic = new QCheckBox;
@@ -92,8 +82,10 @@ QWidget *TFrmEditorSynonym::buildPanel()
     LabelObjectType = new QLabel;
     LabelObjectType->setObjectName(QStringLiteral("LabelObjectType"));
     LabelObjectType->hide();
-    LabelOpen = actionLabel(QStringLiteral("Open"), "LabelOpen");
-    LabelQuery = actionLabel(QStringLiteral("Query"), "LabelQuery");
+    LabelOpen = linkLabel(QStringLiteral("Open"), "LabelOpen");
+    LabelOpen->hide();
+    LabelQuery = linkLabel(QStringLiteral("Query"), "LabelQuery");
+    LabelQuery->hide();
     auto *type = new QHBoxLayout;
     type->addWidget(LabelObjectType);
     type->addStretch();
@@ -126,10 +118,6 @@ QWidget *TFrmEditorSynonym::buildPanel()
 
 bool TFrmEditorSynonym::eventFilter(QObject *watched, QEvent *event)
 {
-    // An existing synonym's owner box does not open.
-    if (watched == CBOwner && CBOwner->lineEdit() && CBOwner->lineEdit()->isReadOnly()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
-        return true;
     if (watched == CBObjectName && event->type() == QEvent::FocusIn)
         CBObjectNameEnter();
     return TFrmTemplateObjectEditor::eventFilter(watched, event);
@@ -169,12 +157,8 @@ void TFrmEditorSynonym::LoadData(bool bFirst)
         return;
     }
     CBOwner->setCurrentText(ObjectOwner);
-    CBOwner->lineEdit()->setReadOnly(true);
-    CBOwner->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    greyOut(*CBOwner);
-    EName->setText(ObjectName);
-    EName->setReadOnly(true);
-    greyOut(*EName);
+    lockOwnerBox(*CBOwner);
+    lockNameEdit(*EName, ObjectName);
     CBPublic->setEnabled(false);
     auto stored = std::make_shared<std::optional<SynonymDef>>();
     startLoad(
