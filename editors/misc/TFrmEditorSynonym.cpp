@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,6 +75,8 @@ QWidget *TFrmEditorSynonym::buildPanel()
     auto *translationForm = new QFormLayout(translation);
     CBObjectOwner = freeTextBox("CBObjectOwner");
     CBObjectName = freeTextBox("CBObjectName");
+    // An owner may have a hundred thousand objects: one model reset lists them.
+    CBObjectName->setModel(new QStringListModel(CBObjectName));
     CBObjectName->installEventFilter(this);
     CBDatabaseLink = freeTextBox("CBDatabaseLink");
     LabelObjectTypeLabel = new QLabel(QStringLiteral("Object type"));
@@ -210,7 +213,9 @@ void TFrmEditorSynonym::CBObjectNameEnter()
     names.reserve(rows.rows.size());
     for (const QVariantList &row : rows.rows)
         names << AnsiUpperCaseForObjName(row.value(0).toString());
-    setItemsKeepingText(*CBObjectName, names);
+    const QString shown = CBObjectName->currentText();
+    static_cast<QStringListModel *>(CBObjectName->model())->setStringList(names);
+    CBObjectName->setCurrentText(shown);
     LastSelectedUser = owner;
 }
 
