@@ -8,6 +8,7 @@
 #include "editors/misc/TFrmEditorDB_Link.h"
 #include "editors/misc/TFrmEditorDirectory.h"
 #include "editors/misc/TFrmEditorLibrary.h"
+#include "editors/misc/TFrmEditorQueue.h"
 #include "editors/misc/TFrmEditorSynonym.h"
 #include "editors/ddl/SynonymScript.h"
 #include "editors/sequence/SequenceDef.h"
@@ -69,6 +70,9 @@ void registerObjectEditors()
     });
     RegisterDdlOf(wjSynonym, [](const DdlIdentity &synonym, const DdlOptions &) {
         return SynonymDdl(AnsiUpperCaseForObjName(synonym.owner), AnsiUpperCaseForObjName(synonym.name), synonym.dbLink);
+    });
+    RegisterObjectEditor(wjQueue, [](const QString &caption, bool owned) {
+        return std::make_unique<TFrmEditorQueue>(caption, owned);
     });
     RegisterObjectEditor(wjDatabase_Link, [](const QString &caption, bool owned) {
         return std::make_unique<TFrmEditorDB_Link>(caption, owned);

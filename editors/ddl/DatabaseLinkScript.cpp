@@ -1,6 +1,7 @@
 #include "editors/ddl/DatabaseLinkScript.h"
 
 #include "core/names/ObjectNames.h"
+#include "editors/ddl/TableCreateScript.h"
 #include "objects/operations/DictionaryRows.h"
 
 namespace {
@@ -61,7 +62,7 @@ QList<DdlBlock> DatabaseLinkScript(const DatabaseLinkDef &def, const QString &pa
         lines << QStringLiteral("  authenticated by ") + DatabaseLinkUser(def.authenticatedUser)
                      + identifiedBy(def.authenticatedPassword, passwordMask);
     if (!def.database.isEmpty())
-        lines << QStringLiteral("  using '") + QString(def.database).replace(u'\'', QLatin1StringView("''")) + u'\'';
+        lines << QStringLiteral("  using ") + TableScriptParts::literal(def.database);
     script << DdlBlock{QStringLiteral("Create database link"), {{lines, DdlStatement::End::Ddl}}};
     return script;
 }

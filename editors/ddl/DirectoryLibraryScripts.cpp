@@ -2,6 +2,7 @@
 
 #include "core/names/ObjectNames.h"
 #include "editors/ddl/DdlContext.h"
+#include "editors/ddl/TableCreateScript.h"
 #include "objects/operations/DictionaryRows.h"
 #include "shell/datamodules/TDM.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 QString pathLiteral(const QString &path)
 {
-    return QStringLiteral(" as '") + QString(path).replace(u'\'', QLatin1StringView("''")) + u'\'';
+    return QStringLiteral(" as ") + TableScriptParts::literal(path);
 }
 
 std::optional<QString> firstValue(const DictionaryRows &rows)

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QWidget>
 
 namespace {
@@ -69,4 +70,12 @@ QLabel *linkLabel(const QString &caption, const char *objectName)
     label->setObjectName(QString::fromLatin1(objectName));
     label->setCursor(Qt::PointingHandCursor);
     return label;
+}
+
+QLineEdit *digitsEdit(const char *objectName)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
 }

@@ -18,3 +18,5 @@ void lockOwnerBox(QComboBox &box);
 void lockNameEdit(QLineEdit &edit, const QString &name);
 // A label that acts like a link: a hand cursor over an underlined caption (linkActivated on a click).
 QLabel *linkLabel(const QString &caption, const char *objectName);
+// An edit that takes digits only.
+QLineEdit *digitsEdit(const char *objectName);

@@ -1,5 +1,7 @@
 #include "editors/table/StorageEdits.h"
 
+#include "editors/framework/EditorWidgets.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,14 +10,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-
-QLineEdit *digitsEdit(const char *name)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    return edit;
-}
 
 QComboBox *sizeUnits(const char *name, bool withTerabytes)
 {

@@ -5,6 +5,8 @@
 #include "editors/misc/TFrmEditorDB_Link.h"
 #include "editors/misc/TFrmEditorDirectory.h"
 #include "editors/misc/TFrmEditorLibrary.h"
+#include "editors/misc/TFrmEditorQueue.h"
+#include "editors/ddl/QueueScript.h"
 #include "editors/misc/TFrmEditorSynonym.h"
 #include "editors/ddl/SynonymScript.h"
 #include "objects/operations/UObjectsOperations.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 
 namespace {
@@ -248,6 +251,81 @@ TEST_F(ServerObjectEditorTest, CreateSynonymMakesAPublicSynonymThatReopensWithIt
     EXPECT_FALSE(reopened.findChild<QCheckBox *>(QStringLiteral("CBPublic"))->isEnabled());
     EXPECT_EQ(DdlOf(wjSynonym, {QStringLiteral("PUBLIC"), QStringLiteral("JOBS_PUB"), {}}),
               QStringLiteral("-- Create the synonym\r\ncreate or replace public synonym JOBS_PUB\r\n  for DEMO.JOBS;\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(QueueScript, TimesInTheirUnitAndTheCallsOfANewAChangedAndAnUnchangedQueue)
+{
+    const struct
+    {
+        qint64 seconds;
+        qint64 number;
+        int unit;
+    } times[] = {{7200, 2, 2}, {90, 90, 0}, {0, 0, 3}, {259200, 3, 3}, {120, 2, 1}};
+    for (const auto &t : times) {
+        const TimeInUnit shown = SecondsInUnit(t.seconds);
+        EXPECT_EQ(shown.number, t.number) << t.seconds;
+        EXPECT_EQ(shown.unit, t.unit) << t.seconds;
+        EXPECT_EQ(UnitSeconds(shown), t.seconds);
+    }
+    QueueDef queue;
+    queue.owner = QStringLiteral("DEMO");
+    queue.name = QStringLiteral("ORDERS_Q");
+    queue.queueTable = QStringLiteral("ORDERS_QT");
+    queue.comment = QStringLiteral("it's new");
+    queue.retryDelay = 60;
+    queue.dequeue = false;
+    const DdlContext context;
+    EXPECT_EQ(RenderDdl(QueueScript(std::nullopt, queue), context).toStdString(),
+              "-- Create queue\r\nbegin\r\n  sys.dbms_aqadm.create_queue(\r\n    queue_name => 'DEMO.ORDERS_Q',\r\n"
+              "    queue_table => 'DEMO.ORDERS_QT',\r\n    queue_type => sys.dbms_aqadm.normal_queue,\r\n    retry_delay => 60,\r\n"
+              "    retention_time => 0,\r\n    comment => 'it''s new');\r\n  sys.dbms_aqadm.start_queue(\r\n"
+              "    queue_name => 'DEMO.ORDERS_Q',\r\n    enqueue => TRUE,\r\n    dequeue => FALSE);\r\nend;\r\n/\r\n");
+    EXPECT_TRUE(QueueScript(queue, queue).isEmpty());
+    QueueDef changed = queue;
+    changed.retention = -1;
+    changed.enqueue = false;
+    changed.dequeue = true;
+    EXPECT_EQ(RenderDdl(QueueScript(queue, changed), context).toStdString(),
+              "-- Modify queue\r\nbegin\r\n  sys.dbms_aqadm.alter_queue(\r\n    queue_name => 'DEMO.ORDERS_Q',\r\n"
+              "    retention_time => -1);\r\n  sys.dbms_aqadm.start_queue(\r\n    queue_name => 'DEMO.ORDERS_Q',\r\n    enqueue => FALSE,\r\n"
+              "    dequeue => TRUE);\r\n  sys.dbms_aqadm.stop_queue(\r\n    queue_name => 'DEMO.ORDERS_Q',\r\n    enqueue => TRUE,\r\n"
+              "    dequeue => FALSE);\r\nend;\r\n/\r\n");
+}
+
+TEST_F(ServerObjectEditorTest, AQueueIsCreatedStartedAndStoppedThroughItsEditor)
+{
+    ExecuteSQLCommandDM(QStringLiteral("begin dbms_aqadm.create_queue_table('orders_qt', 'RAW'); end;"));
+    main->actions().action(QStringLiteral("NewObjectQueueAction"))->trigger();
+    auto &created = activeEditor<TFrmEditorQueue>();
+    QTest::keyClicks(&edit(created, "EName"), QStringLiteral("orders_q"));
+    created.findChild<QComboBox *>(QStringLiteral("CBTableName"))->setCurrentText(QStringLiteral("orders_qt"));
+    QTest::keyClicks(&edit(created, "EDelayRetries"), QStringLiteral("2"));
+    created.findChild<QComboBox *>(QStringLiteral("CBDelayRetries"))->setCurrentIndex(2);
+    click(created, "bApply");
+    waitForLoad(created);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    const auto state = [] {
+        return SelectSQLCommandDM(QStringLiteral("select retry_delay || ' ' || trim(enqueue_enabled) || ' ' || trim(dequeue_enabled) "
+                                                 "from user_queues where name = 'ORDERS_Q'"));
+    };
+    EXPECT_EQ(state(), QStringLiteral("7200 YES YES"));
+
+    auto &reopened = openExisting<TFrmEditorQueue>(wjQueue, QStringLiteral("DEMO"), QStringLiteral("ORDERS_Q"));
+    EXPECT_EQ(edit(reopened, "EDelayRetries").text(), QStringLiteral("2"));
+    EXPECT_EQ(reopened.findChild<QComboBox *>(QStringLiteral("CBDelayRetries"))->currentText(), QStringLiteral("hours"));
+    reopened.findChild<QRadioButton *>(QStringLiteral("RGDequeueDisabled"))->setChecked(true);
+    click(reopened, "bApply");
+    waitForLoad(reopened);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(state(), QStringLiteral("7200 YES NO"));
+    reopened.findChild<QRadioButton *>(QStringLiteral("RGDequeueEnabled"))->setChecked(true);
+    click(reopened, "bApply");
+    waitForLoad(reopened);
+    EXPECT_EQ(state(), QStringLiteral("7200 YES YES"));
 }
 
 } // namespace
