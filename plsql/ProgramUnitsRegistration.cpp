@@ -1,5 +1,6 @@
 #include "plsql/ProgramUnitsRegistration.h"
 
+#include "plsql/evaluator/PlsqlExpressionServices.h"
 #include "plsql/procwindow/ProgramUnitOpener.h"
 #include "plsql/procwindow/TFrmProcWindow.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
@@ -7,6 +8,7 @@
 void registerProgramUnits()
 {
     ProgramUnits::install(std::make_unique<ProgramUnitOpener>());
+    ExpressionEvaluator::install(std::make_unique<PlsqlExpressionServices>());
     RegisterScriptWindowKind({QStringLiteral("Program Window"), &TFrmProcWindow::staticMetaObject, [] {
                                   auto *window = new TFrmProcWindow(QStringLiteral("New"));
                                   window->Init();
