@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -316,6 +317,11 @@ void DebugController::stopAt(const DebugRuntimeInfo &info, const Details &detail
 
 bool DebugController::command(Command command)
 {
+    if (m_state == State::Stopped && m_inspecting) {
+        m_inspections.clear();
+        m_commandAfterInspections = command;
+        return true;
+    }
     if (m_state != State::Stopped || m_debugWorker.isBusy())
         return false;
     setState(State::Running);
@@ -373,10 +379,45 @@ void DebugController::onTargetEnded(const DebugWorker::Outcome &outcome)
         debugOff();
 }
 
+bool DebugController::inspect(Inspection call, DebugWorker::Done done)
+{
+    if (m_state != State::Stopped || m_commandAfterInspections)
+        return false;
+    m_inspections.push_back({std::move(call), std::move(done)});
+    runNextInspection();
+    return true;
+}
+
+void DebugController::runNextInspection()
+{
+    if (m_debugWorker.isBusy())
+        return;
+    if (m_inspections.empty()) {
+        m_inspecting = false;
+        if (const auto next = std::exchange(m_commandAfterInspections, std::nullopt))
+            command(*next);
+        return;
+    }
+    m_inspecting = true;
+    PendingInspection next = std::move(m_inspections.front());
+    m_inspections.pop_front();
+    OracleSession *debugger = m_debugger;
+    m_debugWorker.run([debugger, call = std::move(next.call)] { call(DebugServerCalls(*debugger)); },
+                      [this, done = std::move(next.done)](const DebugWorker::Outcome &outcome) {
+                          m_inspecting = false;
+                          if (continueEndingWhenAsked())
+                              return;
+                          done(outcome);
+                          runNextInspection();
+                      });
+}
+
 void DebugController::debugOff()
 {
     if (m_state == State::Idle || m_state == State::Ending)
         return;
+    m_inspections.clear();
+    m_commandAfterInspections.reset();
     const bool inStart = m_state == State::Starting;
     setState(State::Ending);
     *m_cancel = true;

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QObject>
 #include <atomic>
+#include <deque>
+#include <optional>
 #include <memory>
 
 class DebugClock;
@@ -87,8 +89,14 @@ public:
     bool isGlobalRefused(const TGlobBreakPointWj &global) const;
 
     void start(StartRequest request);
-    // False when the run is not stopped at a line or a call is under way.
+    // False when the run is not stopped at a line or a call is under way; a command given while
+    // values are being read runs once they are read.
     bool command(Command command);
+    // Reads or assigns values on the debugger session while the run is stopped, one call after
+    // another in the order asked; `done` comes on the GUI thread. Calls still queued when the run
+    // goes on or ends are dropped. False when the run is not stopped.
+    using Inspection = std::function<void(const DebugServerCalls &)>;
+    bool inspect(Inspection call, DebugWorker::Done done);
     // Ends the run (Break); safe at any time.
     void debugOff();
 
@@ -145,6 +153,7 @@ private:
     void applyBreakpointOps(const std::vector<BreakpointOp> &ops);
     static void sendBreakpointOps(const DebugServerCalls &calls, std::vector<BreakpointOp> &ops);
     void markRefusedPlaces(const std::vector<DebugBreakpointRow> &rows);
+    void runNextInspection();
 
     DebugClock *m_clock;
     DebugWorker m_debugWorker;
@@ -173,6 +182,15 @@ private:
     int m_releaseAttempt = 0;
     DebugRunEnd m_end;
     std::shared_ptr<std::atomic<bool>> m_cancel;
+
+    struct PendingInspection
+    {
+        Inspection call;
+        DebugWorker::Done done;
+    };
+    std::deque<PendingInspection> m_inspections;
+    bool m_inspecting = false;
+    std::optional<Command> m_commandAfterInspections;
 
     TBreakPointsListWj m_breakPoints;
     struct GlobalState

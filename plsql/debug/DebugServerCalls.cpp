@@ -15,6 +15,13 @@ QVariant paramValue(OracleSql &statement, const char *name)
     return statement.paramByName(QString::fromLatin1(name)).value;
 }
 
+void bindUnit(OracleSql &statement, const DebugUnitRef &unit)
+{
+    setParam(statement, "o", unit.owner);
+    setParam(statement, "n", unit.name);
+    setParam(statement, "ns", unit.nameSpace);
+}
+
 } // namespace
 
 QString DebugServerCalls::debugOn(int serverMajorVersion) const
@@ -124,4 +131,37 @@ std::pair<QString, QString> DebugServerCalls::callStack() const
     DebugTexts::callStack().applyTo(statement);
     statement.execute();
     return {paramValue(statement, "l").toString(), paramValue(statement, "o").toString()};
+}
+
+DebugValuesAnswer DebugServerCalls::getValues(const QString &entries, const DebugUnitRef *unit) const
+{
+    OracleSql statement(&m_session);
+    (unit ? DebugTexts::getValues2() : DebugTexts::getValues()).applyTo(statement);
+    if (unit)
+        bindUnit(statement, *unit);
+    setParam(statement, "vn", entries);
+    statement.execute();
+    return {paramValue(statement, "rv").toString(), paramValue(statement, "vl").toString()};
+}
+
+std::pair<int, QString> DebugServerCalls::getIndexes(const QString &name, const DebugUnitRef *unit) const
+{
+    OracleSql statement(&m_session);
+    (unit ? DebugTexts::getIndexes2() : DebugTexts::getIndexes()).applyTo(statement);
+    if (unit)
+        bindUnit(statement, *unit);
+    setParam(statement, "vn", name);
+    statement.execute();
+    return {paramValue(statement, "r").toInt(), paramValue(statement, "v").toString()};
+}
+
+int DebugServerCalls::setValue(const QString &assignment) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::setValue().applyTo(statement);
+    setParam(statement, "r", 0);
+    setParam(statement, "fr", 0);
+    setParam(statement, "ast", assignment);
+    statement.execute();
+    return paramValue(statement, "r").toInt();
 }

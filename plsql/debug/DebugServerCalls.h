@@ -21,6 +21,21 @@ struct DebugRuntimeInfo
     QVariant contResult;
 };
 
+// A stored unit the debugger reads package-level values of: owner, name and namespace.
+struct DebugUnitRef
+{
+    int nameSpace = 0;
+    QString owner;
+    QString name;
+};
+
+// The answer of a batch read: "code;length;" per variable and the values behind a leading "!".
+struct DebugValuesAnswer
+{
+    QString results;
+    QString values;
+};
+
 // The debugger's statements, each one call on its session; used by the debugger's worker, which
 // alone uses the session meanwhile. Errors are raised.
 class DebugServerCalls
@@ -40,6 +55,12 @@ public:
     void deleteBreakpoint(int number) const;
     void enableBreakpoint(int number, bool enable) const;
     QString allBreakpoints() const;
+    // Values of the "name;format;" entries, in the stopped frames or, given a unit, at its level.
+    DebugValuesAnswer getValues(const QString &entries, const DebugUnitRef *unit) const;
+    // The result code and the "i;i;..." index list of a collection.
+    std::pair<int, QString> getIndexes(const QString &name, const DebugUnitRef *unit) const;
+    // Runs "name := value;" in the first frame that takes it; the result code.
+    int setValue(const QString &assignment) const;
     // The backtrace listing and its "owner;name" entries.
     std::pair<QString, QString> callStack() const;
 

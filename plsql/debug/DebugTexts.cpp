@@ -244,65 +244,38 @@ begin
   :vl := cl;
 end;)sql");
 
-const QString kGetValue = QStringLiteral(R"sql(declare
-  r1 integer;
-begin
-  loop
-    :r := sys.dbms_debug.get_value(:vn, :f, :v, :fmt);
-
-    if :f = 0 then
-      r1 := :r;
-    end if;
-
-    exit when (:r in (0, 1, 32)) or :f = 9;
-
-    :f := :f + 1;
-  end loop;
-
-  if :r != 0 then
-    :r := r1;
-  end if;
-end;)sql");
-
-const QString kGetValue2 = QStringLiteral(R"sql(declare
-  h sys.dbms_debug.program_info;
-begin
-  h.owner := :o;
-  h.name  := :n;
-  h.namespace := :ns;
-  :r := sys.dbms_debug.get_value(:vn, h, :v, :fmt);
-end;)sql");
-
 const QString kGetIndexes = QStringLiteral(R"sql(declare
   t sys.dbms_debug.index_table;
+  l clob;
 begin
-  :v:='';
   :r:=sys.dbms_debug.get_indexes(:vn,0,null,t);
   if :r = 0 and t is not null then
     for i in 1..t.count loop
-      :v:=:v||t(i)||';';
+      l:=l||t(i)||';';
     end loop;
   end if;
+  :v:=l;
 end;)sql");
 
 const QString kGetIndexes2 = QStringLiteral(R"sql(declare
   i integer;
   t sys.dbms_debug.index_table;
   h sys.dbms_debug.program_info;
+  l clob;
 begin
   h.owner := :o;
   h.name  := :n;
   h.namespace := :ns;
 
-  :v:='';
   :r:=sys.dbms_debug.get_indexes(:vn,null,h,t);
   if :r = 0 and t is not null then
     i:=t.first;
     while i is not null loop
-      :v:=:v||t(i)||';';
+      l:=l||t(i)||';';
       i:=t.next(i);
     end loop;
   end if;
+  :v:=l;
 end;)sql");
 
 const QString kSetValue = QStringLiteral(R"sql(declare
@@ -446,31 +419,14 @@ const DebugStatementText &getValues2()
 {
     static const DebugStatementText text{kGetValues2,
                                          {debugIn("o", OracleType::String, kNameSize), debugIn("n", OracleType::String, kNameSize), debugIn("ns"),
-                                          debugIn("vn", kWideMemo), debugOut("rv", kWideMemo), debugOut("vl", kWideMemo)}};
-    return text;
-}
-
-const DebugStatementText &getValue()
-{
-    static const DebugStatementText text{kGetValue,
-                                         {debugOut("r"), debugIn("vn", OracleType::String, 500), debugInOut("f"),
-                                          debugOut("v", OracleType::String, 16777216), debugIn("fmt", OracleType::String, 100)}};
-    return text;
-}
-
-const DebugStatementText &getValue2()
-{
-    static const DebugStatementText text{kGetValue2,
-                                         {debugIn("o", OracleType::String, kNameSize), debugIn("n", OracleType::String, kNameSize), debugIn("ns"),
-                                          debugOut("r"), debugIn("vn", OracleType::String, 500), debugOut("v", OracleType::String, 16777216),
-                                          debugIn("fmt", OracleType::String, 100)}};
+                                          debugIn("vn", kWideMemo), debugOut("rv", kWideMemo), debugOut("vl", OracleType::Clob)}};
     return text;
 }
 
 const DebugStatementText &getIndexes()
 {
     static const DebugStatementText text{kGetIndexes,
-                                         {debugOut("v", OracleType::String, 9965000), debugOut("r"), debugIn("vn", OracleType::String, 500)}};
+                                         {debugOut("v", OracleType::Clob), debugOut("r"), debugIn("vn", OracleType::String, 500)}};
     return text;
 }
 
@@ -478,13 +434,13 @@ const DebugStatementText &getIndexes2()
 {
     static const DebugStatementText text{kGetIndexes2,
                                          {debugIn("o", OracleType::String, kNameSize), debugIn("n", OracleType::String, kNameSize), debugIn("ns"),
-                                          debugOut("v", OracleType::String, 9965000), debugOut("r"), debugIn("vn", OracleType::String, 500)}};
+                                          debugOut("v", OracleType::Clob), debugOut("r"), debugIn("vn", OracleType::String, 500)}};
     return text;
 }
 
 const DebugStatementText &setValue()
 {
-    static const DebugStatementText text{kSetValue, {debugInOut("r"), debugInOut("fr"), debugIn("ast", OracleType::String, 1000)}};
+    static const DebugStatementText text{kSetValue, {debugInOut("r"), debugInOut("fr"), debugIn("ast", OracleType::String, 32767)}};
     return text;
 }
 

@@ -45,10 +45,11 @@ const DebugStatementText &delBreakPoint();
 // Parameter b only; the text is one of the two below.
 const DebugStatementText &enDisBreakpoint(bool enable);
 const DebugStatementText &allBreakPoints();
+// Values of many variables in one round trip: codes and lengths in rv, the values one after another
+// in the CLOB vl. Single values go the same way, so no value needs a bind of its own size.
 const DebugStatementText &getValues();
 const DebugStatementText &getValues2();
-const DebugStatementText &getValue();
-const DebugStatementText &getValue2();
+// The index list "i;i;..." as a CLOB.
 const DebugStatementText &getIndexes();
 const DebugStatementText &getIndexes2();
 const DebugStatementText &setValue();

@@ -11,6 +11,7 @@
 #include "core/text/QuantityTexts.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "plsql/debug/TDMTestWGeneral.h"
+#include "plsql/testwindow/EllipsisDelegate.h"
 #include "plsql/testwindow/TestParamsModel.h"
 #include "plsql/testwindow/TestRunRules.h"
 #include "shell/connections/ProtectionLevels.h"
@@ -204,7 +205,7 @@ QWidget *TFrmTestWindow::createScriptPage()
     PCVariables = new QTabWidget;
     PCVariables->setObjectName(QStringLiteral("PCVariables"));
     PCVariables->addTab(createParamsPage(), QStringLiteral("Params"));
-    PCVariables->addTab(createCallStackPage(), QStringLiteral("Watch list"));
+    PCVariables->addTab(createWatchListPage(), QStringLiteral("Watch list"));
     PCVariables->addTab(createBreakpointsPage(), QStringLiteral("Breakpoints"));
     PanelParamsAndResult->addWidget(PCVariables);
     splitter->addWidget(PanelParamsAndResult);
@@ -219,9 +220,10 @@ QWidget *TFrmTestWindow::createParamsPage()
     DBGridParams->setObjectName(QStringLiteral("DBGridParams"));
     DBGridParams->setModel(m_paramsModel);
     DBGridParams->setItemDelegateForColumn(TestParamsModel::TypeColumn, new TestParamTypeDelegate(DBGridParams));
-    auto *values = new TestParamValueDelegate(DBGridParams);
+    auto *values = new EllipsisDelegate(DBGridParams);
     DBGridParams->setItemDelegateForColumn(TestParamsModel::ValueColumn, values);
-    connect(values, &TestParamValueDelegate::ellipsisClicked, this, &TFrmTestWindow::DBGridParamsColumns3EditButtonClick);
+    connect(values, &EllipsisDelegate::ellipsisClicked, this,
+            [this](const QModelIndex &index) { DBGridParamsColumns3EditButtonClick(index.row()); });
     DBGridParams->setColumnWidth(TestParamsModel::VariableColumn, 135);
     DBGridParams->horizontalHeader()->setStretchLastSection(true);
     DBGridParams->horizontalHeader()->setMinimumSectionSize(40);
@@ -419,6 +421,7 @@ void TFrmTestWindow::LoadPreferences()
     CBDBMSOutputEnabled->setChecked(Preferences().boolean(QStringLiteral("CBOracleOutputEnabled")));
     CBHtpOutputEnabled->setChecked(Preferences().boolean(QStringLiteral("CBTestWindowHTPOutputEnableByDefault")));
     PCVariables->setTabVisible(2, Preferences().boolean(QStringLiteral("CBTestWindowShowBreakpointsTab")));
+    SplitterCallStack->widget(1)->setVisible(Preferences().boolean(QStringLiteral("CBTestWindowShowCallStack")));
 }
 
 void TFrmTestWindow::showEvent(QShowEvent *event)
@@ -748,7 +751,7 @@ QString TFrmTestWindow::fileTextOf(const QsciScintilla &editor) const
     TestScriptContent content;
     content.script = SMSQLWin->text().split(lineBreakPattern());
     content.params = m_params.rows;
-    content.watches = m_watches;
+    content.watches = m_watchList.rows();
     return TestScriptFileLines(content).join(QStringLiteral("\r\n"));
 }
 
@@ -764,7 +767,8 @@ void TFrmTestWindow::LoadFromFile(const QString &fileName)
     for (TestParamRow &row : m_params.rows)
         row.OLDValue = row.Value;
     m_paramsModel->rowsReplaced();
-    m_watches.insert(m_watches.end(), read.content.watches.cbegin(), read.content.watches.cend());
+    m_watchList.rows().insert(m_watchList.rows().end(), read.content.watches.cbegin(), read.content.watches.cend());
+    watchesReplaced();
     if (read.complete) {
         FileInfo().SetFileName(fileName);
         SetPanelCaption(fileName, true);

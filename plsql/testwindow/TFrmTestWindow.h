@@ -3,6 +3,7 @@
 #include "plsql/debug/DebugController.h"
 #include "plsql/testwindow/TestParams.h"
 #include "plsql/testwindow/TestScriptFile.h"
+#include "plsql/testwindow/WatchList.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
 #include <QPointer>
@@ -18,6 +19,8 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
+class QTreeView;
+class WatchListModel;
 class SQLExecThreadControl;
 class SafeHtmlView;
 class TFrameStatistics;
@@ -60,7 +63,9 @@ public:
     void ScanTestScriptVariablesFromQParams(const QStringList &columns, const QList<QVariantList> &argumentRows);
     const TestParams &params() const { return m_params; }
     TestParamsModel &paramsModel() const { return *m_paramsModel; }
-    std::vector<TestWatchRow> &watches() { return m_watches; }
+    std::vector<TestWatchRow> &watches() { return m_watchList.rows(); }
+    // After the watch rows were replaced from outside (a file, a restored session).
+    void watchesReplaced();
 
     // Parts a user sees, for the tests and the main window.
     SyntaxEditor &SMSQLWinEditor() const { return *SMSQLWin; }
@@ -91,6 +96,20 @@ public:
     SyntaxEditor *currentDebugEditor() const { return CurrentDebugEditor; }
     // The pop-up menu of the debug pages' tabs (Close Page, Close All Other Pages).
     QMenu &debugPageMenu() const { return *PMTestTabPage; }
+
+    // The watch list (TFrmTestWindowWatches.cpp).
+    QTreeView &watchGrid() const { return *DBGridWatchList; }
+    WatchListModel &watchModel() const { return *m_watchModel; }
+    QMenu &watchMenu() const { return *PMWatchList; }
+    // Round trips of the last refresh's reads.
+    int lastWatchRoundTrips() const { return m_lastWatchRoundTrips; }
+    // Reads one variable's value (an element's index expression evaluated) on the debugger's
+    // worker; `read` gets the value or the error's text on the GUI thread. False when no run is
+    // stopped.
+    using ValueRead = std::function<void(const QString &value, const QString &error)>;
+    bool GetVariableValueFromScript(const QString &name, const QString &format, ValueRead read);
+    // Assigns a value in the stopped program; with `readBack` a watch of that name reads it again.
+    void SetVariableNewValue(const QString &name, const QString &value, bool readBack);
 
 protected:
     QString fileTextOf(const QsciScintilla &editor) const override;
@@ -155,6 +174,20 @@ private:
         bool bSrcOld = false;
     };
     const DebugPage *pageOfEditor(const SyntaxEditor &editor) const;
+
+    // Watches (TFrmTestWindowWatches.cpp)
+    QWidget *createWatchListPage();
+    int addWatch(const QString &name);
+    void deleteWatchRows(std::vector<int> rows);
+    void selectWatch(const QString &id);
+    QString currentWatchId() const;
+    // The unit whose package-level values are read first: the current page's, when it has one.
+    std::optional<DebugUnitRef> currentDebugUnit() const;
+    void RefreshVariablesValues();
+    void MT_WatchListBeforePost(int row, const QString &valueBefore);
+    void DBGridWatchListColumns2EditButtonClick(int row);
+    void assignAndRead(const QString &name, const QString &value, const QString &watchId, const QString &format);
+    void storeWatchValue(const QString &watchId, const QString &value);
     bool TargetSessionCanDisconnect() const;
     void connectTargetSession();
 
@@ -168,7 +201,7 @@ private:
     void HideSelectResult();
 
     TestParams m_params;
-    std::vector<TestWatchRow> m_watches;
+    WatchList m_watchList;
     TestParamsModel *m_paramsModel;
 
     QString ExcMsg;
@@ -208,6 +241,13 @@ private:
     QAction *mCloseTestTabPage = nullptr;
     QAction *Closeallotherpages1 = nullptr;
     SyntaxEditor *CurrentDebugEditor = nullptr;
+    WatchListModel *m_watchModel = nullptr;
+    QTreeView *DBGridWatchList = nullptr;
+    QMenu *PMWatchList = nullptr;
+    QAction *miWatchListFormat1 = nullptr;
+    QSplitter *SplitterCallStack = nullptr;
+    QPoint m_watchMenuPoint;
+    int m_lastWatchRoundTrips = 0;
     int FCurrentLine = -1;
     bool m_fillingBreakpoints = false;
 };

@@ -281,6 +281,8 @@ void TFrmTestWindow::onDebugStopped(const DebugStop &stop)
     GotoCursor(stop.line);
     if (stop.line == 0 && PCDebug->currentIndex() == 0)
         PCVariables->setCurrentIndex(0);
+    if (stop.line > 0)
+        RefreshVariablesValues();
 }
 
 void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)

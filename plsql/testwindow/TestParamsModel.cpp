@@ -1,10 +1,7 @@
 #include "plsql/testwindow/TestParamsModel.h"
 
-#include <QApplication>
 #include <QBrush>
 #include <QComboBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -124,43 +121,4 @@ void TestParamTypeDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
 {
     const auto *box = static_cast<const QComboBox *>(editor);
     model->setData(index, box->currentData(), Qt::EditRole);
-}
-
-QRect TestParamValueDelegate::ellipsisRect(const QRect &cell)
-{
-    const int width = std::min(cell.height(), 20);
-    return {cell.right() - width + 1, cell.top(), width, cell.height()};
-}
-
-void TestParamValueDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    QStyleOptionViewItem text = option;
-    text.rect.setRight(ellipsisRect(option.rect).left() - 1);
-    QStyledItemDelegate::paint(painter, text, index);
-    QStyleOptionButton button;
-    button.rect = ellipsisRect(option.rect);
-    button.text = QStringLiteral("...");
-    button.state = QStyle::State_Enabled | QStyle::State_Raised;
-    const QWidget *view = option.widget;
-    (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_PushButton, &button, painter, view);
-}
-
-void TestParamValueDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                                  const QModelIndex &) const
-{
-    QRect rect = option.rect;
-    rect.setRight(ellipsisRect(option.rect).left() - 1);
-    editor->setGeometry(rect);
-}
-
-bool TestParamValueDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                         const QModelIndex &index)
-{
-    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
-                       || event->type() == QEvent::MouseButtonDblClick;
-    if (!mouse || !ellipsisRect(option.rect).contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    if (event->type() == QEvent::MouseButtonRelease)
-        Q_EMIT ellipsisClicked(index.row());
-    return true;
 }

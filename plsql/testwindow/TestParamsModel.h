@@ -46,22 +46,3 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 };
-
-// The Value column: the text, with an ellipsis button at the cell's right that asks for the
-// value's editor (or a cursor's rows); the text editor leaves the button free.
-class TestParamValueDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-
-    static QRect ellipsisRect(const QRect &cell);
-
-Q_SIGNALS:
-    void ellipsisClicked(int row);
-};

@@ -14,6 +14,8 @@ struct TestWatchRow
     QString ID;
     QString Parent_ID;
     QString ExtVarSettings;
+    // The value read at the last stop; not kept in files.
+    QString VarValue;
 
     bool operator==(const TestWatchRow &) const = default;
 };

@@ -2,7 +2,7 @@
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "shell/mdichild/ScriptEditorEvents.h"
-#include "tests/plsql/ProgramUnitFixture.h"
+#include "tests/plsql/TestWindowDebugFixture.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -13,66 +13,7 @@
 
 namespace {
 
-// A test window on Demo whose debugger waits on a manual clock, driven by the user's keys.
-class TestWindowDebugTest : public ProgramUnitFixture
-{
-protected:
-    TFrmTestWindow &newDebugWindow(const QString &script)
-    {
-        main->actions().action(QStringLiteral("NewTestWindowAction"))->trigger();
-        auto *window = dynamic_cast<TFrmTestWindow *>(main->activeTaskWindow());
-        if (!window)
-            throw std::runtime_error("no test window is active");
-        window->setDebugClock(clock);
-        window->SMSQLWinEditor().setText(script);
-        return *window;
-    }
-
-    // A key on the window's current editor, then the event loop (the clock moving with real time)
-    // until the debugger has no call under way.
-    void press(TFrmTestWindow &window, QKeySequence key)
-    {
-        QsciScintilla *editor = window.GetActiveSynMemo();
-        main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
-        editor->setFocus();
-        QTest::keyClick(editor, key[0].key(), key[0].keyboardModifiers());
-        settle(window);
-    }
-
-    void settle(TFrmTestWindow &window)
-    {
-        DebugController &debug = window.debugController();
-        QElapsedTimer real;
-        real.start();
-        const bool settled = GuiTest::waitFor(
-            [&] {
-                const auto state = debug.state();
-                if ((state == DebugController::State::Stopped && !debug.isDebuggerBusy())
-                    || (state == DebugController::State::Idle && !debug.hasRunningCalls()))
-                    return true;
-                if (clock.pending() > 0 && real.elapsed() >= 100) {
-                    clock.advance(100);
-                    real.restart();
-                }
-                return false;
-            },
-            30000);
-        ASSERT_TRUE(settled) << messages.join(u'\n').toStdString();
-    }
-
-    // A left click in the symbol margin of the editor's 0-based line.
-    static void clickGutter(SyntaxEditor &editor, int line)
-    {
-        const long position = editor.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, long(line));
-        const int y = int(editor.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, position))
-            + int(editor.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, long(line))) / 2;
-        const int x = editor.marginWidth(0) + editor.marginWidth(SyntaxEditor::kSymbolMargin) / 2;
-        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(x, y));
-    }
-
-    ManualDebugClock clock;
-};
+using TestWindowDebugTest = TestWindowDebugFixture;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "core/services/ValueEditorServices.h"
 #include "objects/operations/UObjectsOperations.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
+#include "plsql/testwindow/EllipsisDelegate.h"
 #include "plsql/testwindow/TestParamsModel.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "shell/dialogs/TDM_Dlg.h"
@@ -76,7 +77,7 @@ void clickValueEllipsis(TFrmTestWindow &window, int row)
 {
     QTableView &grid = window.paramsGrid();
     const QRect cell = grid.visualRect(window.paramsModel().index(row, TestParamsModel::ValueColumn));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, TestParamValueDelegate::ellipsisRect(cell).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, EllipsisDelegate::ellipsisRect(cell).center());
 }
 
 // The next file dialog takes `fileName` and OK.

@@ -1,0 +1,86 @@
+#include "core/errors/Error.h"
+#include "core/text/StringLists.h"
+#include "plsql/debug/WatchValues.h"
+
+#include <gtest/gtest.h>
+
+using namespace WatchValues;
+
+TEST(WatchValuesTest, ElementIndexesFollowTheChoiceAndTheExistingOnlyBox)
+{
+    // Existing indexes 2, 5, 9; a 0-based list 0, 1, 4 normalises to 1, 2, 5.
+    const QList<int> sparse{2, 5, 9};
+    QStringList zeroBased{"0", "1", "4"};
+    int zeroMin = 0;
+    int zeroMax = 0;
+    GetMinMaxIntValFromStringList(zeroBased, zeroMin, zeroMax);
+    const QList<int> shifted{zeroBased[0].toInt(), zeroBased[1].toInt(), zeroBased[2].toInt()};
+    ASSERT_EQ(shifted, QList<int>({1, 2, 5}));
+
+    const struct
+    {
+        TColType type;
+        int n;
+        int m;
+        bool existingOnly;
+        QList<int> indexes;
+        QList<int> expected;
+    } cases[] = {
+        {ctAll, 0, 0, false, sparse, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {ctAll, 0, 0, true, sparse, {2, 5, 9}},
+        {ctFirst, 3, 0, false, {1}, {1, 2, 3}}, // missing elements are asked too
+        {ctFirst, 6, 0, true, sparse, {2, 5}},
+        {ctLast, 3, 0, false, sparse, {7, 8, 9}},
+        {ctLast, 20, 0, false, sparse, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {ctLast, 5, 0, true, sparse, {5, 9}},
+        {ctBetween, 4, 6, false, sparse, {4, 5, 6}},
+        {ctBetween, 1, 100, true, sparse, {2, 5, 9}},
+        {ctMinMax, 0, 0, false, sparse, {2, 3, 4, 5, 6, 7, 8, 9}},
+        {ctMinMax, 0, 0, true, sparse, {2, 5, 9}},
+        {ctMinMax, 0, 0, false, shifted, {1, 2, 3, 4, 5}},
+        {ctAll, 0, 0, false, {}, {}},
+    };
+    for (const auto &c : cases) {
+        TCollectionSettings settings;
+        settings.ColType = c.type;
+        settings.sItem = c.n;
+        settings.eItem = c.m;
+        settings.ShowOnlyExistingItems = c.existingOnly;
+        const int min = c.indexes.isEmpty() ? 0 : *std::min_element(c.indexes.begin(), c.indexes.end());
+        const int max = c.indexes.isEmpty() ? 0 : *std::max_element(c.indexes.begin(), c.indexes.end());
+        EXPECT_EQ(CollectionElementIndexes(settings, c.indexes, min, max), c.expected) << int(c.type) << " n=" << c.n << " only=" << c.existingOnly;
+    }
+}
+
+TEST(WatchValuesTest, ResultCodesBecomeMessagesAndABatchAnswerSplitsByLength)
+{
+    const std::pair<int, const char *> messages[] = {{0, "v"},  {1, "v"},  {2, "(No debug information available)"},
+                                                     {3, "(Not a variable)"}, {4, "(Unknown or illegible data type)"},
+                                                     {18, "(Collection)"}, {40, "(Collection)"}, {19, "(Illegal index)"},
+                                                     {32, "NULL"}, {8, "v"}};
+    for (const auto &[code, text] : messages)
+        EXPECT_EQ(GetValueOrMsgForVariable(code, "v"), QString::fromUtf8(text)) << code;
+
+    EXPECT_TRUE(AllResultsIsBad(""));
+    EXPECT_TRUE(AllResultsIsBad("3;;2;;"));
+    EXPECT_FALSE(AllResultsIsBad("3;;32;;"));
+    EXPECT_FALSE(AllResultsIsBad("1;4;"));
+
+    // A value holding ";" and a line break stays whole; a null has no length.
+    const QList<BatchValue> values = ParseBatchValues({"a;", "b;dd.mm.yyyy", "c;"}, "0;4;32;;3;;", "!x;\ny");
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_EQ(values[0].value, "x;\ny");
+    EXPECT_EQ(values[1].entry, "b;dd.mm.yyyy");
+    EXPECT_EQ(values[1].value, "NULL");
+    EXPECT_EQ(values[2].value, "(Not a variable)");
+    EXPECT_THROW(ParseBatchValues({"a;"}, "0;9;", "!short"), Error);
+    EXPECT_THROW(ParseBatchValues({"a;"}, "zero;1;", "!x"), Error);
+
+    QStringList identifiers;
+    QStringList names;
+    EXPECT_TRUE(IsCollectionVariableWithExpr2("arr(i + j * i)", identifiers, names));
+    EXPECT_EQ(identifiers, QStringList({"i;", "j;"}));
+    EXPECT_EQ(names, QStringList({"arr(i + j * i)"}));
+    EXPECT_FALSE(IsCollectionVariableWithExpr2("arr(12)", identifiers, names));
+    EXPECT_FALSE(IsCollectionVariableWithExpr("plain"));
+}
