@@ -12,6 +12,7 @@
 #include "platform/oracle/statement/OracleSql.h"
 #include "plsql/debug/DebugClock.h"
 #include "plsql/debug/TDMTestWGeneral.h"
+#include "plsql/testwindow/TestParamsModel.h"
 #include "plsql/testwindow/TestRunRules.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"

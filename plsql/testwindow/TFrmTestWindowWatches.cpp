@@ -6,9 +6,13 @@
 
 #include "core/messages/Messages.h"
 #include "core/services/CodeAssistServices.h"
+#include "platform/editor/EditorBytes.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/editor/plsql/PlsqlAnalysis.h"
 #include "platform/editor/Scintilla.h"
 #include "core/settings/SettingsStore.h"
 #include "plsql/testwindow/EllipsisDelegate.h"
+#include "plsql/testwindow/TFrmSettingsTypeVariable.h"
 #include "plsql/testwindow/WatchListModel.h"
 
 #include <QAction>
@@ -30,6 +34,37 @@ QString droppedWatchName(const QDropEvent &event)
         return {};
     const QString text = event.mimeData()->text().trimmed();
     return text.contains(u'\n') || text.contains(u'\r') ? QString() : text;
+}
+
+// What the declaration of `name` before the stop says of its kind: "name type;" a named type,
+// "name tab%rowtype" a row, "name x%type" a named type again; the type text before any "%".
+TTWVariableType declaredKind(PlsqlAnalysis &analysis, int stopOffset, const QString &name, QString &typeText)
+{
+    analysis.complete();
+    const std::vector<TextRange> &ranges = analysis.ranges();
+    for (int range = analysis.nearestRange(stopOffset); range >= 0; --range) {
+        const TextRange &declaration = ranges[size_t(range)];
+        if (declaration.rule->kind != BlockRuleKind::Variable
+            || analysis.tokenText(declaration.firstToken).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const int last = declaration.lastToken < 0 ? int(analysis.tokens().size()) - 1 : declaration.lastToken;
+        QStringList type;
+        for (int token = declaration.firstToken + 1; token <= last; ++token) {
+            const QString text = analysis.tokenText(token).toString();
+            if (text == u";") {
+                typeText = type.join(QString());
+                return vtType;
+            }
+            if (text == u"%") {
+                const QString attribute = token < last ? analysis.tokenText(token + 1).toString().toLower() : QString();
+                typeText = type.join(QString());
+                return attribute == u"rowtype" ? vtRowType : attribute == u"type" ? vtType : vtUnknown;
+            }
+            type << text;
+        }
+        return vtUnknown;
+    }
+    return vtUnknown;
 }
 
 } // namespace
@@ -317,6 +352,18 @@ void TFrmTestWindow::DBGridWatchListColumns2EditButtonClick(int row)
     if (row < 0 || row >= int(m_watchList.rows().size()))
         return;
     const TestWatchRow &watch = m_watchList.rows()[size_t(row)];
+    TTWVariableType kind = !watch.ExtVarSettings.isEmpty() ? vtAny : watch.VarValue == u"(Collection)" ? vtCollection : vtUnknown;
+    QString typeText;
+    SyntaxEditor *editor = CurrentDebugEditor ? CurrentDebugEditor : SMSQLWin;
+    if (kind == vtUnknown && editor->analysis() && FCurrentLine >= 0)
+        kind = declaredKind(*editor->analysis(), charOffsetFromLineColumn(*editor, {FCurrentLine + 1, 1}), watch.VarName.trimmed(), typeText);
+    if (watch.VarValue == u"(Collection)" || watch.VarValue == u"(Not a variable)" || kind != vtUnknown) {
+        if (ShowFrmSettingsTypeVariable(m_watchList, row, kind, typeText, this)) {
+            watchesReplaced();
+            RefreshVariablesValues();
+        }
+        return;
+    }
     QString text = watch.VarValue;
     if (!CodeAssist::get().ShowTextEditor(text, 430, false))
         return;

@@ -1,10 +1,15 @@
 #include "platform/oracle/emulator/database/StatementJournal.h"
+#include "plsql/testwindow/EllipsisDelegate.h"
+#include "plsql/testwindow/TFrmSettingsTypeVariable.h"
 #include "plsql/testwindow/WatchListModel.h"
 #include "tests/plsql/TestWindowDebugFixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -173,4 +178,65 @@ TEST_F(TestWindowWatchesTest, CollectionsListTheirElementsAndIndexExpressionsAre
     // A second stop rebuilds the element rows instead of adding to them.
     press(window, QKeySequence(Qt::Key_F12));
     EXPECT_EQ(children(window, "arr").size(), 4);
+}
+
+TEST_F(TestWindowWatchesTest, TheValueButtonSetsACollectionToAllWithCountAndARecordToItsFields)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin dept_staff(50); end;"));
+    window.show();
+    addWatch(window, "v_names");
+    addWatch(window, "v_manager");
+    press(window, QKeySequence(Qt::Key_F9));
+    press(window, QKeySequence(Qt::Key_F11));
+    ASSERT_EQ(window.debugPages().count(), 2) << messages.join(u'\n').toStdString();
+    SyntaxEditor &unit = *window.debugPageEditor(1);
+    clickGutter(unit, 10);
+    press(window, QKeySequence(Qt::Key_F8));
+    ASSERT_EQ(window.currentDebugLine(), 10) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(shown(window, "v_names"), QStringLiteral("(Collection)"));
+
+    QTreeView &grid = window.watchGrid();
+    const auto clickValueButton = [&](const QString &name, std::function<void(TFrmSettingsTypeVariable &)> inDialog) {
+        const WatchListModel &model = window.watchModel();
+        QModelIndex value;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, WatchListModel::VarName).data().toString() == name)
+                value = model.index(row, WatchListModel::VarValue);
+        ASSERT_TRUE(value.isValid());
+        grid.scrollTo(value);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TFrmSettingsTypeVariable *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = true;
+            inDialog(*dialog);
+        });
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, EllipsisDelegate::ellipsisRect(grid.visualRect(value)).center());
+        ASSERT_TRUE(shown) << "no settings dialog";
+        settle(window);
+    };
+
+    clickValueButton("v_names", [](TFrmSettingsTypeVariable &dialog) {
+        EXPECT_EQ(dialog.typeBox().currentText(), QStringLiteral("Collection"));
+        EXPECT_TRUE(dialog.collectionPanel().isVisibleTo(&dialog));
+        EXPECT_EQ(dialog.itemsBox().currentText(), QStringLiteral("Min..Max"));
+        dialog.itemsBox().setCurrentIndex(0);
+        dialog.accept();
+    });
+    const QStringList names = children(window, "v_names");
+    ASSERT_EQ(names.size(), 605) << "the count and one row per name of department 50";
+    EXPECT_EQ(names.first(), QStringLiteral("v_names.Count=604"));
+    EXPECT_EQ(names.mid(1, 2), QStringList({"v_names(1)=Schmidt", "v_names(2)=Ivanov"}));
+    EXPECT_EQ(names.last(), QStringLiteral("v_names(604)=Olsen"));
+
+    clickValueButton("v_manager", [](TFrmSettingsTypeVariable &dialog) {
+        EXPECT_EQ(dialog.typeBox().currentText(), QStringLiteral("RowType"));
+        EXPECT_EQ(dialog.dataTypeEdit().text(), QStringLiteral("employees"));
+        Q_EMIT dialog.findChild<QLabel *>(QStringLiteral("LabelLinkRefreshFields"))->linkActivated(QStringLiteral("refresh"));
+        EXPECT_GT(dialog.fieldsGrid().rowCount(), 3);
+        dialog.accept();
+    });
+    const QStringList fields = children(window, "v_manager");
+    EXPECT_TRUE(fields.contains(QStringLiteral("v_manager.first_name=Hugo"))) << fields.join(u'\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "core/errors/Error.h"
 #include "core/text/StringLists.h"
+#include "plsql/debug/ExtVarSettings.h"
 #include "plsql/debug/WatchValues.h"
 
 #include <gtest/gtest.h>
@@ -83,4 +84,43 @@ TEST(WatchValuesTest, ResultCodesBecomeMessagesAndABatchAnswerSplitsByLength)
     EXPECT_EQ(names, QStringList({"arr(i + j * i)"}));
     EXPECT_FALSE(IsCollectionVariableWithExpr2("arr(12)", identifiers, names));
     EXPECT_FALSE(IsCollectionVariableWithExpr("plain"));
+}
+
+TEST(WatchValuesTest, SettingsTextsRoundTripAndOnlyACollectionTypeReadsAsCollection)
+{
+    ExtVarSettings record;
+    record.type = "RowType";
+    record.dataType = "employees";
+    record.fields = {{true, "a", "number", "first\r\nline"}, {false, "b", "varchar2(10)", "x;y"}};
+    const QString text = record.toText();
+    EXPECT_EQ(text.count("MT_Fields="), 2);
+    EXPECT_TRUE(text.contains("MT_Fields=True;a;number;first  line")) << "a comment stays on one line";
+    ExtVarSettings back = ExtVarSettings::fromText(text);
+    EXPECT_EQ(back.fields[1].comment, "x;y") << "the comment is the rest after three separators";
+    back.fields[0].comment = record.fields[0].comment;
+    EXPECT_EQ(back, record);
+
+    const struct
+    {
+        const char *text;
+        bool collection;
+        TColType type;
+        int n;
+        bool count;
+    } cases[] = {
+        {"Type=Collection\nCollectionItemsType=7\nCollectionN=\nChBoxCollectionCount=1", true, ctMinMax, 0, true},
+        {"Type=Collection\nCollectionItemsType=x\nCollectionN=5", true, ctAll, 5, false},
+        {"Type=Collection\r\nCollectionItemsType=1\r\nCollectionN=3", true, ctFirst, 3, false},
+        {"Type=RowType\nCollectionItemsType=2\nChBoxCollectionCount=1", false, ctLast, 0, true},
+        {"CollectionItemsType=3", false, ctBetween, 0, false},
+        {"CollectionCount", false, ctAll, 0, false},
+        {"", false, ctAll, 0, false},
+    };
+    for (const auto &c : cases) {
+        TCollectionSettings settings;
+        EXPECT_EQ(GetCollectionSettings(QString::fromUtf8(c.text), settings), c.collection) << c.text;
+        EXPECT_EQ(settings.ColType, c.type) << c.text;
+        EXPECT_EQ(settings.sItem, c.n) << c.text;
+        EXPECT_EQ(settings.ACount, c.count) << c.text;
+    }
 }
