@@ -13,7 +13,9 @@ class QAction;
 class QCheckBox;
 class QTableWidget;
 class QComboBox;
+class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QSplitter;
 class QStatusBar;
@@ -111,6 +113,15 @@ public:
     // Assigns a value in the stopped program; with `readBack` a watch of that name reads it again.
     void SetVariableNewValue(const QString &name, const QString &value, bool readBack);
 
+    // The debugger's entry points of the editor menu and hint (TFrmTestWindowVariables.cpp).
+    bool IsVariableFromCursor() override;
+    bool IsVariableInWatches() override;
+    void AddVariableFromCursor() override;
+    void RemoveVariableFromCursor() override;
+    void SetVariableFromCursor() override;
+    bool GetVariableHint(SyntaxEditor &editor, int token, std::function<void(const QString &)> show) override;
+    QFrame &setVariablePanel() const { return *PanelSetVariable; }
+
 protected:
     QString fileTextOf(const QsciScintilla &editor) const override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -188,6 +199,13 @@ private:
     void DBGridWatchListColumns2EditButtonClick(int row);
     void assignAndRead(const QString &name, const QString &value, const QString &watchId, const QString &format);
     void storeWatchValue(const QString &watchId, const QString &value);
+    void createSetVariablePanel();
+    void ShowPanelSetVariable(const QString &AVariableName, int ALeft, int ATop);
+    void SetValue1Click();
+    // The editor the variable entry points work on: the shown debug page's, or the output's.
+    SyntaxEditor *variablesEditor() const;
+    // The identifier token at the active editor's selection start and its text; -1 when none.
+    int variableTokenAtCaret(QString &text) const;
     bool TargetSessionCanDisconnect() const;
     void connectTargetSession();
 
@@ -247,6 +265,8 @@ private:
     QAction *miWatchListFormat1 = nullptr;
     QSplitter *SplitterCallStack = nullptr;
     QPoint m_watchMenuPoint;
+    QFrame *PanelSetVariable = nullptr;
+    QLineEdit *ENewValue = nullptr;
     int m_lastWatchRoundTrips = 0;
     int FCurrentLine = -1;
     bool m_fillingBreakpoints = false;

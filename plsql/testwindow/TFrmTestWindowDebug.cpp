@@ -112,6 +112,7 @@ void TFrmTestWindow::createDebugger()
     connect(m_debug, &DebugController::breakpointsChanged, this, &TFrmTestWindow::paintAllDebugMarks);
     setUpDebugEditor(*SMSQLWin);
     createDebugPageMenu();
+    createSetVariablePanel();
     EnableDebugBtn(false);
 }
 

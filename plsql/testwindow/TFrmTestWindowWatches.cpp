@@ -149,6 +149,7 @@ QWidget *TFrmTestWindow::createWatchListPage()
             m_watchModel->reload();
         }
     });
+    item("SetValue1", QStringLiteral("Set Value"), [this] { SetValue1Click(); });
     miWatchListFormat1 = item("miWatchListFormat1", QStringLiteral("Show column \"Format\""), [this] {
         DBGridWatchList->setColumnHidden(WatchListModel::Format, !miWatchListFormat1->isChecked());
     });

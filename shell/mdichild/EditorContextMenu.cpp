@@ -78,6 +78,10 @@ void EditorContextMenu::build()
         connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
         return action;
     };
+    on(named(m.addAction(QStringLiteral("Set variable")), "miSetVariable"), [this] { m_window.SetVariableFromCursor(); });
+    on(named(m.addAction(QStringLiteral("Add variable to Watches")), "miAddVariableToWatches"), [this] { m_window.AddVariableFromCursor(); });
+    on(named(m.addAction(QStringLiteral("Remove variable from Watches")), "miRemoveVariableFromWatches"),
+       [this] { m_window.RemoveVariableFromCursor(); });
     on(named(m.addAction(QStringLiteral("View")), "miView"), [this] { openObject(true); });
     on(named(m.addAction(QStringLiteral("Open")), "miOpen"), [this] { openObject(false); });
     on(named(m.addAction(QStringLiteral("View data")), "miViewData"), [this] { queryObject(true); });
@@ -232,6 +236,11 @@ void EditorContextMenu::PMForTextPopup(SyntaxEditor &editor, int offset)
     item(QStringLiteral("miUnComment"))->setEnabled(m_window.CanAddDelComments());
     resolveObject(editor, editor.caretOffset());
     showObjectItems(editor, offset < 0 ? editor.caretOffset() : offset);
+    const bool variable = m_window.IsVariableFromCursor();
+    const bool watched = variable && m_window.IsVariableInWatches();
+    item(QStringLiteral("miSetVariable"))->setVisible(variable);
+    item(QStringLiteral("miAddVariableToWatches"))->setVisible(variable && !watched);
+    item(QStringLiteral("miRemoveVariableFromWatches"))->setVisible(watched);
 }
 
 void EditorContextMenu::pasteFromHostLanguage()

@@ -231,13 +231,29 @@ void ScriptEditorEvents::mouseMoved(SyntaxEditor &editor, QPoint position, Qt::K
     SetHltToken(editor, token);
 }
 
-QString ScriptEditorEvents::tokenHint(SyntaxEditor &editor, QPoint position) const
+int ScriptEditorEvents::hoveredToken(SyntaxEditor &editor, QPoint position) const
 {
     PlsqlAnalysis *analysis = editor.analysis();
     const int offset = charOffsetAt(editor, position);
-    const int token = analysis && offset >= 0 ? IdentifierTokenAt(*analysis, offset) : -1;
+    return analysis && offset >= 0 ? IdentifierTokenAt(*analysis, offset) : -1;
+}
+
+QString ScriptEditorEvents::tokenHint(SyntaxEditor &editor, QPoint position)
+{
+    const int token = hoveredToken(editor, position);
     if (token < 0)
         return {};
+    // A debugged variable's value comes later; it shows only while the mouse still rests on it.
+    QPointer<SyntaxEditor> hovered(&editor);
+    const QPoint global = editor.viewport()->mapToGlobal(position);
+    const bool valueAsked = m_window.GetVariableHint(editor, token, [this, hovered, token, global](const QString &hint) {
+        if (hovered && m_hoverEditor == hovered && hoveredToken(*hovered, m_hoverPoint) == token)
+            QToolTip::showText(global, hint, hovered);
+    });
+    if (valueAsked)
+        return {};
+    PlsqlAnalysis *analysis = editor.analysis();
+    const int offset = charOffsetAt(editor, position);
     QString table;
     int declaredAt = -1;
     try {
@@ -339,11 +355,14 @@ bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
         if (watched == editor->viewport()) {
             const auto &move = static_cast<QMouseEvent &>(*event);
+            m_hoverEditor = editor;
+            m_hoverPoint = move.position().toPoint();
             mouseMoved(*editor, move.position().toPoint(), move.modifiers());
         }
         break;
     case QEvent::Enter:
     case QEvent::Leave:
+        m_hoverEditor = nullptr;
         SetHltToken(*editor, -1);
         break;
     case QEvent::Wheel: {
@@ -389,6 +408,8 @@ bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
         if (watched != editor->viewport())
             break;
         if (help.pos().x() >= editor->marginsWidth()) {
+            m_hoverEditor = editor;
+            m_hoverPoint = help.pos();
             const QString hint = tokenHint(*editor, help.pos());
             if (hint.isEmpty())
                 QToolTip::hideText();

@@ -81,8 +81,10 @@ private:
     void jumpTo(SyntaxEditor &editor, int offset);
     bool namesLocalRoutine(SyntaxEditor &editor, const QString &fullName, const QString &word) const;
     void mouseMoved(SyntaxEditor &editor, QPoint position, Qt::KeyboardModifiers modifiers);
-    // The hint of the token under the mouse: the table of a table alias; empty for other tokens.
-    QString tokenHint(SyntaxEditor &editor, QPoint position) const;
+    // The hint of the token under the mouse: a debugged variable's value (shown when it arrives),
+    // else the table of a table alias; empty for other tokens.
+    QString tokenHint(SyntaxEditor &editor, QPoint position);
+    int hoveredToken(SyntaxEditor &editor, QPoint position) const;
     bool keyPressed(SyntaxEditor &editor, QKeyEvent &event);
     // Nodes of the object browser dropped on the editor: the caret goes to the drop point and the
     // browser's drop menu pops up there.
@@ -97,6 +99,9 @@ private:
     QPointer<SyntaxEditor> m_current;
     QPointer<SyntaxEditor> m_hltEditor;
     QPointer<SyntaxEditor> m_spanEditor;
+    // Where the mouse rests; a value hint that arrives after it left is dropped.
+    QPointer<SyntaxEditor> m_hoverEditor;
+    QPoint m_hoverPoint;
     int FHltToken = -1;
     QString FHightLightVariable;
     bool m_placingSyncCarets = false;

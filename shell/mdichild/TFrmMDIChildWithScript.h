@@ -91,6 +91,20 @@ public:
 
     // The code navigator beside the active editor, for windows that have one (the editor menu's
     // "Show Code Navigator").
+    // The debugger's entry points for the editor menu and the hover hint, on the token at the
+    // active editor's caret; a window without a debugger says no.
+    virtual bool IsVariableFromCursor() { return false; }
+    // Whether a watch has the name at the caret (the menu then offers removing it).
+    virtual bool IsVariableInWatches() { return false; }
+    virtual void AddVariableFromCursor() {}
+    virtual void RemoveVariableFromCursor() {}
+    virtual void SetVariableFromCursor() {}
+    // Asks for the value of the name around the hovered token; `show` gets the hint text later, on
+    // the GUI thread. False when no value hint is coming.
+    virtual bool GetVariableHint(SyntaxEditor & /*editor*/, int /*token*/, std::function<void(const QString &)> /*show*/)
+    {
+        return false;
+    }
     virtual bool HasCodeNavigator() const { return false; }
     virtual bool GetActiveCodeNavigatorVisible() const { return false; }
     virtual void SetActiveCodeNavigatorVisible(bool) {}
