@@ -246,12 +246,15 @@ end;)sql");
 
 const QString kGetIndexes = QStringLiteral(R"sql(declare
   t sys.dbms_debug.index_table;
+  s varchar2(50);
   l clob;
 begin
+  sys.dbms_lob.createtemporary(l, true);
   :r:=sys.dbms_debug.get_indexes(:vn,0,null,t);
   if :r = 0 and t is not null then
     for i in 1..t.count loop
-      l:=l||t(i)||';';
+      s:=t(i)||';';
+      sys.dbms_lob.writeappend(l, length(s), s);
     end loop;
   end if;
   :v:=l;
@@ -261,8 +264,10 @@ const QString kGetIndexes2 = QStringLiteral(R"sql(declare
   i integer;
   t sys.dbms_debug.index_table;
   h sys.dbms_debug.program_info;
+  s varchar2(50);
   l clob;
 begin
+  sys.dbms_lob.createtemporary(l, true);
   h.owner := :o;
   h.name  := :n;
   h.namespace := :ns;
@@ -271,7 +276,8 @@ begin
   if :r = 0 and t is not null then
     i:=t.first;
     while i is not null loop
-      l:=l||t(i)||';';
+      s:=t(i)||';';
+      sys.dbms_lob.writeappend(l, length(s), s);
       i:=t.next(i);
     end loop;
   end if;
