@@ -4,14 +4,8 @@
 // batch_read_ms is the one batch read of the same names alone, in the same run, and refresh_ratio
 // their ratio (target <= 2). Run with --benchmark_repetitions=5 for the min and median of 5 runs.
 
+#include "DemoDebugRun.h"
 #include "GuiBenchmarkMain.h"
-#include "platform/oracle/driver/DriverRegistry.h"
-#include "platform/oracle/emulator/demo/DemoDatabase.h"
-#include "platform/oracle/emulator/driver/EmulatorDriver.h"
-#include "platform/oracle/session/OracleSession.h"
-#include "platform/oracle/statement/OracleSql.h"
-#include "plsql/debug/DebugClock.h"
-#include "plsql/debug/DebugController.h"
 #include "plsql/debug/WatchReads.h"
 #include "plsql/testwindow/WatchList.h"
 
@@ -23,12 +17,6 @@ namespace {
 
 constexpr int kPlainWatches = 200;
 constexpr int kElements = 10000;
-
-void waitUntilIdleStop(const DebugController &controller)
-{
-    while (!(controller.isStopped() && !controller.isDebuggerBusy()))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
 
 // The script: the variables, the loop filling the collection, and the line the run stops at.
 QString benchScript(int &stopLine)
@@ -45,29 +33,12 @@ QString benchScript(int &stopLine)
 
 void RefreshWatches(benchmark::State &state)
 {
-    auto driver = std::make_shared<EmulatorDriver>();
-    driver->addDatabase(QString::fromLatin1(DemoDatabase::ServerName), DemoDatabase::createInMemory(QStringLiteral("demo")));
-    DriverRegistry::registerDriver(driver);
-    OracleSession target;
-    OracleSession debugger;
-    for (OracleSession *session : {&target, &debugger})
-        session->setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
-    target.connect();
-    SystemDebugClock clock;
-    DebugController controller(clock);
-    const QObject scriptEditor;
     int stopLine = 0;
-    DebugController::StartRequest request;
-    request.target = &target;
-    request.debugger = &debugger;
-    request.script = std::make_unique<OracleSql>(&target);
-    request.script->setSql(benchScript(stopLine));
-    request.serverMajorVersion = 19;
-    controller.breakPoints().Toggle(stopLine, &scriptEditor);
-    controller.start(std::move(request));
-    waitUntilIdleStop(controller);
+    const QString script = benchScript(stopLine);
+    DemoDebugRun run(script, stopLine);
+    DebugController &controller = run.controller;
     controller.command(DebugController::Command::Run);
-    waitUntilIdleStop(controller);
+    run.waitUntilStopped();
 
     WatchList watches;
     for (int i = 1; i <= kPlainWatches; ++i)
@@ -109,15 +80,11 @@ void RefreshWatches(benchmark::State &state)
     }
     if (int(watches.rows().size()) != kPlainWatches + 1 + 1 + kElements)
         qFatal("the refresh listed %d rows", int(watches.rows().size()));
-    controller.debugOff();
-    while (controller.state() != DebugController::State::Idle || controller.hasRunningCalls())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double iterations = double(state.iterations());
     state.counters["refresh_ms"] = double(refreshNs) / 1e6 / iterations;
     state.counters["round_trips"] = roundTrips;
     state.counters["batch_read_ms"] = double(batchNs) / 1e6 / iterations;
     state.counters["refresh_ratio"] = double(refreshNs) / double(batchNs);
-    DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
 }
 BENCHMARK(RefreshWatches)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
