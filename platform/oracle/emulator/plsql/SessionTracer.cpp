@@ -34,6 +34,9 @@ void SessionTracer::setDebugOn(bool on)
 
 void SessionTracer::attach(std::shared_ptr<DebugRendezvous> target)
 {
+    // Attaching again to the same target keeps it where it waits: a detach would let it run on.
+    if (m_attached == target)
+        return;
     detach();
     m_attached = std::move(target);
     m_attached->attach();

@@ -462,7 +462,9 @@ TEST_F(DebugPackageTest, ABreakEndsAStoppedProgramAndAGoneDebuggerLetsItRunOn)
     EXPECT_EQ(step(12).terminated, 1) << "the debugger sees the program ended";
 
     // A second run: the target waits at its entry again; the debugger goes, and it runs on.
+    // Attached again while it waits at its entry, the target stays there.
     runInTarget(QString::fromLatin1(kTwiceBlock));
+    ASSERT_EQ(attach(id), 0);
     ASSERT_EQ(attach(id), 0);
     EXPECT_EQ(step(12).line, 2);
     debugger.reset();
