@@ -26,14 +26,21 @@
 #include "shell/dialogs/TDM_Dlg.h"
 #include "tools/OracleHomeProgram.h"
 #include "tools/dbascripts/CheckBoxColumnDelegate.h"
+#include "core/preferences/DisplayFormats.h"
+#include "core/sqltext/StatementText.h"
+#include "sqlwindows/SessionRuns.h"
 #include "tools/export/ExportTablesList.h"
+#include "tools/export/TCSVExportThread.h"
+#include "tools/export/TSQLExportThread.h"
 #include "tools/export/TExpWrapper.h"
 #include "tools/export/TFrmFieldsSelection.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -87,13 +94,34 @@ QLabel *exportLinkLabel(QWidget &parent, const char *name, const QString &captio
     return label;
 }
 
-QPushButton *disabledExportButton(QWidget &parent, const char *name)
+QPushButton *exportButton(QWidget &parent, const char *name)
 {
-    // These exports arrive later; until then the button only shows where they will be.
     auto *button = new QPushButton(QStringLiteral("Export"), &parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setEnabled(false);
     return button;
+}
+
+// The delimiter of the CSV tab's item, or the box's text for any other state.
+QChar csvDelimiterOf(const QComboBox &box)
+{
+    switch (box.currentIndex()) {
+    case 0: return u'\t';
+    case 1: return u';';
+    case 2: return u',';
+    case 3: return u' ';
+    default: return box.currentText().isEmpty() ? QChar(u';') : box.currentText().front();
+    }
+}
+
+// The quote of the CSV tab's item: none, double, single, or the box's text for any other state.
+QChar csvQuoteOf(const QComboBox &box)
+{
+    switch (box.currentIndex()) {
+    case 0: return {};
+    case 1: return u'"';
+    case 2: return u'\'';
+    default: return box.currentText().isEmpty() ? QChar() : box.currentText().front();
+    }
 }
 
 // The table list's fields; `required` for the window's own table, not for the worker's staging one.
@@ -188,6 +216,11 @@ TFrmExportTables::~TFrmExportTables()
     // A closed window leaves no read of its own running on the main session.
     if (m_listLoad)
         m_listLoad->waitForFinished();
+    // Nor a worker: it stops at its next row and calls nothing here, so a plain wait is safe.
+    if (m_exportThread) {
+        m_exportThread->Break();
+        m_exportThread->wait();
+    }
 }
 
 QWidget *TFrmExportTables::createListPanel()
@@ -405,7 +438,8 @@ QWidget *TFrmExportTables::createSqlScriptsTab()
                                             "Label18", QStringLiteral("Open folder"), QStringLiteral("sql"), {});
     CBSQLToClipboard = exportCheckBox(*tab, "CBSQLToClipboard", QStringLiteral("To Clipboard"), false);
     CBSQLScriptsZipFile = exportCheckBox(*tab, "CBSQLScriptsZipFile", QStringLiteral("Zip file"), false);
-    btnExportSQLScripts = disabledExportButton(*tab, "btnExportSQLScripts");
+    btnExportSQLScripts = exportButton(*tab, "btnExportSQLScripts");
+    connect(btnExportSQLScripts, &QPushButton::clicked, this, &TFrmExportTables::btnExportSQLScriptsClick);
     auto *commandRow = new QHBoxLayout;
     commandRow->addWidget(CBSQLToClipboard);
     commandRow->addWidget(CBSQLScriptsZipFile);
@@ -429,11 +463,11 @@ QPushButton *TFrmExportTables::addOptionsAndExport(QWidget &tab, QGridLayout &gr
                                                    const char *exportName)
 {
     grid.addLayout(options, 2, 1);
-    QPushButton *exportButton = disabledExportButton(tab, exportName);
-    grid.addWidget(exportButton, 3, 1, Qt::AlignRight);
+    QPushButton *button = exportButton(tab, exportName);
+    grid.addWidget(button, 3, 1, Qt::AlignRight);
     grid.setColumnStretch(1, 1);
     grid.setRowStretch(4, 1);
-    return exportButton;
+    return button;
 }
 
 QWidget *TFrmExportTables::createXmlTab()
@@ -456,6 +490,7 @@ QWidget *TFrmExportTables::createXmlTab()
     options->addWidget(CBXMLToClipboard, 1, 1);
     options->addWidget(CBXMLCompress, 1, 2);
     btnExportXML = addOptionsAndExport(*tab, *grid, options, "btnExportXML");
+    btnExportXML->setEnabled(false);
     return tab;
 }
 
@@ -489,6 +524,7 @@ QWidget *TFrmExportTables::createCsvTab()
     options->addWidget(CBCSVToClipboard, 1, 2);
     options->addWidget(CBCSVCompress, 1, 3);
     btnExportCSV = addOptionsAndExport(*tab, *grid, options, "btnExportCSV");
+    connect(btnExportCSV, &QPushButton::clicked, this, &TFrmExportTables::btnExportCSVClick);
     return tab;
 }
 
@@ -508,7 +544,8 @@ QWidget *TFrmExportTables::createDbfTab()
     DBGridFieldsSelection->setItemDelegateForColumn(0, new CheckBoxColumnDelegate(DBGridFieldsSelection));
     CBDBFOEM = exportCheckBox(*tab, "CBDBFOEM", QStringLiteral("OEM"), false);
     CBDBFCompress = exportCheckBox(*tab, "CBDBFCompress", QStringLiteral("Compress (add .zip file)"), true);
-    btnExportDBF = disabledExportButton(*tab, "btnExportDBF");
+    btnExportDBF = exportButton(*tab, "btnExportDBF");
+    btnExportDBF->setEnabled(false);
     auto *commandRow = new QHBoxLayout;
     commandRow->addWidget(btnDBFRefreshFields);
     commandRow->addWidget(CBDBFOEM);
@@ -922,10 +959,163 @@ void TFrmExportTables::BreakSQL()
 {
     if (m_export)
         m_export->Break();
+    if (m_exportThread)
+        m_exportThread->Break();
+}
+
+QString TFrmExportTables::checkedOutputFile(QLineEdit &edit, bool toClipboard)
+{
+    const QString fileName = edit.text().trimmed();
+    edit.setText(fileName);
+    if (toClipboard)
+        return {};
+    if (fileName.isEmpty()) {
+        edit.setFocus();
+        ShowError(QStringLiteral("Please choose the file for saving."));
+    }
+    QString invalid;
+    if (!IsValidPathAndFileName(fileName, invalid))
+        ShowError(invalid);
+    return fileName;
+}
+
+QString TFrmExportTables::singleExportTable(const QString &format)
+{
+    if (!hasTables())
+        ShowError(kNoTablesForExport);
+    const QList<std::pair<QString, QString>> tables = chosenTables();
+    if (tables.size() != 1)
+        ShowError(QStringLiteral("For %1 export one table only could be selected.").arg(format));
+    CheckMainSessionConn_Abort();
+    return GetFullVariantObjName(tables.front().first, tables.front().second);
+}
+
+void TFrmExportTables::btnExportCSVClick()
+{
+    if (isExporting())
+        return;
+    const QString table = singleExportTable(QStringLiteral("CSV"));
+    ExportOutput output;
+    output.toClipboard = CBCSVToClipboard->isChecked();
+    output.fileName = checkedOutputFile(*ECSVOutputFile, output.toClipboard);
+    output.zip = CBCSVCompress->isChecked();
+    CsvExportOptions options;
+    options.columns = FSelectedFields;
+    options.delimiter = csvDelimiterOf(*CBDelimiter);
+    options.quote = csvQuoteOf(*CBQuote);
+    options.addFieldNames = CBCSVAddFieldNames->isChecked();
+    const QString info = QStringLiteral("Export table %1 in CSV file: %2").arg(table, output.fileName);
+    startExportThread(std::make_unique<TCSVExportThread>(*OraSession1, std::move(output), table,
+                                                         TBaseExportTread::whereClause(ECSVWhere->text()),
+                                                         std::move(options)),
+                      info);
+}
+
+void TFrmExportTables::btnExportSQLScriptsClick()
+{
+    if (isExporting())
+        return;
+    if (!hasTables())
+        ShowError(kNoTablesForExport);
+    CheckMainSessionConn_Abort();
+    ExportOutput output;
+    output.toClipboard = CBSQLToClipboard->isChecked();
+    output.fileName = checkedOutputFile(*ESQLScriptOutputFile, output.toClipboard);
+    output.zip = CBSQLScriptsZipFile->isChecked();
+    SqlScriptOptions options;
+    options.dropTables = CBSQLScriptsDropTables->isChecked();
+    options.createTables = CBSQLScriptsCreateTables->isChecked();
+    options.truncateTables = CBSQLScriptsTruncateTables->isChecked();
+    options.deleteRecords = CBSQLScriptsDeleteRecords->isChecked();
+    options.disableTriggers = CBSQLScriptsDisableTriggers->isChecked();
+    options.commitEvery = SESQLScriptCommitEvery->value();
+    options.hints = GetHintsStr(CBSQLHints->currentText());
+    options.endDDL = EndDDLChar(Preferences());
+    options.endDML = EndDMLChar(Preferences());
+    options.literals = SqlLiteralFormat::fromPreferences(Preferences());
+    QList<ScriptTable> tables;
+    {
+        // The CREATE texts come from the dictionary on this thread, before the worker starts.
+        const WaitCursor busy;
+        for (const auto &[owner, name] : chosenTables())
+            tables.append({owner, name, GetFullVariantObjName(owner, name),
+                           options.createTables ? ObjectMenuOps::get().GetDDLForObj({wjTable, owner, name, {}, {}})
+                                                : QString()});
+    }
+    const QString info = QStringLiteral("Export table %1 in SQL file: %2").arg(tables.front().fullName, output.fileName);
+    auto worker = std::make_unique<TSQLExportThread>(*OraSession1, output, std::move(tables),
+                                                     TBaseExportTread::whereClause(ESQLScriptWhere->text()),
+                                                     std::move(options));
+    connect(worker.get(), &TSQLExportThread::tableStarted, this, [this, file = output.fileName](const QString &table) {
+        LabelInfExporting->setText(QStringLiteral("Export table %1 in SQL file: %2").arg(table, file));
+    });
+    startExportThread(std::move(worker), info);
+}
+
+void TFrmExportTables::startExportThread(std::unique_ptr<TBaseExportTread> worker, const QString &info)
+{
+    m_exportThread = std::move(worker);
+    m_exportSessionRun = std::make_unique<SessionRunScope>(OraSession1);
+    SetExecutonStatus(etExecuting);
+    SetCanBreak(true);
+    StartLoadingEx(*DBGridExportTables, QStringLiteral("Exporting..."));
+    const QString tabCaption = PageControl->tabText(PageControl->currentIndex());
+    showProgressTab(true);
+    SetStatusBarTimer(-1);
+    MemoExporting->clear();
+    LabelRecExporting->setText(tabCaption + QStringLiteral(" export"));
+    LabelInfExporting->setText(info);
+    connect(m_exportThread.get(), &TBaseExportTread::ExportedRows, this, [this](qint64 rows) {
+        LabelRecExporting->setText(QString::number(rows) + QStringLiteral(" rows exported..."));
+    });
+    connect(m_exportThread.get(), &TBaseExportTread::Compressing, this,
+            [this] { LabelRecExporting->setText(QStringLiteral("Create Zip file. Compressing...")); });
+    connect(m_exportThread.get(), &QThread::finished, this, &TFrmExportTables::OnTerminateBaseExportThread);
+    startExecutionClock();
+    m_exportThread->start();
+}
+
+void TFrmExportTables::OnTerminateBaseExportThread()
+{
+    const std::unique_ptr<TBaseExportTread> worker = std::move(m_exportThread);
+    worker->wait();
+    stopExecutionClock();
+    m_exportSessionRun.reset();
+    if (!worker->ErrMsg.isEmpty())
+        ShowErrorMsg(worker->ErrMsg);
+    if (worker->ClipboardText)
+        QApplication::clipboard()->setText(*worker->ClipboardText);
+    LabelRecExporting->clear();
+    LabelInfExporting->clear();
+    SetStatusBarTimer(-1);
+    showProgressTab(false);
+    EndLoadingEx(*DBGridExportTables);
+    SetCanBreak(false);
+    SetExecutonStatus(etNoExecute);
+    Q_EMIT exportEnded();
+    // A window being closed says nothing more.
+    if (!m_closing)
+        ShowInfoMsg(QStringLiteral("Export finished!"));
+}
+
+void TFrmExportTables::stopExportThread()
+{
+    QEventLoop loop;
+    connect(this, &TFrmExportTables::exportEnded, &loop, &QEventLoop::quit);
+    m_closing = true;
+    m_exportThread->Break();
+    loop.exec();
 }
 
 void TFrmExportTables::closeEvent(QCloseEvent *event)
 {
+    if (m_exportThread) {
+        if (!UserQ(QStringLiteral("Export is still running.\r\nDo you want to terminate it?"))) {
+            event->ignore();
+            return;
+        }
+        stopExportThread();
+    }
     if (m_export) {
         if (!UserQ(QStringLiteral("Export is still running.\r\nDo you want to terminate it?"))) {
             event->ignore();

@@ -21,7 +21,9 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class TBaseExportTread;
 class TExpWrapper;
+class SessionRunScope;
 struct ExpParameters;
 
 // "Export Tables": the tables of one owner (or of all) and one tab per output format. The Export Dump
@@ -51,9 +53,12 @@ public:
     // first list has loaded.
     void locateTable(const QString &tableName);
     bool isListLoading() const { return m_listLoad != nullptr; }
-    bool isExporting() const { return m_export != nullptr; }
+    bool isExporting() const { return m_export != nullptr || m_exportThread != nullptr; }
 
     void btnExportDumpClick();
+    // The CSV and SQL Scripts tabs' exports, each on a worker with the progress tab shown.
+    void btnExportCSVClick();
+    void btnExportSQLScriptsClick();
     void LabelTNSFileLinkClick();
     // The parameters an export or "Show Export Commands" gives exp, from the controls and the list.
     ExpParameters SetExportParam() const;
@@ -150,7 +155,7 @@ public:
 Q_SIGNALS:
     // A table list has been handed to the grid (or its read failed).
     void tablesListLoaded();
-    // A run of exp is over, however it ended.
+    // A run of exp or an export worker is over, however it ended.
     void exportEnded();
 
 protected:
@@ -196,9 +201,20 @@ private:
     void startExportRun(std::unique_ptr<TExpWrapper> wrapper);
     void exportRunEnded(const QString &failure);
     void showProgressTab(bool shown);
+    // The output edit trimmed and written back; the chosen file (empty for the clipboard) or ShowError.
+    QString checkedOutputFile(QLineEdit &edit, bool toClipboard);
+    // The current table as statements name it; ShowError without one or with several selected.
+    QString singleExportTable(const QString &format);
+    void startExportThread(std::unique_ptr<TBaseExportTread> worker, const QString &info);
+    void OnTerminateBaseExportThread();
+    // Ends a running worker and waits for its end to be handled, the event loop running meanwhile.
+    void stopExportThread();
 
     QFutureWatcher<void> *m_listLoad = nullptr;
     std::unique_ptr<TExpWrapper> m_export;
+    std::unique_ptr<TBaseExportTread> m_exportThread;
+    std::unique_ptr<SessionRunScope> m_exportSessionRun;
+    bool m_closing = false;
     QString m_tableToLocate;
     QString m_exportOutput;
     int m_tabBeforeExport = 0;

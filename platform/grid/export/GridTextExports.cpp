@@ -28,7 +28,7 @@ bool isTextFieldKind(FieldKind kind)
 
 void TDBGridEhExportAsCSV::writeCell(QStringView text, bool isText)
 {
-    if (!quote.isNull() && isText)
+    if (!quote.isNull() && (isText || quoteEveryValue))
         Write(quoted(text, quote));
     else if (needsQuotes(text, separator, quote))
         Write(quoted(text, quote.isNull() ? QChar(u'"') : quote));
@@ -55,8 +55,11 @@ void TDBGridEhExportAsCSV::WriteRecord()
             Write(QStringView(&separator, 1));
         const FieldCell value = cell(column);
         const FieldKind kind = columns().at(column).kind;
-        if (value.form != FieldCell::Form::Variant || value.variant.isValid())
+        const bool null = value.form == FieldCell::Form::Variant && !value.variant.isValid();
+        if (!null)
             writeCell(shownText(kind, value), isTextFieldKind(kind));
+        else if (quoteEveryValue)
+            writeCell({}, true);
     }
     Write(CrLf);
 }

@@ -7,12 +7,13 @@
 // Delimited text: a title line when asked, then one line per row of the cells as the grid shows
 // them, lines ending in CR LF. A cell holding the separator, the quote or a line break is quoted
 // (with the double quote when no quote character is set), its quotes doubled; with a quote
-// character set every text cell is quoted.
+// character set every text cell is quoted, or every cell with quoteEveryValue (titles and nulls too).
 class TDBGridEhExportAsCSV : public TDBGridEhExport
 {
 public:
     QChar separator = u';';
     QChar quote; // null: none
+    bool quoteEveryValue = false;
 
 protected:
     void WritePrefix() override;

@@ -19,7 +19,13 @@ void TDBGridEhExport::ExportToStream(QIODevice &stream, GridExportSource &source
     m_buffer.reserve(FlushBytes * 2);
     if (bUnicode)
         m_buffer.append("\xFF\xFE", 2);
-    ExportRows(source);
+    try {
+        ExportRows(source);
+    } catch (const ExportBroken &) {
+        // The rows written so far are whole: they stay.
+        Flush();
+        throw;
+    }
     Flush();
 }
 
@@ -30,7 +36,12 @@ void TDBGridEhExport::ExportRows(GridExportSource &source)
     m_textWriter = DisplayTextWriter();
     WritePrefix();
     while (source.next()) {
+        // The stream takes whole records only, so that a broken export leaves no cut line.
+        m_inRecord = true;
         WriteRecord();
+        m_inRecord = false;
+        if (m_buffer.size() >= FlushBytes)
+            Flush();
         ++m_rows;
         if (rowWritten && !rowWritten(m_rows))
             throw ExportBroken();
@@ -85,7 +96,7 @@ void TDBGridEhExport::Write(QStringView text)
             m_buffer.truncate(m_utf8.appendToBuffer(m_buffer.data() + at + ascii, rest) - m_buffer.constData());
         }
     }
-    if (m_buffer.size() >= FlushBytes)
+    if (!m_inRecord && m_buffer.size() >= FlushBytes)
         Flush();
 }
 

@@ -33,6 +33,7 @@ public:
     // Asked after each row with the number written so far; false ends the export with ExportBroken.
     std::function<bool(qint64 rows)> rowWritten;
 
+    // A broken export (ExportBroken) leaves the whole rows written before the break in the stream.
     void ExportToStream(QIODevice &stream, GridExportSource &source);
     // Writes a new file in one piece: an export that fails leaves any former file as it was.
     virtual void ExportToFile(const QString &fileName, GridExportSource &source);
@@ -71,6 +72,7 @@ private:
     // Stateless: a lone surrogate at the end of one piece is replaced there, not joined to the next.
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     qint64 m_rows = 0;
+    bool m_inRecord = false;
 };
 
 // An export the user ended (Break).

@@ -347,6 +347,11 @@ void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
     add(db, host, "NVL", 2, [](SqlFunctionHost &, const Arguments &a) { return isNull(a.at(0)) ? a.at(1) : a.at(0); });
     add(db, host, "NVL2", 3, [](SqlFunctionHost &, const Arguments &a) { return isNull(a.at(0)) ? a.at(2) : a.at(1); });
     add(db, host, "DECODE", -1, decode);
+    // Text kept as a CLOB is text here: a script's CLOB pieces join as they come.
+    for (const char *clob : {"TO_CLOB", "TO_NCLOB"})
+        add(db, host, clob, 1, [](SqlFunctionHost &, const Arguments &a) {
+            return isNull(a.at(0)) ? QVariant() : QVariant(a.at(0).toString());
+        });
     addVariants(db, host, "TO_CHAR", {1, 2, 3}, toChar);
     addVariants(db, host, "TO_DATE", {1, 2, 3}, toDateFunction);
     addVariants(db, host, "TO_TIMESTAMP", {1, 2, 3}, toDateFunction);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class OracleQuery;
+class OracleSession;
+class QIODevice;
+
+// Where a threaded table export goes: a file, written anew, or a text for the clipboard.
+struct ExportOutput
+{
+    QString fileName;
+    bool toClipboard = false;
+    bool zip = false; // the file packed beside it afterwards
+};
+
+// What the CSV and SQL script workers share. They get their inputs as plain values, read rows on a
+// one-directional query of their own on the given session, report progress by queued signals and stop
+// at their next check after Break. The window reads ErrMsg and ClipboardText once finished() is in.
+class TBaseExportTread : public QThread
+{
+    Q_OBJECT
+
+public:
+    TBaseExportTread(OracleSession &session, ExportOutput output, QString where);
+
+    // " where " + the text, or nothing for a text that is empty once trimmed at the right.
+    static QString whereClause(const QString &whereText);
+
+    // Asks the worker to stop after the current row.
+    void Break() { requestInterruption(); }
+    const ExportOutput &output() const { return m_output; }
+
+    const QString AWhere;
+    QString ErrMsg;
+    // The finished text of an export to the clipboard that reached its final write.
+    std::optional<QString> ClipboardText;
+
+Q_SIGNALS:
+    void ExportedRows(qint64 rows);
+    void Compressing();
+
+protected:
+    // A query of the worker's own on the session: one-directional, a page of 1000 rows a fetch.
+    std::unique_ptr<OracleQuery> newQuery(const QString &sql) const;
+    static QStringList fieldNamesOf(const OracleQuery &query);
+    // Counts an exported row (progress every 1000); false once Break was asked.
+    bool rowExported(qint64 rows);
+    // The file (replaced) or, for the clipboard, a buffer; `start` goes first into a file.
+    std::unique_ptr<QIODevice> openOutput(const QByteArray &start) const;
+    // Hands the clipboard text over, or closes the file and packs it when asked. Failures go to ErrMsg.
+    void finishOutput(QIODevice &device);
+    // The message of the exception being handled.
+    static QString failureText(const std::exception_ptr &failure);
+
+private:
+    OracleSession &m_session;
+    const ExportOutput m_output;
+};

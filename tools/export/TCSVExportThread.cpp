@@ -1,0 +1,44 @@
+#include "tools/export/TCSVExportThread.h"
+
+#include "platform/grid/export/GridTextExports.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "sqlwindows/export/QueryExportRows.h"
+
+#include <QIODevice>
+
+TCSVExportThread::TCSVExportThread(OracleSession &session, ExportOutput output, QString tableName, QString where,
+                                   CsvExportOptions options)
+    : TBaseExportTread(session, std::move(output), std::move(where))
+    , ATableName(std::move(tableName))
+    , m_options(std::move(options))
+{
+}
+
+void TCSVExportThread::run()
+{
+    const QString sql = QStringLiteral("select ") + m_options.columns + QStringLiteral(" from ") + ATableName + AWhere;
+    const std::unique_ptr<OracleQuery> query = newQuery(sql);
+    try {
+        query->open();
+    } catch (...) {
+        ErrMsg = failureText(std::current_exception()) + QStringLiteral("\r\n\r\n") + sql;
+        return;
+    }
+    try {
+        QueryExportRows rows(*query, fieldNamesOf(*query));
+        TDBGridEhExportAsCSV exporter;
+        exporter.separator = m_options.delimiter;
+        exporter.quote = m_options.quote;
+        exporter.quoteEveryValue = true;
+        exporter.columnTitles = m_options.addFieldNames;
+        exporter.rowWritten = [this](qint64 count) { return rowExported(count); };
+        const std::unique_ptr<QIODevice> out = openOutput(QByteArrayLiteral("\xEF\xBB\xBF"));
+        exporter.ExportToStream(*out, rows);
+        query->close();
+        finishOutput(*out);
+    } catch (const ExportBroken &) {
+        // Break: the whole lines written so far stay, nothing is packed.
+    } catch (...) {
+        ErrMsg = failureText(std::current_exception());
+    }
+}
