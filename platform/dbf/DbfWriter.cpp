@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -34,18 +35,49 @@ QString asciiName(const QString &name)
     return cut.isEmpty() ? QStringLiteral("FIELD") : cut;
 }
 
+// The text of a plain decimal number rounded (half away from zero) to `decimals` places, padded to them.
+QByteArray roundedNumber(QByteArray text, int decimals)
+{
+    const bool negative = text.startsWith('-');
+    if (negative || text.startsWith('+'))
+        text.remove(0, 1);
+    qsizetype point = text.indexOf('.');
+    if (point < 0) {
+        point = text.size();
+        text += '.';
+    }
+    text += QByteArray(std::max<qsizetype>(0, decimals + 1 - (text.size() - point - 1)), '0');
+    const bool up = text.at(point + 1 + decimals) >= '5';
+    text.truncate(decimals > 0 ? point + 1 + decimals : point);
+    for (qsizetype i = text.size() - 1; up && i >= -1; --i) {
+        if (i < 0) {
+            text.prepend('1');
+            break;
+        }
+        if (text.at(i) == '.')
+            continue;
+        if (text.at(i) < '9') {
+            text[i] = char(text.at(i) + 1);
+            break;
+        }
+        text[i] = '0';
+    }
+    const bool zero = std::all_of(text.cbegin(), text.cend(), [](char c) { return c == '0' || c == '.'; });
+    return negative && !zero ? '-' + text : text;
+}
+
 QByteArray numberText(const QVariant &value, int decimals)
 {
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-        return QByteArray::number(value.toLongLong());
+        return decimals > 0 ? roundedNumber(QByteArray::number(value.toLongLong()), decimals)
+                            : QByteArray::number(value.toLongLong());
     if (value.typeId() == QMetaType::Double)
         return QByteArray::number(value.toDouble(), 'f', decimals);
-    // Exact numbers come as text in the storage form; their digits are kept as they are.
-    QByteArray text = value.toString().toLatin1();
-    const qsizetype point = text.indexOf('.');
-    if (decimals > 0 && point >= 0 && text.size() - point - 1 > decimals)
-        text.truncate(point + 1 + decimals);
-    return text;
+    // Exact numbers come as text in the storage form; their digits are kept, extra decimals rounded.
+    const QByteArray text = value.toString().trimmed().toLatin1();
+    if (text.contains('e') || text.contains('E'))
+        return QByteArray::number(value.toDouble(), 'f', decimals);
+    return roundedNumber(text, decimals);
 }
 
 } // namespace
@@ -81,11 +113,17 @@ QString DbfWriter::codePageFileName(const QString &fileName)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".cpg"));
 }
 
-DbfWriter::DbfWriter(const QString &fileName, QList<DbfField> fields)
+DbfWriter::DbfWriter(const QString &fileName, QList<DbfField> fields, std::optional<DbfCodePage> oem)
     : m_fileName(fileName)
     , m_fields(std::move(fields))
     , m_table(fileName)
+    , m_oem(oem)
 {
+    if (m_oem) {
+        m_oemEncoder.emplace(DbfCodecName(m_oem->oemPage).constData(), QStringConverter::Flag::Stateless);
+        if (!m_oemEncoder->isValid())
+            throw DataError(QStringLiteral("The code page %1 is not available.").arg(m_oem->oemPage));
+    }
     bool hasMemo = false;
     for (DbfField &field : m_fields) {
         if (field.type == 'M')
@@ -125,6 +163,8 @@ void DbfWriter::writeHeader(quint32 records)
     qToLittleEndian<quint32>(records, header.data() + 4);
     qToLittleEndian<quint16>(quint16(HeaderSize + FieldDescriptorSize * m_fields.size() + 1), header.data() + 8);
     qToLittleEndian<quint16>(quint16(m_recordSize), header.data() + 10);
+    if (m_oem)
+        header[29] = char(m_oem->oemByte);
     for (const DbfField &field : std::as_const(m_fields)) {
         QByteArray descriptor(FieldDescriptorSize, '\0');
         const QByteArray name = field.name.toLatin1().left(10);
@@ -143,7 +183,7 @@ QByteArray DbfWriter::memoReference(const QString &text)
 {
     if (text.isEmpty())
         return QByteArray(10, ' ');
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = encoded(text);
     bytes.replace(FileEnd, ' '); // the memo's end mark may not occur inside it
     bytes += QByteArray(2, FileEnd);
     const qsizetype padded = (bytes.size() + MemoBlock - 1) / MemoBlock * MemoBlock;
@@ -171,7 +211,7 @@ QByteArray DbfWriter::fieldBytes(const DbfField &field, const QVariant &value)
         bytes = null ? QByteArray() : numberText(value, field.decimals);
         break;
     default:
-        bytes = null ? QByteArray() : value.toString().toUtf8();
+        bytes = null ? QByteArray() : fittingText(field, value.toString());
         break;
     }
     if (bytes.size() > field.length)
@@ -179,6 +219,23 @@ QByteArray DbfWriter::fieldBytes(const DbfField &field, const QVariant &value)
                             .arg(value.toString().left(40), field.name)
                             .arg(field.length));
     return field.type == 'N' ? rightAligned(bytes, field.length) : leftAligned(bytes, field.length);
+}
+
+QByteArray DbfWriter::encoded(const QString &text)
+{
+    if (!m_oemEncoder)
+        return text.toUtf8();
+    return m_oemEncoder->encode(text);
+}
+
+QByteArray DbfWriter::fittingText(const DbfField &field, QString text)
+{
+    QByteArray bytes = encoded(text);
+    while (field.cutToFit && bytes.size() > field.length) {
+        text.chop(text.size() > 1 && text.back().isLowSurrogate() ? 2 : 1);
+        bytes = encoded(text);
+    }
+    return bytes;
 }
 
 void DbfWriter::appendRecord(const QVariantList &values)
@@ -205,6 +262,8 @@ void DbfWriter::finish()
     }
     if (!m_table.commit())
         throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, m_table.errorString()));
+    if (m_oem)
+        return;
     QSaveFile codePage(codePageFileName(m_fileName));
     if (!codePage.open(QIODevice::WriteOnly) || codePage.write("UTF-8") != 5 || !codePage.commit())
         throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(codePage.fileName(), codePage.errorString()));

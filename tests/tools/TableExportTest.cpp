@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <shapefil.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -416,6 +418,156 @@ TEST_F(TableExportTest, ScriptRunIntoAnEmptiedCopyGivesBackTheSameRows)
     runScript(script);
     EXPECT_EQ(rowsOf(QStringLiteral("select %1 from kinds_copy order by id").arg(columns)).join('\n').toStdString(),
               before.join('\n').toStdString());
+}
+
+} // namespace
+
+namespace {
+
+// The chosen field's row of the DBF list, edited as the grid's editor does.
+void editDbfField(MemTable &fields, const QString &column, int fieldIndex, const QVariant &value)
+{
+    ASSERT_TRUE(fields.locate(QStringLiteral("OriginalFieldName"), column));
+    fields.edit();
+    fields.setValue(fieldIndex, value);
+    fields.post();
+}
+
+TEST_F(TableExportTest, XmlIsValidWithOddNamesNullsAndReadableOnOrOff)
+{
+    execute(QStringLiteral("create table \"Odd Table\" (id number(5), \"A B\" varchar2(20), \"X<Y\" varchar2(20), memo varchar2(40))"));
+    execute(QStringLiteral("insert into \"Odd Table\" values (1, 'a & b', null, '<tag> \"q\" ''s')"));
+    execute(QStringLiteral("insert into \"Odd Table\" values (2, null, 'y', 'plain')"));
+    execute(QStringLiteral("commit"));
+    open();
+    choose({QStringLiteral("Odd Table")});
+    window->PageControl->setCurrentIndex(2);
+    window->CBXMLCompress->setChecked(false);
+    struct Case
+    {
+        bool readable;
+        bool empties;
+        int lines;
+        int elements; // column elements in the document
+    };
+    for (const Case &c : {Case{true, true, 15, 8}, Case{false, true, 2, 8}, Case{true, false, 13, 6}}) {
+        window->CBXMLReadable->setChecked(c.readable);
+        window->CBXMLAddEmptyRecord->setChecked(c.empties);
+        window->EXMLOutputFile->setText(dir.filePath(QStringLiteral("odd.xml")));
+        window->btnExportXML->click();
+        EXPECT_EQ(messages.last(), QStringLiteral("Export finished!"));
+        const QByteArray bytes = fileBytes(QStringLiteral("odd.xml"));
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"));
+        EXPECT_EQ(bytes.count("\r\n"), c.lines) << c.readable << c.empties;
+        QXmlStreamReader xml(bytes);
+        QStringList path;
+        QStringList seen;
+        int elements = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                path.append(xml.name().toString());
+                if (path.size() == 3) {
+                    ++elements;
+                    const QString entry = path.at(1) + u'/' + xml.name().toString() + u'['
+                        + xml.attributes().value(QStringLiteral("name")).toString() + QStringLiteral("]=");
+                    seen.append(entry + xml.readElementText());
+                    path.removeLast();
+                }
+            } else if (xml.isEndElement()) {
+                path.removeLast();
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(elements, c.elements);
+        EXPECT_TRUE(seen.contains(QStringLiteral("row_1/A_B[A B]=a & b"))) << seen.join('\n').toStdString();
+        EXPECT_TRUE(seen.contains(QStringLiteral("row_1/memo[]=<tag> \"q\" 's")));
+        EXPECT_TRUE(seen.contains(QStringLiteral("row_2/X_Y[X<Y]=y")));
+        EXPECT_EQ(seen.contains(QStringLiteral("row_1/X_Y[X<Y]=")), c.empties);
+    }
+    EXPECT_TRUE(fileBytes(QStringLiteral("odd.xml")).contains("<Odd_Table name=\"Odd Table\">"));
+}
+
+TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
+{
+    execute(QStringLiteral("create table dbf_t (id number(6), amount number(10,2), plain number, "
+                           "note varchar2(4000), born date, skipped varchar2(5))"));
+    execute(QStringLiteral("insert into dbf_t values (1, 12345.678, 2.5, 'café', to_date('2001-02-03', 'yyyy-mm-dd'), 'x')"));
+    execute(QStringLiteral("insert into dbf_t values (2, null, null, null, null, null)"));
+    execute(QStringLiteral("commit"));
+    open();
+    choose({QStringLiteral("DBF_T")});
+    window->PageControl->setCurrentIndex(4);
+    window->CBDBFCompress->setChecked(false);
+    window->EDBFOutputFile->setText(dir.filePath(QStringLiteral("t.dbf")));
+    EXPECT_THROW(window->btnExportDBFClick(), SilentAbort);
+    EXPECT_EQ(messages.last(), QStringLiteral("Please click button \"Refresh fields\" before export."));
+    window->btnDBFRefreshFields->click();
+    MemTable &fields = window->MT_DBF_Fields;
+    ASSERT_EQ(fields.recordCount(), 6);
+
+    editDbfField(fields, QStringLiteral("AMOUNT"), 2, QStringLiteral("AMOUNT_LONG"));
+    EXPECT_THROW(window->btnExportDBFClick(), SilentAbort);
+    EXPECT_EQ(messages.last(), QStringLiteral("Error:\r\nField AMOUNT_LONG have very long field name (max 10 characters).\r\n"));
+    editDbfField(fields, QStringLiteral("AMOUNT"), 2, QStringLiteral("id"));
+    EXPECT_THROW(window->btnExportDBFClick(), SilentAbort);
+    EXPECT_EQ(messages.last(), QStringLiteral("Error:\r\nField ID is named twice.\r\n"));
+    editDbfField(fields, QStringLiteral("AMOUNT"), 2, QStringLiteral("SUM"));
+    editDbfField(fields, QStringLiteral("SKIPPED"), 0, false);
+
+    // A value too wide for NUMBER(10,2)'s field: the row and field are named, no file is left.
+    execute(QStringLiteral("insert into dbf_t values (3, 99999999.99, null, null, null, null)"));
+    execute(QStringLiteral("commit"));
+    EXPECT_THROW(window->btnExportDBFClick(), SilentAbort);
+    EXPECT_TRUE(messages.at(messages.size() - 2).startsWith(QLatin1String("Warning:\r\nNOTE field can be set to 254")));
+    EXPECT_TRUE(messages.last().startsWith(QLatin1String("Row 3: "))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QLatin1String("SUM")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t.dbf"))));
+    execute(QStringLiteral("delete from dbf_t where id = 3"));
+    execute(QStringLiteral("commit"));
+
+    for (const bool oem : {false, true}) {
+        window->CBDBFOEM->setChecked(oem);
+        window->btnExportDBF->click();
+        ASSERT_EQ(messages.last(), QStringLiteral("Export finished!"));
+        const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("t.dbf")));
+        DBFHandle dbf = DBFOpen(file.constData(), "rb");
+        ASSERT_NE(dbf, nullptr);
+        struct Field
+        {
+            const char *name;
+            DBFFieldType type;
+            int width;
+            int decimals;
+        };
+        const Field expected[] = {{"SUM", FTDouble, 10, 2}, {"BORN", FTDate, 8, 0}, {"ID", FTInteger, 6, 0},
+                                  {"NOTE", FTString, 254, 0}, {"PLAIN", FTDouble, 20, 10}};
+        ASSERT_EQ(DBFGetFieldCount(dbf), 5);
+        for (int i = 0; i < 5; ++i) {
+            char name[12] = {};
+            int width = 0;
+            int decimals = 0;
+            const DBFFieldType type = DBFGetFieldInfo(dbf, i, name, &width, &decimals);
+            EXPECT_STREQ(name, expected[i].name);
+            EXPECT_EQ(type, expected[i].type) << name;
+            EXPECT_EQ(width, expected[i].width) << name;
+            EXPECT_EQ(decimals, expected[i].decimals) << name;
+        }
+        ASSERT_EQ(DBFGetRecordCount(dbf), 2);
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 0), "12345.68") << "extra decimals rounded";
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 1), "20010203");
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 2), 1);
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 4), "2.5000000000");
+        EXPECT_TRUE(DBFIsAttributeNULL(dbf, 1, 0));
+        const QByteArray note = DBFReadStringAttribute(dbf, 0, 3);
+        EXPECT_EQ(note, oem ? QByteArray("caf\x82") : QByteArray("caf\xC3\xA9"));
+        DBFClose(dbf);
+        QFile raw(dir.filePath(QStringLiteral("t.dbf")));
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        EXPECT_EQ(quint8(raw.read(32).at(29)), oem ? 0x02 : 0x00);
+        EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("t.cpg"))), !oem);
+        QFile::remove(dir.filePath(QStringLiteral("t.cpg")));
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "core/text/QuantityTexts.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/data/DataError.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "shell/connections/WaitCursor.h"
@@ -32,6 +33,12 @@
 #include "tools/export/ExportTablesList.h"
 #include "tools/export/TCSVExportThread.h"
 #include "tools/export/TSQLExportThread.h"
+#include "tools/export/TableFileExports.h"
+#include "core/services/TextEncodingServices.h"
+#include "core/texts/BuiltInTexts.h"
+#include "core/texts/TextsStore.h"
+#include "core/zip/ZipFile.h"
+#include "sqlwindows/export/QueryExportRows.h"
 #include "tools/export/TExpWrapper.h"
 #include "tools/export/TFrmFieldsSelection.h"
 
@@ -490,7 +497,7 @@ QWidget *TFrmExportTables::createXmlTab()
     options->addWidget(CBXMLToClipboard, 1, 1);
     options->addWidget(CBXMLCompress, 1, 2);
     btnExportXML = addOptionsAndExport(*tab, *grid, options, "btnExportXML");
-    btnExportXML->setEnabled(false);
+    connect(btnExportXML, &QPushButton::clicked, this, &TFrmExportTables::btnExportXMLClick);
     return tab;
 }
 
@@ -537,15 +544,21 @@ QWidget *TFrmExportTables::createDbfTab()
                                       QStringLiteral("Open folder"), QStringLiteral("dbf"), QStringLiteral("|*.dbf"));
     btnDBFRefreshFields = new QPushButton(QStringLiteral("Refresh fields"), tab);
     btnDBFRefreshFields->setObjectName(QStringLiteral("btnDBFRefreshFields"));
-    btnDBFRefreshFields->setEnabled(false);
+    connect(btnDBFRefreshFields, &QPushButton::clicked, this, &TFrmExportTables::btnDBFRefreshFieldsClick);
     DBGridFieldsSelection = new DataGrid(tab);
     DBGridFieldsSelection->setObjectName(QStringLiteral("DBGridFieldsSelection"));
     DBGridFieldsSelection->setDataSet(&MT_DBF_Fields);
     DBGridFieldsSelection->setItemDelegateForColumn(0, new CheckBoxColumnDelegate(DBGridFieldsSelection));
+    // A chosen field whose name is too long for the file is shown red.
+    DBGridFieldsSelection->setCellBackground([this](int record, int) {
+        const bool chosen = MT_DBF_Fields.valueAt(record, 0).toBool();
+        const QString name = MT_DBF_Fields.valueAt(record, 2).toString().trimmed();
+        return chosen && name.size() > kDbfNameLength ? QBrush(Qt::red) : QBrush();
+    });
     CBDBFOEM = exportCheckBox(*tab, "CBDBFOEM", QStringLiteral("OEM"), false);
     CBDBFCompress = exportCheckBox(*tab, "CBDBFCompress", QStringLiteral("Compress (add .zip file)"), true);
     btnExportDBF = exportButton(*tab, "btnExportDBF");
-    btnExportDBF->setEnabled(false);
+    connect(btnExportDBF, &QPushButton::clicked, this, &TFrmExportTables::btnExportDBFClick);
     auto *commandRow = new QHBoxLayout;
     commandRow->addWidget(btnDBFRefreshFields);
     commandRow->addWidget(CBDBFOEM);
@@ -1050,6 +1063,145 @@ void TFrmExportTables::btnExportSQLScriptsClick()
         LabelInfExporting->setText(QStringLiteral("Export table %1 in SQL file: %2").arg(table, file));
     });
     startExportThread(std::move(worker), info);
+}
+
+void TFrmExportTables::btnExportXMLClick()
+{
+    const QString table = singleExportTable(QStringLiteral("XML"));
+    const bool toClipboard = CBXMLToClipboard->isChecked();
+    const QString fileName = checkedOutputFile(*EXMLOutputFile, toClipboard);
+    const WaitCursor busy;
+    const QString sql = QStringLiteral("select ") + FSelectedFields + QStringLiteral(" from ") + table
+        + TBaseExportTread::whereClause(EXMLWhere->text());
+    OracleQuery query(OraSession1);
+    query.setSql(sql);
+    query.setUniDirectional(true);
+    query.setFetchRows(1000);
+    try {
+        query.open();
+    } catch (const OracleError &error) {
+        ShowError(error.message() + QStringLiteral("\r\n\r\n") + sql);
+    }
+    QStringList names;
+    for (int field = 0; field < query.fieldCount(); ++field)
+        names.append(query.field(field).name());
+    QueryExportRows rows(query, names);
+    TableXmlExport exporter(table, CBXMLReadable->isChecked(), CBXMLAddEmptyRecord->isChecked());
+    try {
+        if (toClipboard) {
+            QApplication::clipboard()->setText(exporter.ExportToText(rows));
+        } else {
+            // Streamed to the file: a table of any size never sits whole in memory.
+            exporter.ExportToFile(fileName, rows);
+            if (CBXMLCompress->isChecked())
+                CreateZipFile(fileName);
+        }
+    } catch (const OracleError &error) {
+        ShowError(error.message());
+    } catch (const DataError &error) {
+        ShowError(error.message());
+    } catch (const Error &error) {
+        ShowError(error.message());
+    }
+    ShowInfoMsg(QStringLiteral("Export finished!"));
+}
+
+void TFrmExportTables::btnDBFRefreshFieldsClick()
+{
+    if (!MT_DBF_Fields.isEmpty())
+        MT_DBF_Fields.emptyTable();
+    const QString table = singleExportTable(QStringLiteral("DBF"));
+    Q_UNUSED(table);
+    const auto [owner, name] = chosenTables().front();
+    OraQuery1.close();
+    OraQuery1.setSql(BuiltInTexts().GetMinSQL(QStringLiteral("GetColumnsForAutoSubstitution")));
+    OraQuery1.paramByName(QStringLiteral("o")).value = owner;
+    OraQuery1.paramByName(QStringLiteral("n")).value = name;
+    OraQuery1.setFetchAll(true);
+    try {
+        OraQuery1.open();
+    } catch (const OracleError &error) {
+        OraQuery1.close();
+        ShowError(error.message());
+    }
+    const auto at = [this](int row, const char *field) {
+        return OraQuery1.valueAt(row, OraQuery1.fieldByName(QString::fromLatin1(field)).index());
+    };
+    for (int row = 0; row < OraQuery1.recordCount(); ++row) {
+        const QString dataType = at(row, "DATA_TYPE").toString();
+        const QVariant length = dataType == QLatin1String("NUMBER") ? at(row, "DATA_PRECISION") : at(row, "DATA_LENGTH");
+        MT_DBF_Fields.appendRow({true, at(row, "COLUMN_NAME"), at(row, "COLUMN_NAME"), at(row, "COMMENTS"), dataType,
+                                 length.isValid() ? QVariant(length.toInt()) : QVariant(),
+                                 at(row, "DATA_SCALE").isValid() ? QVariant(at(row, "DATA_SCALE").toInt()) : QVariant()});
+    }
+    OraQuery1.close();
+    if (!MT_DBF_Fields.isEmpty())
+        DBGridFieldsSelection->setCurrentIndex(DBGridFieldsSelection->model()->index(0, 1));
+}
+
+QList<DbfFieldChoice> TFrmExportTables::dbfFieldChoices() const
+{
+    QList<DbfFieldChoice> choices;
+    const auto field = [this](const char *name) { return MT_DBF_Fields.fieldByName(QString::fromLatin1(name)).index(); };
+    const auto optionalInt = [](const QVariant &value) { return value.isValid() ? std::optional<int>(value.toInt()) : std::nullopt; };
+    for (int record = 0; record < MT_DBF_Fields.recordCount(); ++record)
+        choices.append({MT_DBF_Fields.valueAt(record, field("Ch")).toBool(),
+                        MT_DBF_Fields.valueAt(record, field("OriginalFieldName")).toString(),
+                        MT_DBF_Fields.valueAt(record, field("DBFFieldName")).toString(),
+                        MT_DBF_Fields.valueAt(record, field("Datatype")).toString(),
+                        optionalInt(MT_DBF_Fields.valueAt(record, field("Len"))),
+                        optionalInt(MT_DBF_Fields.valueAt(record, field("Dec")))});
+    return choices;
+}
+
+void TFrmExportTables::btnExportDBFClick()
+{
+    const QString table = singleExportTable(QStringLiteral("DBF"));
+    if (MT_DBF_Fields.isEmpty())
+        ShowError(QStringLiteral("Please click button \"Refresh fields\" before export."));
+    const QString fileName = checkedOutputFile(*EDBFOutputFile, false);
+    MT_DBF_Fields.checkBrowseMode();
+    const DbfFieldCheck check = CheckDBFFields(dbfFieldChoices());
+    if (!check.errors.isEmpty())
+        ShowError(QStringLiteral("Error:\r\n") + check.errors);
+    if (check.chosen.isEmpty())
+        ShowError(QStringLiteral("Error:\r\nNo field is chosen for export."));
+    if (!check.warnings.isEmpty())
+        ShowWarningMsg(QStringLiteral("Warning:\r\n") + check.warnings);
+    const WaitCursor busy;
+    const QString sql = QStringLiteral("select ") + check.selectList + QStringLiteral(" from ") + table
+        + TBaseExportTread::whereClause(EDBFWhere->text());
+    OracleQuery query(OraSession1);
+    query.setSql(sql);
+    query.setUniDirectional(true);
+    query.setFetchRows(1000);
+    try {
+        query.open();
+    } catch (const OracleError &error) {
+        ShowError(error.message() + QStringLiteral("\r\n\r\n") + sql);
+    }
+    QStringList names;
+    for (int field = 0; field < query.fieldCount(); ++field)
+        names.append(query.field(field).name());
+    QueryExportRows rows(query, names);
+    std::optional<DbfCodePage> oem;
+    if (CBDBFOEM->isChecked()) {
+        oem = DbfCodePageOfWindows(TextEncoding::get().LegacyCodePage());
+        if (!oem)
+            ShowError(QStringLiteral("No DOS code page is known for the code page %1.").arg(TextEncoding::get().LegacyCodePage()));
+    }
+    try {
+        ExportTableToDbf(rows, check.chosen, fileName, oem);
+        if (CBDBFCompress->isChecked())
+            CreateZipFile(fileName);
+    } catch (const OracleError &error) {
+        ShowError(error.message());
+    } catch (const DataError &error) {
+        ShowError(error.message());
+    } catch (const Error &error) {
+        ShowError(error.message());
+    }
+    ShowInfoMsg(QStringLiteral("Export finished!"));
 }
 
 void TFrmExportTables::startExportThread(std::unique_ptr<TBaseExportTread> worker, const QString &info)

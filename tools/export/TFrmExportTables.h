@@ -22,6 +22,7 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TBaseExportTread;
+struct DbfFieldChoice;
 class TExpWrapper;
 class SessionRunScope;
 struct ExpParameters;
@@ -59,6 +60,10 @@ public:
     // The CSV and SQL Scripts tabs' exports, each on a worker with the progress tab shown.
     void btnExportCSVClick();
     void btnExportSQLScriptsClick();
+    // The XML and DBF tabs' exports, on this thread with the busy cursor.
+    void btnExportXMLClick();
+    void btnDBFRefreshFieldsClick();
+    void btnExportDBFClick();
     void LabelTNSFileLinkClick();
     // The parameters an export or "Show Export Commands" gives exp, from the controls and the list.
     ExpParameters SetExportParam() const;
@@ -206,6 +211,7 @@ private:
     // The current table as statements name it; ShowError without one or with several selected.
     QString singleExportTable(const QString &format);
     void startExportThread(std::unique_ptr<TBaseExportTread> worker, const QString &info);
+    QList<DbfFieldChoice> dbfFieldChoices() const;
     void OnTerminateBaseExportThread();
     // Ends a running worker and waits for its end to be handled, the event loop running meanwhile.
     void stopExportThread();
