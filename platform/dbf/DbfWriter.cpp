@@ -35,9 +35,12 @@ QString asciiName(const QString &name)
     return cut.isEmpty() ? QStringLiteral("FIELD") : cut;
 }
 
-// The text of a plain decimal number rounded (half away from zero) to `decimals` places, padded to them.
+// The text of a plain decimal number with at most `decimals` places, rounded half away from zero.
 QByteArray roundedNumber(QByteArray text, int decimals)
 {
+    const qsizetype givenPoint = text.indexOf('.');
+    if (givenPoint < 0 || text.size() - givenPoint - 1 <= decimals)
+        return text;
     const bool negative = text.startsWith('-');
     if (negative || text.startsWith('+'))
         text.remove(0, 1);
@@ -69,8 +72,7 @@ QByteArray roundedNumber(QByteArray text, int decimals)
 QByteArray numberText(const QVariant &value, int decimals)
 {
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-        return decimals > 0 ? roundedNumber(QByteArray::number(value.toLongLong()), decimals)
-                            : QByteArray::number(value.toLongLong());
+        return QByteArray::number(value.toLongLong());
     if (value.typeId() == QMetaType::Double)
         return QByteArray::number(value.toDouble(), 'f', decimals);
     // Exact numbers come as text in the storage form; their digits are kept, extra decimals rounded.

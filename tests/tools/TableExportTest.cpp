@@ -491,9 +491,9 @@ TEST_F(TableExportTest, XmlIsValidWithOddNamesNullsAndReadableOnOrOff)
 TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
 {
     execute(QStringLiteral("create table dbf_t (id number(6), amount number(10,2), plain number, "
-                           "note varchar2(4000), born date, skipped varchar2(5))"));
-    execute(QStringLiteral("insert into dbf_t values (1, 12345.678, 2.5, 'café', to_date('2001-02-03', 'yyyy-mm-dd'), 'x')"));
-    execute(QStringLiteral("insert into dbf_t values (2, null, null, null, null, null)"));
+                           "note varchar2(4000), born date, skipped varchar2(5), code number(18))"));
+    execute(QStringLiteral("insert into dbf_t values (1, -12345.678, 2.5, 'café', to_date('2001-02-03', 'yyyy-mm-dd'), 'x', 7)"));
+    execute(QStringLiteral("insert into dbf_t values (2, null, null, null, null, null, null)"));
     execute(QStringLiteral("commit"));
     open();
     choose({QStringLiteral("DBF_T")});
@@ -504,9 +504,13 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
     EXPECT_EQ(messages.last(), QStringLiteral("Please click button \"Refresh fields\" before export."));
     window->btnDBFRefreshFields->click();
     MemTable &fields = window->MT_DBF_Fields;
-    ASSERT_EQ(fields.recordCount(), 6);
+    ASSERT_EQ(fields.recordCount(), 7);
 
     editDbfField(fields, QStringLiteral("AMOUNT"), 2, QStringLiteral("AMOUNT_LONG"));
+    const GridCellKinds &painted = window->DBGridFieldsSelection->cellKinds();
+    const int amount = fields.recNo() - 1;
+    EXPECT_EQ(painted.background(amount, 1).color(), QColor(Qt::red)) << "an 11-character name is red";
+    EXPECT_EQ(painted.background(amount == 0 ? 1 : 0, 1).style(), Qt::NoBrush);
     EXPECT_THROW(window->btnExportDBFClick(), SilentAbort);
     EXPECT_EQ(messages.last(), QStringLiteral("Error:\r\nField AMOUNT_LONG have very long field name (max 10 characters).\r\n"));
     editDbfField(fields, QStringLiteral("AMOUNT"), 2, QStringLiteral("id"));
@@ -515,13 +519,14 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
     editDbfField(fields, QStringLiteral("AMOUNT"), 2, QStringLiteral("SUM"));
     editDbfField(fields, QStringLiteral("SKIPPED"), 0, false);
 
-    // A value too wide for NUMBER(10,2)'s field: the row and field are named, no file is left.
-    execute(QStringLiteral("insert into dbf_t values (3, 99999999.99, null, null, null, null)"));
+    // A value too wide for its field (whole numbers take at most 15): the row and field are named, no
+    // file is left.
+    execute(QStringLiteral("insert into dbf_t values (3, -99999999.99, null, null, null, null, 123456789012345678)"));
     execute(QStringLiteral("commit"));
     EXPECT_THROW(window->btnExportDBFClick(), SilentAbort);
     EXPECT_TRUE(messages.at(messages.size() - 2).startsWith(QLatin1String("Warning:\r\nNOTE field can be set to 254")));
     EXPECT_TRUE(messages.last().startsWith(QLatin1String("Row 3: "))) << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().contains(QLatin1String("SUM")));
+    EXPECT_TRUE(messages.last().contains(QLatin1String("CODE")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t.dbf"))));
     execute(QStringLiteral("delete from dbf_t where id = 3"));
     execute(QStringLiteral("commit"));
@@ -540,10 +545,11 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
             int width;
             int decimals;
         };
-        const Field expected[] = {{"SUM", FTDouble, 10, 2}, {"BORN", FTDate, 8, 0}, {"ID", FTInteger, 6, 0},
-                                  {"NOTE", FTString, 254, 0}, {"PLAIN", FTDouble, 20, 10}};
-        ASSERT_EQ(DBFGetFieldCount(dbf), 5);
-        for (int i = 0; i < 5; ++i) {
+        // NUMBER(p, s) fields hold every value of the column: digits, point and sign.
+        const Field expected[] = {{"SUM", FTDouble, 12, 2}, {"BORN", FTDate, 8, 0},  {"CODE", FTDouble, 15, 0},
+                                  {"ID", FTInteger, 7, 0},  {"NOTE", FTString, 254, 0}, {"PLAIN", FTDouble, 20, 10}};
+        ASSERT_EQ(DBFGetFieldCount(dbf), 6);
+        for (int i = 0; i < 6; ++i) {
             char name[12] = {};
             int width = 0;
             int decimals = 0;
@@ -554,12 +560,13 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
             EXPECT_EQ(decimals, expected[i].decimals) << name;
         }
         ASSERT_EQ(DBFGetRecordCount(dbf), 2);
-        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 0), "12345.68") << "extra decimals rounded";
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 0), "-12345.68") << "extra decimals rounded";
         EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 1), "20010203");
-        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 2), 1);
-        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 4), "2.5000000000");
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 2), 7);
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 3), 1);
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 5), "2.5");
         EXPECT_TRUE(DBFIsAttributeNULL(dbf, 1, 0));
-        const QByteArray note = DBFReadStringAttribute(dbf, 0, 3);
+        const QByteArray note = DBFReadStringAttribute(dbf, 0, 4);
         EXPECT_EQ(note, oem ? QByteArray("caf\x82") : QByteArray("caf\xC3\xA9"));
         DBFClose(dbf);
         QFile raw(dir.filePath(QStringLiteral("t.dbf")));

@@ -35,6 +35,7 @@ public:
     // Asks the worker to stop after the current row.
     void Break() { requestInterruption(); }
     const ExportOutput &output() const { return m_output; }
+    static QStringList fieldNamesOf(const OracleQuery &query);
 
     const QString AWhere;
     QString ErrMsg;
@@ -48,7 +49,6 @@ Q_SIGNALS:
 protected:
     // A query of the worker's own on the session: one-directional, a page of 1000 rows a fetch.
     std::unique_ptr<OracleQuery> newQuery(const QString &sql) const;
-    static QStringList fieldNamesOf(const OracleQuery &query);
     // Counts an exported row (progress every 1000); false once Break was asked.
     bool rowExported(qint64 rows);
     // The file (replaced) or, for the clipboard, a buffer; `start` goes first into a file.

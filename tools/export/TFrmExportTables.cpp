@@ -1,6 +1,7 @@
 #include "tools/export/TFrmExportTables.h"
 
 #include "core/controls/GridHelpers.h"
+#include "core/data/ShowingErrors.h"
 #include "core/desktop/DesktopShell.h"
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
@@ -146,6 +147,19 @@ QSpinBox *exportSpinBox(QWidget &parent, const char *name, int minimum, int valu
     spin->setRange(minimum, 999999999);
     spin->setValue(value);
     return spin;
+}
+
+// Opens the query of an export on the GUI thread; ShowError with the statement when it is refused.
+void openTableExportQuery(OracleQuery &query, const QString &sql)
+{
+    query.setSql(sql);
+    query.setUniDirectional(true);
+    query.setFetchRows(1000);
+    try {
+        query.open();
+    } catch (const OracleError &error) {
+        ShowError(error.message() + QStringLiteral("\r\n\r\n") + sql);
+    }
 }
 
 } // namespace
@@ -1071,38 +1085,21 @@ void TFrmExportTables::btnExportXMLClick()
     const bool toClipboard = CBXMLToClipboard->isChecked();
     const QString fileName = checkedOutputFile(*EXMLOutputFile, toClipboard);
     const WaitCursor busy;
-    const QString sql = QStringLiteral("select ") + FSelectedFields + QStringLiteral(" from ") + table
-        + TBaseExportTread::whereClause(EXMLWhere->text());
     OracleQuery query(OraSession1);
-    query.setSql(sql);
-    query.setUniDirectional(true);
-    query.setFetchRows(1000);
-    try {
-        query.open();
-    } catch (const OracleError &error) {
-        ShowError(error.message() + QStringLiteral("\r\n\r\n") + sql);
-    }
-    QStringList names;
-    for (int field = 0; field < query.fieldCount(); ++field)
-        names.append(query.field(field).name());
-    QueryExportRows rows(query, names);
-    TableXmlExport exporter(table, CBXMLReadable->isChecked(), CBXMLAddEmptyRecord->isChecked());
-    try {
+    openTableExportQuery(query, QStringLiteral("select ") + FSelectedFields + QStringLiteral(" from ") + table
+                               + TBaseExportTread::whereClause(EXMLWhere->text()));
+    RunShowingErrors([&] {
+        QueryExportRows rows(query, TBaseExportTread::fieldNamesOf(query));
+        TableXmlExport exporter(table, CBXMLReadable->isChecked(), CBXMLAddEmptyRecord->isChecked());
         if (toClipboard) {
             QApplication::clipboard()->setText(exporter.ExportToText(rows));
-        } else {
-            // Streamed to the file: a table of any size never sits whole in memory.
-            exporter.ExportToFile(fileName, rows);
-            if (CBXMLCompress->isChecked())
-                CreateZipFile(fileName);
+            return;
         }
-    } catch (const OracleError &error) {
-        ShowError(error.message());
-    } catch (const DataError &error) {
-        ShowError(error.message());
-    } catch (const Error &error) {
-        ShowError(error.message());
-    }
+        // Streamed to the file: a table of any size never sits whole in memory.
+        exporter.ExportToFile(fileName, rows);
+        if (CBXMLCompress->isChecked())
+            CreateZipFile(fileName);
+    });
     ShowInfoMsg(QStringLiteral("Export finished!"));
 }
 
@@ -1168,39 +1165,23 @@ void TFrmExportTables::btnExportDBFClick()
         ShowError(QStringLiteral("Error:\r\nNo field is chosen for export."));
     if (!check.warnings.isEmpty())
         ShowWarningMsg(QStringLiteral("Warning:\r\n") + check.warnings);
-    const WaitCursor busy;
-    const QString sql = QStringLiteral("select ") + check.selectList + QStringLiteral(" from ") + table
-        + TBaseExportTread::whereClause(EDBFWhere->text());
-    OracleQuery query(OraSession1);
-    query.setSql(sql);
-    query.setUniDirectional(true);
-    query.setFetchRows(1000);
-    try {
-        query.open();
-    } catch (const OracleError &error) {
-        ShowError(error.message() + QStringLiteral("\r\n\r\n") + sql);
-    }
-    QStringList names;
-    for (int field = 0; field < query.fieldCount(); ++field)
-        names.append(query.field(field).name());
-    QueryExportRows rows(query, names);
     std::optional<DbfCodePage> oem;
     if (CBDBFOEM->isChecked()) {
-        oem = DbfCodePageOfWindows(TextEncoding::get().LegacyCodePage());
+        const QString legacy = TextEncoding::get().LegacyCodePage();
+        oem = DbfCodePageOfWindows(legacy);
         if (!oem)
-            ShowError(QStringLiteral("No DOS code page is known for the code page %1.").arg(TextEncoding::get().LegacyCodePage()));
+            ShowError(QStringLiteral("No DOS code page is known for the code page %1.").arg(legacy));
     }
-    try {
+    const WaitCursor busy;
+    OracleQuery query(OraSession1);
+    openTableExportQuery(query, QStringLiteral("select ") + check.selectList + QStringLiteral(" from ") + table
+                               + TBaseExportTread::whereClause(EDBFWhere->text()));
+    RunShowingErrors([&] {
+        QueryExportRows rows(query, TBaseExportTread::fieldNamesOf(query));
         ExportTableToDbf(rows, check.chosen, fileName, oem);
         if (CBDBFCompress->isChecked())
             CreateZipFile(fileName);
-    } catch (const OracleError &error) {
-        ShowError(error.message());
-    } catch (const DataError &error) {
-        ShowError(error.message());
-    } catch (const Error &error) {
-        ShowError(error.message());
-    }
+    });
     ShowInfoMsg(QStringLiteral("Export finished!"));
 }
 

@@ -27,6 +27,13 @@ QString nameAttributeFor(const QString &written, const QString &element)
     return element == written ? QString() : QStringLiteral(" name=\"") + XmlEscaped(written) + u'"';
 }
 
+// Characters a NUMBER(precision, scale) value takes at most: its digits (a zero before the point
+// when all are decimals), the point and a sign.
+int numberWidth(int precision, int scale)
+{
+    return std::max(precision - scale, 1) + (scale > 0 ? scale + 1 : 0) + 1;
+}
+
 } // namespace
 
 TableXmlExport::TableXmlExport(const QString &tableName, bool readable, bool addEmptyRecord)
@@ -113,14 +120,20 @@ std::optional<DbfField> CopyDBFField(FieldKind kind, int columnSize, const DbfFi
         return field;
     case ValueClass::Integer:
         field.type = 'N';
-        field.length = std::clamp(choice.length.value_or(kDbfMaxWholeDigits), 1, kDbfMaxWholeDigits);
+        field.length = std::min(numberWidth(choice.length.value_or(kDbfMaxWholeDigits), 0), kDbfMaxWholeDigits);
         return field;
     case ValueClass::Real:
     case ValueClass::Decimal:
         field.type = 'N';
-        field.decimals = std::min(choice.length ? choice.scale.value_or(0) : choice.scale.value_or(kDbfMaxDecimals),
-                                  kDbfMaxDecimals);
-        field.length = std::clamp(choice.length.value_or(kDbfMaxNumber), 1, kDbfMaxNumber);
+        if (!choice.length) {
+            field.length = kDbfMaxNumber;
+            field.decimals = std::clamp(choice.scale.value_or(kDbfMaxDecimals), 0, kDbfMaxDecimals);
+            if (field.decimals == 0)
+                field.decimals = kDbfMaxDecimals;
+            return field;
+        }
+        field.decimals = std::clamp(choice.scale.value_or(0), 0, kDbfMaxDecimals);
+        field.length = std::min(numberWidth(*choice.length, field.decimals), kDbfMaxNumber);
         return field;
     case ValueClass::Date:
     case ValueClass::DateTime:
