@@ -76,7 +76,12 @@ void TBaseExportTread::finishOutput(QIODevice &device)
         ClipboardText = QString::fromUtf8(static_cast<QBuffer &>(device).data());
         return;
     }
-    device.close();
+    auto &file = static_cast<QFile &>(device);
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        ErrMsg = QStringLiteral("Cannot write the file \"%1\": %2").arg(m_output.fileName, file.errorString());
+        return;
+    }
     if (!m_output.zip || !QFile::exists(m_output.fileName))
         return;
     Q_EMIT Compressing();

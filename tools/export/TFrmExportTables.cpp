@@ -1060,11 +1060,14 @@ void TFrmExportTables::btnExportSQLScriptsClick()
     options.endDDL = EndDDLChar(Preferences());
     options.endDML = EndDMLChar(Preferences());
     options.literals = SqlLiteralFormat::fromPreferences(Preferences());
+    const QList<std::pair<QString, QString>> chosen = chosenTables();
+    if (chosen.isEmpty())
+        ShowError(kNoTablesForExport);
     QList<ScriptTable> tables;
     {
         // The CREATE texts come from the dictionary on this thread, before the worker starts.
         const WaitCursor busy;
-        for (const auto &[owner, name] : chosenTables())
+        for (const auto &[owner, name] : chosen)
             tables.append({owner, name, GetFullVariantObjName(owner, name),
                            options.createTables ? ObjectMenuOps::get().GetDDLForObj({wjTable, owner, name, {}, {}})
                                                 : QString()});
@@ -1238,6 +1241,7 @@ void TFrmExportTables::stopExportThread()
     m_closing = true;
     m_exportThread->Break();
     loop.exec();
+    m_closing = false;
 }
 
 void TFrmExportTables::closeEvent(QCloseEvent *event)

@@ -29,11 +29,27 @@ bool isTextFieldKind(FieldKind kind)
 void TDBGridEhExportAsCSV::writeCell(QStringView text, bool isText)
 {
     if (!quote.isNull() && (isText || quoteEveryValue))
-        Write(quoted(text, quote));
+        writeQuoted(text, quote);
     else if (needsQuotes(text, separator, quote))
-        Write(quoted(text, quote.isNull() ? QChar(u'"') : quote));
+        writeQuoted(text, quote.isNull() ? QChar(u'"') : quote);
     else
         Write(text);
+}
+
+void TDBGridEhExportAsCSV::writeQuoted(QStringView text, QChar quoteChar)
+{
+    // Piece by piece into the export's buffer, no string a cell: each quote ends a piece and starts
+    // the next, so it is written twice.
+    const QStringView mark(&quoteChar, 1);
+    Write(mark);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == quoteChar) {
+            Write(text.sliced(from, i + 1 - from));
+            from = i;
+        }
+    Write(text.sliced(from));
+    Write(mark);
 }
 
 void TDBGridEhExportAsCSV::WritePrefix()

@@ -21,6 +21,7 @@ protected:
 
 private:
     void writeCell(QStringView text, bool isText);
+    void writeQuoted(QStringView text, QChar quoteChar);
 };
 
 // Plain text: cells separated by tabs, a title line when asked; a cell holding a tab, a line break
