@@ -437,7 +437,7 @@ TEST_F(TableExportTest, XmlIsValidWithOddNamesNullsAndReadableOnOrOff)
 {
     execute(QStringLiteral("create table \"Odd Table\" (id number(5), \"A B\" varchar2(20), \"X<Y\" varchar2(20), memo varchar2(40))"));
     execute(QStringLiteral("insert into \"Odd Table\" values (1, 'a & b', null, '<tag> \"q\" ''s')"));
-    execute(QStringLiteral("insert into \"Odd Table\" values (2, null, 'y', 'plain')"));
+    execute(QStringLiteral("insert into \"Odd Table\" values (2, null, 'y', 'pl' || chr(1) || 'ain')"));
     execute(QStringLiteral("commit"));
     open();
     choose({QStringLiteral("Odd Table")});
@@ -483,6 +483,7 @@ TEST_F(TableExportTest, XmlIsValidWithOddNamesNullsAndReadableOnOrOff)
         EXPECT_TRUE(seen.contains(QStringLiteral("row_1/A_B[A B]=a & b"))) << seen.join('\n').toStdString();
         EXPECT_TRUE(seen.contains(QStringLiteral("row_1/memo[]=<tag> \"q\" 's")));
         EXPECT_TRUE(seen.contains(QStringLiteral("row_2/X_Y[X<Y]=y")));
+        EXPECT_TRUE(seen.contains(QStringLiteral("row_2/memo[]=plain"))) << "a control character XML forbids is dropped";
         EXPECT_EQ(seen.contains(QStringLiteral("row_1/X_Y[X<Y]=")), c.empties);
     }
     EXPECT_TRUE(fileBytes(QStringLiteral("odd.xml")).contains("<Odd_Table name=\"Odd Table\">"));

@@ -27,6 +27,26 @@ QString nameAttributeFor(const QString &written, const QString &element)
     return element == written ? QString() : QStringLiteral(" name=\"") + XmlEscaped(written) + u'"';
 }
 
+// The text without the characters XML 1.0 does not allow (controls other than tab and line breaks,
+// U+FFFE, U+FFFF, unpaired surrogates): a reader would refuse the document.
+QString xmlAllowedText(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept += text[i];
+            kept += text[++i];
+            continue;
+        }
+        const bool control = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+        if (!control && c != 0xFFFE && c != 0xFFFF && !QChar::isSurrogate(c))
+            kept += text[i];
+    }
+    return kept;
+}
+
 // Characters a NUMBER(precision, scale) value takes at most: its digits (a zero before the point
 // when all are decimals), the point and a sign.
 int numberWidth(int precision, int scale)
@@ -70,7 +90,8 @@ void TableXmlExport::WriteRecord()
             continue;
         QString line = m_readable ? QStringLiteral("\r\n\t\t<") : QStringLiteral("<");
         line += element.name + element.attribute;
-        line += null ? QStringLiteral("/>") : QString(u'>' + XmlEscaped(value) + QStringLiteral("</") + element.name + u'>');
+        line += null ? QStringLiteral("/>")
+                     : QString(u'>' + XmlEscaped(xmlAllowedText(value)) + QStringLiteral("</") + element.name + u'>');
         Write(line);
     }
     Write(QString((m_readable ? QStringLiteral("\r\n\t</") : QStringLiteral("</")) + row + u'>'));
