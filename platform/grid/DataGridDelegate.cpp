@@ -1,11 +1,10 @@
 #include "platform/grid/DataGridDelegate.h"
 
 #include "platform/data/DataSetModel.h"
+#include "platform/grid/CellKindEditing.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 DataGridDelegate::DataGridDelegate(DataGrid &grid)
     : EditButtonDelegate(&grid)
@@ -30,44 +29,29 @@ QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 {
     if (!editable(index) || m_grid.cellKinds().checkBox(index.column()))
         return nullptr;
-    const std::optional<PickList> list = m_grid.cellKinds().pickList(index.column());
-    if (!list)
-        return EditButtonDelegate::createEditor(parent, option, index);
-    auto *box = new QComboBox(parent);
-    // A keyed list stores only its keys; a plain one also takes what is typed.
-    box->setEditable(!list->keyed());
-    box->addItems(list->items);
-    return box;
+    if (QComboBox *box = CellKindEditing::createListEditor(m_grid.cellKinds(), index.column(), parent))
+        return box;
+    return EditButtonDelegate::createEditor(parent, option, index);
 }
 
 void DataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    auto *box = qobject_cast<QComboBox *>(editor);
-    if (!box) {
-        EditButtonDelegate::setEditorData(editor, index);
-        return;
-    }
-    const QString shown = m_grid.cellKinds().shownText(index.column(), index.data(Qt::EditRole).toString());
-    if (box->isEditable())
-        box->setCurrentText(shown);
+    if (auto *box = qobject_cast<QComboBox *>(editor))
+        CellKindEditing::setListEditorData(m_grid.cellKinds(), index.column(), *box, index.data(Qt::EditRole));
     else
-        box->setCurrentIndex(box->findText(shown));
+        EditButtonDelegate::setEditorData(editor, index);
 }
 
 void DataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    auto *box = qobject_cast<QComboBox *>(editor);
-    if (!box) {
-        const QVariant before = index.data(Qt::EditRole);
-        EditButtonDelegate::setModelData(editor, model, index);
-        if (index.data(Qt::EditRole) != before)
-            Q_EMIT m_grid.cellEdited(index);
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        store(*model, index, CellKindEditing::listEditorValue(m_grid.cellKinds(), index.column(), *box));
         return;
     }
-    const std::optional<PickList> list = m_grid.cellKinds().pickList(index.column());
-    const QString text = box->currentText();
-    const QString stored = list ? list->storedOf(text) : text;
-    store(*model, index, stored.isEmpty() ? QVariant() : QVariant(stored));
+    const QVariant before = index.data(Qt::EditRole);
+    EditButtonDelegate::setModelData(editor, model, index);
+    if (index.data(Qt::EditRole) != before)
+        Q_EMIT m_grid.cellEdited(index);
 }
 
 bool DataGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -76,30 +60,18 @@ bool DataGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
     const CheckBoxValues *check = m_grid.cellKinds().checkBox(index.column());
     if (!check || !editable(index))
         return EditButtonDelegate::editorEvent(event, model, option, index);
-    const bool clicked = event->type() == QEvent::MouseButtonRelease
-                         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-    const bool spaced = event->type() == QEvent::KeyPress
-                        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
-    if (clicked || spaced) {
-        store(*model, index, check->toggled(index.data(Qt::EditRole)));
-        return true;
+    switch (CellKindEditing::checkBoxEvent(*event)) {
+    case CellKindEditing::CheckBoxEvent::Toggle: store(*model, index, check->toggled(index.data(Qt::EditRole))); return true;
+    case CellKindEditing::CheckBoxEvent::Swallowed: return true;
+    case CellKindEditing::CheckBoxEvent::NotOwn: return false;
     }
-    // The press and double click of a toggle start no editor.
-    return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    return false;
 }
 
 void DataGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     EditButtonDelegate::initStyleOption(option, index);
-    const GridCellKinds &kinds = m_grid.cellKinds();
-    if (const CheckBoxValues *check = kinds.checkBox(index.column())) {
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = check->isChecked(index.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
-        option->text.clear();
-        return;
-    }
-    if (!option->text.isEmpty())
-        option->text = kinds.shownText(index.column(), option->text);
+    CellKindEditing::styleCell(m_grid.cellKinds(), index.column(), *option, index.data(Qt::EditRole));
 }
 
 bool DataGridDelegate::hasEditButton(const QModelIndex &index) const

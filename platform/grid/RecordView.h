@@ -1,15 +1,21 @@
 #pragma once
 
+#include "platform/grid/GridCellKinds.h"
+#include "platform/grid/RecordViewModel.h"
+
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
 class DataSet;
 class QLineEdit;
 class QTableView;
-class RecordViewModel;
 
 // The row view: the current record of a data set, one line per field, with a search panel that
-// keeps only the fields whose label holds the typed text.
+// keeps only the fields whose label holds the typed text. As an editor's vertical grid it shows its
+// fields in titled categories (a click on a title folds or unfolds it), edits them in place by their
+// cell kinds (check boxes, lists, a date-and-time editor for date fields, a spin box where asked),
+// clears an editable value with Delete, and shows "..." buttons.
 class RecordView : public QWidget
 {
     Q_OBJECT
@@ -33,8 +39,27 @@ public:
     void setEditButtonFields(const QSet<int> &fields);
     bool hasEditButton(int field) const { return m_editButtons.contains(field); }
 
+    // Categories shown expanded; the lines of other fields are not shown.
+    void setCategories(const QList<RecordViewCategory> &categories);
+    void setCategoryExpanded(int category, bool expanded);
+    bool isCategoryExpanded(int category) const { return !m_folded.contains(category); }
+    // The width of the labels' column.
+    void setLabelWidth(int width);
+    // Values edited in place, by the cell kinds (keyed by field index).
+    void setEditable(bool editable);
+    GridCellKinds &cellKinds() { return m_kinds; }
+    const GridCellKinds &cellKinds() const { return m_kinds; }
+    // A whole-number field edited with up and down buttons from `minimum` on.
+    void setSpinField(int field, int minimum);
+    std::optional<int> spinMinimum(int field) const;
+    // The line of a field, by data-set index.
+    QModelIndex indexOfField(int field) const;
+
 Q_SIGNALS:
     void editButtonClicked(int field);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applySearch();
@@ -43,4 +68,7 @@ private:
     QLineEdit *m_search;
     QTableView *m_table;
     QSet<int> m_editButtons;
+    QSet<int> m_folded;
+    GridCellKinds m_kinds;
+    QHash<int, int> m_spinMinimums;
 };

@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldValue.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <algorithm>
 
@@ -44,6 +45,16 @@ void RecordViewModel::reset()
 {
     beginResetModel();
     m_fields.clear();
+    if (m_dataSet && !m_categories.isEmpty()) {
+        for (int category = 0; category < m_categories.size(); ++category) {
+            m_fields.append(-1 - category);
+            for (const QString &name : std::as_const(m_categories.at(category).fields))
+                if (const Field *field = m_dataSet->findField(name); field && field->isVisible())
+                    m_fields.append(field->index());
+        }
+        endResetModel();
+        return;
+    }
     if (m_dataSet)
         for (int i = 0; i < m_dataSet->fieldCount(); ++i)
             if (m_dataSet->field(i).isVisible())
@@ -53,6 +64,17 @@ void RecordViewModel::reset()
             return m_dataSet->field(a).displayLabel().compare(m_dataSet->field(b).displayLabel(), Qt::CaseInsensitive) < 0;
         });
     endResetModel();
+}
+
+void RecordViewModel::setCategories(const QList<RecordViewCategory> &categories)
+{
+    m_categories = categories;
+    reset();
+}
+
+int RecordViewModel::categoryOfRow(int row) const
+{
+    return isCategoryRow(row) ? -1 - m_fields.at(row) : -1;
 }
 
 void RecordViewModel::setSortByCaption(bool on)
@@ -84,6 +106,8 @@ QVariant RecordViewModel::data(const QModelIndex &index, int role) const
     if (!m_dataSet || !m_dataSet->isActive() || m_dataSet->recNo() == 0 || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const int fieldIndex = m_fields.at(index.row());
+    if (fieldIndex < 0)
+        return {};
     const FieldKind kind = m_dataSet->field(fieldIndex).kind();
     const QVariant value = m_dataSet->value(fieldIndex);
     switch (role) {
@@ -108,11 +132,40 @@ QVariant RecordViewModel::data(const QModelIndex &index, int role) const
 
 QVariant RecordViewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::FontRole && orientation == Qt::Vertical && isCategoryRow(section)) {
+        QFont title;
+        title.setBold(true);
+        return title;
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
         return QString();
     if (!m_dataSet || section < 0 || section >= m_fields.size())
         return {};
+    if (const int category = categoryOfRow(section); category >= 0)
+        return m_categories.at(category).caption;
     return m_dataSet->field(m_fields.at(section)).displayLabel();
+}
+
+Qt::ItemFlags RecordViewModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (m_editable && m_dataSet && m_dataSet->isActive() && m_dataSet->recNo() > 0 && index.isValid()
+        && !isCategoryRow(index.row()) && !m_dataSet->field(m_fields.at(index.row())).isReadOnly())
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool RecordViewModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int fieldIndex = m_fields.at(index.row());
+    if (m_dataSet->value(fieldIndex) == value && !m_dataSet->isEditing())
+        return true;
+    m_dataSet->edit();
+    m_dataSet->setValue(fieldIndex, value);
+    m_dataSet->post();
+    return true;
 }
