@@ -11,6 +11,7 @@
 #include "editors/misc/TFrmEditorQueue.h"
 #include "editors/misc/TFrmEditorSynonym.h"
 #include "editors/ddl/SynonymScript.h"
+#include "editors/scheduler/SchedulerEditorsRegistration.h"
 #include "editors/sequence/SequenceDef.h"
 #include "editors/sequence/TFrmEditorSequence.h"
 #include "editors/table/TFrmEditorTable.h"
@@ -80,6 +81,7 @@ void registerObjectEditors()
     RegisterDdlOf(wjLibrary, [](const DdlIdentity &library, const DdlOptions &) {
         return LibraryDdl(AnsiUpperCaseForObjName(library.owner), AnsiUpperCaseForObjName(library.name));
     });
+    registerSchedulerEditors();
 }
 
 void registerEditorGlobals(AppGlobals &globals)

@@ -375,6 +375,7 @@ bool TFrmTemplateObjectEditor::runScript(const QString &script)
         }
     }
     OracleQuery query(&editorSession());
+    bindApplyQuery(query);
     ScriptBatchRun run(query, toRun, true);
     {
         const SessionRunScope running(&editorSession());
@@ -391,6 +392,7 @@ bool TFrmTemplateObjectEditor::runScript(const QString &script)
         run.start();
         loop.exec();
     }
+    applyQueryRan(query);
     for (const BatchOutcome &outcome : run.takeOutcomes()) {
         CurrentExecutingScriptIndex = outcome.index;
         if (outcome.error.isEmpty())

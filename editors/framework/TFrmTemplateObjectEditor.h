@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class OracleQuery;
 class OracleSession;
 class QPushButton;
 class QToolBar;
@@ -70,6 +71,10 @@ protected:
     virtual void CheckBeforeGenerateSQL() {}
     // Adjusts the statements of Apply after they were taken from the SQL panel.
     virtual void AfterSetGeneratedSQL() {}
+    // The binds of Apply's statements: given to the query before they run (the query keeps a bind
+    // for every statement that names it) and read back after.
+    virtual void bindApplyQuery(OracleQuery & /*query*/) {}
+    virtual void applyQueryRan(OracleQuery & /*query*/) {}
     // The base clears the SQL panel and reports no change; an editor writes the script of the
     // differences between the form and the loaded object and returns whether it wrote any.
     virtual bool IsChangedForm();

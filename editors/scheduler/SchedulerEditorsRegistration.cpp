@@ -1,0 +1,40 @@
+#include "editors/scheduler/SchedulerEditorsRegistration.h"
+
+#include "core/names/ObjectNames.h"
+#include "editors/ddl/DbmsJobBlock.h"
+#include "editors/scheduler/TFrmEditorDBMS_Job.h"
+#include "objects/operations/ObjectEditorFactory.h"
+
+namespace {
+
+template<class Editor>
+ObjectEditorCreator creatorOf()
+{
+    return [](const QString &caption, bool owned) { return std::make_unique<Editor>(caption, owned); };
+}
+
+// A name as the dictionary stores it.
+QString bare(const QString &name)
+{
+    return DeleteKavichki(AnsiUpperCaseForObjName(name));
+}
+
+const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job};
+
+} // namespace
+
+void registerSchedulerEditors()
+{
+    RegisterObjectEditor(wjDBMS_Job, creatorOf<TFrmEditorDBMS_Job>());
+    RegisterDdlOf(wjDBMS_Job, [](const DdlIdentity &job, const DdlOptions &) {
+        return DbmsJobDdl(bare(job.owner), job.name);
+    });
+}
+
+void unregisterSchedulerEditors()
+{
+    for (const TObjectTypeWj kind : kSchedulerKinds) {
+        RegisterObjectEditor(kind, {});
+        RegisterDdlOf(kind, {});
+    }
+}

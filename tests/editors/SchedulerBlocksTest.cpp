@@ -1,0 +1,142 @@
+#include "editors/ddl/DbmsJobBlock.h"
+#include "editors/ddl/DdlContext.h"
+#include "editors/ddl/DdlScript.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+// A golden text written with "\n" line ends, as the script has them (CR LF).
+QString golden(const char *text)
+{
+    return QString::fromUtf8(text).replace(u'\n', QStringLiteral("\r\n"));
+}
+
+QString render(const QList<DdlBlock> &blocks)
+{
+    return RenderDdl(blocks, DdlContext());
+}
+
+DbmsJobDef nightlyJob()
+{
+    DbmsJobDef def;
+    def.job = QStringLiteral("7");
+    def.what = QStringLiteral("load_day;");
+    def.useExpression = true;
+    def.interval = QStringLiteral("TRUNC(SYSDATE+1)");
+    return def;
+}
+
+TEST(DbmsJobBlock, Blocks)
+{
+    const struct
+    {
+        const char *what;
+        bool submit;
+        std::function<void(DbmsJobDef &)> edit;
+        const char *block;
+    } cases[] = {
+        {"a change runs first by its expression", false, [](DbmsJobDef &) {},
+         "begin\n"
+         "  sys.dbms_job.change(job => 7\n"
+         "                      ,what       => 'load_day;'\n"
+         "                      ,next_date  => TRUNC(SYSDATE+1)\n"
+         "                      ,interval   => 'TRUNC(SYSDATE+1)'\n"
+         "                     );\n"
+         "\n"
+         "  commit;\n"
+         "end;\n"
+         "/\n"},
+        {"a new broken job with a date, quotes doubled, no parse", true,
+         [](DbmsJobDef &d) {
+             d.job.clear();
+             d.what = QStringLiteral("log('it''s');");
+             d.useExpression = false;
+             d.nextDate = QDateTime(QDate(2027, 3, 4), QTime(5, 6, 7));
+             d.broken = true;
+             d.noParse = true;
+         },
+         "begin\n"
+         "  sys.dbms_job.submit(job => :jobID\n"
+         "                      ,what       => 'log(''it''''s'');'\n"
+         "                      ,next_date  => to_date('04-03-2027 05:06:07', 'dd-mm-yyyy hh24:mi:ss')\n"
+         "                      ,interval   => 'TRUNC(SYSDATE+1)'\n"
+         "                      ,no_parse   => true\n"
+         "                     );\n"
+         "\n"
+         "  sys.dbms_job.broken(job => :jobID,\n"
+         "                      broken => true);\n"
+         "\n"
+         "  commit;\n"
+         "end;\n"
+         "/\n"},
+        {"a broken change names the job; no parse is for a submit only", false,
+         [](DbmsJobDef &d) {
+             d.broken = true;
+             d.noParse = true;
+         },
+         "begin\n"
+         "  sys.dbms_job.change(job => 7\n"
+         "                      ,what       => 'load_day;'\n"
+         "                      ,next_date  => TRUNC(SYSDATE+1)\n"
+         "                      ,interval   => 'TRUNC(SYSDATE+1)'\n"
+         "                     );\n"
+         "\n"
+         "  sys.dbms_job.broken(job => 7,\n"
+         "                      broken => true);\n"
+         "\n"
+         "  commit;\n"
+         "end;\n"
+         "/\n"},
+        {"an empty expression writes no next date: the job starts now", true,
+         [](DbmsJobDef &d) { d.interval.clear(); },
+         "begin\n"
+         "  sys.dbms_job.submit(job => :jobID\n"
+         "                      ,what       => 'load_day;'\n"
+         "                      ,interval   => ''\n"
+         "                     );\n"
+         "\n"
+         "  commit;\n"
+         "end;\n"
+         "/\n"},
+        {"a date that is none writes no next date", true,
+         [](DbmsJobDef &d) {
+             d.useExpression = false;
+             d.nextDate.reset();
+         },
+         "begin\n"
+         "  sys.dbms_job.submit(job => :jobID\n"
+         "                      ,what       => 'load_day;'\n"
+         "                      ,interval   => 'TRUNC(SYSDATE+1)'\n"
+         "                     );\n"
+         "\n"
+         "  commit;\n"
+         "end;\n"
+         "/\n"},
+    };
+    for (const auto &c : cases) {
+        DbmsJobDef def = nightlyJob();
+        c.edit(def);
+        EXPECT_EQ(render(DbmsJobBlock(def, c.submit)), golden(c.block)) << c.what;
+    }
+}
+
+TEST(DbmsJobBlock, TextChecks)
+{
+    const struct
+    {
+        const char *what;
+        const char *problem;
+    } cases[] = {
+        {"", "The \"What to Execute\" must be specified!"},
+        {" \r\n\t ", "The \"What to Execute\" must be specified!"},
+        {"null", "A semicolon is needed in the \"What\"."},
+        {"null; \r\n", ""},
+        {"begin null; end;", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DbmsJobTextProblem(QString::fromLatin1(c.what)), QString::fromLatin1(c.problem)) << c.what;
+}
+
+} // namespace
