@@ -59,3 +59,37 @@ void ParseRepeatIntervalString(const QString &REPEAT_INTERVAL, RepeatIntervalFie
         }
     }
 }
+
+QString RepeatIntervalOtherClauses(const QString &REPEAT_INTERVAL)
+{
+    QStringList others;
+    for (const QString &item : REPEAT_INTERVAL.split(u';', Qt::SkipEmptyParts)) {
+        const QString clause = item.trimmed();
+        const qsizetype equals = clause.indexOf(u'=');
+        if (!clause.isEmpty() && (equals < 0 || !clauseFor(clause.left(equals).remove(u' '))))
+            others.append(clause);
+    }
+    return others.join(u';');
+}
+
+// The fields compared as the scheduler reads them: without regard to case or blanks.
+static bool sameClauses(const RepeatIntervalFields &a, const RepeatIntervalFields &b)
+{
+    for (const Clause &clause : clauses)
+        if (QString(a.*clause.field).remove(u' ').compare(QString(b.*clause.field).remove(u' '), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+QString RepeatIntervalToWrite(const QString &stored, const RepeatIntervalFields &edited)
+{
+    RepeatIntervalFields loaded;
+    ParseRepeatIntervalString(stored, loaded);
+    if (sameClauses(loaded, edited))
+        return stored;
+    const QString own = GetRepeatIntervalString(edited);
+    const QString others = RepeatIntervalOtherClauses(stored);
+    if (others.isEmpty() || own.isEmpty())
+        return own.isEmpty() ? others : own;
+    return own + u';' + others;
+}

@@ -26,3 +26,11 @@ QString GetRepeatIntervalString(const RepeatIntervalFields &fields);
 // lists written with ", ". Unknown clauses are ignored, fields the text does not name are kept, and an empty
 // text changes nothing.
 void ParseRepeatIntervalString(const QString &REPEAT_INTERVAL, RepeatIntervalFields &fields);
+
+// The clauses of a repeat interval beyond the ten fields (BYSETPOS, BYDATE, INCLUDE, OFFSET ...), each
+// as written with its blanks trimmed, joined by ";"; empty when there are none.
+QString RepeatIntervalOtherClauses(const QString &REPEAT_INTERVAL);
+
+// The repeat interval to write for the edited fields: the stored text itself while its ten fields are
+// unchanged, else the fields' text followed by the stored text's other clauses.
+QString RepeatIntervalToWrite(const QString &stored, const RepeatIntervalFields &edited);

@@ -2,7 +2,9 @@
 
 #include "core/names/ObjectNames.h"
 #include "editors/ddl/DbmsJobBlock.h"
+#include "editors/ddl/SchedulerReads.h"
 #include "editors/scheduler/TFrmEditorDBMS_Job.h"
+#include "editors/scheduler/TFrmEditorDBMS_Scheduler_Schedules.h"
 #include "objects/operations/ObjectEditorFactory.h"
 
 namespace {
@@ -19,7 +21,7 @@ QString bare(const QString &name)
     return DeleteKavichki(AnsiUpperCaseForObjName(name));
 }
 
-const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job};
+const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job, wjSchedule};
 
 } // namespace
 
@@ -28,6 +30,10 @@ void registerSchedulerEditors()
     RegisterObjectEditor(wjDBMS_Job, creatorOf<TFrmEditorDBMS_Job>());
     RegisterDdlOf(wjDBMS_Job, [](const DdlIdentity &job, const DdlOptions &) {
         return DbmsJobDdl(bare(job.owner), job.name);
+    });
+    RegisterObjectEditor(wjSchedule, creatorOf<TFrmEditorDBMS_Scheduler_Schedules>());
+    RegisterDdlOf(wjSchedule, [](const DdlIdentity &schedule, const DdlOptions &) {
+        return ScheduleDdl(bare(schedule.owner), bare(schedule.name));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/sqltext/RepeatInterval.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -33,6 +34,34 @@ TEST(RepeatIntervalTest, ParsingIgnoresCaseBlanksAndUnknownClauses)
     const RepeatIntervalFields before = fields;
     ParseRepeatIntervalString("", fields);
     EXPECT_EQ(fields, before);
+}
+
+TEST(RepeatIntervalTest, OtherClausesSurviveAnEdit)
+{
+    const struct
+    {
+        const char *stored;
+        std::function<void(RepeatIntervalFields &)> edit;
+        const char *others;
+        const char *written;
+    } cases[] = {
+        {"FREQ=MONTHLY;BYDAY=MON,FRI;BYHOUR=2;BYSETPOS=-1", [](RepeatIntervalFields &) {}, "BYSETPOS=-1",
+         "FREQ=MONTHLY;BYDAY=MON,FRI;BYHOUR=2;BYSETPOS=-1"},
+        {"freq=daily; byhour = 5,6", [](RepeatIntervalFields &f) { f.Frequency = "DAILY"; }, "", "freq=daily; byhour = 5,6"},
+        {"FREQ=DAILY;BYHOUR=5,6;BYSETPOS=1", [](RepeatIntervalFields &f) { f.ByHour = "05, 06"; }, "BYSETPOS=1",
+         "Freq=DAILY;ByHour=05, 06;BYSETPOS=1"},
+        {"FREQ=YEARLY; BYDATE=0101,0701 ;INCLUDE=HOLIDAYS;OFFSET:-2", [](RepeatIntervalFields &f) { f.Interval = "2"; },
+         "BYDATE=0101,0701;INCLUDE=HOLIDAYS;OFFSET:-2", "Freq=YEARLY;Interval=2;BYDATE=0101,0701;INCLUDE=HOLIDAYS;OFFSET:-2"},
+        {"HOLIDAYS", [](RepeatIntervalFields &f) { f.Frequency = "DAILY"; }, "HOLIDAYS", "Freq=DAILY;HOLIDAYS"},
+        {"FREQ=DAILY;BYSETPOS=2", [](RepeatIntervalFields &f) { f = {}; }, "BYSETPOS=2", "BYSETPOS=2"},
+    };
+    for (const auto &c : cases) {
+        RepeatIntervalFields fields;
+        ParseRepeatIntervalString(c.stored, fields);
+        c.edit(fields);
+        EXPECT_EQ(RepeatIntervalOtherClauses(c.stored), c.others) << c.stored;
+        EXPECT_EQ(RepeatIntervalToWrite(c.stored, fields), c.written) << c.stored;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "editors/ddl/DbmsJobBlock.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/ddl/DdlScript.h"
+#include "editors/ddl/SchedulerBlocks.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -137,6 +138,76 @@ TEST(DbmsJobBlock, TextChecks)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DbmsJobTextProblem(QString::fromLatin1(c.what)), QString::fromLatin1(c.problem)) << c.what;
+}
+
+ScheduleDef nightlySchedule()
+{
+    ScheduleDef def;
+    def.timing.startDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    def.timing.endDate = QDateTime(QDate(2027, 12, 31), QTime(23, 59, 59));
+    def.timing.repeatInterval = QStringLiteral("FREQ=MONTHLY;BYDAY=MON,FRI;BYHOUR=2;BYSETPOS=-1");
+    ParseRepeatIntervalString(def.timing.repeatInterval, def.timing.fields);
+    def.comments = QStringLiteral("Last working night");
+    return def;
+}
+
+// The create block of the unchanged schedule.
+const char *const kNightlyCreate =
+    "begin\n"
+    "  -- Create schedule\n"
+    "  sys.dbms_scheduler.create_schedule(schedule_name   => 'DEMO.\"Nightly\"',\n"
+    "                                     start_date      => to_date('01-01-2026 00:00:00', 'dd-mm-yyyy hh24:mi:ss'),\n"
+    "                                     repeat_interval => 'FREQ=MONTHLY;BYDAY=MON,FRI;BYHOUR=2;BYSETPOS=-1',\n"
+    "                                     end_date        => to_date('31-12-2027 23:59:59', 'dd-mm-yyyy hh24:mi:ss'),\n"
+    "                                     comments        => 'Last working night');\n"
+    "end;\n"
+    "/\n";
+
+QString scheduleBlock(const ScheduleDef &loaded, const ScheduleDef &edited)
+{
+    const QString name = QStringLiteral("DEMO.\"Nightly\"");
+    return render(SchedulerBlock(ScheduleChanges(loaded, edited, name), ScheduleCreate(edited, name)));
+}
+
+TEST(SchedulerBlocks, ScheduleChangesOrCreate)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(ScheduleDef &)> edit;
+        const char *block;
+    } cases[] = {
+        {"unchanged: the create call, the interval as stored", [](ScheduleDef &) {}, kNightlyCreate},
+        {"the case and blanks of a clause are no change", [](ScheduleDef &d) { d.timing.fields.Frequency = QStringLiteral("monthly"); },
+         kNightlyCreate},
+        {"new hours keep BYSETPOS; a cleared end date and comment", [](ScheduleDef &d) {
+             d.timing.fields.ByHour = QStringLiteral("05, 06");
+             d.timing.endDate.reset();
+             d.comments.clear();
+         },
+         "begin\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'DEMO.\"Nightly\"', attribute => 'repeat_interval', value => "
+         "'Freq=MONTHLY;ByDay=MON, FRI;ByHour=05, 06;BYSETPOS=-1');\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'DEMO.\"Nightly\"', attribute => 'end_date', value => to_date(null));\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'DEMO.\"Nightly\"', attribute => 'comments', value => '');\n"
+         "end;\n"
+         "/\n"},
+        {"a new start date; a comment's quotes doubled", [](ScheduleDef &d) {
+             d.timing.startDate = QDateTime(QDate(2026, 2, 3), QTime(22, 5, 0));
+             d.comments = QStringLiteral("Night's load");
+         },
+         "begin\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'DEMO.\"Nightly\"', attribute => 'start_date', value => "
+         "to_date('03-02-2026 22:05:00', 'dd-mm-yyyy hh24:mi:ss'));\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'DEMO.\"Nightly\"', attribute => 'comments', value => 'Night''s load');\n"
+         "end;\n"
+         "/\n"},
+    };
+    for (const auto &c : cases) {
+        ScheduleDef edited = nightlySchedule();
+        c.edit(edited);
+        EXPECT_EQ(scheduleBlock(nightlySchedule(), edited), golden(c.block)) << c.what;
+    }
 }
 
 } // namespace

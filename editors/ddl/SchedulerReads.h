@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editors/ddl/SchedulerBlocks.h"
+#include "objects/operations/DictionaryRows.h"
+
+#include <optional>
+
+class OracleSession;
+
+// The dictionary reads of the scheduler editors and their DDL writers. Names are bound bare (as the
+// dictionary stores them) and come back in written form. All are safe on a worker.
+
+struct ScheduleRecord
+{
+    QString owner; // as the dictionary stores them
+    QString name;
+    QString type;
+    ScheduleDef def;
+};
+
+// A schedule from the DBA view, else (without the grant for it) from the ALL view, which `allView`
+// then keeps for later reads; none when there is no such schedule.
+std::optional<ScheduleRecord> ReadSchedule(OracleSession &session, const QString &owner, const QString &name, bool &allView);
+
+struct WindowRecord
+{
+    WindowDef def; // groups: every window group, ticked where the window is a member
+    QString active;
+};
+
+std::optional<WindowRecord> ReadWindow(OracleSession &session, const QString &name);
+// Every window group, ticked where `window` is a member; in name order.
+QList<SchedulerMember> ReadGroupsOfWindow(OracleSession &session, const QString &window);
+// The window's log, newest first.
+DictionaryRows ReadWindowDetails(OracleSession &session, const QString &window);
+
+struct WindowGroupRecord
+{
+    WindowGroupDef def;
+    QString nextStartDate;
+};
+
+std::optional<WindowGroupRecord> ReadWindowGroup(OracleSession &session, const QString &name);
+// Every window, ticked where it is a member of `group`; in name order.
+QList<SchedulerMember> ReadWindowsOfGroup(OracleSession &session, const QString &group);
+
+// The create blocks of existing objects as their editors' SQL mode shows them unchanged, read on the
+// main session; empty when there is no such object.
+QString ScheduleDdl(const QString &owner, const QString &name);
+QString WindowDdl(const QString &name);
+QString WindowGroupDdl(const QString &name);
