@@ -5,6 +5,8 @@
 #include "editors/ddl/SchedulerReads.h"
 #include "editors/scheduler/TFrmEditorDBMS_Job.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Schedules.h"
+#include "editors/scheduler/TFrmEditorDBMS_Scheduler_Window.h"
+#include "editors/scheduler/TFrmEditorDBMS_Scheduler_Window_group.h"
 #include "objects/operations/ObjectEditorFactory.h"
 
 namespace {
@@ -21,7 +23,7 @@ QString bare(const QString &name)
     return DeleteKavichki(AnsiUpperCaseForObjName(name));
 }
 
-const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job, wjSchedule};
+const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job, wjSchedule, wjWindow, wjWindows_Group};
 
 } // namespace
 
@@ -35,6 +37,10 @@ void registerSchedulerEditors()
     RegisterDdlOf(wjSchedule, [](const DdlIdentity &schedule, const DdlOptions &) {
         return ScheduleDdl(bare(schedule.owner), bare(schedule.name));
     });
+    RegisterObjectEditor(wjWindow, creatorOf<TFrmEditorDBMS_Scheduler_Window>());
+    RegisterDdlOf(wjWindow, [](const DdlIdentity &window, const DdlOptions &) { return WindowDdl(bare(window.name)); });
+    RegisterObjectEditor(wjWindows_Group, creatorOf<TFrmEditorDBMS_Scheduler_Window_group>());
+    RegisterDdlOf(wjWindows_Group, [](const DdlIdentity &group, const DdlOptions &) { return WindowGroupDdl(bare(group.name)); });
 }
 
 void unregisterSchedulerEditors()

@@ -2,36 +2,22 @@
 
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
-#include "editors/ddl/DdlContext.h"
 #include "editors/ddl/SchedulerReads.h"
+#include "editors/scheduler/RecordValues.h"
 #include "editors/scheduler/RepeatIntervalRows.h"
 #include "platform/data/MemTable.h"
-#include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/RecordView.h"
 
-#include <QSplitter>
-#include <QVBoxLayout>
 
 namespace {
 
 const char *const kOwnFields[][2] = {{"ScheduleOwnName", "Name"}, {"COMMENTS", "Comments"}, {"START_DATE", "Start date"},
                                       {"END_DATE", "End date"}};
 
-QVariant dateValue(const std::optional<QDateTime> &date)
-{
-    return date ? QVariant(*date) : QVariant();
-}
-
-std::optional<QDateTime> dateOfField(const DataSet &table, const char *name)
-{
-    const QVariant value = table.value(table.fieldByName(QLatin1StringView(name)).index());
-    return value.isNull() ? std::nullopt : std::optional<QDateTime>(value.toDateTime());
-}
-
 } // namespace
 
 TFrmEditorDBMS_Scheduler_Schedules::TFrmEditorDBMS_Scheduler_Schedules(const QString &caption, bool owned)
-    : TFrmTemplateObjectEditor(caption, owned, false)
+    : SchedulerObjectEditor(caption, owned)
     , MT_Schedule(new MemTable(this))
     , DBVertGridSchedule(new RecordView)
 {
@@ -47,13 +33,6 @@ TFrmEditorDBMS_Scheduler_Schedules::TFrmEditorDBMS_Scheduler_Schedules(const QSt
     for (const auto &[name, label] : kOwnFields)
         MT_Schedule->fieldByName(QLatin1StringView(name)).setDisplayLabel(QLatin1StringView(label));
     MT_Schedule->open();
-    setUIObjectControl(buildPanel());
-}
-
-QWidget *TFrmEditorDBMS_Scheduler_Schedules::buildPanel()
-{
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("PanelDBMS_Scheduler_Schedule"));
     DBVertGridSchedule->setObjectName(QStringLiteral("DBVertGridSchedule"));
     DBVertGridSchedule->setDataSet(MT_Schedule);
     DBVertGridSchedule->setLabelWidth(132);
@@ -62,15 +41,7 @@ QWidget *TFrmEditorDBMS_Scheduler_Schedules::buildPanel()
                                        {QStringLiteral("Schedule info"),
                                         QStringList{QStringLiteral("START_DATE"), QStringLiteral("END_DATE")} + RepeatIntervalRows::fieldNames()}});
     RepeatIntervalRows::setUp(*DBVertGridSchedule, *MT_Schedule, true);
-    auto *splitter = new QSplitter;
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(DBVertGridSchedule);
-    splitter->addWidget(new QWidget);
-    splitter->setStretchFactor(1, 1);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
-    return panel;
+    setUIObjectControl(splitPanel(QStringLiteral("PanelDBMS_Scheduler_Schedule"), *DBVertGridSchedule, new QWidget));
 }
 
 void TFrmEditorDBMS_Scheduler_Schedules::resetRecord()
@@ -111,18 +82,15 @@ void TFrmEditorDBMS_Scheduler_Schedules::LoadData(bool bFirst)
             const ScheduleRecord &record = **read;
             m_loaded = record.def;
             MemTable &t = *MT_Schedule;
-            const auto set = [&t](const char *name, const QVariant &value) {
-                t.setValue(t.fieldByName(QLatin1StringView(name)).index(), value);
-            };
             t.edit();
-            set("OWNER", record.owner);
-            set("SCHEDULE_NAME", record.name);
-            set("SCHEDULE_TYPE", record.type);
-            set("REPEAT_INTERVAL", record.def.timing.repeatInterval);
-            set("COMMENTS", record.def.comments);
-            set("START_DATE", dateValue(record.def.timing.startDate));
-            set("END_DATE", dateValue(record.def.timing.endDate));
-            set("ScheduleOwnName", GetEngName2(record.owner, record.name));
+            RecordValues::set(t, "OWNER", record.owner);
+            RecordValues::set(t, "SCHEDULE_NAME", record.name);
+            RecordValues::set(t, "SCHEDULE_TYPE", record.type);
+            RecordValues::set(t, "REPEAT_INTERVAL", record.def.timing.repeatInterval);
+            RecordValues::set(t, "COMMENTS", record.def.comments);
+            RecordValues::set(t, "START_DATE", RecordValues::dateValue(record.def.timing.startDate));
+            RecordValues::set(t, "END_DATE", RecordValues::dateValue(record.def.timing.endDate));
+            RecordValues::set(t, "ScheduleOwnName", GetEngName2(record.owner, record.name));
             RepeatIntervalRows::write(t, record.def.timing.fields);
             t.post();
         });
@@ -132,17 +100,19 @@ ScheduleDef TFrmEditorDBMS_Scheduler_Schedules::formDef() const
 {
     const MemTable &t = *MT_Schedule;
     ScheduleDef def;
-    def.timing.startDate = dateOfField(t, "START_DATE");
-    def.timing.endDate = dateOfField(t, "END_DATE");
+    def.timing.startDate = RecordValues::date(t, "START_DATE");
+    def.timing.endDate = RecordValues::date(t, "END_DATE");
     def.timing.repeatInterval = m_loaded ? m_loaded->timing.repeatInterval : QString();
     def.timing.fields = RepeatIntervalRows::read(t);
-    def.comments = t.value(t.fieldByName(QStringLiteral("COMMENTS")).index()).toString();
+    def.comments = RecordValues::text(t, "COMMENTS");
     return def;
 }
 
-void TFrmEditorDBMS_Scheduler_Schedules::takeNameOfNewSchedule()
+void TFrmEditorDBMS_Scheduler_Schedules::takeIdentity()
 {
-    const QString typed = MT_Schedule->value(MT_Schedule->fieldByName(QStringLiteral("ScheduleOwnName")).index()).toString().trimmed();
+    if (!bNewObject)
+        return;
+    const QString typed = RecordValues::text(*MT_Schedule, "ScheduleOwnName").trimmed();
     if (!typed.isEmpty())
         GetObjOwnAndName(typed, ObjectOwner, ObjectName);
     ObjectOwnerLD = DeleteKavichki(ObjectOwner);
@@ -151,30 +121,16 @@ void TFrmEditorDBMS_Scheduler_Schedules::takeNameOfNewSchedule()
 
 void TFrmEditorDBMS_Scheduler_Schedules::CheckBeforeGenerateSQL()
 {
-    if (bNewObject && MT_Schedule->value(MT_Schedule->fieldByName(QStringLiteral("ScheduleOwnName")).index()).toString().trimmed().isEmpty())
+    if (bNewObject && RecordValues::text(*MT_Schedule, "ScheduleOwnName").trimmed().isEmpty())
         ShowError(QStringLiteral("The name of the schedule must be specified!"));
 }
 
-bool TFrmEditorDBMS_Scheduler_Schedules::IsChangedForm()
+QStringList TFrmEditorDBMS_Scheduler_Schedules::changeLines() const
 {
-    TFrmTemplateObjectEditor::IsChangedForm();
-    if (bNewObject || !m_loaded)
-        return false;
-    InitFullObjectName();
-    const QStringList changes = ScheduleChanges(*m_loaded, formDef(), FullObjectName());
-    if (changes.isEmpty())
-        return false;
-    SMSQLWin->setText(RenderDdl(SchedulerBlock(changes, {}), DdlContext::current()));
-    return true;
+    return m_loaded ? ScheduleChanges(*m_loaded, formDef(), FullObjectName()) : QStringList();
 }
 
-void TFrmEditorDBMS_Scheduler_Schedules::GenerateSQL()
+QStringList TFrmEditorDBMS_Scheduler_Schedules::createLines() const
 {
-    TFrmTemplateObjectEditor::GenerateSQL();
-    if (bNewObject)
-        takeNameOfNewSchedule();
-    InitFullObjectName();
-    const ScheduleDef edited = formDef();
-    const QStringList changes = !bNewObject && m_loaded ? ScheduleChanges(*m_loaded, edited, FullObjectName()) : QStringList();
-    SMSQLWin->setText(RenderDdl(SchedulerBlock(changes, ScheduleCreate(edited, FullObjectName())), DdlContext::current()));
+    return ScheduleCreate(formDef(), FullObjectName());
 }

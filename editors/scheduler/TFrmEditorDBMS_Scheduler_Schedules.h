@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/ddl/SchedulerBlocks.h"
-#include "editors/framework/TFrmTemplateObjectEditor.h"
+#include "editors/scheduler/SchedulerObjectEditor.h"
 
 #include <optional>
 
@@ -11,7 +11,7 @@ class RecordView;
 // The editor of one scheduler schedule: the schedule as one record in a vertical grid, its repeat
 // interval split into a row per clause. Writes the create call of a new schedule (named in the
 // Name row) or the set_attribute calls of what changed. Works on the window session.
-class TFrmEditorDBMS_Scheduler_Schedules : public TFrmTemplateObjectEditor
+class TFrmEditorDBMS_Scheduler_Schedules : public SchedulerObjectEditor
 {
     Q_OBJECT
 
@@ -19,20 +19,18 @@ public:
     TFrmEditorDBMS_Scheduler_Schedules(const QString &caption, bool owned);
 
     void LoadData(bool bFirst) override;
-    bool HasChangeScript() const override { return true; }
     RecordView &grid() const { return *DBVertGridSchedule; }
     MemTable &record() const { return *MT_Schedule; }
 
 protected:
     void CheckBeforeGenerateSQL() override;
-    bool IsChangedForm() override;
-    void GenerateSQL() override;
+    QStringList changeLines() const override;
+    QStringList createLines() const override;
+    // A new schedule takes its owner and name from the Name row.
+    void takeIdentity() override;
 
 private:
-    QWidget *buildPanel();
     ScheduleDef formDef() const;
-    // Takes the owner and name a new schedule gets from the Name row.
-    void takeNameOfNewSchedule();
     void resetRecord();
 
     MemTable *MT_Schedule;

@@ -210,4 +210,119 @@ TEST(SchedulerBlocks, ScheduleChangesOrCreate)
     }
 }
 
+WindowDef nightWindow()
+{
+    WindowDef def;
+    def.name = QStringLiteral("NIGHT_WINDOW");
+    def.timing.repeatInterval = QStringLiteral("FREQ=DAILY;BYHOUR=22");
+    ParseRepeatIntervalString(def.timing.repeatInterval, def.timing.fields);
+    def.priority = QStringLiteral("LOW");
+    def.duration = QStringLiteral("+000 06:00:00");
+    def.enabled = QStringLiteral("FALSE");
+    def.comments = QStringLiteral("Nights");
+    def.groups = {{QStringLiteral("A_GROUP"), true}, {QStringLiteral("B_GROUP"), false}, {QStringLiteral("C_GROUP"), true}};
+    return def;
+}
+
+TEST(SchedulerBlocks, WindowChangesOrCreate)
+{
+    const QString name = QStringLiteral("SYS.NIGHT_WINDOW");
+    const struct
+    {
+        const char *what;
+        std::function<void(WindowDef &)> edit;
+        const char *block;
+    } cases[] = {
+        {"unchanged: its own timing, the disable call and one add call a group", [](WindowDef &) {},
+         "begin\n"
+         "  -- Create window\n"
+         "  sys.dbms_scheduler.create_window(window_name     => 'NIGHT_WINDOW',\n"
+         "                                   resource_plan   => '',\n"
+         "                                   start_date      => to_date(null),\n"
+         "                                   repeat_interval => 'FREQ=DAILY;BYHOUR=22',\n"
+         "                                   end_date        => to_date(null),\n"
+         "                                   duration        => '+000 06:00:00',\n"
+         "                                   window_priority => 'LOW',\n"
+         "                                   comments        => 'Nights');\n"
+         "  sys.dbms_scheduler.disable(name => 'SYS.NIGHT_WINDOW');\n"
+         "  sys.dbms_scheduler.add_window_group_member(group_name => 'A_GROUP', window_list => 'SYS.NIGHT_WINDOW');\n"
+         "  sys.dbms_scheduler.add_window_group_member(group_name => 'C_GROUP', window_list => 'SYS.NIGHT_WINDOW');\n"
+         "end;\n"
+         "/\n"},
+        {"enabled, comment emptied, one group left and one joined", [](WindowDef &d) {
+             d.enabled = QStringLiteral("TRUE");
+             d.comments.clear();
+             d.groups[0].member = false;
+             d.groups[1].member = true;
+         },
+         "begin\n"
+         "  sys.dbms_scheduler.enable(name => 'SYS.NIGHT_WINDOW');\n"
+         "  sys.dbms_scheduler.set_attribute_null(name => 'SYS.NIGHT_WINDOW', attribute => 'comments');\n"
+         "  sys.dbms_scheduler.remove_window_group_member(group_name => 'A_GROUP', window_list => 'SYS.NIGHT_WINDOW');\n"
+         "  sys.dbms_scheduler.add_window_group_member(group_name => 'B_GROUP', window_list => 'SYS.NIGHT_WINDOW');\n"
+         "end;\n"
+         "/\n"},
+        {"a new hour keeps the window's own interval; a new comment", [](WindowDef &d) {
+             d.timing.fields.ByHour = QStringLiteral("23");
+             d.comments = QStringLiteral("Late nights");
+         },
+         "begin\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'SYS.NIGHT_WINDOW', attribute => 'comments', value => 'Late nights');\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'SYS.NIGHT_WINDOW', attribute => 'repeat_interval', value => 'Freq=DAILY;ByHour=23');\n"
+         "end;\n"
+         "/\n"},
+    };
+    for (const auto &c : cases) {
+        WindowDef edited = nightWindow();
+        c.edit(edited);
+        EXPECT_EQ(render(SchedulerBlock(WindowChanges(nightWindow(), edited, name), WindowCreate(edited, name))), golden(c.block)) << c.what;
+    }
+
+    WindowDef named = nightWindow();
+    named.scheduleName = QStringLiteral("DEMO.NIGHTLY");
+    named.groups.clear();
+    named.enabled = QStringLiteral("TRUE");
+    EXPECT_EQ(render(SchedulerBlock({}, WindowCreate(named, name))),
+              golden("begin\n"
+                     "  -- Create window\n"
+                     "  sys.dbms_scheduler.create_window(window_name     => 'NIGHT_WINDOW',\n"
+                     "                                   resource_plan   => '',\n"
+                     "                                   schedule_name   => 'DEMO.NIGHTLY',\n"
+                     "                                   duration        => '+000 06:00:00',\n"
+                     "                                   window_priority => 'LOW',\n"
+                     "                                   comments        => 'Nights');\n"
+                     "end;\n"
+                     "/\n"));
+}
+
+TEST(SchedulerBlocks, WindowGroupChangesOrCreate)
+{
+    WindowGroupDef loaded;
+    loaded.name = QStringLiteral("\"Wg\"");
+    loaded.enabled = QStringLiteral("TRUE");
+    loaded.comments = QStringLiteral("It's night");
+    loaded.windows = {{QStringLiteral("W1"), false}, {QStringLiteral("W2"), true}, {QStringLiteral("W3"), false}, {QStringLiteral("W4"), true}};
+    const QString name = QStringLiteral("SYS.\"Wg\"");
+    EXPECT_EQ(render(SchedulerBlock(WindowGroupChanges(loaded, loaded, name), WindowGroupCreate(loaded, name))),
+              golden("begin\n"
+                     "  -- Create window group\n"
+                     "  sys.dbms_scheduler.create_window_group(group_name  => '\"Wg\"',\n"
+                     "                                         window_list => 'W2,W4',\n"
+                     "                                         comments    => 'It''s night');\n"
+                     "end;\n"
+                     "/\n"));
+    WindowGroupDef edited = loaded;
+    edited.enabled = QStringLiteral("FALSE");
+    edited.windows[0].member = true;
+    edited.windows[2].member = true;
+    edited.windows[3].member = false;
+    EXPECT_EQ(render(SchedulerBlock(WindowGroupChanges(loaded, edited, name), WindowGroupCreate(edited, name))),
+              golden("begin\n"
+                     "  sys.dbms_scheduler.disable(name => 'SYS.\"Wg\"');\n"
+                     "  sys.dbms_scheduler.add_window_group_member(group_name => 'SYS.\"Wg\"', window_list => 'W1,W3');\n"
+                     "  sys.dbms_scheduler.remove_window_group_member(group_name => 'SYS.\"Wg\"', window_list => 'W4');\n"
+                     "end;\n"
+                     "/\n"));
+}
+
 } // namespace

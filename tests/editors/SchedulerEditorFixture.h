@@ -51,6 +51,7 @@ protected:
                 editor = child;
         ASSERT_NE(editor, nullptr) << name;
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
         // Another line commits the value.
         lines.setCurrentIndex(grid.recordModel().index(line.row() == 1 ? 2 : 1, 0));

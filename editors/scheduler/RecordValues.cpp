@@ -1,0 +1,28 @@
+#include "editors/scheduler/RecordValues.h"
+
+#include "platform/data/DataSet.h"
+
+namespace RecordValues {
+
+QString text(const DataSet &table, const char *name)
+{
+    return table.value(table.fieldByName(QLatin1StringView(name)).index()).toString();
+}
+
+std::optional<QDateTime> date(const DataSet &table, const char *name)
+{
+    const QVariant value = table.value(table.fieldByName(QLatin1StringView(name)).index());
+    return value.isNull() ? std::nullopt : std::optional<QDateTime>(value.toDateTime());
+}
+
+void set(DataSet &table, const char *name, const QVariant &value)
+{
+    table.setValue(table.fieldByName(QLatin1StringView(name)).index(), value);
+}
+
+QVariant dateValue(const std::optional<QDateTime> &date)
+{
+    return date ? QVariant(*date) : QVariant();
+}
+
+} // namespace RecordValues
