@@ -40,8 +40,10 @@ QWidget *SchedulerObjectEditor::splitPanel(const QString &name, RecordView &grid
     auto *splitter = new QSplitter;
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->addWidget(&grid);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
+    if (right) {
+        splitter->addWidget(right);
+        splitter->setStretchFactor(1, 1);
+    }
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);

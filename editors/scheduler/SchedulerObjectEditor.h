@@ -25,6 +25,6 @@ protected:
     bool HasChangeScript() const override { return true; }
     void GenerateSQL() override;
 
-    // The editing panel: the grid on the left of a splitter, `right` beside it.
+    // The editing panel: the grid on the left of a splitter, `right` (if any) beside it.
     static QWidget *splitPanel(const QString &name, RecordView &grid, QWidget *right);
 };

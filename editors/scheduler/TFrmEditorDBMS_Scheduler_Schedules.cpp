@@ -41,7 +41,7 @@ TFrmEditorDBMS_Scheduler_Schedules::TFrmEditorDBMS_Scheduler_Schedules(const QSt
                                        {QStringLiteral("Schedule info"),
                                         QStringList{QStringLiteral("START_DATE"), QStringLiteral("END_DATE")} + RepeatIntervalRows::fieldNames()}});
     RepeatIntervalRows::setUp(*DBVertGridSchedule, *MT_Schedule, true);
-    setUIObjectControl(splitPanel(QStringLiteral("PanelDBMS_Scheduler_Schedule"), *DBVertGridSchedule, new QWidget));
+    setUIObjectControl(splitPanel(QStringLiteral("PanelDBMS_Scheduler_Schedule"), *DBVertGridSchedule, nullptr));
 }
 
 void TFrmEditorDBMS_Scheduler_Schedules::resetRecord()

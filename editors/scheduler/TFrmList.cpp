@@ -18,6 +18,8 @@ TFrmList::TFrmList(const QStringList &items, QWidget *parent)
     setObjectName(QStringLiteral("FrmList"));
     setWindowTitle(QStringLiteral("List"));
     CLB_List->setObjectName(QStringLiteral("CLB_List"));
+    // Every line is one short number: no need to measure each.
+    CLB_List->setUniformItemSizes(true);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOK->setDefault(true);
