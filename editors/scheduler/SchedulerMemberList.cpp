@@ -38,10 +38,13 @@ SchedulerMemberList::SchedulerMemberList(const QString &nameField, const QString
 
 void SchedulerMemberList::showMembers(const QList<SchedulerMember> &members)
 {
+    // One reset of the grid for the whole list, not one insertion a row.
+    m_table->disableControls();
     m_table->emptyTable();
     for (const SchedulerMember &member : members)
         m_table->appendRow({member.member ? QStringLiteral("1") : QStringLiteral("0"), member.name});
     m_table->first();
+    m_table->enableControls();
 }
 
 QList<SchedulerMember> SchedulerMemberList::members() const
