@@ -1,4 +1,9 @@
+#include "core/errors/Error.h"
+#include "editors/ddl/DbmsJobBlock.h"
+#include "editors/ddl/SchedulerReads.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Schedules.h"
+#include "platform/oracle/emulator/demo/DemoDatabase.h"
+#include "platform/oracle/session/OracleSession.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "tests/editors/SchedulerEditorFixture.h"
 
@@ -73,6 +78,27 @@ TEST_F(ScheduleEditorTest, ANewScheduleIsNamedInItsNameRow)
     EXPECT_EQ(stored(QStringLiteral("HOURLY"), "repeat_interval"), QStringLiteral("ByMinute=30"));
     EXPECT_FALSE(editor.bNewObject);
     EXPECT_EQ(value(editor.grid(), "ScheduleOwnName"), QStringLiteral("DEMO.HOURLY"));
+}
+
+// A user without the grant on the DBA views reads the ALL views instead, and keeps to them.
+TEST_F(ScheduleEditorTest, ReadsFallBackToTheAllViewsWithoutTheDbaGrant)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create user jobless identified by jobless"));
+    ExecuteSQLCommandDM(QStringLiteral("grant create session to jobless"));
+    OracleSession session;
+    ConnectParams params = DemoDatabase::logonParams(QStringLiteral("jobless"));
+    params.userName = QStringLiteral("jobless");
+    session.setConnectParams(params);
+    session.connect();
+    ExecuteSQLCommandDM(QStringLiteral("begin dbms_scheduler.create_schedule('JOBLESS.OWN', repeat_interval => 'FREQ=DAILY'); end;"));
+
+    bool allView = false;
+    const std::optional<ScheduleRecord> own = ReadSchedule(session, QStringLiteral("JOBLESS"), QStringLiteral("OWN"), allView);
+    EXPECT_TRUE(allView);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->def.timing.repeatInterval, QStringLiteral("FREQ=DAILY"));
+    EXPECT_FALSE(ReadDbmsJob(session, QStringLiteral("JOBLESS"), QStringLiteral("1")).has_value());
+    EXPECT_THROW(ReadDbmsJob(session, QStringLiteral("JOBLESS"), QStringLiteral("x")), Error);
 }
 
 } // namespace
