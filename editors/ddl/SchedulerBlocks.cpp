@@ -128,6 +128,14 @@ QStringList WindowChanges(const WindowDef &loaded, const WindowDef &edited, cons
 {
     QStringList changes = withoutEmpty({enabledChange(loaded.enabled, edited.enabled, fullName),
                                         commentChange(loaded.comments, edited.comments, fullName)});
+    // What the create call writes is changed in place too, so that an edit of it is not lost.
+    const std::pair<const char *, QString WindowDef::*> texts[] = {{"resource_plan", &WindowDef::resourcePlan},
+                                                                  {"window_priority", &WindowDef::priority},
+                                                                  {"duration", &WindowDef::duration},
+                                                                  {"schedule_name", &WindowDef::scheduleName}};
+    for (const auto &[attribute, member] : texts)
+        if (edited.*member != loaded.*member && !(edited.*member).isEmpty())
+            changes << setAttribute(fullName, attribute, SqlStringLiteral(edited.*member));
     if (edited.scheduleName.isEmpty())
         changes << timingChanges(loaded.timing, edited.timing, fullName);
     for (qsizetype i = 0; i < std::min(loaded.groups.size(), edited.groups.size()); ++i)

@@ -262,6 +262,17 @@ TEST(SchedulerBlocks, WindowChangesOrCreate)
          "  sys.dbms_scheduler.add_window_group_member(group_name => 'B_GROUP', window_list => 'SYS.NIGHT_WINDOW');\n"
          "end;\n"
          "/\n"},
+        {"priority, duration and plan are set in place", [](WindowDef &d) {
+             d.priority = QStringLiteral("HIGH");
+             d.duration = QStringLiteral("+000 07:00:00");
+             d.resourcePlan = QStringLiteral("NIGHT_PLAN");
+         },
+         "begin\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'SYS.NIGHT_WINDOW', attribute => 'resource_plan', value => 'NIGHT_PLAN');\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'SYS.NIGHT_WINDOW', attribute => 'window_priority', value => 'HIGH');\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'SYS.NIGHT_WINDOW', attribute => 'duration', value => '+000 07:00:00');\n"
+         "end;\n"
+         "/\n"},
         {"a new hour keeps the window's own interval; a new comment", [](WindowDef &d) {
              d.timing.fields.ByHour = QStringLiteral("23");
              d.comments = QStringLiteral("Late nights");

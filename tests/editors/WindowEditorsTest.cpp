@@ -3,6 +3,8 @@
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Window_group.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
+
+#include <QComboBox>
 #include "tests/editors/SchedulerEditorFixture.h"
 
 namespace {
@@ -64,11 +66,21 @@ TEST_F(WindowEditorsTest, AWindowJoinsAGroupAndKeepsItsOwnTiming)
 
     toggle(editor.groups(), QStringLiteral("NIGHT_GROUP"));
     typeInto(grid, "COMMENTS", QString());
+    // The list shows "Hight" and stores HIGH.
+    QTableView &lines = grid.table();
+    lines.setCurrentIndex(grid.indexOfField(fieldOf(grid, "WINDOW_PRIORITY")));
+    QTest::keyClick(&lines, Qt::Key_F2);
+    auto *priority = lines.viewport()->findChild<QComboBox *>();
+    ASSERT_NE(priority, nullptr);
+    priority->setCurrentIndex(priority->findText(QStringLiteral("Hight")));
+    lines.setCurrentIndex(grid.indexOfField(fieldOf(grid, "DURATION")));
+    EXPECT_EQ(value(grid, "WINDOW_PRIORITY"), QStringLiteral("HIGH"));
     apply(editor);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(membersOf(QStringLiteral("NIGHT_GROUP")), QStringLiteral("NIGHT_WINDOW"));
-    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select nvl(comments, '-') from all_scheduler_windows where window_name = 'NIGHT_WINDOW'")),
-              QStringLiteral("-"));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select nvl(comments, '-') || ' ' || window_priority from all_scheduler_windows "
+                                                "where window_name = 'NIGHT_WINDOW'")),
+              QStringLiteral("- HIGH"));
 }
 
 TEST_F(WindowEditorsTest, ANewGroupWithItsWindowsAndItsChanges)
