@@ -16,6 +16,7 @@
 #include "editors/sequence/TFrmEditorSequence.h"
 #include "editors/table/TFrmEditorTable.h"
 #include "editors/table/TFrmVisibleDataTypesList.h"
+#include "editors/view/ViewEditorsRegistration.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "core/files/SettingsDir.h"
@@ -82,6 +83,7 @@ void registerObjectEditors()
         return LibraryDdl(AnsiUpperCaseForObjName(library.owner), AnsiUpperCaseForObjName(library.name));
     });
     registerSchedulerEditors();
+    registerViewEditors();
 }
 
 void registerEditorGlobals(AppGlobals &globals)

@@ -167,6 +167,53 @@ private:
     QList<ReferencingKey> m_others;
 };
 
+} // namespace
+
+IndexChangeBlocks IndexChanges(const TableDef &loaded, const TableDef &edited, const DdlContext &context)
+{
+    const RowLookup<TableIndex> editedIndexes(edited.indexes, [](const TableIndex &i) { return i.oldName; });
+    const RowLookup<TableIndex> loadedIndexes(loaded.indexes, [](const TableIndex &i) { return i.oldName; });
+    const auto indexName = [&context](const TableIndex &index) { return context.fullName(index.owner, GetEngNameIgnoreCase(index.name)); };
+    IndexChangeBlocks blocks{block("Drop indexes"), block("Add indexes"), block("Modify indexes")};
+    for (const TableIndex &index : loaded.indexes) {
+        if (!editedIndexes.find(index.oldName))
+            blocks.drops.statements << statement({QStringLiteral("drop index ") + indexName(index)});
+    }
+    for (const TableIndex &index : edited.indexes) {
+        if (loadedIndexes.find(index.oldName))
+            continue;
+        if (const std::optional<DdlStatement> create = GetAddIndexScript(edited, index, context))
+            blocks.adds.statements << *create;
+    }
+    for (const TableIndex &was : loaded.indexes) {
+        const TableIndex *index = editedIndexes.find(was.oldName);
+        if (!index)
+            continue;
+        const bool sameStructure = was.owner == index->owner && was.type == index->type
+                                   && was.columns.toUpper() == index->columns.toUpper() && was.partitioned == index->partitioned;
+        if (!sameStructure) {
+            blocks.modifies.statements << statement({QStringLiteral("drop index ") + indexName(was)});
+            if (const std::optional<DdlStatement> create = GetAddIndexScript(edited, *index, context))
+                blocks.modifies.statements << *create;
+            continue;
+        }
+        if (index->name != was.name)
+            blocks.modifies.statements << statement({QStringLiteral("alter index ") + indexName(was) + QStringLiteral(" rename to ")
+                                                     + GetEngNameIgnoreCase(index->name)});
+        if ((index->compression == u"ENABLED") != (was.compression == u"ENABLED") || index->prefixLength != was.prefixLength) {
+            QString prefix = index->prefixLength;
+            while (prefix.endsWith(u' '))
+                prefix.chop(1);
+            blocks.modifies.statements << statement({QStringLiteral("alter index ") + indexName(*index) + QStringLiteral(" rebuild ")
+                                                     + (index->compression != u"ENABLED" ? QStringLiteral("nocompress")
+                                                                                         : QString(QStringLiteral("compress ") + prefix).trimmed())});
+        }
+    }
+    return blocks;
+}
+
+namespace {
+
 class AlterWriter
 {
 public:
@@ -175,8 +222,7 @@ public:
           m_table(context.fullName(edited.owner, edited.name)), m_ownedTable(edited.owner + u'.' + edited.name),
           m_loadedColumns(loaded.columns, [](const TableColumn &c) { return c.name; }),
           m_editedColumns(edited.columns, [](const TableColumn &c) { return c.oldName; }),
-          m_loadedIndexes(loaded.indexes, [](const TableIndex &i) { return i.oldName; }),
-          m_editedIndexes(edited.indexes, [](const TableIndex &i) { return i.oldName; }),
+          m_indexChanges(IndexChanges(loaded, edited, context)),
           m_loadedPartitions(loaded.partitions, [](const TablePartition &p) { return p.name; }),
           m_editedPartitions(edited.partitions, [](const TablePartition &p) { return p.oldName; }),
           m_loadedSubpartitions(loaded.subpartitions, [](const TableSubpartition &p) { return p.name; }),
@@ -218,25 +264,8 @@ private:
 
     void triggers()
     {
-        DdlBlock drops = block("Drop triggers");
-        for (const TableTriggerRow &trigger : m_loaded.triggers) {
-            if (!findRow(m_edited.triggers, trigger.name, [](const TableTriggerRow &t) { return t.name; }))
-                drops.statements << statement({QStringLiteral("drop trigger ")
-                                               + m_context.fullName(trigger.owner, GetEngNameIgnoreCase(trigger.name))});
-        }
-        append(drops);
-        DdlBlock modifies = block("Modify triggers");
-        for (const TableTriggerRow &trigger : m_edited.triggers) {
-            const TableTriggerRow *was = nullptr;
-            for (const TableTriggerRow &old : m_loaded.triggers) {
-                if (old.owner.compare(trigger.owner, Qt::CaseInsensitive) == 0 && old.name.compare(trigger.name, Qt::CaseInsensitive) == 0)
-                    was = &old;
-            }
-            if (was && was->status != trigger.status)
-                modifies.statements << statement({QStringLiteral("alter trigger ") + m_context.fullName(trigger.owner, trigger.name) + u' '
-                                                  + trigger.status.toLower().chopped(1)});
-        }
-        append(modifies);
+        for (const DdlBlock &b : TriggerChanges(m_loaded.triggers, m_edited.triggers, m_context))
+            append(b);
     }
 
     void dropPartitions()
@@ -275,20 +304,7 @@ private:
         append(drops);
     }
 
-    QString indexName(const TableIndex &index) const
-    {
-        return m_context.fullName(index.owner, GetEngNameIgnoreCase(index.name));
-    }
-
-    void dropIndexes()
-    {
-        DdlBlock drops = block("Drop indexes");
-        for (const TableIndex &index : m_loaded.indexes) {
-            if (!m_editedIndexes.find(index.oldName))
-                drops.statements << statement({QStringLiteral("drop index ") + indexName(index)});
-        }
-        append(drops);
-    }
+    void dropIndexes() { append(m_indexChanges.drops); }
 
     void dropColumns()
     {
@@ -300,52 +316,7 @@ private:
         append(drops);
     }
 
-    DdlStatement grant(const QString &privilege, const QString &grantee, const QString &cell) const
-    {
-        return statement({QStringLiteral("grant ") + privilege + QStringLiteral(" on ") + m_ownedTable + QStringLiteral(" to ") + grantee
-                          + (cell == u"GRANTABLE" ? QStringLiteral(" with grant option") : QString())});
-    }
-
-    DdlStatement revoke(const QString &privilege, const QString &grantee) const
-    {
-        return statement({QStringLiteral("revoke ") + privilege + QStringLiteral(" on ") + m_ownedTable + QStringLiteral(" from ") + grantee});
-    }
-
-    void privileges()
-    {
-        DdlBlock b{QStringLiteral("Grant/Revoke object privileges"), {}};
-        b.blankBefore = true;
-        const auto &names = TablePrivilege::names();
-        const auto byGrantee = [](const TablePrivilege &p) { return p.grantee; };
-        for (const TablePrivilege &was : m_loaded.privileges) {
-            if (findRow(m_edited.privileges, was.grantee, byGrantee))
-                continue;
-            for (std::size_t cell = 0; cell < names.size(); ++cell) {
-                if (!was.cells.at(cell).isEmpty())
-                    b.statements << revoke(names.at(cell).toLower(), AnsiUpperCaseForObjNameIgnoreCase(was.grantee));
-            }
-        }
-        for (const TablePrivilege &now : m_edited.privileges) {
-            const TablePrivilege *was = findRow(m_loaded.privileges, now.grantee, byGrantee);
-            const QString grantee = AnsiUpperCaseForObjNameIgnoreCase(now.grantee);
-            for (std::size_t cell = 0; cell < names.size(); ++cell) {
-                const QString &value = now.cells.at(cell);
-                const QString old = was ? was->cells.at(cell) : QString();
-                const QString privilege = names.at(cell).toLower();
-                if (value == old)
-                    continue;
-                if (value.isEmpty())
-                    b.statements << revoke(privilege, grantee);
-                else if (old == u"GRANTABLE" && value == u"YES")
-                    // A grant does not take the grant option away; only revoking the privilege would.
-                    b.statements << commentLine(privilege + QStringLiteral(" stays grantable by ") + grantee
-                                                + QStringLiteral(": revoke it and grant it again to take the grant option away"));
-                else
-                    b.statements << grant(privilege, grantee, value);
-            }
-        }
-        append(b);
-    }
+    void privileges() { append(PrivilegeChanges(m_loaded.privileges, m_edited.privileges, m_ownedTable)); }
 
     void renamePartitions()
     {
@@ -506,47 +477,9 @@ private:
         append(states);
     }
 
-    void addIndexes()
-    {
-        DdlBlock adds = block("Add indexes");
-        for (const TableIndex &index : m_edited.indexes) {
-            if (m_loadedIndexes.find(index.oldName))
-                continue;
-            if (const std::optional<DdlStatement> create = GetAddIndexScript(m_edited, index, m_context))
-                adds.statements << *create;
-        }
-        append(adds);
-    }
+    void addIndexes() { append(m_indexChanges.adds); }
 
-    void modifyIndexes()
-    {
-        DdlBlock modifies = block("Modify indexes");
-        for (const TableIndex &was : m_loaded.indexes) {
-            const TableIndex *index = m_editedIndexes.find(was.oldName);
-            if (!index)
-                continue;
-            const bool sameStructure = was.owner == index->owner && was.type == index->type
-                                       && was.columns.toUpper() == index->columns.toUpper() && was.partitioned == index->partitioned;
-            if (!sameStructure) {
-                modifies.statements << statement({QStringLiteral("drop index ") + indexName(was)});
-                if (const std::optional<DdlStatement> create = GetAddIndexScript(m_edited, *index, m_context))
-                    modifies.statements << *create;
-                continue;
-            }
-            if (index->name != was.name)
-                modifies.statements << statement({QStringLiteral("alter index ") + indexName(was) + QStringLiteral(" rename to ")
-                                                  + GetEngNameIgnoreCase(index->name)});
-            if ((index->compression == u"ENABLED") != (was.compression == u"ENABLED") || index->prefixLength != was.prefixLength) {
-                QString prefix = index->prefixLength;
-                while (prefix.endsWith(u' '))
-                    prefix.chop(1);
-                modifies.statements << statement({QStringLiteral("alter index ") + indexName(*index) + QStringLiteral(" rebuild ")
-                                                  + (index->compression != u"ENABLED" ? QStringLiteral("nocompress")
-                                                                                      : QString(QStringLiteral("compress ") + prefix).trimmed())});
-            }
-        }
-        append(modifies);
-    }
+    void modifyIndexes() { append(m_indexChanges.modifies); }
 
     QString info(const char *field) const
     {
@@ -692,8 +625,7 @@ private:
     // Loaded rows by their name, edited rows by their loaded name.
     RowLookup<TableColumn> m_loadedColumns;
     RowLookup<TableColumn> m_editedColumns;
-    RowLookup<TableIndex> m_loadedIndexes;
-    RowLookup<TableIndex> m_editedIndexes;
+    IndexChangeBlocks m_indexChanges;
     RowLookup<TablePartition> m_loadedPartitions;
     RowLookup<TablePartition> m_editedPartitions;
     RowLookup<TableSubpartition> m_loadedSubpartitions;
@@ -702,6 +634,72 @@ private:
 };
 
 } // namespace
+
+QList<DdlBlock> TriggerChanges(const QList<TableTriggerRow> &loaded, const QList<TableTriggerRow> &edited,
+                               const DdlContext &context)
+{
+    DdlBlock drops = block("Drop triggers");
+    for (const TableTriggerRow &trigger : loaded) {
+        if (!findRow(edited, trigger.name, [](const TableTriggerRow &t) { return t.name; }))
+            drops.statements << statement({QStringLiteral("drop trigger ") + context.fullName(trigger.owner, GetEngNameIgnoreCase(trigger.name))});
+    }
+    DdlBlock modifies = block("Modify triggers");
+    for (const TableTriggerRow &trigger : edited) {
+        const TableTriggerRow *was = nullptr;
+        for (const TableTriggerRow &old : loaded) {
+            if (old.owner.compare(trigger.owner, Qt::CaseInsensitive) == 0 && old.name.compare(trigger.name, Qt::CaseInsensitive) == 0)
+                was = &old;
+        }
+        if (was && was->status != trigger.status)
+            modifies.statements << statement({QStringLiteral("alter trigger ") + context.fullName(trigger.owner, trigger.name) + u' '
+                                              + trigger.status.toLower().chopped(1)});
+    }
+    return {drops, modifies};
+}
+
+DdlBlock PrivilegeChanges(const QList<TablePrivilege> &loaded, const QList<TablePrivilege> &edited, const QString &ownedObject)
+{
+    const auto grant = [&ownedObject](const QString &privilege, const QString &grantee, const QString &cell) {
+        return statement({QStringLiteral("grant ") + privilege + QStringLiteral(" on ") + ownedObject + QStringLiteral(" to ") + grantee
+                          + (cell == u"GRANTABLE" ? QStringLiteral(" with grant option") : QString())});
+    };
+    const auto revoke = [&ownedObject](const QString &privilege, const QString &grantee) {
+        return statement({QStringLiteral("revoke ") + privilege + QStringLiteral(" on ") + ownedObject + QStringLiteral(" from ") + grantee});
+    };
+    DdlBlock b{QStringLiteral("Grant/Revoke object privileges"), {}};
+    b.blankBefore = true;
+    const auto &names = TablePrivilege::names();
+    const auto byGrantee = [](const TablePrivilege &p) { return p.grantee; };
+    for (const TablePrivilege &was : loaded) {
+        if (findRow(edited, was.grantee, byGrantee))
+            continue;
+        for (std::size_t cell = 0; cell < names.size(); ++cell) {
+            if (!was.cells.at(cell).isEmpty())
+                b.statements << revoke(names.at(cell).toLower(), AnsiUpperCaseForObjNameIgnoreCase(was.grantee));
+        }
+    }
+    for (const TablePrivilege &now : edited) {
+        const TablePrivilege *was = findRow(loaded, now.grantee, byGrantee);
+        const QString grantee = AnsiUpperCaseForObjNameIgnoreCase(now.grantee);
+        for (std::size_t cell = 0; cell < names.size(); ++cell) {
+            const QString &value = now.cells.at(cell);
+            const QString old = was ? was->cells.at(cell) : QString();
+            const QString privilege = names.at(cell).toLower();
+            if (value == old)
+                continue;
+            if (value.isEmpty())
+                b.statements << revoke(privilege, grantee);
+            else if (old == u"GRANTABLE" && value == u"YES")
+                // A grant does not take the grant option away; only revoking the privilege would.
+                b.statements << commentLine(privilege + QStringLiteral(" stays grantable by ") + grantee
+                                            + QStringLiteral(": revoke it and grant it again to take the grant option away"));
+            else
+                b.statements << grant(privilege, grantee, value);
+        }
+    }
+    return b;
+}
+
 } // namespace TableScriptParts
 
 QString TableChangeProblem(const TableDef &loaded, const TableDef &edited)

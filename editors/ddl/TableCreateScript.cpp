@@ -259,28 +259,6 @@ DdlStatement createTableStatement(const TableDef &def, const DdlContext &context
     return {lines, DdlStatement::End::Ddl};
 }
 
-QList<DdlStatement> privilegeStatements(const TablePrivilege &privilege, const QString &table)
-{
-    QStringList granted;
-    QStringList grantable;
-    const auto &names = TablePrivilege::names();
-    for (std::size_t cell = 0; cell < names.size(); ++cell) {
-        if (privilege.cells.at(cell) == u"YES")
-            granted << names.at(cell).toLower();
-        else if (privilege.cells.at(cell) == u"GRANTABLE")
-            grantable << names.at(cell).toLower();
-    }
-    const QString grantee = AnsiUpperCaseForObjNameIgnoreCase(privilege.grantee);
-    QList<DdlStatement> statements;
-    if (!granted.isEmpty())
-        statements.append({{QStringLiteral("grant ") + granted.join(QStringLiteral(", ")) + QStringLiteral(" on ") + table
-                            + QStringLiteral(" to ") + grantee}});
-    if (!grantable.isEmpty())
-        statements.append({{QStringLiteral("grant ") + grantable.join(QStringLiteral(", ")) + QStringLiteral(" on ") + table
-                            + QStringLiteral(" to ") + grantee + QStringLiteral(" with grant option")}});
-    return statements;
-}
-
 DdlBlock commentedBlock(const char *comment, QList<DdlStatement> statements = {})
 {
     DdlBlock block{QString::fromLatin1(comment), std::move(statements)};
@@ -392,6 +370,28 @@ QStringList addCheck(const QString &table, const TableCheck &check)
     return lines;
 }
 
+QList<DdlStatement> PrivilegeGrants(const TablePrivilege &privilege, const QString &table)
+{
+    QStringList granted;
+    QStringList grantable;
+    const auto &names = TablePrivilege::names();
+    for (std::size_t cell = 0; cell < names.size(); ++cell) {
+        if (privilege.cells.at(cell) == u"YES")
+            granted << names.at(cell).toLower();
+        else if (privilege.cells.at(cell) == u"GRANTABLE")
+            grantable << names.at(cell).toLower();
+    }
+    const QString grantee = AnsiUpperCaseForObjNameIgnoreCase(privilege.grantee);
+    QList<DdlStatement> statements;
+    if (!granted.isEmpty())
+        statements.append({{QStringLiteral("grant ") + granted.join(QStringLiteral(", ")) + QStringLiteral(" on ") + table
+                            + QStringLiteral(" to ") + grantee}});
+    if (!grantable.isEmpty())
+        statements.append({{QStringLiteral("grant ") + grantable.join(QStringLiteral(", ")) + QStringLiteral(" on ") + table
+                            + QStringLiteral(" to ") + grantee + QStringLiteral(" with grant option")}});
+    return statements;
+}
+
 QString compressionLine(const TableAttributes &attributes)
 {
     if (attributes.compressFor.isEmpty())
@@ -493,7 +493,7 @@ QList<DdlBlock> CreateTableScript(const TableDef &def, const DdlContext &context
     script.append(columnComments);
     DdlBlock privileges = commentedBlock("Privileges");
     for (const TablePrivilege &privilege : def.privileges)
-        privileges.statements << privilegeStatements(privilege, table);
+        privileges.statements << PrivilegeGrants(privilege, table);
     script.append(privileges);
     DdlBlock indexes = commentedBlock("Add indexes");
     for (const TableIndex &index : def.indexes) {

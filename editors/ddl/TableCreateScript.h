@@ -40,6 +40,23 @@ DdlStatement addKey(const QString &table, const TableKey &key, const DdlContext 
 QStringList addCheck(const QString &table, const TableCheck &check);
 // "  deferrable[ initially deferred]" when the constraint is deferrable; empty otherwise.
 QString deferrableLine(const QString &deferrable, const QString &deferred);
+// The grants of one grantee on an object: the plain privileges, then those with the grant option.
+QList<DdlStatement> PrivilegeGrants(const TablePrivilege &privilege, const QString &object);
+// The trigger blocks of a change script: "Drop triggers" and "Modify triggers" (enable, disable).
+QList<DdlBlock> TriggerChanges(const QList<TableTriggerRow> &loaded, const QList<TableTriggerRow> &edited,
+                               const DdlContext &context);
+// The "Grant/Revoke object privileges" block; `ownedObject` is the object named with its owner. A
+// grantable privilege lowered to YES stays as it is, with a comment line saying so.
+DdlBlock PrivilegeChanges(const QList<TablePrivilege> &loaded, const QList<TablePrivilege> &edited, const QString &ownedObject);
+// The index blocks of a change script, matched by the loaded name: "Drop indexes", "Add indexes" and
+// "Modify indexes" (a rename, a rebuild for compression, or drop and create for a new structure).
+struct IndexChangeBlocks
+{
+    DdlBlock drops;
+    DdlBlock adds;
+    DdlBlock modifies;
+};
+IndexChangeBlocks IndexChanges(const TableDef &loaded, const TableDef &edited, const DdlContext &context);
 // The compression line of the Attributes tab ("compress", "compress basic", "compress for ...").
 QString compressionLine(const TableAttributes &attributes);
 // "values less than (...)" or "values (...)" of a partition or subpartition of the given kind.

@@ -254,7 +254,7 @@ void loadKeysAndChecks(const TableReader &reader, TableDef &def)
 {
     const DictionaryRows rows = reader.read(QStringLiteral(
         "select owner, constraint_name, constraint_type, search_condition, r_owner, r_constraint_name, delete_rule, status, "
-        "deferrable, deferred, generated, last_change, index_owner, index_name from sys.all_constraints&DBLink "
+        "deferrable, deferred, generated, last_change, index_owner, index_name, rely from sys.all_constraints&DBLink "
         "where owner = :o and table_name = :n and constraint_type in ('P', 'U', 'R', 'C') "
         "order by decode(constraint_type, 'P', 1, 'U', 2, 'R', 3, 4), 1"));
     QStringList storedKeyNames;
@@ -273,6 +273,7 @@ void loadKeysAndChecks(const TableReader &reader, TableDef &def)
             constraint.lastChange = rows.value(row, QStringLiteral("LAST_CHANGE"));
             constraint.indexOwner = text("INDEX_OWNER");
             constraint.indexName = text("INDEX_NAME");
+            constraint.rely = text("RELY");
         };
         if (text("CONSTRAINT_TYPE") == u"C") {
             TableCheck check;
@@ -752,4 +753,44 @@ TableDef LoadTableDef(const TableSource &source, const DdlContext &context)
     if (!def.externalTable)
         loadReferencingKeys(reader, def);
     return def;
+}
+
+QList<TableColumn> LoadTableColumns(const TableSource &source, const DdlContext &context)
+{
+    TableDef def;
+    loadColumns(TableReader(source, context), def);
+    return def.columns;
+}
+
+QString LoadTableComment(const TableSource &source, const DdlContext &context)
+{
+    return loadComment(TableReader(source, context));
+}
+
+QList<TableKey> LoadTableKeys(const TableSource &source, const DdlContext &context)
+{
+    TableDef def;
+    loadKeysAndChecks(TableReader(source, context), def);
+    return def.keys;
+}
+
+QList<TableIndex> LoadTableIndexes(const TableSource &source, const DdlContext &context)
+{
+    TableDef def;
+    loadIndexes(TableReader(source, context), def);
+    return def.indexes;
+}
+
+QList<TablePrivilege> LoadTablePrivileges(const TableSource &source, const DdlContext &context)
+{
+    TableDef def;
+    loadPrivileges(TableReader(source, context), def);
+    return def.privileges;
+}
+
+QList<TableTriggerRow> LoadTableTriggers(const TableSource &source, const DdlContext &context)
+{
+    TableDef def;
+    loadTriggers(TableReader(source, context), def);
+    return def.triggers;
 }

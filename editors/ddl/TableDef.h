@@ -56,6 +56,7 @@ struct TableConstraint
     QVariant lastChange;
     QString indexOwner;
     QString indexName;
+    QString rely; // RELY when the constraint may be relied on while not enforced
 };
 
 // A primary, unique or foreign key.
@@ -73,7 +74,6 @@ struct TableCheck : TableConstraint
     QString validated;
     QString generated;
     QString bad;
-    QString rely;
     QString invalid;
     QString viewRelated;
 
@@ -287,6 +287,15 @@ struct TableSource
 // Reads the table from the dictionary in the editor's order; safe on a worker thread. Raises the
 // first failing query's error, except the DBA privileges view, which falls back on the ALL view.
 TableDef LoadTableDef(const TableSource &source, const DdlContext &context);
+
+// The parts of a table's load that a view's load shares, each read as LoadTableDef reads it.
+QList<TableColumn> LoadTableColumns(const TableSource &source, const DdlContext &context);
+QString LoadTableComment(const TableSource &source, const DdlContext &context);
+// The primary, unique and foreign keys with their columns; checks are left out.
+QList<TableKey> LoadTableKeys(const TableSource &source, const DdlContext &context);
+QList<TableIndex> LoadTableIndexes(const TableSource &source, const DdlContext &context);
+QList<TablePrivilege> LoadTablePrivileges(const TableSource &source, const DdlContext &context);
+QList<TableTriggerRow> LoadTableTriggers(const TableSource &source, const DdlContext &context);
 
 // A size's text and unit from bytes: the largest of GB, MB, KB (or from `largestUnit` 4, TB) that divides
 // it, else bytes; empty and KB for none or zero.

@@ -5,6 +5,7 @@
 #include "editors/ddl/TableCreateScript.h"
 #include "editors/ddl/TableDef.h"
 #include "editors/ddl/UIndexesFunc.h"
+#include "tests/editors/GoldenText.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,24 +214,6 @@ TableDef externalFeed()
     def.tableInfo = {{QStringLiteral("LOGGING"), QStringLiteral("YES")}, {QStringLiteral("ROW_MOVEMENT"), QStringLiteral("DISABLED")}};
     def.attributes.logging = true;
     return def;
-}
-
-QString goldenPath(const QString &name)
-{
-    return QStringLiteral(TESMORA_EDITORS_GOLDEN_DIR "/") + name + QStringLiteral(".sql");
-}
-
-// The golden text of a case; TESMORA_UPDATE_GOLDEN=1 writes what the script gives instead.
-void expectGolden(const QString &name, const QString &script)
-{
-    QFile file(goldenPath(name));
-    if (qEnvironmentVariableIsSet("TESMORA_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(script.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
-    EXPECT_EQ(script, QString::fromUtf8(file.readAll())) << qPrintable(name);
 }
 
 struct CreateCase

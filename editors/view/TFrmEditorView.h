@@ -1,0 +1,79 @@
+#pragma once
+
+#include "editors/ddl/DdlContext.h"
+#include "editors/ddl/ViewDef.h"
+#include "editors/framework/TFrmTemplateObjectEditor.h"
+#include "editors/table/TableEditorTables.h"
+#include "platform/data/MemTable.h"
+
+#include <QHash>
+
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSplitter;
+class QTabWidget;
+class SyntaxEditor;
+class ObjectDataPage;
+struct ResolvedObject;
+
+// The editor of a view: its query and CREATE line, column comments, grants and trigger states, with
+// the view's keys and compile errors shown. Works on the main session in every session mode.
+class TFrmEditorView : public TFrmTemplateObjectEditor
+{
+    Q_OBJECT
+
+public:
+    TFrmEditorView(const QString &caption, bool owned);
+    ~TFrmEditorView() override;
+
+    void LoadData(bool bFirst) override;
+    QsciScintilla *GetActiveSynMemo() const override;
+    void BreakSQL() override;
+
+protected:
+    bool IsChangedForm() override;
+    void GenerateSQL() override;
+    void DisableFormControls() override;
+    void ErrorApplyScenario() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildQueryPage();
+    void buildGridPages();
+    DataGrid &gridOf(const MemTable &table) const { return *m_grids.value(&table); }
+    void LoadUsers();
+    // Rewrites the CREATE line from the boxes, the columns and the typed view's clause.
+    void LoadViewHead();
+    void showText(const ViewDef &def);
+    void ShowError1();
+    void setGridLoading(const MemTable &table, bool loading);
+    ViewDef formDef();
+    TableDef gridLists(const ViewDef &def) const;
+    ResolvedObject typedView() const;
+    void openNameMenu();
+    void dropView();
+    void openTrigger();
+    void dropTriggers();
+    void showData();
+
+    DdlContext m_context;
+    ViewDef m_loaded; // the baseline of the change script
+    TableEditorTables m_tables;
+    QHash<const MemTable *, DataGrid *> m_grids;
+    MemTable MT_Err;
+
+    QLineEdit *EViewName = nullptr;
+    QComboBox *CBOwner = nullptr;
+    QLineEdit *EViewComment = nullptr;
+    QTabWidget *PCEditView = nullptr;
+    QWidget *TSQuery = nullptr;
+    ObjectDataPage *TSData = nullptr;
+    QCheckBox *CBAddFieldsListIntoViewScript = nullptr;
+    QCheckBox *CBForce = nullptr;
+    SyntaxEditor *SMQueryHead = nullptr;
+    SyntaxEditor *SMQuery = nullptr;
+    DataGrid *DBGridErr1 = nullptr;
+};

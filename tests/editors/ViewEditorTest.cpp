@@ -1,0 +1,161 @@
+#include "core/settings/IniFile.h"
+#include "core/settings/PreferenceFiles.h"
+#include "editors/view/TFrmEditorView.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/grid/DataGrid.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "tests/editors/EditorFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+class ViewEditorTest : public EditorFixture
+{
+protected:
+    void TearDown() override
+    {
+        RegisterObjectEditor(wjView, {});
+        EditorFixture::TearDown();
+    }
+
+    TFrmEditorView &open(const QString &name)
+    {
+        ObjectOps::get().OpenObjectEditor(wjView, QStringLiteral("DEMO"), name, {}, false, false, {});
+        auto &editor = activeEditor<TFrmEditorView>();
+        waitForLoad(editor);
+        return editor;
+    }
+
+    template<class Widget>
+    static Widget &child(QWidget &editor, const char *name)
+    {
+        auto *found = editor.findChild<Widget *>(QString::fromLatin1(name));
+        if (!found)
+            throw std::runtime_error(name);
+        return *found;
+    }
+
+    // The grid's cell of `field` in the row whose first shown field is `key`, as a user sees it.
+    static QModelIndex cellOf(DataGrid &grid, const QString &keyField, const QString &key, const QString &field)
+    {
+        DataSet &table = *grid.dataSet();
+        const int keyColumn = table.fieldByName(keyField).index();
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            if (grid.model()->index(row, keyColumn).data().toString() == key)
+                return grid.model()->index(row, table.fieldByName(field).index());
+        }
+        return {};
+    }
+
+    static QString sqlPanel(TFrmEditorView &editor)
+    {
+        click(editor, "bSQLMode");
+        const QString text = editor.activeEditor()->text();
+        click(editor, "bSQLMode");
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(ViewEditorTest, AColumnCommentAppliedIsThereAfterRefresh)
+{
+    TFrmEditorView &editor = open(QStringLiteral("EMP_DETAILS_VIEW"));
+    DataGrid &columns = child<DataGrid>(editor, "DBGridColumns");
+    ASSERT_GT(columns.model()->rowCount(), 5);
+    EXPECT_FALSE(child<DataGrid>(editor, "DBGridErr1").isVisibleTo(&editor));
+    // Unchanged: the whole CREATE script.
+    EXPECT_TRUE(sqlPanel(editor).startsWith(QStringLiteral("CREATE OR REPLACE VIEW EMP_DETAILS_VIEW\r\n  AS\r\n")));
+    const QModelIndex comment = cellOf(columns, QStringLiteral("COLUMN_NAME"), QStringLiteral("JOB_TITLE"), QStringLiteral("COMMENTS"));
+    ASSERT_TRUE(comment.isValid());
+    ASSERT_TRUE(columns.model()->setData(comment, QStringLiteral("The job's title")));
+    EXPECT_EQ(sqlPanel(editor), QStringLiteral("-- Add comments to the columns\r\ncomment on column EMP_DETAILS_VIEW.JOB_TITLE\r\n"
+                                               "  is 'The job''s title';\r\n\r\n"));
+    click(editor, "bApply");
+    waitForLoad(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    click(editor, "bRefresh");
+    waitForLoad(editor);
+    EXPECT_EQ(cellOf(columns, QStringLiteral("COLUMN_NAME"), QStringLiteral("JOB_TITLE"), QStringLiteral("COMMENTS")).data().toString(),
+              QStringLiteral("The job's title"));
+    EXPECT_TRUE(sqlPanel(editor).startsWith(QStringLiteral("CREATE OR REPLACE VIEW")));
+}
+
+TEST_F(ViewEditorTest, AViewWithErrorsOpensWithItsErrorList)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace force view \"Broken v\" as select missing_column from no_such_table"));
+    TFrmEditorView &editor = open(QStringLiteral("\"Broken v\""));
+    const DataGrid &errors = child<DataGrid>(editor, "DBGridErr1");
+    EXPECT_TRUE(errors.isVisibleTo(&editor));
+    EXPECT_GT(errors.model()->rowCount(), 0);
+    // Force is no change of the stored text: the panel still shows the CREATE.
+    QTest::mouseClick(&child<QCheckBox>(editor, "CBForce"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(sqlPanel(editor).startsWith(QStringLiteral("CREATE OR REPLACE FORCE VIEW \"Broken v\"\r\n")));
+    // A fixed query applies; the list goes with the errors.
+    child<SyntaxEditor>(editor, "SMQuery").setText(QStringLiteral("select job_id from jobs;"));
+    click(editor, "bApply");
+    waitForLoad(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_FALSE(errors.isVisibleTo(&editor));
+}
+
+TEST_F(ViewEditorTest, TheColumnListBoxIsKeptAcrossARestart)
+{
+    {
+        TFrmEditorView &editor = open(QStringLiteral("EMP_DETAILS_VIEW"));
+        QCheckBox &box = child<QCheckBox>(editor, "CBAddFieldsListIntoViewScript");
+        EXPECT_FALSE(box.isChecked());
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_TRUE(child<SyntaxEditor>(editor, "SMQueryHead").text().contains(QStringLiteral("  (EMPLOYEE_ID, FIRST_NAME, ")));
+        editor.RemoveCloseCheck();
+        editor.close();
+    }
+    EXPECT_EQ(IniFile::load(GetPreferencesFileName()).value(QStringLiteral("ViewEditor"),
+                                                            QStringLiteral("ViewEditor_CBAddFieldsListIntoViewScript")),
+              QStringLiteral("1"));
+    // Another program run: a new main window and store, reading the same file.
+    main.reset();
+    Preferences().load(GetPreferencesFileName());
+    main = std::make_unique<TFrmMain>();
+    main->show();
+    TFrmEditorView &editor = open(QStringLiteral("EMP_DETAILS_VIEW"));
+    EXPECT_TRUE(child<QCheckBox>(editor, "CBAddFieldsListIntoViewScript").isChecked());
+    EXPECT_TRUE(child<SyntaxEditor>(editor, "SMQueryHead").text().contains(QStringLiteral("  (EMPLOYEE_ID, ")));
+    // A column list alone changes the view's text: the script is a CREATE OR REPLACE either way.
+    QTest::mouseClick(&child<QCheckBox>(editor, "CBAddFieldsListIntoViewScript"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(IniFile::load(GetPreferencesFileName()).value(QStringLiteral("ViewEditor"),
+                                                            QStringLiteral("ViewEditor_CBAddFieldsListIntoViewScript")),
+              QStringLiteral("0"));
+}
+
+TEST_F(ViewEditorTest, ANewViewStartsWithItsTemplateAndAppliesAsAnExistingOne)
+{
+    ObjectOps::get().OpenObjectEditor(wjView, QStringLiteral("DEMO"), QString(), {}, true, false, {});
+    auto &editor = activeEditor<TFrmEditorView>();
+    waitForLoad(editor);
+    EXPECT_EQ(child<SyntaxEditor>(editor, "SMQueryHead").text(), QStringLiteral("CREATE OR REPLACE VIEW NewViewName AS"));
+    EXPECT_EQ(child<SyntaxEditor>(editor, "SMQuery").text(), QStringLiteral("select\r\n  *\r\nfrom\r\n  "));
+    child<QLineEdit>(editor, "EViewName").setText(QStringLiteral("jobs_v"));
+    EXPECT_EQ(child<SyntaxEditor>(editor, "SMQueryHead").text(), QStringLiteral("CREATE OR REPLACE VIEW JOBS_V\r\n  AS"));
+    child<SyntaxEditor>(editor, "SMQuery").setText(QStringLiteral("select job_id, job_title from jobs\r\n/"));
+    child<QLineEdit>(editor, "EViewComment").setText(QStringLiteral("Jobs"));
+    EXPECT_EQ(sqlPanel(editor).toStdString(), std::string("CREATE OR REPLACE VIEW JOBS_V\r\n  AS\r\nselect job_id, job_title from jobs;\r\n"
+                                               "\r\n-- Add comments to the view\r\ncomment on table JOBS_V\r\n  is 'Jobs';\r\n"));
+    click(editor, "bApply");
+    waitForLoad(editor);
+    EXPECT_EQ(child<DataGrid>(editor, "DBGridColumns").model()->rowCount(), 2);
+    EXPECT_EQ(child<QLineEdit>(editor, "EViewComment").text(), QStringLiteral("Jobs"));
+    // The Data tab runs the query being edited.
+    child<SyntaxEditor>(editor, "SMQuery").setText(QStringLiteral("select job_id from jobs where job_id = 'AD_PRES'"));
+    auto &pages = child<QTabWidget>(editor, "PCEditView");
+    pages.setCurrentWidget(&child<QWidget>(editor, "TSData"));
+    auto *data = editor.findChild<QWidget *>(QStringLiteral("FrmData"));
+    ASSERT_NE(data, nullptr);
+    const DataGrid *rows = data->findChild<DataGrid *>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->model()->rowCount(), 1);
+}

@@ -1,0 +1,5 @@
+CREATE OR REPLACE VIEW NewViewName AS
+select
+  *
+from
+  dual;
