@@ -409,7 +409,8 @@ QStringList materializedViewViews()
                          columnsOf("OWNER NAME TABLE_NAME MASTER_VIEW MASTER_OWNER MASTER MASTER_LINK CAN_USE_LOG UPDATABLE "
                                    "REFRESH_METHOD LAST_REFRESH ERROR FR_ERROR TYPE NEXT START_WITH REFRESH_GROUP UPDATE_TRIG "
                                    "UPDATE_LOG QUERY MASTER_ROLLBACK_SEG STATUS REFRESH_MODE PREBUILT"),
-                         QStringLiteral("SELECT OWNER, MVIEW_NAME, MVIEW_NAME, NULL, NULL, NULL, NULL, 'YES', UPDATABLE, REFRESH_WITH, "
+                         QStringLiteral("SELECT OWNER, MVIEW_NAME, MVIEW_NAME, NULL, NULL, NULL, NULL, 'YES', "
+                                        "CASE UPDATABLE WHEN 'Y' THEN 'YES' ELSE 'NO' END, REFRESH_WITH, "
                                         "LAST_REFRESH_DATE, 0, 0, REFRESH_METHOD, NEXT, START_WITH, "
                                         "CASE WHEN NEXT IS NOT NULL THEN ROWID END, NULL, NULL, QUERY, NULL, 'VALID', REFRESH_MODE, "
                                         "CASE BUILD_MODE WHEN 'PREBUILT' THEN 'YES' ELSE 'NO' END FROM emu_mviews"),

@@ -7,6 +7,7 @@
 #include "platform/oracle/emulator/ddl/CatalogSync.h"
 #include "platform/oracle/emulator/ddl/CreateTable.h"
 #include "platform/oracle/emulator/ddl/DdlExecutor.h"
+#include "platform/oracle/emulator/ddl/TableAttributes.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sqlite/CatalogGuard.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -46,10 +47,13 @@ struct ViewClauses
 // Words that begin a clause, ending an expression (START WITH, NEXT) or the physical properties.
 bool startsClause(const SqlTokens &tokens, int pos)
 {
-    for (const char *word : {"BUILD", "USING", "REFRESH", "NEVER", "FOR", "ENABLE", "DISABLE", "AS", "NEXT", "START"})
+    for (const char *word : {"BUILD", "USING", "REFRESH", "NEVER", "AS", "NEXT", "START"})
         if (isWordAt(tokens, pos, word))
             return true;
-    return (isWordAt(tokens, pos, "ON") && isWordAt(tokens, pos + 1, "PREBUILT"))
+    // COMPRESS FOR ... and ENABLE ROW MOVEMENT are physical properties.
+    return (isWordAt(tokens, pos, "FOR") && isWordAt(tokens, pos + 1, "UPDATE"))
+        || ((isWordAt(tokens, pos, "ENABLE") || isWordAt(tokens, pos, "DISABLE")) && isWordAt(tokens, pos + 1, "QUERY"))
+        || (isWordAt(tokens, pos, "ON") && isWordAt(tokens, pos + 1, "PREBUILT"))
         || (isWordAt(tokens, pos, "WITH") && (isWordAt(tokens, pos + 1, "PRIMARY") || isWordAt(tokens, pos + 1, "ROWID")));
 }
 
@@ -178,6 +182,15 @@ QVariant startDate(EmulatorSession &session, const std::optional<QString> &expre
     return value.isNull() ? QVariant() : QVariant(storedDateText(value.toDateTime()));
 }
 
+// The physical properties written for a materialized view are its container table's: ALL_TABLES shows
+// them. Clauses the table attributes do not keep are kept as written only.
+void applyPhysical(sqlite3 *db, const QualifiedName &view, const QString &physical)
+{
+    if (physical.isEmpty())
+        return;
+    TableAttributes::alter(db, significantTokens(tokenizeSql(physical)), 0, view);
+}
+
 void fillContainer(EmulatorSession &session, const QualifiedName &view, const QString &query)
 {
     EmulatorDatabase &database = session.database();
@@ -223,6 +236,7 @@ void createView(EmulatorSession &session, const QString &sql, const SqlTokens &t
                 clauses.updatable.value_or(QStringLiteral("N")), clauses.rewrite.value_or(QStringLiteral("N")),
                 clauses.noIndex.value_or(QStringLiteral("N")), clauses.physical.isEmpty() ? QVariant() : QVariant(clauses.physical),
                 built ? QVariant(nowText()) : QVariant(), built ? QVariant(QStringLiteral("COMPLETE")) : QVariant()});
+    applyPhysical(db, view, clauses.physical);
     CatalogObjects::save(db, view, QStringLiteral("MATERIALIZED VIEW"));
 }
 
@@ -244,8 +258,10 @@ void alterView(EmulatorSession &session, const QString &sql, const SqlTokens &to
             update(column, *value);
     if (clauses.startWith)
         update("START_WITH", startDate(session, clauses.startWith));
-    if (!clauses.physical.isEmpty())
+    if (!clauses.physical.isEmpty()) {
         update("PHYSICAL", clauses.physical);
+        applyPhysical(db, view, clauses.physical);
+    }
     CatalogObjects::save(db, view, QStringLiteral("MATERIALIZED VIEW"));
 }
 

@@ -81,11 +81,18 @@ TEST_F(EmulatorObjectKindsTest, MaterializedViewsHoldTheirQuerysRowsAndKeepTheir
         {"begin dbms_mview.refresh('RICH', 'C'); end;", "select ename from rich order by 1", "KING;SCOTT"},
         {"alter materialized view rich refresh fast on commit disable query rewrite",
          "select refresh_method || ' ' || refresh_mode || ' ' || rewrite_enabled from all_mviews", "FAST COMMIT N"},
+        // Physical properties are the container table's; compression and row movement are no clause of their own.
+        {"alter materialized view rich pctfree 20 cache nologging enable row movement compress for query high",
+         "select pct_free || cache || logging || row_movement || compress_for from user_tables where table_name = 'RICH'",
+         "20    YNOENABLEDQUERY HIGH"},
+        {"alter materialized view rich never refresh", "select type || ' ' || refresh_method from user_snapshots", "NEVER ROWID"},
         {"comment on materialized view rich is 'The well paid'", "select comments from user_mview_comments", "The well paid"},
         {"create materialized view lazy (who) build deferred never refresh for update as select ename from emp",
          "select build_mode || ' ' || refresh_method || ' ' || updatable || ' ' || (select count(*) from lazy) "
          "|| ' ' || (select column_name from user_tab_columns where table_name = 'LAZY') from user_mviews where mview_name = 'LAZY'",
          "DEFERRED NEVER Y 0 WHO"},
+        // The snapshots view says YES or NO where the materialized views view says Y or N.
+        {"select 1 from dual", "select updatable from user_snapshots where name = 'LAZY'", "YES"},
         {"create materialized view rich as select * from emp", nullptr, nullptr, 12006},
         {"create materialized view prebuilt_mv on prebuilt table as select * from emp", nullptr, nullptr, 12059},
         {"create materialized view broken as select no_such_column from emp", nullptr, nullptr, 904},
