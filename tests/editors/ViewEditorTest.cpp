@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/editors/EditorWidgets.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,15 +31,6 @@ protected:
         return editor;
     }
 
-    template<class Widget>
-    static Widget &child(QWidget &editor, const char *name)
-    {
-        auto *found = editor.findChild<Widget *>(QString::fromLatin1(name));
-        if (!found)
-            throw std::runtime_error(name);
-        return *found;
-    }
-
     // The grid's cell of `field` in the row whose first shown field is `key`, as a user sees it.
     static QModelIndex cellOf(DataGrid &grid, const QString &keyField, const QString &key, const QString &field)
     {
@@ -51,13 +43,6 @@ protected:
         return {};
     }
 
-    static QString sqlPanel(TFrmEditorView &editor)
-    {
-        click(editor, "bSQLMode");
-        const QString text = editor.activeEditor()->text();
-        click(editor, "bSQLMode");
-        return text;
-    }
 };
 
 } // namespace
@@ -69,11 +54,11 @@ TEST_F(ViewEditorTest, AColumnCommentAppliedIsThereAfterRefresh)
     ASSERT_GT(columns.model()->rowCount(), 5);
     EXPECT_FALSE(child<DataGrid>(editor, "DBGridErr1").isVisibleTo(&editor));
     // Unchanged: the whole CREATE script.
-    EXPECT_TRUE(sqlPanel(editor).startsWith(QStringLiteral("CREATE OR REPLACE VIEW EMP_DETAILS_VIEW\r\n  AS\r\n")));
+    EXPECT_TRUE(sqlPanelOf(editor).startsWith(QStringLiteral("CREATE OR REPLACE VIEW EMP_DETAILS_VIEW\r\n  AS\r\n")));
     const QModelIndex comment = cellOf(columns, QStringLiteral("COLUMN_NAME"), QStringLiteral("JOB_TITLE"), QStringLiteral("COMMENTS"));
     ASSERT_TRUE(comment.isValid());
     ASSERT_TRUE(columns.model()->setData(comment, QStringLiteral("The job's title")));
-    EXPECT_EQ(sqlPanel(editor), QStringLiteral("-- Add comments to the columns\r\ncomment on column EMP_DETAILS_VIEW.JOB_TITLE\r\n"
+    EXPECT_EQ(sqlPanelOf(editor), QStringLiteral("-- Add comments to the columns\r\ncomment on column EMP_DETAILS_VIEW.JOB_TITLE\r\n"
                                                "  is 'The job''s title';\r\n\r\n"));
     click(editor, "bApply");
     waitForLoad(editor);
@@ -82,7 +67,7 @@ TEST_F(ViewEditorTest, AColumnCommentAppliedIsThereAfterRefresh)
     waitForLoad(editor);
     EXPECT_EQ(cellOf(columns, QStringLiteral("COLUMN_NAME"), QStringLiteral("JOB_TITLE"), QStringLiteral("COMMENTS")).data().toString(),
               QStringLiteral("The job's title"));
-    EXPECT_TRUE(sqlPanel(editor).startsWith(QStringLiteral("CREATE OR REPLACE VIEW")));
+    EXPECT_TRUE(sqlPanelOf(editor).startsWith(QStringLiteral("CREATE OR REPLACE VIEW")));
 }
 
 TEST_F(ViewEditorTest, AViewWithErrorsOpensWithItsErrorList)
@@ -94,7 +79,7 @@ TEST_F(ViewEditorTest, AViewWithErrorsOpensWithItsErrorList)
     EXPECT_GT(errors.model()->rowCount(), 0);
     // Force is no change of the stored text: the panel still shows the CREATE.
     QTest::mouseClick(&child<QCheckBox>(editor, "CBForce"), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(sqlPanel(editor).startsWith(QStringLiteral("CREATE OR REPLACE FORCE VIEW \"Broken v\"\r\n")));
+    EXPECT_TRUE(sqlPanelOf(editor).startsWith(QStringLiteral("CREATE OR REPLACE FORCE VIEW \"Broken v\"\r\n")));
     // A fixed query applies; the list goes with the errors.
     child<SyntaxEditor>(editor, "SMQuery").setText(QStringLiteral("select job_id from jobs;"));
     click(editor, "bApply");
@@ -143,7 +128,7 @@ TEST_F(ViewEditorTest, ANewViewStartsWithItsTemplateAndAppliesAsAnExistingOne)
     EXPECT_EQ(child<SyntaxEditor>(editor, "SMQueryHead").text(), QStringLiteral("CREATE OR REPLACE VIEW JOBS_V\r\n  AS"));
     child<SyntaxEditor>(editor, "SMQuery").setText(QStringLiteral("select job_id, job_title from jobs\r\n/"));
     child<QLineEdit>(editor, "EViewComment").setText(QStringLiteral("Jobs"));
-    EXPECT_EQ(sqlPanel(editor).toStdString(), std::string("CREATE OR REPLACE VIEW JOBS_V\r\n  AS\r\nselect job_id, job_title from jobs;\r\n"
+    EXPECT_EQ(sqlPanelOf(editor).toStdString(), std::string("CREATE OR REPLACE VIEW JOBS_V\r\n  AS\r\nselect job_id, job_title from jobs;\r\n"
                                                "\r\n-- Add comments to the view\r\ncomment on table JOBS_V\r\n  is 'Jobs';\r\n"));
     click(editor, "bApply");
     waitForLoad(editor);

@@ -1,0 +1,4 @@
+-- Modify materialized view
+alter materialized view DEPT_SUMMARY_MV
+  NEVER REFRESH;
+

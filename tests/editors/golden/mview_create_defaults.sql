@@ -1,0 +1,8 @@
+CREATE MATERIALIZED VIEW DEPT_SUMMARY_MV
+BUILD IMMEDIATE
+NEVER REFRESH
+AS
+select * from dept_salary_summary;
+
+-- Add indexes
+create index DEPT_SUMMARY_MV_IX on DEPT_SUMMARY_MV (DEPARTMENT_ID);
