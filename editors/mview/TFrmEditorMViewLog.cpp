@@ -1,0 +1,252 @@
+#include "editors/mview/TFrmEditorMViewLog.h"
+
+#include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
+#include "editors/ddl/DdlScript.h"
+#include "editors/dialogs/TFrmSelectColumns.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "shell/datamodules/TDM_SPR.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kReadOnlyGrey(225, 225, 225);
+
+QCheckBox *logBox(const QString &caption, const QString &name)
+{
+    auto *box = new QCheckBox(caption);
+    box->setObjectName(name);
+    return box;
+}
+
+QLineEdit *logEdit(const QString &name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    return edit;
+}
+
+void makeReadOnly(QWidget &widget)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Base, kReadOnlyGrey);
+    palette.setColor(QPalette::Button, kReadOnlyGrey);
+    widget.setPalette(palette);
+    if (auto *edit = qobject_cast<QLineEdit *>(&widget))
+        edit->setReadOnly(true);
+    else
+        widget.setEnabled(false);
+}
+
+} // namespace
+
+TFrmEditorMViewLog::TFrmEditorMViewLog(const QString &caption, bool owned)
+    : TFrmTemplateObjectEditor(caption, owned, true)
+    , m_tables([this] { return CBOwner ? CBOwner->currentText() : QString(); })
+{
+    setWindowTitle(QStringLiteral("Materialized View Log"));
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panel_MatViewLog"));
+    auto *layout = new QVBoxLayout(panel);
+    auto *head = new QFormLayout;
+    CBOwner = new QComboBox;
+    CBOwner->setObjectName(QStringLiteral("CBOwner"));
+    CBOwner->setEditable(true);
+    ETableName = logEdit(QStringLiteral("ETableName"));
+    EMVLTableName = logEdit(QStringLiteral("EMVLTableName"));
+    EMVLTableName->setReadOnly(true);
+    head->addRow(QStringLiteral("Owner:"), CBOwner);
+    head->addRow(QStringLiteral("Table name:"), ETableName);
+    head->addRow(QStringLiteral("Materialized view log table name:"), EMVLTableName);
+    layout->addLayout(head);
+    CBCache = logBox(QStringLiteral("Cache"), QStringLiteral("CBCache"));
+    CBEnableRowMovement = logBox(QStringLiteral("Enable Row Movement"), QStringLiteral("CBEnableRowMovement"));
+    CBLogging = logBox(QStringLiteral("Logging"), QStringLiteral("CBLogging"));
+    CBLogging->setChecked(true);
+    for (QCheckBox *box : {CBCache, CBEnableRowMovement, CBLogging})
+        layout->addWidget(box);
+    auto *newValues = new QGroupBox;
+    newValues->setObjectName(QStringLiteral("GBNewValues"));
+    auto *newValuesLayout = new QHBoxLayout(newValues);
+    CBNewValues = logBox(QStringLiteral("New Values"), QStringLiteral("CBNewValues"));
+    RBIncluding = new QRadioButton(QStringLiteral("Including"));
+    RBIncluding->setObjectName(QStringLiteral("RBIncluding"));
+    RBIncluding->setChecked(true);
+    RBExcluding = new QRadioButton(QStringLiteral("Excluding"));
+    RBExcluding->setObjectName(QStringLiteral("RBExcluding"));
+    newValuesLayout->addWidget(CBNewValues);
+    newValuesLayout->addWidget(RBIncluding);
+    newValuesLayout->addWidget(RBExcluding);
+    layout->addWidget(newValues);
+    auto *parallel = new QGroupBox;
+    parallel->setObjectName(QStringLiteral("GBParallel"));
+    auto *parallelLayout = new QHBoxLayout(parallel);
+    CBParallel = logBox(QStringLiteral("Parallel"), QStringLiteral("CBParallel"));
+    EDegree = logEdit(QStringLiteral("EDegree"));
+    EInstances = logEdit(QStringLiteral("EInstances"));
+    parallelLayout->addWidget(CBParallel);
+    parallelLayout->addWidget(new QLabel(QStringLiteral("Degree")));
+    parallelLayout->addWidget(EDegree);
+    parallelLayout->addWidget(new QLabel(QStringLiteral("Instances")));
+    parallelLayout->addWidget(EInstances);
+    layout->addWidget(parallel);
+    auto *with = new QGroupBox(QStringLiteral("With"));
+    with->setObjectName(QStringLiteral("GBWith"));
+    auto *withLayout = new QVBoxLayout(with);
+    CBRowid = logBox(QStringLiteral("Rowid"), QStringLiteral("CBRowid"));
+    CBPrimaryKey = logBox(QStringLiteral("Primary Key"), QStringLiteral("CBPrimaryKey"));
+    CBObjectID = logBox(QStringLiteral("Object ID"), QStringLiteral("CBObjectID"));
+    CBSequence = logBox(QStringLiteral("Sequence"), QStringLiteral("CBSequence"));
+    for (QCheckBox *box : {CBRowid, CBPrimaryKey, CBObjectID, CBSequence})
+        withLayout->addWidget(box);
+    auto *columnsRow = new QHBoxLayout;
+    EColumns = logEdit(QStringLiteral("EColumns"));
+    auto *pick = new QToolButton;
+    pick->setObjectName(QStringLiteral("BColumns"));
+    pick->setText(QStringLiteral("..."));
+    connect(pick, &QToolButton::clicked, this, &TFrmEditorMViewLog::pickColumns);
+    columnsRow->addWidget(new QLabel(QStringLiteral("Columns")));
+    columnsRow->addWidget(EColumns, 1);
+    columnsRow->addWidget(pick);
+    withLayout->addLayout(columnsRow);
+    layout->addWidget(with);
+    layout->addStretch(1);
+    const auto newValuesRule = [this] {
+        RBIncluding->setEnabled(CBNewValues->isChecked());
+        RBExcluding->setEnabled(CBNewValues->isChecked());
+    };
+    connect(CBNewValues, &QCheckBox::toggled, this, newValuesRule);
+    newValuesRule();
+    setUIObjectControl(panel);
+}
+
+TFrmEditorMViewLog::~TFrmEditorMViewLog() = default;
+
+void TFrmEditorMViewLog::LoadData(bool bFirst)
+{
+    TFrmTemplateObjectEditor::LoadData(bFirst);
+    m_context = DdlContext::current();
+    const QString shown = CBOwner->currentText();
+    CBOwner->clear();
+    if (DM_SPR)
+        CBOwner->addItems(DM_SPR->UsersListWithPublic().split(u'\n', Qt::SkipEmptyParts));
+    CBOwner->setCurrentText(defaultOwner().isEmpty() ? shown : defaultOwner());
+    m_loaded.reset();
+    if (!bNewObject) {
+        for (QWidget *head : std::initializer_list<QWidget *>{CBOwner, ETableName, EMVLTableName})
+            makeReadOnly(*head);
+        ETableName->setText(ObjectName);
+        EMVLTableName->setText(ObjectName);
+        const auto finish = qScopeGuard([this] { finishLoadWithoutReading(); });
+        m_loaded = LoadMViewLogDef(editorSession(), ObjectOwnerLD, ObjectNameLD, ObjectDBLink);
+        if (!m_loaded) {
+            bNewObject = true;
+            ShowInfoMsg(QStringLiteral("MV Log ") + ObjectName + QStringLiteral(" not found in database"));
+            return;
+        }
+        showLog(*m_loaded);
+        TableSource source;
+        source.session = &editorSession();
+        source.owner = m_loaded->owner;
+        source.name = m_loaded->master;
+        source.dbLink = ObjectDBLink;
+        TableDef columns;
+        columns.columns = LoadTableColumns(source, m_context);
+        m_tables.show(columns, TableEditorTables::Part::Columns);
+        return;
+    }
+    finishLoadWithoutReading();
+}
+
+void TFrmEditorMViewLog::showLog(const MViewLogDef &log)
+{
+    CBOwner->setCurrentText(log.owner);
+    ETableName->setText(log.master);
+    EMVLTableName->setText(log.logTable);
+    (log.including ? RBIncluding : RBExcluding)->setChecked(true);
+    CBNewValues->setChecked(log.newValues);
+    CBRowid->setChecked(log.rowid);
+    CBPrimaryKey->setChecked(log.primaryKey);
+    CBObjectID->setChecked(log.objectId);
+    CBSequence->setChecked(log.sequence);
+    EDegree->setText(log.degree);
+    EInstances->setText(log.instances);
+    CBParallel->setChecked(log.parallel);
+    CBLogging->setChecked(log.logging);
+    CBCache->setChecked(log.cache);
+    CBEnableRowMovement->setChecked(log.rowMovement);
+    EColumns->setText(log.columns);
+}
+
+MViewLogDef TFrmEditorMViewLog::formDef() const
+{
+    MViewLogDef log = m_loaded.value_or(MViewLogDef{});
+    log.owner = AnsiUpperCaseForObjNameIgnoreCase(CBOwner->currentText().trimmed());
+    log.master = AnsiUpperCaseForObjNameIgnoreCase(ETableName->text().trimmed());
+    log.cache = CBCache->isChecked();
+    log.rowMovement = CBEnableRowMovement->isChecked();
+    log.logging = CBLogging->isChecked();
+    log.newValues = CBNewValues->isChecked();
+    log.including = RBIncluding->isChecked();
+    log.parallel = CBParallel->isChecked();
+    log.degree = EDegree->text();
+    log.instances = EInstances->text();
+    log.rowid = CBRowid->isChecked();
+    log.primaryKey = CBPrimaryKey->isChecked();
+    log.objectId = CBObjectID->isChecked();
+    log.sequence = CBSequence->isChecked();
+    log.columns = EColumns->text();
+    return log;
+}
+
+void TFrmEditorMViewLog::DisableFormControls()
+{
+    ObjectOwner = GetEngNameIgnoreCase(CBOwner->currentText().trimmed());
+    ObjectName = GetEngNameIgnoreCase(ETableName->text().trimmed());
+    InitFullObjectName();
+}
+
+void TFrmEditorMViewLog::CheckBeforeGenerateSQL()
+{
+    if (m_loaded && !bNewObject)
+        if (const QString problem = MViewLogChangeProblem(*m_loaded, formDef()); !problem.isEmpty())
+            ShowError(problem);
+}
+
+bool TFrmEditorMViewLog::IsChangedForm()
+{
+    TFrmTemplateObjectEditor::IsChangedForm();
+    if (!m_loaded || bNewObject)
+        return false;
+    const QString script = RenderDdl(MViewLogChangeScript(*m_loaded, formDef(), m_context), m_context);
+    SMSQLWin->setText(script);
+    return !script.trimmed().isEmpty();
+}
+
+void TFrmEditorMViewLog::GenerateSQL()
+{
+    TFrmTemplateObjectEditor::GenerateSQL();
+    if (!bNewObject && IsChangedForm())
+        return;
+    SMSQLWin->setText(RenderDdl(CreateMViewLogScript(formDef(), m_context), m_context));
+}
+
+void TFrmEditorMViewLog::pickColumns()
+{
+    if (EColumns->isReadOnly())
+        return;
+    QString chosen = EColumns->text();
+    if (ShowFrmSelectColumns(m_tables.MT_Columns, chosen, scKeys, this))
+        EColumns->setText(chosen);
+}
