@@ -5,6 +5,7 @@
 #include "editors/ddl/TableCreateScript.h"
 #include "editors/ddl/ViewDef.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -48,13 +49,16 @@ DdlStatement addViewKey(const QString &view, const TableKey &key)
     return {lines};
 }
 
-const TableColumn *loadedColumn(const QList<TableColumn> &columns, const QString &oldName)
+// The loaded columns by their name, case ignored: a view may have a thousand.
+QHash<QString, const TableColumn *> columnsByOldName(const QList<TableColumn> &columns)
 {
+    QHash<QString, const TableColumn *> byName;
+    byName.reserve(columns.size());
     for (const TableColumn &column : columns) {
-        if (!oldName.isEmpty() && column.oldName.compare(oldName, Qt::CaseInsensitive) == 0)
-            return &column;
+        if (!column.oldName.isEmpty())
+            byName.insert(column.oldName.toUpper(), &column);
     }
-    return nullptr;
+    return byName;
 }
 
 } // namespace
@@ -128,8 +132,9 @@ QList<DdlBlock> ViewChangeScript(const ViewDef &loaded, const ViewDef &edited, b
     script << PrivilegeChanges(loaded.privileges, edited.privileges, owned);
     const QString name = context.fullName(edited.owner, edited.name);
     DdlBlock comments = viewBlock("Add comments to the columns", false, true);
+    const QHash<QString, const TableColumn *> loadedColumns = columnsByOldName(loaded.columns);
     for (const TableColumn &column : edited.columns) {
-        const TableColumn *was = loadedColumn(loaded.columns, column.oldName);
+        const TableColumn *was = column.oldName.isEmpty() ? nullptr : loadedColumns.value(column.oldName.toUpper());
         if (was ? was->comments != column.comments : !column.comments.isEmpty())
             comments.statements << commentOnColumn(name, column.name, column.comments);
     }
