@@ -79,3 +79,12 @@ QLineEdit *digitsEdit(const char *objectName)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return edit;
 }
+
+void fillOwnerListWithPublic(QComboBox &box)
+{
+    const QString shown = box.currentText();
+    box.clear();
+    if (DM_SPR)
+        box.addItems(DM_SPR->UsersListWithPublic().split(u'\n', Qt::SkipEmptyParts));
+    box.setCurrentText(shown);
+}

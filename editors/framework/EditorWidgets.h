@@ -20,3 +20,5 @@ void lockNameEdit(QLineEdit &edit, const QString &name);
 QLabel *linkLabel(const QString &caption, const char *objectName);
 // An edit that takes digits only.
 QLineEdit *digitsEdit(const char *objectName);
+// Replaces the box's items by the database's users and PUBLIC, keeping its text.
+void fillOwnerListWithPublic(QComboBox &box);

@@ -9,6 +9,7 @@
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "editors/ddl/DdlScript.h"
+#include "editors/framework/EditorWidgets.h"
 #include "editors/ddl/MViewScript.h"
 #include "editors/ddl/ViewScript.h"
 #include "editors/dialogs/TFrmSelectColumns.h"
@@ -23,7 +24,6 @@
 #include "platform/oracle/query/OracleQuery.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/TDM.h"
-#include "shell/datamodules/TDM_SPR.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -391,11 +391,9 @@ void TFrmEditorMView::LoadData(bool bFirst)
     TFrmTemplateObjectEditor::LoadData(bFirst);
     m_context = DdlContext::current();
     PanelLastRefresh->setVisible(!bNewObject);
-    const QString shown = CBOwner->currentText();
-    CBOwner->clear();
-    if (DM_SPR)
-        CBOwner->addItems(DM_SPR->UsersListWithPublic().split(u'\n', Qt::SkipEmptyParts));
-    CBOwner->setCurrentText(defaultOwner().isEmpty() ? shown : defaultOwner());
+    fillOwnerListWithPublic(*CBOwner);
+    if (!defaultOwner().isEmpty())
+        CBOwner->setCurrentText(defaultOwner());
     ETableName->setText(ObjectName);
     m_loaded.indexes.clear();
     m_tables.show(indexLists(m_loaded), TableEditorTables::Part::Indexes);

@@ -3,9 +3,9 @@
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "editors/ddl/DdlScript.h"
+#include "editors/framework/EditorWidgets.h"
 #include "editors/dialogs/TFrmSelectColumns.h"
 #include "platform/editor/SyntaxEditor.h"
-#include "shell/datamodules/TDM_SPR.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +21,6 @@
 
 namespace {
 
-const QColor kReadOnlyGrey(225, 225, 225);
-
 QCheckBox *logBox(const QString &caption, const QString &name)
 {
     auto *box = new QCheckBox(caption);
@@ -35,18 +33,6 @@ QLineEdit *logEdit(const QString &name)
     auto *edit = new QLineEdit;
     edit->setObjectName(name);
     return edit;
-}
-
-void makeReadOnly(QWidget &widget)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Base, kReadOnlyGrey);
-    palette.setColor(QPalette::Button, kReadOnlyGrey);
-    widget.setPalette(palette);
-    if (auto *edit = qobject_cast<QLineEdit *>(&widget))
-        edit->setReadOnly(true);
-    else
-        widget.setEnabled(false);
 }
 
 } // namespace
@@ -137,17 +123,14 @@ void TFrmEditorMViewLog::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
     m_context = DdlContext::current();
-    const QString shown = CBOwner->currentText();
-    CBOwner->clear();
-    if (DM_SPR)
-        CBOwner->addItems(DM_SPR->UsersListWithPublic().split(u'\n', Qt::SkipEmptyParts));
-    CBOwner->setCurrentText(defaultOwner().isEmpty() ? shown : defaultOwner());
+    fillOwnerListWithPublic(*CBOwner);
+    if (!defaultOwner().isEmpty())
+        CBOwner->setCurrentText(defaultOwner());
     m_loaded.reset();
     if (!bNewObject) {
-        for (QWidget *head : std::initializer_list<QWidget *>{CBOwner, ETableName, EMVLTableName})
-            makeReadOnly(*head);
-        ETableName->setText(ObjectName);
-        EMVLTableName->setText(ObjectName);
+        lockOwnerBox(*CBOwner);
+        lockNameEdit(*ETableName, ObjectName);
+        lockNameEdit(*EMVLTableName, ObjectName);
         const auto finish = qScopeGuard([this] { finishLoadWithoutReading(); });
         m_loaded = LoadMViewLogDef(editorSession(), ObjectOwnerLD, ObjectNameLD, ObjectDBLink);
         if (!m_loaded) {

@@ -9,6 +9,7 @@
 #include "core/services/ObjectServices.h"
 #include "editors/ddl/DdlScript.h"
 #include "editors/ddl/ViewScript.h"
+#include "editors/framework/EditorWidgets.h"
 #include "editors/view/ObjectDataPage.h"
 #include "editors/view/ObjectGridPage.h"
 #include "editors/view/ViewEditorSetting.h"
@@ -17,8 +18,6 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/connections/ProtectionLevels.h"
-#include "shell/datamodules/TDM.h"
-#include "shell/datamodules/TDM_SPR.h"
 #include "shell/mdichild/ObjectErrorsTable.h"
 
 #include <QCheckBox>
@@ -265,15 +264,6 @@ void TFrmEditorView::closeEvent(QCloseEvent *event)
     TFrmTemplateObjectEditor::closeEvent(event);
 }
 
-void TFrmEditorView::LoadUsers()
-{
-    const QString shown = CBOwner->currentText();
-    CBOwner->clear();
-    if (DM_SPR)
-        CBOwner->addItems(DM_SPR->UsersListWithPublic().split(u'\n', Qt::SkipEmptyParts));
-    CBOwner->setCurrentText(shown);
-}
-
 void TFrmEditorView::LoadViewHead()
 {
     ViewHeadParts parts;
@@ -316,7 +306,7 @@ void TFrmEditorView::LoadData(bool bFirst)
     using Part = TableEditorTables::Part;
     for (const MemTable *table : {&m_tables.MT_Keys, &m_tables.MT_Privileges, &m_tables.MT_Triggers})
         setGridLoading(*table, !bNewObject);
-    LoadUsers();
+    fillOwnerListWithPublic(*CBOwner);
     CBOwner->setCurrentText(defaultOwner());
     {
         const QSignalBlocker blockName(EViewName);

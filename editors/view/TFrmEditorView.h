@@ -44,7 +44,6 @@ private:
     QWidget *buildQueryPage();
     void buildGridPages();
     DataGrid &gridOf(const MemTable &table) const { return *m_grids.value(&table); }
-    void LoadUsers();
     // Rewrites the CREATE line from the boxes, the columns and the typed view's clause.
     void LoadViewHead();
     void showText(const ViewDef &def);
