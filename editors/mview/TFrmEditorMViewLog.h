@@ -25,6 +25,7 @@ public:
 
 protected:
     bool IsChangedForm() override;
+    bool HasChangeScript() const override { return true; }
     void GenerateSQL() override;
     void CheckBeforeGenerateSQL() override;
     void DisableFormControls() override;

@@ -34,6 +34,7 @@ public:
 
 protected:
     bool IsChangedForm() override;
+    bool HasChangeScript() const override { return true; }
     void GenerateSQL() override;
     void DisableFormControls() override;
     void ErrorApplyScenario() override;
