@@ -145,6 +145,13 @@ RecordView::RecordView(QWidget *parent)
     });
 }
 
+RecordView::~RecordView()
+{
+    // The lines' delegate styles cells from this view's cell kinds: the lines go before those do, so that
+    // no hiding or layout during QWidget's own destruction asks for them.
+    delete m_table;
+}
+
 void RecordView::setDataSet(DataSet *dataSet)
 {
     m_model->setDataSet(dataSet);

@@ -24,6 +24,7 @@ public:
     static constexpr int DataColumnWidth = 200;
 
     explicit RecordView(QWidget *parent = nullptr);
+    ~RecordView() override;
 
     void setDataSet(DataSet *dataSet);
     QTableView &table() const { return *m_table; }
