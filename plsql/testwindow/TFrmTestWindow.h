@@ -7,6 +7,7 @@
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
 #include <QPointer>
+#include <optional>
 
 class DebugClock;
 class QAction;
@@ -157,6 +158,19 @@ private:
     void Show_CallStack(const std::vector<DebugCallStackRow> &rows);
     void UpdateBreakpointsWindow(const std::vector<DebugBreakpointRow> &rows);
     void breakpointRowToggled(int row, bool active);
+    // The window's breakpoint a row of the Breakpoints grid shows, else its global one; the row's
+    // messages ("Line is not available") are shown when it names neither.
+    struct RowBreakpoint
+    {
+        const TBreakPointWj *own = nullptr;
+        const TGlobBreakPointWj *global = nullptr;
+    };
+    std::optional<RowBreakpoint> breakpointOfRow(int row) const;
+    void setRowChecked(int row, bool checked);
+    void waitForDebuggerCall() const;
+    void deleteSelectedBreakpoint();
+    void deleteAllBreakpoints();
+    void setAllBreakpointsEnabled(bool enable);
     void ActivatePage(int nameSpace, const QString &owner, const QString &name);
     QString GetObjText(int nameSpace, const QString &owner, const QString &name, QString &objectType, int &lineOffset);
     void GotoCursor(int ALine);

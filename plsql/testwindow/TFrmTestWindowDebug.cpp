@@ -20,9 +20,13 @@
 #include "shell/mdichild/ScriptEditorEvents.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -163,7 +167,27 @@ QWidget *TFrmTestWindow::createBreakpointsPage()
         if (!m_fillingBreakpoints && item->column() == 0)
             breakpointRowToggled(item->row(), item->checkState() == Qt::Checked);
     });
-    return DBGridBreakpoints;
+    auto *page = new QWidget;
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(DBGridBreakpoints);
+    auto *tools = new QToolBar;
+    tools->setOrientation(Qt::Vertical);
+    const auto tool = [this, tools](const char *name, const QString &hint, QStyle::StandardPixmap icon, auto handler) {
+        QAction *action = tools->addAction(style()->standardIcon(icon), hint);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    tool("tbDeleteSelectedBreakpoint", QStringLiteral("Delete Selected Breakpoint"), QStyle::SP_DialogDiscardButton,
+         [this] { deleteSelectedBreakpoint(); });
+    tool("tbDeleteAllBreakpoints", QStringLiteral("Delete All Breakpoints"), QStyle::SP_TrashIcon, [this] { deleteAllBreakpoints(); });
+    tool("tbEnableAllBreakpoints", QStringLiteral("Enable All Breakpoints"), QStyle::SP_DialogYesButton,
+         [this] { setAllBreakpointsEnabled(true); });
+    tool("tbDisableAllBreakpoints", QStringLiteral("Disable All Breakpoints"), QStyle::SP_DialogNoButton,
+         [this] { setAllBreakpointsEnabled(false); });
+    layout->addWidget(tools);
+    return page;
 }
 
 SyntaxEditor *TFrmTestWindow::debugPageEditor(int page) const
@@ -572,9 +596,9 @@ void TFrmTestWindow::UpdateBreakpointsWindow(const std::vector<DebugBreakpointRo
     m_fillingBreakpoints = false;
 }
 
-// The Active box of a row: the window's breakpoint on that line of the row's page, else the global
-// breakpoint of the row's unit and line.
-void TFrmTestWindow::breakpointRowToggled(int row, bool active)
+// The window's breakpoint on the row's line of the row's page, else the global breakpoint of the
+// row's unit and line; an empty one when neither is there.
+std::optional<TFrmTestWindow::RowBreakpoint> TFrmTestWindow::breakpointOfRow(int row) const
 {
     const QString type = DBGridBreakpoints->item(row, 1)->text();
     const QString owner = DBGridBreakpoints->item(row, 2)->text();
@@ -583,7 +607,7 @@ void TFrmTestWindow::breakpointRowToggled(int row, bool active)
     const int line = DBGridBreakpoints->item(row, 4)->text().toInt(&isNumber);
     if (!isNumber) {
         ShowErrorMsg(QStringLiteral("Line is not available"));
-        return;
+        return std::nullopt;
     }
     const auto sameUnit = [&](const QString &pageOwner, const QString &pageName) {
         return pageOwner.compare(owner, Qt::CaseInsensitive) == 0
@@ -592,20 +616,90 @@ void TFrmTestWindow::breakpointRowToggled(int row, bool active)
     const TBreakPointsListWj &list = m_debug->breakPoints();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const TBreakPointWj &item = list.at(i);
-        if (!item.bForDel && item.serverLine() == line && sameUnit(item.ObjOwner, item.ObjName)) {
-            m_debug->setBreakpointEnabled(item.id, active);
-            return;
-        }
+        if (!item.bForDel && item.serverLine() == line && sameUnit(item.ObjOwner, item.ObjName))
+            return RowBreakpoint{&item, nullptr};
     }
     if (const TDMTestWGeneral *module = DMTestWGeneral()) {
         const TGlobBreakPointsListWj &globals = module->GlobBreakPoints;
         for (qsizetype i = 0; i < globals.size(); ++i) {
             const TGlobBreakPointWj &global = globals.at(i);
-            if (global.Line + 1 == line && global.ObjType.compare(type, Qt::CaseInsensitive) == 0 && sameUnit(global.ObjOwner, global.ObjName)) {
-                m_debug->setGlobalEnabled(global, active);
-                return;
-            }
+            if (global.Line + 1 == line && global.ObjType.compare(type, Qt::CaseInsensitive) == 0 && sameUnit(global.ObjOwner, global.ObjName))
+                return RowBreakpoint{nullptr, &global};
         }
     }
-    ShowErrorMsg(QStringLiteral("Breakpoint information not found"));
+    return RowBreakpoint{};
+}
+
+// The Active box of a row.
+void TFrmTestWindow::breakpointRowToggled(int row, bool active)
+{
+    const std::optional<RowBreakpoint> found = breakpointOfRow(row);
+    if (!found)
+        return;
+    if (found->own)
+        m_debug->setBreakpointEnabled(found->own->id, active);
+    else if (found->global)
+        m_debug->setGlobalEnabled(*found->global, active);
+    else
+        ShowErrorMsg(QStringLiteral("Breakpoint information not found"));
+}
+
+// A bulk action's calls run one after another: each waits for the one before.
+void TFrmTestWindow::waitForDebuggerCall() const
+{
+    while (m_debug->isDebuggerBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+void TFrmTestWindow::setRowChecked(int row, bool checked)
+{
+    const QScopedValueRollback filling(m_fillingBreakpoints, true);
+    DBGridBreakpoints->item(row, 0)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFrmTestWindow::deleteSelectedBreakpoint()
+{
+    const int row = DBGridBreakpoints->currentRow();
+    if (row < 0)
+        return;
+    const std::optional<RowBreakpoint> found = breakpointOfRow(row);
+    if (!found)
+        return;
+    if (!found->own) {
+        ShowErrorMsg(QStringLiteral("Breakpoint information not found"));
+        return;
+    }
+    if (m_debug->deleteBreakpoint(found->own->id))
+        DBGridBreakpoints->removeRow(row);
+}
+
+// The window's own breakpoints go; the rows of global ones stay.
+void TFrmTestWindow::deleteAllBreakpoints()
+{
+    for (int row = 0; row < DBGridBreakpoints->rowCount();) {
+        waitForDebuggerCall();
+        const std::optional<RowBreakpoint> found = breakpointOfRow(row);
+        if (!found)
+            return;
+        if (found->own && m_debug->deleteBreakpoint(found->own->id))
+            DBGridBreakpoints->removeRow(row);
+        else
+            ++row;
+    }
+}
+
+void TFrmTestWindow::setAllBreakpointsEnabled(bool enable)
+{
+    for (int row = 0; row < DBGridBreakpoints->rowCount(); ++row) {
+        if ((DBGridBreakpoints->item(row, 0)->checkState() == Qt::Checked) == enable)
+            continue;
+        waitForDebuggerCall();
+        const std::optional<RowBreakpoint> found = breakpointOfRow(row);
+        if (!found)
+            return;
+        const bool done = found->own ? m_debug->setBreakpointEnabled(found->own->id, enable)
+                                     : found->global && m_debug->setGlobalEnabled(*found->global, enable);
+        if (done)
+            setRowChecked(row, enable);
+    }
 }

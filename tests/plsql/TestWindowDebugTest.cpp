@@ -147,3 +147,39 @@ TEST_F(TestWindowDebugTest, ClosePageSparesTheScriptAndTheStoppedPageAndDropsThe
     closeOthers.trigger();
     EXPECT_EQ(window.debugPages().count(), 1) << "after the run every unit page may close";
 }
+
+TEST_F(TestWindowDebugTest, TheBreakpointsTabEnablesDisablesAndDeletesTheWindowsBreakpoints)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  print_department(50);\n  print_department(60);\nend;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    SyntaxEditor &script = *window.debugPageEditor(0);
+    clickGutter(script, 1);
+    clickGutter(script, 2);
+    press(window, QKeySequence(Qt::Key_F8));
+    ASSERT_TRUE(window.debugController().isStopped());
+    QTableWidget &grid = window.breakpointsGrid();
+    ASSERT_EQ(grid.rowCount(), 2);
+    const int markedLine = window.currentDebugLine() == 1 ? 2 : 1; // the current line's mark shows over a breakpoint's
+    const auto trigger = [this, &window](const char *name) {
+        window.findChild<QAction *>(QString::fromLatin1(name))->trigger();
+        settle(window);
+    };
+    trigger("tbDisableAllBreakpoints");
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(grid.item(row, 0)->checkState(), Qt::Unchecked) << row;
+    EXPECT_EQ(script.lineMark(markedLine), SyntaxEditor::LineMark::InactiveBreakpointLine);
+    trigger("tbEnableAllBreakpoints");
+    EXPECT_EQ(grid.item(1, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(script.lineMark(markedLine), SyntaxEditor::LineMark::BreakpointLine);
+    grid.setCurrentCell(0, 1);
+    trigger("tbDeleteSelectedBreakpoint");
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(window.debugController().breakPoints().size(), 1);
+    trigger("tbDeleteAllBreakpoints");
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    main->actions().action(QStringLiteral("actBreak"))->trigger();
+    settle(window);
+}
