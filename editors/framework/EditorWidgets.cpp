@@ -38,13 +38,17 @@ void greyOut(QWidget &widget)
     widget.setPalette(palette);
 }
 
-void fillOwnerList(QComboBox &box)
+void replaceItemsKeepingText(QComboBox &box, const QStringList &items)
 {
     const QString shown = box.currentText();
     box.clear();
-    if (DM_SPR)
-        box.addItems(DM_SPR->UsersList);
+    box.addItems(items);
     box.setCurrentText(shown);
+}
+
+void fillOwnerList(QComboBox &box)
+{
+    replaceItemsKeepingText(box, DM_SPR ? DM_SPR->UsersList : QStringList());
 }
 
 void lockOwnerBox(QComboBox &box)
@@ -82,9 +86,5 @@ QLineEdit *digitsEdit(const char *objectName)
 
 void fillOwnerListWithPublic(QComboBox &box)
 {
-    const QString shown = box.currentText();
-    box.clear();
-    if (DM_SPR)
-        box.addItems(DM_SPR->UsersListWithPublic().split(u'\n', Qt::SkipEmptyParts));
-    box.setCurrentText(shown);
+    replaceItemsKeepingText(box, DM_SPR ? DM_SPR->UsersListWithPublic().split(u'\n', Qt::SkipEmptyParts) : QStringList());
 }

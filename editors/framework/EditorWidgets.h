@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QStringList>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QString;
 class QWidget;
 
 // Small pieces the editors' forms share.
 
 // The grey ($E1E1E1) of a name an editor shows but does not let change.
 void greyOut(QWidget &widget);
+// Replaces the box's items, keeping its text.
+void replaceItemsKeepingText(QComboBox &box, const QStringList &items);
 // Replaces the box's items by the database's users, keeping its text.
 void fillOwnerList(QComboBox &box);
 // An existing object's owner box: read-only and grey, without a drop-down button, and it does not open.

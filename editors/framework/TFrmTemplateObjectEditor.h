@@ -98,7 +98,6 @@ protected:
     // mask; Apply alone puts the passwords into the statements still holding the masks, the n-th mask
     // of the script the n-th password.
     static const QString kPasswordMask;
-    void setMaskedPassword(const QString &password) { m_maskedPasswords = {password}; }
     void setMaskedPasswords(const QStringList &passwords) { m_maskedPasswords = passwords; }
 
     // The owner a form shows: the object's, else the user chosen in the object browser's owner list,

@@ -35,15 +35,6 @@ QComboBox *freeTextBox(const char *name)
     return box;
 }
 
-// Replaces the box's items, keeping its text.
-void setItemsKeepingText(QComboBox &box, const QStringList &items)
-{
-    const QString shown = box.currentText();
-    box.clear();
-    box.addItems(items);
-    box.setCurrentText(shown);
-}
-
 } // namespace
 
 TFrmEditorSynonym::TFrmEditorSynonym(const QString &caption, bool owned)
@@ -135,8 +126,8 @@ void TFrmEditorSynonym::LoadUsers()
 {
     if (!DM_SPR || DM_SPR->UsersList.isEmpty())
         return;
-    setItemsKeepingText(*CBOwner, DM_SPR->UsersList);
-    setItemsKeepingText(*CBObjectOwner, DM_SPR->UsersList);
+    replaceItemsKeepingText(*CBOwner, DM_SPR->UsersList);
+    replaceItemsKeepingText(*CBObjectOwner, DM_SPR->UsersList);
 }
 
 void TFrmEditorSynonym::SetTargetObject(const QString &owner, const QString &name)
@@ -153,7 +144,7 @@ void TFrmEditorSynonym::LoadData(bool bFirst)
     CBOwner->setCurrentText(defaultOwner());
     if (DM_SPR) {
         DM_SPR->LoadDBLinksList();
-        setItemsKeepingText(*CBDatabaseLink, DM_SPR->DBLinksList);
+        replaceItemsKeepingText(*CBDatabaseLink, DM_SPR->DBLinksList);
     }
     if (bNewObject) {
         finishLoadWithoutReading();

@@ -37,7 +37,7 @@ public:
     using TFrmTemplateObjectEditor::ObjectNameLD;
     using TFrmTemplateObjectEditor::SMSQLWin;
     using TFrmTemplateObjectEditor::kPasswordMask;
-    using TFrmTemplateObjectEditor::setMaskedPassword;
+    using TFrmTemplateObjectEditor::setMaskedPasswords;
 
 protected:
     bool HasChangeScript() const override { return true; }
@@ -166,7 +166,7 @@ TEST_F(ObjectEditorFrameworkTest, APasswordReachesOnlyTheStatementsThatRun)
 {
     ExecuteSQLCommandDM(QStringLiteral("create table probe_secret (v varchar2(30))"));
     ProbeEditor &editor = open(true);
-    editor.setMaskedPassword(QStringLiteral("s3cret"));
+    editor.setMaskedPasswords({QStringLiteral("s3cret")});
     editor.createScript = QStringLiteral("insert into probe_secret values ('%1');\r\n"
                                          "insert into no_such_table values ('%1');\r\n")
                               .arg(ProbeEditor::kPasswordMask);
