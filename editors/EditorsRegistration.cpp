@@ -3,12 +3,14 @@
 #include "core/services/ObjectEditorDialogServices.h"
 #include "core/names/ObjectNames.h"
 #include "editors/ddl/TableDdl.h"
+#include "editors/ddl/DatabaseLinkScript.h"
 #include "editors/ddl/DirectoryLibraryScripts.h"
 #include "editors/dialogs/TFrmNewTableName.h"
 #include "editors/misc/TFrmEditorDB_Link.h"
 #include "editors/misc/TFrmEditorDirectory.h"
 #include "editors/misc/TFrmEditorLibrary.h"
 #include "editors/misc/TFrmEditorQueue.h"
+#include "editors/misc/TFrmEditorQueueTable.h"
 #include "editors/misc/TFrmEditorSynonym.h"
 #include "editors/ddl/SynonymScript.h"
 #include "editors/scheduler/SchedulerEditorsRegistration.h"
@@ -76,8 +78,20 @@ void registerObjectEditors()
     RegisterObjectEditor(wjQueue, [](const QString &caption, bool owned) {
         return std::make_unique<TFrmEditorQueue>(caption, owned);
     });
+    RegisterDdlOf(wjQueue, [](const DdlIdentity &queue, const DdlOptions &) {
+        return QueueDdl(AnsiUpperCaseForObjName(queue.owner), AnsiUpperCaseForObjName(queue.name));
+    });
+    RegisterObjectEditor(wjQueue_Table, [](const QString &caption, bool owned) {
+        return std::make_unique<TFrmEditorQueueTable>(caption, owned);
+    });
+    RegisterDdlOf(wjQueue_Table, [](const DdlIdentity &table, const DdlOptions &) {
+        return QueueTableDdl(AnsiUpperCaseForObjName(table.owner), AnsiUpperCaseForObjName(table.name));
+    });
     RegisterObjectEditor(wjDatabase_Link, [](const QString &caption, bool owned) {
         return std::make_unique<TFrmEditorDB_Link>(caption, owned);
+    });
+    RegisterDdlOf(wjDatabase_Link, [](const DdlIdentity &link, const DdlOptions &) {
+        return DatabaseLinkDdl(link.owner, link.name, TFrmTemplateObjectEditor::kPasswordMask);
     });
     RegisterDdlOf(wjLibrary, [](const DdlIdentity &library, const DdlOptions &) {
         return LibraryDdl(AnsiUpperCaseForObjName(library.owner), AnsiUpperCaseForObjName(library.name));

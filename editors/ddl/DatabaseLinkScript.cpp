@@ -1,8 +1,10 @@
 #include "editors/ddl/DatabaseLinkScript.h"
 
 #include "core/names/ObjectNames.h"
+#include "editors/ddl/DdlContext.h"
 #include "editors/ddl/TableCreateScript.h"
 #include "objects/operations/DictionaryRows.h"
+#include "shell/datamodules/TDM.h"
 
 namespace {
 
@@ -94,4 +96,24 @@ std::optional<StoredDatabaseLink> ReadDatabaseLink(OracleSession &session, const
     if (rows.isEmpty())
         return std::nullopt;
     return StoredDatabaseLink{rows.rows.first().value(0).toString(), rows.rows.first().value(1).toString()};
+}
+
+QString DatabaseLinkDdl(const QString &owner, const QString &name, const QString &passwordMask)
+{
+    const std::optional<StoredDatabaseLink> stored = ReadDatabaseLink(DM->OraSessionMain, owner, name);
+    if (!stored)
+        return {};
+    DatabaseLinkDef def;
+    def.name = name;
+    def.isPublic = owner == u"PUBLIC";
+    def.connectUser = stored->user;
+    def.database = stored->host;
+    const bool passwordNeeded = !DatabaseLinkUsersWithoutPassword(def).isEmpty();
+    if (passwordNeeded)
+        def.connectPassword = passwordMask;
+    QList<DdlBlock> script = DatabaseLinkScript(def, passwordMask);
+    if (passwordNeeded)
+        script.last().statements.prepend(
+            {{QStringLiteral("-- the password is not kept in the dictionary: set it in place of the mask")}, DdlStatement::End::None});
+    return RenderDdl(script, DdlContext::current());
 }

@@ -43,3 +43,7 @@ struct StoredDatabaseLink
     QString host;
 };
 std::optional<StoredDatabaseLink> ReadDatabaseLink(OracleSession &session, const QString &owner, const QString &name);
+
+// The CREATE of an existing link, read on the main session; empty when there is none. The dictionary
+// keeps no password: the remote user's is written as `passwordMask`, with a comment saying so.
+QString DatabaseLinkDdl(const QString &owner, const QString &name, const QString &passwordMask);

@@ -1,8 +1,10 @@
 #include "editors/ddl/QueueScript.h"
 
 #include "core/names/ObjectNames.h"
+#include "editors/ddl/DdlContext.h"
 #include "editors/ddl/TableCreateScript.h"
 #include "objects/operations/DictionaryRows.h"
+#include "shell/datamodules/TDM.h"
 
 namespace {
 
@@ -15,9 +17,25 @@ QString boolean(bool value)
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
+// 'OWNER.NAME' as the package takes an object's name.
+QString ownedLiteral(const QString &owner, const QString &name)
+{
+    return literal(owner.isEmpty() ? name : owner + u'.' + name);
+}
+
 QString queueName(const QueueDef &def)
 {
-    return literal(def.owner.isEmpty() ? def.name : def.owner + u'.' + def.name);
+    return ownedLiteral(def.owner, def.name);
+}
+
+bool isInstance(const QString &number)
+{
+    return !number.isEmpty() && number != u"0";
+}
+
+QList<DdlBlock> plsqlBlock(const QString &comment, const QStringList &lines)
+{
+    return {{comment, {{QStringList{QStringLiteral("begin")} + lines + QStringList{QStringLiteral("end;")}, DdlStatement::End::PlsqlBlock}}}};
 }
 
 // One call with its named arguments, a line each.
@@ -61,8 +79,7 @@ QList<DdlBlock> QueueScript(const std::optional<QueueDef> &loaded, const QueueDe
     QStringList lines;
     if (!loaded) {
         QStringList arguments{QStringLiteral("queue_name => ") + queueName(edited),
-                              QStringLiteral("queue_table => ") + literal(edited.owner.isEmpty() ? edited.queueTable
-                                                                                                   : edited.owner + u'.' + edited.queueTable),
+                              QStringLiteral("queue_table => ") + ownedLiteral(edited.owner, edited.queueTable),
                               QStringLiteral("queue_type => sys.dbms_aqadm.") + (edited.exceptionQueue ? u"exception_queue" : u"normal_queue")};
         if (!edited.maxRetries.isEmpty())
             arguments << QStringLiteral("max_retries => ") + edited.maxRetries;
@@ -88,8 +105,92 @@ QList<DdlBlock> QueueScript(const std::optional<QueueDef> &loaded, const QueueDe
         if (lines.isEmpty())
             return {};
     }
-    return {{loaded ? QStringLiteral("Modify queue") : QStringLiteral("Create queue"),
-             {{QStringList{QStringLiteral("begin")} + lines + QStringList{QStringLiteral("end;")}, DdlStatement::End::PlsqlBlock}}}};
+    return plsqlBlock(loaded ? QStringLiteral("Modify queue") : QStringLiteral("Create queue"), lines);
+}
+
+QList<DdlBlock> QueueTableScript(const std::optional<QueueTableDef> &loaded, const QueueTableDef &edited)
+{
+    const QString table = QStringLiteral("queue_table => ") + ownedLiteral(edited.owner, edited.name);
+    if (!loaded) {
+        QStringList arguments{table, QStringLiteral("queue_payload_type => ") + literal(edited.payloadType)};
+        if (!edited.storageClause.isEmpty())
+            arguments << QStringLiteral("storage_clause => ") + literal(edited.storageClause);
+        if (!edited.sortOrder.isEmpty()) {
+            QString sortList = edited.sortOrder.toLower();
+            arguments << QStringLiteral("sort_list => ") + literal(sortList.replace(QLatin1StringView("enqueue_time"), QLatin1StringView("enq_time")));
+        }
+        arguments << QStringLiteral("multiple_consumers => ") + boolean(edited.multipleConsumers)
+                  << QStringLiteral("message_grouping => sys.dbms_aqadm.") + (edited.transactionalGrouping ? u"transactional" : u"none");
+        if (!edited.comment.isEmpty())
+            arguments << QStringLiteral("comment => ") + literal(edited.comment);
+        if (isInstance(edited.primaryInstance))
+            arguments << QStringLiteral("primary_instance => ") + edited.primaryInstance;
+        if (isInstance(edited.secondaryInstance))
+            arguments << QStringLiteral("secondary_instance => ") + edited.secondaryInstance;
+        if (!edited.compatible.isEmpty())
+            arguments << QStringLiteral("compatible => ") + literal(edited.compatible);
+        return plsqlBlock(QStringLiteral("Create queue table"), call("create_queue_table", arguments));
+    }
+    QStringList changes;
+    if (edited.comment != loaded->comment)
+        changes << QStringLiteral("comment => ") + literal(edited.comment);
+    const auto instance = [](const QString &number) { return number.isEmpty() ? QStringLiteral("0") : number; };
+    if (instance(edited.primaryInstance) != instance(loaded->primaryInstance))
+        changes << QStringLiteral("primary_instance => ") + instance(edited.primaryInstance);
+    if (instance(edited.secondaryInstance) != instance(loaded->secondaryInstance))
+        changes << QStringLiteral("secondary_instance => ") + instance(edited.secondaryInstance);
+    if (changes.isEmpty())
+        return {};
+    return plsqlBlock(QStringLiteral("Modify queue table"), call("alter_queue_table", QStringList{table} + changes));
+}
+
+std::optional<QueueTableDef> ReadQueueTable(OracleSession &session, const QString &owner, const QString &name)
+{
+    const DictionaryRows rows = ReadRows(session, QStringLiteral("select * from sys.all_queue_tables\r\nwhere owner = :o\r\nand queue_table = :n"),
+                                         {QStringLiteral("o"), QStringLiteral("n")}, {owner, name});
+    if (rows.isEmpty())
+        return std::nullopt;
+    const auto text = [&rows](const char *field) { return rows.text(0, QString::fromLatin1(field)).trimmed(); };
+    QueueTableDef def;
+    def.owner = AnsiUpperCaseForObjName(owner);
+    def.name = AnsiUpperCaseForObjName(name);
+    def.comment = text("USER_COMMENT");
+    def.payloadType = text("OBJECT_TYPE");
+    def.sortOrder = text("SORT_ORDER");
+    def.multipleConsumers = text("RECIPIENTS") == u"MULTIPLE";
+    def.transactionalGrouping = text("MESSAGE_GROUPING") == u"TRANSACTIONAL";
+    def.compatible = text("COMPATIBLE");
+    def.primaryInstance = text("PRIMARY_INSTANCE");
+    def.secondaryInstance = text("SECONDARY_INSTANCE");
+    return def;
+}
+
+QString QueueDdl(const QString &owner, const QString &name)
+{
+    const std::optional<QueueDef> def = ReadQueue(DM->OraSessionMain, DeleteKavichki(owner), DeleteKavichki(name));
+    return def ? RenderDdl(QueueScript(std::nullopt, *def), DdlContext::current()) : QString();
+}
+
+QString QueueTableDdl(const QString &owner, const QString &name)
+{
+    std::optional<QueueTableDef> def = ReadQueueTable(DM->OraSessionMain, DeleteKavichki(owner), DeleteKavichki(name));
+    if (!def)
+        return {};
+    const DdlContext context = DdlContext::current();
+    TableSource source;
+    source.session = source.columnSession = &DM->OraSessionMain;
+    source.owner = def->owner;
+    source.name = def->name;
+    def->storageClause = StorageClauseText(LoadTableDef(source, context).attributes, context);
+    return RenderDdl(QueueTableScript(std::nullopt, *def), context);
+}
+
+QString StorageClauseText(const TableAttributes &attributes, const DdlContext &context)
+{
+    QStringList words;
+    for (const QString &line : TableScriptParts::storageLines(attributes, context))
+        words << line.trimmed();
+    return words.join(u' ');
 }
 
 std::optional<QueueDef> ReadQueue(OracleSession &session, const QString &owner, const QString &name)

@@ -111,31 +111,6 @@ QStringList externalLines(const TableDef &def)
     return lines;
 }
 
-QStringList storageLines(const TableAttributes &a, const DdlContext &context)
-{
-    QStringList lines;
-    if (!a.storageEnabled)
-        return lines;
-    if (!a.tablespace.isEmpty() && context.tableTablespace)
-        lines << QStringLiteral("tablespace ") + a.tablespace;
-    if (!context.tableStorage)
-        return lines;
-    appendSet(lines, {{"  pctfree ", a.pctFree}, {"  pctused ", a.pctUsed}, {"  initrans ", a.iniTrans}, {"  maxtrans ", a.maxTrans}});
-    if (a.organization == TableOrganization::External)
-        return lines;
-    QStringList inner;
-    const auto extent = [](const ExtentSize &size) { return size.value.isEmpty() ? QString() : GetExtendWord(size.value, size.unit); };
-    appendSet(inner, {{"    initial ", extent(a.initialExtent)},
-                      {"    next ", extent(a.nextExtent)},
-                      {"    minextents ", a.minExtent},
-                      {"    maxextents ", a.maxExtentUnlimited ? QStringLiteral("unlimited") : a.maxExtent},
-                      {"    pctincrease ", a.pctIncrease}});
-    const auto pool = [](const QString &box) { return isPastDefault(box) ? box.toUpper() : QString(); };
-    appendSet(inner, {{"    buffer_pool ", pool(a.bufferPool)}, {"    flash_cache ", pool(a.flashCache)},
-                      {"    cell_flash_cache ", pool(a.cellFlashCache)}});
-    return lines + storageClause(inner);
-}
-
 QStringList attributeLines(const TableAttributes &a)
 {
     QStringList lines;
@@ -267,6 +242,31 @@ DdlBlock commentedBlock(const char *comment, QList<DdlStatement> statements = {}
 }
 
 } // namespace
+
+QStringList storageLines(const TableAttributes &a, const DdlContext &context)
+{
+    QStringList lines;
+    if (!a.storageEnabled)
+        return lines;
+    if (!a.tablespace.isEmpty() && context.tableTablespace)
+        lines << QStringLiteral("tablespace ") + a.tablespace;
+    if (!context.tableStorage)
+        return lines;
+    appendSet(lines, {{"  pctfree ", a.pctFree}, {"  pctused ", a.pctUsed}, {"  initrans ", a.iniTrans}, {"  maxtrans ", a.maxTrans}});
+    if (a.organization == TableOrganization::External)
+        return lines;
+    QStringList inner;
+    const auto extent = [](const ExtentSize &size) { return size.value.isEmpty() ? QString() : GetExtendWord(size.value, size.unit); };
+    appendSet(inner, {{"    initial ", extent(a.initialExtent)},
+                      {"    next ", extent(a.nextExtent)},
+                      {"    minextents ", a.minExtent},
+                      {"    maxextents ", a.maxExtentUnlimited ? QStringLiteral("unlimited") : a.maxExtent},
+                      {"    pctincrease ", a.pctIncrease}});
+    const auto pool = [](const QString &box) { return isPastDefault(box) ? box.toUpper() : QString(); };
+    appendSet(inner, {{"    buffer_pool ", pool(a.bufferPool)}, {"    flash_cache ", pool(a.flashCache)},
+                      {"    cell_flash_cache ", pool(a.cellFlashCache)}});
+    return lines + storageClause(inner);
+}
 
 QString ALC(const QString &name)
 {

@@ -57,6 +57,8 @@ struct IndexChangeBlocks
     DdlBlock modifies;
 };
 IndexChangeBlocks IndexChanges(const TableDef &loaded, const TableDef &edited, const DdlContext &context);
+// The tablespace line and the physical attributes of the Attributes tab, as far as the context writes them.
+QStringList storageLines(const TableAttributes &attributes, const DdlContext &context);
 // The compression line of the Attributes tab ("compress", "compress basic", "compress for ...").
 QString compressionLine(const TableAttributes &attributes);
 // "values less than (...)" or "values (...)" of a partition or subpartition of the given kind.

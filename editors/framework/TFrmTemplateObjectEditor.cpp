@@ -148,6 +148,11 @@ void TFrmTemplateObjectEditor::buildButtonRow(QVBoxLayout &layout)
     connect(bSQLMode, &QPushButton::clicked, this, &TFrmTemplateObjectEditor::ToggleSqlMode);
 }
 
+void TFrmTemplateObjectEditor::setQueryButtonVisible(bool visible)
+{
+    bQuery->setVisible(visible);
+}
+
 void TFrmTemplateObjectEditor::setUIObjectControl(QWidget *control)
 {
     UIObjectControl = control;

@@ -44,6 +44,10 @@ public:
     bool CheckForSave() override { return true; }
     void BreakSQL() override;
 
+    // What a generator writes in place of a password: the script shows, copies, saves and reports the
+    // mask; Apply alone puts the passwords into the statements still holding the masks, the n-th mask
+    // of the script the n-th password.
+    static const QString kPasswordMask;
     const QString &FullObjectName() const { return FFullObjectName; }
     void InitFullObjectName();
 
@@ -91,13 +95,11 @@ protected:
 
     // The row of Apply, Refresh, Close, Query and SQL; a tab that acts on its own hides it.
     void setButtonRowVisible(bool visible);
+    // The "Query" button, hidden unless the editor's object is a table one can query.
+    void setQueryButtonVisible(bool visible);
     // The editor's own editing panel, shown outside SQL mode.
     void setUIObjectControl(QWidget *control);
     QWidget *uiObjectControl() const { return UIObjectControl; }
-    // What a generator writes in place of a password: the script shows, copies, saves and reports the
-    // mask; Apply alone puts the passwords into the statements still holding the masks, the n-th mask
-    // of the script the n-th password.
-    static const QString kPasswordMask;
     void setMaskedPasswords(const QStringList &passwords) { m_maskedPasswords = passwords; }
 
     // The owner a form shows: the object's, else the user chosen in the object browser's owner list,

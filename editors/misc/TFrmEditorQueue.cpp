@@ -4,6 +4,7 @@
 #include "core/names/ObjectNames.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/framework/EditorWidgets.h"
+#include "objects/operations/DictionaryRows.h"
 #include "platform/editor/SyntaxEditor.h"
 
 #include <QButtonGroup>
@@ -117,6 +118,10 @@ QWidget *TFrmEditorQueue::buildPanel()
     form->addRow(QStringLiteral("Retention time"), retention);
     form->addRow(flags);
     connect(CBForever, &QCheckBox::toggled, this, &TFrmEditorQueue::CBForeverClick);
+    connect(CBOwner, &QComboBox::currentTextChanged, this, [this](const QString &owner) {
+        if (bNewObject)
+            listQueueTables(owner);
+    });
     return panel;
 }
 
@@ -131,6 +136,24 @@ void TFrmEditorQueue::CBForeverClick()
         ERetentionTime->setPalette(QPalette());
 }
 
+void TFrmEditorQueue::listQueueTables(const QString &owner)
+{
+    const QString typed = owner.trimmed();
+    if (typed.isEmpty() || !isOwned())
+        return;
+    auto listed = m_queueTables.find(typed);
+    if (listed == m_queueTables.end()) {
+        QStringList names;
+        const DictionaryRows rows =
+            ReadRows(editorSession(), QStringLiteral("select queue_table from sys.all_queue_tables where owner = :o order by 1"),
+                     {QStringLiteral("o")}, {DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(typed))});
+        for (const QVariantList &row : rows.rows)
+            names.append(AnsiUpperCaseForObjName(row.value(0).toString()));
+        listed = m_queueTables.insert(typed, names);
+    }
+    replaceItemsKeepingText(*CBTableName, *listed);
+}
+
 void TFrmEditorQueue::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
@@ -138,6 +161,7 @@ void TFrmEditorQueue::LoadData(bool bFirst)
     CBOwner->setCurrentText(defaultOwner());
     m_loaded.reset();
     if (bNewObject) {
+        listQueueTables(CBOwner->currentText());
         finishLoadWithoutReading();
         return;
     }

@@ -3,6 +3,8 @@
 #include "editors/ddl/QueueScript.h"
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 
+#include <QHash>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -31,6 +33,8 @@ private:
     QueueDef formDef() const;
     void showDef(const QueueDef &def);
     void CBForeverClick();
+    // The owner's queue tables as the table box's items, read once per owner.
+    void listQueueTables(const QString &owner);
 
     QLineEdit *EName;
     QComboBox *CBOwner;
@@ -49,4 +53,5 @@ private:
     QRadioButton *RBDequeueEnabled;
     QRadioButton *RBDequeueDisabled;
     std::optional<QueueDef> m_loaded; // none for a new queue
+    QHash<QString, QStringList> m_queueTables; // by owner as typed
 };

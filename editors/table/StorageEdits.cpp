@@ -1,5 +1,6 @@
 #include "editors/table/StorageEdits.h"
 
+#include "editors/ddl/TableDef.h"
 #include "editors/framework/EditorWidgets.h"
 
 #include <QCheckBox>
@@ -70,4 +71,36 @@ StorageEdits::StorageEdits(bool withTerabytes, QWidget *parent)
         if (unlimited)
             EMaxExtent->clear();
     });
+}
+
+void StorageEdits::show(const TableAttributes &a)
+{
+    CBTablespace->setCurrentText(a.tablespace);
+    EPctFree->setText(a.pctFree);
+    EPctUsed->setText(a.pctUsed);
+    EInitialTrans->setText(a.iniTrans);
+    EMaxTrans->setText(a.maxTrans);
+    EInitialExtent->setText(a.initialExtent.value);
+    CBInitialExtentSize->setCurrentIndex(a.initialExtent.unit);
+    ENextExtent->setText(a.nextExtent.value);
+    CBNextExtentSize->setCurrentIndex(a.nextExtent.unit);
+    EMinExtent->setText(a.minExtent);
+    CBMaxExtentUnlimited->setChecked(a.maxExtentUnlimited);
+    EMaxExtent->setText(a.maxExtent);
+    EPctIncrease->setText(a.pctIncrease);
+}
+
+void StorageEdits::readInto(TableAttributes &a) const
+{
+    a.tablespace = CBTablespace->currentText().trimmed();
+    a.pctFree = EPctFree->text().trimmed();
+    a.pctUsed = EPctUsed->text().trimmed();
+    a.iniTrans = EInitialTrans->text().trimmed();
+    a.maxTrans = EMaxTrans->text().trimmed();
+    a.initialExtent = {EInitialExtent->text().trimmed(), CBInitialExtentSize->currentIndex()};
+    a.nextExtent = {ENextExtent->text().trimmed(), CBNextExtentSize->currentIndex()};
+    a.minExtent = EMinExtent->text().trimmed();
+    a.maxExtent = EMaxExtent->text().trimmed();
+    a.maxExtentUnlimited = CBMaxExtentUnlimited->isChecked();
+    a.pctIncrease = EPctIncrease->text().trimmed();
 }

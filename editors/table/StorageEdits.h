@@ -5,6 +5,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+struct TableAttributes;
 
 // The storage controls the Attributes tab and the storage dialog share: tablespace, percentages,
 // transaction slots and the storage clause, sizes with a unit list (Bytes, KB, MB, GB and, where
@@ -15,6 +16,10 @@ class StorageEdits : public QGroupBox
 
 public:
     explicit StorageEdits(bool withTerabytes, QWidget *parent = nullptr);
+
+    // The storage fields of a table's attributes, both ways.
+    void show(const TableAttributes &attributes);
+    void readInto(TableAttributes &attributes) const;
 
     QComboBox *CBTablespace;
     QLineEdit *EPctFree;

@@ -6,7 +6,10 @@
 #include "editors/misc/TFrmEditorDirectory.h"
 #include "editors/misc/TFrmEditorLibrary.h"
 #include "editors/misc/TFrmEditorQueue.h"
+#include "editors/misc/TFrmEditorQueueTable.h"
 #include "editors/ddl/QueueScript.h"
+#include "objects/operations/ObjectEditorFactory.h"
+#include "platform/grid/DataGrid.h"
 #include "editors/misc/TFrmEditorSynonym.h"
 #include "editors/ddl/SynonymScript.h"
 #include "objects/operations/UObjectsOperations.h"
@@ -193,6 +196,9 @@ TEST_F(ServerObjectEditorTest, ALinkShowsItsPasswordsMaskedAndIsMadeAgainOnlyWit
     waitForLoad(reopened);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from user_db_links where db_link = 'REMOTE_DB'")), QStringLiteral("1"));
+    EXPECT_EQ(DdlOf(wjDatabase_Link, {QStringLiteral("DEMO"), QStringLiteral("REMOTE_DB"), {}}).toStdString(),
+              "-- Create database link\r\n-- the password is not kept in the dictionary: set it in place of the mask\r\n"
+              "create database link REMOTE_DB\r\n  connect to SCOTT identified by \"********\"\r\n  using 'orcl';\r\n");
 
     Q_EMIT reopened.findChild<QLabel *>(QStringLiteral("LabelTestConnDBLink"))->linkActivated(QStringLiteral("#"));
     ASSERT_EQ(messages.size(), 1);
@@ -301,8 +307,10 @@ TEST_F(ServerObjectEditorTest, AQueueIsCreatedStartedAndStoppedThroughItsEditor)
     ExecuteSQLCommandDM(QStringLiteral("begin dbms_aqadm.create_queue_table('orders_qt', 'RAW'); end;"));
     main->actions().action(QStringLiteral("NewObjectQueueAction"))->trigger();
     auto &created = activeEditor<TFrmEditorQueue>();
+    auto &tables = *created.findChild<QComboBox *>(QStringLiteral("CBTableName"));
+    EXPECT_EQ(tables.findText(QStringLiteral("ORDERS_QT")), 0) << "the owner's queue tables are listed";
     QTest::keyClicks(&edit(created, "EName"), QStringLiteral("orders_q"));
-    created.findChild<QComboBox *>(QStringLiteral("CBTableName"))->setCurrentText(QStringLiteral("orders_qt"));
+    tables.setCurrentText(QStringLiteral("orders_qt"));
     QTest::keyClicks(&edit(created, "EDelayRetries"), QStringLiteral("2"));
     created.findChild<QComboBox *>(QStringLiteral("CBDelayRetries"))->setCurrentIndex(2);
     click(created, "bApply");
@@ -326,6 +334,85 @@ TEST_F(ServerObjectEditorTest, AQueueIsCreatedStartedAndStoppedThroughItsEditor)
     click(reopened, "bApply");
     waitForLoad(reopened);
     EXPECT_EQ(state(), QStringLiteral("7200 YES YES"));
+}
+
+TEST(QueueScript, ANewQueueTableGetsItsFormAndAnExistingOneOnlyItsChangedCommentAndInstances)
+{
+    QueueTableDef table;
+    table.owner = QStringLiteral("DEMO");
+    table.name = QStringLiteral("\"Orders QT\"");
+    const DdlContext context;
+    EXPECT_EQ(RenderDdl(QueueTableScript(std::nullopt, table), context).toStdString(),
+              "-- Create queue table\r\nbegin\r\n  sys.dbms_aqadm.create_queue_table(\r\n    queue_table => 'DEMO.\"Orders QT\"',\r\n"
+              "    queue_payload_type => 'RAW',\r\n    multiple_consumers => FALSE,\r\n    message_grouping => sys.dbms_aqadm.none);\r\n"
+              "end;\r\n/\r\n");
+    table.payloadType = QStringLiteral("DEMO.ORDER_T");
+    table.storageClause = QStringLiteral("tablespace USERS pctfree 20");
+    table.sortOrder = QStringLiteral("PRIORITY, ENQUEUE_TIME");
+    table.multipleConsumers = true;
+    table.transactionalGrouping = true;
+    table.comment = QStringLiteral("it's new");
+    table.primaryInstance = QStringLiteral("0");
+    table.secondaryInstance = QStringLiteral("2");
+    table.compatible = QStringLiteral("10.0.0");
+    EXPECT_EQ(RenderDdl(QueueTableScript(std::nullopt, table), context).toStdString(),
+              "-- Create queue table\r\nbegin\r\n  sys.dbms_aqadm.create_queue_table(\r\n    queue_table => 'DEMO.\"Orders QT\"',\r\n"
+              "    queue_payload_type => 'DEMO.ORDER_T',\r\n    storage_clause => 'tablespace USERS pctfree 20',\r\n"
+              "    sort_list => 'priority, enq_time',\r\n    multiple_consumers => TRUE,\r\n"
+              "    message_grouping => sys.dbms_aqadm.transactional,\r\n    comment => 'it''s new',\r\n    secondary_instance => 2,\r\n"
+              "    compatible => '10.0.0');\r\nend;\r\n/\r\n");
+
+    EXPECT_TRUE(QueueTableScript(table, table).isEmpty());
+    QueueTableDef changed = table;
+    changed.primaryInstance.clear(); // empty and 0 are the same: none
+    changed.payloadType = QStringLiteral("RAW"); // fixed once created: not written
+    EXPECT_TRUE(QueueTableScript(table, changed).isEmpty());
+    changed.comment = QStringLiteral("Orders");
+    changed.secondaryInstance.clear();
+    EXPECT_EQ(RenderDdl(QueueTableScript(table, changed), context).toStdString(),
+              "-- Modify queue table\r\nbegin\r\n  sys.dbms_aqadm.alter_queue_table(\r\n    queue_table => 'DEMO.\"Orders QT\"',\r\n"
+              "    comment => 'Orders',\r\n    secondary_instance => 0);\r\nend;\r\n/\r\n");
+}
+
+TEST_F(ServerObjectEditorTest, AQueueTableIsCreatedFromItsFormAndReopensWithItsTableAndQueueSettings)
+{
+    main->actions().action(QStringLiteral("NewObjectQueueTableAction"))->trigger();
+    auto &created = activeEditor<TFrmEditorQueueTable>();
+    QTest::keyClicks(&edit(created, "ETableName"), QStringLiteral("orders_qt"));
+    QTest::keyClicks(&edit(created, "ETableComment"), QStringLiteral("Orders"));
+    auto &tablespace = *created.findChild<QComboBox *>(QStringLiteral("CBTablespace"));
+    EXPECT_GE(tablespace.findText(QStringLiteral("USERS")), 0);
+    tablespace.setCurrentText(QStringLiteral("USERS"));
+    QTest::keyClicks(&edit(created, "EPctFree"), QStringLiteral("20"));
+    created.findChild<QCheckBox *>(QStringLiteral("CBMultiConsumers"))->setChecked(true);
+    click(created, "bApply");
+    waitForLoad(created);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select recipients || ' ' || user_comment || ' ' || (select tablespace_name || pct_free "
+                                                "from user_tables where table_name = 'ORDERS_QT') from user_queue_tables")),
+              QStringLiteral("MULTIPLE Orders USERS20"));
+
+    auto &reopened = openExisting<TFrmEditorQueueTable>(wjQueue_Table, QStringLiteral("DEMO"), QStringLiteral("ORDERS_QT"));
+    EXPECT_TRUE(reopened.findChild<QCheckBox *>(QStringLiteral("CBMultiConsumers"))->isChecked());
+    EXPECT_FALSE(reopened.findChild<QComboBox *>(QStringLiteral("CBPayloadType"))->isEnabled());
+    EXPECT_EQ(edit(reopened, "EPctFree").text(), QStringLiteral("20"));
+    EXPECT_EQ(edit(reopened, "ETableComment").text(), QStringLiteral("Orders"));
+    auto *columns = reopened.findChild<DataGrid *>(QStringLiteral("DBGridColumns"));
+    auto *indexes = reopened.findChild<DataGrid *>(QStringLiteral("DBGridIndexes"));
+    EXPECT_GT(columns->model()->rowCount(), 20);
+    EXPECT_EQ(columns->model()->index(1, 0).data().toString(), QStringLiteral("MSGID"));
+    EXPECT_EQ(indexes->model()->rowCount(), 1) << "the message id's key";
+    EXPECT_EQ(columns->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    click(reopened, "bSQLMode");
+    EXPECT_TRUE(reopened.findChild<QsciScintilla *>()->text().isEmpty()) << "nothing changed, nothing written";
+    click(reopened, "bSQLMode");
+    QTest::keyClicks(&edit(reopened, "ETableComment"), QStringLiteral(" of the day"));
+    click(reopened, "bApply");
+    waitForLoad(reopened);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select user_comment from user_queue_tables")), QStringLiteral("Orders of the day"));
+    EXPECT_NE(DdlOf(wjQueue_Table, {QStringLiteral("DEMO"), QStringLiteral("ORDERS_QT"), {}}).indexOf(u"create_queue_table("), -1);
 }
 
 } // namespace

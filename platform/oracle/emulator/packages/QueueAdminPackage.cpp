@@ -46,6 +46,29 @@ QualifiedName existingQueue(const RoutineContext &c)
     return queue;
 }
 
+QString quotedName(const QualifiedName &name)
+{
+    return QStringLiteral("\"%1\".\"%2\"").arg(name.owner, name.name);
+}
+
+// The table behind a queue table: the message columns of the server's queue tables, the payload in
+// USER_DATA, keyed by the message id; a storage clause as the caller wrote it.
+void createMessageTable(RoutineContext &c, const QualifiedName &table, const QString &payloadColumnType, const QVariant &storage)
+{
+    QString sql = QStringLiteral(
+                      "CREATE TABLE %1 (Q_NAME VARCHAR2(128), MSGID RAW(16) NOT NULL, CORRID VARCHAR2(128), PRIORITY NUMBER, "
+                      "STATE NUMBER, DELAY TIMESTAMP(6), EXPIRATION NUMBER, TIME_MANAGER_INFO TIMESTAMP(6), LOCAL_ORDER_NO NUMBER, "
+                      "CHAIN_NO NUMBER, CSCN NUMBER, DSCN NUMBER, ENQ_TIME TIMESTAMP(6), ENQ_UID VARCHAR2(128), ENQ_TID VARCHAR2(30), "
+                      "DEQ_TIME TIMESTAMP(6), DEQ_UID VARCHAR2(128), DEQ_TID VARCHAR2(30), RETRY_COUNT NUMBER, "
+                      "EXCEPTION_QSCHEMA VARCHAR2(128), EXCEPTION_QUEUE VARCHAR2(128), STEP_NO NUMBER, RECIPIENT_KEY NUMBER, "
+                      "DEQUEUE_MSGID RAW(16), SENDER_NAME VARCHAR2(128), SENDER_ADDRESS VARCHAR2(1024), SENDER_PROTOCOL NUMBER, "
+                      "USER_DATA %2, PRIMARY KEY (MSGID))")
+                      .arg(quotedName(table), payloadColumnType);
+    if (!plsql::isNull(storage))
+        sql += u' ' + storage.toString();
+    c.execute(sql);
+}
+
 QVariant orDefault(const QVariant &value, const QVariant &fallback)
 {
     return plsql::isNull(value) ? fallback : value;
@@ -80,6 +103,8 @@ void createQueueTable(RoutineContext &c)
     const QString payload = c.argument(1).toString().trimmed();
     const QString payloadType = payload.compare(u"RAW", Qt::CaseInsensitive) == 0 ? QStringLiteral("RAW")
                                                                                   : fullName(objectNameArgument(payload, table.owner));
+    createMessageTable(c, table, payloadType == u"RAW" ? QStringLiteral("BLOB") : quotedName(objectNameArgument(payload, table.owner)),
+                       c.argument(2));
     const QString sortOrder = plsql::isNull(c.argument(3)) ? QStringLiteral("ENQUEUE_TIME")
                                                     : c.argument(3).toString().toUpper().replace(u' ', QString()).replace(
                                                           QLatin1StringView("ENQ_TIME"), QLatin1StringView("ENQUEUE_TIME"))
@@ -109,6 +134,12 @@ void dropQueueTable(RoutineContext &c)
     }
     if (userQueues && !plsql::toBoolean(c.argument(1)).value_or(false))
         throw OracleError::fromCode(24005, QStringLiteral("Inappropriate utilities used to perform DDL on AQ table %1").arg(fullName(table)));
+    try {
+        c.execute(QStringLiteral("DROP TABLE ") + quotedName(table));
+    } catch (const OracleError &error) {
+        if (error.code() != 942) // files saved before queue tables had their table
+            throw;
+    }
     for (const QualifiedName &queue : std::as_const(names))
         dropQueue(db, queue);
     execSqlite(db, QStringLiteral("DELETE FROM emu_queue_tables WHERE OWNER = ? AND QUEUE_TABLE = ?"), {table.owner, table.name});

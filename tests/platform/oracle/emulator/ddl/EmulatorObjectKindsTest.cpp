@@ -275,9 +275,14 @@ TEST_F(EmulatorObjectKindsTest, QueueTablesAndQueuesAreMadeStartedStoppedAndDrop
 {
     runCases({
         {"begin dbms_aqadm.create_queue_table(queue_table => 'orders_qt', queue_payload_type => 'RAW', "
-         "multiple_consumers => true, comment => 'Orders'); end;",
+         "multiple_consumers => true, comment => 'Orders', storage_clause => 'pctfree 20'); end;",
          "select queue_table || ' ' || type || ' ' || recipients || ' ' || sort_order || ' ' || user_comment from user_queue_tables",
          "ORDERS_QT RAW MULTIPLE ENQUEUE_TIME Orders"},
+        // The messages' table: its columns, the payload as a BLOB, the storage clause applied.
+        {"select 1 from dual",
+         "select t.pct_free || ' ' || c.data_type from user_tables t join user_tab_columns c on c.table_name = t.table_name "
+         "where t.table_name = 'ORDERS_QT' and c.column_name in ('MSGID', 'USER_DATA') order by c.column_name",
+         "20 RAW;20 BLOB"},
         {"begin dbms_aqadm.create_queue('orders_q', 'orders_qt', dbms_aqadm.normal_queue, max_retries => 3); "
          "dbms_aqadm.start_queue('orders_q'); end;",
          "select name || ' ' || queue_type || ' ' || max_retries || ' ' || enqueue_enabled || dequeue_enabled from user_queues "
@@ -293,7 +298,9 @@ TEST_F(EmulatorObjectKindsTest, QueueTablesAndQueuesAreMadeStartedStoppedAndDrop
         {"begin dbms_aqadm.stop_queue('orders_q'); dbms_aqadm.drop_queue('orders_q'); end;", "select count(*) from user_queues", "1"},
         {"begin dbms_aqadm.drop_queue('orders_q'); end;", nullptr, nullptr, 24010},
         {"begin dbms_aqadm.drop_queue_table('orders_qt'); end;",
-         "select (select count(*) from user_queue_tables) + (select count(*) from user_objects where object_type = 'QUEUE') from dual", "0"},
+         "select (select count(*) from user_queue_tables) + (select count(*) from user_objects where object_type = 'QUEUE' or object_name = 'ORDERS_QT') "
+         "from dual",
+         "0"},
     });
 }
 
