@@ -26,6 +26,16 @@ constexpr int kErrorUpperIndicator = 10;
 constexpr int kCurrentBlockBoxIndicator = 11;
 constexpr int kCurrentBlockTextIndicator = 12;
 constexpr int kRedLineIndicator = 13;
+constexpr int kDebugLineTextIndicator = 17;
+// The debugger's markers, beside the bookmarks, the breakpoint and the error line: a symbol and a
+// line colour each mark; a breakpoint's symbol is the breakpoint marker's.
+constexpr int kCurrentLineSymbol = 22;
+constexpr int kCurrentBreakpointSymbol = 23;
+constexpr int kInactiveBreakpointSymbol = 24;
+constexpr int kBlueLineMarker = 17;
+constexpr int kRedLineMarker = 18;
+constexpr int kSilverLineMarker = 19;
+constexpr int kDebugSymbolMarkers = (1 << kCurrentLineSymbol) | (1 << kCurrentBreakpointSymbol) | (1 << kInactiveBreakpointSymbol);
 
 struct RangeStyle
 {
@@ -139,7 +149,7 @@ void SyntaxEditor::setUpMargins()
     markerDefine(QsciScintilla::Background, kErrorLineMarker);
     setMarkerBackgroundColor(Qt::yellow, kErrorLineMarker);
     setMarginType(kSymbolMargin, SymbolMargin);
-    setMarginMarkerMask(kSymbolMargin, (1 << (kBreakpointMarker + 1)) - 1);
+    setMarginMarkerMask(kSymbolMargin, ((1 << (kBreakpointMarker + 1)) - 1) | kDebugSymbolMarkers);
     setMarginWidth(kSymbolMargin, 16);
     setMarginSensitivity(kSymbolMargin, true);
 
@@ -335,13 +345,28 @@ void SyntaxEditor::setBreakpoint(int line, bool on)
 
 namespace {
 
-// Marker numbers of the debugger's line colours, in the order of SyntaxEditor::LineMark.
-constexpr int kLineMarkMarkers[] = {17, 18, 19};
-
-int lineMarkMarker(SyntaxEditor::LineMark mark)
+struct LineMarkLook
 {
-    return kLineMarkMarkers[int(mark) - 1];
+    int symbol;
+    int line;
+    bool whiteText;
+};
+
+LineMarkLook lookOf(SyntaxEditor::LineMark mark)
+{
+    using LineMark = SyntaxEditor::LineMark;
+    switch (mark) {
+    case LineMark::CurrentLine: return {kCurrentLineSymbol, kBlueLineMarker, true};
+    case LineMark::CurrentBreakpointLine: return {kCurrentBreakpointSymbol, kRedLineMarker, true};
+    case LineMark::BreakpointLine: return {SyntaxEditor::kBreakpointMarker, kRedLineMarker, true};
+    case LineMark::InactiveBreakpointLine: return {kInactiveBreakpointSymbol, kSilverLineMarker, false};
+    case LineMark::None: break;
+    }
+    return {-1, -1, false};
 }
+
+constexpr SyntaxEditor::LineMark kLineMarks[] = {SyntaxEditor::LineMark::CurrentLine, SyntaxEditor::LineMark::CurrentBreakpointLine,
+                                                 SyntaxEditor::LineMark::BreakpointLine, SyntaxEditor::LineMark::InactiveBreakpointLine};
 
 } // namespace
 
@@ -350,36 +375,68 @@ void SyntaxEditor::defineLineMarks()
     if (m_lineMarksDefined)
         return;
     m_lineMarksDefined = true;
-    const QColor backgrounds[] = {QColor(0, 0, 225), QColor(Qt::red), QColor(Qt::lightGray)};
-    for (int i = 0; i < 3; ++i) {
-        markerDefine(QsciScintilla::Background, kLineMarkMarkers[i]);
-        setMarkerBackgroundColor(backgrounds[i], kLineMarkMarkers[i]);
+    markerDefine(QsciScintilla::RightArrow, kCurrentLineSymbol);
+    setMarkerBackgroundColor(QColor(0, 0, 225), kCurrentLineSymbol);
+    markerDefine(QsciScintilla::Circle, kCurrentBreakpointSymbol);
+    setMarkerBackgroundColor(Qt::red, kCurrentBreakpointSymbol);
+    markerDefine(QsciScintilla::Circle, kInactiveBreakpointSymbol);
+    setMarkerBackgroundColor(QColor(192, 192, 192), kInactiveBreakpointSymbol);
+    const std::pair<int, QColor> lines[] = {
+        {kBlueLineMarker, QColor(0, 0, 225)}, {kRedLineMarker, QColor(Qt::red)}, {kSilverLineMarker, QColor(192, 192, 192)}};
+    for (const auto &[marker, color] : lines) {
+        markerDefine(QsciScintilla::Background, marker);
+        setMarkerBackgroundColor(color, marker);
     }
+    SendScintilla(SCI_INDICSETSTYLE, kDebugLineTextIndicator, long(INDIC_TEXTFORE));
+    SendScintilla(SCI_INDICSETFORE, kDebugLineTextIndicator, QColor(Qt::white));
+}
+
+void SyntaxEditor::setLineMarkImage(LineMark mark, const QPixmap &image)
+{
+    defineLineMarks();
+    if (mark != LineMark::None)
+        markerDefine(image, lookOf(mark).symbol);
 }
 
 void SyntaxEditor::setLineMark(int line, LineMark mark)
 {
     defineLineMarks();
-    for (const int marker : kLineMarkMarkers)
-        markerDelete(line, marker);
-    if (mark != LineMark::None)
-        markerAdd(line, lineMarkMarker(mark));
+    for (const LineMark each : kLineMarks) {
+        markerDelete(line, lookOf(each).symbol);
+        markerDelete(line, lookOf(each).line);
+    }
+    const long start = positionFromLineIndex(line, 0);
+    const long length = SendScintilla(SCI_GETLINEENDPOSITION, long(line)) - start;
+    SendScintilla(SCI_SETINDICATORCURRENT, kDebugLineTextIndicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, start, length);
+    if (mark == LineMark::None)
+        return;
+    const LineMarkLook look = lookOf(mark);
+    markerAdd(line, look.symbol);
+    markerAdd(line, look.line);
+    if (look.whiteText)
+        SendScintilla(SCI_INDICATORFILLRANGE, start, length);
 }
 
 SyntaxEditor::LineMark SyntaxEditor::lineMark(int line) const
 {
     const unsigned markers = markersAtLine(line);
-    for (int i = 0; i < 3; ++i) {
-        if (markers & (1u << kLineMarkMarkers[i]))
-            return LineMark(i + 1);
+    for (const LineMark mark : kLineMarks) {
+        const LineMarkLook look = lookOf(mark);
+        if ((markers & (1u << look.symbol)) && (markers & (1u << look.line)))
+            return mark;
     }
     return LineMark::None;
 }
 
 void SyntaxEditor::clearLineMarks()
 {
-    for (const int marker : kLineMarkMarkers)
-        markerDeleteAll(marker);
+    for (const LineMark mark : kLineMarks) {
+        markerDeleteAll(lookOf(mark).symbol);
+        markerDeleteAll(lookOf(mark).line);
+    }
+    SendScintilla(SCI_SETINDICATORCURRENT, kDebugLineTextIndicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
 }
 
 void SyntaxEditor::setErrorLine(int line)

@@ -36,9 +36,11 @@ public:
     static constexpr int kBreakpointMarker = 10;
     static constexpr int kErrorLineMarker = 11;
 
-    // A debugger's line colours: the line where the program stopped, a line with a breakpoint that
-    // stops it, and one whose breakpoint is disabled or was refused.
-    enum class LineMark { None, CurrentLine, BreakpointLine, InactiveBreakpointLine };
+    // A debugger's gutter marks, at most one a line: the line where the program stopped (white on dark
+    // blue), that line when a breakpoint stops it there too and a line whose breakpoint stops it (white
+    // on red), and a line whose breakpoint is disabled or was refused (silver). Each shows its image in
+    // the symbol margin: a plain symbol until setLineMarkImage gives it one.
+    enum class LineMark { None, CurrentLine, CurrentBreakpointLine, BreakpointLine, InactiveBreakpointLine };
 
     explicit SyntaxEditor(QWidget *parent = nullptr);
     ~SyntaxEditor() override;
@@ -76,6 +78,7 @@ public:
     void setLineMark(int line, LineMark mark);
     LineMark lineMark(int line) const;
     void clearLineMarks();
+    void setLineMarkImage(LineMark mark, const QPixmap &image);
     // The line (1-based) painted yellow as the error line; -1 or an absent line for none.
     void setErrorLine(int line);
     int errorLine() const;

@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -35,7 +36,11 @@
 
 namespace {
 
-constexpr int kDebugBreakpointImage = 119;
+// The gutter images of the debugger's line marks.
+constexpr std::pair<SyntaxEditor::LineMark, int> kLineMarkImages[] = {{SyntaxEditor::LineMark::CurrentLine, 116},
+                                                                      {SyntaxEditor::LineMark::CurrentBreakpointLine, 117},
+                                                                      {SyntaxEditor::LineMark::BreakpointLine, 118},
+                                                                      {SyntaxEditor::LineMark::InactiveBreakpointLine, 120}};
 const QString kAnonymousUnit = QStringLiteral("<ANONYMOUS>");
 
 SystemDebugClock &systemDebugClock()
@@ -209,7 +214,8 @@ const TFrmTestWindow::DebugPage *TFrmTestWindow::pageOfEditor(const SyntaxEditor
 
 void TFrmTestWindow::setUpDebugEditor(SyntaxEditor &editor)
 {
-    editor.markerDefine(ProgramImages::objectImage(kDebugBreakpointImage).pixmap(14, 14), SyntaxEditor::kBreakpointMarker);
+    for (const auto &[mark, image] : kLineMarkImages)
+        editor.setLineMarkImage(mark, ProgramImages::objectImage(image).pixmap(14, 14));
     connect(&editor, &QsciScintilla::marginClicked, this,
             [this, &editor](int margin, int line, Qt::KeyboardModifiers) { debugGutterClicked(editor, margin, line); });
 }
@@ -539,17 +545,15 @@ void TFrmTestWindow::paintAllDebugMarks()
 void TFrmTestWindow::paintDebugMarks(SyntaxEditor &editor)
 {
     using LineMark = SyntaxEditor::LineMark;
-    editor.markerDeleteAll(SyntaxEditor::kBreakpointMarker);
     editor.clearLineMarks();
-    const auto mark = [&editor](int line, bool effective) {
-        editor.setBreakpoint(line + 1, true);
-        editor.setLineMark(line, effective ? LineMark::BreakpointLine : LineMark::InactiveBreakpointLine);
-    };
+    // Each line's breakpoint: whether it stops the program (one that does wins over one that does not).
+    QHash<int, bool> breakpoints;
+    const auto add = [&breakpoints](int line, bool effective) { breakpoints[line] = breakpoints.value(line) || effective; };
     const TBreakPointsListWj &list = m_debug->breakPoints();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const TBreakPointWj &item = list.at(i);
         if (item.pSyntaxMemo == &editor && !item.bForDel)
-            mark(item.Line, list.IsBreakPt(item.Line, &editor));
+            add(item.Line, list.IsBreakPt(item.Line, &editor));
     }
     // A unit page shows the global breakpoints of its unit, in the state this run gave them.
     const DebugPage *page = pageOfEditor(editor);
@@ -558,11 +562,18 @@ void TFrmTestWindow::paintDebugMarks(SyntaxEditor &editor)
         for (qsizetype i = 0; i < globals.size(); ++i) {
             const TGlobBreakPointWj &global = globals.at(i);
             if (global.isOf(page->typeText, page->owner, page->name))
-                mark(global.Line + page->LineOffset, !m_debug->isGlobalDisabled(global) && !m_debug->isGlobalRefused(global));
+                add(global.Line + page->LineOffset, !m_debug->isGlobalDisabled(global) && !m_debug->isGlobalRefused(global));
         }
     }
-    if (&editor == CurrentDebugEditor && FCurrentLine >= 0 && editor.lineMark(FCurrentLine) != LineMark::BreakpointLine)
-        editor.setLineMark(FCurrentLine, LineMark::CurrentLine);
+    const int current = &editor == CurrentDebugEditor ? FCurrentLine : -1;
+    for (auto it = breakpoints.cbegin(); it != breakpoints.cend(); ++it) {
+        if (it.key() == current)
+            editor.setLineMark(current, it.value() ? LineMark::CurrentBreakpointLine : LineMark::CurrentLine);
+        else
+            editor.setLineMark(it.key(), it.value() ? LineMark::BreakpointLine : LineMark::InactiveBreakpointLine);
+    }
+    if (current >= 0 && !breakpoints.contains(current))
+        editor.setLineMark(current, LineMark::CurrentLine);
 }
 
 // Grids

@@ -43,6 +43,8 @@ TEST_F(TestWindowDebugTest, F9StopsOnTheScriptF11OpensTheUnitAndAGutterBreakpoin
     press(window, QKeySequence(Qt::Key_F8));
     ASSERT_TRUE(window.debugController().isStopped());
     EXPECT_EQ(window.currentDebugLine(), 5) << "the gutter breakpoint on line 6";
+    EXPECT_EQ(unit.lineMark(5), SyntaxEditor::LineMark::CurrentBreakpointLine);
+    EXPECT_EQ(unit.lineMark(3), SyntaxEditor::LineMark::None);
     EXPECT_EQ(window.breakpointsGrid().rowCount(), 1);
 
     main->actions().action(QStringLiteral("actBreak"))->trigger();

@@ -132,6 +132,38 @@ TEST(SyntaxEditorTest, MarksBookmarksAndBreakpointsByLineAndOffset)
     EXPECT_EQ(editor.breakpointLines(), QList<int>({3}));
 }
 
+// A line holds one debugger mark; the stopping and current lines read white on their colour.
+TEST(SyntaxEditorTest, DebugLineMarksReplaceEachOtherAndPaintTheLinesText)
+{
+    using LineMark = SyntaxEditor::LineMark;
+    SyntaxEditor editor;
+    editor.setText(QStringLiteral("begin\n  a := 1;\n  b := 2;\nend;"));
+    const auto whiteText = [&editor](int line) {
+        return editor.SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, 17L, long(editor.positionFromLineIndex(line, 3))) != 0;
+    };
+    const struct
+    {
+        LineMark mark;
+        bool white;
+    } cases[] = {{LineMark::CurrentLine, true},
+                 {LineMark::CurrentBreakpointLine, true},
+                 {LineMark::BreakpointLine, true},
+                 {LineMark::InactiveBreakpointLine, false},
+                 {LineMark::None, false}};
+    for (const auto &c : cases) {
+        editor.setLineMark(1, c.mark);
+        EXPECT_EQ(editor.lineMark(1), c.mark) << int(c.mark);
+        EXPECT_EQ(whiteText(1), c.white) << int(c.mark);
+    }
+    editor.setLineMark(1, LineMark::BreakpointLine);
+    editor.setLineMark(2, LineMark::CurrentLine);
+    editor.clearLineMarks();
+    for (int line = 0; line < editor.lines(); ++line) {
+        EXPECT_EQ(editor.lineMark(line), LineMark::None) << line;
+        EXPECT_FALSE(whiteText(line)) << line;
+    }
+}
+
 TEST(SyntaxEditorTest, BulkEditsAnalyseOnceAtTheEnd)
 {
     PlsqlFixture fixture;
