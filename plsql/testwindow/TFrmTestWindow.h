@@ -127,6 +127,7 @@ protected:
     QString fileTextOf(const QsciScintilla &editor) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createLayout();
@@ -179,6 +180,8 @@ private:
     void debugGutterClicked(SyntaxEditor &editor, int margin, int line);
     void paintDebugMarks(SyntaxEditor &editor);
     void paintAllDebugMarks();
+    // Closing during a debug run ends the run; the window goes once no worker uses its sessions.
+    void closeWhenRunHasEnded();
     void createDebugPageMenu();
     // A unit page may be closed unless the program stopped in it; the script page stays.
     bool isClosableDebugPage(int index) const;
@@ -284,4 +287,5 @@ private:
     int m_lastWatchRoundTrips = 0;
     int FCurrentLine = -1;
     bool m_fillingBreakpoints = false;
+    bool m_closeWhenRunEnds = false;
 };

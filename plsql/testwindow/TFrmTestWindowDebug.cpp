@@ -27,7 +27,10 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QCloseEvent>
 #include <QHash>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -119,6 +122,7 @@ void TFrmTestWindow::createDebugger()
     });
     connect(m_debug, &DebugController::notice, this, &TFrmTestWindow::SetStatusBarStatus);
     connect(m_debug, &DebugController::breakpointsChanged, this, &TFrmTestWindow::paintAllDebugMarks);
+    connect(m_debug, &DebugController::leftTargetReturned, this, &TFrmTestWindow::closeWhenRunHasEnded);
     setUpDebugEditor(*SMSQLWin);
     createDebugPageMenu();
     createSetVariablePanel();
@@ -347,6 +351,34 @@ void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
     PCDebug->setCurrentIndex(0);
     if (SMSQLWin->isVisible())
         SMSQLWin->setFocus();
+    closeWhenRunHasEnded();
+}
+
+void TFrmTestWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_debug->state() == DebugController::State::Idle && !m_debug->hasRunningCalls()) {
+        TFrmMDIChildWithScript::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (m_closeWhenRunEnds || UserQ(QStringLiteral("Script is still executing.\r\nDo you want terminate execution?"))) {
+        m_closeWhenRunEnds = true;
+        m_debug->debugOff();
+    }
+}
+
+void TFrmTestWindow::closeWhenRunHasEnded()
+{
+    if (!m_closeWhenRunEnds || m_debug->state() != DebugController::State::Idle || m_debug->hasRunningCalls())
+        return;
+    m_closeWhenRunEnds = false;
+    // Queued: the run's end handlers finish before the window goes.
+    QTimer::singleShot(0, this, [this] {
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            subWindow->close();
+        else
+            close();
+    });
 }
 
 // Pages

@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -184,4 +186,35 @@ TEST_F(TestWindowDebugTest, TheBreakpointsTabEnablesDisablesAndDeletesTheWindows
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     main->actions().action(QStringLiteral("actBreak"))->trigger();
     settle(window);
+}
+
+// Closing while stopped asks, ends the run and goes only once the run has ended; No keeps both.
+TEST_F(TestWindowDebugTest, ClosingMidRunEndsTheRunAndTheWindowGoesAfterIt)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin print_department(50); end;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped());
+    auto *subWindow = qobject_cast<QMdiSubWindow *>(window.parentWidget());
+    ASSERT_NE(subWindow, nullptr);
+
+    answer = mrNo;
+    subWindow->close();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(window.debugController().isStopped()) << "No keeps the run";
+
+    answer = mrYes;
+    QPointer<QObject> closing(&window);
+    subWindow->close();
+    EXPECT_FALSE(closing.isNull()) << "the window waits for the run's end";
+    answer = mrNo; // then the usual close: the script is not saved
+    const bool gone = GuiTest::waitFor(
+        [&] {
+            if (closing.isNull())
+                return true;
+            clock.advance(100);
+            return false;
+        },
+        30000);
+    EXPECT_TRUE(gone) << messages.join(u'\n').toStdString();
 }
