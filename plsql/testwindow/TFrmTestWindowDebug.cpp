@@ -122,7 +122,11 @@ void TFrmTestWindow::createDebugger()
     });
     connect(m_debug, &DebugController::notice, this, &TFrmTestWindow::SetStatusBarStatus);
     connect(m_debug, &DebugController::breakpointsChanged, this, &TFrmTestWindow::paintAllDebugMarks);
-    connect(m_debug, &DebugController::leftTargetReturned, this, &TFrmTestWindow::closeWhenRunHasEnded);
+    connect(m_debug, &DebugController::leftTargetReturned, this, [this] {
+        if (m_debug->state() == DebugController::State::Idle)
+            Debug_off(nullptr);
+        closeWhenRunHasEnded();
+    });
     setUpDebugEditor(*SMSQLWin);
     createDebugPageMenu();
     createSetVariablePanel();
@@ -295,7 +299,8 @@ void TFrmTestWindow::debugCommand(DebugController::Command command)
 
 void TFrmTestWindow::EnableDebugBtn(bool AValue)
 {
-    debugAction("actStartDebugger").setEnabled(!AValue && m_debug->state() == DebugController::State::Idle);
+    // A session left to a call that has not returned takes no new run until it does.
+    debugAction("actStartDebugger").setEnabled(!AValue && m_debug->state() == DebugController::State::Idle && !m_debug->hasRunningCalls());
     for (const char *name : {"tbRun", "actStepInto", "actStepOver", "actStepOut", "actGotoNextException"})
         debugAction(name).setEnabled(AValue);
     SetCanBreak(AValue);

@@ -1,3 +1,6 @@
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
+#include "platform/oracle/session/OracleSession.h"
 #include "plsql/debug/DebugClock.h"
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
@@ -217,4 +220,40 @@ TEST_F(TestWindowDebugTest, ClosingMidRunEndsTheRunAndTheWindowGoesAfterIt)
         },
         30000);
     EXPECT_TRUE(gone) << messages.join(u'\n').toStdString();
+}
+
+// A target session whose release never returns is left to its call: no run starts on it until it is
+// back, and then both Execute and Start Debugger do.
+TEST_F(TestWindowDebugTest, ASessionLeftToItsCallTakesNoNewRunUntilItReturns)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin print_department(50); end;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped());
+    ScriptedResponse stuck;
+    stuck.pattern = QRegularExpression(QStringLiteral("dbms_debug\\.debug_off"), QRegularExpression::CaseInsensitiveOption);
+    stuck.delayMs = 600000;
+    stuck.times = 1;
+    database->responses().add(stuck);
+    window.BreakSQL();
+    // The release gives up at its deadline, the clock moving at about five times real time.
+    QElapsedTimer real;
+    real.start();
+    ASSERT_TRUE(GuiTest::waitFor(
+        [&] {
+            if (real.elapsed() >= 20) {
+                clock.advance(100);
+                real.restart();
+            }
+            return window.debugController().state() == DebugController::State::Idle;
+        },
+        30000));
+    EXPECT_FALSE(window.debugAction("actStartDebugger").isEnabled());
+    EXPECT_FALSE(window.CanExecute());
+
+    window.windowSession()->breakExec();
+    ASSERT_TRUE(GuiTest::waitFor([&] { return !window.debugController().hasRunningCalls(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
+    EXPECT_TRUE(window.CanExecute());
 }
