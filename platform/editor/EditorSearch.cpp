@@ -8,7 +8,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// Scintilla leaves indicators 8 and up to the program; SyntaxEditor uses 8 to 13.
+// Scintilla leaves indicators 8 and up to the program; SyntaxEditor uses 8 to 13 and 17.
 constexpr int kSearchMarkIndicator = 14;
 const QColor kSearchMarkColor(0x9B, 0xFF, 0x9B);
 

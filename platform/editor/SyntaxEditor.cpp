@@ -19,7 +19,8 @@ namespace {
 using Sci = QsciScintillaBase;
 using K = BlockRuleKind;
 
-// Indicators the editor paints with (Scintilla leaves 8 and up to containers).
+// Indicators the editor paints with (Scintilla leaves 8 and up to containers); the search marks
+// take 14, a script window's editor events 18 to 21.
 constexpr int kColorMarkIndicator = 8;
 constexpr int kErrorLowerIndicator = 9;
 constexpr int kErrorUpperIndicator = 10;

@@ -21,11 +21,12 @@ class ScriptEditorEvents : public QObject
     Q_OBJECT
 
 public:
-    // Scintilla indicators and markers of their own beside those of SyntaxEditor.
-    static constexpr int kLinkIndicator = 13;
-    static constexpr int kVariableIndicator = 14;
-    static constexpr int kSyncRangeIndicator = 15;
-    static constexpr int kSpanIndicator = 16;
+    // Scintilla indicators and markers of their own beside those of SyntaxEditor (indicators 8 to 13
+    // and 17) and of the search marks (14).
+    static constexpr int kLinkIndicator = 18;
+    static constexpr int kVariableIndicator = 19;
+    static constexpr int kSyncRangeIndicator = 20;
+    static constexpr int kSpanIndicator = 21;
     static constexpr int kSyncCreateMarker = 13;
     static constexpr int kSyncRemoveMarker = 14;
 

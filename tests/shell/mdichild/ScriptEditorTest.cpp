@@ -3,6 +3,7 @@
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "platform/editor/EditorLineStates.h"
+#include "platform/editor/EditorSearch.h"
 #include "shell/mdichild/EditorContextMenu.h"
 #include "shell/mdichild/ScriptEditorEvents.h"
 #include "tests/shell/mdichild/ScriptProbeWindow.h"
@@ -219,6 +220,21 @@ TEST_F(ScriptEditorTest, TheVariableUnderTheCaretIsHighlightedWhereverItIsUsed)
     editor->setText(kBlock);
     caretTo(QStringLiteral("v_total"));
     EXPECT_TRUE(events().highlightedVariable().isEmpty());
+}
+
+// The variable highlight, the search marks and a red-line range style each keep their own marks.
+TEST_F(ScriptEditorTest, TheVariableHighlightLeavesSearchMarksAndRangeStylesAlone)
+{
+    editor->setText(kBlock);
+    const int end = int(kBlock.indexOf(QStringLiteral("end;")));
+    editor->applyRangeStyle(QStringLiteral("StyleRedLine"), end, end + 4);
+    ASSERT_EQ(EditorSearch(*editor, QStringLiteral("begin"), {}).findAll(), 1);
+    const int begin = int(kBlock.indexOf(QStringLiteral("begin")));
+    caretTo(QStringLiteral("v_total"), 1);
+    ASSERT_EQ(filled(ScriptEditorEvents::kVariableIndicator).size(), 3);
+    caretTo(QStringLiteral("number"));
+    EXPECT_TRUE(EditorSearch::hasSearchMark(*editor, begin));
+    EXPECT_TRUE(editor->hasRangeStyle(QStringLiteral("StyleRedLine"), end));
 }
 
 TEST_F(ScriptEditorTest, SynchronizedEditingChangesEveryUseOfTheWordInsideTheRange)
