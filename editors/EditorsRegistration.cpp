@@ -14,6 +14,7 @@
 #include "editors/misc/TFrmEditorSynonym.h"
 #include "editors/ddl/SynonymScript.h"
 #include "editors/scheduler/SchedulerEditorsRegistration.h"
+#include "editors/security/SecurityEditorsRegistration.h"
 #include "editors/sequence/SequenceDef.h"
 #include "editors/sequence/TFrmEditorSequence.h"
 #include "editors/table/TFrmEditorTable.h"
@@ -98,6 +99,7 @@ void registerObjectEditors()
     });
     registerSchedulerEditors();
     registerViewEditors();
+    registerSecurityEditors();
 }
 
 void registerEditorGlobals(AppGlobals &globals)

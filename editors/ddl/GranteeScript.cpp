@@ -258,3 +258,12 @@ QList<DdlBlock> CheckChangePrivileges(const GranteeDef &loaded, const GranteeDef
     }
     return blocks;
 }
+
+QString GranteeProblem(const GranteeDef &def)
+{
+    for (const GranteeQuotaRow &quota : def.quotas) {
+        if (!quota.tablespace.isEmpty() && !quota.unlimited && quota.max.isEmpty())
+            return QStringLiteral("Give the quota on %1 a maximum or make it unlimited.").arg(quota.tablespace);
+    }
+    return {};
+}

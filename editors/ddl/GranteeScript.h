@@ -17,3 +17,6 @@ QString GrantedObjectName(const QString &object);
 // A role as statements write it: the dictionary's spelling through the strict helper, a typed one
 // through the ignore-case helper.
 QString GrantedRoleName(const GranteeGrantRow &role);
+
+// Why the rows cannot be written (a quota with neither a maximum nor Unlimited); empty when they can.
+QString GranteeProblem(const GranteeDef &def);

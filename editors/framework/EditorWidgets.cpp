@@ -1,9 +1,13 @@
 #include "editors/framework/EditorWidgets.h"
 
+#include "platform/data/DataSet.h"
+#include "platform/grid/DataGrid.h"
 #include "shell/datamodules/TDM_SPR.h"
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -87,4 +91,22 @@ QLineEdit *digitsEdit(const char *objectName)
 void fillOwnerListWithPublic(QComboBox &box)
 {
     replaceItemsKeepingText(box, DM_SPR ? DM_SPR->UsersListWithPublic().split(u'\n', Qt::SkipEmptyParts) : QStringList());
+}
+
+void showFieldsInGrid(DataGrid &grid, DataSet &dataSet, const QStringList &shown)
+{
+    QHash<QString, QString> captions;
+    for (const QString &item : shown)
+        captions.insert(item.section(u'=', 0, 0), item.section(u'=', 1));
+    for (int field = 0; field < dataSet.fieldCount(); ++field) {
+        Field &f = dataSet.field(field);
+        f.setVisible(captions.contains(f.name()));
+        if (captions.contains(f.name()))
+            f.setDisplayLabel(captions.value(f.name()));
+    }
+    grid.setDataSet(&dataSet);
+    for (int visual = 0; visual < shown.size(); ++visual) {
+        const int logical = dataSet.fieldByName(shown.at(visual).section(u'=', 0, 0)).index();
+        grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(logical), visual);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class DataGrid;
+class DataSet;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,3 +27,6 @@ QLabel *linkLabel(const QString &caption, const char *objectName);
 QLineEdit *digitsEdit(const char *objectName);
 // Replaces the box's items by the database's users and PUBLIC, keeping its text.
 void fillOwnerListWithPublic(QComboBox &box);
+// Shows the data set in the grid with the fields listed as "FIELD=Caption", in that order; the
+// others have no column.
+void showFieldsInGrid(DataGrid &grid, DataSet &dataSet, const QStringList &shown);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/data/MemTable.h"
+
+#include <QWidget>
+
+class DataGrid;
+class QTabWidget;
+
+// What a role holds, shown under the user editor's role grid for its current row: the role's
+// object, system and role privileges, one tab each with its count.
+class RoleDetailArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RoleDetailArea(QWidget *parent = nullptr);
+
+    // Reads the privileges of the role (bare name) on the main session; an empty role clears the area.
+    void showRole(const QString &role);
+    const QString &shownRole() const { return m_role; }
+
+private:
+    void applyTabFilter();
+
+    MemTable MTRoleListOfPrivs; // TYPE, OBJECT, PRIVILEGE, GRANTABLE
+    QTabWidget *PCRolePrivs;
+    DataGrid *DBGridRoleObjPrivs;
+    DataGrid *DBGridRoleSysPrivs;
+    DataGrid *DBGridRoleRolePrivs;
+    QString m_role;
+};

@@ -1,0 +1,219 @@
+#include "core/errors/SilentAbort.h"
+#include "editors/ddl/GranteeDef.h"
+#include "editors/security/TFrmEditorUser.h"
+#include "objects/operations/UObjectsOperations.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "shell/mainwindow/MainActions.h"
+#include "tests/editors/EditorFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTabWidget>
+
+namespace {
+
+class SecurityEditorTest : public EditorFixture
+{
+protected:
+    template<class Editor>
+    Editor &openExisting(TObjectTypeWj kind, const QString &name)
+    {
+        ObjectOps::get().OpenObjectEditor(kind, {}, name, {}, false, false, {});
+        Editor &editor = activeEditor<Editor>();
+        waitForLoad(editor);
+        return editor;
+    }
+
+    static DataGrid &grid(QWidget &editor, const char *name)
+    {
+        auto *found = editor.findChild<DataGrid *>(QString::fromLatin1(name));
+        if (!found)
+            throw std::runtime_error(name);
+        return *found;
+    }
+
+    // Presses the grid's Add and types the values into the new row's cells as a user does.
+    static void addRow(QWidget &editor, const char *button, const char *gridName, const QList<std::pair<const char *, QString>> &values)
+    {
+        auto *add = editor.findChild<QAction *>(QString::fromLatin1(button));
+        ASSERT_NE(add, nullptr) << button;
+        add->trigger();
+        DataGrid &g = grid(editor, gridName);
+        const int row = g.currentIndex().row();
+        for (const auto &[field, text] : values)
+            g.model()->setData(g.model()->index(row, g.dataSet()->fieldByName(QString::fromLatin1(field)).index()), text);
+    }
+
+    // The grid's rows, each as "field=value" of the named fields joined by ";".
+    static QStringList rowsOf(QWidget &editor, const char *gridName, const QStringList &fields)
+    {
+        DataSet &table = *grid(editor, gridName).dataSet();
+        QStringList rows;
+        for (int row = 0; row < table.recordCount(); ++row) {
+            QStringList values;
+            for (const QString &field : fields)
+                values.append(field + u'=' + table.valueAt(row, table.fieldByName(field).index()).toString());
+            rows.append(values.join(u';'));
+        }
+        return rows;
+    }
+
+    static QString sqlPanel(TFrmTemplateObjectEditor &editor)
+    {
+        click(editor, "bSQLMode");
+        const QString text = editor.activeEditor()->text();
+        click(editor, "bSQLMode");
+        return text;
+    }
+
+    static QString selected(const QString &sql) { return SelectSQLCommandDM(sql); }
+
+    // A session of the user.
+    static std::unique_ptr<OracleSession> logOn(const QString &user, const QString &password)
+    {
+        auto session = std::make_unique<OracleSession>();
+        ConnectParams params = DemoDatabase::logonParams(password);
+        params.userName = user;
+        session->setConnectParams(params);
+        session->connect();
+        return session;
+    }
+};
+
+// A new user made as a user makes one: the password masked in the panel, the rows applied, and the
+// user then reads what he was granted and nothing else.
+TEST_F(SecurityEditorTest, ANewUserIsCreatedWithItsGrantsAndQuotaAndReopensWithThem)
+{
+    main->actions().action(QStringLiteral("NewObjectUserAction"))->trigger();
+    auto &created = activeEditor<TFrmEditorUser>();
+    waitForLoad(created);
+    QTest::keyClicks(&edit(created, "EName"), QStringLiteral("app_reader"));
+    QTest::keyClicks(&edit(created, "EPassword"), QStringLiteral("Reader_1"));
+    auto &tablespace = *created.findChild<QComboBox *>(QStringLiteral("CBDefTablespace"));
+    ASSERT_GE(tablespace.findText(QStringLiteral("USERS")), 0);
+    tablespace.setCurrentIndex(tablespace.findText(QStringLiteral("USERS")));
+    addRow(created, "tbRolePrivAdd", "DBGridRolePrivileges", {{"Role", QStringLiteral("CONNECT")}});
+    addRow(created, "tbObjPrivAdd", "DBGridObjectPrivileges", {{"Object", QStringLiteral("demo.employees")}, {"Select", QStringLiteral("YES")}});
+    addRow(created, "tbQuotasAdd", "DBGridQuotas", {{"Tablespace", QStringLiteral("users")}, {"Max", QStringLiteral("10")}, {"Unit", QStringLiteral("M")}});
+
+    const QString script = sqlPanel(created);
+    EXPECT_TRUE(script.startsWith(QStringLiteral("-- Create the user\r\ncreate user APP_READER\r\n  identified by \"********\"\r\n"
+                                                 "  default tablespace USERS;\r\n")))
+        << qPrintable(script);
+    EXPECT_FALSE(script.contains(QStringLiteral("Reader_1")));
+    for (const char *line : {"grant select on DEMO.EMPLOYEES to APP_READER;", "grant CONNECT to APP_READER;",
+                             "  default role CONNECT;", "  quota 10M on USERS;"})
+        EXPECT_TRUE(script.contains(QString::fromLatin1(line))) << line << qPrintable(script);
+    click(created, "bApply");
+    waitForLoad(created);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(browserCalls, QStringList{QStringLiteral("refresh USER")});
+    EXPECT_EQ(selected(QStringLiteral("select max_bytes from dba_ts_quotas where username = 'APP_READER'")), QStringLiteral("10485760"));
+
+    auto &reopened = openExisting<TFrmEditorUser>(wjUser, QStringLiteral("APP_READER"));
+    EXPECT_EQ(rowsOf(reopened, "DBGridObjectPrivileges", {QStringLiteral("Object"), QStringLiteral("Select")}),
+              QStringList{QStringLiteral("Object=EMPLOYEES;Select=YES")}) << "the connected user's object without its owner";
+    EXPECT_EQ(rowsOf(reopened, "DBGridRolePrivileges", {QStringLiteral("Role"), QStringLiteral("Default")}),
+              QStringList{QStringLiteral("Role=CONNECT;Default=YES")});
+    EXPECT_EQ(rowsOf(reopened, "DBGridQuotas", {QStringLiteral("Tablespace"), QStringLiteral("Max"), QStringLiteral("Unit")}),
+              QStringList{QStringLiteral("Tablespace=users;Max=10;Unit=M")});
+    EXPECT_EQ(reopened.findChild<QComboBox *>(QStringLiteral("CBDefTablespace"))->currentText(), QStringLiteral("USERS"));
+    EXPECT_FALSE(reopened.DataOnFormIsChanged()) << "an unchanged user changes nothing";
+
+    const auto reader = logOn(QStringLiteral("APP_READER"), QStringLiteral("Reader_1"));
+    EXPECT_FALSE(SelectSQLCommandDM(QStringLiteral("select count(*) from demo.employees"), {}, {}, reader.get()).isEmpty());
+    EXPECT_THROW(SelectSQLCommandDM(QStringLiteral("select count(*) from demo.jobs"), {}, {}, reader.get()), OracleError);
+}
+
+TEST_F(SecurityEditorTest, ANewUserWithoutAPasswordIsNotApplied)
+{
+    main->actions().action(QStringLiteral("NewObjectUserAction"))->trigger();
+    auto &created = activeEditor<TFrmEditorUser>();
+    waitForLoad(created);
+    QTest::keyClicks(&edit(created, "EName"), QStringLiteral("no_password"));
+    EXPECT_TRUE(sqlPanel(created).contains(QStringLiteral("identified by \"********\"")));
+    EXPECT_THROW(click(created, "bApply"), SilentAbort);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Type the password"))) << qPrintable(messages.first());
+    EXPECT_EQ(selected(QStringLiteral("select count(*) from dba_users where username = 'NO_PASSWORD'")), QStringLiteral("0"));
+}
+
+TEST_F(SecurityEditorTest, AnExistingUserWritesOnlyItsChanges)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create user app_owner identified by pw1 default tablespace users quota 1536 on users quota 1g on sysaux"));
+    ExecuteSQLCommandDM(QStringLiteral("grant connect, resource to app_owner"));
+    ExecuteSQLCommandDM(QStringLiteral("grant select, insert on demo.employees to app_owner with grant option"));
+    const QString ddl = DdlOf(wjUser, {{}, QStringLiteral("APP_OWNER"), {}});
+    EXPECT_TRUE(ddl.contains(QStringLiteral("-- No password is known here: put it in place of the mask before running\r\n"
+                                            "create user APP_OWNER\r\n  identified by \"********\"\r\n")))
+        << qPrintable(ddl);
+    EXPECT_TRUE(ddl.contains(QStringLiteral("grant select on EMPLOYEES to APP_OWNER with grant option;"))) << qPrintable(ddl);
+    auto &editor = openExisting<TFrmEditorUser>(wjUser, QStringLiteral("APP_OWNER"));
+    EXPECT_EQ(rowsOf(editor, "DBGridQuotas", {QStringLiteral("Tablespace"), QStringLiteral("Max"), QStringLiteral("Unit")}),
+              (QStringList{QStringLiteral("Tablespace=sysaux;Max=1;Unit=G"), QStringLiteral("Tablespace=users;Max=1536;Unit=")}));
+    editor.findChild<QComboBox *>(QStringLiteral("CBDefTablespace"))->setCurrentText(QStringLiteral("sysaux"));
+    QTest::keyClicks(&edit(editor, "EPassword"), QStringLiteral("pw2"));
+    DataGrid &objects = grid(editor, "DBGridObjectPrivileges");
+    objects.model()->setData(objects.model()->index(0, objects.dataSet()->fieldByName(QStringLiteral("Select")).index()), QStringLiteral("YES"));
+    const QString script = sqlPanel(editor);
+    EXPECT_TRUE(script.startsWith(QStringLiteral("-- Modify the user\r\nalter user APP_OWNER\r\n  identified by \"********\"\r\n"
+                                                 "  default tablespace SYSAUX;\r\n-- Grant/Revoke object privileges\r\n")))
+        << qPrintable(script);
+    EXPECT_FALSE(script.contains(QStringLiteral("pw2")));
+    EXPECT_TRUE(script.contains(QStringLiteral("-- select on EMPLOYEES stays grantable"))) << qPrintable(script);
+    click(editor, "bApply");
+    waitForLoad(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_NO_THROW(logOn(QStringLiteral("APP_OWNER"), QStringLiteral("pw2")));
+    EXPECT_EQ(selected(QStringLiteral("select default_tablespace from dba_users where username = 'APP_OWNER'")), QStringLiteral("SYSAUX"));
+}
+
+TEST_F(SecurityEditorTest, PublicReadsNothingAndGrantsToPublic)
+{
+    auto &editor = openExisting<TFrmEditorUser>(wjUser, QStringLiteral("PUBLIC"));
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    for (const char *name : {"DBGridObjectPrivileges", "DBGridRolePrivileges", "DBGridSystemPrivileges", "DBGridQuotas"})
+        EXPECT_EQ(grid(editor, name).dataSet()->recordCount(), 0) << name;
+    addRow(editor, "tbSysPrivAdd", "DBGridSystemPrivileges", {{"Privilege", QStringLiteral("CREATE SESSION")}});
+    EXPECT_EQ(sqlPanel(editor), QStringLiteral("-- Grant/Revoke system privileges\r\ngrant CREATE SESSION to PUBLIC;\r\n"));
+}
+
+TEST_F(SecurityEditorTest, TheRoleTabShowsWhatTheCurrentRoleHolds)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create role reporting"));
+    ExecuteSQLCommandDM(QStringLiteral("grant select on demo.employees to reporting"));
+    ExecuteSQLCommandDM(QStringLiteral("grant select on demo.departments to reporting"));
+    ExecuteSQLCommandDM(QStringLiteral("grant create view to reporting"));
+    ExecuteSQLCommandDM(QStringLiteral("create user app_report identified by pw"));
+    ExecuteSQLCommandDM(QStringLiteral("grant reporting to app_report"));
+    auto &editor = openExisting<TFrmEditorUser>(wjUser, QStringLiteral("APP_REPORT"));
+    auto &pages = *editor.findChild<QTabWidget *>(QStringLiteral("PCUser"));
+    pages.setCurrentIndex(2);
+    auto &detail = *editor.findChild<QTabWidget *>(QStringLiteral("PCRolePrivs"));
+    EXPECT_EQ(detail.tabText(0), QStringLiteral("Object privileges (2)"));
+    EXPECT_EQ(detail.tabText(1), QStringLiteral("System privileges (1)"));
+    EXPECT_EQ(detail.tabText(2), QStringLiteral("Role privileges (0)"));
+    EXPECT_EQ(grid(editor, "DBGridRoleObjPrivs").dataSet()->recordCount(), 2);
+    detail.setCurrentIndex(1);
+    EXPECT_EQ(grid(editor, "DBGridRoleSysPrivs").dataSet()->recordCount(), 1);
+}
+
+// A user without the DBA views reads the ALL and USER views.
+TEST_F(SecurityEditorTest, PrivilegesFallBackToTheAllViewsWithoutDba)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create user plain identified by plain"));
+    ExecuteSQLCommandDM(QStringLiteral("grant create session to plain"));
+    ExecuteSQLCommandDM(QStringLiteral("grant select on demo.employees to plain"));
+    const auto session = logOn(QStringLiteral("PLAIN"), QStringLiteral("plain"));
+    DdlContext context;
+    context.user = QStringLiteral("PLAIN");
+    const GranteeDef def = LoadPrivs(ReadGranteePrivs(*session, GranteeKind::User, QStringLiteral("PLAIN")), context);
+    ASSERT_EQ(def.objects.size(), 1);
+    EXPECT_EQ(def.objects.first().object, QStringLiteral("DEMO.EMPLOYEES"));
+    ASSERT_EQ(def.systemPrivileges.size(), 1);
+    EXPECT_EQ(def.systemPrivileges.first().name, QStringLiteral("CREATE SESSION"));
+}
+
+} // namespace
