@@ -6,14 +6,53 @@
 #include "editors/security/PrivilegeGrids.h"
 #include "platform/editor/SyntaxEditor.h"
 
+#include <QLineEdit>
+
 GranteeEditor::GranteeEditor(const QString &caption, bool owned, GranteeKind kind)
-    : TFrmTemplateObjectEditor(caption, owned, false), m_tables(kind), m_grids(new PrivilegeGrids(m_tables, this))
+    : TFrmTemplateObjectEditor(caption, owned, false), m_tables(kind), m_grids(new PrivilegeGrids(m_tables, this)),
+      EName(new QLineEdit)
 {
+    EName->setObjectName(QStringLiteral("EName"));
+}
+
+void GranteeEditor::showEvent(QShowEvent *event)
+{
+    TFrmTemplateObjectEditor::showEvent(event);
+    EName->setFocus();
 }
 
 void GranteeEditor::DisableFormControls()
 {
     m_tables.postAll();
+    ObjectName = AnsiUpperCaseForObjNameIgnoreCase(EName->text().trimmed());
+    ObjectNameLD = DeleteKavichki(ObjectName);
+    InitFullObjectName();
+}
+
+QString GranteeEditor::writeScript(const DdlBlock &account, bool create)
+{
+    const QString password = scriptPassword();
+    m_hasScriptPassword = !password.isEmpty();
+    setMaskedPasswords(m_hasScriptPassword ? QStringList{password} : QStringList{});
+    QList<DdlBlock> script{account};
+    script << privilegeBlocks(create);
+    const QString text = RenderDdl(script, m_context);
+    SMSQLWin->setText(text);
+    return text;
+}
+
+bool GranteeEditor::IsChangedForm()
+{
+    TFrmTemplateObjectEditor::IsChangedForm();
+    return !writeScript(accountChanges(), false).trimmed().isEmpty();
+}
+
+void GranteeEditor::GenerateSQL()
+{
+    TFrmTemplateObjectEditor::GenerateSQL();
+    if (!bNewObject && IsChangedForm())
+        return;
+    writeScript(accountCreate(), true);
 }
 
 void GranteeEditor::AfterSetGeneratedSQL()
@@ -57,12 +96,6 @@ QString GranteeEditor::bareRoleName(const QString &role) const
     row.fromDictionary = m_grids->dictionaryRoles().contains(role)
                          || std::any_of(m_loaded.roles.cbegin(), m_loaded.roles.cend(), [&role](const GranteeGrantRow &r) { return r.name == role; });
     return DeleteKavichki(GrantedRoleName(row));
-}
-
-void GranteeEditor::setScriptPassword(const QString &password)
-{
-    m_hasScriptPassword = !password.isEmpty();
-    setMaskedPasswords(m_hasScriptPassword ? QStringList{password} : QStringList{});
 }
 
 void GranteeEditor::privilegeLoadEnded(const AsyncTask::Outcome &outcome)

@@ -81,8 +81,6 @@ QWidget *TFrmEditorUser::buildGeneralTab()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TSGeneral"));
     auto *form = new QFormLayout(page);
-    EName = new QLineEdit;
-    EName->setObjectName(QStringLiteral("EName"));
     EPassword = new QLineEdit;
     EPassword->setObjectName(QStringLiteral("EPassword"));
     EPassword->setEchoMode(QLineEdit::Password);
@@ -138,12 +136,6 @@ QWidget *TFrmEditorUser::buildRoleTab()
     });
     m_grids->DBGridRolePrivileges->setContextMenuPolicy(Qt::CustomContextMenu);
     return splitter;
-}
-
-void TFrmEditorUser::showEvent(QShowEvent *event)
-{
-    GranteeEditor::showEvent(event);
-    EName->setFocus();
 }
 
 void TFrmEditorUser::LoadData(bool bFirst)
@@ -233,14 +225,6 @@ UserAccount TFrmEditorUser::formAccount() const
     return account;
 }
 
-void TFrmEditorUser::DisableFormControls()
-{
-    GranteeEditor::DisableFormControls();
-    ObjectName = AnsiUpperCaseForObjNameIgnoreCase(EName->text().trimmed());
-    ObjectNameLD = DeleteKavichki(ObjectName);
-    InitFullObjectName();
-}
-
 void TFrmEditorUser::CheckBeforeGenerateSQL()
 {
     m_tables.postAll();
@@ -252,28 +236,19 @@ void TFrmEditorUser::CheckBeforeGenerateSQL()
         ShowError(problem);
 }
 
-bool TFrmEditorUser::IsChangedForm()
+DdlBlock TFrmEditorUser::accountChanges() const
 {
-    TFrmTemplateObjectEditor::IsChangedForm();
-    const UserAccount account = formAccount();
-    setScriptPassword(account.externally ? QString() : account.password);
-    QList<DdlBlock> script{UserAlterBlock(m_stored.value_or(StoredUser{}), account, kPasswordMask)};
-    script << privilegeBlocks(false);
-    const QString text = RenderDdl(script, m_context);
-    SMSQLWin->setText(text);
-    return !text.trimmed().isEmpty();
+    return UserAlterBlock(m_stored.value_or(StoredUser{}), formAccount(), kPasswordMask);
 }
 
-void TFrmEditorUser::GenerateSQL()
+DdlBlock TFrmEditorUser::accountCreate() const
 {
-    TFrmTemplateObjectEditor::GenerateSQL();
-    if (!bNewObject && IsChangedForm())
-        return;
-    const UserAccount account = formAccount();
-    setScriptPassword(account.externally ? QString() : account.password);
-    QList<DdlBlock> script{UserCreateBlock(account, kPasswordMask)};
-    script << privilegeBlocks(true);
-    SMSQLWin->setText(RenderDdl(script, m_context));
+    return UserCreateBlock(formAccount(), kPasswordMask);
+}
+
+QString TFrmEditorUser::scriptPassword() const
+{
+    return CBIdentifiedExternally->isChecked() ? QString() : EPassword->text();
 }
 
 QString TFrmEditorUser::currentRole() const

@@ -27,10 +27,9 @@ public:
 
 protected:
     void CheckBeforeGenerateSQL() override;
-    bool IsChangedForm() override;
-    void DisableFormControls() override;
-    void GenerateSQL() override;
-    void showEvent(QShowEvent *event) override;
+    DdlBlock accountChanges() const override;
+    DdlBlock accountCreate() const override;
+    QString scriptPassword() const override;
 
 private:
     QWidget *buildGeneralTab();
@@ -44,7 +43,6 @@ private:
     QString currentRole() const;
 
     QTabWidget *PCUser;
-    QLineEdit *EName;
     QLineEdit *EPassword;
     QCheckBox *CBIdentifiedExternally;
     QCheckBox *CBPasswordExpire;

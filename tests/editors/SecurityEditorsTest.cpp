@@ -1,5 +1,6 @@
 #include "core/errors/SilentAbort.h"
 #include "editors/ddl/GranteeDef.h"
+#include "editors/security/TFrmEditorRole.h"
 #include "editors/security/TFrmEditorUser.h"
 #include "objects/operations/UObjectsOperations.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QTabWidget>
 
 namespace {
@@ -180,7 +182,7 @@ TEST_F(SecurityEditorTest, PublicReadsNothingAndGrantsToPublic)
     EXPECT_EQ(sqlPanel(editor), QStringLiteral("-- Grant/Revoke system privileges\r\ngrant CREATE SESSION to PUBLIC;\r\n"));
 }
 
-TEST_F(SecurityEditorTest, TheRoleTabShowsWhatTheCurrentRoleHolds)
+TEST_F(SecurityEditorTest, TheRoleTabShowsWhatTheCurrentRoleHoldsAndOpensIt)
 {
     ExecuteSQLCommandDM(QStringLiteral("create role reporting"));
     ExecuteSQLCommandDM(QStringLiteral("grant select on demo.employees to reporting"));
@@ -198,6 +200,46 @@ TEST_F(SecurityEditorTest, TheRoleTabShowsWhatTheCurrentRoleHolds)
     EXPECT_EQ(grid(editor, "DBGridRoleObjPrivs").dataSet()->recordCount(), 2);
     detail.setCurrentIndex(1);
     EXPECT_EQ(grid(editor, "DBGridRoleSysPrivs").dataSet()->recordCount(), 1);
+    editor.findChild<QAction *>(QStringLiteral("miEUOpenRole1"))->trigger();
+    auto &role = activeEditor<TFrmEditorRole>();
+    waitForLoad(role);
+    EXPECT_EQ(edit(role, "EName").text(), QStringLiteral("REPORTING"));
+}
+
+TEST_F(SecurityEditorTest, ARoleIsCreatedWithItsPasswordMaskedAndChangesItsIdentification)
+{
+    main->actions().action(QStringLiteral("NewObjectRoleAction"))->trigger();
+    auto &created = activeEditor<TFrmEditorRole>();
+    waitForLoad(created);
+    QTest::keyClicks(&edit(created, "EName"), QStringLiteral("reporting"));
+    QTest::mouseClick(&child<QRadioButton>(created, "RBIdentification1"), Qt::LeftButton, {}, QPoint(5, 5));
+    addRow(created, "tbObjPrivAdd", "DBGridObjectPrivileges", {{"Object", QStringLiteral("demo.employees")}, {"Select", QStringLiteral("YES")}});
+    addRow(created, "tbSysPrivAdd", "DBGridSystemPrivileges", {{"Privilege", QStringLiteral("CREATE VIEW")}});
+    EXPECT_THROW(click(created, "bApply"), SilentAbort) << "identified by a password nobody typed";
+    ASSERT_EQ(messages.size(), 1);
+    messages.clear();
+    QTest::keyClicks(&edit(created, "EPassword"), QStringLiteral("Role_pw"));
+    EXPECT_EQ(sqlPanel(created), QStringLiteral("-- Create the role\r\ncreate role REPORTING\r\n  identified by \"********\";\r\n\r\n"
+                                                "-- Grant/Revoke object privileges\r\ngrant select on DEMO.EMPLOYEES to REPORTING;\r\n\r\n"
+                                                "-- Grant/Revoke system privileges\r\ngrant CREATE VIEW to REPORTING;\r\n"));
+    click(created, "bApply");
+    waitForLoad(created);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(selected(QStringLiteral("select authentication_type from dba_roles where role = 'REPORTING'")), QStringLiteral("PASSWORD"));
+
+    auto &reopened = openExisting<TFrmEditorRole>(wjRole, QStringLiteral("REPORTING"));
+    EXPECT_TRUE(child<QRadioButton>(reopened, "RBIdentification1").isChecked());
+    EXPECT_EQ(rowsOf(reopened, "DBGridSystemPrivileges", {QStringLiteral("Privilege"), QStringLiteral("Grantable")}),
+              QStringList{QStringLiteral("Privilege=CREATE VIEW;Grantable=NO")});
+    EXPECT_EQ(rowsOf(reopened, "DBGridObjectPrivileges", {QStringLiteral("Object")}), QStringList{QStringLiteral("Object=EMPLOYEES")});
+    EXPECT_FALSE(reopened.DataOnFormIsChanged());
+    QTest::mouseClick(&child<QRadioButton>(reopened, "RBIdentification0"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(sqlPanel(reopened), QStringLiteral("-- Modify the role\r\nalter role REPORTING\r\n  not identified;\r\n"));
+    click(reopened, "bApply");
+    waitForLoad(reopened);
+    EXPECT_EQ(selected(QStringLiteral("select authentication_type from dba_roles where role = 'REPORTING'")), QStringLiteral("NONE"));
+    const QString ddl = DdlOf(wjRole, {{}, QStringLiteral("REPORTING"), {}});
+    EXPECT_TRUE(ddl.startsWith(QStringLiteral("-- Create the role\r\ncreate role REPORTING\r\n  not identified;\r\n"))) << qPrintable(ddl);
 }
 
 // A user without the DBA views reads the ALL and USER views.
