@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class DataGrid;
 class QTabWidget;
 
@@ -21,9 +23,8 @@ public:
     const QString &shownRole() const { return m_role; }
 
 private:
-    void applyTabFilter();
-
-    MemTable MTRoleListOfPrivs; // TYPE, OBJECT, PRIVILEGE, GRANTABLE
+    // One table per tab (TYPE, OBJECT, PRIVILEGE, GRANTABLE): a grid's columns are its table's fields.
+    std::array<MemTable, 3> m_lists;
     QTabWidget *PCRolePrivs;
     DataGrid *DBGridRoleObjPrivs;
     DataGrid *DBGridRoleSysPrivs;

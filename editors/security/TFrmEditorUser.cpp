@@ -124,6 +124,7 @@ QWidget *TFrmEditorUser::buildRoleTab()
     splitter->addWidget(m_roleDetail);
     splitter->setSizes({300, 160});
     connect(&m_tables.MT_RolePriv, &DataSet::currentRowChanged, this, &TFrmEditorUser::currentRoleChanged);
+    connect(m_grids->DBGridRolePrivileges, &DataGrid::cellEdited, this, &TFrmEditorUser::currentRoleChanged);
 
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PM_RolePriv"));
@@ -256,7 +257,7 @@ QString TFrmEditorUser::currentRole() const
     const MemTable &roles = m_tables.MT_RolePriv;
     if (roles.recNo() == 0)
         return {};
-    const QString role = roles.valueAt(roles.recNo() - 1, 0).toString().trimmed();
+    const QString role = roles.fieldByName(QStringLiteral("Role")).value().toString().trimmed();
     return role.isEmpty() ? QString() : bareRoleName(role);
 }
 

@@ -193,11 +193,20 @@ TEST_F(SecurityEditorTest, TheRoleTabShowsWhatTheCurrentRoleHoldsAndOpensIt)
     auto &editor = openExisting<TFrmEditorUser>(wjUser, QStringLiteral("APP_REPORT"));
     auto &pages = *editor.findChild<QTabWidget *>(QStringLiteral("PCUser"));
     pages.setCurrentIndex(2);
+    // A role granted here and applied while the tab shows.
+    addRow(editor, "tbRolePrivAdd", "DBGridRolePrivileges", {{"Role", QStringLiteral("RESOURCE")}});
+    click(editor, "bApply");
+    waitForLoad(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    ASSERT_EQ(grid(editor, "DBGridRolePrivileges").dataSet()->recordCount(), 2);
+    grid(editor, "DBGridRolePrivileges").dataSet()->setRecNo(1);
     auto &detail = *editor.findChild<QTabWidget *>(QStringLiteral("PCRolePrivs"));
     EXPECT_EQ(detail.tabText(0), QStringLiteral("Object privileges (2)"));
     EXPECT_EQ(detail.tabText(1), QStringLiteral("System privileges (1)"));
     EXPECT_EQ(detail.tabText(2), QStringLiteral("Role privileges (0)"));
     EXPECT_EQ(grid(editor, "DBGridRoleObjPrivs").dataSet()->recordCount(), 2);
+    DataGrid &objects = grid(editor, "DBGridRoleObjPrivs");
+    EXPECT_FALSE(objects.isColumnHidden(objects.dataSet()->fieldByName(QStringLiteral("OBJECT")).index())) << "the object tab names the objects";
     detail.setCurrentIndex(1);
     EXPECT_EQ(grid(editor, "DBGridRoleSysPrivs").dataSet()->recordCount(), 1);
     editor.findChild<QAction *>(QStringLiteral("miEUOpenRole1"))->trigger();
