@@ -1,16 +1,19 @@
 #pragma once
 
 #include "plsql/debug/TGlobBreakPointsListWj.h"
+#include "plsql/profiler/ProfilerRunList.h"
 
 #include <QList>
 
 // The test windows' shared data, made on first use by a test window or a gutter click and freed with
 // the main window: the global breakpoints, which live as long as it and are never saved, and the
-// test-parameter types. The debugger's statements are `DebugTexts`.
+// test-parameter types and the profiler's stored runs that every Profiler page lists. The debugger's
+// statements are `DebugTexts`.
 class TDMTestWGeneral
 {
 public:
     TGlobBreakPointsListWj GlobBreakPoints;
+    ProfilerRunList ProfilerTestsList;
     // The parameter type codes 1 to 11.
     QList<int> MT_ParamTypes() const;
 };

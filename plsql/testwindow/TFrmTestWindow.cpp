@@ -11,6 +11,8 @@
 #include "core/text/QuantityTexts.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "plsql/debug/TDMTestWGeneral.h"
+#include "plsql/profiler/ProfilerTexts.h"
+#include "plsql/profiler/TFrameProfiler.h"
 #include "plsql/testwindow/EllipsisDelegate.h"
 #include "plsql/testwindow/TestParamsModel.h"
 #include "plsql/testwindow/TestRunRules.h"
@@ -39,6 +41,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -173,9 +176,9 @@ void TFrmTestWindow::createLayout()
     PCTestScript->addTab(createScriptPage(), QStringLiteral("Test script"));
     PCTestScript->addTab(createDbmsOutputPage(), QStringLiteral("DBMS Output"));
     PCTestScript->addTab(createHtpOutputPage(), QStringLiteral("HTP Output"));
-    auto *profiler = new QWidget;
-    profiler->setObjectName(QStringLiteral("TSProfiler"));
-    PCTestScript->addTab(profiler, QStringLiteral("Profiler"));
+    frmProfiler = new TFrameProfiler;
+    frmProfiler->setExecuteHandler([this] { SBExecuteWithProfilerClick(); });
+    PCTestScript->addTab(frmProfiler, QStringLiteral("Profiler"));
     frmStatistics = new TFrameStatistics([this] {
         if (CurrentSID() == 0 && OraSession1->isConnected())
             InitSID(*OraSession1);
@@ -186,6 +189,8 @@ void TFrmTestWindow::createLayout()
     PCTestScript->addTab(frmStatistics, QStringLiteral("Statistics"));
     layout->addWidget(PCTestScript, 1);
     connect(PCTestScript, &QTabWidget::currentChanged, this, [this] {
+        if (PCTestScript->currentWidget() == frmProfiler)
+            frmProfiler->pageShown();
         if (FrmMain)
             FrmMain->ChildStateChanged(this);
     });
@@ -418,6 +423,7 @@ void TFrmTestWindow::LoadPreferences()
     TFrmMDIChildWithScript::LoadPreferences();
     LoadGridPreferences(*DBGridParams, Preferences());
     frmStatistics->LoadPreferences();
+    frmProfiler->LoadPreferences();
     CBDBMSOutputEnabled->setChecked(Preferences().boolean(QStringLiteral("CBOracleOutputEnabled")));
     CBHtpOutputEnabled->setChecked(Preferences().boolean(QStringLiteral("CBTestWindowHTPOutputEnableByDefault")));
     PCVariables->setTabVisible(2, Preferences().boolean(QStringLiteral("CBTestWindowShowBreakpointsTab")));
@@ -537,13 +543,16 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
         connectTargetSession();
         Start_HTP_Output();
         Start_DBMS_Output();
+        if (bRunWithProfiler)
+            startProfiler();
     } catch (const std::exception &error) {
         ExcMsg = QString::fromUtf8(error.what());
         ShowErrorMsg(ExcMsg);
         SetStatusBarStatus(ExcMsg);
         return false;
     }
-    frmStatistics->InitStatistics();
+    if (!bRunWithProfiler)
+        frmStatistics->InitStatistics();
 
     SQLExecThreadControl worker(*result);
     worker.PaintErrorPosition = [this](int offset) {
@@ -583,7 +592,10 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
     } else {
         m_paramsModel->setResultHighlight(true);
     }
-    frmStatistics->GetStatistics();
+    if (bRunWithProfiler)
+        stopProfiler();
+    else
+        frmStatistics->GetStatistics();
     if (!ExcMsg.isEmpty()) {
         SetStatusBarStatus(ExcMsg);
     } else {
@@ -594,6 +606,50 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
     if (ExcMsg.isEmpty() && TestRunRules::IsSelectCommand(m_lastSqlFunctionCode, query.isActive()))
         ShowSelectResult(elapsed);
     return ExcMsg.isEmpty();
+}
+
+void TFrmTestWindow::SBExecuteWithProfilerClick()
+{
+    if (isRunning() || m_debug->state() != DebugController::State::Idle) {
+        ShowErrorMsg(QStringLiteral("You can not execute a script with profiler because the script is already running."));
+        return;
+    }
+    frmProfiler->clearData();
+    if (!frmProfiler->Check_ProfilerSchema())
+        return;
+    bRunWithProfiler = true;
+    const auto plainAgain = qScopeGuard([this] { bRunWithProfiler = false; });
+    ExecuteSQL();
+    // The run's worker has ended here: the run is stored.
+    frmProfiler->Refresh_ProfilerTestsList(true);
+}
+
+void TFrmTestWindow::startProfiler()
+{
+    QString user = GetUserFromWindows();
+    if (user.isEmpty())
+        user = QStringLiteral("Unknown");
+    QTarget.setSql(ProfilerTexts::ProfilerOn);
+    BindValue &result = QTarget.paramByName(QStringLiteral("r"));
+    result.type = OracleType::Integer;
+    result.direction = BindDirection::Out;
+    BindValue &comment = QTarget.paramByName(QStringLiteral("c"));
+    comment.size = 200;
+    comment.value = ProfilerTexts::RunComment(QDateTime::currentDateTime(), user);
+    QTarget.execute();
+}
+
+void TFrmTestWindow::stopProfiler()
+{
+    try {
+        QTarget.setSql(ProfilerTexts::ProfilerOff);
+        BindValue &result = QTarget.paramByName(QStringLiteral("r"));
+        result.type = OracleType::Integer;
+        result.direction = BindDirection::Out;
+        QTarget.execute();
+    } catch (const std::exception &error) {
+        ShowErrorMsg(QString::fromUtf8(error.what()));
+    }
 }
 
 bool TFrmTestWindow::TargetSessionCanDisconnect() const

@@ -26,6 +26,7 @@ class QTreeView;
 class WatchListModel;
 class SQLExecThreadControl;
 class SafeHtmlView;
+class TFrameProfiler;
 class TFrameStatistics;
 class TFrmQuerySelectResult;
 class TestParamsModel;
@@ -78,6 +79,7 @@ public:
     QCheckBox &dbmsOutputEnabled() const { return *CBDBMSOutputEnabled; }
     QCheckBox &htpOutputEnabled() const { return *CBHtpOutputEnabled; }
     QTabWidget &pages() const { return *PCTestScript; }
+    TFrameProfiler &profilerPage() const { return *frmProfiler; }
     QTableView &paramsGrid() const { return *DBGridParams; }
     TFrmQuerySelectResult *selectResult() const { return FrmQuerySelectResult; }
     QString statusText() const;
@@ -142,6 +144,10 @@ private:
     void DBGridParamsColumns3EditButtonClick(int rowIndex);
     void updateCaretInfo(const QsciScintilla &editor);
 
+    // "Execute with profiler": the run between the profiler's start and stop, then its new run shown.
+    void SBExecuteWithProfilerClick();
+    void startProfiler();
+    void stopProfiler();
     // One run: bind, connect, prepare the outputs, run on the worker; false when it failed.
     bool InternalExecuteTestWindow(const QString &script);
     // The end of every run: outputs, commit state, the session's fate, the out values, Execute on.
@@ -257,6 +263,8 @@ private:
     QComboBox *CBHTPOutputFormat = nullptr;
     SafeHtmlView *HtmlViewer1 = nullptr;
     TFrameStatistics *frmStatistics = nullptr;
+    TFrameProfiler *frmProfiler = nullptr;
+    bool bRunWithProfiler = false;
     TFrmQuerySelectResult *FrmQuerySelectResult = nullptr;
     QStatusBar *StatusBarSQLWindow = nullptr;
     QLabel *m_caretPanel = nullptr;

@@ -1,11 +1,14 @@
 #include "platform/oracle/emulator/packages/ProfilerPackage.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/AutonomousTransaction.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/SessionTracer.h"
+
+#include <functional>
 
 namespace {
 
@@ -33,6 +36,21 @@ QString profiledUnitType(const RoutineContext &context, const plsql::ProfiledUni
                        "ORDER BY DECODE(object_type, 'PACKAGE BODY', 1, 'TYPE BODY', 2, 3)"),
         {{QStringLiteral("o"), unit.owner}, {QStringLiteral("n"), unit.name}});
     return type.isNull() ? QStringLiteral("PACKAGE SPEC") : type.toString();
+}
+
+// The package's writes commit in a transaction of their own, so that a run outlives the session's
+// rollback or its end, and the session's own work stays pending.
+void writeCommitted(const RoutineContext &context, const std::function<void()> &write)
+{
+    AutonomousTransaction own(context.session());
+    try {
+        write();
+        context.session().database().commit(context.session().id());
+        own.end();
+    } catch (...) {
+        own.abandon();
+        throw;
+    }
 }
 
 // Writes what `profiler` measured for run `runId` in place of what an earlier flush wrote.
@@ -82,7 +100,7 @@ void writeRun(const RoutineContext &context, qint64 runId, const plsql::LineProf
 int flushRun(const RoutineContext &context, const plsql::LineProfiler &profiler)
 {
     try {
-        writeRun(context, context.session().packageState().value(RunIdKey).toLongLong(), profiler);
+        writeCommitted(context, [&] { writeRun(context, context.session().packageState().value(RunIdKey).toLongLong(), profiler); });
         return ProfilerSuccess;
     } catch (const OracleError &) {
         return ProfilerErrorIo;
@@ -104,9 +122,11 @@ QVariant startProfiler(RoutineContext &context)
         runId = context.selectValue(QStringLiteral("SELECT plsql_profiler_runnumber.NEXTVAL FROM dual")).toLongLong();
         const QVariant comment = context.argument(0).isNull() ? context.selectValue(QStringLiteral("SELECT TO_CHAR(SYSDATE) FROM dual"))
                                                               : context.argument(0);
-        context.execute(QStringLiteral("INSERT INTO plsql_profiler_runs (runid, run_owner, run_date, run_comment, run_comment1, "
-                                       "run_total_time) VALUES (:r, USER, SYSDATE, :c, :c1, 0)"),
-                        {{QStringLiteral("r"), runId}, {QStringLiteral("c"), comment}, {QStringLiteral("c1"), context.argument(1)}});
+        writeCommitted(context, [&] {
+            context.execute(QStringLiteral("INSERT INTO plsql_profiler_runs (runid, run_owner, run_date, run_comment, run_comment1, "
+                                           "run_total_time) VALUES (:r, USER, SYSDATE, :c, :c1, 0)"),
+                            {{QStringLiteral("r"), runId}, {QStringLiteral("c"), comment}, {QStringLiteral("c1"), context.argument(1)}});
+        });
     } catch (const OracleError &) {
         return ProfilerErrorIo;
     }
