@@ -150,6 +150,28 @@ TEST_F(ProfilerPackageTest, FlushWritesWhileRunningAndPauseSkipsLines)
     EXPECT_EQ(value(QStringLiteral("select count(*) from plsql_profiler_runs")).toInt(), 1);
 }
 
+TEST_F(ProfilerPackageTest, ARunIsCommittedApartFromTheSessionsPendingWork)
+{
+    exec(QString::fromLatin1(kCountUp));
+    exec(QStringLiteral("create table pending_work (n number)"));
+    exec(QStringLiteral("insert into pending_work values (1)"));
+    exec(QStringLiteral("begin dbms_profiler.start_profiler('kept'); count_up(1); dbms_profiler.stop_profiler; end;"));
+    exec(QStringLiteral("rollback"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from pending_work")).toInt(), 0);
+    // Another session sees the run, also after the measuring session has gone.
+    connection.reset();
+    const std::unique_ptr<DriverConnection> other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    EXPECT_EQ(query(QStringLiteral("select run_comment from plsql_profiler_runs"), {}, other.get()).value(0).value(0).toString(),
+              QStringLiteral("kept"));
+    EXPECT_EQ(query(QStringLiteral("select count(*) from plsql_profiler_data d join plsql_profiler_units u "
+                                   "on u.runid = d.runid and u.unit_number = d.unit_number where u.unit_name = 'COUNT_UP'"),
+                    {}, other.get())
+                  .value(0)
+                  .value(0)
+                  .toInt(),
+              4);
+}
+
 TEST_F(ProfilerPackageTest, WithoutTheTablesAnswersIoErrorAndMeasuresNothing)
 {
     exec(QStringLiteral("drop table plsql_profiler_data"));
