@@ -4,6 +4,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/procwindow/TFrmProcWindow.h"
+#include "plsql/testmanager/TFrmTestManager.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "plsql/wizard/ProgramUnitTemplates.h"
 
@@ -39,7 +40,7 @@ TFrmProcWindow &openNewWindow(const ProgramUnitRequest &request)
 bool ProgramUnitOpener::provides(ProgramUnitCommand command) const
 {
     return command == ProgramUnitCommand::NewProgramWindow || command == ProgramUnitCommand::NewTestWindow
-           || command == ProgramUnitCommand::TemplateWizard;
+           || command == ProgramUnitCommand::TemplateWizard || command == ProgramUnitCommand::TestManager;
 }
 
 void ProgramUnitOpener::ShowPUTemplateWizard(TObjectTypeWj PUType)
@@ -52,6 +53,11 @@ void ProgramUnitOpener::NewProgramWindow(const QString &caption)
     auto *window = new TFrmProcWindow(caption);
     window->Init();
     window->ShowInMainWindow();
+}
+
+void ProgramUnitOpener::ShowTestManager()
+{
+    ::ShowTestManager();
 }
 
 void ProgramUnitOpener::FreeTestWindowsData()

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "plsql/testmanager/TestProject.h"
+#include "shell/mdichild/TFrmMDIChild.h"
+
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The test manager: a project tree of folders and tests, each test a test-script file whose bind
+// variables get input values and are checked against required values after the run. Tests run on
+// the window's own session in every session mode, so no other window's transaction is touched.
+class TFrmTestManager : public TFrmMDIChild
+{
+    Q_OBJECT
+
+public:
+    TFrmTestManager();
+    ~TFrmTestManager() override;
+
+    TestProject &project() { return m_project; }
+    const QString &projectFileName() const { return ProjectFileName; }
+    std::optional<qint64> currentElement() const { return m_current; }
+    void selectElement(qint64 id);
+
+    // Commands, as the toolbar and menus run them.
+    void AddTestToTree();
+    void AddFolderToTree();
+    void AddSubFolderToTree();
+    void DeleteFromTree();
+    void tbNewTestProjectClick();
+    void tbOpenTestProjectClick();
+    bool tbSaveTestProjectClick();
+    bool tbSaveAsTestProjectClick();
+    void LoadProject(const QString &fileName);
+    void ScanTestScriptVariables();
+    void SBRunTestClick();
+    void SBRunTestProjectsClick();
+
+    // Parts a user sees, for the tests.
+    QTreeWidget &projectTree() const { return *DBGridTestProject; }
+    QTableWidget &variablesGrid() const { return *DBGridTestVariables; }
+    QLineEdit &testNameEdit() const { return *ETestName; }
+    QLineEdit &testScriptEdit() const { return *ETestScript; }
+    QCheckBox &enabledBox() const { return *CBEnabled; }
+    QCheckBox &newSessionBox() const { return *CBNewSession; }
+    QPlainTextEdit &resultMemo() const { return *MemoTestResult; }
+    QWidget &testPanel() const { return *PanelTest; }
+    QAction &action(const char *name) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *createToolbar();
+    QWidget *createTreePanel();
+    QWidget *createDetails();
+    QWidget *createVariables();
+    void rebuildTree();
+    void refreshItem(qint64 id);
+    QTreeWidgetItem *itemOf(qint64 id) const;
+    void showElement();
+    void storeElement();
+    void storeVariables();
+    void fillVariables();
+    void added(qint64 id);
+    void RunTest(qint64 testId, bool oneRun);
+    bool prepareRun();
+    void OpenLatestTestProject();
+    void SaveLatestTestProject() const;
+    void SaveProjectToFile();
+
+    TestProject m_project;
+    QString ProjectFileName;
+    std::optional<qint64> m_current;
+    bool m_showing = false; // the editors are being filled, not edited
+
+    QTreeWidget *DBGridTestProject = nullptr;
+    QMenu *PMTestProject = nullptr;
+    QLabel *LabelTestName = nullptr;
+    QLineEdit *ETestName = nullptr;
+    QPlainTextEdit *EDescription = nullptr;
+    QWidget *PanelTest = nullptr;
+    QLineEdit *ETestScript = nullptr;
+    QCheckBox *CBEnabled = nullptr;
+    QCheckBox *CBNewSession = nullptr;
+    QSpinBox *SEPerformance = nullptr;
+    QTableWidget *DBGridTestVariables = nullptr;
+    QWidget *PanelTestResult = nullptr;
+    QPlainTextEdit *MemoTestResult = nullptr;
+};
+
+// Opens a new test manager window.
+void ShowTestManager();

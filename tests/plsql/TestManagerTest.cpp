@@ -1,0 +1,337 @@
+#include "core/files/TextFile.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "plsql/testmanager/TFrmTestManager.h"
+#include "plsql/testmanager/TestProjectFiles.h"
+#include "plsql/testmanager/TestRun.h"
+#include "plsql/testwindow/TestScriptFile.h"
+#include "shell/dialogs/TDM_Dlg.h"
+#include "tests/plsql/ProgramUnitFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+BindValue param(const QString &name, const QVariant &value)
+{
+    BindValue bind;
+    bind.name = name;
+    bind.value = value;
+    return bind;
+}
+
+TestVariable variable(const QString &name, const QString &input, const QString &required)
+{
+    return {1, name, false, input, required};
+}
+
+// A project: folder 1 { test 2, folder 3 { folder 4 { test 5 } }, test 6 }, folder 7 { test 8 }.
+TestProject nestedProject()
+{
+    TestProject project;
+    project.NewTestProject();                  // 1, 2
+    const qint64 sub = project.AddSubFolderToTree(2);      // 3
+    const qint64 deeper = project.AddSubFolderToTree(sub); // 4
+    project.AddTestToTree(deeper);                         // 5
+    project.AddTestToTree(1);                              // 6
+    const qint64 second = project.AddFolderToTree();       // 7
+    project.AddTestToTree(second);                         // 8
+    project.setVariablesOf(5, {variable("a", "1", "")});
+    project.setVariablesOf(8, {variable("b", "2", "")});
+    return project;
+}
+
+class TestManagerTest : public ProgramUnitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramUnitFixture::SetUp();
+        dialogs = std::make_unique<TDM_Dlg>();
+    }
+    void TearDown() override
+    {
+        dialogs.reset();
+        ProgramUnitFixture::TearDown();
+    }
+
+    TFrmTestManager &openManager()
+    {
+        main->actions().action(QStringLiteral("TestManagerAction"))->trigger();
+        auto *window = dynamic_cast<TFrmTestManager *>(main->activeTaskWindow());
+        if (!window)
+            throw std::runtime_error("no test manager is active");
+        return *window;
+    }
+
+    // A test-script file holding the block, as a test window saves it.
+    QString writeTestFile(const QString &name, const QString &block)
+    {
+        TestScriptContent content;
+        content.script = block.split(u'\n');
+        const QString path = folder.filePath(name);
+        SaveStringToFile(path, TestScriptFileLines(content).join(QStringLiteral("\r\n")));
+        return path;
+    }
+
+    // The current test gets the script and its variables typed into the grid.
+    void setUpTest(TFrmTestManager &window, const QString &script, const QList<QStringList> &rows)
+    {
+        window.testScriptEdit().setText(script);
+        Q_EMIT window.testScriptEdit().textEdited(script);
+        QTableWidget &grid = window.variablesGrid();
+        grid.setRowCount(0);
+        for (const QStringList &values : rows) {
+            const int row = grid.rowCount();
+            grid.insertRow(row);
+            for (int column = 0; column < values.size(); ++column)
+                grid.setItem(row, column, new QTableWidgetItem(values[column]));
+        }
+    }
+
+    int imageOf(TFrmTestManager &window, qint64 id) { return window.project().element(id)->ImgInd; }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TDM_Dlg> dialogs;
+};
+
+} // namespace
+
+TEST(TestRun, TheVerdictComparesEachParameterWithItsRequiredValue)
+{
+    struct Case
+    {
+        const char *what;
+        QVariant actual;
+        TestVariable row;
+        QString verdict; // empty: passes
+    };
+    const QList<Case> cases{
+        {"equal", "5", variable("x", "", "5"), {}},
+        {"case differs", "ABC", variable("x", "", "abc"), QStringLiteral("Variable x required \"abc\", actual \"ABC\"")},
+        {"an in value unchanged", "7", variable("x", "7", ""), {}},
+        {"an out value without a required one", "Shipping", variable("x", "", ""),
+         QStringLiteral("Variable x required \"Null\", actual \"Shipping\"")},
+        {"nothing came back", QVariant(), variable("x", "", "5"), QStringLiteral("Variable x required \"5\", actual \"Null\"")},
+    };
+    for (const Case &c : cases) {
+        const TestOutcome outcome = TestRun::Compare(QStringLiteral("t"), {param(QStringLiteral("x"), c.actual)}, {c.row});
+        EXPECT_EQ(outcome.passed, c.verdict.isEmpty()) << c.what;
+        EXPECT_EQ(outcome.text.split(u'\n').value(2), c.verdict.isEmpty() ? QStringLiteral("") : c.verdict) << c.what;
+    }
+
+    const TestOutcome undefined = TestRun::Compare(QStringLiteral("t"), {param(QStringLiteral("X"), 1)}, {});
+    EXPECT_FALSE(undefined.passed);
+    EXPECT_EQ(undefined.undefinedVariables, QStringList({QStringLiteral("X")}));
+    EXPECT_EQ(undefined.text.split(u'\n').value(2), QStringLiteral("Undefined variable 'X'"));
+}
+
+TEST(TestRun, TheResultTextListsTheVerdictAndTheValuesExactly)
+{
+    const TestOutcome passed = TestRun::Compare(QStringLiteral("Dept"), {param(QStringLiteral("n"), "Shipping"), param(QStringLiteral("d"), "50")},
+                                                {variable("d", "50", ""), variable("n", "", "Shipping")});
+    EXPECT_TRUE(passed.passed);
+    EXPECT_EQ(passed.text, QStringLiteral("Test \"Dept\" Successfull Complete!\n"
+                                          "---------------------------\n"
+                                          "\n"
+                                          "Input variable values\n"
+                                          "---------------------\n"
+                                          "d = \"50\"\n"
+                                          "n = \"\"\n"
+                                          "\n"
+                                          "Output variable values\n"
+                                          "----------------------\n"
+                                          "n = \"Shipping\"\n"
+                                          "d = \"50\""));
+    EXPECT_EQ(TestRun::Compare(QStringLiteral("Plain"), {}, {}).text, QStringLiteral("Test \"Plain\" Successfull Complete!"));
+    EXPECT_EQ(TestRun::Failure(QStringLiteral("Dept"), QStringLiteral("ORA-06550: boom")).text,
+              QStringLiteral("Test script \"Dept\" raise error:\nORA-06550: boom"));
+}
+
+TEST(TestProject, TheTreeIsWalkedDepthFirstAndDeletingAFolderTakesEverythingBelowWithTheirVariables)
+{
+    TestProject project = nestedProject();
+    EXPECT_EQ(project.treeOrder(), std::vector<qint64>({1, 2, 3, 4, 5, 6, 7, 8}));
+
+    project.DeleteFromTree(3);
+    EXPECT_EQ(project.treeOrder(), std::vector<qint64>({1, 2, 6, 7, 8}));
+    EXPECT_TRUE(project.variablesOf(5).empty());
+    EXPECT_EQ(project.variables().size(), 1u);
+    // A test added now may take a freed number: it starts without variables.
+    EXPECT_TRUE(project.variablesOf(project.AddTestToTree(1)).empty());
+}
+
+TEST(TestProject, FolderImagesFollowTheirTestsAndClearingResetsThem)
+{
+    TestProject project = nestedProject();
+    project.recordResult(5, true, QStringLiteral("ok"));
+    EXPECT_EQ(project.element(5)->ImgInd, TestImages::TestPassed);
+    EXPECT_EQ(project.element(4)->ImgInd, TestImages::FolderPassed);
+    EXPECT_EQ(project.element(1)->ImgInd, TestImages::FolderPassed);
+    project.recordResult(6, false, QStringLiteral("bad"));
+    EXPECT_EQ(project.element(1)->ImgInd, TestImages::FolderFailed);
+    EXPECT_EQ(project.element(4)->ImgInd, TestImages::FolderPassed) << "only the failed test's folders";
+    project.recordResult(2, true, QStringLiteral("ok"));
+    EXPECT_EQ(project.element(1)->ImgInd, TestImages::FolderFailed) << "a failed folder stays failed";
+    EXPECT_EQ(project.element(7)->ImgInd, TestImages::Folder);
+
+    project.ClearResult();
+    for (const TestElement &e : project.elements()) {
+        EXPECT_EQ(e.ImgInd, e.isTest() ? TestImages::Test : TestImages::Folder);
+        EXPECT_TRUE(e.TestResult.isEmpty());
+    }
+}
+
+TEST(TestProjectFiles, AProjectAndItsVariablesRoundTripAndResultsAreNotStored)
+{
+    QTemporaryDir folder;
+    TestProject project = nestedProject();
+    TestElement renamed = *project.element(5);
+    renamed.TestName = QStringLiteral("Deep \"quoted\" <test>");
+    renamed.TestScript = QStringLiteral("/tmp/a b.tst");
+    renamed.Enabled = false;
+    renamed.NewSession = true;
+    renamed.Performance = 12;
+    project.update(renamed);
+    project.recordResult(5, false, QStringLiteral("failed"));
+    const QString file = folder.filePath(QStringLiteral("reg.tpg"));
+    TestProjectFiles::SaveProjectToFile(project, file);
+    EXPECT_FALSE(project.isChanged());
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("reg_vars.tpg"))));
+
+    TestProject read;
+    TestProjectFiles::LoadProject(read, file);
+    EXPECT_EQ(read.elements(), project.elements());
+    EXPECT_EQ(read.variables(), project.variables());
+    EXPECT_TRUE(read.element(5)->TestResult.isEmpty());
+    EXPECT_EQ(read.element(1)->ParentID, 0);
+
+    SaveStringToFile(file, QStringLiteral("<damaged"));
+    EXPECT_THROW(TestProjectFiles::LoadProject(read, file), std::exception);
+    EXPECT_EQ(read.elements().size(), project.elements().size()) << "a damaged file leaves the project";
+}
+
+TEST_F(TestManagerTest, ATestPassesAndFailsByItsRequiredValueAndTheProjectReopens)
+{
+    const QString script = writeTestFile(QStringLiteral("dept.tst"), QStringLiteral("begin :n := get_department_name(:d); end;"));
+    EXPECT_EQ(TestRun::GetTestSQL(script), QStringLiteral("begin :n := get_department_name(:d); end;"));
+    TFrmTestManager &window = openManager();
+    ASSERT_EQ(window.project().elements().size(), 2u);
+    window.selectElement(2);
+    EXPECT_TRUE(window.testPanel().isVisibleTo(&window));
+    setUpTest(window, script, {{"d", "50", ""}, {"n", "", "Shipping"}});
+
+    window.action("SBRunTest").trigger();
+    EXPECT_TRUE(window.resultMemo().toPlainText().startsWith(QStringLiteral("Test \"New Test\" Successfull Complete!")))
+        << window.resultMemo().toPlainText().toStdString() << messages.join("\n").toStdString();
+    EXPECT_EQ(imageOf(window, 2), TestImages::TestPassed);
+    EXPECT_EQ(imageOf(window, 1), TestImages::FolderPassed);
+
+    window.variablesGrid().item(1, 2)->setText(QStringLiteral("shipping"));
+    window.action("SBRunTest").trigger();
+    EXPECT_EQ(window.resultMemo().toPlainText().split(u'\n').mid(0, 3),
+              QStringList({"Test \"New Test\" have errors", QString(27, u'-'), "Variable n required \"shipping\", actual \"Shipping\""}));
+    EXPECT_EQ(imageOf(window, 2), TestImages::TestFailed);
+    EXPECT_EQ(imageOf(window, 1), TestImages::FolderFailed);
+
+    GuiTest::whenShown<QFileDialog>([this](QFileDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(folder.filePath(QStringLiteral("reg.tpg")));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    window.action("tbSaveAsTestProject").trigger();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("reg_vars.tpg"))));
+    EXPECT_EQ(imageOf(window, 2), TestImages::Test) << "saving clears the results";
+    QPointer<QObject> closing(&window);
+    window.parentWidget()->close();
+    ASSERT_TRUE(GuiTest::waitForDeletion(closing));
+    EXPECT_TRUE(messages.filter(QStringLiteral("Save changes?")).isEmpty()) << "saved: nothing to ask";
+
+    TFrmTestManager &reopened = openManager();
+    EXPECT_EQ(reopened.projectFileName(), folder.filePath(QStringLiteral("reg.tpg")));
+    reopened.selectElement(2);
+    EXPECT_EQ(reopened.testScriptEdit().text(), script);
+    EXPECT_EQ(reopened.variablesGrid().rowCount(), 2);
+}
+
+TEST_F(TestManagerTest, AProjectRunSkipsDisabledTestsWhichRunTestStillRuns)
+{
+    const QString good = writeTestFile(QStringLiteral("good.tst"), QStringLiteral("begin :x := 1; end;"));
+    TFrmTestManager &window = openManager();
+    window.selectElement(2);
+    setUpTest(window, good, {{"x", "", "1"}});
+    window.AddTestToTree(); // 3, in the same folder
+    setUpTest(window, good, {{"x", "", "2"}});
+    window.enabledBox().setChecked(false);
+    window.AddSubFolderToTree(); // 4
+    window.AddTestToTree();      // 5, in the folded subfolder
+    window.projectTree().collapseAll();
+    setUpTest(window, good, {{"x", "", "1"}});
+
+    window.action("SBRunTestProjects").trigger();
+    EXPECT_EQ(imageOf(window, 2), TestImages::TestPassed);
+    EXPECT_EQ(imageOf(window, 3), TestImages::Test) << "disabled: skipped";
+    EXPECT_EQ(imageOf(window, 5), TestImages::TestPassed) << "a folded folder's test runs too";
+    EXPECT_EQ(imageOf(window, 1), TestImages::FolderPassed);
+
+    window.selectElement(3);
+    window.action("SBRunTest").trigger();
+    EXPECT_EQ(imageOf(window, 3), TestImages::TestFailed);
+}
+
+TEST_F(TestManagerTest, TestsRunOnTheWindowsOwnSessionUnderTheExecuteProtection)
+{
+    const QString script = writeTestFile(QStringLiteral("sid.tst"), QStringLiteral("begin :s := userenv('sid'); end;"));
+    const auto mainSid = [this] {
+        OracleQuery query(&dm->OraSessionMain);
+        query.setSql(QStringLiteral("select userenv('sid') from dual"));
+        query.open();
+        return query.field(0).value().toString();
+    };
+    const QString sidBefore = mainSid();
+    TFrmTestManager &window = openManager();
+    window.selectElement(2);
+    setUpTest(window, script, {{"s", "", ""}});
+    window.newSessionBox().setChecked(true);
+
+    struct Case
+    {
+        int level;
+        int answer;
+        bool runs;
+    };
+    for (const Case &c : {Case{plAllow, mrOk, true}, Case{plRefuse, mrOk, false}, Case{plAsk, mrNo, false}, Case{plAsk, mrYes, true}}) {
+        ActiveConnectionSettings().ProtExecSQLTestWnd = c.level;
+        answer = c.answer;
+        window.project().ClearResult();
+        window.action("SBRunTest").trigger();
+        EXPECT_EQ(imageOf(window, 2) != TestImages::Test, c.runs) << "level " << c.level << " answer " << c.answer;
+    }
+    // The run's value is another session's, and the main session is the one it was.
+    const QString runSid = window.project().element(2)->TestResult.section(QStringLiteral("s = \""), -1).section(u'"', 0, 0);
+    EXPECT_FALSE(runSid.isEmpty());
+    EXPECT_NE(runSid, sidBefore);
+    EXPECT_EQ(mainSid(), sidBefore);
+    EXPECT_TRUE(dm->OraSessionMain.isConnected());
+}
+
+TEST_F(TestManagerTest, ClosingAChangedProjectAsksAndCancelKeepsTheWindow)
+{
+    TFrmTestManager &window = openManager();
+    window.AddFolderToTree();
+    answer = mrCancel;
+    window.parentWidget()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.filter(QStringLiteral("Save changes?")).size(), 1);
+    EXPECT_EQ(main->activeTaskWindow(), &window);
+    answer = mrNo;
+    QPointer<QObject> closing(&window);
+    window.parentWidget()->close();
+    EXPECT_TRUE(GuiTest::waitForDeletion(closing));
+}
