@@ -9,11 +9,11 @@
 namespace {
 
 // Hands the query's rows to the table, the three times converted on the way and the largest
-// total time noted, so that the rows are written once.
-class ConvertingTimesSink final : public RowSink
+// total time noted, so that the rows are written once; a source line loses the line break it ends in.
+class ProfilerRowSink final : public RowSink
 {
 public:
-    ConvertingTimesSink(RowSink &target, qint64 divisor, double &maxTotal)
+    ProfilerRowSink(RowSink &target, qint64 divisor, double &maxTotal)
         : m_target(target)
         , m_divisor(divisor)
         , m_maxTotal(maxTotal)
@@ -45,18 +45,35 @@ public:
             m_target.putScaled(field, mantissa, scale);
     }
     void putDateTime(int field, qint64 julianDay, int msecsOfDay) override { m_target.putDateTime(field, julianDay, msecsOfDay); }
-    void putText(int field, QStringView text) override { m_target.putText(field, text); }
-    void putUtf8(int field, QByteArrayView text) override { m_target.putUtf8(field, text); }
+    void putText(int field, QStringView text) override
+    {
+        m_target.putText(field, field == ProfilerRunData::Text ? withoutLineEnd(text) : text);
+    }
+    void putUtf8(int field, QByteArrayView text) override
+    {
+        if (field == ProfilerRunData::Text)
+            putText(field, QString::fromUtf8(text));
+        else
+            m_target.putUtf8(field, text);
+    }
     void putValue(int field, const QVariant &value) override
     {
         if (isTime(field) && !value.isNull())
             putReal(field, value.toDouble());
+        else if (field == ProfilerRunData::Text && !value.isNull())
+            putText(field, value.toString());
         else
             m_target.putValue(field, value);
     }
     void endRow() override { m_target.endRow(); }
 
 private:
+    static QStringView withoutLineEnd(QStringView text)
+    {
+        while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+            text.chop(1);
+        return text;
+    }
     static bool isTime(int field)
     {
         return field == ProfilerRunData::TotalTime || field == ProfilerRunData::MinTime || field == ProfilerRunData::MaxTime;
@@ -127,6 +144,6 @@ void ProfilerRunData::read(OracleSession &session, qint64 runId, const ProfilerD
     query.setMacro(QStringLiteral("source_table"), sourceTable);
     query.open();
     MemTableLoader loader(MT_Profiler);
-    ConvertingTimesSink converting(loader, ProfilerTexts::TimeDivisor(options.timeUnits), ProfilerMaxValue);
+    ProfilerRowSink converting(loader, ProfilerTexts::TimeDivisor(options.timeUnits), ProfilerMaxValue);
     query.fetchAllInto(converting);
 }

@@ -143,6 +143,7 @@ void TFrameProfiler::createGrid()
         DBGridProfiler->setColumnReadOnly(column, true);
     m_bar = new ProfilerBarDelegate(*DBGridProfiler, [this] { return m_data.maxTotalTime(); });
     DBGridProfiler->setItemDelegateForColumn(ProfilerRunData::TotalTime, m_bar);
+    DBGridProfiler->setColumnWidth(ProfilerRunData::UnitName, 170);
     DBGridProfiler->setColumnWidth(ProfilerRunData::TotalTime, 140);
     DBGridProfiler->setColumnWidth(ProfilerRunData::Text, 420);
     DBGridProfiler->horizontalHeader()->setSectionsMovable(true);

@@ -265,7 +265,8 @@ TEST_F(ProfilerTest, TimesShowInTheChosenUnitAndAFailingDbaSourceFallsBackUntilT
     EXPECT_EQ(rows[1][1].toDouble(), 2);
     EXPECT_EQ(rows[2][1].toDouble(), 7);
     EXPECT_EQ(data.maxTotalTime(), 7);
-    EXPECT_TRUE(rows[0][2].toString().contains(QStringLiteral("PROCEDURE print_department")));
+    EXPECT_TRUE(rows[0][2].toString().startsWith(QStringLiteral("PROCEDURE print_department")));
+    EXPECT_FALSE(rows[0][2].toString().endsWith(u'\n')) << "a source line shows without its line break";
 
     options.showZeroOccurrences = true;
     options.timeUnits = 2;
