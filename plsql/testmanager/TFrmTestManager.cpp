@@ -244,7 +244,14 @@ QWidget *TFrmTestManager::createVariables()
     add->setText(QStringLiteral("+"));
     connect(add, &QToolButton::clicked, this, [this] {
         const int row = DBGridTestVariables->rowCount();
-        DBGridTestVariables->insertRow(row);
+        {
+            const QSignalBlocker quiet(DBGridTestVariables);
+            DBGridTestVariables->insertRow(row);
+            for (int column : {VarNameColumn, InputValueColumn, OutputValueColumn})
+                DBGridTestVariables->setItem(row, column, new QTableWidgetItem);
+        }
+        storeVariables();
+        DBGridTestVariables->setFocus();
         DBGridTestVariables->setCurrentCell(row, VarNameColumn);
         DBGridTestVariables->editItem(DBGridTestVariables->item(row, VarNameColumn));
     });
