@@ -1,3 +1,4 @@
+#include "core/errors/SilentAbort.h"
 #include "core/files/TextFile.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "plsql/testmanager/TFrmTestManager.h"
@@ -334,4 +335,30 @@ TEST_F(TestManagerTest, ClosingAChangedProjectAsksAndCancelKeepsTheWindow)
     QPointer<QObject> closing(&window);
     window.parentWidget()->close();
     EXPECT_TRUE(GuiTest::waitForDeletion(closing));
+}
+
+TEST_F(TestManagerTest, ScanVariablesTakesTheScriptsBindsAndRunTestNamesWhatIsMissing)
+{
+    const QString script = writeTestFile(QStringLiteral("scan.tst"), QStringLiteral("begin :Total := :a + :b; end;"));
+    TFrmTestManager &window = openManager();
+    window.selectElement(1);
+    EXPECT_THROW(window.SBRunTestClick(), SilentAbort);
+    EXPECT_EQ(messages.last(), QStringLiteral("Please select test"));
+    window.selectElement(2);
+    EXPECT_THROW(window.SBRunTestClick(), SilentAbort);
+    EXPECT_EQ(messages.last(), QStringLiteral("Please select test file"));
+
+    setUpTest(window, script, {{"A", "1", ""}, {"gone", "9", ""}});
+    window.ScanTestScriptVariables();
+    QStringList names;
+    for (int row = 0; row < window.variablesGrid().rowCount(); ++row)
+        names.append(window.variablesGrid().item(row, 0)->text());
+    EXPECT_EQ(names, QStringList({"A", "Total", "b"})) << "kept in any letter case, the missing added, the others dropped";
+    EXPECT_EQ(window.variablesGrid().item(0, 1)->text(), QStringLiteral("1"));
+
+    window.testScriptEdit().setText(folder.filePath(QStringLiteral("missing.tst")));
+    Q_EMIT window.testScriptEdit().textEdited(window.testScriptEdit().text());
+    window.action("SBRunTest").trigger();
+    EXPECT_EQ(window.resultMemo().toPlainText(), QStringLiteral("Test file not found."));
+    EXPECT_EQ(window.project().element(2)->ImgInd, TestImages::TestFailed);
 }
