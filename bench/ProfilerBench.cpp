@@ -1,16 +1,15 @@
 // The Profiler page on 100,000 staged profiler lines: from choosing the run to the rows read, their
 // times converted and the grid showing them (profile_load_ms, target under 1 s), against reading
 // the same rows into a plain memory table in the same run (profile_ratio, target at most 1.5).
-#include "platform/data/MemTable.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
-#include "platform/oracle/query/OracleQuery.h"
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/profiler/ProfilerTexts.h"
 #include "plsql/profiler/TFrameProfiler.h"
 
 #include "BenchMainSession.h"
 #include "GuiBenchmarkMain.h"
+#include "MemTableFetch.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -50,29 +49,13 @@ ScriptedResponse stagedRunList()
     return runs;
 }
 
-double plainLoadMs(OracleSession &session)
+// The page's statement as the anchor runs it: macros and the run id written in.
+QString plainRunData()
 {
-    MemTable table;
-    QElapsedTimer clock;
-    clock.start();
-    OracleQuery query(&session);
-    query.setSql(ProfilerTexts::RunData);
-    query.setFetchRows(1000);
-    query.paramByName(QStringLiteral("r")).value = 1;
-    query.setMacro(QStringLiteral("total_occur"), ProfilerTexts::SkipZeroOccurrences);
-    query.setMacro(QStringLiteral("source_table"), QStringLiteral("all_source"));
-    query.open();
-    for (const FieldDef &def : query.fieldDefs())
-        table.addField(def);
-    table.open();
-    {
-        MemTableLoader loader(table);
-        query.fetchAllInto(loader);
-    }
-    const double ms = clock.nsecsElapsed() / 1e6;
-    if (table.recordCount() != kLines)
-        qFatal("the plain table holds %d rows", table.recordCount());
-    return ms;
+    QString sql = ProfilerTexts::RunData;
+    return sql.replace(QStringLiteral("&total_occur"), ProfilerTexts::SkipZeroOccurrences)
+        .replace(QStringLiteral("&source_table"), QStringLiteral("all_source"))
+        .replace(QStringLiteral(":r"), QStringLiteral("1"));
 }
 
 void BM_ProfilerLoad(benchmark::State &state)
@@ -89,7 +72,7 @@ void BM_ProfilerLoad(benchmark::State &state)
     double plainMs = 0;
     for (auto _ : state) {
         database.responses().add(stagedLines());
-        plainMs = plainLoadMs(bench.dm().OraSessionMain);
+        plainMs = memTableFetchSeconds(bench.dm().OraSessionMain, plainRunData()) * 1000;
 
         database.responses().add(stagedRunList());
         database.responses().add(stagedLines());
