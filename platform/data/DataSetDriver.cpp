@@ -84,7 +84,7 @@ void DataSetDriver::defaultUpdateRecord(MemTable &table, RecordUpdate &update)
         QVariantList keyValues;
         for (const QString &name : keys.split(u';', Qt::SkipEmptyParts))
             keyValues.append(update.oldValues.value(table.fieldByName(name).index()));
-        const std::optional<int> row = provider.findRow(keys, keyValues);
+        const std::optional<int> row = findProviderRow ? findProviderRow(keyValues) : provider.findRow(keys, keyValues);
         if (!row)
             throw DataError(QStringLiteral("Please select ROWID for edit record."));
         provider.setRecNo(*row + 1);

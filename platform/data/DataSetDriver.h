@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class DataSet;
 class Field;
@@ -44,6 +45,9 @@ public:
 
     // Copies the value of `providerField` in the provider's row `row` into a table row.
     std::function<QVariant(const Field &providerField, int row)> assignFieldValue;
+    // Finds the provider row (0-based) whose key fields hold `keyValues`; unset, the provider's
+    // rows are searched one by one. A provider that can tell a row by its key at once sets it.
+    std::function<std::optional<int>(const QVariantList &keyValues)> findProviderRow;
     // Writes one change to the provider.
     std::function<void(MemTable &table, RecordUpdate &update)> updateRecord;
 

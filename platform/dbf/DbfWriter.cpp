@@ -1,6 +1,9 @@
 #include "platform/dbf/DbfWriter.h"
 
 #include "platform/data/DataError.h"
+#include "platform/dbf/DbfFieldBytes.h"
+#include "platform/dbf/DbfMemoFile.h"
+#include "platform/dbf/DbfStructure.h"
 
 #include <QDate>
 #include <QDir>
@@ -11,21 +14,11 @@
 
 namespace {
 
-constexpr int HeaderSize = 32;
-constexpr int FieldDescriptorSize = 32;
 constexpr int MemoBlock = 512;
-constexpr char HeaderEnd = 0x0D;
-constexpr char FileEnd = 0x1A;
-
-QByteArray rightAligned(const QByteArray &text, int length)
-{
-    return QByteArray(length - text.size(), ' ') + text;
-}
-
-QByteArray leftAligned(const QByteArray &text, int length)
-{
-    return text + QByteArray(length - text.size(), ' ');
-}
+using DbfLayout::FieldDescriptorSize;
+using DbfLayout::FileEnd;
+using DbfLayout::HeaderEnd;
+using DbfLayout::HeaderSize;
 
 QString asciiName(const QString &name)
 {
@@ -33,53 +26,6 @@ QString asciiName(const QString &name)
     for (const QChar c : name.toUpper())
         cut += (c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_')) ? c : QChar(u'_');
     return cut.isEmpty() ? QStringLiteral("FIELD") : cut;
-}
-
-// The text of a plain decimal number with at most `decimals` places, rounded half away from zero.
-QByteArray roundedNumber(QByteArray text, int decimals)
-{
-    const qsizetype givenPoint = text.indexOf('.');
-    if (givenPoint < 0 || text.size() - givenPoint - 1 <= decimals)
-        return text;
-    const bool negative = text.startsWith('-');
-    if (negative || text.startsWith('+'))
-        text.remove(0, 1);
-    qsizetype point = text.indexOf('.');
-    if (point < 0) {
-        point = text.size();
-        text += '.';
-    }
-    text += QByteArray(std::max<qsizetype>(0, decimals + 1 - (text.size() - point - 1)), '0');
-    const bool up = text.at(point + 1 + decimals) >= '5';
-    text.truncate(decimals > 0 ? point + 1 + decimals : point);
-    for (qsizetype i = text.size() - 1; up && i >= -1; --i) {
-        if (i < 0) {
-            text.prepend('1');
-            break;
-        }
-        if (text.at(i) == '.')
-            continue;
-        if (text.at(i) < '9') {
-            text[i] = char(text.at(i) + 1);
-            break;
-        }
-        text[i] = '0';
-    }
-    const bool zero = std::all_of(text.cbegin(), text.cend(), [](char c) { return c == '0' || c == '.'; });
-    return negative && !zero ? '-' + text : text;
-}
-
-QByteArray numberText(const QVariant &value, int decimals)
-{
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-        return QByteArray::number(value.toLongLong());
-    if (value.typeId() == QMetaType::Double)
-        return QByteArray::number(value.toDouble(), 'f', decimals);
-    // Exact numbers come as text in the storage form; their digits are kept, extra decimals rounded.
-    const QByteArray text = value.toString().trimmed().toLatin1();
-    if (text.contains('e') || text.contains('E'))
-        return QByteArray::number(value.toDouble(), 'f', decimals);
-    return roundedNumber(text, decimals);
 }
 
 } // namespace
@@ -121,11 +67,8 @@ DbfWriter::DbfWriter(const QString &fileName, QList<DbfField> fields, std::optio
     , m_table(fileName)
     , m_oem(oem)
 {
-    if (m_oem) {
-        m_oemEncoder.emplace(DbfCodecName(m_oem->oemPage).constData(), QStringConverter::Flag::Stateless);
-        if (!m_oemEncoder->isValid())
-            throw DataError(QStringLiteral("The code page %1 is not available.").arg(m_oem->oemPage));
-    }
+    if (m_oem)
+        m_codec = DbfTextCodec(DbfCodecName(m_oem->oemPage));
     bool hasMemo = false;
     for (DbfField &field : m_fields) {
         if (field.type == 'M')
@@ -166,7 +109,7 @@ void DbfWriter::writeHeader(quint32 records)
     qToLittleEndian<quint16>(quint16(HeaderSize + FieldDescriptorSize * m_fields.size() + 1), header.data() + 8);
     qToLittleEndian<quint16>(quint16(m_recordSize), header.data() + 10);
     if (m_oem)
-        header[29] = char(m_oem->oemByte);
+        header[DbfLayout::CodePageByteOffset] = char(m_oem->oemByte);
     for (const DbfField &field : std::as_const(m_fields)) {
         QByteArray descriptor(FieldDescriptorSize, '\0');
         const QByteArray name = field.name.toLatin1().left(10);
@@ -185,59 +128,18 @@ QByteArray DbfWriter::memoReference(const QString &text)
 {
     if (text.isEmpty())
         return QByteArray(10, ' ');
-    QByteArray bytes = encoded(text);
-    bytes.replace(FileEnd, ' '); // the memo's end mark may not occur inside it
-    bytes += QByteArray(2, FileEnd);
-    const qsizetype padded = (bytes.size() + MemoBlock - 1) / MemoBlock * MemoBlock;
-    bytes += QByteArray(padded - bytes.size(), '\0');
+    const QByteArray bytes = DbfMemoBlocks(DbfMemoKind::DBase3, m_codec.encode(text), MemoBlock);
     check(m_memo->write(bytes), bytes.size(), *m_memo);
     const quint32 block = m_nextMemoBlock;
-    m_nextMemoBlock += quint32(padded / MemoBlock);
-    return rightAligned(QByteArray::number(block), 10);
+    m_nextMemoBlock += quint32(bytes.size() / MemoBlock);
+    return QByteArray::number(block).rightJustified(10, ' ');
 }
 
 QByteArray DbfWriter::fieldBytes(const DbfField &field, const QVariant &value)
 {
-    const bool null = !value.isValid() || value.isNull();
-    QByteArray bytes;
-    switch (field.type) {
-    case 'M':
-        return memoReference(null ? QString() : value.toString());
-    case 'D':
-        bytes = null ? QByteArray() : value.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        break;
-    case 'L':
-        bytes = null ? QByteArray("?") : QByteArray(value.toBool() ? "T" : "F");
-        break;
-    case 'N':
-        bytes = null ? QByteArray() : numberText(value, field.decimals);
-        break;
-    default:
-        bytes = null ? QByteArray() : fittingText(field, value.toString());
-        break;
-    }
-    if (bytes.size() > field.length)
-        throw DataError(QStringLiteral("The value %1 does not fit the DBF field %2 (%3 bytes).")
-                            .arg(value.toString().left(40), field.name)
-                            .arg(field.length));
-    return field.type == 'N' ? rightAligned(bytes, field.length) : leftAligned(bytes, field.length);
-}
-
-QByteArray DbfWriter::encoded(const QString &text)
-{
-    if (!m_oemEncoder)
-        return text.toUtf8();
-    return m_oemEncoder->encode(text);
-}
-
-QByteArray DbfWriter::fittingText(const DbfField &field, QString text)
-{
-    QByteArray bytes = encoded(text);
-    while (field.cutToFit && bytes.size() > field.length) {
-        text.chop(text.size() > 1 && text.back().isLowSurrogate() ? 2 : 1);
-        bytes = encoded(text);
-    }
-    return bytes;
+    if (field.type != 'M')
+        return DbfFieldBytes(field, value, m_codec);
+    return memoReference(!value.isValid() || value.isNull() ? QString() : value.toString());
 }
 
 void DbfWriter::appendRecord(const QVariantList &values)

@@ -1,27 +1,16 @@
 #pragma once
 
 #include "platform/dbf/DbfCodePages.h"
+#include "platform/dbf/DbfField.h"
+#include "platform/dbf/DbfTextCodec.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSaveFile>
 #include <QString>
-#include <QStringEncoder>
 #include <QVariant>
 #include <memory>
 #include <optional>
-
-// One field of a DBF table: C (text), N (number), D (date "YYYYMMDD"), L (logical) or M (memo, text
-// kept in the ".dbt" file beside the table).
-struct DbfField
-{
-    QString name; // at most 10 ASCII characters (see DbfFieldNames)
-    char type = 'C';
-    int length = 0; // bytes in the record; memo fields take 10
-    int decimals = 0;
-    // A text too long for a C field is cut to it (at a character's end) instead of refused.
-    bool cutToFit = false;
-};
 
 // Writes a dBASE III table, with its memo file when a field is a memo. Text is UTF-8, which the
 // table declares in a ".cpg" file beside it (the code-page byte of the header names no UTF-8), or,
@@ -46,8 +35,6 @@ public:
 
 private:
     QByteArray fieldBytes(const DbfField &field, const QVariant &value);
-    QByteArray encoded(const QString &text);
-    QByteArray fittingText(const DbfField &field, QString text);
     QByteArray memoReference(const QString &text);
     void writeHeader(quint32 records);
     void check(qint64 written, qint64 expected, const QSaveFile &file) const;
@@ -60,7 +47,7 @@ private:
     std::unique_ptr<QSaveFile> m_memo;
     quint32 m_nextMemoBlock = 1;
     std::optional<DbfCodePage> m_oem;
-    std::optional<QStringEncoder> m_oemEncoder;
+    DbfTextCodec m_codec;
 };
 
 // DBF field names from column names: ASCII letters, digits and "_" (others become "_"), upper case,
