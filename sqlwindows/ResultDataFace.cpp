@@ -5,6 +5,7 @@
 #include "platform/grid/GridGrouping.h"
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/export/QueryResultExportHost.h"
 #include "sqlwindows/export/ResultGridExport.h"
 
 #include <QAction>
@@ -18,8 +19,9 @@ ResultDataFace::ResultDataFace(TFrmQuerySelectResult &form, QuerySelectResult &r
     : m_toolbar(new QToolBar(&form))
     , m_grid(new DataGrid(&form))
     , m_grouping(new GridGrouping(*m_grid, &form))
-    , m_gridMenus(new ResultGridMenus(*m_grid, *m_grouping, result, &form))
-    , m_export(new ResultGridExport(form))
+    , m_gridMenus(new ResultGridMenus(*m_grid, *m_grouping, &result, &form))
+    , m_exportHost(std::make_unique<QueryResultExportHost>(form))
+    , m_export(new ResultGridExport(*m_exportHost, &form))
     , m_refreshMenu(new QMenu(&form))
 {
     m_toolbar->setObjectName(QStringLiteral("tbarSelectButtons"));
@@ -31,6 +33,8 @@ ResultDataFace::ResultDataFace(TFrmQuerySelectResult &form, QuerySelectResult &r
                             static_cast<QWidget *>(m_grid), static_cast<QWidget *>(&m_grouping->groupedRows())})
         faces.insertWidget(at++, widget);
 }
+
+ResultDataFace::~ResultDataFace() = default;
 
 QAction *ResultDataFace::addTool(const QString &name, const QString &caption, const QString &icon)
 {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 class DataGrid;
 class GridGrouping;
 class QAction;
 class QMenu;
 class QString;
 class QToolBar;
+class QueryResultExportHost;
 class QuerySelectResult;
 class ResultGridExport;
 class ResultGridMenus;
@@ -18,6 +21,7 @@ class ResultDataFace
 {
 public:
     ResultDataFace(TFrmQuerySelectResult &form, QuerySelectResult &result);
+    ~ResultDataFace();
     ResultDataFace(const ResultDataFace &) = delete;
     ResultDataFace &operator=(const ResultDataFace &) = delete;
 
@@ -38,6 +42,7 @@ private:
     DataGrid *m_grid;
     GridGrouping *m_grouping;
     ResultGridMenus *m_gridMenus;
+    std::unique_ptr<QueryResultExportHost> m_exportHost;
     ResultGridExport *m_export;
     QMenu *m_refreshMenu;
 };

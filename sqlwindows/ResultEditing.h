@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sqlwindows/GridRowCommands.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -7,7 +9,6 @@
 
 class QuerySelectResult;
 
-using FieldValues = QList<std::pair<QString, QVariant>>;
 
 // The editing rules of a result's memory table, apart from the widgets: the checks every editing
 // command makes first, the refusal of results that cannot be written back (with the reason), and

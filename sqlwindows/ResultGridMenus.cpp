@@ -38,7 +38,7 @@ QAction *addItem(QMenu &menu, const QString &caption, QObject *context, std::fun
 
 } // namespace
 
-ResultGridMenus::ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySelectResult &result, QWidget *parent)
+ResultGridMenus::ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySelectResult *result, QWidget *parent)
     : QObject(parent)
     , m_grid(grid)
     , m_grouping(grouping)
@@ -100,6 +100,8 @@ void ResultGridMenus::createGridMenu()
         {QStringLiteral("Local (only for fetched records)"), TGridFilterMode::Local},
     };
     for (const auto &[caption, mode] : items) {
+        if (mode == TGridFilterMode::Server && !m_result)
+            continue;
         QAction *item = addItem(*filter, caption, this, [this, mode] { SetFilterMode(mode); });
         item->setCheckable(true);
         item->setChecked(mode == m_filterMode);
@@ -244,15 +246,15 @@ void ResultGridMenus::ApplyServerFilter()
 {
     m_serverFilterDelay.stop();
     DataSet *table = m_grid.dataSet();
-    if (!table || !table->isActive() || !m_result.pOraQuery->isActive())
+    if (!m_result || !table || !table->isActive() || !m_result->pOraQuery->isActive())
         return;
     const QHash<int, QString> texts = m_filterMode == TGridFilterMode::Server ? m_grid.filterTexts() : QHash<int, QString>{};
-    const ResultServerFilter filter = ResultServerFilter::build(*table, m_result.pOraQuery->columns(), texts);
-    if (filter.sameAs(m_result.pOraQuery->serverFilter(), m_result.pOraQuery->serverFilterBinds()))
+    const ResultServerFilter filter = ResultServerFilter::build(*table, m_result->pOraQuery->columns(), texts);
+    if (filter.sameAs(m_result->pOraQuery->serverFilter(), m_result->pOraQuery->serverFilterBinds()))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    m_result.ApplyServerFilter(filter.condition, filter.binds);
+    m_result->ApplyServerFilter(filter.condition, filter.binds);
     Q_EMIT rowsReread();
 }
 
@@ -311,19 +313,22 @@ void ResultGridMenus::Sort(int order)
 
 void ResultGridMenus::HideColumnsByContent(bool sameValues)
 {
-    DataSet &table = m_result.SmartQuery;
-    if (m_result.CanFetchMore() && UserQ(QStringLiteral("Fetch all data?"))) {
+    if (!m_grid.dataSet())
+        return;
+    DataSet &table = *m_grid.dataSet();
+    if (m_result && m_result->CanFetchMore() && UserQ(QStringLiteral("Fetch all data?"))) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        while (m_result.CanFetchMore())
-            m_result.FetchNextPage();
+        while (m_result->CanFetchMore())
+            m_result->FetchNextPage();
     }
     if (!table.isActive() || table.isEmpty())
         ShowError(QStringLiteral("Dataset is empty."));
     if (sameValues && table.recordCount() == 1)
         ShowError(QStringLiteral("This function is not available for 1 record."));
     QList<int> candidates;
-    const QList<ColumnInfo> &columns = m_result.pOraQuery->columns();
+    const QList<ColumnInfo> noColumns;
+    const QList<ColumnInfo> &columns = m_result ? m_result->pOraQuery->columns() : noColumns;
     for (int field = 0; field < table.fieldCount(); ++field)
         if (!m_grid.isColumnHidden(field) && !(field < columns.size() && ResultPlaceholder(columns.at(field))))
             candidates.append(field);

@@ -16,13 +16,14 @@ enum class TGridFilterMode { None, Server, Local };
 // column, Filter, Group panel, Copy column name, Columns > Frozen columns, Visible columns and Copy
 // columns names) and the title popup (headings to the clipboard, Sort, hiding and showing columns,
 // grouping). The filter row filters the fetched rows (Local) or makes the
-// query run again with the typed conditions as bound values (Server).
+// query run again with the typed conditions as bound values (Server). Without a query result (a
+// grid over a file) there is no Server filter and every row is in the grid.
 class ResultGridMenus : public QObject
 {
     Q_OBJECT
 
 public:
-    ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySelectResult &result, QWidget *parent);
+    ResultGridMenus(DataGrid &grid, GridGrouping &grouping, QuerySelectResult *result, QWidget *parent);
 
     // Built on first use: a script makes many result pages whose menus are never opened.
     QMenu &PopupMenuQGrid();
@@ -59,7 +60,7 @@ private:
 
     DataGrid &m_grid;
     GridGrouping &m_grouping;
-    QuerySelectResult &m_result;
+    QuerySelectResult *m_result;
     QWidget *m_menuParent;
     QMenu *m_gridMenu = nullptr;
     QMenu *m_titleMenu = nullptr;

@@ -23,6 +23,7 @@
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/ResultRowViewMenu.h"
+#include "sqlwindows/GridRowCommands.h"
 #include "sqlwindows/SecondCellClick.h"
 #include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmConfigRefreshGridDataSet.h"
@@ -83,39 +84,6 @@ bool isLobLike(const QuerySelectResult &result, int field)
 {
     const QList<ColumnInfo> &columns = result.pOraQuery->columns();
     return result.pOraQuery->isActive() && field < columns.size() && ResultPlaceholder(columns.at(field)).has_value();
-}
-
-// Fields a user edits in the field editor rather than in the cell.
-bool wantsEditButton(const Field &field)
-{
-    switch (field.kind()) {
-    case FieldKind::String:
-    case FieldKind::FixedChar:
-    case FieldKind::WideString:
-    case FieldKind::Guid:
-    case FieldKind::FixedWideChar: return field.size() >= 20;
-    case FieldKind::VarBytes:
-    case FieldKind::Blob:
-    case FieldKind::Memo:
-    case FieldKind::Graphic:
-    case FieldKind::OraBlob:
-    case FieldKind::OraClob:
-    case FieldKind::WideMemo: return true;
-    default: return false;
-    }
-}
-
-// Fields that a second click opens in the field editor even without an edit button.
-bool opensOnSecondClick(const Field &field)
-{
-    switch (field.kind()) {
-    case FieldKind::String:
-    case FieldKind::Memo:
-    case FieldKind::FixedChar:
-    case FieldKind::FixedWideChar:
-    case FieldKind::WideMemo: return true;
-    default: return false;
-    }
 }
 
 } // namespace
@@ -479,7 +447,7 @@ void TFrmQuerySelectResult::cellClicked(int field, int record)
 {
     if (field < 0 || record < 0 || !SecondCellClick::instance().take(field, record))
         return;
-    if (!dataFace().grid().hasEditButton(field) && !opensOnSecondClick(m_result.SmartQuery.field(field)))
+    if (!dataFace().grid().hasEditButton(field) && !FieldOpensOnSecondClick(m_result.SmartQuery.field(field)))
         return;
     runGuarded([&] {
         OpenFieldEditor(record, field);
@@ -606,7 +574,7 @@ void TFrmQuerySelectResult::UpdateSelectAttrib()
     for (int i = 0; i < table.fieldCount(); ++i) {
         const Field &field = table.field(i);
         const bool lobLike = isLobLike(m_result, i);
-        grid.setEditButton(i, lobLike || (!field.isReadOnly() && wantsEditButton(field)));
+        grid.setEditButton(i, lobLike || (!field.isReadOnly() && FieldWantsEditButton(field)));
         grid.setColumnSortable(i, !lobLike && ColumnCanSort(field.kind()));
     }
     if (m_rowView)
@@ -822,24 +790,7 @@ void TFrmQuerySelectResult::tbDeleteClick()
 {
     if (!m_editing.CheckCommand(true))
         return;
-    DataSet &table = m_result.SmartQuery;
-    DataGrid &grid = DBGridSelectResult();
-    QList<int> rows;
-    if (!rowViewShown())
-        for (const QModelIndex &index : grid.selectionModel()->selectedRows())
-            rows.append(grid.dataModel().recordOfRow(index.row()));
-    rows.removeAll(-1);
-    if (rows.size() < 2) {
-        table.deleteRecord();
-        return;
-    }
-    // From the last to the first, so that the rows still to go keep their numbers.
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    for (const int row : std::as_const(rows)) {
-        table.setRecNo(row + 1);
-        table.deleteRecord();
-    }
-    grid.clearSelection();
+    DeleteSelectedRows(DBGridSelectResult(), m_result.SmartQuery, !rowViewShown());
 }
 
 void TFrmQuerySelectResult::tbPostClick()
@@ -854,44 +805,11 @@ void TFrmQuerySelectResult::tbCancelClick()
         m_result.SmartQuery.cancel();
 }
 
-FieldValues TFrmQuerySelectResult::CopyRowValues()
-{
-    const DataSet &table = m_result.SmartQuery;
-    const DataGrid &grid = DBGridSelectResult();
-    const QItemSelectionModel &selection = *grid.selectionModel();
-    if (selection.selectedRows().size() > 1)
-        ShowError(QStringLiteral("Please select only 1 row"));
-    const QModelIndexList cells = selection.selectedIndexes();
-    if (!selection.selectedColumns().isEmpty())
-        return {}; // whole columns, or everything: nothing to take
-    QList<int> columns;
-    if (!cells.isEmpty() && selection.selectedRows().isEmpty()) {
-        // A rectangle of cells: the columns from its left to its right edge, as shown.
-        const QHeaderView &titles = *grid.horizontalHeader();
-        int left = titles.count();
-        int right = -1;
-        for (const QModelIndex &cell : cells) {
-            left = std::min(left, titles.visualIndex(cell.column()));
-            right = std::max(right, titles.visualIndex(cell.column()));
-        }
-        for (int visual = left; visual <= right; ++visual)
-            columns.append(titles.logicalIndex(visual));
-    } else {
-        for (int field = 0; field < table.fieldCount(); ++field)
-            if (!grid.isColumnHidden(field))
-                columns.append(field);
-    }
-    FieldValues values;
-    for (const int field : std::as_const(columns))
-        values.append({table.field(field).name(), table.value(field)});
-    return values;
-}
-
 void TFrmQuerySelectResult::tbCopyRowClick()
 {
     if (!m_editing.CheckCommand(true))
         return;
-    const FieldValues values = CopyRowValues();
+    const FieldValues values = CopyRowValues(DBGridSelectResult(), m_result.SmartQuery);
     DBGridSelectResult().clearSelection();
     m_editing.InsertCopy(values);
 }

@@ -170,8 +170,6 @@ private:
     void clearDropDowns();
     void ShowColumnStatus(int field, QueryColumnsInfo::TypeForm form);
     void fillRefreshDelays();
-    // The current row's (field name, value) pairs Copy Row takes, by the grid's selection.
-    FieldValues CopyRowValues();
 
     QuerySelectResult m_result;
     ResultEditing m_editing{m_result};

@@ -40,9 +40,6 @@
 
 namespace {
 
-// Rows a page when all rows stream to an exporter: few round trips, little held at a time.
-constexpr int AllRowsPage = 5000;
-
 struct MenuItem
 {
     const char *toolbarCaption;
@@ -80,9 +77,9 @@ bool opensAfterExport(const GridExportOptions &options)
 
 } // namespace
 
-ResultGridExport::ResultGridExport(TFrmQuerySelectResult &form)
-    : QObject(&form)
-    , m_form(form)
+ResultGridExport::ResultGridExport(GridExportHost &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
 {
 }
 
@@ -113,52 +110,28 @@ TFrmGridExportSettings &ResultGridExport::settingsDialog()
     if (TFrmGridExportSettings *dialog = TFrmGridExportSettings::global())
         return *dialog;
     // Without the program's own dialog (a form outside the main window) the form keeps one.
-    return *new TFrmGridExportSettings(m_form.window());
-}
-
-void ResultGridExport::prepareDialog(TFrmGridExportSettings &dialog, TwjExportType format)
-{
-    if (DataSetExportRows::hasSelection(m_form.DBGridSelectResult()))
-        dialog.RBExportSelected->setChecked(true);
-    else if (dialog.RBExportSelected->isChecked())
-        dialog.RBExportFetched->setChecked(true);
-    if (!isSqlExportType(format))
-        return;
-    const QString table = selectedTables(m_form.result().pOraQuery->sql()).value(0);
-    dialog.ETableName->setText(table);
-    dialog.CBUnique->clear();
-    if (!isKeyedSqlExportType(format) || table.isEmpty())
-        return;
-    QString owner;
-    QString name;
-    GetObjOwnAndName(table, owner, name);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const QString keys = GetUniqueIndexesColumns(m_form.result().pOraQuery->session(), DeleteKavichki(owner), DeleteKavichki(name));
-    if (!keys.isEmpty()) {
-        dialog.CBUnique->addItems(keys.split(QStringLiteral("\r\n")));
-        dialog.CBUnique->setCurrentIndex(0);
-    }
+    return *new TFrmGridExportSettings(m_host.exportWindow().window());
 }
 
 void ResultGridExport::SaveSelectedInGridInto(TwjExportType format)
 {
-    DataGrid &grid = m_form.DBGridSelectResult();
+    DataGrid &grid = m_host.exportGrid();
     if (!grid.dataSet())
         return;
     if (!grid.dataSet()->isActive())
         ShowError(QStringLiteral("Dataset is empty."));
-    OracleSession *session = m_form.result().pOraQuery->session();
-    if (isKeyedSqlExportType(format) && !(session && session->isConnected()))
-        ShowError(QStringLiteral("You haven't connected to database"));
     TFrmGridExportSettings &dialog = settingsDialog();
     dialog.SetExportType(format);
-    prepareDialog(dialog, format);
+    if (DataSetExportRows::hasSelection(grid))
+        dialog.RBExportSelected->setChecked(true);
+    else if (dialog.RBExportSelected->isChecked())
+        dialog.RBExportFetched->setChecked(true);
+    m_host.prepareExport(dialog, format);
     if (dialog.ShowModalWT(format) != QDialog::Accepted)
         return;
     GridExportOptions options = dialog.options();
-    if (isKeyedSqlExportType(format) && options.keyColumns().isEmpty())
-        ShowError(QStringLiteral("Key or unique columns not found"));
+    if (!m_host.completeExport(options))
+        return;
     const QString extension = GetWjExportTypeExtension(format);
     QString fileName;
     if (options.target == GridExportTarget::File) {
@@ -166,28 +139,31 @@ void ResultGridExport::SaveSelectedInGridInto(TwjExportType format)
         save.Filter = extension + QStringLiteral("|*.") + extension;
         save.DefaultExt = extension;
         save.FileName.clear();
-        if (!save.Execute(&m_form))
+        if (!save.Execute(&m_host.exportWindow()))
             return;
         fileName = save.FileName;
     } else if (options.target == GridExportTarget::TempFile) {
         fileName = QDir(GetEnvVar(QStringLiteral("TEMP"))).filePath(QStringLiteral("temp_") + GetNewGUID() + u'.' + extension);
     }
-    if (options.rows == GridExportRows::All && m_form.result().CanFetchMore() && !m_form.result().pOraQuery->hasCursor()) {
-        if (!ExportAllRows(options, fileName))
-            return;
-    } else {
-        // A cursor's rows cannot be read a second time: they come into the grid first.
-        if (options.rows == GridExportRows::All && m_form.result().CanFetchMore())
-            m_form.tbFetchAllRecordsClick();
-        Export(options, fileName);
+    GridExportHost::AllRows allRows = GridExportHost::AllRows::InGrid;
+    if (options.rows == GridExportRows::All) {
+        QStringList names;
+        const DataSetExportRows shown = rowsFor(options);
+        for (const GridExportColumn &column : shown.columns())
+            names.append(column.name);
+        allRows = m_host.exportAllRows(options, fileName, names);
     }
+    if (allRows == GridExportHost::AllRows::BrokenOff)
+        return;
+    if (allRows == GridExportHost::AllRows::InGrid)
+        Export(options, fileName);
     if (opensAfterExport(options))
         ShellOpen(fileName);
 }
 
 DataSetExportRows ResultGridExport::rowsFor(const GridExportOptions &options) const
 {
-    const DataGrid &grid = m_form.DBGridSelectResult();
+    const DataGrid &grid = m_host.exportGrid();
     DataSetExportRows rows = options.rows == GridExportRows::Selected && DataSetExportRows::hasSelection(grid)
         ? DataSetExportRows::selectionOf(grid)
         : DataSetExportRows::allOf(grid);
@@ -198,7 +174,7 @@ DataSetExportRows ResultGridExport::rowsFor(const GridExportOptions &options) co
             if (const Field *field = table.findField(DeleteKavichki(key)))
                 rows.addColumn(exportColumnOf(table, field->index()));
     for (GridExportColumn &column : rows.mutableColumns())
-        column.placeholder = m_form.result().placeholderOf(table.field(column.field)).has_value();
+        column.placeholder = m_host.isPlaceholderField(table.field(column.field));
     return rows;
 }
 
@@ -238,7 +214,7 @@ std::unique_ptr<TDBGridEhExport> ResultGridExport::CreateExporter(const GridExpo
 
 void ResultGridExport::CopyForINClause()
 {
-    const DataGrid &grid = m_form.DBGridSelectResult();
+    const DataGrid &grid = m_host.exportGrid();
     if (!grid.dataSet() || !grid.dataSet()->isActive() || !DataSetExportRows::hasSelection(grid))
         return;
     GridExportOptions options;
@@ -246,44 +222,6 @@ void ResultGridExport::CopyForINClause()
     DataSetExportRows rows = rowsFor(options);
     TDBGridEhExportForINClause exporter(SqlLiteralFormat::fromPreferences(Preferences()));
     QApplication::clipboard()->setText(exporter.ExportToText(rows));
-}
-
-bool ResultGridExport::ExportAllRows(const GridExportOptions &options, const QString &fileName)
-{
-    OracleQuery &source = *m_form.result().pOraQuery;
-    OracleSession *session = source.session();
-    QStringList names;
-    const DataSetExportRows shown = rowsFor(options);
-    for (const GridExportColumn &column : shown.columns())
-        names.append(column.name);
-    const std::unique_ptr<TDBGridEhExport> exporter = CreateExporter(options);
-    // The statement runs again on its own one-directional query, so the rows pass to the exporter
-    // page by page and never all sit in memory, the grid's table included.
-    OracleQuery query(session);
-    query.command() = source.command();
-    query.setServerFilter(source.serverFilter(), source.serverFilterBinds());
-    query.setFieldTextForm(source.fieldTextForm());
-    query.setUniDirectional(true);
-    query.setFetchRows(AllRowsPage);
-    const bool toClipboard = options.target == GridExportTarget::Clipboard && exporter->hasTextForm();
-    QString text;
-    const SessionRunScope running(session);
-    const bool done = RunExportWithProgress(
-        &m_form,
-        [&](const std::function<bool(qint64)> &rowWritten) {
-            query.open();
-            QueryExportRows rows(query, names);
-            exporter->rowWritten = rowWritten;
-            if (toClipboard)
-                text = exporter->ExportToText(rows);
-            else
-                exporter->ExportToFile(fileName, rows);
-            query.close();
-        },
-        [&query] { query.breakExec(); });
-    if (done && toClipboard)
-        QApplication::clipboard()->setText(text);
-    return done;
 }
 
 void ResultGridExport::Export(const GridExportOptions &options, const QString &fileName)

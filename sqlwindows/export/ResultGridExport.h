@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqlwindows/export/GridExportOptions.h"
+#include "sqlwindows/export/GridExportHost.h"
 
 #include <QObject>
 #include <memory>
@@ -10,16 +10,16 @@ class QMenu;
 class QWidget;
 class TDBGridEhExport;
 class TFrmGridExportSettings;
-class TFrmQuerySelectResult;
 
-// The export commands of a result form: the export menus and SaveSelectedInGridInto, which asks the
-// settings dialog, picks the rows and the target, runs the exporter and opens what it wrote.
+// The export commands of a grid: the export menus and SaveSelectedInGridInto, which asks the
+// settings dialog, picks the rows and the target, runs the exporter and opens what it wrote. The
+// host window (a result form, a file viewer) adds what only it knows.
 class ResultGridExport : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ResultGridExport(TFrmQuerySelectResult &form);
+    ResultGridExport(GridExportHost &host, QObject *parent);
 
     // The export menu: the toolbar's (PMExport) or the grid popup's captions.
     QMenu *createExportMenu(QWidget *parent, bool toolbarCaptions);
@@ -35,14 +35,11 @@ public:
     // The exporter for the options' kind, configured from them and the preferences.
     static std::unique_ptr<TDBGridEhExport> CreateExporter(const GridExportOptions &options);
 
-    // All rows of the statement, read again on a worker and streamed to the exporter, with a
-    // progress dialog and Break; false when the user broke it off.
-    bool ExportAllRows(const GridExportOptions &options, const QString &fileName);
+    // The rows and columns the options choose from the grid.
+    DataSetExportRows rowsFor(const GridExportOptions &options) const;
 
 private:
     TFrmGridExportSettings &settingsDialog();
-    DataSetExportRows rowsFor(const GridExportOptions &options) const;
-    void prepareDialog(TFrmGridExportSettings &dialog, TwjExportType format);
 
-    TFrmQuerySelectResult &m_form;
+    GridExportHost &m_host;
 };

@@ -8,6 +8,7 @@
 #include "platform/oracle/script/ScriptSplitter.h"
 #include "sqlwindows/ResultGridMenus.h"
 #include "sqlwindows/export/QueryExportRows.h"
+#include "sqlwindows/export/QueryResultExportHost.h"
 #include "sqlwindows/export/ResultGridExport.h"
 #include "sqlwindows/export/TDBGridEhExportAsSQL.h"
 #include "sqlwindows/export/TFrmGridExportSettings.h"
@@ -196,7 +197,9 @@ TEST_F(ResultGridExportTest, AllRowsStreamFromTheStatementWithoutFillingTheGrid)
     options.rows = GridExportRows::All;
     options.target = GridExportTarget::File;
     const QString file = folder.filePath(QStringLiteral("all.csv"));
-    ASSERT_TRUE(exporter().ExportAllRows(options, file));
+    QueryResultExportHost host(*form);
+    const QStringList columns{QStringLiteral("ID"), QStringLiteral("NAME")};
+    ASSERT_EQ(host.exportAllRows(options, file, columns), GridExportHost::AllRows::Written);
     QFile csv(file);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
