@@ -7,6 +7,7 @@
 #include "tools/awr/TFrmAWRReport.h"
 #include "tools/compare/TFrmCompareData.h"
 #include "tools/compare/TFrmCompareSchemas.h"
+#include "tools/dbfviewer/TFrmDBFViewer.h"
 #include "tools/dbascripts/DbaScriptsMenu.h"
 #include "tools/dbascripts/TFrmConfigScripts.h"
 #include "tools/erdiagram/TFrmErDiagram.h"
@@ -38,7 +39,8 @@ bool TDbaTools::provides(DbaTool tool) const
     case DbaTool::ExportTables:
     case DbaTool::ErDiagram:
     case DbaTool::CompareSchemas:
-    case DbaTool::CompareData: return true;
+    case DbaTool::CompareData:
+    case DbaTool::DBFViewer: return true;
     default: return false;
     }
 }
@@ -92,6 +94,13 @@ void TDbaTools::ShowSessionInfo(OracleSession *session)
 void TDbaTools::ShowLogFinder()
 {
     ::ShowLogFinder();
+}
+
+void TDbaTools::OpenDBFFile(const QString &fileName)
+{
+    auto *window = new TFrmDBFViewer;
+    window->ShowInMainWindow();
+    window->LoadFromFile(fileName);
 }
 
 void TDbaTools::ShowWrapUtility()

@@ -27,6 +27,7 @@ public:
     void ShowErDiagram() override;
     void ShowCompareSchemas() override;
     void ShowCompareData() override;
+    void OpenDBFFile(const QString &fileName) override;
 
 private:
     const DbaScriptsFiles m_scriptsFiles;

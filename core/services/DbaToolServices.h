@@ -21,7 +21,8 @@ enum class DbaTool {
     CompareSchemas,
     CompareData,
     LogFinder,
-    ConfigScripts
+    ConfigScripts,
+    DBFViewer
 };
 
 // What the main window calls of the DBA and data tools.
@@ -62,6 +63,8 @@ public:
     // The session information dialog for the session (the main session when null), modal; without a
     // connection the message "You haven't connected to database".
     virtual void ShowSessionInfo(OracleSession *session) = 0;
+    // A new DBF viewer showing the file.
+    virtual void OpenDBFFile(const QString &fileName) = 0;
 };
 
 class NullDbaToolServices : public DbaToolServices
@@ -83,6 +86,7 @@ public:
     void ShowCompareData() override {}
     void ShowLogFinder() override {}
     void ShowSessionInfo(OracleSession *) override {}
+    void OpenDBFFile(const QString &) override {}
 };
 
 using DbaTools = ServiceSlot<DbaToolServices, NullDbaToolServices>;

@@ -3,6 +3,7 @@
 #include "core/messages/Messages.h"
 #include "core/preferences/SettingsTables.h"
 #include "core/preferences/TDM_Pref.h"
+#include "core/services/DbaToolServices.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
@@ -82,7 +83,10 @@ void OpenFileWj(const QString &FileName)
     }
     const QString kindName = WindowKindForFileKind(fileKindOf(FileName));
     if (kindName.isEmpty()) {
-        ShowErrorMsg(QStringLiteral("There is no viewer for DBF files."));
+        if (DbaTools::get().provides(DbaTool::DBFViewer))
+            DbaTools::get().OpenDBFFile(FileName);
+        else
+            ShowErrorMsg(QStringLiteral("There is no viewer for DBF files."));
         return;
     }
     if (kindName == kSqlWindow) {

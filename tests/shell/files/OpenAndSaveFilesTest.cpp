@@ -1,6 +1,7 @@
 #include "core/files/TempDir.h"
 #include "core/preferences/SettingsTables.h"
 #include "core/preferences/TDM_Pref.h"
+#include "core/services/DbaToolServices.h"
 #include "core/settings/SettingsStore.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/files/FileCommands.h"
@@ -27,6 +28,18 @@ TEST(FileRoutingTest, ExtensionsGoToTheirWindowKinds)
         EXPECT_EQ(WindowKindForFileKind(fileKind), QString::fromLatin1(kind)) << fileName;
     }
 }
+
+// Records the DBF files the tools are asked to show.
+class DbfViewerTools : public NullDbaToolServices
+{
+public:
+    explicit DbfViewerTools(QStringList &opened) : m_opened(opened) {}
+    bool provides(DbaTool tool) const override { return tool == DbaTool::DBFViewer; }
+    void OpenDBFFile(const QString &fileName) override { m_opened.append(fileName); }
+
+private:
+    QStringList &m_opened;
+};
 
 class OpenAndSaveFilesTest : public ScriptKindFixture
 {
@@ -182,6 +195,20 @@ TEST_F(OpenAndSaveFilesTest, EmailAttachesTheTextWrittenToTheTemporaryFolder)
     EXPECT_EQ(read(attachment), QByteArray("select 1 from dual"));
     EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Script for "));
     QFile::remove(attachment);
+}
+
+TEST_F(OpenAndSaveFilesTest, DbfFilesGoToTheDbfViewerWhileTheToolsProvideIt)
+{
+    const QString table = write("people.dbf", "not read here");
+    OpenFileWj(table);
+    EXPECT_TRUE(anyMessageContains(QStringLiteral("There is no viewer for DBF files.")));
+
+    QStringList opened;
+    DbaTools::install(std::make_unique<DbfViewerTools>(opened));
+    const auto uninstall = qScopeGuard([] { DbaTools::install(nullptr); });
+    OpenFileWj(table);
+    EXPECT_EQ(opened, QStringList{table});
+    EXPECT_TRUE(main->taskWindows().isEmpty()) << "no SQL window shows the bytes";
 }
 
 } // namespace
