@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -64,6 +65,16 @@ QByteArray numberText(const QVariant &value, int decimals)
     return roundedNumber(text, decimals);
 }
 
+// "YYYYMMDD" without the locale machinery of QDate::toString, which a million rows would feel.
+QByteArray dateText(QDate date)
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return {};
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%04d%02d%02d", date.year(), date.month(), date.day());
+    return QByteArray(text, length);
+}
+
 QByteArray fittingText(const DbfField &field, QString text, const DbfTextCodec &codec)
 {
     QByteArray bytes = codec.encode(text);
@@ -82,7 +93,7 @@ QByteArray DbfFieldBytes(const DbfField &field, const QVariant &value, const Dbf
     QByteArray bytes;
     switch (field.type) {
     case 'D':
-        bytes = null ? QByteArray() : value.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        bytes = null ? QByteArray() : dateText(value.toDate());
         break;
     case 'L':
         bytes = null ? QByteArray("?") : QByteArray(value.toBool() ? "T" : "F");
