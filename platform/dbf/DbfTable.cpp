@@ -75,9 +75,16 @@ QVariant numberValue(QByteArrayView bytes, const DbfField &field)
 QVariant dateValue(QByteArrayView bytes)
 {
     const QByteArrayView text = trimmedBytes(bytes);
-    if (text.size() != 8)
+    if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return {};
-    const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd"));
+    // Digit by digit: parsing through a date format costs more than the rest of the record.
+    const auto number = [&text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i)
+            value = value * 10 + (text.at(i) - '0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
     return date.isValid() ? QVariant(date) : QVariant();
 }
 
