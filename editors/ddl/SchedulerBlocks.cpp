@@ -53,14 +53,20 @@ QString enabledChange(const QString &loaded, const QString &edited, const QStrin
     return nameCall(edited == u"TRUE" ? "enable" : "disable", fullName);
 }
 
-QString commentChange(const QString &loaded, const QString &edited, const QString &fullName)
+// A text attribute set to its new value, or to null when it was emptied.
+QString textChange(const char *attribute, const QString &loaded, const QString &edited, const QString &fullName)
 {
     if (loaded == edited)
         return {};
     if (edited.isEmpty())
         return kSchedulerCall + QStringLiteral("set_attribute_null(name => ") + SqlStringLiteral(fullName)
-               + QStringLiteral(", attribute => 'comments');");
-    return setAttribute(fullName, "comments", SqlStringLiteral(edited));
+               + QStringLiteral(", attribute => '") + QLatin1StringView(attribute) + QStringLiteral("');");
+    return setAttribute(fullName, attribute, SqlStringLiteral(edited));
+}
+
+QString commentChange(const QString &loaded, const QString &edited, const QString &fullName)
+{
+    return textChange("comments", loaded, edited, fullName);
 }
 
 QString memberCall(bool add, const QString &group, const QString &windows)
@@ -194,5 +200,29 @@ QStringList WindowGroupCreate(const WindowGroupDef &edited, const QString &fullN
                                      QStringLiteral("comments    => ") + SqlStringLiteral(edited.comments)});
     if (edited.enabled == u"FALSE")
         lines << nameCall("disable", fullName);
+    return lines;
+}
+
+QStringList ChainChanges(const ChainDef &loaded, const ChainDef &edited, const QString &fullName)
+{
+    // The state last, so that an enabled chain runs with its new rule set.
+    return withoutEmpty({textChange("rule_set_name", loaded.ruleSet, edited.ruleSet, fullName),
+                         textChange("evaluation_interval", loaded.evaluationInterval, edited.evaluationInterval, fullName),
+                         commentChange(loaded.comments, edited.comments, fullName),
+                         enabledChange(loaded.enabled, edited.enabled, fullName)});
+}
+
+QStringList ChainCreate(const ChainDef &edited, const QString &fullName)
+{
+    QStringList arguments{QStringLiteral("chain_name          => ") + SqlStringLiteral(fullName)};
+    const std::pair<const char *, QString ChainDef::*> optional[] = {{"rule_set_name       => ", &ChainDef::ruleSet},
+                                                                     {"evaluation_interval => ", &ChainDef::evaluationInterval},
+                                                                     {"comments            => ", &ChainDef::comments}};
+    for (const auto &[argument, member] : optional)
+        if (!(edited.*member).isEmpty())
+            arguments << QLatin1StringView(argument) + SqlStringLiteral(edited.*member);
+    QStringList lines = callLines(kSchedulerCall + QStringLiteral("create_chain("), arguments);
+    if (edited.enabled == u"TRUE")
+        lines << nameCall("enable", fullName);
     return lines;
 }

@@ -54,6 +54,14 @@ struct WindowGroupDef
     QList<SchedulerMember> windows;
 };
 
+struct ChainDef
+{
+    QString ruleSet; // as shown: with its owner where it must be named
+    QString evaluationInterval;
+    QString comments;
+    QString enabled; // TRUE or FALSE
+};
+
 // The lines of the scheduler editors' blocks: the calls for what changed against the loaded object
 // (none when nothing did), and the calls that create the object. `fullName` is the object's written
 // name with its owner where it must be named. Texts are written as SQL literals, dates with a mask.
@@ -63,6 +71,8 @@ QStringList WindowChanges(const WindowDef &loaded, const WindowDef &edited, cons
 QStringList WindowCreate(const WindowDef &edited, const QString &fullName);
 QStringList WindowGroupChanges(const WindowGroupDef &loaded, const WindowGroupDef &edited, const QString &fullName);
 QStringList WindowGroupCreate(const WindowGroupDef &edited, const QString &fullName);
+QStringList ChainChanges(const ChainDef &loaded, const ChainDef &edited, const QString &fullName);
+QStringList ChainCreate(const ChainDef &edited, const QString &fullName);
 
 // The block of an editor: the changes, or the create calls of a new object or of one without changes.
 QList<DdlBlock> SchedulerBlock(const QStringList &changes, const QStringList &create);

@@ -135,6 +135,66 @@ QList<SchedulerMember> ReadWindowsOfGroup(OracleSession &session, const QString 
     return membership(session, "windows", "window_name", "window_group_name", group);
 }
 
+DictionaryRows ReadSchedulerRow(OracleSession &session, const QString &view, const QString &nameColumn, const QString &owner,
+                                const QString &name)
+{
+    if (owner.isEmpty())
+        return ReadRows(session, QStringLiteral("select\r\n  *\r\nfrom\r\n  sys.all_scheduler_%1\r\nwhere\r\n  %2 = :n").arg(view, nameColumn),
+                        {QStringLiteral("n")}, {name});
+    return ReadRows(session,
+                    QStringLiteral("select\r\n  *\r\nfrom\r\n  sys.all_scheduler_%1\r\nwhere\r\n  owner = :o\r\n  and %2 = :n").arg(view, nameColumn),
+                    {QStringLiteral("o"), QStringLiteral("n")}, {owner, name});
+}
+
+QString ChainRuleSetName(const QString &owner, const QString &name, const QString &user)
+{
+    if (name.isEmpty())
+        return {};
+    return owner.isEmpty() || owner == user ? name : owner + u'.' + name;
+}
+
+std::optional<ChainRecord> ReadChain(OracleSession &session, const QString &owner, const QString &name, const QString &user,
+                                     bool withParts)
+{
+    const QStringList names{QStringLiteral("o"), QStringLiteral("n")};
+    const QVariantList values{owner, name};
+    const DictionaryRows chain = ReadSchedulerRow(session, QStringLiteral("chains"), QStringLiteral("chain_name"), owner, name);
+    if (chain.isEmpty())
+        return std::nullopt;
+    ChainRecord record;
+    record.def.ruleSet = ChainRuleSetName(chain.text(0, QStringLiteral("RULE_SET_OWNER")), chain.text(0, QStringLiteral("RULE_SET_NAME")), user);
+    record.def.evaluationInterval = chain.text(0, QStringLiteral("EVALUATION_INTERVAL"));
+    record.def.comments = chain.text(0, QStringLiteral("COMMENTS"));
+    record.def.enabled = chain.text(0, QStringLiteral("ENABLED"));
+    if (!withParts)
+        return record;
+    record.steps = ReadRows(session,
+                            QStringLiteral("select * from sys.all_scheduler_chain_steps\r\nwhere owner = :o and chain_name = :n\r\n"
+                                           "order by step_name"),
+                            names, values);
+    record.rules = ReadRows(session,
+                            QStringLiteral("select * from sys.all_scheduler_chain_rules\r\nwhere owner = :o and chain_name = :n\r\n"
+                                           "order by rule_owner, rule_name"),
+                            names, values);
+    record.privileges = ReadObjectPrivileges(session, owner, name);
+    return record;
+}
+
+DictionaryRows ReadObjectPrivileges(OracleSession &session, const QString &owner, const QString &name)
+{
+    return ReadRows(session,
+                    QStringLiteral("select *\r\nfrom sys.all_tab_privs\r\nwhere\r\n  table_schema = :o\r\n  and table_name = :n\r\n"
+                                   "order by upper(grantee)"),
+                    {QStringLiteral("o"), QStringLiteral("n")}, {owner, name});
+}
+
+QString ChainDdl(const QString &owner, const QString &name)
+{
+    const std::optional<ChainRecord> record = ReadChain(DM->OraSessionMain, owner, name, DdlContext::current().user, false);
+    return record ? RenderDdl(SchedulerBlock({}, ChainCreate(record->def, GetFullVariantObjName(owner, name))), DdlContext::current())
+                  : QString();
+}
+
 QString ScheduleDdl(const QString &owner, const QString &name)
 {
     bool allView = false;

@@ -44,8 +44,30 @@ std::optional<WindowGroupRecord> ReadWindowGroup(OracleSession &session, const Q
 // Every window, ticked where it is a member of `group`; in name order.
 QList<SchedulerMember> ReadWindowsOfGroup(OracleSession &session, const QString &group);
 
+struct ChainRecord
+{
+    ChainDef def;
+    DictionaryRows steps;      // in step name order
+    DictionaryRows rules;      // by rule owner and name
+    DictionaryRows privileges; // the object privileges granted on the chain
+};
+
+// A rule set as the chain editor shows it: with its owner in front unless that is `user` or none.
+QString ChainRuleSetName(const QString &owner, const QString &name, const QString &user);
+// A chain with its steps, rules and privileges (`withParts`); none when there is no such chain.
+// `user` is the connected user, whose rule sets are shown without their owner.
+std::optional<ChainRecord> ReadChain(OracleSession &session, const QString &owner, const QString &name, const QString &user,
+                                     bool withParts);
+// The object privileges granted on an object, by grantee.
+DictionaryRows ReadObjectPrivileges(OracleSession &session, const QString &owner, const QString &name);
+
+// A scheduler object's one row from its view, by owner (when the view has one) and name; empty
+// rows when there is none.
+DictionaryRows ReadSchedulerRow(OracleSession &session, const QString &view, const QString &nameColumn, const QString &owner,
+                                const QString &name);
 // The create blocks of existing objects as their editors' SQL mode shows them unchanged, read on the
 // main session; empty when there is no such object.
 QString ScheduleDdl(const QString &owner, const QString &name);
 QString WindowDdl(const QString &name);
 QString WindowGroupDdl(const QString &name);
+QString ChainDdl(const QString &owner, const QString &name);

@@ -1,6 +1,7 @@
 #include "editors/scheduler/RecordValues.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 
 namespace RecordValues {
 
@@ -13,6 +14,16 @@ std::optional<QDateTime> date(const DataSet &table, const char *name)
 {
     const QVariant value = table.value(table.fieldByName(QLatin1StringView(name)).index());
     return value.isNull() ? std::nullopt : std::optional<QDateTime>(value.toDateTime());
+}
+
+void addRows(DataSet &table, std::span<const Row> rows)
+{
+    for (const Row &row : rows) {
+        table.addField({QLatin1StringView(row.field), row.kind, row.size});
+        Field &field = table.fieldByName(QLatin1StringView(row.field));
+        field.setDisplayLabel(row.label ? QString::fromLatin1(row.label) : field.name());
+        field.setVisible(row.label != nullptr);
+    }
 }
 
 void set(DataSet &table, const char *name, const QVariant &value)

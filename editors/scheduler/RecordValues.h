@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/data/FieldKind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <span>
 
 class DataSet;
 
@@ -12,6 +15,17 @@ namespace RecordValues {
 
 QString text(const DataSet &table, const char *name);
 std::optional<QDateTime> date(const DataSet &table, const char *name);
+// A field of the table: its name, its row's label (nullptr: kept but not a row), kind and size.
+struct Row
+{
+    const char *field;
+    const char *label;
+    FieldKind kind;
+    int size;
+};
+// Adds the fields of the rows to a closed table, labelled; those without a label are not shown.
+void addRows(DataSet &table, std::span<const Row> rows);
+
 // Sets a field of the record, which must be in edit state.
 void set(DataSet &table, const char *name, const QVariant &value);
 // A date that may be none as a field value (null).

@@ -4,6 +4,7 @@
 #include "editors/ddl/DbmsJobBlock.h"
 #include "editors/ddl/SchedulerReads.h"
 #include "editors/scheduler/TFrmEditorDBMS_Job.h"
+#include "editors/scheduler/TFrmEditorDBMS_Scheduler_Chain.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Schedules.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Window.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Window_group.h"
@@ -23,7 +24,7 @@ QString bare(const QString &name)
     return DeleteKavichki(AnsiUpperCaseForObjName(name));
 }
 
-const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job, wjSchedule, wjWindow, wjWindows_Group};
+const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job, wjSchedule, wjWindow, wjWindows_Group, wjChain};
 
 } // namespace
 
@@ -41,6 +42,8 @@ void registerSchedulerEditors()
     RegisterDdlOf(wjWindow, [](const DdlIdentity &window, const DdlOptions &) { return WindowDdl(bare(window.name)); });
     RegisterObjectEditor(wjWindows_Group, creatorOf<TFrmEditorDBMS_Scheduler_Window_group>());
     RegisterDdlOf(wjWindows_Group, [](const DdlIdentity &group, const DdlOptions &) { return WindowGroupDdl(bare(group.name)); });
+    RegisterObjectEditor(wjChain, creatorOf<TFrmEditorDBMS_Scheduler_Chain>());
+    RegisterDdlOf(wjChain, [](const DdlIdentity &chain, const DdlOptions &) { return ChainDdl(bare(chain.owner), bare(chain.name)); });
 }
 
 void unregisterSchedulerEditors()

@@ -1,12 +1,11 @@
 #include "editors/scheduler/SchedulerObjectEditor.h"
 
+#include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/ddl/SchedulerBlocks.h"
+#include "editors/scheduler/UnwrittenEdits.h"
 #include "platform/editor/SyntaxEditor.h"
-#include "platform/grid/RecordView.h"
-
-#include <QSplitter>
-#include <QVBoxLayout>
 
 SchedulerObjectEditor::SchedulerObjectEditor(const QString &caption, bool owned)
     : TFrmTemplateObjectEditor(caption, owned, false)
@@ -19,10 +18,10 @@ bool SchedulerObjectEditor::IsChangedForm()
     if (bNewObject)
         return false;
     const QStringList changes = changeLines();
-    if (changes.isEmpty())
+    if (changes.isEmpty() && unwrittenEdits().isEmpty())
         return false;
-    SMSQLWin->setText(RenderDdl(SchedulerBlock(changes, {}), DdlContext::current()));
-    return true;
+    SMSQLWin->setText(script(changes, {}));
+    return !changes.isEmpty();
 }
 
 void SchedulerObjectEditor::GenerateSQL()
@@ -30,22 +29,37 @@ void SchedulerObjectEditor::GenerateSQL()
     TFrmTemplateObjectEditor::GenerateSQL();
     takeIdentity();
     InitFullObjectName();
-    SMSQLWin->setText(RenderDdl(SchedulerBlock(bNewObject ? QStringList() : changeLines(), createLines()), DdlContext::current()));
+    SMSQLWin->setText(script(bNewObject ? QStringList() : changeLines(), createLines()));
 }
 
-QWidget *SchedulerObjectEditor::splitPanel(const QString &name, RecordView &grid, QWidget *right)
+void SchedulerObjectEditor::AfterSetGeneratedSQL()
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(name);
-    auto *splitter = new QSplitter;
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(&grid);
-    if (right) {
-        splitter->addWidget(right);
-        splitter->setStretchFactor(1, 1);
-    }
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
-    return panel;
+    if (const QString what = unwrittenEdits(); !what.isEmpty())
+        UnwrittenEdits::refuseEmptyApply(SMSQLWin->text(), what);
+}
+
+QString SchedulerObjectEditor::script(const QStringList &changes, const QStringList &create) const
+{
+    QList<DdlBlock> blocks;
+    if (const QString what = unwrittenEdits(); !what.isEmpty())
+        blocks << UnwrittenEdits::noteBlock(what);
+    if (!changes.isEmpty() || !create.isEmpty())
+        blocks << SchedulerBlock(changes, create);
+    return RenderDdl(blocks, DdlContext::current());
+}
+
+void SchedulerObjectEditor::takeTypedIdentity(const QString &typed)
+{
+    if (!bNewObject)
+        return;
+    if (!typed.trimmed().isEmpty())
+        GetObjOwnAndName(typed.trimmed(), ObjectOwner, ObjectName);
+    ObjectOwnerLD = DeleteKavichki(ObjectOwner);
+    ObjectNameLD = DeleteKavichki(ObjectName);
+}
+
+void SchedulerObjectEditor::requireTypedName(const QString &typed, const QString &kind) const
+{
+    if (bNewObject && typed.trimmed().isEmpty())
+        ShowError(QStringLiteral("The name of the %1 must be specified!").arg(kind));
 }

@@ -2,8 +2,6 @@
 
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 
-class RecordView;
-
 // What the schedule, window and window group editors share: a vertical grid beside a page of its
 // own, and one block that holds the calls of what changed or, for a new object or one without
 // changes, the create calls.
@@ -20,11 +18,19 @@ protected:
     virtual QStringList createLines() const = 0;
     // Takes the object's name (and owner) from the form before a block is written.
     virtual void takeIdentity() {}
+    // A new object's owner and name from its Name row (as typed: owner.name or name).
+    void takeTypedIdentity(const QString &typed);
+    // Ends the action when a new object's Name row is empty; `kind` as the message names it.
+    void requireTypedName(const QString &typed, const QString &kind) const;
+    // What of the form was edited but is not written ("chain steps"); empty when nothing was.
+    virtual QString unwrittenEdits() const { return {}; }
 
     bool IsChangedForm() override;
     bool HasChangeScript() const override { return true; }
     void GenerateSQL() override;
+    void AfterSetGeneratedSQL() override;
 
-    // The editing panel: the grid on the left of a splitter, `right` (if any) beside it.
-    static QWidget *splitPanel(const QString &name, RecordView &grid, QWidget *right);
+    // The block of the calls, after the comment line of unwritten edits when there are any.
+    QString script(const QStringList &changes, const QStringList &create) const;
+
 };

@@ -5,6 +5,7 @@
 #include "editors/ddl/SchedulerReads.h"
 #include "editors/scheduler/RecordValues.h"
 #include "editors/scheduler/RepeatIntervalRows.h"
+#include "editors/scheduler/SchedulerPanels.h"
 #include "platform/data/MemTable.h"
 #include "platform/grid/RecordView.h"
 
@@ -33,15 +34,12 @@ TFrmEditorDBMS_Scheduler_Schedules::TFrmEditorDBMS_Scheduler_Schedules(const QSt
     for (const auto &[name, label] : kOwnFields)
         MT_Schedule->fieldByName(QLatin1StringView(name)).setDisplayLabel(QLatin1StringView(label));
     MT_Schedule->open();
-    DBVertGridSchedule->setObjectName(QStringLiteral("DBVertGridSchedule"));
-    DBVertGridSchedule->setDataSet(MT_Schedule);
-    DBVertGridSchedule->setLabelWidth(132);
-    DBVertGridSchedule->setEditable(true);
+    SchedulerPanels::setUpRecordGrid(*DBVertGridSchedule, QStringLiteral("DBVertGridSchedule"), *MT_Schedule, 132);
     DBVertGridSchedule->setCategories({{QStringLiteral("Basic info"), {QStringLiteral("ScheduleOwnName"), QStringLiteral("COMMENTS")}},
                                        {QStringLiteral("Schedule info"),
                                         QStringList{QStringLiteral("START_DATE"), QStringLiteral("END_DATE")} + RepeatIntervalRows::fieldNames()}});
     RepeatIntervalRows::setUp(*DBVertGridSchedule, *MT_Schedule, true);
-    setUIObjectControl(splitPanel(QStringLiteral("PanelDBMS_Scheduler_Schedule"), *DBVertGridSchedule, nullptr));
+    setUIObjectControl(SchedulerPanels::splitPanel(QStringLiteral("PanelDBMS_Scheduler_Schedule"), *DBVertGridSchedule, nullptr));
 }
 
 void TFrmEditorDBMS_Scheduler_Schedules::resetRecord()
@@ -110,19 +108,12 @@ ScheduleDef TFrmEditorDBMS_Scheduler_Schedules::formDef() const
 
 void TFrmEditorDBMS_Scheduler_Schedules::takeIdentity()
 {
-    if (!bNewObject)
-        return;
-    const QString typed = RecordValues::text(*MT_Schedule, "ScheduleOwnName").trimmed();
-    if (!typed.isEmpty())
-        GetObjOwnAndName(typed, ObjectOwner, ObjectName);
-    ObjectOwnerLD = DeleteKavichki(ObjectOwner);
-    ObjectNameLD = DeleteKavichki(ObjectName);
+    takeTypedIdentity(RecordValues::text(*MT_Schedule, "ScheduleOwnName"));
 }
 
 void TFrmEditorDBMS_Scheduler_Schedules::CheckBeforeGenerateSQL()
 {
-    if (bNewObject && RecordValues::text(*MT_Schedule, "ScheduleOwnName").trimmed().isEmpty())
-        ShowError(QStringLiteral("The name of the schedule must be specified!"));
+    requireTypedName(RecordValues::text(*MT_Schedule, "ScheduleOwnName"), QStringLiteral("schedule"));
 }
 
 QStringList TFrmEditorDBMS_Scheduler_Schedules::changeLines() const

@@ -8,6 +8,7 @@
 #include "editors/scheduler/RecordValues.h"
 #include "editors/scheduler/RepeatIntervalRows.h"
 #include "editors/scheduler/SchedulerMemberList.h"
+#include "editors/scheduler/SchedulerPanels.h"
 #include "platform/data/MemTable.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordView.h"
@@ -18,15 +19,7 @@ namespace {
 
 const QString kSys = QStringLiteral("SYS");
 
-struct WindowRow
-{
-    const char *field;
-    const char *label;
-    FieldKind kind;
-    int size;
-};
-
-const WindowRow kWindowRows[] = {
+const RecordValues::Row kWindowRows[] = {
     {"WINDOW_NAME", "Name", FieldKind::String, 128},
     {"ENABLED", "Enabled", FieldKind::String, 5},
     {"RESOURCE_PLAN", "Resource plan", FieldKind::String, 128},
@@ -73,10 +66,7 @@ TFrmEditorDBMS_Scheduler_Window::TFrmEditorDBMS_Scheduler_Window(const QString &
     , DBGridEhDetails(new DataGrid)
 {
     MT_Window->setObjectName(QStringLiteral("MT_Window"));
-    for (const WindowRow &row : kWindowRows) {
-        MT_Window->addField({QLatin1StringView(row.field), row.kind, row.size});
-        MT_Window->fieldByName(QLatin1StringView(row.field)).setDisplayLabel(QLatin1StringView(row.label));
-    }
+    RecordValues::addRows(*MT_Window, kWindowRows);
     RepeatIntervalRows::addFields(*MT_Window);
     MT_Window->fieldByName(QStringLiteral("ACTIVE")).setReadOnly(true);
     MT_Window->open();
@@ -90,12 +80,9 @@ TFrmEditorDBMS_Scheduler_Window::TFrmEditorDBMS_Scheduler_Window(const QString &
 
 QWidget *TFrmEditorDBMS_Scheduler_Window::buildPanel()
 {
-    DBVertGridWindow->setObjectName(QStringLiteral("DBVertGridWindow"));
-    DBVertGridWindow->setDataSet(MT_Window);
-    DBVertGridWindow->setLabelWidth(132);
-    DBVertGridWindow->setEditable(true);
+    SchedulerPanels::setUpRecordGrid(*DBVertGridWindow, QStringLiteral("DBVertGridWindow"), *MT_Window, 132);
     QStringList basic;
-    for (const WindowRow &row : kWindowRows)
+    for (const RecordValues::Row &row : kWindowRows)
         basic << QLatin1StringView(row.field);
     const QStringList schedule = basic.mid(7);
     basic = basic.mid(0, 7);
@@ -116,7 +103,7 @@ QWidget *TFrmEditorDBMS_Scheduler_Window::buildPanel()
     PCWindow->setObjectName(QStringLiteral("PCWindow"));
     PCWindow->addTab(m_groups, QStringLiteral("Member of window group"));
     PCWindow->addTab(DBGridEhDetails, QStringLiteral("Details"));
-    return splitPanel(QStringLiteral("PanelDBMS_Scheduler_Window"), *DBVertGridWindow, PCWindow);
+    return SchedulerPanels::splitPanel(QStringLiteral("PanelDBMS_Scheduler_Window"), *DBVertGridWindow, PCWindow);
 }
 
 void TFrmEditorDBMS_Scheduler_Window::LoadPreferences()

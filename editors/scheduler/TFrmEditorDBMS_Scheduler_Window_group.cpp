@@ -5,6 +5,7 @@
 #include "editors/ddl/SchedulerReads.h"
 #include "editors/scheduler/RecordValues.h"
 #include "editors/scheduler/SchedulerMemberList.h"
+#include "editors/scheduler/SchedulerPanels.h"
 #include "platform/data/MemTable.h"
 #include "platform/grid/RecordView.h"
 
@@ -36,16 +37,13 @@ TFrmEditorDBMS_Scheduler_Window_group::TFrmEditorDBMS_Scheduler_Window_group(con
 
 QWidget *TFrmEditorDBMS_Scheduler_Window_group::buildPanel()
 {
-    DBVertGridWindowGroup->setObjectName(QStringLiteral("DBVertGridWindowGroup"));
-    DBVertGridWindowGroup->setDataSet(MT_WindowGroup);
-    DBVertGridWindowGroup->setLabelWidth(107);
-    DBVertGridWindowGroup->setEditable(true);
+    SchedulerPanels::setUpRecordGrid(*DBVertGridWindowGroup, QStringLiteral("DBVertGridWindowGroup"), *MT_WindowGroup, 107);
     DBVertGridWindowGroup->cellKinds().setCheckBox(1, CheckBoxValues::trueFalse());
     auto *pages = new QTabWidget;
     pages->setObjectName(QStringLiteral("PCWindowGroup"));
     m_windows->setObjectName(QStringLiteral("TSMemberWindows"));
     pages->addTab(m_windows, QStringLiteral("Member windows"));
-    return splitPanel(QStringLiteral("PanelDBMS_Scheduler_Window_Group"), *DBVertGridWindowGroup, pages);
+    return SchedulerPanels::splitPanel(QStringLiteral("PanelDBMS_Scheduler_Window_Group"), *DBVertGridWindowGroup, pages);
 }
 
 void TFrmEditorDBMS_Scheduler_Window_group::LoadData(bool bFirst)

@@ -2,6 +2,7 @@
 #include "editors/ddl/DdlContext.h"
 #include "editors/ddl/DdlScript.h"
 #include "editors/ddl/SchedulerBlocks.h"
+#include "editors/ddl/SchedulerReads.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -334,6 +335,110 @@ TEST(SchedulerBlocks, WindowGroupChangesOrCreate)
                      "  sys.dbms_scheduler.remove_window_group_member(group_name => 'SYS.\"Wg\"', window_list => 'W4');\n"
                      "end;\n"
                      "/\n"));
+}
+
+QString chainBlock(const ChainDef &loaded, const ChainDef &edited, const QString &name)
+{
+    return render(SchedulerBlock(ChainChanges(loaded, edited, name), ChainCreate(edited, name)));
+}
+
+TEST(SchedulerBlocks, ChainCreate)
+{
+    const struct
+    {
+        const char *what;
+        ChainDef def;
+        const char *name;
+        const char *block;
+    } cases[] = {
+        {"a name only: one argument, closed on its line", {{}, {}, {}, QStringLiteral("FALSE")}, "LOAD_CHAIN",
+         "begin\n"
+         "  sys.dbms_scheduler.create_chain(chain_name          => 'LOAD_CHAIN');\n"
+         "end;\n"
+         "/\n"},
+        {"another owner's rule set, enabled, another owner's mixed-case chain",
+         {QStringLiteral("SYS.RS_LOAD"), {}, {}, QStringLiteral("TRUE")}, "SALES.\"Load\"",
+         "begin\n"
+         "  sys.dbms_scheduler.create_chain(chain_name          => 'SALES.\"Load\"',\n"
+         "                                  rule_set_name       => 'SYS.RS_LOAD');\n"
+         "  sys.dbms_scheduler.enable(name => 'SALES.\"Load\"');\n"
+         "end;\n"
+         "/\n"},
+        {"every argument, a quote in the comment, the last comma left out",
+         {QStringLiteral("RS_LOAD"), QStringLiteral("+000 00:05:00"), QStringLiteral("Loads, then it's done"), QStringLiteral("TRUE")},
+         "LOAD_CHAIN",
+         "begin\n"
+         "  sys.dbms_scheduler.create_chain(chain_name          => 'LOAD_CHAIN',\n"
+         "                                  rule_set_name       => 'RS_LOAD',\n"
+         "                                  evaluation_interval => '+000 00:05:00',\n"
+         "                                  comments            => 'Loads, then it''s done');\n"
+         "  sys.dbms_scheduler.enable(name => 'LOAD_CHAIN');\n"
+         "end;\n"
+         "/\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(render(SchedulerBlock({}, ChainCreate(c.def, QString::fromUtf8(c.name)))), golden(c.block)) << c.what;
+}
+
+TEST(SchedulerBlocks, ChainChanges)
+{
+    const ChainDef loaded{QStringLiteral("SYS.RS_LOAD"), QStringLiteral("+000 00:05:00"), QStringLiteral("Loads"), QStringLiteral("TRUE")};
+    const struct
+    {
+        const char *what;
+        std::function<void(ChainDef &)> edit;
+        const char *lines; // the calls between begin and end, or the create block when nothing changed
+    } cases[] = {
+        {"unchanged: the create calls", [](ChainDef &) {},
+         "  sys.dbms_scheduler.create_chain(chain_name          => 'LOAD_CHAIN',\n"
+         "                                  rule_set_name       => 'SYS.RS_LOAD',\n"
+         "                                  evaluation_interval => '+000 00:05:00',\n"
+         "                                  comments            => 'Loads');\n"
+         "  sys.dbms_scheduler.enable(name => 'LOAD_CHAIN');\n"},
+        {"disabled: one call", [](ChainDef &d) { d.enabled = QStringLiteral("FALSE"); },
+         "  sys.dbms_scheduler.disable(name => 'LOAD_CHAIN');\n"},
+        {"another rule set and a comment with a quote, then enabled",
+         [](ChainDef &d) {
+             d.ruleSet = QStringLiteral("RS_OWN");
+             d.comments = QStringLiteral("It's loading");
+         },
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_CHAIN', attribute => 'rule_set_name', value => 'RS_OWN');\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_CHAIN', attribute => 'comments', value => 'It''s loading');\n"},
+        {"interval and comment emptied",
+         [](ChainDef &d) {
+             d.evaluationInterval.clear();
+             d.comments.clear();
+         },
+         "  sys.dbms_scheduler.set_attribute_null(name => 'LOAD_CHAIN', attribute => 'evaluation_interval');\n"
+         "  sys.dbms_scheduler.set_attribute_null(name => 'LOAD_CHAIN', attribute => 'comments');\n"},
+        {"another interval; disabled chain enabled",
+         [](ChainDef &d) { d.evaluationInterval = QStringLiteral("+000 00:10:00"); },
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_CHAIN', attribute => 'evaluation_interval', value => '+000 00:10:00');\n"},
+    };
+    for (const auto &c : cases) {
+        ChainDef edited = loaded;
+        c.edit(edited);
+        EXPECT_EQ(chainBlock(loaded, edited, QStringLiteral("LOAD_CHAIN")),
+                  golden("begin\n") + golden(c.lines) + golden("end;\n/\n"))
+            << c.what;
+    }
+    ChainDef disabled = loaded;
+    disabled.enabled = QStringLiteral("FALSE");
+    EXPECT_EQ(ChainChanges(disabled, loaded, QStringLiteral("LOAD_CHAIN")),
+              QStringList{QStringLiteral("  sys.dbms_scheduler.enable(name => 'LOAD_CHAIN');")});
+}
+
+TEST(SchedulerReads, ChainRuleSetNameNamesAnotherOwnerOnly)
+{
+    const struct
+    {
+        const char *owner;
+        const char *name;
+        const char *shown;
+    } cases[] = {{"DEMO", "RS", "RS"}, {"", "RS", "RS"}, {"SYS", "RS", "SYS.RS"}, {"demo", "RS", "demo.RS"}, {"SYS", "", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ChainRuleSetName(QString::fromUtf8(c.owner), QString::fromUtf8(c.name), QStringLiteral("DEMO")), QString::fromUtf8(c.shown))
+            << c.owner << "." << c.name;
 }
 
 } // namespace

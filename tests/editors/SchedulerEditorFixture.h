@@ -38,6 +38,43 @@ protected:
         return grid.indexOfField(fieldOf(grid, name)).data().toString();
     }
 
+    // The stored value of a line's field.
+    static QString stored(const RecordView &grid, const char *name)
+    {
+        const DataSet &record = *grid.recordModel().dataSet();
+        return record.value(record.fieldByName(QString::fromLatin1(name)).index()).toString();
+    }
+
+    // Clicks the value of a line, as a user toggles a check box.
+    static void clickLine(RecordView &grid, const char *name)
+    {
+        QTableView &lines = grid.table();
+        QTest::mouseClick(lines.viewport(), Qt::LeftButton, {}, lines.visualRect(grid.indexOfField(fieldOf(grid, name))).center());
+    }
+
+    // Clicks a cell of a grid, as a user toggles a check box.
+    static void clickCell(QTableView &grid, int row, int column)
+    {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, column)).center());
+    }
+
+    // The texts of a grid's column, row by row.
+    static QStringList columnTexts(const QTableView &grid, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            texts << grid.model()->index(row, column).data().toString();
+        return texts;
+    }
+
+    // The statements the database ran since the last call.
+    QStringList statementsRun()
+    {
+        QStringList run = database->journal().statements();
+        database->journal().clear();
+        return run;
+    }
+
     // Types a value into a line of the grid, as a user does: the line's editor, the text, another line.
     static void typeInto(RecordView &grid, const char *name, const QString &text)
     {
