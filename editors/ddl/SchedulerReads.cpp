@@ -4,6 +4,8 @@
 #include "editors/ddl/DdlContext.h"
 #include "shell/datamodules/TDM.h"
 
+#include <algorithm>
+
 namespace {
 
 std::optional<QDateTime> dateOf(const QVariant &value)
@@ -135,6 +137,49 @@ QList<SchedulerMember> ReadWindowsOfGroup(OracleSession &session, const QString 
     return membership(session, "windows", "window_name", "window_group_name", group);
 }
 
+QList<SchedulerProgram> ReadSchedulerPrograms(OracleSession &session)
+{
+    const DictionaryRows rows = ReadRows(session, QStringLiteral("select\r\n  owner||'.'||program_name n,\r\n  program_type,\r\n"
+                                                                 "  program_action\r\nfrom\r\n  sys.all_scheduler_programs"));
+    QList<SchedulerProgram> programs;
+    for (const QVariantList &row : rows.rows)
+        programs.append({row.value(0).toString(), row.value(1).toString(), row.value(2).toString()});
+    std::sort(programs.begin(), programs.end(), [](const SchedulerProgram &a, const SchedulerProgram &b) { return a.name < b.name; });
+    return programs;
+}
+
+namespace {
+
+QStringList sortedNames(const DictionaryRows &rows, bool withOwner)
+{
+    QStringList names;
+    for (const QVariantList &row : rows.rows)
+        names << (withOwner ? row.value(0).toString() + u'.' + row.value(1).toString() : row.value(0).toString());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+QStringList ReadJobClassNames(OracleSession &session)
+{
+    return sortedNames(ReadRows(session, QStringLiteral("select\r\n  job_class_name\r\nfrom\r\n  sys.all_scheduler_job_classes")), false);
+}
+
+QStringList ReadScheduleNames(OracleSession &session, bool &allView)
+{
+    const QString query = QStringLiteral("select\r\n  owner,\r\n  schedule_name\r\nfrom\r\n  sys.%1_scheduler_schedules");
+    if (!allView) {
+        try {
+            return sortedNames(ReadRows(session, query.arg(QStringLiteral("dba"))), true);
+        } catch (const std::exception &) {
+            // Without the grant on the DBA view the ALL view still lists the user's schedules.
+            allView = true;
+        }
+    }
+    return sortedNames(ReadRows(session, query.arg(QStringLiteral("all"))), true);
+}
+
 DictionaryRows ReadSchedulerRow(OracleSession &session, const QString &view, const QString &nameColumn, const QString &owner,
                                 const QString &name)
 {
@@ -143,6 +188,15 @@ DictionaryRows ReadSchedulerRow(OracleSession &session, const QString &view, con
                         {QStringLiteral("n")}, {name});
     return ReadRows(session,
                     QStringLiteral("select\r\n  *\r\nfrom\r\n  sys.all_scheduler_%1\r\nwhere\r\n  owner = :o\r\n  and %2 = :n").arg(view, nameColumn),
+                    {QStringLiteral("o"), QStringLiteral("n")}, {owner, name});
+}
+
+DictionaryRows ReadSchedulerArguments(OracleSession &session, const QString &kind, const QString &owner, const QString &name)
+{
+    return ReadRows(session,
+                    QStringLiteral("select *\r\nfrom sys.all_scheduler_%1_args\r\nwhere owner = :o and %1_name = :n\r\n"
+                                   "order by argument_position")
+                        .arg(kind),
                     {QStringLiteral("o"), QStringLiteral("n")}, {owner, name});
 }
 

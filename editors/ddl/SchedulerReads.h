@@ -61,10 +61,25 @@ std::optional<ChainRecord> ReadChain(OracleSession &session, const QString &owne
 // The object privileges granted on an object, by grantee.
 DictionaryRows ReadObjectPrivileges(OracleSession &session, const QString &owner, const QString &name);
 
+// The pick lists of the job editor: every program as owner.name with its type and action; the job
+// classes' names; every schedule as owner.name, from the DBA view else (kept in `allView`) the ALL view.
+struct SchedulerProgram
+{
+    QString name; // owner.name
+    QString type;
+    QString action;
+};
+QList<SchedulerProgram> ReadSchedulerPrograms(OracleSession &session);
+QStringList ReadJobClassNames(OracleSession &session);
+QStringList ReadScheduleNames(OracleSession &session, bool &allView);
+
 // A scheduler object's one row from its view, by owner (when the view has one) and name; empty
 // rows when there is none.
 DictionaryRows ReadSchedulerRow(OracleSession &session, const QString &view, const QString &nameColumn, const QString &owner,
                                 const QString &name);
+// The arguments of a job or program ("job", "program") in position order.
+DictionaryRows ReadSchedulerArguments(OracleSession &session, const QString &kind, const QString &owner, const QString &name);
+
 // The create blocks of existing objects as their editors' SQL mode shows them unchanged, read on the
 // main session; empty when there is no such object.
 QString ScheduleDdl(const QString &owner, const QString &name);

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
 
 namespace RecordValues {
 
@@ -24,6 +25,13 @@ void addRows(DataSet &table, std::span<const Row> rows)
         field.setDisplayLabel(row.label ? QString::fromLatin1(row.label) : field.name());
         field.setVisible(row.label != nullptr);
     }
+}
+
+void renew(MemTable &table)
+{
+    table.emptyTable();
+    table.append();
+    table.post();
 }
 
 void set(DataSet &table, const char *name, const QVariant &value)

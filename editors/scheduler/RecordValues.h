@@ -9,6 +9,7 @@
 #include <span>
 
 class DataSet;
+class MemTable;
 
 // The values of an editor's one-record table, by field name.
 namespace RecordValues {
@@ -25,6 +26,9 @@ struct Row
 };
 // Adds the fields of the rows to a closed table, labelled; those without a label are not shown.
 void addRows(DataSet &table, std::span<const Row> rows);
+
+// Empties the table and leaves one new record, with its defaults, in it.
+void renew(MemTable &table);
 
 // Sets a field of the record, which must be in edit state.
 void set(DataSet &table, const char *name, const QVariant &value);

@@ -5,6 +5,9 @@
 #include "editors/ddl/SchedulerReads.h"
 #include "editors/scheduler/TFrmEditorDBMS_Job.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Chain.h"
+#include "editors/scheduler/TFrmEditorDBMS_Scheduler_Job.h"
+#include "editors/scheduler/TFrmEditorDBMS_Scheduler_Job_class.h"
+#include "editors/scheduler/TFrmEditorDBMS_Scheduler_Program.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Schedules.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Window.h"
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Window_group.h"
@@ -24,7 +27,7 @@ QString bare(const QString &name)
     return DeleteKavichki(AnsiUpperCaseForObjName(name));
 }
 
-const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job, wjSchedule, wjWindow, wjWindows_Group, wjChain};
+const TObjectTypeWj kSchedulerKinds[] = {wjDBMS_Job, wjSchedule, wjWindow, wjWindows_Group, wjChain, wjJob, wjJob_Class, wjProgram};
 
 } // namespace
 
@@ -44,6 +47,10 @@ void registerSchedulerEditors()
     RegisterDdlOf(wjWindows_Group, [](const DdlIdentity &group, const DdlOptions &) { return WindowGroupDdl(bare(group.name)); });
     RegisterObjectEditor(wjChain, creatorOf<TFrmEditorDBMS_Scheduler_Chain>());
     RegisterDdlOf(wjChain, [](const DdlIdentity &chain, const DdlOptions &) { return ChainDdl(bare(chain.owner), bare(chain.name)); });
+    // These show their objects but write nothing, so they have no DDL of their own.
+    RegisterObjectEditor(wjJob, creatorOf<TFrmEditorDBMS_Scheduler_Job>());
+    RegisterObjectEditor(wjJob_Class, creatorOf<TFrmEditorDBMS_Scheduler_Job_class>());
+    RegisterObjectEditor(wjProgram, creatorOf<TFrmEditorDBMS_Scheduler_Program>());
 }
 
 void unregisterSchedulerEditors()

@@ -134,9 +134,7 @@ void TFrmEditorDBMS_Scheduler_Chain::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
     m_loaded.reset();
-    MT_Chain->emptyTable();
-    MT_Chain->append();
-    MT_Chain->post();
+    RecordValues::renew(*MT_Chain);
     for (DictionaryGrid *tab : {m_steps, m_rules, m_privileges})
         tab->showRows({}, false);
     m_edits->reset();

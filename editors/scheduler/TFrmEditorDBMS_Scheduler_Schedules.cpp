@@ -42,18 +42,11 @@ TFrmEditorDBMS_Scheduler_Schedules::TFrmEditorDBMS_Scheduler_Schedules(const QSt
     setUIObjectControl(SchedulerPanels::splitPanel(QStringLiteral("PanelDBMS_Scheduler_Schedule"), *DBVertGridSchedule, nullptr));
 }
 
-void TFrmEditorDBMS_Scheduler_Schedules::resetRecord()
-{
-    MT_Schedule->emptyTable();
-    MT_Schedule->append();
-    MT_Schedule->post();
-}
-
 void TFrmEditorDBMS_Scheduler_Schedules::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
     m_loaded.reset();
-    resetRecord();
+    RecordValues::renew(*MT_Schedule);
     // A new schedule is named in its Name row; an existing one keeps its name.
     MT_Schedule->fieldByName(QStringLiteral("ScheduleOwnName")).setReadOnly(!bNewObject);
     if (bNewObject) {

@@ -31,7 +31,6 @@ protected:
 
 private:
     ScheduleDef formDef() const;
-    void resetRecord();
 
     MemTable *MT_Schedule;
     RecordView *DBVertGridSchedule;

@@ -119,9 +119,7 @@ void TFrmEditorDBMS_Scheduler_Window::LoadData(bool bFirst)
     ObjectOwnerLD = kSys;
     InitFullObjectName();
     m_loaded.reset();
-    MT_Window->emptyTable();
-    MT_Window->append();
-    MT_Window->post();
+    RecordValues::renew(*MT_Window);
     MT_Window->fieldByName(QStringLiteral("WINDOW_NAME")).setReadOnly(!bNewObject);
     PCWindow->setCurrentIndex(0);
     struct Read
