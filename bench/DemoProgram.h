@@ -22,9 +22,9 @@ class DemoProgram
 public:
     DemoProgram()
         : m_driver(std::make_shared<EmulatorDriver>())
+        , m_database(DemoDatabase::createInMemory(QStringLiteral("demo")))
     {
-        m_driver->addDatabase(QString::fromLatin1(DemoDatabase::ServerName),
-                              DemoDatabase::createInMemory(QStringLiteral("demo")));
+        m_driver->addDatabase(QString::fromLatin1(DemoDatabase::ServerName), m_database);
         DriverRegistry::registerDriver(m_driver);
         m_dm = std::make_unique<TDM>();
         MainSession::install(std::make_unique<DMSessionServices>());
@@ -39,6 +39,8 @@ public:
 
     OracleSession &session() { return m_dm->OraSessionMain; }
     TFrmMain &main() { return *m_main; }
+    // The database itself, for a benchmark's setup that grows what no statement can reach.
+    EmulatorDatabase &database() { return *m_database; }
 
     void bare(const QString &sql)
     {
@@ -56,6 +58,7 @@ public:
 
 private:
     std::shared_ptr<EmulatorDriver> m_driver;
+    std::shared_ptr<EmulatorDatabase> m_database;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TFrmMain> m_main;
     AppGlobals m_globals;

@@ -132,11 +132,18 @@ void addStorageDetailTables(sqlite3 *db)
         execSqlite(db, statement);
 }
 
+// Version 8: a job's log read newest first through an index, not by sorting the whole log.
+void indexSchedulerLog(sqlite3 *db)
+{
+    execSqlite(db, ObjectKindCatalog::schedulerLogIndexStatement());
+}
+
 // The step that upgrades version n is migrationSteps()[n - 1].
 const QList<std::function<void(sqlite3 *)>> &migrationSteps()
 {
     static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog, addWorkloadSnapshots,
-                                                             addObjectKindTables, keepExactSequenceBounds, addStorageDetailTables};
+                                                             addObjectKindTables, keepExactSequenceBounds, addStorageDetailTables,
+                                                             indexSchedulerLog};
     return list;
 }
 

@@ -604,6 +604,7 @@ QStringList tableStatements()
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_scheduler_log (LOG_ID INTEGER PRIMARY KEY, LOG_DATE DATE, OWNER VARCHAR2(128), "
                        "JOB_NAME VARCHAR2(128), JOB_CLASS VARCHAR2(128), OPERATION VARCHAR2(30), STATUS VARCHAR2(30), "
                        "RUN_DURATION VARCHAR2(30), ADDITIONAL_INFO VARCHAR2(4000))"),
+        schedulerLogIndexStatement(),
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_queue_tables (OWNER VARCHAR2(128), QUEUE_TABLE VARCHAR2(128), "
                        "OBJECT_TYPE VARCHAR2(261), SORT_ORDER VARCHAR2(22), RECIPIENTS VARCHAR2(8), MESSAGE_GROUPING VARCHAR2(13), "
                        "COMPATIBLE VARCHAR2(6), PRIMARY_INSTANCE NUMBER, SECONDARY_INSTANCE NUMBER, USER_COMMENT VARCHAR2(2000), "
@@ -616,6 +617,11 @@ QStringList tableStatements()
                        "DEQUEUE_ENABLED VARCHAR2(7), RETENTION VARCHAR2(40), USER_COMMENT VARCHAR2(2000), PRIMARY KEY (OWNER, NAME))"),
     };
     return statements + schedulerDefaults();
+}
+
+QString schedulerLogIndexStatement()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS emu_scheduler_log_job ON emu_scheduler_log (OWNER, JOB_NAME, LOG_DATE)");
 }
 
 QStringList storageDetailTableStatements()

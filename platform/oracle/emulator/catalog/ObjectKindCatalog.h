@@ -13,6 +13,9 @@ QStringList tableStatements();
 // The tables of what CREATE and ALTER say of constraints, indexes and external tables beyond SQLite's
 // own text (made by a later migration step).
 QStringList storageDetailTableStatements();
+// The index that reads a job's log newest first without sorting the whole log (made by a later
+// migration step; new databases have it with the log).
+QString schedulerLogIndexStatement();
 // The dictionary views over them all (temporary, made on every open).
 QStringList viewStatements();
 // The views' names, reached without an owner.

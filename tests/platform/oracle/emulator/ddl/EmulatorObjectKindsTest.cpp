@@ -503,4 +503,28 @@ TEST(EmulatorObjectKindsMigration, AVersion6FileGetsTheStorageDetailTables)
             << view;
 }
 
+// A file of the version before reads a job's log through the index it gets.
+TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheSchedulerLogIndex)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("v7.sqlite"));
+    EmulatorDatabase::createInMemory()->saveCopy(path);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        execSqlite(db, QStringLiteral("DROP INDEX emu_scheduler_log_job"));
+        execSqlite(db, QStringLiteral("PRAGMA user_version = 7"));
+        sqlite3_close(db);
+    }
+    const auto database = EmulatorDatabase::openFile(path);
+    EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
+    SqliteStatement explain(database->handle(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM \"SYS.ALL_SCHEDULER_JOB_LOG\" "
+                                                              "WHERE OWNER = 'DEMO' AND JOB_NAME = 'J' ORDER BY LOG_DATE DESC"));
+    QString plan;
+    while (explain.next())
+        plan += explain.value(3).toString() + u'\n';
+    EXPECT_TRUE(plan.contains(QStringLiteral("emu_scheduler_log_job"))) << qPrintable(plan);
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(plan);
+}
+
 } // namespace
