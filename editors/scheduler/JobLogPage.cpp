@@ -10,9 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-JobLogPage::JobLogPage(OracleSession &session, const QString &view, const QString &refreshName, const QString &editName,
-                       const QString &gridName, QWidget *parent)
+JobLogPage::JobLogPage(OracleSession &session, const QString &view, const Columns &columns, const QString &refreshName,
+                       const QString &editName, const QString &gridName, QWidget *parent)
     : QWidget(parent)
+    , m_columns(columns)
     , m_query(new OracleQuery(&session, this))
     , m_logId(digitsEdit(editName.toLatin1().constData()))
     , m_grid(new DataGrid)
@@ -56,8 +57,22 @@ void JobLogPage::read(const QString &owner, const QString &job)
     if (m_query->isActive())
         m_query->close();
     m_query->open();
+    showColumns();
     m_grid->setDataSet(m_query);
     m_grid->fitColumns(20, 450);
+}
+
+void JobLogPage::showColumns()
+{
+    for (int index = 0; index < m_query->fieldCount(); ++index) {
+        Field &field = m_query->field(index);
+        field.setVisible(false);
+        for (const auto &[column, title] : std::as_const(m_columns))
+            if (field.name() == QLatin1StringView(column)) {
+                field.setVisible(true);
+                field.setDisplayLabel(QString::fromLatin1(title));
+            }
+    }
 }
 
 void JobLogPage::clear()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
+#include <utility>
 
 class DataGrid;
 class OracleQuery;
@@ -14,8 +16,11 @@ class JobLogPage : public QWidget
     Q_OBJECT
 
 public:
+    // The columns shown: the view's column and its title.
+    using Columns = QList<std::pair<const char *, const char *>>;
+
     // `view`: the log view ("job_log", "job_run_details"); the names are the controls'.
-    JobLogPage(OracleSession &session, const QString &view, const QString &refreshName, const QString &editName,
+    JobLogPage(OracleSession &session, const QString &view, const Columns &columns, const QString &refreshName, const QString &editName,
                const QString &gridName, QWidget *parent = nullptr);
     ~JobLogPage() override;
 
@@ -31,6 +36,9 @@ Q_SIGNALS:
     void refreshRequested();
 
 private:
+    void showColumns();
+
+    Columns m_columns;
     OracleQuery *m_query;
     QLineEdit *m_logId;
     DataGrid *m_grid;

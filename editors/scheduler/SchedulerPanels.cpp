@@ -25,6 +25,8 @@ QWidget *splitPanel(const QString &name, RecordView &grid, QWidget *right)
     if (right) {
         splitter->addWidget(right);
         splitter->setStretchFactor(1, 1);
+        // The grid's values stay readable beside a wide page.
+        splitter->setSizes({420, 700});
     }
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

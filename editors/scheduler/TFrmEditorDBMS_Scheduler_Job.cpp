@@ -44,6 +44,23 @@ const PickList kJobTypes{{QStringLiteral("PL/SQL Block"), QStringLiteral("Stored
 const char *const kEvents[] = {"JOB_STARTED",  "JOB_SUCCEEDED", "JOB_FAILED",          "JOB_BROKEN",        "JOB_COMPLETED",
                                "JOB_STOPPED",  "JOB_SCH_LIM_REACHED", "JOB_DISABLED", "JOB_CHAIN_STALLED", "JOB_OVER_MAX_DUR"};
 
+const JobLogPage::Columns kRunDetailColumns{{"LOG_ID", "Log ID"},
+                                            {"LOG_DATE", "Log date"},
+                                            {"STATUS", "Status"},
+                                            {"ERROR#", "Error"},
+                                            {"REQ_START_DATE", "Requested start date"},
+                                            {"ACTUAL_START_DATE", "Actual start date"},
+                                            {"RUN_DURATION", "Run duration"},
+                                            {"INSTANCE_ID", "Instance ID"},
+                                            {"SESSION_ID", "Session ID"},
+                                            {"SLAVE_PID", "Slave PID"},
+                                            {"CPU_USED", "CPU Used"},
+                                            {"ADDITIONAL_INFO", "Additional info"}};
+
+const JobLogPage::Columns kLogColumns{{"LOG_ID", "Log ID"},       {"LOG_DATE", "Log date"},   {"JOB_CLASS", "Job class"},
+                                      {"OPERATION", "Operation"}, {"STATUS", "Status"},       {"USER_NAME", "User name"},
+                                      {"CLIENT_ID", "Client ID"}, {"GLOBAL_UID", "Global UID"}, {"ADDITIONAL_INFO", "Additional Info"}};
+
 QStringList fieldsOf(int first, int count)
 {
     QStringList names;
@@ -80,10 +97,10 @@ TFrmEditorDBMS_Scheduler_Job::TFrmEditorDBMS_Scheduler_Job(const QString &captio
                                           {"BODY", "Body", 4000},
                                           {"FILTER_CONDITION", "Filter", 4000},
                                           {"EVENT", "Event", 19}}))
-    , m_runDetails(new JobLogPage(editorSession(), QStringLiteral("job_run_details"), QStringLiteral("SBRefreshRDet"),
+    , m_runDetails(new JobLogPage(editorSession(), QStringLiteral("job_run_details"), kRunDetailColumns, QStringLiteral("SBRefreshRDet"),
                                   QStringLiteral("ERDetLogId"), QStringLiteral("DBGridEhRunDetails")))
-    , m_log(new JobLogPage(editorSession(), QStringLiteral("job_log"), QStringLiteral("sbRefreshLog"), QStringLiteral("ELogLogID"),
-                           QStringLiteral("DBGridEhLog")))
+    , m_log(new JobLogPage(editorSession(), QStringLiteral("job_log"), kLogColumns, QStringLiteral("sbRefreshLog"),
+                           QStringLiteral("ELogLogID"), QStringLiteral("DBGridEhLog")))
 {
     MT_Job->setObjectName(QStringLiteral("MT_Job"));
     RecordValues::addRows(*MT_Job, kJobRows);

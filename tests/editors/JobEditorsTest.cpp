@@ -126,6 +126,10 @@ TEST_F(JobEditorsTest, NightlyJobShowsItsScheduleAndLog)
     EXPECT_EQ(rowsOf(editor.log()), -1) << "read before its tab is shown";
     showTab(editor, QStringLiteral("Log"));
     EXPECT_EQ(rowsOf(editor.log()), 1);
+    DataGrid &log = editor.log().grid();
+    OracleQuery &query = editor.log().query();
+    EXPECT_EQ(log.model()->headerData(query.fieldByName(QStringLiteral("LOG_ID")).index(), Qt::Horizontal).toString(), QStringLiteral("Log ID"));
+    EXPECT_TRUE(log.isColumnHidden(query.fieldByName(QStringLiteral("OWNER")).index()));
     EXPECT_EQ(editor.log().query().value(editor.log().query().fieldByName(QStringLiteral("STATUS")).index()).toString(),
               QStringLiteral("SUCCEEDED"));
 }
