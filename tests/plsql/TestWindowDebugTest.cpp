@@ -257,3 +257,20 @@ TEST_F(TestWindowDebugTest, ASessionLeftToItsCallTakesNoNewRunUntilItReturns)
     EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
     EXPECT_TRUE(window.CanExecute());
 }
+
+// A run that changed rows and is stopped gets its transaction back when Break ends it.
+TEST_F(TestWindowDebugTest, BreakEndsAStoppedRunThatChangedRows)
+{
+    TFrmTestWindow &window = newDebugWindow(
+        QStringLiteral("begin\n  update employees set salary = salary + 1 where employee_id = 100;\n  print_department(50);\nend;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped());
+    press(window, QKeySequence(Qt::Key_F12));
+    press(window, QKeySequence(Qt::Key_F11));
+    ASSERT_TRUE(window.debugController().isStopped());
+    window.BreakSQL();
+    settle(window);
+    EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
+    EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
+}

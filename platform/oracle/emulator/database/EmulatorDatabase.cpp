@@ -368,9 +368,18 @@ EmulatorDatabase::Release::~Release()
     for (int i = 0; i < m_depth; ++i)
         m_database.m_mutex.lock();
     m_database.m_lockDepth = m_depth;
+    // The session's transaction comes back before the session is active again, so that a break it
+    // asked for (the usual way out of a wait) cannot cut the restoring statements short. A
+    // destructor must not throw: a transaction that cannot come back stays parked, for the session
+    // to roll back.
+    if (m_depth > 0) {
+        try {
+            m_database.makeResident(m_session.id());
+        } catch (const std::exception &error) {
+            qWarning("Demo database: session %d's transaction stays parked: %s", m_session.id(), error.what());
+        }
+    }
     m_database.m_activeSession = m_active;
-    if (m_depth > 0)
-        m_database.makeResident(m_session.id());
 }
 
 bool EmulatorDatabase::breakRequested() const

@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 
 ParkedTransactions::ParkedTransactions(sqlite3 *db, const TransactionUndoLog &undoLog)
     : m_db(db)
@@ -51,8 +52,9 @@ std::optional<ParkedTransactions::Transaction> ParkedTransactions::resume(int ow
         }
     } catch (...) {
         // Rows another session committed meanwhile may clash (a unique key both inserted): the work
-        // stays parked, for the session to roll back.
-        execSqlite(m_db, QStringLiteral("ROLLBACK"));
+        // stays parked, for the session to roll back. SQLite may have rolled back already.
+        if (!sqlite3_get_autocommit(m_db))
+            execSqlite(m_db, QStringLiteral("ROLLBACK"));
         indexLocks(owner, parked);
         m_transactions.insert(owner, parked);
         throw;
