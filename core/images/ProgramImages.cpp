@@ -84,6 +84,8 @@ const std::map<int, ObjectPicture> &objectPictures()
         {83, {"folder-red"}},
         {84, {"test-passed"}},
         {85, {"test-failed"}},
+        {90, {"sql-previous"}},
+        {91, {"sql-next"}},
         {116, {"debug-current-line"}},
         {117, {"breakpoint-current"}},
         {118, {"breakpoint"}},

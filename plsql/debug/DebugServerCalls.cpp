@@ -1,5 +1,6 @@
 #include "plsql/debug/DebugServerCalls.h"
 
+#include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "plsql/debug/DebugTexts.h"
 
@@ -164,4 +165,34 @@ int DebugServerCalls::setValue(const QString &assignment) const
     setParam(statement, "ast", assignment);
     statement.execute();
     return paramValue(statement, "r").toInt();
+}
+
+QList<ColumnInfo> DebugServerCalls::describe(const QString &query) const
+{
+    OracleQuery described;
+    described.setSession(&m_session);
+    described.setSql(query);
+    described.setDescribeOnly(true);
+    described.open();
+    const QList<ColumnInfo> columns = described.columns();
+    described.close();
+    return columns;
+}
+
+DebugSqlAnswer DebugServerCalls::executeInTarget(const QString &sql) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::executeInTarget().applyTo(statement);
+    setParam(statement, "sql", sql);
+    statement.execute();
+    return {paramValue(statement, "errm").toString(), {}, {}};
+}
+
+DebugSqlAnswer DebugServerCalls::queryInTarget(const QString &block) const
+{
+    OracleSql statement(&m_session);
+    DebugTexts::queryInTarget().applyTo(statement);
+    setParam(statement, "sql", block);
+    statement.execute();
+    return {paramValue(statement, "errm").toString(), paramValue(statement, "rl").toString(), paramValue(statement, "vl").toString()};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/oracle/driver/ColumnInfo.h"
+
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -36,6 +39,15 @@ struct DebugValuesAnswer
     QString values;
 };
 
+// What SQL run in the debugged session answered: its error text (empty on success) and, for a
+// query, its values in the form DebugQueryRows reads.
+struct DebugSqlAnswer
+{
+    QString error;
+    QString lengths;
+    QString values;
+};
+
 // The debugger's statements, each one call on its session; used by the debugger's worker, which
 // alone uses the session meanwhile. Errors are raised.
 class DebugServerCalls
@@ -63,6 +75,11 @@ public:
     int setValue(const QString &assignment) const;
     // The backtrace listing and its "owner;name" entries.
     std::pair<QString, QString> callStack() const;
+    // The select list of a query, described on this session without running it.
+    QList<ColumnInfo> describe(const QString &query) const;
+    // Runs `sql` in the debugged session; a `block` of DebugQueryBlock hands back its rows.
+    DebugSqlAnswer executeInTarget(const QString &sql) const;
+    DebugSqlAnswer queryInTarget(const QString &block) const;
 
 private:
     OracleSession &m_session;

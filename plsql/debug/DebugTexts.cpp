@@ -244,6 +244,30 @@ begin
   :vl := cl;
 end;)sql");
 
+const QString kQueryInTarget = QStringLiteral(R"sql(declare
+  r sys.dbms_debug_vc2coll := sys.dbms_debug_vc2coll();
+  l clob := '!';
+  v clob := '!';
+  s varchar2(1000);
+  n varchar2(20);
+begin
+  sys.dbms_debug.execute(:sql, -1, 1, r, :errm);
+  if r is not null then
+    for i in 1 .. r.count loop
+      s := r(i);
+      if s is null then
+        n := '-1;';
+      else
+        n := length(s) || ';';
+        sys.dbms_lob.writeappend(v, length(s), s);
+      end if;
+      sys.dbms_lob.writeappend(l, length(n), n);
+    end loop;
+  end if;
+  :rl := l;
+  :vl := v;
+end;)sql");
+
 const QString kGetIndexes = QStringLiteral(R"sql(declare
   t sys.dbms_debug.index_table;
   s varchar2(50);
@@ -454,6 +478,22 @@ const DebugStatementText &callStack()
 {
     static const DebugStatementText text{kCallStack,
                                          {debugInOut("l", OracleType::String, kListingSize), debugOut("o", OracleType::String, 10000)}};
+    return text;
+}
+
+const DebugStatementText &executeInTarget()
+{
+    static const DebugStatementText text{
+        QStringLiteral("declare coll sys.dbms_debug_vc2coll; begin sys.dbms_debug.execute(:sql, -1, 0, coll, :errm); end;"),
+        {debugIn("sql", OracleType::String, 32767), debugInOut("errm", OracleType::String, 32767)}};
+    return text;
+}
+
+const DebugStatementText &queryInTarget()
+{
+    static const DebugStatementText text{kQueryInTarget,
+                                         {debugIn("sql", OracleType::String, 32767), debugInOut("errm", OracleType::String, 32767),
+                                          debugOut("rl", OracleType::Clob), debugOut("vl", OracleType::Clob)}};
     return text;
 }
 

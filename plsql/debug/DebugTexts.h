@@ -54,6 +54,10 @@ const DebugStatementText &getIndexes();
 const DebugStatementText &getIndexes2();
 const DebugStatementText &setValue();
 const DebugStatementText &callStack();
+// SQL in the debugged session: parameter sql, the error text in errm. The query's form hands the
+// rows back as "length;" per value in the CLOB rl and the values behind "!" in the CLOB vl.
+const DebugStatementText &executeInTarget();
+const DebugStatementText &queryInTarget();
 
 // Session settings of a debug run.
 QString interpretedCode();

@@ -186,6 +186,7 @@ private:
     void debugGutterClicked(SyntaxEditor &editor, int margin, int line);
     void paintDebugMarks(SyntaxEditor &editor);
     void paintAllDebugMarks();
+    void actExecuteSQLInDebugSessionExecute();
     // Closing during a debug run ends the run; the window goes once no worker uses its sessions.
     void closeWhenRunHasEnded();
     void createDebugPageMenu();

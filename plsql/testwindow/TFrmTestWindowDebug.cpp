@@ -10,7 +10,13 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
+#include "core/sqltext/StatementText.h"
+#include "platform/oracle/driver/NestedRows.h"
 #include "plsql/debug/DebugClock.h"
+#include "plsql/debug/DebugServerCalls.h"
+#include "plsql/debug/DebugSessionSql.h"
+#include "plsql/testwindow/TFrmSQLTextEditorExecuteInDebugSession.h"
+#include "sqlwindows/valueeditor/TFrmCursorResult.h"
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/testwindow/TestParamsModel.h"
 #include "plsql/testwindow/TestRunRules.h"
@@ -93,6 +99,7 @@ void TFrmTestWindow::createDebugger()
         {"actStepOver", "Step Over", QKeySequence(Qt::Key_F12)},
         {"actStepOut", "Step Out", QKeySequence(Qt::SHIFT | Qt::Key_F12)},
         {"actGotoNextException", "Goto Next Exception", {}},
+        {"actExecuteSQLInDebugSession", "Execute SQL in Debug Session...", {}},
     };
     for (const DebugActionSpec &spec : specs) {
         QAction *action = toolbar->addAction(QString::fromLatin1(spec.caption));
@@ -114,6 +121,7 @@ void TFrmTestWindow::createDebugger()
     };
     for (const auto &[name, command] : commands)
         connect(&debugAction(name), &QAction::triggered, this, [this, command] { debugCommand(command); });
+    connect(&debugAction("actExecuteSQLInDebugSession"), &QAction::triggered, this, &TFrmTestWindow::actExecuteSQLInDebugSessionExecute);
     connect(m_debug, &DebugController::stopped, this, &TFrmTestWindow::onDebugStopped);
     connect(m_debug, &DebugController::ended, this, &TFrmTestWindow::onDebugEnded);
     connect(m_debug, &DebugController::callFailed, this, [this](const QString &error) {
@@ -292,7 +300,7 @@ void TFrmTestWindow::debugCommand(DebugController::Command command)
         PCDebug->setCurrentIndex(CurrentDebugEditor == SMSQLWin ? 0 : PCDebug->indexOf(pageOfEditor(*CurrentDebugEditor)->page));
     }
     if (m_debug->command(command)) {
-        for (const char *name : {"tbRun", "actStepInto", "actStepOver", "actStepOut", "actGotoNextException"})
+        for (const char *name : {"tbRun", "actStepInto", "actStepOver", "actStepOut", "actGotoNextException", "actExecuteSQLInDebugSession"})
             debugAction(name).setEnabled(false);
     }
 }
@@ -301,7 +309,7 @@ void TFrmTestWindow::EnableDebugBtn(bool AValue)
 {
     // A session left to a call that has not returned takes no new run until it does.
     debugAction("actStartDebugger").setEnabled(!AValue && m_debug->state() == DebugController::State::Idle && !m_debug->hasRunningCalls());
-    for (const char *name : {"tbRun", "actStepInto", "actStepOver", "actStepOut", "actGotoNextException"})
+    for (const char *name : {"tbRun", "actStepInto", "actStepOver", "actStepOut", "actGotoNextException", "actExecuteSQLInDebugSession"})
         debugAction(name).setEnabled(AValue);
     SetCanBreak(AValue);
     DBGridParams->setEditTriggers(AValue ? QAbstractItemView::NoEditTriggers
@@ -357,6 +365,54 @@ void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
     if (SMSQLWin->isVisible())
         SMSQLWin->setFocus();
     closeWhenRunHasEnded();
+}
+
+// SQL in the debugged session, while stopped: a statement runs there as typed; a query is described
+// on the debugger session and its rows come back as text, shown in a read-only window.
+void TFrmTestWindow::actExecuteSQLInDebugSessionExecute()
+{
+    if (!m_debug->isStopped())
+        return;
+    QString text;
+    if (!TFrmSQLTextEditorExecuteInDebugSession::instance(*window()).ask(text))
+        return;
+    const bool query = cmdIsSelect(text);
+    if (!query && !CheckExecSQLTestWndPermission())
+        return;
+    struct Answer
+    {
+        QList<ColumnInfo> columns;
+        DebugSqlAnswer sql;
+    };
+    auto answer = std::make_shared<Answer>();
+    m_debug->inspect(
+        [text, query, answer](const DebugServerCalls &calls) {
+            if (!query) {
+                answer->sql = calls.executeInTarget(text);
+                return;
+            }
+            answer->columns = calls.describe(text);
+            answer->sql = calls.queryInTarget(DebugQueryBlock(text, answer->columns));
+        },
+        [answer, query](const DebugWorker::Outcome &outcome) {
+            const QString error = outcome.failed() ? outcome.error : answer->sql.error;
+            if (!error.isEmpty()) {
+                ShowErrorMsg(error);
+                return;
+            }
+            if (!query || !DM)
+                return;
+            NestedRows rows;
+            for (ColumnInfo column : std::as_const(answer->columns)) {
+                // Every value comes back as text.
+                column.type = OracleType::String;
+                column.typeName = QStringLiteral("VARCHAR2");
+                column.size = 1000;
+                rows.columns.append(column);
+            }
+            rows.rows = DebugQueryRows(answer->sql.lengths, answer->sql.values, int(rows.columns.size()));
+            TFrmCursorResult::OpenRowsViewer(QStringLiteral("Dataset viewer"), std::move(rows), DM->OraSessionMain);
+        });
 }
 
 void TFrmTestWindow::closeEvent(QCloseEvent *event)

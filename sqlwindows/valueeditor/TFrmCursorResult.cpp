@@ -63,6 +63,11 @@ TFrmCursorResult *TFrmCursorResult::OpenDSCursorViewerForField(Field &field, Ora
     return OpenDSCursorViewer(QStringLiteral("Cursor resultset for field ") + field.name(), std::move(cursor), session);
 }
 
+TFrmCursorResult *TFrmCursorResult::OpenRowsViewer(const QString &caption, NestedRows rows, OracleSession &session)
+{
+    return OpenDSCursorViewer(caption, std::make_shared<NestedRowsCursor>(std::move(rows)), session);
+}
+
 TFrmCursorResult *TFrmCursorResult::OpenDSCursorViewer(const QString &caption, std::shared_ptr<DriverCursor> cursor,
                                                        OracleSession &session)
 {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class DriverCursor;
+struct NestedRows;
 class Field;
 class QLabel;
 class QStatusBar;
@@ -27,6 +28,8 @@ public:
     // nothing when there is no cursor to read. Returns the window.
     static TFrmCursorResult *OpenDSCursorViewerForParam(BindValue &param, OracleSession &session);
     static TFrmCursorResult *OpenDSCursorViewerForField(Field &field, OracleSession &session);
+    // Opens a window on rows the program holds, read-only like a cursor's.
+    static TFrmCursorResult *OpenRowsViewer(const QString &caption, NestedRows rows, OracleSession &session);
 
     TFrmQuerySelectResult &FrmData() const { return *m_frmData; }
     QString timePanelText() const;

@@ -6,6 +6,7 @@
 #include "platform/oracle/statement/OracleSql.h"
 #include "plsql/debug/DebugClock.h"
 #include "plsql/debug/DebugController.h"
+#include "plsql/debug/DebugSessionSql.h"
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "tests/support/GuiTest.h"
 
@@ -316,4 +317,25 @@ TEST(DebugListingsTest, BreakpointRowsNameTheirTypesAndHideDuplicates)
     EXPECT_EQ(std::make_tuple(rows.at(2).Type, rows.at(2).StatusCh), std::make_tuple(QStringLiteral("package body"), false));
     EXPECT_EQ(rows.at(3).Type, QStringLiteral("procedure")) << "an unknown code keeps the type of the line before";
     EXPECT_TRUE(rows.at(3).StatusCh);
+}
+
+TEST(DebugSessionSqlTest, RowsComeBackByPositionNullsKeptAndTheLastRowTakesWhatIsLeft)
+{
+    // Two columns: "a", NULL | "", "xyz" | "q" (incomplete last row).
+    const QList<DriverRow> rows = DebugQueryRows(QStringLiteral("!1;-1;0;3;1;"), QStringLiteral("!axyzq"), 2);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0), (DriverRow{QStringLiteral("a"), QVariant()}));
+    EXPECT_EQ(rows.at(1), (DriverRow{QString(), QStringLiteral("xyz")}));
+    EXPECT_EQ(rows.at(2), (DriverRow{QStringLiteral("q")}));
+
+    ColumnInfo text;
+    text.name = QStringLiteral("N");
+    ColumnInfo clob;
+    clob.name = QStringLiteral("N");
+    clob.typeName = QStringLiteral("CLOB");
+    const QString block = DebugQueryBlock(QStringLiteral("select 1 n, c n from t -- note\n;"), {text, clob});
+    EXPECT_TRUE(block.contains(QStringLiteral("\nselect 1 n, c n from t -- note\n  ;\n"))) << block.toStdString();
+    EXPECT_TRUE(block.contains(QStringLiteral("fetch c into v1, v2;")));
+    EXPECT_TRUE(block.contains(QStringLiteral("p(p.count - 1) := substr(v1, 1, 1000);")));
+    EXPECT_TRUE(block.contains(QStringLiteral("p(p.count - 0) := sys.dbms_lob.substr(v2, 1000, 1);")));
 }

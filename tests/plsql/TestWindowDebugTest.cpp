@@ -3,7 +3,14 @@
 #include "platform/oracle/session/OracleSession.h"
 #include "plsql/debug/DebugClock.h"
 #include "plsql/debug/TDMTestWGeneral.h"
+#include "plsql/testwindow/TFrmSQLTextEditorExecuteInDebugSession.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "platform/grid/DataGrid.h"
+#include "shell/datamodules/SessionRoutines.h"
+#include "shell/mainwindow/TFrmMain.h"
+#include "sqlwindows/TFrmQuerySelectResult.h"
+#include "sqlwindows/valueeditor/TFrmCursorResult.h"
 #include "shell/mdichild/ScriptEditorEvents.h"
 #include "tests/plsql/TestWindowDebugFixture.h"
 
@@ -14,7 +21,9 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -273,4 +282,45 @@ TEST_F(TestWindowDebugTest, BreakEndsAStoppedRunThatChangedRows)
     settle(window);
     EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
     EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
+}
+
+// While stopped, a statement runs in the debugged session's transaction and a query's rows, even of
+// unnamed and repeated columns, open as text in the Dataset viewer; a bad statement shows its error.
+TEST_F(TestWindowDebugTest, SqlInTheDebugSessionSeesTheRunsWorkAndShowsAQuerysRows)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  print_department(50);\nend;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped());
+    QAction &action = window.debugAction("actExecuteSQLInDebugSession");
+    ASSERT_TRUE(action.isEnabled());
+    const auto send = [&](const QString &sql) {
+        QTimer::singleShot(0, [sql, &window] {
+            TFrmSQLTextEditorExecuteInDebugSession &dialog = TFrmSQLTextEditorExecuteInDebugSession::instance(*window.window());
+            dialog.SynMemo1->setText(sql);
+            dialog.bOK->click();
+        });
+        action.trigger();
+        settle(window);
+    };
+
+    send(QStringLiteral("update employees set salary = 4321 where employee_id = 100"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    send(QStringLiteral("select count(*), count(*), max(salary) from employees where employee_id = 100"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    auto *viewer = dynamic_cast<TFrmCursorResult *>(main->activeTaskWindow());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle().contains(QStringLiteral("Dataset viewer")), true) << viewer->windowTitle().toStdString();
+    DataGrid &grid = viewer->FrmData().DBGridSelectResult();
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    QStringList cells;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        cells << grid.model()->index(0, column).data().toString();
+    EXPECT_TRUE(cells.join(u',').endsWith(QStringLiteral("1,1,4321"))) << cells.join(u',').toStdString();
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select salary from employees where employee_id = 100")) == QStringLiteral("4321"), false)
+        << "the change is the debugged session's, not yet committed";
+
+    send(QStringLiteral("select nothing from nowhere"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("ORA-"))) << messages.first().toStdString();
 }
