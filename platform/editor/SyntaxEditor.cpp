@@ -401,6 +401,9 @@ void SyntaxEditor::setLineMarkImage(LineMark mark, const QPixmap &image)
 
 void SyntaxEditor::setLineMark(int line, LineMark mark)
 {
+    // A mark kept for a line the text no longer has is not drawn.
+    if (line < 0 || line >= lines())
+        return;
     defineLineMarks();
     for (const LineMark each : kLineMarks) {
         markerDelete(line, lookOf(each).symbol);

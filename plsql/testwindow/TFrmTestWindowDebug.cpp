@@ -422,7 +422,7 @@ void TFrmTestWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    if (m_closeWhenRunEnds || UserQ(QStringLiteral("Script is still executing.\r\nDo you want terminate execution?"))) {
+    if (m_closeWhenRunEnds || AskTerminateExecution()) {
         m_closeWhenRunEnds = true;
         m_debug->debugOff();
     }

@@ -75,7 +75,7 @@ void ClosePolicy::checkExecutingWindows(const QList<TaskWindow *> &windows) cons
         if (!window->HasOwnCloseCheck() || !window->CanBreak())
             continue;
         m_ui.bringForward(*window);
-        if (!UserQ(QStringLiteral("Script is still executing.\r\nDo you want terminate execution?")))
+        if (!AskTerminateExecution())
             throw SilentAbort();
         window->BreakSQL();
     }

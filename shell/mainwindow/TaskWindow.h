@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/Messages.h"
 #include "shell/windowlist/ListedWindow.h"
 
 class QWidget;
@@ -46,3 +47,9 @@ public:
     virtual bool HasOwnCloseCheck() const = 0;
     virtual void RemoveCloseCheck() = 0;
 };
+
+// The question before a running script is broken off for a close; true on Yes.
+inline bool AskTerminateExecution()
+{
+    return UserQ(QStringLiteral("Script is still executing.\r\nDo you want terminate execution?"));
+}

@@ -456,7 +456,7 @@ bool TFrmMDIChild::FormCloseQuery()
     if (!m_ownCloseCheck)
         return true;
     if (FCanBreak) {
-        if (UserQ(QStringLiteral("Script is still executing.\r\nDo you want terminate execution?")))
+        if (AskTerminateExecution())
             BreakSQL();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/packages/PackageArguments.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 namespace {
@@ -48,7 +49,7 @@ QualifiedName existingQueue(const RoutineContext &c)
 
 QString quotedName(const QualifiedName &name)
 {
-    return QStringLiteral("\"%1\".\"%2\"").arg(name.owner, name.name);
+    return quotedIdentifier(name.owner) + u'.' + quotedIdentifier(name.name);
 }
 
 // The table behind a queue table: the message columns of the server's queue tables, the payload in
