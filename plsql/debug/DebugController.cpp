@@ -115,6 +115,7 @@ struct DebugController::Details
 // A target session given up on while its call runs: the worker and the script stay until it returns.
 struct DebugController::LeftTarget
 {
+    std::shared_ptr<OracleSession> keeper; // goes after the worker
     std::unique_ptr<DebugWorker> worker;
     OracleSession *session = nullptr;
     std::unique_ptr<OracleSql> script; // the script's statement when the call is the script's
@@ -225,6 +226,7 @@ void DebugController::runOnTarget(DebugWorker::Job job, DebugWorker::Done done)
         const auto left = std::find_if(m_leftTargets.begin(), m_leftTargets.end(),
                                        [worker](const auto &candidate) { return candidate->worker.get() == worker; });
         if (left != m_leftTargets.end()) {
+            const std::shared_ptr<OracleSession> keeper = std::move((*left)->keeper);
             OracleSession *session = (*left)->session;
             m_leftTargets.erase(left);
             Q_EMIT leftTargetReturned(session);
@@ -513,6 +515,14 @@ void DebugController::leaveTarget()
     m_targetWorker = std::make_unique<DebugWorker>(*this);
     Q_EMIT targetSessionLeft(m_target);
     continueEnding();
+}
+
+void DebugController::keepLeftSession(std::shared_ptr<OracleSession> session)
+{
+    const auto left = std::find_if(m_leftTargets.begin(), m_leftTargets.end(),
+                                   [&session](const auto &candidate) { return candidate->session == session.get(); });
+    if (left != m_leftTargets.end())
+        (*left)->keeper = std::move(session);
 }
 
 // debug_off on the target, with final continues every half second meanwhile so that a program

@@ -99,6 +99,9 @@ public:
     bool inspect(Inspection call, DebugWorker::Done done);
     // Ends the run (Break); safe at any time.
     void debugOff();
+    // Holds a left target session (see targetSessionLeft) alive until its call has returned, for an
+    // owner that goes on with another one.
+    void keepLeftSession(std::shared_ptr<OracleSession> session);
 
     // Grid actions while stopped; false when the run is not stopped or a call is under way.
     bool setBreakpointEnabled(int windowBreakpointId, bool enable);

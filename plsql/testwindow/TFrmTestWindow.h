@@ -130,6 +130,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void SetSession(OracleSession &session) override;
 
 private:
     void createLayout();
@@ -189,6 +190,8 @@ private:
     void actExecuteSQLInDebugSessionExecute();
     // Closing during a debug run ends the run; the window goes once no worker uses its sessions.
     void closeWhenRunHasEnded();
+    void replaceLeftSession(OracleSession *session);
+    void releaseLeftSession(OracleSession *session);
     void createDebugPageMenu();
     // A unit page may be closed unless the program stopped in it; the script page stays.
     bool isClosableDebugPage(int index) const;

@@ -130,11 +130,8 @@ void TFrmTestWindow::createDebugger()
     });
     connect(m_debug, &DebugController::notice, this, &TFrmTestWindow::SetStatusBarStatus);
     connect(m_debug, &DebugController::breakpointsChanged, this, &TFrmTestWindow::paintAllDebugMarks);
-    connect(m_debug, &DebugController::leftTargetReturned, this, [this] {
-        if (m_debug->state() == DebugController::State::Idle)
-            Debug_off(nullptr);
-        closeWhenRunHasEnded();
-    });
+    connect(m_debug, &DebugController::targetSessionLeft, this, &TFrmTestWindow::replaceLeftSession);
+    connect(m_debug, &DebugController::leftTargetReturned, this, &TFrmTestWindow::releaseLeftSession);
     setUpDebugEditor(*SMSQLWin);
     createDebugPageMenu();
     createSetVariablePanel();
@@ -307,8 +304,7 @@ void TFrmTestWindow::debugCommand(DebugController::Command command)
 
 void TFrmTestWindow::EnableDebugBtn(bool AValue)
 {
-    // A session left to a call that has not returned takes no new run until it does.
-    debugAction("actStartDebugger").setEnabled(!AValue && m_debug->state() == DebugController::State::Idle && !m_debug->hasRunningCalls());
+    debugAction("actStartDebugger").setEnabled(!AValue && m_debug->state() == DebugController::State::Idle);
     for (const char *name : {"tbRun", "actStepInto", "actStepOver", "actStepOut", "actGotoNextException", "actExecuteSQLInDebugSession"})
         debugAction(name).setEnabled(AValue);
     SetCanBreak(AValue);
@@ -356,10 +352,7 @@ void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
     CurrentDebugEditor = nullptr;
     OracleSql *script = m_debug->script();
     m_lastSqlFunctionCode = script ? script->sqlFunctionCode() : 0;
-    if (!end.targetLeft)
-        Debug_off(script ? &script->command() : nullptr);
-    else
-        EnableDebugBtn(false);
+    Debug_off(script ? &script->command() : nullptr);
     paintAllDebugMarks();
     PCDebug->setCurrentIndex(0);
     if (SMSQLWin->isVisible())
@@ -426,6 +419,34 @@ void TFrmTestWindow::closeEvent(QCloseEvent *event)
         m_closeWhenRunEnds = true;
         m_debug->debugOff();
     }
+}
+
+// The window goes on with a fresh session; the left one stays with its call.
+void TFrmTestWindow::replaceLeftSession(OracleSession *session)
+{
+    if (session != OraSession1)
+        return;
+    if (std::shared_ptr<OracleSession> left = replaceOwnSession())
+        m_debug->keepLeftSession(std::move(left));
+}
+
+// A left session's call came back: its run was broken, so nothing of its work is kept.
+void TFrmTestWindow::releaseLeftSession(OracleSession *session)
+{
+    try {
+        if (session->isConnected())
+            session->rollback();
+        session->disconnect();
+    } catch (const std::exception &) {
+        // A session that fails its rollback or logoff is gone all the same.
+    }
+    closeWhenRunHasEnded();
+}
+
+void TFrmTestWindow::SetSession(OracleSession &session)
+{
+    TFrmMDIChildWithScript::SetSession(session);
+    QTarget.setSession(&session);
 }
 
 void TFrmTestWindow::closeWhenRunHasEnded()

@@ -131,17 +131,8 @@ void TFrmMDIChild::SetConnectionsModeParams()
     m_connectString = QStringLiteral("Not logged on");
     OracleSession &session = *OraSession1;
     const OracleSession &main = mainSession();
+    watchWindowSession(session);
     WindowSessionHooks *hooks = &session == &main ? nullptr : &WindowSessionHooks::of(session);
-    if (hooks) {
-        connect(hooks, &WindowSessionHooks::connected, this, &TFrmMDIChild::sessionConnected);
-        connect(hooks, &WindowSessionHooks::connectionLost, this, &TFrmMDIChild::sessionConnectionLost);
-    } else {
-        connect(&session, &OracleSession::afterConnect, this, &TFrmMDIChild::sessionConnected);
-    }
-    connect(&session, &OracleSession::afterDisconnect, this, [this] {
-        m_listed->setSid(0);
-        applyCaptions();
-    });
 
     if (session.isConnected()) {
         // The main or the dual session, connected by an earlier window or logon.
@@ -156,6 +147,47 @@ void TFrmMDIChild::SetConnectionsModeParams()
         RunSecondThreadSessionConnect(*hooks);
     else
         connectImmediately();
+}
+
+void TFrmMDIChild::watchWindowSession(OracleSession &session)
+{
+    if (&session == &mainSession()) {
+        connect(&session, &OracleSession::afterConnect, this, &TFrmMDIChild::sessionConnected);
+    } else {
+        const WindowSessionHooks &hooks = WindowSessionHooks::of(session);
+        connect(&hooks, &WindowSessionHooks::connected, this, &TFrmMDIChild::sessionConnected);
+        connect(&hooks, &WindowSessionHooks::connectionLost, this, &TFrmMDIChild::sessionConnectionLost);
+    }
+    connect(&session, &OracleSession::afterDisconnect, this, [this] {
+        m_listed->setSid(0);
+        applyCaptions();
+    });
+}
+
+void TFrmMDIChild::unwatchWindowSession(OracleSession &session)
+{
+    QObject::disconnect(&session, nullptr, this, nullptr);
+    QObject::disconnect(&WindowSessionHooks::of(session), nullptr, this, nullptr);
+}
+
+std::shared_ptr<OracleSession> TFrmMDIChild::replaceOwnSession()
+{
+    if (!m_ownSession)
+        return nullptr;
+    std::shared_ptr<OracleSession> old = std::exchange(m_ownSession, std::make_shared<OracleSession>());
+    unwatchWindowSession(*old);
+    OraSession1 = m_ownSession.get();
+    watchWindowSession(*OraSession1);
+    SetSession(*OraSession1);
+    m_listed->setSid(0);
+    applyCaptions();
+    updateIndicators();
+    return old;
+}
+
+void TFrmMDIChild::SetSession(OracleSession &session)
+{
+    OraQuery1.setSession(&session);
 }
 
 void TFrmMDIChild::connectImmediately()

@@ -163,6 +163,13 @@ protected:
 
     // Puts the state indicator on the window's status bar.
     void CreateStatusbarExecutionIndicator(QStatusBar &statusBar);
+    // Gives a window with its own session a fresh one, not yet connected, and hands back the old
+    // one, which lives on with whoever still holds it (a call that has not come back). Null, and
+    // nothing changes, for a window on the main or the dual session.
+    std::shared_ptr<OracleSession> replaceOwnSession();
+    // Binds what runs on the window session to `session`; windows with queries of their own add them.
+    virtual void SetSession(OracleSession &session);
+
     // The window's status bar "StatusBarSQLWindow" below its other widgets, the state indicator first.
     QStatusBar *CreateWindowStatusBar();
     // A text panel added to the status bar, at least `width` pixels wide.
@@ -184,6 +191,8 @@ protected:
 private:
     OracleSession *GetSessionLincWithConnectionsModeParam();
     void SetConnectionsModeParams();
+    void watchWindowSession(OracleSession &session);
+    void unwatchWindowSession(OracleSession &session);
     void connectImmediately();
     void RunSecondThreadSessionConnect(WindowSessionHooks &hooks);
     void backgroundConnectFinished(const QString &failure);
@@ -205,7 +214,7 @@ private:
 
 protected:
     // The window session: its own, the dual or the main session.
-    OracleSession *const OraSession1;
+    OracleSession *OraSession1;
     // The window's service query on the window session.
     OracleQuery OraQuery1;
     // Background loads on the main session, whatever the session mode.

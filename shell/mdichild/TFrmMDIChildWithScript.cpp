@@ -89,6 +89,13 @@ TFrmMDIChildWithScript::TFrmMDIChildWithScript(const QString &caption, TCreateFo
     v.size = 30;
 }
 
+void TFrmMDIChildWithScript::SetSession(OracleSession &session)
+{
+    TFrmMDIChild::SetSession(session);
+    Q_DBMS_Output.setSession(&session);
+    Qlocal_transaction_id.setSession(&session);
+}
+
 TFrmMDIChildWithScript::~TFrmMDIChildWithScript()
 {
     // The editors are child widgets, deleted after these members: they must not report back then.

@@ -146,6 +146,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void SetSession(OracleSession &session) override;
 
     // Puts file text into an editor as loaded, with its format.
     void loadFileIntoEditor(SyntaxEditor &editor, const QString &fileName);

@@ -231,40 +231,57 @@ TEST_F(TestWindowDebugTest, ClosingMidRunEndsTheRunAndTheWindowGoesAfterIt)
     EXPECT_TRUE(gone) << messages.join(u'\n').toStdString();
 }
 
-// A target session whose release never returns is left to its call: no run starts on it until it is
-// back, and then both Execute and Start Debugger do.
-TEST_F(TestWindowDebugTest, ASessionLeftToItsCallTakesNoNewRunUntilItReturns)
+// A target session whose release never returns is left to its call: the window goes on at once with
+// a fresh session, and the left one is rolled back and logged off when its call comes back.
+TEST_F(TestWindowDebugTest, ASessionLeftToItsCallIsReplacedAndRolledBackWhenItReturns)
 {
-    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin print_department(50); end;"));
+    TFrmTestWindow &window = newDebugWindow(
+        QStringLiteral("begin\n  update employees set salary = salary + 1 where employee_id = 100;\n  print_department(50);\nend;"));
     window.show();
     press(window, QKeySequence(Qt::Key_F9));
+    press(window, QKeySequence(Qt::Key_F12));
     ASSERT_TRUE(window.debugController().isStopped());
+    const auto lockedObjects = [] { return SelectSQLCommandDM(QStringLiteral("select count(*) from v$locked_object")); };
+    ASSERT_EQ(lockedObjects(), QStringLiteral("1"));
+    OracleSession *const left = window.windowSession();
     ScriptedResponse stuck;
     stuck.pattern = QRegularExpression(QStringLiteral("dbms_debug\\.debug_off"), QRegularExpression::CaseInsensitiveOption);
     stuck.delayMs = 600000;
     stuck.times = 1;
     database->responses().add(stuck);
+    // Until the run has ended, the clock moving at about five times real time: the left call goes on.
+    const auto untilIdle = [&] {
+        QElapsedTimer real;
+        real.start();
+        return GuiTest::waitFor(
+            [&] {
+                if (real.elapsed() >= 20) {
+                    clock.advance(100);
+                    real.restart();
+                }
+                return window.debugController().state() == DebugController::State::Idle;
+            },
+            30000);
+    };
     window.BreakSQL();
-    // The release gives up at its deadline, the clock moving at about five times real time.
-    QElapsedTimer real;
-    real.start();
-    ASSERT_TRUE(GuiTest::waitFor(
-        [&] {
-            if (real.elapsed() >= 20) {
-                clock.advance(100);
-                real.restart();
-            }
-            return window.debugController().state() == DebugController::State::Idle;
-        },
-        30000));
-    EXPECT_FALSE(window.debugAction("actStartDebugger").isEnabled());
-    EXPECT_FALSE(window.CanExecute());
-
-    window.windowSession()->breakExec();
-    ASSERT_TRUE(GuiTest::waitFor([&] { return !window.debugController().hasRunningCalls(); }, 10000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(untilIdle()) << "the release gives up at its deadline";
+    EXPECT_NE(window.windowSession(), left);
     EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
     EXPECT_TRUE(window.CanExecute());
+
+    // A new run goes on the fresh session while the left call still waits.
+    window.SMSQLWinEditor().setText(QStringLiteral("begin\n  print_department(50);\nend;"));
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped());
+    QTest::keyClick(window.GetActiveSynMemo(), Qt::Key_F8);
+    ASSERT_TRUE(untilIdle());
+    EXPECT_TRUE(window.debugController().hasRunningCalls()) << "the left call has not come back";
+    EXPECT_EQ(lockedObjects(), QStringLiteral("1"));
+
+    left->breakExec();
+    ASSERT_TRUE(GuiTest::waitFor([&] { return !window.debugController().hasRunningCalls(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lockedObjects(), QStringLiteral("0"));
 }
 
 // A run that changed rows and is stopped gets its transaction back when Break ends it.

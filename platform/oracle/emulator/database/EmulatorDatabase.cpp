@@ -633,6 +633,49 @@ void EmulatorDatabase::noteRollbackTo(const QString &quotedName)
         m_savepoints.resize(at + 1);
 }
 
+EmulatorDatabase::WorkSavepoint::WorkSavepoint(EmulatorDatabase &database, int sessionId, const char *name)
+    : m_database(database)
+    , m_sessionId(sessionId)
+    , m_name(u'"' + QString::fromLatin1(name) + u'"')
+{
+    database.beginTransaction(sessionId);
+    m_index = database.m_savepoints.size();
+    execSqlite(database.m_db, QStringLiteral("SAVEPOINT ") + m_name);
+    database.noteSavepoint(m_name);
+}
+
+EmulatorDatabase::WorkSavepoint::~WorkSavepoint()
+{
+    end(true);
+}
+
+void EmulatorDatabase::WorkSavepoint::release()
+{
+    end(false);
+}
+
+void EmulatorDatabase::WorkSavepoint::rollBack()
+{
+    end(true);
+}
+
+bool EmulatorDatabase::WorkSavepoint::stands() const
+{
+    const QStringList &savepoints = m_database.m_savepoints;
+    return m_database.m_transactionOwner == m_sessionId && savepoints.size() > m_index && savepoints.at(m_index) == m_name;
+}
+
+void EmulatorDatabase::WorkSavepoint::end(bool undo)
+{
+    if (std::exchange(m_ended, true) || !stands())
+        return;
+    // Never throws: it also runs while an error unwinds.
+    if (undo)
+        sqlite3_exec(m_database.m_db, QByteArray("ROLLBACK TO " + m_name.toLatin1()).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(m_database.m_db, QByteArray("RELEASE " + m_name.toLatin1()).constData(), nullptr, nullptr, nullptr);
+    m_database.m_savepoints.resize(m_index);
+}
+
 void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::function<void()> &statement)
 {
     const Lock lock(*this, &session);

@@ -160,6 +160,34 @@ public:
         int m_depth;
     };
 
+    // A savepoint around the work of one statement of `sessionId`, undone unless released. Noted
+    // with the transaction's savepoints, it stays when the transaction is parked inside the work (a
+    // sleep, an autonomous trigger, a debug stop in a trigger) and comes back with it. Begins the
+    // session's transaction when none is open.
+    class WorkSavepoint
+    {
+    public:
+        WorkSavepoint(EmulatorDatabase &database, int sessionId, const char *name);
+        ~WorkSavepoint();
+        WorkSavepoint(const WorkSavepoint &) = delete;
+        WorkSavepoint &operator=(const WorkSavepoint &) = delete;
+
+        void release();
+        // Undoes the work now, e.g. before the error it failed with goes on.
+        void rollBack();
+
+    private:
+        // Whether it is still there: a COMMIT or ROLLBACK inside the work ended it.
+        bool stands() const;
+        void end(bool undo);
+
+        EmulatorDatabase &m_database;
+        const int m_sessionId;
+        const QString m_name;
+        qsizetype m_index = 0;
+        bool m_ended = false;
+    };
+
     sqlite3 *handle() const { return m_db; }
     // The layers above the database that it and its sessions call back into.
     const StatementRunner &statements() const { return *m_statements; }

@@ -21,6 +21,8 @@ DebugUnit debugUnitOf(const Routine &routine)
 {
     if (routine.unit.isEmpty())
         return {};
+    if (routine.isTrigger)
+        return {debug::NamespaceTrigger, routine.owner, routine.unit, debug::LibunitTrigger};
     if (routine.unit != routine.name)
         return {debug::NamespacePackageBody, routine.owner, routine.unit, debug::LibunitPackageBody};
     return {debug::NamespacePackageSpecOrTopLevel, routine.owner, routine.unit,

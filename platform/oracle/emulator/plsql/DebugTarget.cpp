@@ -52,7 +52,7 @@ void DebugTarget::programStarted()
 
 void DebugTarget::statementReached(Frame &frame)
 {
-    if (!m_on || recursiveSqlLevel(m_session) > 1)
+    if (!m_on || !mayStopIn(frame))
         return;
     if (m_atEntry) {
         m_atEntry = false;
@@ -79,7 +79,7 @@ void DebugTarget::statementReached(Frame &frame)
 
 void DebugTarget::exceptionRaised(Frame &frame)
 {
-    if (m_on && (m_flags & debug::BreakException) && m_rendezvous->attached() && recursiveSqlLevel(m_session) <= 1 && hasDebugInfo(frame))
+    if (m_on && (m_flags & debug::BreakException) && m_rendezvous->attached() && mayStopIn(frame) && hasDebugInfo(frame))
         stop(frame, debug::ReasonException, 0);
 }
 
@@ -133,6 +133,13 @@ void DebugTarget::stop(Frame &frame, int reason, int breakpoint)
             break; // retry
         }
     }
+}
+
+// Not inside an SQLite call (the connection stays busy with its statement until it returns), nor in
+// what the debugger itself runs in the stopped session (EXECUTE), nor in the emulator's own blocks.
+bool DebugTarget::mayStopIn(const Frame &frame) const
+{
+    return !m_stoppedFrame && !frame.routine->internal && !insideSqliteCall(m_session);
 }
 
 bool DebugTarget::hasDebugInfo(const Frame &frame)

@@ -15,7 +15,7 @@ struct Frame;
 
 // A session under DBMS_DEBUG: from DEBUG_ON its next program waits at its entry for the debugger,
 // then stops where the debugger's continue flags and enabled breakpoints say, in units with debug
-// information. PL/SQL entered from SQL (a stored function in a query, a trigger) runs through.
+// information, triggers among them. PL/SQL entered from SQL (a stored function in a query) runs through.
 class DebugTarget
 {
 public:
@@ -46,6 +46,7 @@ public:
 
 private:
     void stop(Frame &frame, int reason, int breakpoint);
+    bool mayStopIn(const Frame &frame) const;
     bool hasDebugInfo(const Frame &frame);
     // The enabled breakpoint at the frame's line; 0 when none.
     int breakpointAt(const Frame &frame);

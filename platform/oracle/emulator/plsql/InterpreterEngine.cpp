@@ -26,6 +26,8 @@ struct SessionState final : PlsqlSessionState
     SessionTracer tracer;
     ParsedBlocks blocks;
     int entries = 0; // the interpreter's entries running now, nested in one another
+    int sqliteCalls = 0; // of them, those inside an SQLite call
+    Runtime *running = nullptr;
 };
 
 SessionState &stateOf(EmulatorSession &session)
@@ -74,23 +76,34 @@ public:
 
 } // namespace
 
-RecursiveSqlLevel::RecursiveSqlLevel(EmulatorSession &session)
+RecursiveSqlLevel::RecursiveSqlLevel(EmulatorSession &session, Caller caller)
     : m_entries(stateOf(session).entries)
 {
     if (m_entries > MaxLevels)
         throw OracleError::fromCode(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(MaxLevels));
     checkStack();
     ++m_entries;
+    if (caller == Caller::SqliteCall) {
+        m_sqliteCalls = &stateOf(session).sqliteCalls;
+        ++*m_sqliteCalls;
+    }
 }
 
 RecursiveSqlLevel::~RecursiveSqlLevel()
 {
     --m_entries;
+    if (m_sqliteCalls)
+        --*m_sqliteCalls;
 }
 
-int recursiveSqlLevel(EmulatorSession &session)
+Runtime *&runningRuntime(EmulatorSession &session)
 {
-    return stateOf(session).entries;
+    return stateOf(session).running;
+}
+
+bool insideSqliteCall(EmulatorSession &session)
+{
+    return stateOf(session).sqliteCalls > 0;
 }
 
 SessionUnits &sessionUnits(EmulatorSession &session)

@@ -10,6 +10,7 @@ class EmulatorSession;
 
 namespace plsql {
 
+class Runtime;
 class SessionTracer;
 class SessionTriggers;
 class SessionUnits;
@@ -18,9 +19,8 @@ class SessionUnits;
 SessionUnits &sessionUnits(EmulatorSession &session);
 SessionTriggers &sessionTriggers(EmulatorSession &session);
 SessionTracer &sessionTracer(EmulatorSession &session);
-
-// How many entries of the interpreter run in the session now, nested in one another.
-int recursiveSqlLevel(EmulatorSession &session);
+// The innermost runtime running in the session now; null when none.
+Runtime *&runningRuntime(EmulatorSession &session);
 
 // One entry of the interpreter in `session` from SQL or a client: a block, a stored function in a
 // query, a trigger's body. An entry inside another is a level of recursive SQL, however they nest;
@@ -29,15 +29,23 @@ class RecursiveSqlLevel
 {
 public:
     static constexpr int MaxLevels = 50;
+    // A stored function in a query runs inside an SQLite call of the statement reading it.
+    enum class Caller { Statement, SqliteCall };
 
-    explicit RecursiveSqlLevel(EmulatorSession &session);
+    explicit RecursiveSqlLevel(EmulatorSession &session, Caller caller = Caller::Statement);
     ~RecursiveSqlLevel();
     RecursiveSqlLevel(const RecursiveSqlLevel &) = delete;
     RecursiveSqlLevel &operator=(const RecursiveSqlLevel &) = delete;
 
 private:
     int &m_entries;
+    int *m_sqliteCalls = nullptr;
 };
+
+// Whether the session's PL/SQL runs inside an SQLite call now (a function in a query): the
+// connection is busy with that statement until it returns, so the session must not wait there
+// for others to use it.
+bool insideSqliteCall(EmulatorSession &session);
 
 // The interpreter as statements, DML and DDL reach it.
 const PlsqlEngine &interpreterEngine();

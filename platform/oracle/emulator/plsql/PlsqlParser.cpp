@@ -150,6 +150,7 @@ std::unique_ptr<ParsedUnit> Parser::parseTriggerBody(const QString &owner, const
     m_trigger = nullptr;
     unit->main->owner = owner;
     unit->main->unit = unit->main->name = name;
+    unit->main->isTrigger = true;
     return unit;
 }
 

@@ -25,6 +25,8 @@ struct Routine
     QString unit;
     QString name;
     bool isFunction = false;
+    bool isTrigger = false;  // a trigger's body
+    bool internal = false;   // a block of the emulator's own (a trigger's WHEN): the debugger never stops in it
     bool autonomous = false; // PRAGMA AUTONOMOUS_TRANSACTION
     std::vector<Parameter> parameters;
     TypeRef returnType;

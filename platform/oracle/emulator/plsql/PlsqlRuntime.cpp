@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/database/AutonomousTransaction.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
 #include "platform/oracle/emulator/plsql/PlsqlTracer.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
@@ -45,7 +46,15 @@ private:
 Runtime::Runtime(EmulatorSession &session, std::vector<BindValue> &hostBinds)
     : m_session(session)
     , m_hostBinds(hostBinds)
+    , m_enclosing(std::exchange(runningRuntime(session), this))
 {
+}
+
+Frame *Runtime::callerFrame() const
+{
+    if (m_frame)
+        return m_frame;
+    return m_enclosing ? m_enclosing->callerFrame() : nullptr;
 }
 
 BindValue &Runtime::hostBind(const QString &name) const
@@ -90,7 +99,7 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
     Frame frame;
     frame.slots.resize(size_t(routine.slotCount));
     frame.outer = outer;
-    frame.caller = m_frame;
+    frame.caller = callerFrame();
     frame.routine = &routine;
     Flow flow = Flow::Normal;
     std::optional<AutonomousTransaction> autonomous;
@@ -141,7 +150,7 @@ void Runtime::runMain(const Routine &routine, Frame *outer)
 
 void Runtime::initialize(const Routine &package, Frame &frame)
 {
-    frame.caller = m_frame;
+    frame.caller = callerFrame();
     frame.routine = &package;
     CallGuard guard(m_frame, &frame);
     try {
@@ -171,7 +180,8 @@ QString Runtime::callStack() const
         // A local routine shows as the unit it is declared in, at the line it runs.
         QString name = QStringLiteral("anonymous block");
         if (!routine->unit.isEmpty()) {
-            const QString kind = routine->unit != routine->name ? QStringLiteral("package body")
+            const QString kind = routine->isTrigger              ? QStringLiteral("trigger")
+                : routine->unit != routine->name ? QStringLiteral("package body")
                 : routine->isFunction                          ? QStringLiteral("function")
                                                                : QStringLiteral("procedure");
             name = kind + u' ' + routine->owner + u'.' + routine->unit;
@@ -184,7 +194,10 @@ QString Runtime::callStack() const
     return text;
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime()
+{
+    runningRuntime(m_session) = m_enclosing;
+}
 
 qint64 Runtime::executeSql(const QString &text, std::vector<BindValue> &binds, const void *statement, QList<DriverRow> *returned)
 {

@@ -140,8 +140,14 @@ private:
 
     [[noreturn]] void rethrowWithLine(const OracleError &error, const Frame &frame) const;
 
+    // The frame a routine called with no frame of this runtime's running comes from.
+    Frame *callerFrame() const;
+
     EmulatorSession &m_session;
     std::vector<BindValue> &m_hostBinds;
+    // The session's runtime this one runs inside (a trigger's in the block whose DML fired it), so
+    // that a call stack goes on through it.
+    Runtime *const m_enclosing;
     Frame *m_frame = nullptr;
     std::vector<Handled> m_handled;
     std::unordered_map<const void *, std::unique_ptr<PreparedStatement>> m_prepared;

@@ -70,7 +70,7 @@ void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv
             arguments[size_t(i)] = variantFromSqlite(argv[i]);
             given[size_t(i)] = true;
         }
-        const plsql::RecursiveSqlLevel level(*session);
+        const plsql::RecursiveSqlLevel level(*session, plsql::RecursiveSqlLevel::Caller::SqliteCall);
         std::vector<BindValue> noBinds;
         plsql::Runtime runtime(*session, noBinds);
         plsql::Frame *outer = function->member.isEmpty() ? nullptr : plsql::sessionUnits(*session).packageFrame(runtime, unit);

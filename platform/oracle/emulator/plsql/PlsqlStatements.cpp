@@ -104,25 +104,11 @@ void runReturning(Runtime &runtime, const QString &text, std::vector<BindValue> 
         collectRows(runtime, targets, rows, runtime.appendBulkRows);
         return;
     }
-    EmulatorDatabase &database = runtime.session().database();
-    database.beginTransaction(runtime.session().id());
-    const QString savepoint = QStringLiteral("\"PLSQL$RETURNING\"");
-    execSqlite(database.handle(), QStringLiteral("SAVEPOINT ") + savepoint);
-    const auto undo = [&] {
-        execSqlite(database.handle(), QStringLiteral("ROLLBACK TO ") + savepoint);
-        execSqlite(database.handle(), QStringLiteral("RELEASE ") + savepoint);
-    };
-    try {
-        runtime.executeSql(text, binds, statement, &rows);
-    } catch (...) {
-        undo();
-        throw;
-    }
-    if (rows.size() > 1) {
-        undo();
+    EmulatorDatabase::WorkSavepoint returning(runtime.session().database(), runtime.session().id(), "PLSQL$RETURNING");
+    runtime.executeSql(text, binds, statement, &rows);
+    if (rows.size() > 1)
         throw OracleError::fromCode(1422, QStringLiteral("exact fetch returns more than requested number of rows"));
-    }
-    execSqlite(database.handle(), QStringLiteral("RELEASE ") + savepoint);
+    returning.release();
     if (!rows.isEmpty()) {
         assignRow(runtime, targets, rows.first());
         return;

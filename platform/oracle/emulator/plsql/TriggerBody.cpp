@@ -59,8 +59,13 @@ CompiledTrigger::CompiledTrigger(EmulatorSession &session, const TableTrigger &t
 {
     const TriggerContext context{trigger.newName, trigger.oldName, columns};
     m_body = compile(session, trigger.name.owner, trigger.name.name, QStringLiteral("TRIGGER"), trigger.body, [&](Parser &parser) { return parser.parseTriggerBody(trigger.name.owner, trigger.name.name, context); });
-    if (!trigger.when.isEmpty())
-        m_when = compile(session, trigger.name.owner, trigger.name.name, QStringLiteral("TRIGGER"), whenBlock(trigger), [](Parser &parser) { return parser.parseAnonymousBlock(); });
+    if (!trigger.when.isEmpty()) {
+        m_when = compile(session, trigger.name.owner, trigger.name.name, QStringLiteral("TRIGGER"), whenBlock(trigger), [](Parser &parser) {
+            std::unique_ptr<ParsedUnit> unit = parser.parseAnonymousBlock();
+            unit->main->internal = true;
+            return unit;
+        });
+    }
 }
 
 CompiledTrigger::~CompiledTrigger() = default;

@@ -18,9 +18,7 @@ DmlSequence::~DmlSequence() = default;
 
 qint64 DmlSequence::run(std::vector<BindValue> &binds)
 {
-    EmulatorDatabase &database = m_session.database();
-    database.beginTransaction(m_session.id());
-    execSqlite(database.handle(), QStringLiteral("SAVEPOINT emu_dml_sequence"));
+    EmulatorDatabase::WorkSavepoint sequence(m_session.database(), m_session.id(), "EMU$DML_SEQUENCE");
     qint64 rows = 0;
     std::size_t ran = 0;
     try {
@@ -30,13 +28,12 @@ qint64 DmlSequence::run(std::vector<BindValue> &binds)
             rows += counted ? statement->rowsProcessed() : 0;
         }
     } catch (...) {
-        sqlite3_exec(database.handle(), "ROLLBACK TO emu_dml_sequence", nullptr, nullptr, nullptr);
-        sqlite3_exec(database.handle(), "RELEASE emu_dml_sequence", nullptr, nullptr, nullptr);
+        sequence.rollBack();
         // Error logs keep what they were given, as Oracle's do, though the statement is undone.
         for (std::size_t i = 0; i < m_statements.size() && i <= ran; ++i)
             m_statements.at(i).first->writeErrorLogAgain();
         throw;
     }
-    execSqlite(database.handle(), QStringLiteral("RELEASE emu_dml_sequence"));
+    sequence.release();
     return rows;
 }

@@ -201,9 +201,7 @@ void ErrorLoggingDml::read(const QString &sql, const SqlTokens &tokens)
 qint64 ErrorLoggingDml::run(const std::vector<BindValue> &binds)
 {
     EmulatorDatabase &database = m_session.database();
-    sqlite3 *db = database.handle();
-    database.beginTransaction(m_session.id());
-    execSqlite(db, QStringLiteral("SAVEPOINT emu_log_errors"));
+    EmulatorDatabase::WorkSavepoint statement(database, m_session.id(), "EMU$LOG_ERRORS");
     QList<Failure> failures;
     m_failures.clear();
     m_runBinds = binds;
@@ -219,14 +217,13 @@ qint64 ErrorLoggingDml::run(const std::vector<BindValue> &binds)
                 bindValue(rowBinds, loggedRowidBind(), row.value(0));
             }
             rowBinds.insert(rowBinds.end(), binds.cbegin(), binds.cend()); // after its own: they come first
-            execSqlite(db, QStringLiteral("SAVEPOINT emu_log_row"));
+            EmulatorDatabase::WorkSavepoint rowChange(database, m_session.id(), "EMU$LOG_ROW");
             try {
                 m_change->execute(rowBinds, ExecuteMode::Normal);
                 changed += m_change->rowsProcessed();
-                execSqlite(db, QStringLiteral("RELEASE emu_log_row"));
+                rowChange.release();
             } catch (const OracleError &error) {
-                sqlite3_exec(db, "ROLLBACK TO emu_log_row", nullptr, nullptr, nullptr);
-                sqlite3_exec(db, "RELEASE emu_log_row", nullptr, nullptr, nullptr);
+                rowChange.rollBack();
                 if (endsTheCall(error))
                     throw;
                 failures.append({error, m_operation == u"I" ? QVariant() : row.value(0),
@@ -236,15 +233,14 @@ qint64 ErrorLoggingDml::run(const std::vector<BindValue> &binds)
             }
         }
     } catch (const OracleError &error) {
-        sqlite3_exec(db, "ROLLBACK TO emu_log_errors", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "RELEASE emu_log_errors", nullptr, nullptr, nullptr);
+        statement.rollBack();
         if (!endsTheCall(error)) {
             m_failures = failures;
             log(failures, binds);
         }
         throw;
     }
-    execSqlite(db, QStringLiteral("RELEASE emu_log_errors"));
+    statement.release();
     m_failures = failures;
     log(failures, binds);
     return changed;

@@ -204,26 +204,16 @@ void TriggeredDml::read(const QString &sql, const SqlTokens &tokens)
 
 qint64 TriggeredDml::run(std::vector<BindValue> &binds, const std::function<qint64()> &asWritten)
 {
-    EmulatorDatabase &database = m_session.database();
-    sqlite3 *db = database.handle();
-    database.beginTransaction(m_session.id());
-    execSqlite(db, QStringLiteral("SAVEPOINT emu_triggered_dml"));
-    qint64 rows = 0;
-    try {
-        fire(firing(TableTrigger::Before, false), nullptr, nullptr);
-        const bool eachRow = !firing(TableTrigger::Before, true).empty() || !firing(TableTrigger::After, true).empty()
-                          || !firing(TableTrigger::InsteadOf, true).empty();
-        rows = !eachRow                                ? asWritten()
-             : m_target.event == DmlEvent::Insert ? insertRows(binds)
-             : m_target.view                           ? changeViewRows(binds)
-                                                       : changeRows(binds);
-        fire(firing(TableTrigger::After, false), nullptr, nullptr);
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK TO emu_triggered_dml", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "RELEASE emu_triggered_dml", nullptr, nullptr, nullptr);
-        throw;
-    }
-    execSqlite(db, QStringLiteral("RELEASE emu_triggered_dml"));
+    EmulatorDatabase::WorkSavepoint statement(m_session.database(), m_session.id(), "EMU$TRIGGERED_DML");
+    fire(firing(TableTrigger::Before, false), nullptr, nullptr);
+    const bool eachRow = !firing(TableTrigger::Before, true).empty() || !firing(TableTrigger::After, true).empty()
+                      || !firing(TableTrigger::InsteadOf, true).empty();
+    const qint64 rows = !eachRow                                ? asWritten()
+                      : m_target.event == DmlEvent::Insert ? insertRows(binds)
+                      : m_target.view                           ? changeViewRows(binds)
+                                                                : changeRows(binds);
+    fire(firing(TableTrigger::After, false), nullptr, nullptr);
+    statement.release();
     return rows;
 }
 

@@ -473,6 +473,39 @@ TEST_F(DebugPackageTest, ABreakEndsAStoppedProgramAndAGoneDebuggerLetsItRunOn)
 
 // Two Demo sessions on two threads, target and debugger, through the test window's texts, while a third
 // session reads and writes unblocked whenever the program is stopped.
+// A trigger with debug information is stepped into from the DML that fires it, one frame above the
+// block and at lines counted from its DECLARE; while it waits other sessions work, and its statement
+// ends whole after. A function in a query runs through.
+TEST_F(DebugPackageTest, TriggersAreSteppedAndFunctionsInQueriesRunThrough)
+{
+    exec(QStringLiteral("create table t (n number, doubled number)"));
+    exec(QStringLiteral("create or replace function twice(p number) return number is\nbegin\n  return p * 2;\nend;"));
+    exec(QStringLiteral("alter function twice compile debug"));
+    exec(QStringLiteral("create or replace trigger t_bi before insert on t for each row\ndeclare\n  v number;\nbegin\n"
+                        "  v := :new.n;\n  :new.doubled := v * 2;\nend;"));
+    exec(QStringLiteral("alter trigger t_bi compile debug"));
+    const QString id = start(QStringLiteral("declare\n  n number;\nbegin\n  insert into t (n) values (21);\n"
+                                            "  select twice(doubled) into n from t;\n  n := n + 1;\nend;"));
+    ASSERT_EQ(attach(id), 0);
+    EXPECT_EQ(step(12).line, 4);
+    const Stop inTrigger = step(12);
+    EXPECT_EQ(std::make_tuple(inTrigger.nameSpace, inTrigger.owner, inTrigger.name, inTrigger.line, inTrigger.depth),
+              std::make_tuple(3, QStringLiteral("SCOTT"), QStringLiteral("T_BI"), 4, 2));
+    EXPECT_EQ(query(QStringLiteral("select count(*) from t")).value(0).value(0).toInt(), 0) << "another session reads meanwhile";
+    EXPECT_EQ(step(32).line, 5);
+    EXPECT_EQ(watch(QStringLiteral("V")), QStringLiteral("0:21"));
+    const auto stack = run(*debugger, kCallStack, {bind("l", {}, OracleType::String), bind("o", {}, OracleType::String, BindDirection::Out)});
+    EXPECT_EQ(valueOf(stack, "l").toString(), QStringLiteral("2: SCOTT.T_BI [Line 5]\n1: <anonymous> [Line 4]"));
+    const Stop back = step(12);
+    EXPECT_EQ(std::make_tuple(back.name, back.line, back.depth), std::make_tuple(QString(), 5, 1));
+    const Stop past = step(12);
+    EXPECT_EQ(std::make_tuple(past.name, past.line, past.depth), std::make_tuple(QString(), 6, 1)) << "TWICE in the query runs through";
+    EXPECT_EQ(watch(QStringLiteral("N")), QStringLiteral("0:84"));
+    EXPECT_EQ(finish(), QString());
+    const DriverRow row = query(QStringLiteral("select n, doubled from t"), {}, targetSession.get()).value(0);
+    EXPECT_EQ(std::make_pair(row.value(0).toInt(), row.value(1).toInt()), std::make_pair(21, 42));
+}
+
 TEST_F(DebugPackageTest, TheDemoStepsWhileOtherSessionsWork)
 {
     debugger.reset();
