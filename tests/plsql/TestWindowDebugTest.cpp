@@ -70,6 +70,29 @@ TEST_F(TestWindowDebugTest, F9StopsOnTheScriptF11OpensTheUnitAndAGutterBreakpoin
     EXPECT_EQ(window.currentDebugLine(), -1);
 }
 
+// Step Into on a DML line opens the trigger it fires, marked on the line the trigger runs (its lines
+// count from its BEGIN), with the block below it on the call stack.
+TEST_F(TestWindowDebugTest, StepIntoDmlOpensTheTriggerItFires)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace trigger emp_salary_note\n  before update of salary on employees\n"
+                                       "  for each row\nbegin\n  :new.salary := :new.salary + 0;\nend;"));
+    ExecuteSQLCommandDM(QStringLiteral("alter trigger emp_salary_note compile debug"));
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  update employees set salary = salary + 1 where employee_id = 100;\nend;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    press(window, QKeySequence(Qt::Key_F11));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    ASSERT_EQ(window.debugPages().count(), 2);
+    EXPECT_EQ(window.debugPages().tabText(1), QStringLiteral("DEMO.EMP_SALARY_NOTE"));
+    SyntaxEditor &trigger = *window.debugPageEditor(1);
+    ASSERT_EQ(window.currentDebugEditor(), &trigger);
+    EXPECT_EQ(trigger.text(window.currentDebugLine()).trimmed(), QStringLiteral(":new.salary := :new.salary + 0;"));
+    EXPECT_EQ(trigger.lineMark(window.currentDebugLine()), SyntaxEditor::LineMark::CurrentLine);
+    EXPECT_EQ(window.callStackGrid().rowCount(), 2);
+    press(window, QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
+}
+
 TEST_F(TestWindowDebugTest, AQueryScriptRunsPlainlyAndLeavesStartEnabled)
 {
     TFrmTestWindow &window = newDebugWindow(QStringLiteral("select count(*) from employees"));
