@@ -10,10 +10,12 @@
 #include "core/services/ObjectServices.h"
 #include "editors/ddl/DdlScript.h"
 #include "editors/framework/EditorWidgets.h"
+#include "editors/framework/GridOutputActions.h"
 #include "editors/ddl/MViewScript.h"
 #include "editors/ddl/ViewScript.h"
 #include "editors/dialogs/TFrmSelectColumns.h"
 #include "editors/mview/DigitKeysOnly.h"
+#include "editors/table/IndexGridTools.h"
 #include "editors/view/ObjectDataPage.h"
 #include "editors/view/ObjectGridPage.h"
 #include "objects/operations/ObjectDdl.h"
@@ -300,10 +302,12 @@ QWidget *TFrmEditorMView::buildIndexes()
 {
     ObjectGridPage indexes = MakeObjectGridPage(
         m_tables.MT_Indexes, QStringLiteral("DBGridIndexes"),
-        {QStringLiteral("OWNER=Owner"), QStringLiteral("INDEX_NAME=Name"), QStringLiteral("Type=Type"), QStringLiteral("COLUMNS=Columns"),
-         QStringLiteral("COMPRESSION=Compress"), QStringLiteral("PREFIX_LENGTH=Prefix length"), QStringLiteral("PARTITIONED=Partitioned"),
+        {QStringLiteral("OWNER=Owner"), QStringLiteral("INDEX_NAME=Name"), QStringLiteral("INDEX_SIZE_ALT=Size"),
+         QStringLiteral("Type=Type"), QStringLiteral("COLUMNS=Columns"), QStringLiteral("COMPRESSION=Compress"),
+         QStringLiteral("PREFIX_LENGTH=Prefix length"), QStringLiteral("PARTITIONED=Partitioned"),
          QStringLiteral("StorageInfo=Storage")});
     indexes.page->setObjectName(QStringLiteral("TSIndexes"));
+    indexes.bar->setObjectName(QStringLiteral("tbarIndexes"));
     DBGridIndexes = indexes.grid;
     const MemTable &table = m_tables.MT_Indexes;
     DBGridIndexes->setPickList(table.fieldByName(QStringLiteral("Type")).index(),
@@ -311,20 +315,40 @@ QWidget *TFrmEditorMView::buildIndexes()
                                 {QStringLiteral("NORMAL"), QStringLiteral("UNIQUE"), QStringLiteral("BITMAP")}});
     DBGridIndexes->setCheckBoxColumn(table.fieldByName(QStringLiteral("COMPRESSION")).index(), CheckBoxValues::enabled());
     DBGridIndexes->setCheckBoxColumn(table.fieldByName(QStringLiteral("PARTITIONED")).index(), CheckBoxValues::yesNo());
-    DBGridIndexes->setColumnReadOnly(table.fieldByName(QStringLiteral("StorageInfo")).index(), true);
     DBGridIndexes->setEditButton(table.fieldByName(QStringLiteral("COLUMNS")).index(), true);
-    connect(DBGridIndexes, &DataGrid::editButtonClicked, this, &TFrmEditorMView::pickIndexColumns);
-    QAction *add = indexes.bar->addAction(QStringLiteral("Add Index"));
-    add->setObjectName(QStringLiteral("tbAddIndex"));
-    connect(add, &QAction::triggered, this, [this] {
+    m_indexTools = new IndexGridTools(*DBGridIndexes, m_tables, *this);
+    connect(DBGridIndexes, &DataGrid::editButtonClicked, this, &TFrmEditorMView::indexCellButton);
+    m_addIndex = indexes.bar->addAction(QStringLiteral("Add Index"));
+    m_addIndex->setObjectName(QStringLiteral("tbAddIndex"));
+    connect(m_addIndex, &QAction::triggered, this, [this] {
         m_tables.MT_Indexes.checkBrowseMode();
         m_tables.MT_Indexes.append();
         DBGridIndexes->setFocus();
     });
-    QAction *drop = indexes.bar->addAction(QStringLiteral("Drop Index"));
-    drop->setObjectName(QStringLiteral("tbDropIndex"));
-    connect(drop, &QAction::triggered, this, &TFrmEditorMView::dropIndexes);
+    m_dropIndex = indexes.bar->addAction(QStringLiteral("Drop Index"));
+    m_dropIndex->setObjectName(QStringLiteral("tbDropIndex"));
+    connect(m_dropIndex, &QAction::triggered, this, &TFrmEditorMView::dropIndexes);
+    QAction *sizes = indexes.bar->addAction(QStringLiteral("Show indexes size"));
+    sizes->setObjectName(QStringLiteral("tbEditTableShowIndexSize"));
+    // The loaded owner, as stored, decides and is bound: a typed one may differ in case or quotes.
+    connect(sizes, &QAction::triggered, this,
+            [this] { m_indexTools->showIndexSizes(DeleteKavichki(m_loaded.owner), ObjectDBLink); });
+    DBGridIndexes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridIndexes, &DataGrid::cellMenuRequested, this, [this](int, const QPoint &at) { showIndexMenu(at); });
     return indexes.page;
+}
+
+void TFrmEditorMView::showIndexMenu(const QPoint &at)
+{
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("PM_Indexes"));
+    menu.addAction(QStringLiteral("New Index"), m_addIndex, &QAction::trigger)->setObjectName(QStringLiteral("mNewIndex"));
+    menu.addAction(QStringLiteral("Drop Index"), m_dropIndex, &QAction::trigger)->setObjectName(QStringLiteral("mDropIndex"));
+    menu.addSeparator();
+    m_indexTools->addMaintenanceActions(menu);
+    menu.addSeparator();
+    AddGridOutputActions(menu, *DBGridIndexes, this);
+    menu.exec(at);
 }
 
 QWidget *TFrmEditorMView::buildQuery()
@@ -518,6 +542,14 @@ MViewDef TFrmEditorMView::formDef()
     return def;
 }
 
+void TFrmEditorMView::showEvent(QShowEvent *event)
+{
+    TFrmTemplateObjectEditor::showEvent(event);
+    // A new one is named first.
+    if (bNewObject)
+        ETableName->setFocus();
+}
+
 void TFrmEditorMView::DisableFormControls()
 {
     m_tables.postAll();
@@ -582,11 +614,19 @@ void TFrmEditorMView::ValidateQuery()
     ShowInfoMsg(QStringLiteral("Query parsed OK."));
 }
 
+void TFrmEditorMView::indexCellButton(const QModelIndex &index)
+{
+    const MemTable &table = m_tables.MT_Indexes;
+    if (index.column() == table.fieldByName(QStringLiteral("StorageInfo")).index())
+        // The tablespaces are not offered here: the dialog's list stays empty.
+        m_indexTools->editStorage(DBGridIndexes->dataModel().recordOfRow(index.row()));
+    else if (index.column() == table.fieldByName(QStringLiteral("COLUMNS")).index())
+        pickIndexColumns(index);
+}
+
 void TFrmEditorMView::pickIndexColumns(const QModelIndex &index)
 {
     MemTable &table = m_tables.MT_Indexes;
-    if (index.column() != table.fieldByName(QStringLiteral("COLUMNS")).index())
-        return;
     const int record = DBGridIndexes->dataModel().recordOfRow(index.row());
     if (record < 0)
         return;

@@ -6,6 +6,8 @@
 #include "editors/table/TableEditorTables.h"
 
 class DataGrid;
+class IndexGridTools;
+class QAction;
 class ObjectDataPage;
 class QCheckBox;
 class QComboBox;
@@ -42,6 +44,7 @@ protected:
     void GenerateSQL() override;
     void CheckBeforeGenerateSQL() override;
     void DisableFormControls() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildHeader();
@@ -54,7 +57,11 @@ private:
     void showDef(const MViewDef &def);
     MViewDef formDef();
     TableDef indexLists(const MViewDef &def) const;
+    // The Columns cell's picker or the Storage cell's dialog.
+    void indexCellButton(const QModelIndex &index);
     void pickIndexColumns(const QModelIndex &index);
+    // The index grid's popup menu.
+    void showIndexMenu(const QPoint &at);
     void dropIndexes();
     void openNameMenu();
     void dropMView();
@@ -64,6 +71,9 @@ private:
     MViewDef m_loaded;
     TableEditorTables m_tables;
     bool m_columnsRead = false;
+    IndexGridTools *m_indexTools = nullptr; // owned by the index grid
+    QAction *m_addIndex = nullptr;
+    QAction *m_dropIndex = nullptr;
 
     QLineEdit *ETableName = nullptr;
     QComboBox *CBOwner = nullptr;

@@ -12,9 +12,10 @@
 #include "editors/ddl/TableAlterScript.h"
 #include "editors/ddl/TableCreateScript.h"
 #include "editors/dialogs/TFrmSelectColumns.h"
-#include "editors/table/StorageParameters.h"
+#include "editors/framework/GridOutputActions.h"
+#include "editors/table/IndexGridTools.h"
+#include "editors/table/TriggerGridTools.h"
 #include "editors/table/TableAttributesPanel.h"
-#include "editors/table/TableStatistics.h"
 #include "editors/table/TableStatsPage.h"
 #include "editors/table/TFrmVisibleDataTypesList.h"
 #include "objects/menu/MenuOperationForObjectType.h"
@@ -24,12 +25,9 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordView.h"
-#include "platform/grid/export/GridDocumentExports.h"
-#include "platform/grid/export/GridTextExports.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
-#include "shell/dialogs/TDM_Dlg.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "core/text/QuantityTexts.h"
 
@@ -43,7 +41,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QCloseEvent>
@@ -147,9 +144,12 @@ QWidget *TFrmEditorTable::gridPage(MemTable &table, const QString &name, const Q
                 OpenCreateTriggerWnd(table.owner, table.name);
             });
         else if (buttonName == u"tbEditTableOpenTrigger")
-            connect(action, &QAction::triggered, this, &TFrmEditorTable::openTrigger);
+            connect(action, &QAction::triggered, this, [this] { m_triggerTools->openTrigger(); });
         else if (buttonName == u"tbEditTableShowIndexSize")
-            connect(action, &QAction::triggered, this, &TFrmEditorTable::showIndexSizes);
+            connect(action, &QAction::triggered, this, [this] {
+                // The loaded owner, as stored, decides and is bound: a typed one may differ in case or quotes.
+                m_indexTools->showIndexSizes(DeleteKavichki(m_loaded.owner), ObjectDBLink);
+            });
         else if (buttonName.contains(QStringLiteral("Add")))
             connect(action, &QAction::triggered, this, [this, &table] { addRow(table); });
         else if (buttonName.contains(QStringLiteral("Del")))
@@ -422,12 +422,7 @@ void TFrmEditorTable::setUpCellKinds()
     indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "COMPRESSION"), CheckBoxValues::enabled());
     indexes.setEditButton(column(m_tables.MT_Indexes, "COLUMNS"), true);
     indexes.setCheckBoxColumn(column(m_tables.MT_Indexes, "PARTITIONED"), CheckBoxValues::yesNo());
-    indexes.setColumnReadOnly(column(m_tables.MT_Indexes, "StorageInfo"), true);
-    indexes.setEditButton(column(m_tables.MT_Indexes, "StorageInfo"), true);
-    const int size = column(m_tables.MT_Indexes, "INDEX_SIZE_ALT");
-    indexes.setColumnReadOnly(size, true);
-    indexes.setCellText(size, IndexSizeText);
-    indexes.setFieldVisible(size, false);
+    m_indexTools = new IndexGridTools(indexes, m_tables, *this);
 
     DataGrid &privileges = gridOf(m_tables.MT_Privileges);
     for (const QString &privilege : TablePrivilege::names())
@@ -440,11 +435,7 @@ void TFrmEditorTable::setUpCellKinds()
     partitions.setEditButton(column(m_tables.MT_Part, "Storage"), true);
     partitions.setColumnReadOnly(column(m_tables.MT_Part, "NUM_ROWS"), true);
 
-    DataGrid &triggers = gridOf(m_tables.MT_Triggers);
-    for (int field = 0; field < m_tables.MT_Triggers.fieldCount(); ++field)
-        triggers.setColumnReadOnly(field, field != column(m_tables.MT_Triggers, "STATUS"));
-    triggers.setCheckBoxColumn(column(m_tables.MT_Triggers, "STATUS"), CheckBoxValues::enabled());
-    connect(&triggers, &QAbstractItemView::doubleClicked, this, &TFrmEditorTable::openTrigger);
+    m_triggerTools = new TriggerGridTools(gridOf(m_tables.MT_Triggers), m_tables.MT_Triggers);
 
     // Their lists follow what changed elsewhere, so they are built as the grids get the focus.
     gridOf(m_tables.MT_Subpart).installEventFilter(this);
@@ -543,10 +534,8 @@ void TFrmEditorTable::addRow(MemTable &table)
 
 void TFrmEditorTable::dropRows(MemTable &table)
 {
-    if (&table == &m_tables.MT_Triggers && table.isEmpty()) {
-        ShowErrorMsg(QStringLiteral("Trigger is not selected"));
+    if (&table == &m_tables.MT_Triggers && !m_triggerTools->checkTriggerSelected())
         return;
-    }
     DataGrid &grid = gridOf(table);
     QList<int> records;
     for (const QModelIndex &index : grid.selectionModel()->selectedIndexes())
@@ -613,54 +602,25 @@ void TFrmEditorTable::pickColumns(DataGrid &grid, const QModelIndex &index)
 
 void TFrmEditorTable::editStorage(MemTable &table, int record)
 {
-    if (record < 0)
-        return;
-    const bool partition = &table == &m_tables.MT_Part;
-    // Partitions and indexes name their extent counts apart.
-    const char *minField = partition ? "MIN_EXTENT" : "MIN_EXTENTS";
-    const char *maxField = partition ? "MAX_EXTENT" : "MAX_EXTENTS";
-    // An index keeps no %Increase: what a table lacks stays empty and is not written back.
-    const auto text = [&](const char *field) {
-        const Field *found = table.findField(QString::fromLatin1(field));
-        return found ? table.valueAt(record, found->index()).toString() : QString();
-    };
-    StorageValues values{text("TABLESPACE_NAME"), text("PCT_FREE"), partition ? text("PCT_USED") : QString(),
-                         text("INI_TRANS"), text("MAX_TRANS"), text("INITIAL_EXTENT"), text("NEXT_EXTENT"),
-                         text("PCT_INCREASE"), text(minField), text(maxField)};
     const DictionaryRows tablespaces = m_tablespaceRows;
-    TFrmStorageParameters dialog(m_attributes->tablespaces(), [tablespaces](const QString &name) -> std::optional<StorageValues> {
+    const TablespaceDefaults defaults = [tablespaces](const QString &name) -> std::optional<StorageValues> {
         for (qsizetype row = 0; row < tablespaces.rows.size(); ++row) {
             if (tablespaces.text(row, QStringLiteral("TABLESPACE_NAME")).compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            StorageValues defaults;
-            defaults.initialExtent = tablespaces.text(row, QStringLiteral("INITIAL_EXTENT"));
-            defaults.nextExtent = tablespaces.text(row, QStringLiteral("NEXT_EXTENT"));
-            defaults.minExtents = tablespaces.text(row, QStringLiteral("MIN_EXTENTS"));
-            defaults.maxExtents = tablespaces.text(row, QStringLiteral("MAX_EXTENTS"));
-            defaults.pctIncrease = tablespaces.text(row, QStringLiteral("PCT_INCREASE"));
-            return defaults;
+            StorageValues found;
+            found.initialExtent = tablespaces.text(row, QStringLiteral("INITIAL_EXTENT"));
+            found.nextExtent = tablespaces.text(row, QStringLiteral("NEXT_EXTENT"));
+            found.minExtents = tablespaces.text(row, QStringLiteral("MIN_EXTENTS"));
+            found.maxExtents = tablespaces.text(row, QStringLiteral("MAX_EXTENTS"));
+            found.pctIncrease = tablespaces.text(row, QStringLiteral("PCT_INCREASE"));
+            return found;
         }
         return std::nullopt;
-    }, this);
-    dialog.show(values, partition);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QString problem;
-    const std::optional<StorageValues> edited = dialog.values(problem);
-    if (!edited)
-        return;
-    table.setRecNo(record + 1);
-    table.edit();
-    const std::pair<const char *, QString> fields[] = {
-        {"TABLESPACE_NAME", edited->tablespace}, {"PCT_FREE", edited->pctFree}, {"INI_TRANS", edited->iniTrans},
-        {"MAX_TRANS", edited->maxTrans}, {"INITIAL_EXTENT", edited->initialExtent}, {"NEXT_EXTENT", edited->nextExtent},
-        {"PCT_INCREASE", edited->pctIncrease}, {minField, edited->minExtents}, {maxField, edited->maxExtents}};
-    for (const auto &[field, value] : fields)
-        if (Field *found = table.findField(QString::fromLatin1(field)))
-            found->setValue(value.isEmpty() ? QVariant() : QVariant(value));
-    if (partition)
-        table.setValue(column(table, "PCT_USED"), edited->pctUsed.isEmpty() ? QVariant() : QVariant(edited->pctUsed));
-    m_tables.refreshStorageSummary(table);
+    };
+    if (&table == &m_tables.MT_Indexes)
+        m_indexTools->editStorage(record, m_attributes->tablespaces(), defaults);
+    else if (EditRowStorage(table, record, true, m_attributes->tablespaces(), defaults, this))
+        m_tables.refreshStorageSummary(table);
 }
 
 void TFrmEditorTable::cellEdited(DataGrid &grid, const QModelIndex &index)
@@ -773,126 +733,11 @@ void TFrmEditorTable::showGridMenu(DataGrid &grid, int cell, const QPoint &at)
     }
     if (&table == &m_tables.MT_Indexes) {
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Analyze Index"), this, [this] { maintainIndexes(false); })
-            ->setObjectName(QStringLiteral("mAnalyzeIndex"));
-        menu.addAction(QStringLiteral("Rebuild Index"), this, [this] { maintainIndexes(true); })
-            ->setObjectName(QStringLiteral("mRebuildIndex"));
+        m_indexTools->addMaintenanceActions(menu);
     }
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Print"), this, [&grid] {
-        if (!DM_Dlg)
-            return;
-        DM_Dlg->PrintDBGridEh1.setGrid(&grid);
-        DM_Dlg->PrintDBGridEh1.print(DM_Dlg->printer());
-    });
-    QMenu *exports = menu.addMenu(QStringLiteral("Export"));
-    for (const char *format : {"txt", "csv", "html"}) {
-        const QString extension = QString::fromLatin1(format);
-        exports->addAction(extension.toUpper() + QStringLiteral(" file"), this,
-                           [this, &grid, extension] { exportGrid(grid, extension); });
-    }
+    AddGridOutputActions(menu, grid, this);
     menu.exec(at);
-}
-
-void TFrmEditorTable::exportGrid(const DataGrid &grid, const QString &extension)
-{
-    if (!DM_Dlg)
-        return;
-    SharedFileDialog &dialog = DM_Dlg->SaveDialog1;
-    dialog.FileName.clear();
-    dialog.DefaultExt = extension;
-    dialog.Filter = extension.toUpper() + QStringLiteral("|*.") + extension;
-    if (!dialog.Execute(this))
-        return;
-    std::unique_ptr<TDBGridEhExport> exporter;
-    if (extension == u"csv")
-        exporter = std::make_unique<TDBGridEhExportAsCSV>();
-    else if (extension == u"html")
-        exporter = std::make_unique<TDBGridEhExportAsHTML>();
-    else
-        exporter = std::make_unique<TDBGridEhExportAsText>();
-    DataSetExportRows rows = DataSetExportRows::allOf(grid);
-    exporter->ExportToFile(dialog.FileName, rows);
-}
-
-void TFrmEditorTable::showIndexSizes()
-{
-    if (!DM || !DM->OraSessionMain.isConnected()) {
-        ShowErrorMsg(QStringLiteral("Not logged on"));
-        return;
-    }
-    MemTable &indexes = m_tables.MT_Indexes;
-    indexes.checkBrowseMode();
-    if (indexes.isEmpty())
-        return;
-    const int name = column(indexes, "INDEX_NAME");
-    const int size = column(indexes, "INDEX_SIZE_ALT");
-    QStringList names;
-    for (int record = 0; record < indexes.recordCount(); ++record)
-        names.append(DeleteKavichki(indexes.valueAt(record, name).toString()));
-    // The loaded owner, as stored, decides and is bound: a typed one may differ in case or quotes.
-    const QString owner = DeleteKavichki(m_loaded.owner);
-    const bool otherOwner = owner != DM->User;
-    DictionaryRows sizes;
-    try {
-        sizes = ReadRows(DM->OraSessionMain, IndexSizesSql(names, otherOwner, ObjectDBLink),
-                         otherOwner ? QStringList{QStringLiteral("o")} : QStringList{},
-                         otherOwner ? QVariantList{owner} : QVariantList{});
-    } catch (const std::exception &error) {
-        const QString message = QString::fromUtf8(error.what());
-        ShowErrorMsg(message.contains(QStringLiteral("ORA-00942"))
-                         ? QStringLiteral("You need SELECT privilege on DBA_SEGMENTS view to get this information.")
-                         : message);
-        return;
-    }
-    const int current = indexes.recNo();
-    for (qsizetype row = 0; row < sizes.rows.size(); ++row) {
-        const QString segment = sizes.rows.at(row).value(0).toString();
-        for (int record = 0; record < indexes.recordCount(); ++record) {
-            if (DeleteKavichki(indexes.valueAt(record, name).toString()) != segment)
-                continue;
-            indexes.setRecNo(record + 1);
-            indexes.edit();
-            indexes.setValue(size, sizes.rows.at(row).value(1).toString());
-            indexes.post();
-        }
-    }
-    indexes.setRecNo(current);
-    gridOf(indexes).setFieldVisible(size, true);
-}
-
-void TFrmEditorTable::maintainIndexes(bool rebuild)
-{
-    MemTable &indexes = m_tables.MT_Indexes;
-    if (indexes.isEmpty())
-        return;
-    DataGrid &grid = gridOf(indexes);
-    QList<int> records;
-    for (const QModelIndex &row : grid.selectionModel()->selectedRows())
-        records.append(grid.dataModel().recordOfRow(row.row()));
-    const bool selection = !records.isEmpty();
-    if (!selection)
-        records.append(indexes.recNo() - 1);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    for (const int record : std::as_const(records)) {
-        const QString index = GetEngOwnNameIgnoreCase(indexes.valueAt(record, column(indexes, "OWNER")).toString(),
-                                                      indexes.valueAt(record, column(indexes, "INDEX_NAME")).toString());
-        const QString statement = rebuild ? QStringLiteral("alter index ") + index + QStringLiteral(" rebuild")
-                                          : QStringLiteral("analyze index ") + index + QStringLiteral(" compute statistics");
-        try {
-            ExecuteSQLCommand(statement, &editorSession());
-        } catch (const std::exception &error) {
-            restore.dismiss();
-            QApplication::restoreOverrideCursor();
-            ShowErrorMsg(QString::fromUtf8(error.what()));
-            return;
-        }
-    }
-    if (rebuild)
-        ShowInfoMsg(selection ? QStringLiteral("Indexes rebuilded") : QStringLiteral("Index rebuilded"));
-    else
-        ShowInfoMsg(selection ? QStringLiteral("Indexes analyzed") : QStringLiteral("Index analyzed"));
 }
 
 QWidget *TFrmEditorTable::buildDataPage()
@@ -1009,18 +854,6 @@ void TFrmEditorTable::openTableNameMenu()
     if (CheckMenuItem_DropWithPurge(wjTable))
         menu.addAction(QStringLiteral("Drop with purge"), this, [this] { dropTypedTable(true); });
     menu.exec(QCursor::pos());
-}
-
-void TFrmEditorTable::openTrigger()
-{
-    MemTable &triggers = m_tables.MT_Triggers;
-    if (triggers.isEmpty()) {
-        ShowErrorMsg(QStringLiteral("Trigger is not selected"));
-        return;
-    }
-    ObjectOps::get().OpenScriptEditor(wjTrigger, triggers.fieldByName(QStringLiteral("OWNER")).asString(),
-                                      triggers.fieldByName(QStringLiteral("TRIGGER_NAME")).asString(), {}, {}, false,
-                                      false, -1, true);
 }
 
 void TFrmEditorTable::LoadData(bool bFirst)

@@ -9,6 +9,8 @@
 
 
 class DataGrid;
+class IndexGridTools;
+class TriggerGridTools;
 class QComboBox;
 class QLabel;
 class QCheckBox;
@@ -90,18 +92,14 @@ private:
     // The owner and name the header's edits hold, bare, for the object operations.
     ResolvedObject typedTable() const;
     void dropTypedTable(bool purge);
-    void openTrigger();
-    void exportGrid(const DataGrid &grid, const QString &extension);
-    void showIndexSizes();
     // The column picker over a key's or an index's columns.
     void pickColumns(DataGrid &grid, const QModelIndex &index);
-    // The storage dialog over a partition's or an index's row; OK leaves the row in edit state.
+    // The storage dialog over a partition's or an index's row, offering the tablespaces the load read;
+    // OK leaves the row in edit state.
     void editStorage(MemTable &table, int record);
     QWidget *buildDataPage();
     // Shows the table's rows on the window session in the Data tab's result form.
     void showData();
-    // Analyzes or rebuilds the selected indexes (the current one without a selection).
-    void maintainIndexes(bool rebuild);
     // The load's form updates on the GUI thread, in its order; a new table takes them all at once.
     enum class LoadStep { Header, External, KeysAndChecks, Indexes, TableInfo, Privileges, Triggers };
     void showStep(const TableDef &def, LoadStep step);
@@ -143,6 +141,8 @@ private:
     QCheckBox *CBExternalRejectLimitUnlimited = nullptr;
     QComboBox *CBExternalProjectColumn = nullptr;
     QHash<const MemTable *, DataGrid *> m_grids;
+    IndexGridTools *m_indexTools = nullptr; // owned by the index grid
+    TriggerGridTools *m_triggerTools = nullptr; // owned by the trigger grid
     QStringList m_referencedTables; // built once an editor
     DdlContext m_context;
     TableDef m_loaded; // the baseline of the change script

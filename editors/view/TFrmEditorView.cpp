@@ -4,12 +4,15 @@
 #include "core/errors/SilentAbort.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
+#include "core/preferences/ViewPreferences.h"
+#include "core/settings/SettingsStore.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "editors/ddl/DdlScript.h"
 #include "editors/ddl/ViewScript.h"
 #include "editors/framework/EditorWidgets.h"
+#include "editors/table/TriggerGridTools.h"
 #include "editors/view/ObjectDataPage.h"
 #include "editors/view/ObjectGridPage.h"
 #include "editors/view/ViewEditorSetting.h"
@@ -17,6 +20,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridGrouping.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/mdichild/ObjectErrorsTable.h"
 
@@ -33,6 +37,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -226,20 +231,30 @@ void TFrmEditorView::buildGridPages()
                                                  {QStringLiteral("OWNER=Owner"), QStringLiteral("TRIGGER_NAME=Name"),
                                                   QStringLiteral("STATUS=Enabled"), QStringLiteral("TRIGGER_TYPE=Type"),
                                                   QStringLiteral("TRIGGERING_EVENT=Event")});
-    for (int field = 0; field < m_tables.MT_Triggers.fieldCount(); ++field)
-        triggers.grid->setColumnReadOnly(field, field != fieldIndex(m_tables.MT_Triggers, "STATUS"));
-    triggers.grid->setCheckBoxColumn(fieldIndex(m_tables.MT_Triggers, "STATUS"), CheckBoxValues::enabled());
+    m_triggerTools = new TriggerGridTools(*triggers.grid, m_tables.MT_Triggers);
+    m_triggerTools->groupByType(*static_cast<QBoxLayout *>(triggers.page->layout()));
     connect(barAction(*triggers.bar, QStringLiteral("tbAddTrigger"), QStringLiteral("Add Trigger")), &QAction::triggered, this,
             [this] {
                 const ResolvedObject view = typedView();
                 OpenCreateTriggerWnd(view.owner, view.name);
             });
     connect(barAction(*triggers.bar, QStringLiteral("tbDropTrigger"), QStringLiteral("Drop Trigger")), &QAction::triggered, this,
-            &TFrmEditorView::dropTriggers);
-    connect(barAction(*triggers.bar, QStringLiteral("tbOpenTrigger"), QStringLiteral("Open Trigger")), &QAction::triggered, this,
-            &TFrmEditorView::openTrigger);
+            [this] {
+                if (m_triggerTools->checkTriggerSelected())
+                    DeleteSelectedRecords(gridOf(m_tables.MT_Triggers), m_tables.MT_Triggers);
+            });
+    connect(barAction(*triggers.bar, QStringLiteral("tbOpenTrigger"), QStringLiteral("Open Trigger")), &QAction::triggered,
+            m_triggerTools, &TriggerGridTools::openTrigger);
     m_grids.insert(&m_tables.MT_Triggers, triggers.grid);
     PCEditView->addTab(triggers.page, QStringLiteral("Triggers"));
+}
+
+void TFrmEditorView::LoadPreferences()
+{
+    TFrmTemplateObjectEditor::LoadPreferences();
+    for (const MemTable *table : {&m_tables.MT_Columns, &m_tables.MT_Keys, &m_tables.MT_Privileges, &m_tables.MT_Triggers})
+        LoadGridPreferences(gridOf(*table), Preferences());
+    LoadGridPreferences(m_triggerTools->grouping()->groupedRows(), Preferences());
 }
 
 QsciScintilla *TFrmEditorView::GetActiveSynMemo() const
@@ -416,6 +431,14 @@ void TFrmEditorView::ErrorApplyScenario()
     ShowError1();
 }
 
+void TFrmEditorView::showEvent(QShowEvent *event)
+{
+    TFrmTemplateObjectEditor::showEvent(event);
+    // A new one is named first.
+    if (bNewObject)
+        EViewName->setFocus();
+}
+
 void TFrmEditorView::DisableFormControls()
 {
     m_tables.postAll();
@@ -491,27 +514,6 @@ void TFrmEditorView::dropView()
         return;
     if (ObjectMenuOps::get().DropObject(view, false))
         ObjectBrowser::get().RefreshObjectType(wjView);
-}
-
-void TFrmEditorView::dropTriggers()
-{
-    if (m_tables.MT_Triggers.isEmpty()) {
-        ShowErrorMsg(QStringLiteral("Trigger is not selected"));
-        return;
-    }
-    DeleteSelectedRecords(gridOf(m_tables.MT_Triggers), m_tables.MT_Triggers);
-}
-
-void TFrmEditorView::openTrigger()
-{
-    MemTable &triggers = m_tables.MT_Triggers;
-    if (triggers.isEmpty()) {
-        ShowErrorMsg(QStringLiteral("Trigger is not selected"));
-        return;
-    }
-    ObjectOps::get().OpenScriptEditor(wjTrigger, triggers.fieldByName(QStringLiteral("OWNER")).asString(),
-                                      triggers.fieldByName(QStringLiteral("TRIGGER_NAME")).asString(), {}, {}, false, false, -1,
-                                      true);
 }
 
 void TFrmEditorView::showData()

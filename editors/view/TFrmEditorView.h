@@ -9,6 +9,7 @@
 #include <QHash>
 
 class DataGrid;
+class TriggerGridTools;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -29,6 +30,7 @@ public:
     ~TFrmEditorView() override;
 
     void LoadData(bool bFirst) override;
+    void LoadPreferences() override;
     QsciScintilla *GetActiveSynMemo() const override;
     void BreakSQL() override;
 
@@ -37,6 +39,7 @@ protected:
     bool HasChangeScript() const override { return true; }
     void GenerateSQL() override;
     void DisableFormControls() override;
+    void showEvent(QShowEvent *event) override;
     void ErrorApplyScenario() override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -55,8 +58,6 @@ private:
     ResolvedObject typedView() const;
     void openNameMenu();
     void dropView();
-    void openTrigger();
-    void dropTriggers();
     void showData();
 
     DdlContext m_context;
@@ -76,4 +77,5 @@ private:
     SyntaxEditor *SMQueryHead = nullptr;
     SyntaxEditor *SMQuery = nullptr;
     DataGrid *DBGridErr1 = nullptr;
+    TriggerGridTools *m_triggerTools = nullptr; // owned by the trigger grid
 };

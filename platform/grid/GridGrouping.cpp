@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GroupedRowsDelegate.h"
 #include "platform/grid/GroupingProxyModel.h"
 
 #include <QHeaderView>
@@ -25,6 +26,7 @@ GridGrouping::GridGrouping(DataGrid &grid, QWidget *parent)
     m_tree->setUniformRowHeights(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setItemDelegate(new GroupedRowsDelegate(grid, *m_groups, m_tree));
     m_tree->hide();
     // Group captions span the row; every group shows its rows.
     connect(m_groups, &QAbstractItemModel::modelReset, m_tree, [this] {

@@ -1,5 +1,8 @@
 #include "core/errors/SilentAbort.h"
 #include "editors/mview/TFrmEditorMView.h"
+#include "editors/table/StorageEdits.h"
+#include "editors/table/StorageParameters.h"
+#include "editors/table/TableStatistics.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
@@ -10,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -109,3 +115,166 @@ TEST_F(MViewEditorTest, ValidateQueryMarksTheErrorAndClearsTheOldMarkFirst)
     editor.ValidateQuery();
     EXPECT_EQ(messages.last(), QStringLiteral("Query is empty."));
 }
+
+namespace {
+
+class MViewIndexToolsTest : public MViewEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        MViewEditorTest::SetUp();
+        ExecuteSQLCommandDM(QStringLiteral("create materialized view emp_mv as select employee_id, last_name from employees"));
+        ExecuteSQLCommandDM(QStringLiteral("create unique index emp_mv_id_ix on emp_mv (employee_id)"));
+        ExecuteSQLCommandDM(QStringLiteral("create index emp_mv_name_ix on emp_mv (last_name)"));
+    }
+
+    // The texts of the index grid's popup menu (separators left out) and of its Export submenu;
+    // `chosen` (an action's object name) is triggered.
+    static std::pair<QStringList, QStringList> indexMenuOf(DataGrid &grid, const QString &chosen = {})
+    {
+        QStringList offered;
+        QStringList exports;
+        QTimer::singleShot(0, [&offered, &exports, chosen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator())
+                    offered.append(action->text());
+                if (action->menu())
+                    for (QAction *format : action->menu()->actions())
+                        exports.append(format->text());
+            }
+            if (auto *action = chosen.isEmpty() ? nullptr : menu->findChild<QAction *>(chosen))
+                action->trigger();
+            menu->close();
+        });
+        Q_EMIT grid.cellMenuRequested(0, grid.mapToGlobal(QPoint(10, 10)));
+        return {offered, exports};
+    }
+
+    static int fieldOf(const DataGrid &grid, const char *field)
+    {
+        return grid.dataSet()->fieldByName(QString::fromLatin1(field)).index();
+    }
+
+    static QString cellText(const DataGrid &grid, int row, const char *field)
+    {
+        return grid.model()->index(row, fieldOf(grid, field)).data().toString();
+    }
+};
+
+TEST_F(MViewIndexToolsTest, TheIndexMenuMaintainsTheChosenIndexesOnTheWindowSession)
+{
+    TFrmEditorMView &editor = open(QStringLiteral("EMP_MV"));
+    auto &grid = child<DataGrid>(editor, "DBGridIndexes");
+    ASSERT_EQ(grid.model()->rowCount(), 2);
+    const auto [offered, exports] = indexMenuOf(grid);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("New Index"), QStringLiteral("Drop Index"), QStringLiteral("Analyze Index"),
+                                    QStringLiteral("Rebuild Index"), QStringLiteral("Print"), QStringLiteral("Export")}));
+    EXPECT_EQ(exports, (QStringList{QStringLiteral("TXT file"), QStringLiteral("CSV file"), QStringLiteral("HTML file")}));
+
+    // Both selected: two statements, one message.
+    database->journal().clear();
+    grid.selectAll();
+    indexMenuOf(grid, QStringLiteral("mRebuildIndex"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Indexes rebuilded")}) << qPrintable(messages.join(u'\n'));
+    QStringList rebuilt;
+    for (const QString &statement : database->journal().statements())
+        if (statement.startsWith(QStringLiteral("alter index ")))
+            rebuilt.append(statement);
+    EXPECT_EQ(rebuilt, (QStringList{QStringLiteral("alter index EMP_MV_ID_IX rebuild"), QStringLiteral("alter index EMP_MV_NAME_IX rebuild")}));
+
+    // Without a selection the current index alone, analyzed in the dictionary.
+    messages.clear();
+    grid.clearSelection();
+    grid.setCurrentIndex(grid.model()->index(1, fieldOf(grid, "INDEX_NAME")));
+    indexMenuOf(grid, QStringLiteral("mAnalyzeIndex"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Index analyzed")});
+    EXPECT_TRUE(database->journal().statements().contains(QStringLiteral("analyze index EMP_MV_NAME_IX compute statistics")));
+
+    indexMenuOf(grid, QStringLiteral("mNewIndex"));
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(cellText(grid, 2, "Type"), QStringLiteral("NORMAL"));
+}
+
+TEST_F(MViewIndexToolsTest, ShowIndexesSizeFillsTheSizeColumnFromTheUsersSegments)
+{
+    TFrmEditorMView &editor = open(QStringLiteral("EMP_MV"));
+    auto &grid = child<DataGrid>(editor, "DBGridIndexes");
+    const int size = fieldOf(grid, "INDEX_SIZE_ALT");
+    EXPECT_TRUE(grid.isColumnHidden(size));
+    grid.setCurrentIndex(grid.model()->index(1, 0));
+    child<QAction>(editor, "tbEditTableShowIndexSize").trigger();
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_FALSE(grid.isColumnHidden(size));
+    EXPECT_EQ(grid.currentIndex().row(), 1); // the row stays
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        const QString bytes = SelectSQLCommandDM(
+            QStringLiteral("select to_char(bytes) from user_segments where segment_name = '%1'").arg(cellText(grid, row, "INDEX_NAME")));
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(cellText(grid, row, "INDEX_SIZE_ALT"), bytes);
+        EXPECT_EQ(grid.cellKinds().shownText(size, bytes), IndexSizeText(bytes));
+    }
+}
+
+TEST_F(MViewIndexToolsTest, AnotherOwnersSizesNeedTheDbaSegmentView)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create materialized view sales.cust_mv as select customer_id from sales.customers"));
+    ExecuteSQLCommandDM(QStringLiteral("create index sales.cust_mv_ix on sales.cust_mv (customer_id)"));
+    ObjectOps::get().OpenObjectEditor(wjMaterialized_View, QStringLiteral("SALES"), QStringLiteral("CUST_MV"), {}, false, false, {});
+    auto &editor = activeEditor<TFrmEditorMView>();
+    waitForLoad(editor);
+    auto &grid = child<DataGrid>(editor, "DBGridIndexes");
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    const int size = fieldOf(grid, "INDEX_SIZE_ALT");
+    child<QAction>(editor, "tbEditTableShowIndexSize").trigger();
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(cellText(grid, 0, "INDEX_SIZE_ALT"),
+              SelectSQLCommandDM(QStringLiteral("select to_char(bytes) from dba_segments where owner = 'SALES' and segment_name = 'CUST_MV_IX'")));
+
+    // Without the DBA role the view is out of reach: the grant is named, the column stays.
+    ExecuteSQLCommandDM(QStringLiteral("revoke dba from demo"));
+    grid.setFieldVisible(size, false);
+    child<QAction>(editor, "tbEditTableShowIndexSize").trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("You need SELECT privilege on DBA_SEGMENTS view to get this information.")});
+    EXPECT_TRUE(grid.isColumnHidden(size));
+}
+
+TEST_F(MViewIndexToolsTest, TheStorageCellEditsTheIndexRowThroughTheDialog)
+{
+    TFrmEditorMView &editor = open(QStringLiteral("EMP_MV"));
+    auto &grid = child<DataGrid>(editor, "DBGridIndexes");
+    const int storage = fieldOf(grid, "StorageInfo");
+    ASSERT_TRUE(grid.hasEditButton(storage));
+    MemTable &indexes = *static_cast<MemTable *>(grid.dataSet());
+    const int record = grid.dataModel().recordOfRow(0);
+    indexes.setRecNo(record + 1);
+    indexes.edit();
+    indexes.fieldByName(QStringLiteral("INITIAL_EXTENT")).setValue(65536);
+    indexes.fieldByName(QStringLiteral("MAX_EXTENTS")).setValue(QStringLiteral("2147483645"));
+    indexes.post();
+    QStringList shown;
+    GuiTest::whenShown<TFrmStorageParameters>([&shown](TFrmStorageParameters *dialog) {
+        shown << dialog->GBStorage->EInitialExtent->text() << dialog->GBStorage->CBInitialExtentSize->currentText()
+              << QString::number(dialog->GBStorage->CBTablespace->count())
+              << (dialog->GBStorage->CBMaxExtentUnlimited->isChecked() ? QStringLiteral("unlimited") : QString());
+        dialog->GBStorage->EInitialExtent->setText(QStringLiteral("3 "));
+        dialog->GBStorage->CBInitialExtentSize->setCurrentText(QStringLiteral("GB"));
+        dialog->GBStorage->ENextExtent->setText(QStringLiteral("1"));
+        dialog->GBStorage->CBNextExtentSize->setCurrentText(QStringLiteral("TB"));
+        QTest::keyClicks(dialog->GBStorage->EMaxExtent, QStringLiteral("40"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    Q_EMIT grid.editButtonClicked(grid.model()->index(0, storage));
+    // Filled from the row; this editor offers no tablespaces.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("64"), QStringLiteral("KB"), QStringLiteral("0"), QStringLiteral("unlimited")}));
+    EXPECT_EQ(indexes.state(), DataSetState::Edit);
+    EXPECT_EQ(indexes.fieldByName(QStringLiteral("INITIAL_EXTENT")).asString(), QStringLiteral("3221225472"));
+    EXPECT_EQ(indexes.fieldByName(QStringLiteral("NEXT_EXTENT")).asString(), QStringLiteral("1099511627776"));
+    EXPECT_EQ(indexes.fieldByName(QStringLiteral("MAX_EXTENTS")).asString(), QStringLiteral("40"));
+    EXPECT_TRUE(cellText(grid, 0, "StorageInfo").contains(QStringLiteral("initial 3G next 1T"))) << qPrintable(cellText(grid, 0, "StorageInfo"));
+}
+
+} // namespace

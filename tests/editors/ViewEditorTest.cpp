@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -143,4 +144,48 @@ TEST_F(ViewEditorTest, ANewViewStartsWithItsTemplateAndAppliesAsAnExistingOne)
     const DataGrid *rows = data->findChild<DataGrid *>();
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->model()->rowCount(), 1);
+}
+
+TEST_F(ViewEditorTest, TriggersShowGroupedByTypeAndTheirEnabledBoxIsTicked)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace view emp_names as select employee_id, last_name from employees"));
+    for (const char *event : {"insert", "delete"})
+        ExecuteSQLCommandDM(QStringLiteral("create or replace trigger emp_names_%1 instead of %1 on emp_names for each row begin null; end;")
+                                .arg(QLatin1StringView(event)));
+    TFrmEditorView &editor = open(QStringLiteral("EMP_NAMES"));
+    auto &tabs = child<QTabWidget>(editor, "PCEditView");
+    auto &rows = child<QTreeView>(editor, "DBGridTriggersGrouped");
+    tabs.setCurrentWidget(rows.parentWidget());
+    EXPECT_TRUE(rows.isVisible());
+    EXPECT_FALSE(child<DataGrid>(editor, "DBGridTriggers").isVisible());
+    const QAbstractItemModel &groups = *rows.model();
+    ASSERT_EQ(groups.rowCount(), 1);
+    const QModelIndex group = groups.index(0, 0);
+    EXPECT_TRUE(group.data().toString().contains(QStringLiteral("INSTEAD OF"))) << qPrintable(group.data().toString());
+    EXPECT_TRUE(rows.isExpanded(group));
+    ASSERT_EQ(groups.rowCount(group), 2);
+
+    // A click on the first trigger's box unticks it: the change script disables that trigger.
+    const DataSet &triggers = *child<DataGrid>(editor, "DBGridTriggers").dataSet();
+    const QModelIndex box = groups.index(0, triggers.fieldByName(QStringLiteral("STATUS")).index(), group);
+    const QString trigger = groups.index(0, triggers.fieldByName(QStringLiteral("TRIGGER_NAME")).index(), group).data().toString();
+    EXPECT_EQ(box.data(Qt::EditRole).toString(), QStringLiteral("ENABLED"));
+    rows.scrollTo(box);
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualRect(box).center());
+    EXPECT_EQ(box.data(Qt::EditRole).toString(), QStringLiteral("DISABLED"));
+    const QString script = sqlPanelOf(editor);
+    EXPECT_TRUE(script.contains(QStringLiteral("alter trigger ")) && script.contains(trigger) && script.contains(QStringLiteral(" disable")))
+        << qPrintable(script);
+}
+
+TEST_F(ViewEditorTest, TheGridPreferencesReachEveryGridOfTheEditor)
+{
+    TFrmEditorView &editor = open(QStringLiteral("EMP_DETAILS_VIEW"));
+    FontSetting font = Preferences().fontSetting(QStringLiteral("DBGridDemoFont"));
+    font.size = 17;
+    Preferences().setFontSetting(QStringLiteral("DBGridDemoFont"), font);
+    editor.LoadPreferences();
+    for (const char *grid : {"DBGridColumns", "DBGridKeys", "DBGridPrivileges", "DBGridTriggers"})
+        EXPECT_EQ(child<DataGrid>(editor, grid).font().pointSize(), 17) << grid;
+    EXPECT_EQ(child<QTreeView>(editor, "DBGridTriggersGrouped").font().pointSize(), 17);
 }

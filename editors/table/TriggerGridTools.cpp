@@ -1,0 +1,61 @@
+#include "editors/table/TriggerGridTools.h"
+
+#include "core/messages/Messages.h"
+#include "core/objects/ObjectKinds.h"
+#include "core/services/ObjectServices.h"
+#include "platform/data/MemTable.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridGrouping.h"
+#include "platform/grid/GroupingProxyModel.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QTreeView>
+
+TriggerGridTools::TriggerGridTools(DataGrid &grid, MemTable &triggers)
+    : QObject(&grid)
+    , m_grid(grid)
+    , m_triggers(triggers)
+{
+    const int status = m_triggers.fieldByName(QStringLiteral("STATUS")).index();
+    for (int field = 0; field < m_triggers.fieldCount(); ++field)
+        m_grid.setColumnReadOnly(field, field != status);
+    m_grid.setCheckBoxColumn(status, CheckBoxValues::enabled());
+    connect(&m_grid, &QAbstractItemView::doubleClicked, this, &TriggerGridTools::openTrigger);
+}
+
+bool TriggerGridTools::checkTriggerSelected() const
+{
+    if (!m_triggers.isEmpty())
+        return true;
+    ShowErrorMsg(QStringLiteral("Trigger is not selected"));
+    return false;
+}
+
+void TriggerGridTools::openTrigger()
+{
+    if (!checkTriggerSelected())
+        return;
+    ObjectOps::get().OpenScriptEditor(wjTrigger, m_triggers.fieldByName(QStringLiteral("OWNER")).asString(),
+                                      m_triggers.fieldByName(QStringLiteral("TRIGGER_NAME")).asString(), {}, {}, false, false,
+                                      -1, true);
+}
+
+void TriggerGridTools::groupByType(QBoxLayout &layout)
+{
+    m_grouping = new GridGrouping(m_grid, m_grid.parentWidget());
+    QTreeView &rows = m_grouping->groupedRows();
+    rows.setObjectName(m_grid.objectName() + QStringLiteral("Grouped"));
+    // A double click on a trigger opens it; one on a group's caption folds the group.
+    connect(&rows, &QAbstractItemView::doubleClicked, this, [this, &rows](const QModelIndex &index) {
+        if (!static_cast<const GroupingProxyModel *>(rows.model())->isGroupRow(index))
+            openTrigger();
+    });
+    const int gridAt = layout.indexOf(&m_grid);
+    layout.insertWidget(gridAt, &m_grouping->groupPanel());
+    layout.insertWidget(gridAt + 2, &rows, 1);
+    m_grouping->addLevel(m_triggers.fieldByName(QStringLiteral("TRIGGER_TYPE")).index());
+    m_grouping->groupPanel().show();
+    rows.show();
+    m_grid.hide();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class DataGrid;
+class GridGrouping;
+class MemTable;
+class QBoxLayout;
+
+// The trigger grid over `MT_Triggers` that the table and view editors share: Enabled (a check box over
+// ENABLED and DISABLED) is the only cell a user edits, a double click opens the trigger, and Drop and
+// Open need a trigger row.
+class TriggerGridTools : public QObject
+{
+    Q_OBJECT
+
+public:
+    TriggerGridTools(DataGrid &grid, MemTable &triggers);
+
+    // "Open Trigger": the current row's trigger in its program-unit window.
+    void openTrigger();
+    // Says "Trigger is not selected" on an empty grid and answers false then.
+    bool checkTriggerSelected() const;
+    // Shows the rows grouped by trigger type, every group open, in the grid's place in `layout`.
+    void groupByType(QBoxLayout &layout);
+    // The grouped rows; none before `groupByType`.
+    GridGrouping *grouping() const { return m_grouping; }
+
+private:
+    DataGrid &m_grid;
+    MemTable &m_triggers;
+    GridGrouping *m_grouping = nullptr;
+};
