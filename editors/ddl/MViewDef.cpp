@@ -2,6 +2,7 @@
 
 #include "core/names/ObjectNames.h"
 #include "objects/operations/DictionaryRows.h"
+#include "platform/data/FieldValue.h"
 
 #include <QDateTime>
 
@@ -68,7 +69,9 @@ std::optional<MViewDef> LoadMViewDef(const TableSource &source, const DdlContext
     def.name = source.name;
     def.exists = true;
     const auto text = [&view](const char *field) { return view.text(0, QLatin1StringView(field)); };
-    def.lastRefresh = text("LAST_REFRESH");
+    // Shown as the program shows dates.
+    const QDateTime lastRefresh = view.value(0, QStringLiteral("LAST_REFRESH")).toDateTime();
+    def.lastRefresh = lastRefresh.isValid() ? displayDateTimeText(lastRefresh.date(), lastRefresh.time()) : QString();
     def.lastRefreshErrors = text("ERROR");
     def.buildDeferred = text("BUILD_MODE") == u"DEFERRED";
     def.onPrebuiltTable = text("PREBUILT") == u"YES";

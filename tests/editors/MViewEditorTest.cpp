@@ -4,6 +4,7 @@
 #include "editors/table/StorageParameters.h"
 #include "editors/table/TableStatistics.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/data/FieldValue.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/editors/EditorFixture.h"
@@ -71,6 +72,12 @@ TEST_F(MViewEditorTest, ANewMaterializedViewAppliesReopensLoadedAndChangesItsRef
     TFrmEditorMView &editor = open(QStringLiteral("DEPT_SUMMARY_MV"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(child<QWidget>(editor, "PanelLastRefresh").isVisibleTo(&editor));
+    // The refresh time as the program shows dates.
+    const QString stored =
+        SelectSQLCommandDM(QStringLiteral("select last_refresh from sys.all_snapshots where name = 'DEPT_SUMMARY_MV'"));
+    const QDateTime refreshed = QDateTime::fromString(stored, Qt::ISODateWithMs);
+    ASSERT_TRUE(refreshed.isValid()) << qPrintable(stored);
+    EXPECT_EQ(child<QLineEdit>(editor, "EditLastRefreshDate").text(), displayDateTimeText(refreshed.date(), refreshed.time()));
     EXPECT_EQ(child<SyntaxEditor>(editor, "SMQuery").text(), QStringLiteral("select * from dept_salary_summary"));
     EXPECT_EQ(child<QComboBox>(editor, "CBRefreshMode").currentText(), QStringLiteral("Newer"));
     EXPECT_FALSE(child<QCheckBox>(editor, "CBCompress").isEnabled());
