@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTreeView>
 
+#include <algorithm>
+
 TriggerGridTools::TriggerGridTools(DataGrid &grid, MemTable &triggers)
     : QObject(&grid)
     , m_grid(grid)
@@ -58,4 +60,18 @@ void TriggerGridTools::groupByType(QBoxLayout &layout)
     m_grouping->groupPanel().show();
     rows.show();
     m_grid.hide();
+}
+
+void TriggerGridTools::fitColumns(int addWidth, int maxWidth)
+{
+    m_grid.fitColumns(addWidth, maxWidth);
+    if (!m_grouping)
+        return;
+    QTreeView &rows = m_grouping->groupedRows();
+    for (int column = 0; column < rows.model()->columnCount(); ++column) {
+        if (rows.isColumnHidden(column))
+            continue;
+        rows.resizeColumnToContents(column);
+        rows.setColumnWidth(column, std::min(rows.columnWidth(column) + addWidth, maxWidth));
+    }
 }

@@ -23,6 +23,9 @@ public:
     bool checkTriggerSelected() const;
     // Shows the rows grouped by trigger type, every group open, in the grid's place in `layout`.
     void groupByType(QBoxLayout &layout);
+    // Fits the columns of the grid and of its grouped rows to their content, `addWidth` wider, at most
+    // `maxWidth` pixels.
+    void fitColumns(int addWidth, int maxWidth);
     // The grouped rows; none before `groupByType`.
     GridGrouping *grouping() const { return m_grouping; }
 

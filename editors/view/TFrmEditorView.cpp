@@ -388,7 +388,7 @@ void TFrmEditorView::LoadData(bool bFirst)
             }
             if (isOwned()) {
                 m_tables.show(gridLists(m_loaded), TableEditorTables::Part::Triggers);
-                gridOf(m_tables.MT_Triggers).fitColumns(20, 450);
+                m_triggerTools->fitColumns(20, 450);
                 setGridLoading(m_tables.MT_Triggers, false);
             }
         });
