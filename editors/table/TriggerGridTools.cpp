@@ -1,5 +1,6 @@
 #include "editors/table/TriggerGridTools.h"
 
+#include "core/controls/GridHelpers.h"
 #include "core/messages/Messages.h"
 #include "core/objects/ObjectKinds.h"
 #include "core/services/ObjectServices.h"
@@ -73,5 +74,17 @@ void TriggerGridTools::fitColumns(int addWidth, int maxWidth)
             continue;
         rows.resizeColumnToContents(column);
         rows.setColumnWidth(column, std::min(rows.columnWidth(column) + addWidth, maxWidth));
+    }
+}
+
+void TriggerGridTools::setLoading(bool loading)
+{
+    if (loading)
+        StartLoadingEx(m_grid, QStringLiteral("Loading..."));
+    else
+        EndLoadingEx(m_grid);
+    if (m_grouping) {
+        m_grid.setVisible(loading);
+        m_grouping->groupedRows().setVisible(!loading);
     }
 }

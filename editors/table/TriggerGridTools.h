@@ -23,6 +23,8 @@ public:
     bool checkTriggerSelected() const;
     // Shows the rows grouped by trigger type, every group open, in the grid's place in `layout`.
     void groupByType(QBoxLayout &layout);
+    // The loading caption over the grid; grouped rows give the grid their place meanwhile.
+    void setLoading(bool loading);
     // Fits the columns of the grid and of its grouped rows to their content, `addWidth` wider, at most
     // `maxWidth` pixels.
     void fitColumns(int addWidth, int maxWidth);

@@ -296,7 +296,9 @@ void TFrmEditorView::LoadViewHead()
 
 void TFrmEditorView::setGridLoading(const MemTable &table, bool loading)
 {
-    if (loading)
+    if (&table == &m_tables.MT_Triggers)
+        m_triggerTools->setLoading(loading);
+    else if (loading)
         StartLoadingEx(gridOf(table), QStringLiteral("Loading..."));
     else
         EndLoadingEx(gridOf(table));
