@@ -199,7 +199,11 @@ void TFrmSettingsTypeVariable::refreshFields()
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     const ResolvedObject object = CodeAssist::get().GetObjectTypeFromInputWord(dataType.trimmed(), dataType.trimmed(), 1, false, nullptr);
     OracleQuery query(&DM->OraSessionMain);
-    const auto text = [&query](const char *field) { return query.value(query.fieldByName(QString::fromLatin1(field)).index()).toString(); };
+    // ALL_TYPE_ATTRS has no CHAR_LENGTH: a column the query lacks reads as empty.
+    const auto text = [&query](const char *name) {
+        const Field *field = query.findField(QString::fromLatin1(name));
+        return field ? query.value(field->index()).toString() : QString();
+    };
     const bool columns = isColumnsKind(object.type);
     if (columns) {
         query.setSql(DM->TS.GetText(QStringLiteral("GetColumnsForAutoSubstitution")));

@@ -1,7 +1,9 @@
 #include "platform/oracle/emulator/database/StatementJournal.h"
 #include "plsql/testwindow/EllipsisDelegate.h"
 #include "plsql/testwindow/TFrmSettingsTypeVariable.h"
+#include "plsql/testwindow/WatchList.h"
 #include "plsql/testwindow/WatchListModel.h"
+#include "shell/datamodules/SessionRoutines.h"
 #include "tests/plsql/TestWindowDebugFixture.h"
 
 #include <QApplication>
@@ -239,4 +241,29 @@ TEST_F(TestWindowWatchesTest, TheValueButtonSetsACollectionToAllWithCountAndARec
     });
     const QStringList fields = children(window, "v_manager");
     EXPECT_TRUE(fields.contains(QStringLiteral("v_manager.first_name=Hugo"))) << fields.join(u'\n').toStdString();
+}
+
+// "Refresh fields" on a variable of an object type lists the type's attributes by name with their
+// declared types, and OK makes a field watch of each checked one.
+TEST_F(TestWindowWatchesTest, RefreshFieldsListsAnObjectTypesAttributes)
+{
+    ExecuteSQLCommandDM(QStringLiteral("CREATE OR REPLACE TYPE shipment_t AS OBJECT (weight NUMBER(5,2), label VARCHAR2(20 CHAR), "
+                                       "sent DATE, MEMBER FUNCTION heavy RETURN NUMBER)"));
+    WatchList watches;
+    const int row = watches.append(QStringLiteral("s"));
+    TFrmSettingsTypeVariable dialog(watches, row);
+    dialog.load(vtType, QStringLiteral("shipment_t"));
+    Q_EMIT dialog.findChild<QLabel *>(QStringLiteral("LabelLinkRefreshFields"))->linkActivated(QStringLiteral("refresh"));
+    QStringList fields;
+    for (int field = 0; field < dialog.fieldsGrid().rowCount(); ++field)
+        fields << dialog.fieldsGrid().item(field, 1)->text() + u' ' + dialog.fieldsGrid().item(field, 2)->text();
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("label varchar2(20 char)"), QStringLiteral("sent date"),
+                                   QStringLiteral("weight number(5,2)")}));
+    dialog.fieldsGrid().item(1, 0)->setCheckState(Qt::Unchecked);
+    dialog.accept();
+    QStringList children;
+    for (const TestWatchRow &watch : watches.rows())
+        if (!watch.Parent_ID.isEmpty())
+            children << watch.VarName;
+    EXPECT_EQ(children, (QStringList{QStringLiteral("s.label"), QStringLiteral("s.weight")}));
 }

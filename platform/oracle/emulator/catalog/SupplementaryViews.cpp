@@ -2,6 +2,7 @@
 
 #include "platform/oracle/emulator/catalog/SessionViews.h"
 #include "platform/oracle/emulator/catalog/StorageViews.h"
+#include "platform/oracle/emulator/catalog/TypeAttributeViews.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ QStringList featureViews()
     return emptyInEveryForm("CLUSTERS", "OWNER CLUSTER_NAME TABLESPACE_NAME PCT_FREE PCT_USED KEY_SIZE INI_TRANS MAX_TRANS "
                                               "INITIAL_EXTENT NEXT_EXTENT MIN_EXTENTS MAX_EXTENTS PCT_INCREASE CLUSTER_TYPE FUNCTION HASHKEYS")
         + emptyInEveryForm("OBJECT_TABLES", objectTableColumns.constData())
-        + emptyInEveryForm("TYPE_ATTRS", "OWNER TYPE_NAME ATTR_NAME ATTR_TYPE_MOD ATTR_TYPE_OWNER ATTR_TYPE_NAME LENGTH "
-                                                "PRECISION SCALE CHARACTER_SET_NAME ATTR_NO INHERITED CHAR_USED")
         + emptyInEveryForm("TYPE_METHODS", "OWNER TYPE_NAME METHOD_NAME METHOD_NO METHOD_TYPE PARAMETERS RESULTS FINAL "
                                                   "INSTANTIABLE OVERRIDING INHERITED")
         + emptyInEveryForm("RECYCLEBIN", "OWNER OBJECT_NAME ORIGINAL_NAME OPERATION TYPE TS_NAME CREATETIME DROPTIME DROPSCN "
@@ -143,7 +142,7 @@ QStringList tableStatements()
 QStringList viewStatements()
 {
     return featureViews() + instanceViews() + SessionViews::viewStatements()
-        + StorageViews::viewStatements();
+        + StorageViews::viewStatements() + TypeAttributeViews::viewStatements();
 }
 
 QStringList publicNames()

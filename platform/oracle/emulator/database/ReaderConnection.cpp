@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
 #include "platform/oracle/emulator/catalog/StorageViews.h"
+#include "platform/oracle/emulator/catalog/TypeAttributeViews.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
@@ -37,6 +38,7 @@ std::unique_ptr<CatalogGuard> prepareEmulatorConnection(sqlite3 *db, SqlFunction
     registerJsonSqlFunctions(db);
     activity.registerTables(db);
     StorageViews::registerFunctions(db);
+    TypeAttributeViews::registerFunctions(db);
     for (const QString &statement : CatalogSchema::viewStatements())
         execSqlite(db, statement);
     auto guard = std::make_unique<CatalogGuard>(db, &externalTables);

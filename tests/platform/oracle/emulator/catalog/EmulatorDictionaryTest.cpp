@@ -97,6 +97,44 @@ TEST_F(EmulatorDictionaryTest, StoredUnitsKeepSourceArgumentsAndCompileErrors)
     EXPECT_EQ(value(QStringLiteral("select count(*) from user_errors")), 0.0);
 }
 
+// An object type's attributes come from its stored specification, a subtype's supertype's first;
+// they follow the type through CREATE OR REPLACE and DROP, and a collection type has none.
+TEST_F(EmulatorDictionaryTest, TypeAttributesComeFromTheStoredObjectTypes)
+{
+    exec(QStringLiteral("create type address_t as object (street varchar2(40 char), zip char, \"Note\" nvarchar2(20)) not final"));
+    exec(QStringLiteral("create type person_t under address_t (born date, salary number(8,2), score number, rank integer, "
+                        "weight float, at timestamp(3) with time zone, home ref address_t, boss scott.address_t, "
+                        "photo blob, member function age return number)"));
+    exec(QStringLiteral("create type names_t as table of varchar2(30)"));
+    const QString columns = QStringLiteral("attr_no || ' ' || attr_name || ' ' || nvl(attr_type_mod, '-') || ' ' || "
+                                           "nvl(attr_type_owner, '-') || ' ' || attr_type_name || ' ' || nvl(to_char(length), '-') || ' ' || "
+                                           "nvl(to_char(precision), '-') || ' ' || nvl(to_char(scale), '-') || ' ' || "
+                                           "nvl(character_set_name, '-') || ' ' || inherited");
+    EXPECT_EQ(column(QStringLiteral("select %1, char_used from all_type_attrs where owner = 'SCOTT' and type_name = 'PERSON_T' "
+                                    "order by attr_no").arg(columns)),
+              (QStringList{QStringLiteral("1 STREET - - VARCHAR2 40 - - CHAR_CS YES|C"),
+                           QStringLiteral("2 ZIP - - CHAR 1 - - CHAR_CS YES|B"),
+                           QStringLiteral("3 Note - - NVARCHAR2 20 - - NCHAR_CS YES|C"),
+                           QStringLiteral("4 BORN - - DATE - - - - NO|"),
+                           QStringLiteral("5 SALARY - - NUMBER - 8 2 - NO|"),
+                           QStringLiteral("6 SCORE - - NUMBER - - - - NO|"),
+                           QStringLiteral("7 RANK - - INTEGER - - - - NO|"),
+                           QStringLiteral("8 WEIGHT - - FLOAT - 126 - - NO|"),
+                           QStringLiteral("9 AT - - TIMESTAMP WITH TIME ZONE - - 3 - NO|"),
+                           QStringLiteral("10 HOME REF SCOTT ADDRESS_T - - - - NO|"),
+                           QStringLiteral("11 BOSS - SCOTT ADDRESS_T - - - - NO|"),
+                           QStringLiteral("12 PHOTO - - BLOB - - - - NO|")}));
+    EXPECT_EQ(column(QStringLiteral("select attr_name from user_type_attrs where type_name = 'ADDRESS_T' order by attr_no")),
+              (QStringList{QStringLiteral("STREET"), QStringLiteral("ZIP"), QStringLiteral("Note")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from all_type_attrs where type_name = 'NAMES_T'")), 0.0);
+
+    exec(QStringLiteral("drop type person_t"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_type_attrs where type_name = 'PERSON_T'")), 0.0);
+    exec(QStringLiteral("create or replace type address_t as object (city varchar2(30))"));
+    EXPECT_EQ(column(QStringLiteral("select attr_name from all_type_attrs where owner = 'SCOTT' and type_name = 'ADDRESS_T'")),
+              QStringList{QStringLiteral("CITY")});
+}
+
 TEST_F(EmulatorDictionaryTest, ViewsTheSessionWindowsRead)
 {
     const auto second = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
