@@ -237,15 +237,18 @@ plsql::DebugRendezvous::Deadline debuggerDeadline(EmulatorSession &session)
     return session.database().clock().now() + std::chrono::seconds(defaultTimeout(session));
 }
 
-// Runs `work` on the attached target's thread while it waits; the code when that cannot be.
-int onTarget(const RoutineContext &context, const std::function<int(plsql::DebugTarget &)> &work)
+// Runs `work` on the attached target's thread while it waits (a read of its frames alone, on this
+// thread while it waits idle); the code when that cannot be.
+int onTarget(const RoutineContext &context, const std::function<int(plsql::DebugTarget &)> &work, bool framesRead = false)
 {
     plsql::DebugRendezvous *target = tracerOf(context).attachedTarget();
     if (!target)
         return debug::Timeout;
     int result = debug::Timeout;
-    const bool served = target->runOnTarget(context.session(), [&](plsql::DebugTarget &t) { result = work(t); },
-                                            debuggerDeadline(context.session()));
+    const plsql::DebugRendezvous::Work run = [&](plsql::DebugTarget &t) { result = work(t); };
+    const auto deadline = debuggerDeadline(context.session());
+    const bool served = framesRead ? target->readStopped(context.session(), run, deadline)
+                                   : target->runOnTarget(context.session(), run, deadline);
     return served ? result : int(debug::Timeout);
 }
 
@@ -431,7 +434,7 @@ void registerInspection(EmulatorDatabase &database)
                                           return plsql::debugframes::readPackageValue(target.session(), unitOf(where), name, format, value);
                                       plsql::Frame *frame = plsql::debugframes::frameAt(target.stoppedFrame(), int(plsql::toInteger(where)));
                                       return frame ? plsql::debugframes::readValue(target.session(), *frame, name, format, value) : int(debug::BogusFrame);
-                                  });
+                                  }, !plsql::recordOf(where));
                                   c.setArgument(2, value.isEmpty() ? QVariant() : QVariant(value));
                                   return QVariant(result);
                               }});
@@ -449,7 +452,7 @@ void registerInspection(EmulatorDatabase &database)
                                           return plsql::debugframes::readIndexes(target.session(), nullptr, &unit, name, indexes);
                                       plsql::Frame *frame = plsql::debugframes::frameAt(target.stoppedFrame(), frameNumber);
                                       return frame ? plsql::debugframes::readIndexes(target.session(), frame, nullptr, name, indexes) : int(debug::BogusFrame);
-                                  });
+                                  }, frameNumber >= 0);
                                   std::map<PlsqlKey, QVariant> elements;
                                   for (qsizetype i = 0; i < indexes.size(); ++i)
                                       elements.emplace(qint64(i + 1), indexes.at(i));

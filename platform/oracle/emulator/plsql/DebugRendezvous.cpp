@@ -89,6 +89,7 @@ DebugRendezvous::Resume DebugRendezvous::stopAt(EmulatorSession &session, DebugT
         const QMutexLocker lock(&m_mutex);
         m_stop = stop;
         m_stopped = true;
+        m_stoppedTarget = &target;
         m_command.reset();
         ++m_stops;
         detaches = m_detaches;
@@ -101,6 +102,7 @@ DebugRendezvous::Resume DebugRendezvous::stopAt(EmulatorSession &session, DebugT
         } catch (...) {
             const QMutexLocker lock(&m_mutex);
             m_stopped = false;
+            m_stoppedTarget = nullptr;
             failRequests();
             throw;
         }
@@ -110,8 +112,10 @@ DebugRendezvous::Resume DebugRendezvous::stopAt(EmulatorSession &session, DebugT
             if (!m_requests.empty()) {
                 request = m_requests.front();
                 m_requests.pop_front();
+                m_serving = true;
             } else {
                 m_stopped = false;
+                m_stoppedTarget = nullptr;
                 if (m_command)
                     return {Wake::Continue, *std::exchange(m_command, std::nullopt)};
                 return {woken ? Wake::Detached : Wake::TimedOut, 0};
@@ -125,6 +129,7 @@ DebugRendezvous::Resume DebugRendezvous::stopAt(EmulatorSession &session, DebugT
         }
         const QMutexLocker lock(&m_mutex);
         request->done = true;
+        m_serving = false;
         m_changed.wakeAll();
     }
 }
@@ -144,6 +149,7 @@ void DebugRendezvous::programEnded()
     m_stop.terminated = true;
     m_stop.reason = debug::ReasonKnlExit;
     m_stopped = false;
+    m_stoppedTarget = nullptr;
     m_command.reset();
     ++m_stops;
     failRequests();
@@ -227,6 +233,23 @@ bool DebugRendezvous::runOnTarget(EmulatorSession &debugger, const Work &work, D
         }
     }
     return done && request.served;
+}
+
+bool DebugRendezvous::readStopped(EmulatorSession &debugger, const Work &read, Deadline deadline)
+{
+    {
+        // The target leaves its wait only under the lock, which the read holds throughout.
+        const QMutexLocker lock(&m_mutex);
+        if (m_stopped && !m_serving && m_stoppedTarget) {
+            try {
+                read(*m_stoppedTarget);
+                return true;
+            } catch (...) {
+                return false; // as runOnTarget reports work that failed
+            }
+        }
+    }
+    return runOnTarget(debugger, read, deadline);
 }
 
 int DebugRendezvous::addBreakpoint(const DebugBreakpoint &breakpoint)

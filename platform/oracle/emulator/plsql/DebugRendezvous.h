@@ -64,6 +64,10 @@ public:
     std::optional<DebugStop> resume(EmulatorSession &debugger, int flags, Deadline deadline);
     // Has the stopped target's thread do `work`; false when the target did not stop in time.
     bool runOnTarget(EmulatorSession &debugger, const Work &work, Deadline deadline);
+    // A read of the stopped target's frames, done on the calling thread while the target waits idle
+    // (it cannot leave its wait before the read is done), else as runOnTarget does it: a handover to
+    // the target's thread per value made reading many values slow.
+    bool readStopped(EmulatorSession &debugger, const Work &read, Deadline deadline);
 
     // Breakpoints, numbered from 1; the target reads them again when their version changes.
     int addBreakpoint(const DebugBreakpoint &breakpoint);
@@ -94,6 +98,8 @@ private:
     QWaitCondition m_changed;
     std::atomic<bool> m_attached = false;
     bool m_stopped = false;       // the target waits at m_stop
+    DebugTarget *m_stoppedTarget = nullptr;
+    bool m_serving = false;       // the stopped target does a request's work
     quint64 m_stops = 0;          // stops shown so far, an end among them
     DebugStop m_stop;
     std::optional<int> m_command; // continue flags for the waiting target

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/sql/OracleValue.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace plsql {
@@ -27,6 +28,11 @@ bool plain(const Arguments &arguments)
             return false;
     }
     return true;
+}
+
+bool anyNull(const Arguments &arguments)
+{
+    return std::any_of(arguments.begin(), arguments.end(), [](const QVariant &value) { return isNull(value); });
 }
 
 Result nvl(const Arguments &a)
@@ -92,10 +98,8 @@ Result substr(const Arguments &a)
 {
     if (a.size() < 2 || a.size() > 3 || !plain(a))
         return std::nullopt;
-    for (const QVariant &value : a) {
-        if (isNull(value))
-            return QVariant();
-    }
+    if (anyNull(a))
+        return QVariant();
     const QString text = toText(a.at(0));
     qint64 start = toInteger(a.at(1));
     if (start < 0)
@@ -106,6 +110,17 @@ Result substr(const Arguments &a)
         return QVariant();
     const qint64 count = a.size() == 3 ? toInteger(a.at(2)) : text.size();
     return count < 1 ? QVariant() : textOrNull(text.mid(start - 1, count));
+}
+
+// Computed here, not in SQL: a loop walking a long text with INSTR would hand the whole text to
+// SQL at every step.
+Result instr(const Arguments &a)
+{
+    if (a.size() < 2 || a.size() > 4 || !plain(a))
+        return std::nullopt;
+    if (anyNull(a))
+        return QVariant();
+    return instrPosition(toText(a.at(0)), toText(a.at(1)), a.size() > 2 ? toInteger(a.at(2)) : 1, a.size() > 3 ? toInteger(a.at(3)) : 1);
 }
 
 Result toChar(const Arguments &a)
@@ -175,6 +190,7 @@ BuiltinFunction::Body builtinBody(const QString &name)
         {QStringLiteral("UPPER"), upper},
         {QStringLiteral("LOWER"), lower},
         {QStringLiteral("SUBSTR"), substr},
+        {QStringLiteral("INSTR"), instr},
         {QStringLiteral("TO_CHAR"), toChar},
         {QStringLiteral("TO_NUMBER"), toNumberFunction},
         {QStringLiteral("CHR"), chr},

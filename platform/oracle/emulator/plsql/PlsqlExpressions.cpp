@@ -14,16 +14,19 @@ namespace plsql {
 
 namespace {
 
-PlsqlCollection &constructedCollection(QVariant &value)
+// Non-const for a write, which detaches the variable's value; a read must take the const form, or
+// every element read would copy the whole collection.
+template<typename Value>
+auto &constructedCollection(Value &value)
 {
-    PlsqlCollection *collection = collectionOf(value);
+    auto *collection = collectionOf(value);
     if (!collection || !collection->constructed)
         uninitializedCollection();
     return *collection;
 }
 
-// The element's storage; an associative array gains it, a table or varray must hold it.
-QVariant &elementStorage(PlsqlCollection &collection, const QVariant &index, bool forWriting)
+// The key of an index; a table or varray must hold its position.
+PlsqlKey elementKey(const PlsqlCollection &collection, const QVariant &index)
 {
     const PlsqlKey key = keyOf(collection, index);
     if (collection.kind != PlsqlCollection::Associative) {
@@ -31,11 +34,24 @@ QVariant &elementStorage(PlsqlCollection &collection, const QVariant &index, boo
         if (position < 1 || position > collection.extent)
             throw OracleError::fromCode(6533, QStringLiteral("Subscript beyond count"));
     }
+    return key;
+}
+
+const QVariant &elementValue(const PlsqlCollection &collection, const QVariant &index)
+{
+    const auto found = collection.elements.find(elementKey(collection, index));
+    if (found == collection.elements.end())
+        throw OracleError::fromCode(1403, QStringLiteral("no data found"));
+    return found->second;
+}
+
+// The element's storage; an associative array gains it.
+QVariant &elementStorage(PlsqlCollection &collection, const QVariant &index)
+{
+    const PlsqlKey key = elementKey(collection, index);
     const auto found = collection.elements.find(key);
     if (found != collection.elements.end())
         return found->second;
-    if (!forWriting)
-        throw OracleError::fromCode(1403, QStringLiteral("no data found"));
     return collection.elements[key] = collection.elementInitial;
 }
 
@@ -176,14 +192,14 @@ void FieldRef::assign(Runtime &runtime, const QVariant &value) const
 
 QVariant ElementRef::evaluate(Runtime &runtime) const
 {
-    QVariant collection = m_collection->evaluate(runtime);
-    return elementStorage(constructedCollection(collection), m_index->evaluate(runtime), false);
+    const QVariant collection = m_collection->evaluate(runtime);
+    return elementValue(constructedCollection(collection), m_index->evaluate(runtime));
 }
 
 QVariant &ElementRef::reference(Runtime &runtime) const
 {
     const QVariant index = m_index->evaluate(runtime);
-    return elementStorage(constructedCollection(m_collection->reference(runtime)), index, true);
+    return elementStorage(constructedCollection(m_collection->reference(runtime)), index);
 }
 
 void ElementRef::assign(Runtime &runtime, const QVariant &value) const

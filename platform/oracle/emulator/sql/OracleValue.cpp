@@ -103,6 +103,23 @@ qint64 wholeCount(double value)
     return qint64(value);
 }
 
+qint64 instrPosition(const QString &text, const QString &part, qint64 start, qint64 occurrence)
+{
+    if (start == 0 || occurrence < 1 || start > text.size() || start < -text.size())
+        return 0;
+    qsizetype found = start > 0 ? start - 2 : text.size() + start + 1;
+    while (occurrence-- > 0) {
+        // A backward search that passed the first character has nothing left (a negative start
+        // would count from the end again).
+        if (start < 0 && found < 1)
+            return 0;
+        found = start > 0 ? text.indexOf(part, found + 1) : text.lastIndexOf(part, found - 1);
+        if (found < 0)
+            return 0;
+    }
+    return found + 1;
+}
+
 QString paddedText(const QString &text, double width, const QString &filler, bool left, qsizetype longest)
 {
     const qint64 length = std::min<qint64>(wholeCount(width), longest);

@@ -27,6 +27,10 @@ constexpr qsizetype longestPlsqlText = 32767;
 // characters, and no longer than `longest`; empty (Oracle's NULL) for a width below 1 or no filler.
 QString paddedText(const QString &text, double width, const QString &filler, bool left, qsizetype longest);
 
+// INSTR: the 1-based position of the `occurrence`th `part` in `text`, searched from `start` (from the
+// end for a negative start); 0 when there is none.
+qint64 instrPosition(const QString &text, const QString &part, qint64 start, qint64 occurrence);
+
 // A ROWID as Oracle's look: SQLite's row number in 18 characters of base 64, written into `text`.
 constexpr int rowIdLength = 18;
 QByteArrayView rowIdText(qint64 rowNumber, char (&text)[rowIdLength]);

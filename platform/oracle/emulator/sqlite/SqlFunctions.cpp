@@ -181,19 +181,9 @@ QVariant instr(SqlFunctionHost &, const Arguments &args)
 {
     if (isNull(args.at(0)) || isNull(args.at(1)))
         return {};
-    const QString text = args.at(0).toString();
-    const QString part = args.at(1).toString();
     const qint64 start = args.size() > 2 ? wholeCount(toNumber(args.at(2))) : 1;
-    qint64 occurrence = args.size() > 3 ? wholeCount(toNumber(args.at(3))) : 1;
-    if (start == 0 || occurrence < 1 || start > text.size() || start < -text.size())
-        return 0;
-    qsizetype found = start > 0 ? start - 2 : text.size() + start + 1;
-    while (occurrence-- > 0) {
-        found = start > 0 ? text.indexOf(part, found + 1) : text.lastIndexOf(part, found - 1);
-        if (found < 0)
-            return 0;
-    }
-    return QVariant::fromValue<qint64>(found + 1);
+    const qint64 occurrence = args.size() > 3 ? wholeCount(toNumber(args.at(3))) : 1;
+    return QVariant::fromValue<qint64>(instrPosition(args.at(0).toString(), args.at(1).toString(), start, occurrence));
 }
 
 QVariant pad(const Arguments &args, bool left)

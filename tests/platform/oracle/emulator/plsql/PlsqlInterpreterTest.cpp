@@ -270,6 +270,26 @@ TEST_F(PlsqlInterpreterTest, DynamicSqlBindsItsUsingArguments)
     EXPECT_EQ(output(block), QStringLiteral("2 two 42"));
 }
 
+// A block computes INSTR itself and answers as SQL does, from either end and for any occurrence.
+TEST_F(PlsqlInterpreterTest, InstrInABlockAnswersAsInSql)
+{
+    const struct
+    {
+        const char *arguments;
+        const char *expected;
+    } cases[] = {
+        {"'a;b;c', ';'", "2"},         {"'a;b;c', ';', 3", "4"},     {"'a;b;c', ';', 1, 2", "4"}, {"'a;b;c', ';', -1", "4"},
+        {"'a;b;c', ';', -1, 2", "2"},  {"';a;', ';', -1, 2", "1"},   {"';a;', ';', -1, 3", "0"},  {"'aaa', 'aa', 1, 2", "2"},
+        {"'abc', 'x'", "0"},           {"'abc', 'b', 0", "0"},       {"'abc', 'b', 9", "0"},      {"'abc', 'b', -9", "0"},
+        {"'abc', null", "null"},
+    };
+    for (const auto &c : cases) {
+        const QString call = QStringLiteral("nvl(to_char(instr(%1)), 'null')").arg(QLatin1StringView(c.arguments));
+        EXPECT_EQ(output(QStringLiteral("begin dbms_output.put_line(%1); end;").arg(call)), QLatin1StringView(c.expected)) << c.arguments;
+        EXPECT_EQ(value(QStringLiteral("select %1 from dual").arg(call)).toString(), QLatin1StringView(c.expected)) << c.arguments;
+    }
+}
+
 TEST_F(PlsqlInterpreterTest, BreakEndsAnEndlessLoop)
 {
     std::thread breaker([this] {
