@@ -113,16 +113,21 @@ TEST_F(JobEditorsTest, AJobOnAProgramFillsItsRowsAndArguments)
     EXPECT_EQ(stored(grid, "JOB_ACTION"), QStringLiteral("begin other; end;"));
 }
 
-TEST_F(JobEditorsTest, NightlyJobShowsItsScheduleAndLog)
+TEST_F(JobEditorsTest, NightlyJobShowsItsProgramScheduleArgumentsAndLog)
 {
     TFrmEditorDBMS_Scheduler_Job &editor = openJob(QStringLiteral("NIGHTLY_JOB"));
     RecordView &grid = editor.grid();
-    EXPECT_EQ(stored(grid, "JOB_TYPE"), QStringLiteral("PLSQL_BLOCK"));
-    EXPECT_EQ(stored(grid, "JOB_ACTION"), QStringLiteral("BEGIN NULL; END;"));
+    EXPECT_EQ(stored(grid, "ProgramOwnName"), QStringLiteral("DEMO.LOAD_PROGRAM"));
+    EXPECT_EQ(stored(grid, "JOB_TYPE"), QStringLiteral("STORED_PROCEDURE"));
+    EXPECT_EQ(stored(grid, "JOB_ACTION"), QStringLiteral("DEMO.LOAD_DAY"));
     EXPECT_EQ(stored(grid, "ScheduleOwnName"), QStringLiteral("DEMO.NIGHTLY"));
     EXPECT_EQ(stored(grid, "JOB_CLASS"), QStringLiteral("NIGHTLY_CLASS"));
     EXPECT_EQ(stored(grid, "ENABLED"), QStringLiteral("FALSE"));
     EXPECT_TRUE(editor.grid().cellKinds().pickList(fieldOf(grid, "ScheduleOwnName"))->items.contains(QStringLiteral("DEMO.NIGHTLY")));
+    DictionaryGrid &arguments = editor.arguments();
+    EXPECT_EQ(columnTexts(arguments.grid(), arguments.fieldOf("ARGUMENT_NAME")), QStringList{QStringLiteral("LOAD_DATE")});
+    EXPECT_EQ(columnTexts(arguments.grid(), arguments.fieldOf("ARGUMENT_TYPE")), QStringList{QStringLiteral("DATE")});
+    EXPECT_EQ(columnTexts(arguments.grid(), arguments.fieldOf("VALUE")), QStringList{QStringLiteral("31-JAN-26")});
     EXPECT_EQ(rowsOf(editor.log()), -1) << "read before its tab is shown";
     showTab(editor, QStringLiteral("Log"));
     EXPECT_EQ(rowsOf(editor.log()), 1);
@@ -218,7 +223,6 @@ TEST_F(JobEditorsTest, JobClassConsumerGroupsWithoutTheGrantStayEmpty)
 
 TEST_F(JobEditorsTest, ProgramArgumentTypesOfferTheirDataTypes)
 {
-    ExecuteSQLCommandDM(QStringLiteral("grant execute on load_program to sales"));
     auto &editor = open<TFrmEditorDBMS_Scheduler_Program>(wjProgram, QStringLiteral("DEMO"), QStringLiteral("LOAD_PROGRAM"));
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(stored(editor.grid(), "ProgramOwnName"), QStringLiteral("DEMO.LOAD_PROGRAM"));

@@ -64,8 +64,9 @@ const char *const kSchema[] = {
     "GRANT SELECT ON employees TO sales",
 };
 
-// The night's work, kept but never run by itself: a schedule, a window, a program with an argument, an
-// enabled chain of two steps, a job class SALES may use, a disabled job that ran once by hand, and a DBMS_JOB job.
+// The night's work, kept but never run by itself: a schedule, a window, a program with an argument that
+// SALES may run, an enabled chain of two steps, a job class SALES may use, a disabled job on the program
+// that ran once by hand, and a DBMS_JOB job.
 const char *const kSchedulerObjects[] = {
     "BEGIN\n"
     "  dbms_scheduler.create_schedule(schedule_name => 'NIGHTLY', start_date => DATE '2026-01-01',\n"
@@ -77,6 +78,7 @@ const char *const kSchedulerObjects[] = {
     "    program_action => 'DEMO.LOAD_DAY', number_of_arguments => 1, comments => 'Loads one day');\n"
     "  dbms_scheduler.define_program_argument(program_name => 'LOAD_PROGRAM', argument_position => 1,\n"
     "    argument_name => 'LOAD_DATE', argument_type => 'DATE');\n"
+    "  dbms_scheduler.enable('LOAD_PROGRAM');\n"
     "  dbms_scheduler.create_chain(chain_name => 'LOAD_CHAIN', comments => 'Loads, then reports');\n"
     "  dbms_scheduler.define_chain_step('LOAD_CHAIN', 'LOAD', 'LOAD_PROGRAM');\n"
     "  dbms_scheduler.define_chain_step('LOAD_CHAIN', 'REPORT', 'LOAD_PROGRAM');\n"
@@ -84,8 +86,9 @@ const char *const kSchedulerObjects[] = {
     "  dbms_scheduler.enable('LOAD_CHAIN');\n"
     "  dbms_scheduler.create_job_class(job_class_name => 'NIGHTLY_CLASS', logging_level => dbms_scheduler.logging_full,\n"
     "    comments => 'The night''s loads');\n"
-    "  dbms_scheduler.create_job(job_name => 'NIGHTLY_JOB', job_type => 'PLSQL_BLOCK', job_action => 'BEGIN NULL; END;',\n"
+    "  dbms_scheduler.create_job(job_name => 'NIGHTLY_JOB', program_name => 'LOAD_PROGRAM',\n"
     "    schedule_name => 'NIGHTLY', job_class => 'NIGHTLY_CLASS', comments => 'Refreshes the night''s reports');\n"
+    "  dbms_scheduler.set_job_argument_value(job_name => 'NIGHTLY_JOB', argument_position => 1, argument_value => '31-JAN-26');\n"
     "  dbms_scheduler.run_job('NIGHTLY_JOB');\n"
     "END;",
     "DECLARE\n"
@@ -94,6 +97,7 @@ const char *const kSchedulerObjects[] = {
     "  dbms_job.submit(job, 'dbms_output.put_line(''tick'');', DATE '2026-01-01', 'TRUNC(SYSDATE) + 1');\n"
     "END;",
     "GRANT EXECUTE ON sys.nightly_class TO sales",
+    "GRANT EXECUTE ON load_program TO sales",
 };
 
 // The second schema: its own table, a view on DEMO's employees, a public synonym, a disabled trigger.
@@ -196,6 +200,13 @@ const char *const kRoutines[] = {
     "BEGIN\n"
     "  :new.email := UPPER(:new.email);\n"
     "END;",
+    // What the night's job runs: it counts the staff hired by the day it loads.
+    "CREATE OR REPLACE PROCEDURE load_day(p_load_date IN DATE) IS\n"
+    "  v_count NUMBER;\n"
+    "BEGIN\n"
+    "  SELECT COUNT(*) INTO v_count FROM employees WHERE hire_date <= p_load_date;\n"
+    "  dbms_output.put_line(v_count || ' employees by ' || TO_CHAR(p_load_date, 'YYYY-MM-DD'));\n"
+    "END load_day;",
     // Left invalid on purpose: the demo shows how compile errors look.
     "CREATE OR REPLACE PROCEDURE archive_old_employees(p_before IN DATE) IS\n"
     "BEGIN\n"
@@ -298,7 +309,7 @@ public:
             run(QString::fromUtf8(routine));
         // The stand-alone routines step in the debugger from the start; the packages wait for their
         // debug information to be added, as a program-unit window offers.
-        for (const char *unit : {"FUNCTION get_department_name", "PROCEDURE print_department"})
+        for (const char *unit : {"FUNCTION get_department_name", "PROCEDURE print_department", "PROCEDURE load_day"})
             run(QStringLiteral("ALTER %1 COMPILE DEBUG").arg(QLatin1StringView(unit)));
         addDeptStaff();
     }

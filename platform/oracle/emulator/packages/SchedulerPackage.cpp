@@ -112,11 +112,17 @@ public:
                    key + QList<QVariant>{text, date});
     }
 
-    QVariant get(const QualifiedName &object, const QString &attribute) const
+    QVariant get(const QualifiedName &object, const QString &attribute, const QString &partType = {}, const QString &partName = {}) const
     {
         return selectSqliteValue(m_db, QStringLiteral("SELECT COALESCE(VALUE, DATE_VALUE) FROM emu_scheduler_attributes WHERE OWNER = ? "
-                                                      "AND OBJECT_NAME = ? AND PART_TYPE = '' AND PART_NAME = '' AND ATTRIBUTE = ?"),
-                                 {object.owner, object.name, attribute});
+                                                      "AND OBJECT_NAME = ? AND PART_TYPE = COALESCE(?, '') AND PART_NAME = COALESCE(?, '') AND ATTRIBUTE = ?"),
+                                 {object.owner, object.name, partType, partName, attribute});
+    }
+
+    // The program a job runs on; no name when it has none.
+    QualifiedName programOf(const QualifiedName &job) const
+    {
+        return {get(job, QStringLiteral("PROGRAM_OWNER")).toString(), get(job, QStringLiteral("PROGRAM_NAME")).toString()};
     }
 
     void dropPart(const QualifiedName &object, const QString &partType, const QString &partName) const
@@ -262,14 +268,60 @@ void setEnabled(RoutineContext &c, bool enabled)
     }
 }
 
+// What a job runs: its own type and action, or its program's, with the arguments' values (the job's,
+// else the program's defaults) as binds a1, a2, ... of the call.
+struct JobAction
+{
+    QString type;
+    QString action;
+    QVariantMap arguments;
+    QStringList argumentTypes;
+
+    // The values are texts, converted to the arguments' types as the server converts them.
+    QString storedProcedureCall() const
+    {
+        QStringList values;
+        for (int position = 1; position <= argumentTypes.size(); ++position) {
+            const QString bind = QStringLiteral(":a%1").arg(position);
+            const QString type = argumentTypes.at(position - 1).toUpper();
+            values << (type == u"DATE"                 ? QStringLiteral("TO_DATE(%1)").arg(bind)
+                       : type.startsWith(u"TIMESTAMP") ? QStringLiteral("TO_TIMESTAMP(%1)").arg(bind)
+                       : type == u"NUMBER"             ? QStringLiteral("TO_NUMBER(%1)").arg(bind)
+                                                       : bind);
+        }
+        return QStringLiteral("begin ") + action + (values.isEmpty() ? QString() : u'(' + values.join(QLatin1StringView(", ")) + u')')
+               + QStringLiteral("; end;");
+    }
+};
+
+JobAction jobAction(const SchedulerStore &store, const QualifiedName &job)
+{
+    const QualifiedName program = store.programOf(job);
+    if (program.name.isEmpty())
+        return {store.get(job, QStringLiteral("JOB_TYPE")).toString().toUpper(), store.get(job, QStringLiteral("JOB_ACTION")).toString(), {}, {}};
+    JobAction run{store.get(program, QStringLiteral("PROGRAM_TYPE")).toString().toUpper(),
+                  store.get(program, QStringLiteral("PROGRAM_ACTION")).toString(), {}, {}};
+    const QString part = QStringLiteral("ARGUMENT");
+    const int count = store.get(program, QStringLiteral("NUMBER_OF_ARGUMENTS")).toInt();
+    for (int position = 1; position <= count; ++position) {
+        const QString at = QString::number(position);
+        const QVariant value = store.get(job, QStringLiteral("VALUE"), part, at);
+        run.arguments.insert(QStringLiteral("a%1").arg(position),
+                             value.isValid() ? value : store.get(program, QStringLiteral("DEFAULT_VALUE"), part, at));
+        run.argumentTypes << store.get(program, QStringLiteral("ARGUMENT_TYPE"), part, at).toString();
+    }
+    return run;
+}
+
 // RUN_JOB: a PL/SQL job runs in the calling session; every run leaves one log row, failed or not.
 void runJob(RoutineContext &c)
 {
     const SchedulerStore store(c);
     for (const QString &name : listedNames(c.argument(0))) {
         const QualifiedName job = store.existing(name, kJob);
-        const QString type = store.get(job, QStringLiteral("JOB_TYPE")).toString().toUpper();
-        const QString action = store.get(job, QStringLiteral("JOB_ACTION")).toString();
+        const JobAction run = jobAction(store, job);
+        const QString &type = run.type;
+        const QString &action = run.action;
         const QDateTime started = QDateTime::currentDateTime();
         QString status = QStringLiteral("SUCCEEDED");
         QString info;
@@ -281,7 +333,7 @@ void runJob(RoutineContext &c)
                               ? action
                               : QStringLiteral("begin ") + action + QStringLiteral(" end;"));
             else if (type == u"STORED_PROCEDURE")
-                c.execute(QStringLiteral("begin ") + action + QStringLiteral("; end;"));
+                c.execute(run.storedProcedureCall(), run.arguments);
         } catch (const OracleError &error) {
             status = QStringLiteral("FAILED");
             info = error.message();
@@ -388,6 +440,12 @@ void registerSchedulerPackage(EmulatorDatabase &database)
             const QString part = QStringLiteral("ARGUMENT");
             store.set(job, QStringLiteral("ARGUMENT_POSITION"), position, part, position);
             store.set(job, QStringLiteral("VALUE"), c.argument(2), part, position);
+            // The job's argument is its program's: its name and type show with the value.
+            const QualifiedName program = store.programOf(job);
+            if (!program.name.isEmpty()) {
+                for (const char *attribute : {"ARGUMENT_NAME", "ARGUMENT_TYPE"})
+                    store.set(job, QString::fromLatin1(attribute), store.get(program, QString::fromLatin1(attribute), part, position), part, position);
+            }
         }));
     reg("DEFINE_CHAIN_STEP", emulatedProcedure(parameterNames("CHAIN_NAME STEP_NAME PROGRAM_NAME"), {false, false, false}, [](RoutineContext &c) {
             const SchedulerStore store(c);

@@ -205,6 +205,15 @@ TEST_F(EmulatorObjectKindsTest, SchedulerObjectsKeepTheirAttributesAndPartsAndRu
          "1 1 SUCCEEDED RUN 1"},
         {"begin dbms_scheduler.set_attribute_null('count_job', 'comments'); dbms_scheduler.disable('count_job'); end;",
          "select nvl(comments, '-') || ' ' || enabled from user_scheduler_jobs", "- FALSE"},
+        // A job on a program runs the program's procedure with the job's argument value, which shows
+        // under the program's argument name and type.
+        {"create procedure load(p_day in date) is begin insert into runs values (to_number(to_char(p_day, 'DD'))); end;",
+         "select status from user_objects where object_name = 'LOAD'", "VALID"},
+        {"begin dbms_scheduler.create_job('load_job', program_name => 'load_program'); "
+         "dbms_scheduler.set_job_argument_value('load_job', 1, '17-MAR-27'); dbms_scheduler.run_job('load_job'); end;",
+         "select argument_name || ' ' || argument_type || ' ' || value || ' ' || (select max(n) from runs) || ' ' || "
+         "(select status from user_scheduler_job_log where job_name = 'LOAD_JOB') from user_scheduler_job_args where job_name = 'LOAD_JOB'",
+         "DAY DATE 17-MAR-27 17 SUCCEEDED"},
         {"begin dbms_scheduler.create_chain(chain_name => 'load_chain'); "
          "dbms_scheduler.define_chain_step('load_chain', 'step1', 'load_program'); "
          "dbms_scheduler.define_chain_step('load_chain', 'step2', 'load_program'); "

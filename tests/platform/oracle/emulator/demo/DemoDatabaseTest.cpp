@@ -61,7 +61,7 @@ TEST_F(DemoDatabaseTest, HasTheSampleSchemaWithEveryKindOfObject)
         kinds.append(row.first().toString());
     EXPECT_EQ(kinds, (QStringList{QStringLiteral("CHAIN:VALID:1"), QStringLiteral("FUNCTION:VALID:1"), QStringLiteral("INDEX:VALID:2"),
                                   QStringLiteral("JOB:VALID:1"), QStringLiteral("PACKAGE BODY:VALID:2"), QStringLiteral("PACKAGE:VALID:2"),
-                                  QStringLiteral("PROCEDURE:INVALID:1"), QStringLiteral("PROCEDURE:VALID:2"), QStringLiteral("PROGRAM:VALID:1"),
+                                  QStringLiteral("PROCEDURE:INVALID:1"), QStringLiteral("PROCEDURE:VALID:3"), QStringLiteral("PROGRAM:VALID:1"),
                                   QStringLiteral("SCHEDULE:VALID:1"), QStringLiteral("SEQUENCE:VALID:1"), QStringLiteral("SYNONYM:VALID:1"), QStringLiteral("TABLE:VALID:7"),
                                   QStringLiteral("TRIGGER:VALID:1"), QStringLiteral("VIEW:INVALID:1"), QStringLiteral("VIEW:VALID:2")}));
     EXPECT_EQ(query(*connection, QStringLiteral("select count(*) from staff")).first().first(), double(DemoDatabase::EmployeeCount));
@@ -110,6 +110,11 @@ TEST_F(DemoDatabaseTest, EveryBrowserFolderHasSomethingToShow)
         {"select enabled || ' ' || job_class || ' ' || run_count || ' ' || (select count(*) from user_scheduler_job_log) "
          "|| ' ' || (select count(*) from user_scheduler_job_run_details) from user_scheduler_jobs where job_name = 'NIGHTLY_JOB'",
          QStringLiteral("FALSE NIGHTLY_CLASS 1 1 1")},
+        {"select program_name || ' ' || schedule_name || ' ' || argument_name || ' ' || value || ' ' || "
+         "(select status from user_scheduler_job_log where job_name = 'NIGHTLY_JOB') from user_scheduler_jobs "
+         "join user_scheduler_job_args using (job_name) where job_name = 'NIGHTLY_JOB'",
+         QStringLiteral("LOAD_PROGRAM NIGHTLY LOAD_DATE 31-JAN-26 SUCCEEDED")},
+        {"select privilege from dba_tab_privs where grantee = 'SALES' and table_name = 'LOAD_PROGRAM'", QStringLiteral("EXECUTE")},
         {"select logging_level from all_scheduler_job_classes where job_class_name = 'NIGHTLY_CLASS'", QStringLiteral("FULL")},
         {"select privilege from dba_tab_privs where grantee = 'SALES' and table_name = 'NIGHTLY_CLASS'", QStringLiteral("EXECUTE")},
         {"select interval from user_jobs", QStringLiteral("TRUNC(SYSDATE) + 1")},
