@@ -10,6 +10,8 @@
 #include "platform/oracle/emulator/sql/OracleValue.h"
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
+#include <algorithm>
+
 namespace plsql {
 
 namespace {
@@ -128,6 +130,12 @@ QVariant &VariableRef::reference(Runtime &runtime) const
     return runtime.slot(m_hops, m_slot);
 }
 
+bool VariableRef::isReadBy(const Expression &other) const
+{
+    const auto *variable = dynamic_cast<const VariableRef *>(&other);
+    return variable && variable->m_hops == m_hops && variable->m_slot == m_slot;
+}
+
 void PackageVariableRef::assign(Runtime &runtime, const QVariant &value) const
 {
     reference(runtime) = m_type->converted(value);
@@ -164,6 +172,12 @@ void HostBindRef::assign(Runtime &runtime, const QVariant &value) const
 QVariant &HostBindRef::reference(Runtime &runtime) const
 {
     return runtime.hostBind(m_name).value;
+}
+
+bool HostBindRef::isReadBy(const Expression &other) const
+{
+    const auto *bind = dynamic_cast<const HostBindRef *>(&other);
+    return bind && bind->m_name == m_name;
 }
 
 QVariant FieldRef::evaluate(Runtime &runtime) const
@@ -217,6 +231,19 @@ QVariant Unary::evaluate(Runtime &runtime) const
     if (isNull(value))
         return {};
     return *arithmetic(u'-', qint64(0), toNumber(value));
+}
+
+bool OperatorChain::appendsTo(const Target &target) const
+{
+    return target.isReadBy(*m_first) && std::all_of(m_steps.begin(), m_steps.end(), [](const Step &step) { return step.op == u'|'; });
+}
+
+QString OperatorChain::appendedText(Runtime &runtime) const
+{
+    QString text;
+    for (const Step &step : m_steps)
+        text += toText(step.operand->evaluate(runtime));
+    return text;
 }
 
 QVariant OperatorChain::evaluate(Runtime &runtime) const

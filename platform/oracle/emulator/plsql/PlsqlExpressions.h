@@ -37,6 +37,7 @@ public:
     QVariant evaluate(Runtime &runtime) const override;
     void assign(Runtime &runtime, const QVariant &value) const override;
     QVariant &reference(Runtime &runtime) const override;
+    bool isReadBy(const Expression &other) const override;
     const TypeRef &type() const { return m_type; }
     bool isConstant() const { return m_constant; }
     const QString &name() const { return m_name; }
@@ -78,6 +79,7 @@ public:
     QVariant evaluate(Runtime &runtime) const override;
     void assign(Runtime &runtime, const QVariant &value) const override;
     QVariant &reference(Runtime &runtime) const override;
+    bool isReadBy(const Expression &other) const override;
 
 private:
     QString m_name;
@@ -161,6 +163,9 @@ public:
     };
     OperatorChain(ExpressionPtr first, std::vector<Step> steps) : m_first(std::move(first)), m_steps(std::move(steps)) {}
     QVariant evaluate(Runtime &runtime) const override;
+    // Whether the chain is `target` || ... alone, and the text its operands after the first make.
+    bool appendsTo(const Target &target) const;
+    QString appendedText(Runtime &runtime) const;
 
 private:
     ExpressionPtr m_first;

@@ -300,10 +300,42 @@ Flow Declaration::execute(Runtime &runtime) const
     return Flow::Normal;
 }
 
+Assignment::Assignment(TargetPtr target, ExpressionPtr value)
+    : m_target(std::move(target))
+    , m_value(std::move(value))
+{
+    const auto *chain = dynamic_cast<const OperatorChain *>(m_value.get());
+    if (chain && chain->appendsTo(*m_target))
+        m_appended = chain;
+}
+
 Flow Assignment::execute(Runtime &runtime) const
 {
-    m_target->assign(runtime, m_value->evaluate(runtime));
+    if (m_appended)
+        append(runtime, *m_appended);
+    else
+        m_target->assign(runtime, m_value->evaluate(runtime));
     return Flow::Normal;
+}
+
+void Assignment::append(Runtime &runtime, const OperatorChain &chain) const
+{
+    const QString tail = chain.appendedText(runtime);
+    QVariant &storage = m_target->reference(runtime);
+    // A text is taken out of its storage, so that nothing else shares it while it grows.
+    const bool ownText = storage.typeId() == QMetaType::QString;
+    const QVariant original = ownText ? QVariant() : storage;
+    QString text = ownText ? std::move(*static_cast<QString *>(storage.data())) : toText(storage);
+    const qsizetype kept = text.size();
+    text += tail;
+    try {
+        m_target->assign(runtime, text.isEmpty() ? QVariant() : QVariant(text));
+    } catch (...) {
+        // A value that does not fit leaves the target as it was.
+        text.truncate(kept);
+        m_target->reference(runtime) = ownText ? QVariant(text) : original;
+        throw;
+    }
 }
 
 Flow CallStatement::execute(Runtime &runtime) const

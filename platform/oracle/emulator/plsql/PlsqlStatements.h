@@ -54,12 +54,17 @@ private:
 class Assignment : public Statement
 {
 public:
-    Assignment(TargetPtr target, ExpressionPtr value) : m_target(std::move(target)), m_value(std::move(value)) {}
+    Assignment(TargetPtr target, ExpressionPtr value);
     Flow execute(Runtime &runtime) const override;
 
 private:
+    // x := x || ...: the text grows where it is, so that a loop building a long text is not
+    // quadratic.
+    void append(Runtime &runtime, const OperatorChain &chain) const;
+
     TargetPtr m_target;
     ExpressionPtr m_value;
+    const OperatorChain *m_appended = nullptr; // m_value when it appends to the target
 };
 
 // A procedure call: the call expression, its result dropped.

@@ -24,6 +24,8 @@ public:
     virtual void assign(Runtime &runtime, const QVariant &value) const = 0;
     // The storage itself, for changing a record's field or a collection's element in place.
     virtual QVariant &reference(Runtime &runtime) const = 0;
+    // Whether `other` reads this same storage (known for variables and binds alone).
+    virtual bool isReadBy(const Expression &) const { return false; }
 };
 using TargetPtr = std::unique_ptr<Target>;
 

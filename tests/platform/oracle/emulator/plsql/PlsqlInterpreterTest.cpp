@@ -290,6 +290,18 @@ TEST_F(PlsqlInterpreterTest, InstrInABlockAnswersAsInSql)
     }
 }
 
+// x := x || ... grows the text where it is: the result is the chain's, a number target converts
+// it, and a text that does not fit raises VALUE_ERROR with the variable left as it was.
+TEST_F(PlsqlInterpreterTest, AppendingToAVariableActsAsTheWholeChain)
+{
+    EXPECT_EQ(output(QStringLiteral("declare v varchar2(20); n number := 7; begin v := v || 'x' || null; n := n || 1; "
+                                    "v := v || v; dbms_output.put_line(v || ' ' || (n + 1)); end;")),
+              QStringLiteral("xx 72"));
+    EXPECT_EQ(output(QStringLiteral("declare v varchar2(5) := 'ab'; begin v := v || 'c'; v := v || v; "
+                                    "exception when value_error then dbms_output.put_line(v); end;")),
+              QStringLiteral("abc"));
+}
+
 TEST_F(PlsqlInterpreterTest, BreakEndsAnEndlessLoop)
 {
     std::thread breaker([this] {
