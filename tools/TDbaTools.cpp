@@ -13,6 +13,7 @@
 #include "tools/erdiagram/TFrmErDiagram.h"
 #include "tools/eventmonitor/TFrmEventMonitor.h"
 #include "tools/export/TFrmExportTables.h"
+#include "tools/import/TFrmImportTableData.h"
 #include "tools/logfinder/TFrmLogFinder.h"
 #include "tools/sessioninfo/TFrmSessionInfo.h"
 #include "tools/sessions/TFrmSessions.h"
@@ -37,6 +38,7 @@ bool TDbaTools::provides(DbaTool tool) const
     case DbaTool::WrapUtility:
     case DbaTool::EventMonitor:
     case DbaTool::ExportTables:
+    case DbaTool::ImportTableData:
     case DbaTool::ErDiagram:
     case DbaTool::CompareSchemas:
     case DbaTool::CompareData:
@@ -117,6 +119,11 @@ void TDbaTools::ShowEventMonitor()
 void TDbaTools::ShowExportTables(const QString &userForFind, const QString &tableName)
 {
     ::ShowExportTables(userForFind, tableName);
+}
+
+void TDbaTools::ShowImportTableData()
+{
+    ::ShowImportTableData();
 }
 
 void TDbaTools::ShowErDiagram()

@@ -24,6 +24,7 @@ public:
     void ShowWrapUtility() override;
     void ShowEventMonitor() override;
     void ShowExportTables(const QString &userForFind, const QString &tableName) override;
+    void ShowImportTableData() override;
     void ShowErDiagram() override;
     void ShowCompareSchemas() override;
     void ShowCompareData() override;
