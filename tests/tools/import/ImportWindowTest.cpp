@@ -1,0 +1,194 @@
+#include "core/errors/Error.h"
+#include "core/files/TextFile.h"
+#include "platform/mdb/MdbDatabase.h"
+#include "platform/data/DataError.h"
+#include "platform/oracle/query/OracleQuery.h"
+#include "tests/objects/DemoMainSession.h"
+#include "tests/support/GuiTest.h"
+#include "tools/TDbaTools.h"
+#include "tools/import/ImportFieldMapping.h"
+#include "tools/import/TFrmImportTableData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class ImportWindowTest : public DemoMainSession
+{
+protected:
+    void SetUp() override
+    {
+        DemoMainSession::SetUp();
+        execute(QStringLiteral("create table emp_copy as select * from employees where 1 = 0"));
+        window = std::make_unique<TFrmImportTableData>();
+        window->resize(1000, 800);
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        DemoMainSession::TearDown();
+    }
+
+    void execute(const QString &sql)
+    {
+        OracleQuery query(&dm->OraSessionMain);
+        query.setSql(sql);
+        query.execute();
+    }
+
+    QString value(const QString &sql)
+    {
+        OracleQuery query(&dm->OraSessionMain);
+        query.setSql(sql);
+        query.open();
+        return query.valueAt(0, 0).toString();
+    }
+
+    QString csv(const QString &text)
+    {
+        const QString name = dir.filePath(QStringLiteral("employees.csv"));
+        QFile file(name);
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+        return name;
+    }
+
+    QStringList destinations() const
+    {
+        QStringList result;
+        for (const ImportFieldRow &row : importFieldRows(window->MT_Fields))
+            result << row.source + QStringLiteral("->") + row.destination + QStringLiteral(":") + row.function;
+        return result;
+    }
+
+    void setFunction(int row, const QString &function)
+    {
+        window->MT_Fields.setRecNo(row + 1);
+        window->MT_Fields.edit();
+        window->MT_Fields.fieldByName(QStringLiteral("Function")).setValue(function);
+        window->MT_Fields.post();
+    }
+
+    void executeAndWait()
+    {
+        window->btnExecute->click();
+        ASSERT_TRUE(GuiTest::waitFor([this] { return !window->isRunning(); }, 30000));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TFrmImportTableData> window;
+};
+
+} // namespace
+
+TEST_F(ImportWindowTest, ToolsMenuProvidesTheImport)
+{
+    EXPECT_TRUE(TDbaTools().provides(DbaTool::ImportTableData));
+}
+
+TEST_F(ImportWindowTest, ACsvMapsOntoTheTableKeepsTheMappingAcrossOptionsAndImports)
+{
+    EXPECT_FALSE(window->PanelDestination->isVisible()); // only the source choice until a file is chosen
+    window->CBObjectName->setEditText(QStringLiteral("emp_copy"));
+    window->ChangeSourceFileName(csv(QStringLiteral("EMPLOYEE_ID;\"Last_Name\";EMAIL;HIRE_DATE;JOB_ID;NOTE\n"
+                                                    "1;\"O'Neil\";ONEIL;2020-01-31;IT_PROG;x\n"
+                                                    "2;\"Smith; Jr\";SMITH;2021-02-28;SA_REP;null\n")));
+    EXPECT_TRUE(window->PanelDestination->isVisible());
+    EXPECT_FALSE(window->PanelGridFileData->isVisible());
+    EXPECT_EQ(window->CBDelimiter->currentIndex(), 1);
+    EXPECT_EQ(window->CBQuote->currentIndex(), 1);
+    EXPECT_TRUE(window->CBNameInHeader->isChecked());
+    EXPECT_EQ(window->MT_Temp.recordCount(), 2);
+    EXPECT_EQ(destinations(), (QStringList{"EMPLOYEE_ID->EMPLOYEE_ID:", "Last_Name->LAST_NAME:", "EMAIL->EMAIL:",
+                                           "HIRE_DATE->HIRE_DATE:", "JOB_ID->JOB_ID:", "NOTE->:"}));
+    setFunction(3, QStringLiteral("to_date(HIRE_DATE, 'YYYY-MM-DD')"));
+    window->CBTrimSpaces->setCurrentIndex(3); // an option change parses again and keeps the mapping
+    EXPECT_EQ(destinations()[3], QStringLiteral("HIRE_DATE->HIRE_DATE:to_date(HIRE_DATE, 'YYYY-MM-DD')"));
+
+    window->EFilter->setText(QStringLiteral("NOPE = 1"));
+    window->bApply->click();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), QStringLiteral("Filter: unknown field \"NOPE\" at position 1"));
+    window->EFilter->setText(QStringLiteral("EMAIL LIKE 'S%' OR EMAIL = 'ONEIL'"));
+    window->bApply->click();
+    EXPECT_EQ(window->MT_Temp.recordCount(), 2);
+
+    executeAndWait();
+    EXPECT_EQ(messages.last(), QStringLiteral("Successfully complete!"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from emp_copy")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select last_name from emp_copy where employee_id = 2")), QStringLiteral("Smith; Jr"));
+    EXPECT_EQ(value(QStringLiteral("select to_char(hire_date, 'YYYY-MM-DD') from emp_copy where employee_id = 1")),
+              QStringLiteral("2020-01-31"));
+
+    // Choosing a file again empties the mapping.
+    window->CBObjectName->setEditText(QString());
+    window->ChangeSourceFileName(csv(QStringLiteral("A;B\n1;2\n")));
+    EXPECT_EQ(destinations(), (QStringList{"A->:", "B->:"}));
+}
+
+TEST_F(ImportWindowTest, ExecuteRefusesWhileTheSessionHoldsOtherWork)
+{
+    window->CBObjectName->setEditText(QStringLiteral("EMP_COPY"));
+    window->ChangeSourceFileName(csv(QStringLiteral("EMPLOYEE_ID;LAST_NAME\n1;A\n")));
+    OracleQuery other(window->windowSession());
+    other.setSql(QStringLiteral("update departments set department_name = department_name where department_id = 10"));
+    other.execute();
+    executeAndWait();
+    EXPECT_EQ(messages.last(), QStringLiteral("Commit or roll back the open transaction first"));
+    EXPECT_TRUE(window->windowSession()->inTransaction()); // the other work is left as it was
+    window->windowSession()->rollback();
+}
+
+TEST_F(ImportWindowTest, ScriptModeLogsBothFailingRowsAndShowSqlShowsTheThreeScripts)
+{
+    window->CBObjectName->setEditText(QStringLiteral("EMP_COPY"));
+    window->ChangeSourceFileName(
+        csv(QStringLiteral("EMPLOYEE_ID;LAST_NAME;EMAIL;HIRE_DATE;JOB_ID\n1;A;A;2020-01-01;IT_PROG\n2;B;B;never;IT_PROG\n"
+                           "3;C;C;2020-01-01;IT_PROG\n4;D;D;never;IT_PROG\n")));
+    setFunction(3, QStringLiteral("to_date(HIRE_DATE, 'YYYY-MM-DD')"));
+    window->CBUseArrayDML->setChecked(false);
+    window->CBBreakOnFirstError->setChecked(false);
+    window->CBInitRecords->setCurrentIndex(1);
+    answer = mrNo; // no log shown
+    executeAndWait();
+    EXPECT_TRUE(messages.last().startsWith(QLatin1String("Statements: 6\nErrors: 2\n\nShow log?")))
+        << qPrintable(messages.last());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from emp_copy")), QStringLiteral("2"));
+
+    execute(QStringLiteral("alter table emp_copy add constraint emp_copy_id_ck check (employee_id > 0)"));
+    window->CBInitChecks->setCurrentIndex(1);
+    window->CBFinChecks->setCurrentIndex(2);
+    window->CBUseArrayDML->setChecked(true);
+    const QString init = window->GetSQLInitialization();
+    EXPECT_TRUE(init.startsWith(QLatin1String("alter table EMP_COPY disable constraint "))) << qPrintable(init);
+    EXPECT_TRUE(init.endsWith(QLatin1String("delete from EMP_COPY;\n\n\n"))) << qPrintable(init);
+    EXPECT_EQ(window->GetSqlText(), QStringLiteral("insert into EMP_COPY (EMPLOYEE_ID, LAST_NAME, EMAIL, HIRE_DATE, JOB_ID)\n"
+                                                   "values (:EMPLOYEE_ID, :LAST_NAME, :EMAIL, to_date(:HIRE_DATE, "
+                                                   "'YYYY-MM-DD'), :JOB_ID)\n"));
+    EXPECT_TRUE(window->GetSQLFinalylization().startsWith(QLatin1String("alter table EMP_COPY enable constraint ")));
+}
+
+TEST(MdbDatabaseTest, AFileLibmdbCannotReadGivesOneErrorNamingIt)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("damaged.mdb"));
+    QFile file(name);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    for (const QString &fileName : {name, dir.filePath(QStringLiteral("missing.accdb"))}) {
+        try {
+            MdbDatabase database(fileName);
+            ADD_FAILURE() << qPrintable(fileName);
+        } catch (const DataError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Cannot read the Access database \"") + fileName + u'"');
+        }
+    }
+}
