@@ -40,7 +40,7 @@ const QString &importCsv(const QTemporaryDir &folder)
                      ',' + QByteArray::number(double(i % 100000) / 100.0 + 0.25, 'f', 2) + ',' +
                      QByteArray::number(double(i % 1000) / 7.0, 'f', 6) + ",2024-" +
                      QByteArray::number(1 + i % 12).rightJustified(2, '0') + '-' +
-                     QByteArray::number(1 + i % 28).rightJustified(2, '0') + ",\"Name " + QByteArray::number(i * 7919 % 1000003) +
+                     QByteArray::number(1 + i % 28).rightJustified(2, '0') + ",\"Name " + QByteArray::number(qint64(i) * 7919 % 1000003) +
                      "\"," + cities[i % 4] + ",\"note, " + QByteArray::number(i % 777) + "\"," + (i % 3 ? "Y" : "N") +
                      '\n';
             if (chunk.size() > (1 << 20)) {

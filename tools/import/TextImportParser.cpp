@@ -260,8 +260,14 @@ std::optional<TextSettingsGuess> guessTextSettings(QStringView text)
         guess.delimiterItem = 2;
     const int D = count('"'), Q = count('\'');
     guess.quoteItem = D > 0 && Q < D ? 1 : Q > 0 && D < Q ? 2 : 0;
+    // Compared after a leading quote, so that a file whose every value is quoted (as the CSV export
+    // writes it) still shows its header.
+    const auto firstCharacter = [&guess](QStringView line) {
+        const QChar quote = guess.quoteItem == 1 ? QLatin1Char('"') : QLatin1Char('\'');
+        return guess.quoteItem != 0 && line.size() > 1 && line.front() == quote ? line[1] : line.front();
+    };
     guess.nameInHeader = B == 0 && T == 0 && lines.size() >= 2 && !lines[0].isEmpty() && !lines[1].isEmpty() &&
-                         lines[0].front() != lines[1].front();
+                         firstCharacter(lines[0]) != firstCharacter(lines[1]);
     return guess;
 }
 

@@ -35,7 +35,8 @@ TEST(TextImportTest, GuessesDelimiterQuoteAndHeaderFromTheFirstLine)
         {"a b c\n1 2 3", 3, 0, false},
         {"\"ID\",\"NAME\"\n1,2", 2, 1, true},
         {"ID\tNAME\n1\t2", 0, 0, false},        // a tab in the first line: no header
-        {"'A';'B'\n'1';'2'", 1, 2, false}, // both lines begin with a quote
+        {"'A';'B'\n'1';'2'", 1, 2, true},  // compared after the quote, as every value is quoted
+        {"\"ID\";\"NAME\"\n\"IX\";\"a\"", 1, 1, false},
         {"ID;NAME\nINT;TEXT", 1, 0, false},    // both lines begin with I
         {"ONLYONE", 0, 0, false},              // one line: no header; no delimiter found: Tab
         {"a,b;c,d\n1", 2, 0, true},
