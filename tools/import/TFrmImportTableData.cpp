@@ -308,8 +308,10 @@ QWidget *TFrmImportTableData::createSettingsPanel()
     DBGridFileFields->setEditButton(functionColumn, true);
     DBGridFileFields->setMinimumHeight(importGridHeight);
     connect(DBGridFileFields, &DataGrid::editButtonClicked, this, [this](const QModelIndex &index) {
-        if (index.column() == functionColumn)
-            DBGridFileFieldsColumns3EditButtonClick();
+        if (index.column() != functionColumn)
+            return;
+        MT_Fields.setRecNo(index.row() + 1);
+        DBGridFileFieldsColumns3EditButtonClick();
     });
     connect(DBGridFileFields, &DataGrid::currentColumnChanged, this, [this, previous = -1](int column) mutable {
         if (previous == lengthColumn && column != lengthColumn && RBFixedWidth->isChecked())
