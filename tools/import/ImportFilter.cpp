@@ -219,28 +219,20 @@ private:
     }
     QString tokenText() const { return current().token == FilterToken::Open ? QStringLiteral("(") : QStringLiteral(")"); }
 
-    RecordFilter disjunction()
-    {
-        // A flat list, so that a long chain of terms nests no calls.
-        std::vector<RecordFilter> terms{conjunction()};
-        while (accept(FilterToken::Or))
-            terms.push_back(conjunction());
-        if (terms.size() == 1)
-            return terms.front();
-        return [terms](const RecordRef &r) {
-            return std::any_of(terms.begin(), terms.end(), [&r](const RecordFilter &term) { return term(r); });
-        };
-    }
+    RecordFilter disjunction() { return chain(FilterToken::Or, &FilterParser::conjunction, true); }
+    RecordFilter conjunction() { return chain(FilterToken::And, &FilterParser::negation, false); }
 
-    RecordFilter conjunction()
+    // Terms joined by the word, kept in a flat list so that a long chain nests no calls.
+    RecordFilter chain(FilterToken joiner, RecordFilter (FilterParser::*term)(), bool any)
     {
-        std::vector<RecordFilter> terms{negation()};
-        while (accept(FilterToken::And))
-            terms.push_back(negation());
+        std::vector<RecordFilter> terms{(this->*term)()};
+        while (accept(joiner))
+            terms.push_back((this->*term)());
         if (terms.size() == 1)
             return terms.front();
-        return [terms](const RecordRef &r) {
-            return std::all_of(terms.begin(), terms.end(), [&r](const RecordFilter &term) { return term(r); });
+        return [terms, any](const RecordRef &r) {
+            const auto holds = [&r](const RecordFilter &filter) { return filter(r); };
+            return any ? std::any_of(terms.begin(), terms.end(), holds) : std::all_of(terms.begin(), terms.end(), holds);
         };
     }
 

@@ -390,6 +390,7 @@ QWidget *TFrmImportTableData::createDestinationPanel()
         auto *button = new QPushButton(QString::fromLatin1(caption), body);
         connect(button, &QPushButton::clicked, this, slot);
         tableRow->addWidget(button);
+        m_runLocked << button;
     }
     tableRow->addStretch(1);
     layout->addLayout(tableRow);
@@ -444,6 +445,7 @@ QWidget *TFrmImportTableData::createDestinationPanel()
                             static_cast<QWidget *>(btnBreak), static_cast<QWidget *>(LabelRows)})
         run->addWidget(widget);
     run->addStretch(1);
+    m_runLocked << CBUsersList << CBObjectName << init << fin << array << btnExecute << btnShowSQL;
     groups->addWidget(init);
     groups->addWidget(fin);
     groups->addWidget(array);
@@ -930,15 +932,12 @@ void TFrmImportTableData::btnShowSQLClick()
 
 void TFrmImportTableData::setRunning(bool running)
 {
-    for (QWidget *panel : std::as_const(m_panels))
-        panel->setEnabled(!running);
-    btnBreak->setEnabled(running);
-    PanelDestination->setEnabled(true);
-    for (QWidget *widget : PanelDestination->findChildren<QWidget *>()) {
-        if (widget != btnBreak && widget != LabelRows && !qobject_cast<QGroupBox *>(widget) &&
-            widget->parentWidget() != nullptr)
-            widget->setEnabled(!running || widget == btnBreak);
+    for (QWidget *panel : std::as_const(m_panels)) {
+        if (panel != PanelDestination)
+            panel->setEnabled(!running);
     }
+    for (QWidget *control : std::as_const(m_runLocked))
+        control->setEnabled(!running);
     btnBreak->setEnabled(running);
     SetExecutonStatus(running ? etExecuting : etNoExecute);
     SetCanExecute(!running);

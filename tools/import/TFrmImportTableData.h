@@ -179,6 +179,7 @@ private:
     QString m_accessTable;
     QList<DestinationColumn> m_columns; // of the last automatic mapping
     QList<QWidget *> m_panels;          // in their order from the top
+    QList<QWidget *> m_runLocked;       // the destination's controls a run keeps still
 
     // The run under way.
     std::unique_ptr<ImportSource> m_runSource;
