@@ -214,6 +214,9 @@ void EmulatorDatabase::createCatalog(const QString &location)
 
 void EmulatorDatabase::prepareConnection()
 {
+    // A bulk insert into indexed tables spills the default 2 MB page cache in the middle of its
+    // transaction; 64 MB keeps a large load's index pages in memory (taken only as it is used).
+    execSqlite(m_db, QStringLiteral("PRAGMA cache_size = -65536"));
     m_externalTableNames.reload(m_db);
     m_catalogGuard = prepareEmulatorConnection(m_db, this, m_activity, m_externalTableNames);
     const QStringList views = CatalogSchema::publicViewNames();
