@@ -1,5 +1,7 @@
 #include "tools/import/ImportRunner.h"
 
+#include "core/errors/Error.h"
+#include "platform/data/DataError.h"
 #include "platform/oracle/driver/ArrayBind.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/DriverCursor.h"
@@ -42,6 +44,10 @@ ImportRunResult ImportRunner::run(const Progress &progress)
                 runScript(m_request.finalizingScript);
         }
     } catch (const OracleError &error) {
+        m_result.failure = error.message();
+    } catch (const DataError &error) { // a source that cannot give its values
+        m_result.failure = error.message();
+    } catch (const Error &error) {
         m_result.failure = error.message();
     }
     m_result.broken = stopRequested();
