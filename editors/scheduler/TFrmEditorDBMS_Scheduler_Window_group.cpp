@@ -94,10 +94,15 @@ void TFrmEditorDBMS_Scheduler_Window_group::LoadData(bool bFirst)
         });
 }
 
+QString TFrmEditorDBMS_Scheduler_Window_group::formName() const
+{
+    return AnsiUpperCaseForObjNameIgnoreCase(RecordValues::text(*MT_WindowGroup, "WINDOW_GROUP_NAME").trimmed());
+}
+
 WindowGroupDef TFrmEditorDBMS_Scheduler_Window_group::formDef() const
 {
     WindowGroupDef def;
-    def.name = AnsiUpperCaseForObjNameIgnoreCase(RecordValues::text(*MT_WindowGroup, "WINDOW_GROUP_NAME").trimmed());
+    def.name = formName();
     def.enabled = RecordValues::text(*MT_WindowGroup, "ENABLED");
     def.comments = RecordValues::text(*MT_WindowGroup, "COMMENTS");
     def.windows = m_windows->members();
@@ -106,13 +111,13 @@ WindowGroupDef TFrmEditorDBMS_Scheduler_Window_group::formDef() const
 
 void TFrmEditorDBMS_Scheduler_Window_group::CheckBeforeGenerateSQL()
 {
-    if (formDef().name.isEmpty())
+    if (formName().isEmpty())
         ShowError(QStringLiteral("The name of the window group must be specified!"));
 }
 
 void TFrmEditorDBMS_Scheduler_Window_group::takeIdentity()
 {
-    ObjectName = formDef().name;
+    ObjectName = formName();
     ObjectNameLD = DeleteKavichki(ObjectName);
 }
 

@@ -31,6 +31,8 @@ protected:
 
 private:
     QWidget *buildPanel();
+    // The typed name alone: the member list of thousands of windows is read only where it is written.
+    QString formName() const;
     WindowGroupDef formDef() const;
 
     MemTable *MT_WindowGroup;

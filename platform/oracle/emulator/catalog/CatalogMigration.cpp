@@ -138,12 +138,27 @@ void indexSchedulerLog(sqlite3 *db)
     execSqlite(db, ObjectKindCatalog::schedulerLogIndexStatement());
 }
 
+// Version 9: the scheduler attributes' key columns NOT NULL, so that the views over them read only the
+// attributes a query names. A row with a null key was never written (the store makes an empty part
+// of a null one) and no view or call could find one; it is not carried over.
+void keySchedulerAttributes(sqlite3 *db)
+{
+    execSqlite(db, ObjectKindCatalog::schedulerAttributesTableStatement(QStringLiteral("emu_scheduler_attributes_keyed")));
+    const QString columns = QStringLiteral("OWNER, OBJECT_NAME, PART_TYPE, PART_NAME, ATTRIBUTE, VALUE, DATE_VALUE");
+    execSqlite(db, QStringLiteral("INSERT INTO emu_scheduler_attributes_keyed (%1) SELECT %1 FROM emu_scheduler_attributes "
+                                  "WHERE OWNER IS NOT NULL AND OBJECT_NAME IS NOT NULL AND PART_TYPE IS NOT NULL "
+                                  "AND PART_NAME IS NOT NULL AND ATTRIBUTE IS NOT NULL")
+                       .arg(columns));
+    execSqlite(db, QStringLiteral("DROP TABLE emu_scheduler_attributes"));
+    execSqlite(db, QStringLiteral("ALTER TABLE emu_scheduler_attributes_keyed RENAME TO emu_scheduler_attributes"));
+}
+
 // The step that upgrades version n is migrationSteps()[n - 1].
 const QList<std::function<void(sqlite3 *)>> &migrationSteps()
 {
     static const QList<std::function<void(sqlite3 *)>> list{saltPasswords, addSecurityCatalog, addWorkloadSnapshots,
                                                              addObjectKindTables, keepExactSequenceBounds, addStorageDetailTables,
-                                                             indexSchedulerLog};
+                                                             indexSchedulerLog, keySchedulerAttributes};
     return list;
 }
 

@@ -12,7 +12,7 @@ namespace CatalogSchema {
 
 // Raised by one when the catalog tables change, with a step in CatalogMigration that upgrades the version
 // before; a file of a newer version is refused.
-constexpr int Version = 8;
+constexpr int Version = 9;
 
 // The tables of the first version; CatalogMigration brings them to the current one.
 QStringList tableStatements();

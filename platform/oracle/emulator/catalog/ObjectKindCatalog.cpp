@@ -597,10 +597,7 @@ QStringList tableStatements()
                        "BROKEN VARCHAR2(1) DEFAULT 'N', INTERVAL VARCHAR2(200), FAILURES NUMBER, WHAT VARCHAR2(4000), "
                        "NLS_ENV VARCHAR2(4000), INSTANCE NUMBER DEFAULT 0)"),
         // Scheduler objects are emu_objects rows; their attributes (and their parts' attributes) by name.
-        QStringLiteral("CREATE TABLE IF NOT EXISTS emu_scheduler_attributes (OWNER VARCHAR2(128), OBJECT_NAME VARCHAR2(128), "
-                       "PART_TYPE VARCHAR2(8) DEFAULT '', PART_NAME VARCHAR2(128) DEFAULT '', ATTRIBUTE VARCHAR2(30), "
-                       "VALUE VARCHAR2(4000), DATE_VALUE DATE, "
-                       "PRIMARY KEY (OWNER, OBJECT_NAME, PART_TYPE, PART_NAME, ATTRIBUTE))"),
+        schedulerAttributesTableStatement(QStringLiteral("emu_scheduler_attributes")),
         QStringLiteral("CREATE TABLE IF NOT EXISTS emu_scheduler_log (LOG_ID INTEGER PRIMARY KEY, LOG_DATE DATE, OWNER VARCHAR2(128), "
                        "JOB_NAME VARCHAR2(128), JOB_CLASS VARCHAR2(128), OPERATION VARCHAR2(30), STATUS VARCHAR2(30), "
                        "RUN_DURATION VARCHAR2(30), ADDITIONAL_INFO VARCHAR2(4000))"),
@@ -617,6 +614,15 @@ QStringList tableStatements()
                        "DEQUEUE_ENABLED VARCHAR2(7), RETENTION VARCHAR2(40), USER_COMMENT VARCHAR2(2000), PRIMARY KEY (OWNER, NAME))"),
     };
     return statements + schedulerDefaults();
+}
+
+QString schedulerAttributesTableStatement(const QString &name)
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (OWNER VARCHAR2(128) NOT NULL, OBJECT_NAME VARCHAR2(128) NOT NULL, "
+                          "PART_TYPE VARCHAR2(8) NOT NULL DEFAULT '', PART_NAME VARCHAR2(128) NOT NULL DEFAULT '', "
+                          "ATTRIBUTE VARCHAR2(30) NOT NULL, VALUE VARCHAR2(4000), DATE_VALUE DATE, "
+                          "PRIMARY KEY (OWNER, OBJECT_NAME, PART_TYPE, PART_NAME, ATTRIBUTE))")
+        .arg(name);
 }
 
 QString schedulerLogIndexStatement()

@@ -13,6 +13,10 @@ QStringList tableStatements();
 // The tables of what CREATE and ALTER say of constraints, indexes and external tables beyond SQLite's
 // own text (made by a later migration step).
 QStringList storageDetailTableStatements();
+// The table of the scheduler objects' attributes under `name`. Its key columns are NOT NULL: only then
+// does SQLite know that a join on the whole key finds one row at most and leave out the attribute joins
+// of the view columns a query does not read.
+QString schedulerAttributesTableStatement(const QString &name);
 // The index that reads a job's log newest first without sorting the whole log (made by a later
 // migration step; new databases have it with the log).
 QString schedulerLogIndexStatement();

@@ -512,6 +512,16 @@ TEST(EmulatorObjectKindsMigration, AVersion6FileGetsTheStorageDetailTables)
             << view;
 }
 
+// SQLite's plan of a query, one line a step.
+QString queryPlan(sqlite3 *db, const QString &sql)
+{
+    SqliteStatement explain(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    QString plan;
+    while (explain.next())
+        plan += explain.value(3).toString() + u'\n';
+    return plan;
+}
+
 // A file of the version before reads a job's log through the index it gets.
 TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheSchedulerLogIndex)
 {
@@ -527,13 +537,45 @@ TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheSchedulerLogIndex)
     }
     const auto database = EmulatorDatabase::openFile(path);
     EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
-    SqliteStatement explain(database->handle(), QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM \"SYS.ALL_SCHEDULER_JOB_LOG\" "
-                                                              "WHERE OWNER = 'DEMO' AND JOB_NAME = 'J' ORDER BY LOG_DATE DESC"));
-    QString plan;
-    while (explain.next())
-        plan += explain.value(3).toString() + u'\n';
+    const QString plan = queryPlan(database->handle(), QStringLiteral("SELECT * FROM \"SYS.ALL_SCHEDULER_JOB_LOG\" "
+                                                                      "WHERE OWNER = 'DEMO' AND JOB_NAME = 'J' ORDER BY LOG_DATE DESC"));
     EXPECT_TRUE(plan.contains(QStringLiteral("emu_scheduler_log_job"))) << qPrintable(plan);
     EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(plan);
+}
+
+// A file of the version before keeps its scheduler attributes under a key the views' joins can rely on:
+// a query of a window's name reads none of its attributes. A row with a null key, which nothing could
+// reach, does not stop the upgrade.
+TEST(EmulatorObjectKindsMigration, AnOlderFileKeysTheSchedulerAttributes)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("v8.sqlite"));
+    EmulatorDatabase::createInMemory()->saveCopy(path);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        execSqlite(db, QStringLiteral("ALTER TABLE emu_scheduler_attributes RENAME TO keyed"));
+        execSqlite(db, QStringLiteral("CREATE TABLE emu_scheduler_attributes (OWNER VARCHAR2(128), OBJECT_NAME VARCHAR2(128), "
+                                      "PART_TYPE VARCHAR2(8) DEFAULT '', PART_NAME VARCHAR2(128) DEFAULT '', ATTRIBUTE VARCHAR2(30), "
+                                      "VALUE VARCHAR2(4000), DATE_VALUE DATE, "
+                                      "PRIMARY KEY (OWNER, OBJECT_NAME, PART_TYPE, PART_NAME, ATTRIBUTE))"));
+        execSqlite(db, QStringLiteral("INSERT INTO emu_scheduler_attributes SELECT * FROM keyed"));
+        execSqlite(db, QStringLiteral("DROP TABLE keyed"));
+        execSqlite(db, QStringLiteral("INSERT INTO emu_scheduler_attributes (OWNER, OBJECT_NAME, PART_TYPE, PART_NAME, ATTRIBUTE, VALUE) "
+                                      "VALUES ('SYS', 'MONDAY_WINDOW', NULL, '', 'COMMENTS', 'unreachable')"));
+        execSqlite(db, QStringLiteral("PRAGMA user_version = 8"));
+        sqlite3_close(db);
+    }
+    const auto database = EmulatorDatabase::openFile(path);
+    sqlite3 *db = database->handle();
+    EXPECT_EQ(selectSqliteValue(db, QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
+    EXPECT_EQ(selectSqliteValue(db, QStringLiteral("SELECT COUNT(*) FROM \"SYS.ALL_SCHEDULER_WINGROUP_MEMBERS\"")).toInt(), 5);
+    EXPECT_EQ(selectSqliteValue(db, QStringLiteral("SELECT COMMENTS FROM \"SYS.ALL_SCHEDULER_WINDOWS\" "
+                                                   "WHERE WINDOW_NAME = 'MONDAY_WINDOW'"))
+                  .toString(),
+              QStringLiteral("monday window for maintenance tasks"));
+    const QString plan = queryPlan(db, QStringLiteral("SELECT WINDOW_NAME FROM \"SYS.ALL_SCHEDULER_WINDOWS\""));
+    EXPECT_FALSE(plan.contains(QStringLiteral("A_"))) << qPrintable(plan);
 }
 
 } // namespace
