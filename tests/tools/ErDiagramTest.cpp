@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -66,6 +67,49 @@ INSTANTIATE_TEST_SUITE_P(
                       QLine(78, 278, 78, 150)},
                      QPoint(68, 209)}),
     [](const ::testing::TestParamInfo<GeometryCase> &info) { return std::to_string(info.index); });
+
+// The repaint of a moved line covers every pixel the line and its label paint, and a slanting line
+// damages a band along itself, not its bounding box; the reach holds it all.
+TEST(RelationLineDamageTest, CoversTheStrokesAndTheLabelInABandAlongThem)
+{
+    struct Case
+    {
+        const char *what;
+        QRect from;
+        QRect to;
+        QSize label;
+    };
+    const Case cases[] = {
+        {"level", QRect(0, 0, 200, 260), QRect(400, 0, 200, 260), QSize(60, 14)},
+        {"slanting far", QRect(0, 0, 200, 260), QRect(1200, 700, 200, 260), QSize(80, 14)},
+        {"steep", QRect(0, 0, 200, 260), QRect(60, 900, 200, 260), QSize(40, 14)},
+        {"self-reference", QRect(100, 100, 200, 260), QRect(100, 100, 200, 260), QSize(20, 10)},
+    };
+    constexpr int penMargin = 2;
+    for (const Case &c : cases) {
+        const RelationLineGeometry geometry = RelationLine(c.from, 3, c.to, 1, c.label);
+        const QRegion damage = RelationLineDamage(geometry, c.label, penMargin);
+        for (const QLine &stroke : geometry.strokes) {
+            const QPoint delta = stroke.p2() - stroke.p1();
+            const int steps = std::max(std::abs(delta.x()), std::abs(delta.y()));
+            for (int step = 0; step <= steps; ++step) {
+                const QPointF point = QPointF(stroke.p1()) + QPointF(delta) * (steps ? double(step) / steps : 0.0);
+                for (const QPoint &pen : {QPoint(-1, -1), QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1)})
+                    ASSERT_TRUE(damage.contains(point.toPoint() + pen)) << c.what << " at " << point.x() << "," << point.y();
+            }
+        }
+        EXPECT_TRUE(damage.contains(QRect(geometry.labelTopLeft, c.label))) << c.what;
+        const QRect reach = RelationLineReach(c.from, c.to, c.label).adjusted(-penMargin, -penMargin, penMargin, penMargin);
+        EXPECT_TRUE(reach.contains(damage.boundingRect())) << c.what;
+        if (QLatin1StringView(c.what) == QLatin1StringView("slanting far")) {
+            qint64 area = 0;
+            for (const QRect &rect : damage)
+                area += qint64(rect.width()) * rect.height();
+            const QRect box = damage.boundingRect();
+            EXPECT_LT(area * 10, qint64(box.width()) * box.height()) << "a tenth of the box at most";
+        }
+    }
+}
 
 TEST(RelationLineRowYTest, ARowBeyondTheWindowsHeightOrNotFoundIsTakenNearTheTop)
 {
@@ -265,15 +309,23 @@ TEST_F(ErDiagramTest, TheSwitchesRemoveTheLabelsAndTheLinesButKeepTheWindows)
 
 TEST_F(ErDiagramTest, MovingAWindowRepaintsWhereItsLinesWereAndAre)
 {
+    // What the window shows: its backing store once the repaints due are done, which only the damaged
+    // parts reach.
+    const auto shown = [this] {
+        QApplication::processEvents();
+        return diagram->screen()->grabWindow(diagram->winId()).toImage();
+    };
     diagram->InitTableData({demoTable("LOCATIONS"), demoTable("DEPARTMENTS")});
     TFrmERDiagramObj &locations = *diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("LOCATIONS")});
-    locations.move(500, 300);
-    const QImage there = (redPixels(), diagram->PBErDiag->grab().toImage());
-    locations.move(600, 40);
-    const QImage here = (redPixels(), diagram->PBErDiag->grab().toImage());
+    locations.move(650, 380);
+    const QImage there = shown();
+    // Back across, within the canvas reached before (a grown canvas repaints whole): the slanting line
+    // and its label move far.
+    locations.move(90, 300);
+    const QImage here = shown();
     // Nothing of the old line is left behind: the picture equals a fresh paint.
     diagram->PBErDiag->update();
-    EXPECT_EQ(here, (redPixels(), diagram->PBErDiag->grab().toImage()));
+    EXPECT_EQ(here, shown());
     EXPECT_NE(here, there);
 }
 

@@ -1,5 +1,6 @@
 #include "tools/erdiagram/RelationLineGeometry.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -9,6 +10,8 @@ constexpr int kFirstRowOffset = 34;
 constexpr int kTopOffset = 13;
 constexpr int kBottomMargin = 8;
 constexpr int kStubLength = 22;
+// The longest piece of a slanting stroke that one damage rectangle covers.
+constexpr int kDamagePiece = 16;
 
 } // namespace
 
@@ -41,4 +44,30 @@ RelationLineGeometry RelationLine(const QRect &from, int fromColumnPosition, con
     geometry.strokes.append(geometry.segment);
     geometry.labelTopLeft = QPoint((x2 - x1) / 2 + x1 - labelSize.width() / 2, (y2 - y1) / 2 + y1 - labelSize.height() / 2);
     return geometry;
+}
+
+QRect RelationLineReach(const QRect &from, const QRect &to, QSize labelSize)
+{
+    // The ends lie on the windows' edges or a stub beyond them, the crow's foot within a row of its end,
+    // and the label is centred on the segment between the stubs.
+    const int across = kStubLength + labelSize.width() / 2 + 1;
+    const int down = kRowHeight + labelSize.height() / 2 + 1;
+    return (from | to).adjusted(-across, -down, across, down);
+}
+
+QRegion RelationLineDamage(const RelationLineGeometry &geometry, QSize labelSize, int margin)
+{
+    QRegion damage = QRect(geometry.labelTopLeft, labelSize).adjusted(-margin, -margin, margin, margin);
+    for (const QLine &stroke : geometry.strokes) {
+        const QPoint delta = stroke.p2() - stroke.p1();
+        const int pieces = std::max(1, (std::max(std::abs(delta.x()), std::abs(delta.y())) + kDamagePiece - 1) / kDamagePiece);
+        // A straight piece lies inside the box of its two ends.
+        QPoint start = stroke.p1();
+        for (int piece = 1; piece <= pieces; ++piece) {
+            const QPoint end = stroke.p1() + delta * piece / pieces;
+            damage += QRect(start, end).normalized().adjusted(-margin, -margin, margin, margin);
+            start = end;
+        }
+    }
+    return damage;
 }

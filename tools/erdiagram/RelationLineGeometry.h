@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 // The strokes of one relation line between two object windows of the diagram: the crow's foot at the
@@ -24,3 +25,12 @@ int RelationLineRowY(const QRect &window, int columnPosition);
 // both in diagram coordinates. Each end is taken at the window edge nearer the other window.
 RelationLineGeometry RelationLine(const QRect &from, int fromColumnPosition, const QRect &to, int toColumnPosition,
                                   QSize labelSize);
+
+// A box that the line between windows `from` and `to` and its label never leave, known without working
+// out the line: a paint rejects the lines it need not draw by it.
+QRect RelationLineReach(const QRect &from, const QRect &to, QSize labelSize);
+
+// What painting the line touches: its strokes widened by `margin` on each side, a slanting stroke covered
+// by short pieces along it rather than by its whole bounding box, and the label's box. Moving a window
+// repaints this at the line's old and new place, so that the windows it crosses repaint only near it.
+QRegion RelationLineDamage(const RelationLineGeometry &geometry, QSize labelSize, int margin);

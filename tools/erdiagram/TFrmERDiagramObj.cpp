@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -171,6 +170,13 @@ void TFrmERDiagramObj::closeEvent(QCloseEvent *event)
     deleteLater();
 }
 
+void TFrmERDiagramObj::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_caption = QStaticText();
+}
+
 void TFrmERDiagramObj::moveEvent(QMoveEvent *event)
 {
     QFrame::moveEvent(event);
@@ -202,16 +208,27 @@ QRect TFrmERDiagramObj::closeButtonRect() const
     return QRect(title.right() - TitleHeight + 3, title.top() + 2, TitleHeight - 4, TitleHeight - 4);
 }
 
-void TFrmERDiagramObj::paintEvent(QPaintEvent *event)
+QRect TFrmERDiagramObj::captionRect() const
 {
-    QFrame::paintEvent(event);
+    return titleRect().adjusted(4, 0, -TitleHeight, 0);
+}
+
+void TFrmERDiagramObj::paintEvent(QPaintEvent *)
+{
+    // The frame and the title by hand: the style's frame, text layout and icon, asked again for each of the
+    // windows a dragged one passes over, would make the drag stutter.
     QPainter painter(this);
-    const QRect title = titleRect();
-    painter.fillRect(title, palette().color(QPalette::Mid));
-    const QRect text = title.adjusted(4, 0, -TitleHeight, 0);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(caption(), Qt::ElideRight, text.width()));
-    style()->standardIcon(QStyle::SP_TitleBarCloseButton).paint(&painter, closeButtonRect());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.fillRect(titleRect(), palette().color(QPalette::Mid));
+    const QRect text = captionRect();
+    if (m_caption.text().isEmpty() || m_caption.textWidth() != text.width()) {
+        m_caption.setText(fontMetrics().elidedText(caption(), Qt::ElideRight, text.width()));
+        m_caption.setTextWidth(text.width());
+    }
+    painter.drawStaticText(text.left(), text.top() + (text.height() - fontMetrics().height()) / 2, m_caption);
+    if (FFrmOwner)
+        FFrmOwner->closeButtonIcon().paint(&painter, closeButtonRect());
 }
 
 void TFrmERDiagramObj::startDrag(DragKind kind, const QPoint &global)

@@ -4,6 +4,7 @@
 #include "tools/erdiagram/ErDictionary.h"
 
 #include <QFrame>
+#include <QStaticText>
 #include <functional>
 
 class QMenu;
@@ -56,6 +57,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -70,6 +72,7 @@ private:
     enum class DragKind { None, Move, Size, Close };
 
     QRect titleRect() const;
+    QRect captionRect() const;
     QRect closeButtonRect() const;
     void startDrag(DragKind kind, const QPoint &global);
     void dragTo(const QPoint &global);
@@ -82,4 +85,6 @@ private:
     DragKind m_drag = DragKind::None;
     QPoint m_dragOffset;
     QHash<QString, int> m_rowOfColumn;
+    // The caption as the title bar shows it, laid out once for the title's width.
+    QStaticText m_caption;
 };

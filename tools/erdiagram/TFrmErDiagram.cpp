@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,7 +61,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        m_diagram.paintLines(painter, event->rect());
+        m_diagram.paintLines(painter, event->region());
     }
 
     void dragEnterEvent(QDragEnterEvent *event) override
@@ -100,6 +101,7 @@ TFrmErDiagram::TFrmErDiagram()
     , btnClear(new QPushButton(QStringLiteral("Clear"), PanelSwitches))
     , SBDiagram(new QScrollArea(this))
     , PBErDiag(new ErDiagramPaintBox(*this, SBDiagram))
+    , m_closeButtonIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton))
 {
     setObjectName(QStringLiteral("FrmErDiagram"));
     setWindowTitle(QStringLiteral("ER-Diagram Window"));
@@ -219,6 +221,7 @@ TFrmERDiagramObj *TFrmErDiagram::addObjectWindow(const ErObjectRef &object, int 
 void TFrmErDiagram::addRelations(const ErDictionaryRead &read)
 {
     const QList<ErName> shownNames = m_objectByName.keys();
+    const qsizetype before = FLinesERDiag.size();
     for (const ErRelation &relation : ErRelations(read, QSet<ErName>(shownNames.cbegin(), shownNames.cend()))) {
         TFrmERDiagramObj *from = m_objectByName.value(relation.from);
         TFrmERDiagramObj *to = m_objectByName.value(relation.to);
@@ -229,8 +232,10 @@ void TFrmErDiagram::addRelations(const ErDictionaryRead &read)
             continue;
         FLinesERDiag.append({from, to, from->ColumnPosition(relation.fromColumn), to->ColumnPosition(relation.toColumn),
                              relation.keyName, PBErDiag->fontMetrics().size(Qt::TextSingleLine, relation.keyName)});
-        PBErDiag->update(lineBounds(FLinesERDiag.last()));
     }
+    // New lines run anywhere across the diagram: one repaint of what shows, not hundreds of pieces.
+    if (FLinesERDiag.size() > before)
+        PBErDiag->update();
 }
 
 void TFrmErDiagram::DeleteObjectFromER(TFrmERDiagramObj &object)
@@ -238,7 +243,7 @@ void TFrmErDiagram::DeleteObjectFromER(TFrmERDiagramObj &object)
     for (qsizetype i = FLinesERDiag.size() - 1; i >= 0; --i) {
         const TLineERDiag &line = FLinesERDiag[i];
         if (line.FromPoint == &object || line.ToPoint == &object) {
-            PBErDiag->update(lineBounds(line));
+            PBErDiag->update(lineDamage(line));
             FLinesERDiag.removeAt(i);
         }
     }
@@ -267,19 +272,15 @@ RelationLineGeometry TFrmErDiagram::lineGeometry(const TLineERDiag &line) const
                         line.ToColumnPosition, line.LabelSize);
 }
 
-QRect TFrmErDiagram::lineBounds(const TLineERDiag &line) const
+QRegion TFrmErDiagram::lineDamage(const TLineERDiag &line) const
 {
-    return lineBounds(line, line.FromPoint->geometry(), line.ToPoint->geometry());
+    return lineDamage(line, line.FromPoint->geometry(), line.ToPoint->geometry());
 }
 
-QRect TFrmErDiagram::lineBounds(const TLineERDiag &line, const QRect &fromGeometry, const QRect &toGeometry) const
+QRegion TFrmErDiagram::lineDamage(const TLineERDiag &line, const QRect &fromGeometry, const QRect &toGeometry) const
 {
-    const RelationLineGeometry geometry =
-        RelationLine(fromGeometry, line.FromColumnPosition, toGeometry, line.ToColumnPosition, line.LabelSize);
-    QRect bounds(geometry.labelTopLeft, line.LabelSize);
-    for (const QLine &stroke : geometry.strokes)
-        bounds |= QRect(stroke.p1(), stroke.p2()).normalized();
-    return bounds.adjusted(-kLinePenWidth, -kLinePenWidth, kLinePenWidth, kLinePenWidth);
+    return RelationLineDamage(RelationLine(fromGeometry, line.FromColumnPosition, toGeometry, line.ToColumnPosition, line.LabelSize),
+                              line.LabelSize, kLinePenWidth);
 }
 
 void TFrmErDiagram::objectMoved(TFrmERDiagramObj &object, const QRect &oldGeometry)
@@ -289,8 +290,8 @@ void TFrmErDiagram::objectMoved(TFrmERDiagramObj &object, const QRect &oldGeomet
             continue;
         const QRect from = line.FromPoint == &object ? oldGeometry : line.FromPoint->geometry();
         const QRect to = line.ToPoint == &object ? oldGeometry : line.ToPoint->geometry();
-        PBErDiag->update(lineBounds(line, from, to));
-        PBErDiag->update(lineBounds(line));
+        PBErDiag->update(lineDamage(line, from, to));
+        PBErDiag->update(lineDamage(line));
     }
     growCanvasTo(object.geometry());
 }
@@ -302,18 +303,23 @@ void TFrmErDiagram::growCanvasTo(const QRect &geometry)
         PBErDiag->setMinimumSize(PBErDiag->minimumSize().expandedTo(needed));
 }
 
-void TFrmErDiagram::paintLines(QPainter &painter, const QRect &damaged) const
+void TFrmErDiagram::paintLines(QPainter &painter, const QRegion &damaged) const
 {
     if (!FShowRelations)
         return;
     painter.setPen(QPen(Qt::red, kLinePenWidth));
+    const int ascent = painter.fontMetrics().ascent();
     for (const TLineERDiag &line : FLinesERDiag) {
-        if (!line.FromPoint || !line.ToPoint || !damaged.intersects(lineBounds(line)))
+        if (!line.FromPoint || !line.ToPoint)
+            continue;
+        const QRect reach = RelationLineReach(line.FromPoint->geometry(), line.ToPoint->geometry(), line.LabelSize);
+        if (!damaged.intersects(reach.adjusted(-kLinePenWidth, -kLinePenWidth, kLinePenWidth, kLinePenWidth)))
             continue;
         const RelationLineGeometry geometry = lineGeometry(line);
         painter.drawLines(geometry.strokes);
-        if (FShowFKNames && !line.KeyName.isEmpty())
-            painter.drawText(QRect(geometry.labelTopLeft, line.LabelSize), Qt::AlignLeft | Qt::AlignTop, line.KeyName);
+        // One line of text from the label's top left, without the layout of a boxed text.
+        if (FShowFKNames && !line.KeyName.isEmpty() && damaged.intersects(QRect(geometry.labelTopLeft, line.LabelSize)))
+            painter.drawText(geometry.labelTopLeft + QPoint(0, ascent), line.KeyName);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tools/erdiagram/ErDictionary.h"
 #include "tools/erdiagram/RelationLineGeometry.h"
 
+#include <QIcon>
 #include <QPointer>
 
 class QCheckBox;
@@ -57,6 +58,8 @@ public:
     const QList<TFrmERDiagramObj *> &objects() const { return FERDiagObjectList; }
     const QList<TLineERDiag> &lines() const { return FLinesERDiag; }
     TFrmERDiagramObj *findObject(const ErName &name) const { return m_objectByName.value(name); }
+    // The object windows' close button, made once for all of them.
+    const QIcon &closeButtonIcon() const { return m_closeButtonIcon; }
     // The strokes and label place of a line as painted now.
     RelationLineGeometry lineGeometry(const TLineERDiag &line) const;
 
@@ -79,15 +82,16 @@ private:
     void addRelations(const ErDictionaryRead &read);
     // The repaint handler of the object windows: repaints where the window's lines were and are now.
     void objectMoved(TFrmERDiagramObj &object, const QRect &oldGeometry);
-    // The area a line paints, its label included.
-    QRect lineBounds(const TLineERDiag &line) const;
-    QRect lineBounds(const TLineERDiag &line, const QRect &fromGeometry, const QRect &toGeometry) const;
-    void paintLines(QPainter &painter, const QRect &damaged) const;
+    // What painting a line touches, its label included, where its windows are now or at the given places.
+    QRegion lineDamage(const TLineERDiag &line) const;
+    QRegion lineDamage(const TLineERDiag &line, const QRect &fromGeometry, const QRect &toGeometry) const;
+    void paintLines(QPainter &painter, const QRegion &damaged) const;
     void growCanvasTo(const QRect &geometry);
 
     QList<TFrmERDiagramObj *> FERDiagObjectList;
     QList<TLineERDiag> FLinesERDiag;
     QHash<ErName, TFrmERDiagramObj *> m_objectByName;
+    QIcon m_closeButtonIcon;
     bool FShowColumns = true;
     bool FShowKeys = true;
     bool FShowRelations = true;
