@@ -4,9 +4,27 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
+
+// A fresh database saved to a file in `folder` and taken back by `change` to what a program of catalog
+// `version` wrote, marked as that version: opening it runs the migration steps after it.
+QString olderFile(const QTemporaryDir &folder, int version, const std::function<void(sqlite3 *)> &change)
+{
+    const QString path = folder.filePath(QStringLiteral("v%1.sqlite").arg(version));
+    EmulatorDatabase::createInMemory()->saveCopy(path);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK) {
+        change(db);
+        execSqlite(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+    } else {
+        ADD_FAILURE() << "cannot open " << qPrintable(path);
+    }
+    sqlite3_close(db);
+    return path;
+}
 
 // Materialized views, partitions, DBMS_JOB, the scheduler and queues: each statement or call, and the
 // dictionary rows (or the Oracle error) it gives.
@@ -402,19 +420,13 @@ TEST_F(EmulatorObjectKindsTest, SchedulerObjectsAreDdlOfTheirOwnKindAndUnknownOn
 TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheTablesAndTheSchedulersDefaults)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("old.sqlite"));
-    EmulatorDatabase::createInMemory()->saveCopy(path);
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const QString path = olderFile(folder, 4, [](sqlite3 *db) {
         for (const char *table : {"emu_mviews", "emu_mview_logs", "emu_part_tables", "emu_partitions", "emu_part_key_columns", "emu_jobs",
                                   "emu_scheduler_attributes", "emu_scheduler_log", "emu_queue_tables", "emu_queues",
                                   "emu_table_attributes"})
             execSqlite(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)));
         execSqlite(db, QStringLiteral("DELETE FROM emu_objects WHERE OWNER = 'SYS'"));
-        execSqlite(db, QStringLiteral("PRAGMA user_version = %1").arg(4));
-        sqlite3_close(db);
-    }
+    });
     const auto database = EmulatorDatabase::openFile(path);
     EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
     EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("SELECT COUNT(*) FROM \"SYS.ALL_SCHEDULER_WINGROUP_MEMBERS\"")).toInt(), 5);
@@ -495,16 +507,10 @@ TEST_F(EmulatorExternalTablesTest, MetadataDdlMakesTheSameTableAgain)
 TEST(EmulatorObjectKindsMigration, AVersion6FileGetsTheStorageDetailTables)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("v6.sqlite"));
-    EmulatorDatabase::createInMemory()->saveCopy(path);
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const QString path = olderFile(folder, 6, [](sqlite3 *db) {
         for (const char *table : {"emu_index_attributes", "emu_deferrable_constraints", "emu_external_tables", "emu_external_locations"})
             execSqlite(db, QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(table)));
-        execSqlite(db, QStringLiteral("PRAGMA user_version = 6"));
-        sqlite3_close(db);
-    }
+    });
     const auto database = EmulatorDatabase::openFile(path);
     EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
     for (const char *view : {"SYS.ALL_EXTERNAL_TABLES", "SYS.ALL_EXTERNAL_LOCATIONS", "SYS.ALL_IND_EXPRESSIONS", "SYS.ALL_CONSTRAINTS"})
@@ -526,15 +532,9 @@ QString queryPlan(sqlite3 *db, const QString &sql)
 TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheSchedulerLogIndex)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("v7.sqlite"));
-    EmulatorDatabase::createInMemory()->saveCopy(path);
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const QString path = olderFile(folder, 7, [](sqlite3 *db) {
         execSqlite(db, QStringLiteral("DROP INDEX emu_scheduler_log_job"));
-        execSqlite(db, QStringLiteral("PRAGMA user_version = 7"));
-        sqlite3_close(db);
-    }
+    });
     const auto database = EmulatorDatabase::openFile(path);
     EXPECT_EQ(selectSqliteValue(database->handle(), QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
     const QString plan = queryPlan(database->handle(), QStringLiteral("SELECT * FROM \"SYS.ALL_SCHEDULER_JOB_LOG\" "
@@ -549,11 +549,7 @@ TEST(EmulatorObjectKindsMigration, AnOlderFileGetsTheSchedulerLogIndex)
 TEST(EmulatorObjectKindsMigration, AnOlderFileKeysTheSchedulerAttributes)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("v8.sqlite"));
-    EmulatorDatabase::createInMemory()->saveCopy(path);
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const QString path = olderFile(folder, 8, [](sqlite3 *db) {
         execSqlite(db, QStringLiteral("ALTER TABLE emu_scheduler_attributes RENAME TO keyed"));
         execSqlite(db, QStringLiteral("CREATE TABLE emu_scheduler_attributes (OWNER VARCHAR2(128), OBJECT_NAME VARCHAR2(128), "
                                       "PART_TYPE VARCHAR2(8) DEFAULT '', PART_NAME VARCHAR2(128) DEFAULT '', ATTRIBUTE VARCHAR2(30), "
@@ -563,9 +559,7 @@ TEST(EmulatorObjectKindsMigration, AnOlderFileKeysTheSchedulerAttributes)
         execSqlite(db, QStringLiteral("DROP TABLE keyed"));
         execSqlite(db, QStringLiteral("INSERT INTO emu_scheduler_attributes (OWNER, OBJECT_NAME, PART_TYPE, PART_NAME, ATTRIBUTE, VALUE) "
                                       "VALUES ('SYS', 'MONDAY_WINDOW', NULL, '', 'COMMENTS', 'unreachable')"));
-        execSqlite(db, QStringLiteral("PRAGMA user_version = 8"));
-        sqlite3_close(db);
-    }
+    });
     const auto database = EmulatorDatabase::openFile(path);
     sqlite3 *db = database->handle();
     EXPECT_EQ(selectSqliteValue(db, QStringLiteral("PRAGMA user_version")).toInt(), CatalogSchema::Version);
