@@ -29,7 +29,9 @@ void SchedulerObjectEditor::GenerateSQL()
     TFrmTemplateObjectEditor::GenerateSQL();
     takeIdentity();
     InitFullObjectName();
-    SMSQLWin->setText(script(bNewObject ? QStringList() : changeLines(), createLines()));
+    // The create lines serve only where nothing changed; a group's member list is long to walk twice.
+    const QStringList changes = bNewObject ? QStringList() : changeLines();
+    SMSQLWin->setText(script(changes, changes.isEmpty() ? createLines() : QStringList()));
 }
 
 void SchedulerObjectEditor::AfterSetGeneratedSQL()
