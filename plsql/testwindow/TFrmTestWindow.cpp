@@ -147,6 +147,9 @@ TFrmTestWindow::TFrmTestWindow(const QString &caption)
 
 TFrmTestWindow::~TFrmTestWindow()
 {
+    // The debugger's workers run on the window's sessions, which go before the child objects do (the
+    // own one with the base class, the debugger's as an earlier child): it ends them first.
+    delete std::exchange(m_debug, nullptr);
     HideSelectResult();
 }
 
