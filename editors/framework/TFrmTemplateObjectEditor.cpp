@@ -225,6 +225,12 @@ void TFrmTemplateObjectEditor::startLoad(AsyncTask::Body body, AsyncTask::Comple
     });
 }
 
+void TFrmTemplateObjectEditor::objectNotFound(const QString &kind, const QString &name)
+{
+    bNewObject = true;
+    ShowInfoMsg(kind + u' ' + name + QStringLiteral(" not found in database"));
+}
+
 void TFrmTemplateObjectEditor::showAsyncError(const AsyncTask::Outcome &outcome, bool lineBreak)
 {
     ShowErrorMsg(QStringLiteral("Caught async exception %1:%2%3")

@@ -114,6 +114,9 @@ protected:
     void startLoad(AsyncTask::Body body, AsyncTask::Completion completion);
     // The load needs no reading (a new object).
     void finishLoadWithoutReading() { setLoadComplete(true); }
+    // The object to edit is not in the database: the editor goes on as for a new one and says so,
+    // "<kind> <name> not found in database".
+    void objectNotFound(const QString &kind, const QString &name);
     // Shows a failed load as "Caught async exception %s:%s" (with a line break before the message
     // when asked).
     static void showAsyncError(const AsyncTask::Outcome &outcome, bool lineBreak);

@@ -187,9 +187,8 @@ void TFrmEditorDB_Link::LoadData(bool bFirst)
                           return;
                       }
                       if (!*stored) {
-                          bNewObject = true;
+                          objectNotFound(QStringLiteral("Database link"), ObjectName);
                           CBAddDropScriptBeforeCreate->setChecked(false);
-                          ShowInfoMsg(QStringLiteral("Database link ") + ObjectName + QStringLiteral(" not found in database"));
                       }
                       EConnToUsername->setText(*stored ? (*stored)->user : QString());
                       EConnToDatabase->setText(*stored ? (*stored)->host : QString());

@@ -66,8 +66,7 @@ void TFrmEditorDirectory::LoadData(bool bFirst)
                       return;
                   }
                   if (!*path) {
-                      bNewObject = true;
-                      ShowInfoMsg(QStringLiteral("Directory ") + ObjectName + QStringLiteral(" not found in database"));
+                      objectNotFound(QStringLiteral("Directory"), ObjectName);
                   }
                   EDirectoryPath->setText(path->value_or(QString()));
               });

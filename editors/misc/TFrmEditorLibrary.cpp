@@ -76,8 +76,7 @@ void TFrmEditorLibrary::LoadData(bool bFirst)
         throw;
     }
     if (!path) {
-        bNewObject = true;
-        ShowInfoMsg(QStringLiteral("Library ") + ObjectOwner + u'.' + ObjectName + QStringLiteral(" not found in database"));
+        objectNotFound(QStringLiteral("Library"), ObjectOwner + u'.' + ObjectName);
     }
     EDLLPath->setText(path.value_or(QString()));
     finishLoadWithoutReading();

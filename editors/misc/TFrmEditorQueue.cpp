@@ -179,8 +179,7 @@ void TFrmEditorQueue::LoadData(bool bFirst)
                       return;
                   }
                   if (!*stored) {
-                      bNewObject = true;
-                      ShowInfoMsg(QStringLiteral("Queue ") + ObjectName + QStringLiteral(" not found in database"));
+                      objectNotFound(QStringLiteral("Queue"), ObjectName);
                       return;
                   }
                   m_loaded = *stored;

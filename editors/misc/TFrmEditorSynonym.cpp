@@ -165,8 +165,7 @@ void TFrmEditorSynonym::LoadData(bool bFirst)
                 return;
             }
             if (!*stored) {
-                bNewObject = true;
-                ShowInfoMsg(QStringLiteral("Synonym ") + ObjectName + QStringLiteral(" not found in database"));
+                objectNotFound(QStringLiteral("Synonym"), ObjectName);
             }
             CBObjectOwner->setCurrentText(*stored ? AnsiUpperCaseForObjName((*stored)->targetOwner) : QString());
             CBObjectName->setCurrentText(*stored ? AnsiUpperCaseForObjName((*stored)->targetName) : QString());

@@ -134,8 +134,7 @@ void TFrmEditorMViewLog::LoadData(bool bFirst)
         const auto finish = qScopeGuard([this] { finishLoadWithoutReading(); });
         m_loaded = LoadMViewLogDef(editorSession(), ObjectOwnerLD, ObjectNameLD, ObjectDBLink);
         if (!m_loaded) {
-            bNewObject = true;
-            ShowInfoMsg(QStringLiteral("MV Log ") + ObjectName + QStringLiteral(" not found in database"));
+            objectNotFound(QStringLiteral("MV Log"), ObjectName);
             return;
         }
         showLog(*m_loaded);

@@ -183,8 +183,7 @@ void TFrmEditorDBMS_Job::LoadData(bool bFirst)
                 return;
             }
             if (!*read) {
-                bNewObject = true;
-                ShowInfoMsg(QStringLiteral("DBMS_Job ") + ObjectName + QStringLiteral(" not found in database"));
+                objectNotFound(QStringLiteral("DBMS_Job"), ObjectName);
                 return;
             }
             m_loaded = *read;

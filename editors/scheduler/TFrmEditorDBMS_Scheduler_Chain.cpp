@@ -154,9 +154,8 @@ void TFrmEditorDBMS_Scheduler_Chain::LoadData(bool bFirst)
                 return;
             }
             if (!*read) {
-                bNewObject = true;
+                objectNotFound(QStringLiteral("DBMS_Scheduler.Chain"), ObjectNameLD);
                 MT_Chain->fieldByName(QStringLiteral("CHAIN_NAME")).setReadOnly(false);
-                ShowInfoMsg(QStringLiteral("DBMS_Scheduler.Chain ") + ObjectNameLD + QStringLiteral(" not found in database"));
                 return;
             }
             const ChainRecord &record = **read;

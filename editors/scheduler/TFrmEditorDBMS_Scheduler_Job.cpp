@@ -214,8 +214,7 @@ void TFrmEditorDBMS_Scheduler_Job::LoadData(bool bFirst)
                 return;
             const DictionaryRows &job = read->job;
             if (job.isEmpty()) {
-                bNewObject = true;
-                ShowInfoMsg(QStringLiteral("DBMS_Scheduler.Job ") + ObjectName + QStringLiteral(" not found in database"));
+                objectNotFound(QStringLiteral("DBMS_Scheduler.Job"), ObjectName);
                 return;
             }
             MemTable &t = *MT_Job;

@@ -95,8 +95,7 @@ void TFrmEditorDBMS_Scheduler_Job_class::LoadData(bool bFirst)
             if (isNew)
                 return;
             if (read->jobClass.isEmpty()) {
-                bNewObject = true;
-                ShowInfoMsg(QStringLiteral("DBMS_Scheduler.Job class ") + ObjectName + QStringLiteral(" not found in database"));
+                objectNotFound(QStringLiteral("DBMS_Scheduler.Job class"), ObjectName);
                 return;
             }
             MemTable &t = *MT_JobClass;

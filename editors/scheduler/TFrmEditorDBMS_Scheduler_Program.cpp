@@ -143,9 +143,8 @@ void TFrmEditorDBMS_Scheduler_Program::LoadData(bool bFirst)
                 return;
             }
             if (read->program.isEmpty()) {
-                bNewObject = true;
+                objectNotFound(QStringLiteral("DBMS_Scheduler.Program"), ObjectNameLD);
                 MT_Program->fieldByName(QStringLiteral("ProgramOwnName")).setReadOnly(false);
-                ShowInfoMsg(QStringLiteral("DBMS_Scheduler.Program ") + ObjectNameLD + QStringLiteral(" not found in database"));
                 return;
             }
             MemTable &t = *MT_Program;

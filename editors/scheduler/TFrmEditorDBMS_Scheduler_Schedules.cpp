@@ -65,9 +65,8 @@ void TFrmEditorDBMS_Scheduler_Schedules::LoadData(bool bFirst)
                 return;
             }
             if (!*read) {
-                bNewObject = true;
+                objectNotFound(QStringLiteral("DBMS_Scheduler.Schedule"), ObjectName);
                 MT_Schedule->fieldByName(QStringLiteral("ScheduleOwnName")).setReadOnly(false);
-                ShowInfoMsg(QStringLiteral("DBMS_Scheduler.Schedule ") + ObjectName + QStringLiteral(" not found in database"));
                 return;
             }
             const ScheduleRecord &record = **read;

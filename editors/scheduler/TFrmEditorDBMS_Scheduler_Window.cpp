@@ -146,9 +146,8 @@ void TFrmEditorDBMS_Scheduler_Window::LoadData(bool bFirst)
             if (isNew)
                 return;
             if (!read->window) {
-                bNewObject = true;
+                objectNotFound(QStringLiteral("DBMS_Scheduler.Window"), ObjectName);
                 MT_Window->fieldByName(QStringLiteral("WINDOW_NAME")).setReadOnly(false);
-                ShowInfoMsg(QStringLiteral("DBMS_Scheduler.Window ") + ObjectName + QStringLiteral(" not found in database"));
                 return;
             }
             const WindowDef &def = read->window->def;

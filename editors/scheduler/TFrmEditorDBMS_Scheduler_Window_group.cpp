@@ -78,9 +78,8 @@ void TFrmEditorDBMS_Scheduler_Window_group::LoadData(bool bFirst)
             if (isNew)
                 return;
             if (!read->group) {
-                bNewObject = true;
+                objectNotFound(QStringLiteral("DBMS_Scheduler.Window_Group"), ObjectName);
                 MT_WindowGroup->field(0).setReadOnly(false);
-                ShowInfoMsg(QStringLiteral("DBMS_Scheduler.Window_Group ") + ObjectName + QStringLiteral(" not found in database"));
                 return;
             }
             const WindowGroupDef &def = read->group->def;

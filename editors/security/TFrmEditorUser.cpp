@@ -193,8 +193,7 @@ void TFrmEditorUser::readUserInfo()
         return;
     }
     if (!m_stored) {
-        bNewObject = true;
-        ShowInfoMsg(QStringLiteral("User ") + ObjectName + QStringLiteral(" not found in database"));
+        objectNotFound(QStringLiteral("User"), ObjectName);
     }
 }
 

@@ -107,8 +107,7 @@ void TFrmEditorSequence::LoadData(bool bFirst)
                 return;
             }
             if (!*read) {
-                bNewObject = true;
-                ShowInfoMsg(QStringLiteral("Sequence ") + ObjectName + QStringLiteral(" not found in database"));
+                objectNotFound(QStringLiteral("Sequence"), ObjectName);
                 return;
             }
             m_loaded = *read;
