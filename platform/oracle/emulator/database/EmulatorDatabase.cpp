@@ -217,6 +217,9 @@ void EmulatorDatabase::prepareConnection()
     // A bulk insert into indexed tables spills the default 2 MB page cache in the middle of its
     // transaction; 64 MB keeps a large load's index pages in memory (taken only as it is used).
     execSqlite(m_db, QStringLiteral("PRAGMA cache_size = -65536"));
+    // Each commit of a bulk load carries most of its indexes' pages again; a checkpoint every 64 MB
+    // of log rather than every 4 MB copies a page to the file once for several commits.
+    execSqlite(m_db, QStringLiteral("PRAGMA wal_autocheckpoint = 16384"));
     m_externalTableNames.reload(m_db);
     m_catalogGuard = prepareEmulatorConnection(m_db, this, m_activity, m_externalTableNames);
     const QStringList views = CatalogSchema::publicViewNames();

@@ -87,11 +87,7 @@ bool EmulatorCursor::isQuery() const
 void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
 {
     CallScope call(m_session);
-    m_rows.reset();
-    m_onReader = false;
-    m_rowsProcessed = 0;
-    m_session.takeWarning();
-    m_warning.reset();
+    startExecute();
     if (mode == ExecuteMode::Normal)
         call.activity().executes(m_sql, m_kind.sqlFunctionCode);
     try {
@@ -106,16 +102,9 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
         if (!onReader) {
             call.lock();
             CallScope::oracleErrorsOnly([&] {
-                if (!m_statement)
-                    m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
-                if (changesData(m_kind) || m_statement->locksRows())
-                    m_session.database().runWaitingOnLocks(m_session, [&] { m_rows = m_statement->execute(binds, mode); });
-                else
-                    m_rows = m_statement->execute(binds, mode);
-                m_rowsProcessed = m_statement->rowsProcessed();
-                m_warning = m_session.takeWarning();
-                if (mode == ExecuteMode::Normal && m_session.autoCommit() && changesData(m_kind))
-                    m_session.database().commit(m_session.id());
+                runStatement(binds, mode);
+                if (mode == ExecuteMode::Normal)
+                    commitWhenAutomatic();
             });
         }
     } catch (const OracleError &error) {
@@ -126,6 +115,33 @@ void EmulatorCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
         call.record(m_sql, m_kind.sqlFunctionCode, 0, inValues(binds));
         call.activity().executed(m_rowsProcessed);
     }
+}
+
+void EmulatorCursor::startExecute()
+{
+    m_rows.reset();
+    m_onReader = false;
+    m_rowsProcessed = 0;
+    m_session.takeWarning();
+    m_warning.reset();
+}
+
+void EmulatorCursor::runStatement(std::vector<BindValue> &binds, ExecuteMode mode)
+{
+    if (!m_statement)
+        m_statement = std::make_unique<PreparedStatement>(m_session, m_sql);
+    if (changesData(m_kind) || m_statement->locksRows())
+        m_session.database().runWaitingOnLocks(m_session, [&] { m_rows = m_statement->execute(binds, mode); });
+    else
+        m_rows = m_statement->execute(binds, mode);
+    m_rowsProcessed = m_statement->rowsProcessed();
+    m_warning = m_session.takeWarning();
+}
+
+void EmulatorCursor::commitWhenAutomatic()
+{
+    if (m_session.autoCommit() && changesData(m_kind))
+        m_session.database().commit(m_session.id());
 }
 
 bool EmulatorCursor::executeOnReader(std::vector<BindValue> &binds)
@@ -153,11 +169,33 @@ ArrayExecuteResult EmulatorCursor::executeArray(const std::vector<ArrayBind> &bi
 {
     if (!isArrayDml(m_kind))
         throw notArrayDmlError();
-    ArrayExecuteResult result = executeRowByRow(binds, [this](std::vector<BindValue> &row) {
-        execute(row);
-        return m_rowsProcessed;
-    });
+    // All rows go in one call, as a server takes an array execute: one lock, one journal entry.
+    CallScope call(m_session);
+    startExecute();
+    call.activity().executes(m_sql, m_kind.sqlFunctionCode);
+    const int rowCount = arrayRowCount(binds);
+    std::vector<BindValue> firstRow = rowCount > 0 ? arrayRow(binds, 0) : std::vector<BindValue>();
+    ArrayExecuteResult result;
+    try {
+        if (const auto response = m_session.database().responses().take(m_sql)) {
+            answer(*response, firstRow);
+            result.rowsProcessed = m_rowsProcessed;
+        } else {
+            call.lock();
+            result = executeRowByRow(binds, [this](std::vector<BindValue> &row) {
+                m_session.checkBreak();
+                CallScope::oracleErrorsOnly([&] { runStatement(row, ExecuteMode::Normal); });
+                return m_rowsProcessed;
+            });
+            CallScope::oracleErrorsOnly([this] { commitWhenAutomatic(); });
+        }
+    } catch (const OracleError &error) {
+        call.record(m_sql, m_kind.sqlFunctionCode, error.code(), inValues(firstRow));
+        throw;
+    }
+    call.record(m_sql, m_kind.sqlFunctionCode, result.errors.empty() ? 0 : result.errors.front().error.code(), inValues(firstRow));
     m_rowsProcessed = result.rowsProcessed;
+    call.activity().executed(m_rowsProcessed);
     return result;
 }
 

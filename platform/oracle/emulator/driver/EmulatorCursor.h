@@ -35,6 +35,10 @@ public:
 
 private:
     void answer(const ScriptedResponse &response, std::vector<BindValue> &binds);
+    void startExecute();
+    // Runs the statement once the call holds the database.
+    void runStatement(std::vector<BindValue> &binds, ExecuteMode mode);
+    void commitWhenAutomatic();
     // Runs a plain query of a session outside a transaction on its reader connection, without the
     // database lock; false (nothing run) when it must run on the shared connection.
     bool executeOnReader(std::vector<BindValue> &binds);

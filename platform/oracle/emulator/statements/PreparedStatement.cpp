@@ -24,17 +24,26 @@
 
 namespace {
 
-// Binds `binds` to the placeholders of `statement` by name; ORA-01008 for one not given, unless the
-// statement is only described.
-void bindByName(sqlite3_stmt *statement, const std::vector<BindValue> &binds, bool describeOnly)
+// The names of the placeholders of `statement` without their ":"; the first names placeholder 1.
+QStringList parameterNames(sqlite3_stmt *statement)
 {
-    for (int index = 1; index <= sqlite3_bind_parameter_count(statement); ++index) {
-        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(statement, index)).mid(1);
-        const auto found = std::find_if(binds.cbegin(), binds.cend(), [&name](const BindValue &bind) {
-            return bind.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
+    QStringList names;
+    for (int index = 1; index <= sqlite3_bind_parameter_count(statement); ++index)
+        names.append(QString::fromUtf8(sqlite3_bind_parameter_name(statement, index)).mid(1));
+    return names;
+}
+
+// Binds `binds` to the placeholders of `statement`, named `names`; ORA-01008 for one not given,
+// unless the statement is only described.
+void bindByName(sqlite3_stmt *statement, const QStringList &names, const std::vector<BindValue> &binds, bool describeOnly)
+{
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const auto named = [&name = names.at(index)](const BindValue &bind) { return bind.name.compare(name, Qt::CaseInsensitive) == 0; };
+        // Binds mostly come in the order of their placeholders.
+        const auto inPlace = binds.cbegin() + std::min<qsizetype>(index, qsizetype(binds.size()));
+        const auto found = inPlace != binds.cend() && named(*inPlace) ? inPlace : std::find_if(binds.cbegin(), binds.cend(), named);
         if (found != binds.cend())
-            bindVariant(statement, index, found->value);
+            bindVariant(statement, int(index + 1), found->value);
         else if (!describeOnly) // describing needs no values: the placeholders stay NULL
             throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
     }
@@ -196,13 +205,14 @@ void PreparedStatement::prepareSqlite()
                                  });
     if (!m_statement)
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
+    m_parameterNames = parameterNames(m_statement);
 }
 
 void PreparedStatement::bind(sqlite3_stmt *statement, const std::vector<BindValue> &binds, bool describeOnly)
 {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    bindByName(statement, binds, describeOnly);
+    bindByName(statement, m_parameterNames, binds, describeOnly); // the reader's statement has the same text
 }
 
 bool PreparedStatement::compileOnReader(sqlite3 *reader)
@@ -345,7 +355,7 @@ void PreparedStatement::lockRows(const std::vector<BindValue> &binds)
                 RewrittenSql text;
                 text.append(sql, 0);
                 const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(prepareUserSql(database.handle(), text), sqlite3_finalize);
-                bindByName(statement.get(), binds, false);
+                bindByName(statement.get(), parameterNames(statement.get()), binds, false);
                 if (stepSqlite(statement.get()) != SQLITE_DONE)
                     throw oracleErrorFromSqlite(database.handle(), text);
             }

@@ -81,6 +81,7 @@ private:
     StatementKind m_kind;
     RewrittenSql m_rewritten;
     sqlite3_stmt *m_statement = nullptr;
+    QStringList m_parameterNames; // of m_statement's placeholders
     sqlite3 *m_reader = nullptr; // the connection m_readerStatement runs on
     sqlite3_stmt *m_readerStatement = nullptr;
     std::unique_ptr<DmlSequence> m_sequence; // MERGE and multi-table INSERT, run as several statements

@@ -70,6 +70,26 @@ TEST_F(EmulatorArrayBindTest, AFailingRowIsReportedWithItsIndexAndTheOthersStill
     EXPECT_EQ(value(QStringLiteral("select count(*) from u")), 3.0);
 }
 
+TEST_F(EmulatorArrayBindTest, TheWholeArrayIsOneCallCommittedOnceWhenAutomatic)
+{
+    database->journal().clear();
+    connection->setAutoCommit(true);
+    const auto result = run(QStringLiteral("insert into t (id, name) values (:id, :name)"),
+                            {column("id", OracleType::Number, {1, 1, 2}),
+                             column("name", OracleType::String, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})});
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].row, 1);
+    EXPECT_FALSE(connection->inTransaction()) << "the rows that ran are committed at the end";
+
+    const QList<JournalEntry> entries = database->journal().entries();
+    ASSERT_EQ(entries.size(), 1) << "one entry for the execute, not one per row";
+    EXPECT_EQ(entries[0].errorCode, 1) << "the first failing row's error";
+    EXPECT_EQ(entries[0].binds.value(QStringLiteral("NAME")), QStringLiteral("a")) << "the first row's values";
+
+    auto other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    EXPECT_EQ(query(QStringLiteral("select count(*) from t"), {}, other.get()).value(0).value(0), 2.0);
+}
+
 TEST_F(EmulatorArrayBindTest, WrongShapesAndStatementsAreRefusedBeforeAnythingRuns)
 {
     cursor = connection->createCursor();
