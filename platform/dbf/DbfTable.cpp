@@ -26,6 +26,13 @@ QByteArrayView trimmedBytes(QByteArrayView bytes)
     return bytes.sliced(begin, end - begin);
 }
 
+// An N field without decimals narrow enough for any of its values to fit a 64-bit integer; wider
+// ones hold decimals.
+bool isIntegerField(const DbfField &field)
+{
+    return field.type == 'N' && field.decimals == 0 && field.length <= 18;
+}
+
 // An exact number "[-]digits[.digits]" as mantissa and scale, when it has at most 18 digits.
 std::optional<Decimal::Scaled> scaledNumber(QByteArrayView text)
 {
@@ -64,7 +71,7 @@ QVariant numberValue(QByteArrayView bytes, const DbfField &field)
         return ok ? QVariant(value) : QVariant();
     }
     if (const std::optional<Decimal::Scaled> scaled = scaledNumber(text)) {
-        if (field.decimals == 0 && scaled->scale == 0)
+        if (isIntegerField(field) && scaled->scale == 0)
             return QVariant(scaled->mantissa);
         return QVariant::fromValue(Decimal::fromScaled(scaled->mantissa, scaled->scale));
     }
@@ -108,7 +115,7 @@ FieldDef fieldDefOf(const DbfField &field)
         def.size = field.length;
         break;
     case 'N':
-        def.kind = field.decimals == 0 && field.length <= 18 ? FieldKind::LargeInt : FieldKind::FMTBcd;
+        def.kind = isIntegerField(field) ? FieldKind::LargeInt : FieldKind::FMTBcd;
         def.size = def.kind == FieldKind::FMTBcd ? field.length : 0;
         break;
     case 'F':

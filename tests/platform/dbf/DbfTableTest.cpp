@@ -101,6 +101,41 @@ TEST_F(DbfTableTest, ReadsEveryTypeAsAnIndependentReaderDoes)
     EXPECT_EQ(table.dbfField(QStringLiteral("amount"))->decimals, 2);
 }
 
+TEST_F(DbfTableTest, NumbersOfEveryWidthKeepTheirValues)
+{
+    // The widths the grid export writes (N(20), N(31,10)) beside the narrow ones of older files.
+    const struct
+    {
+        DbfField field;
+        FieldKind kind;
+        QString written;
+    } cases[] = {
+        {{QStringLiteral("SMALL"), 'N', 6, 0}, FieldKind::LargeInt, QStringLiteral("-42")},
+        {{QStringLiteral("WIDEST"), 'N', 18, 0}, FieldKind::LargeInt, QStringLiteral("123456789012345678")},
+        {{QStringLiteral("WIDE"), 'N', 20, 0}, FieldKind::FMTBcd, QStringLiteral("10")},
+        {{QStringLiteral("HUGE"), 'N', 20, 0}, FieldKind::FMTBcd, QStringLiteral("12345678901234567890")},
+        {{QStringLiteral("SCALED"), 'N', 31, 10}, FieldKind::FMTBcd, QStringLiteral("1234.5")},
+    };
+    QList<DbfField> fields;
+    QVariantList values;
+    for (const auto &c : cases) {
+        fields << c.field;
+        values << c.written;
+    }
+    const QString fileName = path(QStringLiteral("numbers.dbf"));
+    DbfWriter writer(fileName, fields);
+    writer.appendRecord(values);
+    writer.finish();
+    DbfTable table(fileName, Legacy);
+    table.open();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(table.field(i).kind(), cases[i].kind) << cases[i].field.name.toStdString();
+        const QVariant value = table.valueAt(0, i);
+        const QString read = cases[i].kind == FieldKind::LargeInt ? QString::number(value.toLongLong()) : value.value<Decimal>().toString();
+        EXPECT_EQ(read, Decimal::parse(cases[i].written)->toString()) << cases[i].field.name.toStdString();
+    }
+}
+
 TEST_F(DbfTableTest, TextFollowsTheHeaderByteThenTheCpgFileThenTheLegacyPage)
 {
     struct Case
