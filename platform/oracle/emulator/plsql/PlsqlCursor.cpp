@@ -125,7 +125,7 @@ CursorState &CursorOpening::open(Runtime &runtime) const
             const Parameter &parameter = m_cursor.parameters.at(i);
             const bool given = i < m_arguments.size() && m_arguments.at(i);
             const QVariant value = given ? values.at(i) : parameter.defaultValue ? parameter.defaultValue->evaluate(runtime) : QVariant();
-            frame->slots[size_t(m_cursor.parameterSlots.at(i))] = parameter.type->converted(value);
+            frame->slots[size_t(m_cursor.parameterSlots.at(i))] = parameter.type->converted(value, runtime.dateFormat());
         }
         CursorState &state = cursorIn(frame->slots[size_t(m_cursor.slot)]);
         state.open(runtime, m_cursor.query.text, m_cursor.query.binds(runtime));
@@ -224,8 +224,8 @@ std::vector<qint64> Forall::indexes(Runtime &runtime) const
 {
     std::vector<qint64> result;
     // Bounds are PLS_INTEGERs.
-    const qint64 first = low ? PlsqlType::plsInteger()->converted(low->evaluate(runtime)).toLongLong() : std::numeric_limits<qint64>::min();
-    const qint64 last = high ? PlsqlType::plsInteger()->converted(high->evaluate(runtime)).toLongLong() : std::numeric_limits<qint64>::max();
+    const qint64 first = low ? PlsqlType::plsInteger()->converted(low->evaluate(runtime), runtime.dateFormat()).toLongLong() : std::numeric_limits<qint64>::min();
+    const qint64 last = high ? PlsqlType::plsInteger()->converted(high->evaluate(runtime), runtime.dateFormat()).toLongLong() : std::numeric_limits<qint64>::max();
     if (!collection) {
         if (last - first >= PlsqlCollection::MaxElements)
             throw OracleError::fromCode(4030, QStringLiteral("out of process memory when trying to allocate %1 elements").arg(last - first + 1));

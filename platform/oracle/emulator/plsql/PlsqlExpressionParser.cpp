@@ -351,7 +351,7 @@ ExpressionPtr Parser::triggerRowField()
     if (!known || (!m_trigger->columns.isEmpty() && !m_trigger->columns.contains(column)))
         errorAt(start, QStringLiteral("PLS-00049: bad bind variable '%1'").arg(known ? row + u'.' + column : row));
     m_pos += 3;
-    return std::make_unique<FieldRef>(std::make_unique<HostBindRef>(row), column);
+    return std::make_unique<FieldRef>(std::make_unique<HostBindRef>(row), column, nullptr);
 }
 
 ExpressionPtr Parser::triggerPredicate(const QString &name)
@@ -415,7 +415,7 @@ ExpressionPtr Parser::variableSuffixes(ExpressionPtr base, TypeRef type)
             TargetPtr record = asTarget(std::move(base));
             if (!record)
                 unexpected(";");
-            base = std::make_unique<FieldRef>(std::move(record), member);
+            base = std::make_unique<FieldRef>(std::move(record), member, fieldType);
             type = fieldType;
             continue;
         }
@@ -423,8 +423,8 @@ ExpressionPtr Parser::variableSuffixes(ExpressionPtr base, TypeRef type)
             ++m_pos;
             ExpressionPtr index = expression();
             expectOp(")");
-            base = std::make_unique<ElementRef>(asTarget(std::move(base)), std::move(index));
             type = type->element;
+            base = std::make_unique<ElementRef>(asTarget(std::move(base)), std::move(index), type);
             continue;
         }
         return base;

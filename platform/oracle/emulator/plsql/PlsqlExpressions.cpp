@@ -122,7 +122,7 @@ QVariant VariableRef::evaluate(Runtime &runtime) const
 
 void VariableRef::assign(Runtime &runtime, const QVariant &value) const
 {
-    runtime.slot(m_hops, m_slot) = m_type->converted(value);
+    runtime.slot(m_hops, m_slot) = m_type->converted(value, runtime.dateFormat());
 }
 
 QVariant &VariableRef::reference(Runtime &runtime) const
@@ -138,7 +138,7 @@ bool VariableRef::isReadBy(const Expression &other) const
 
 void PackageVariableRef::assign(Runtime &runtime, const QVariant &value) const
 {
-    reference(runtime) = m_type->converted(value);
+    reference(runtime) = m_type->converted(value, runtime.dateFormat());
 }
 
 QVariant &PackageVariableRef::reference(Runtime &runtime) const
@@ -201,7 +201,7 @@ QVariant &FieldRef::reference(Runtime &runtime) const
 
 void FieldRef::assign(Runtime &runtime, const QVariant &value) const
 {
-    reference(runtime) = value;
+    reference(runtime) = m_type ? m_type->converted(value, runtime.dateFormat()) : value;
 }
 
 QVariant ElementRef::evaluate(Runtime &runtime) const
@@ -218,7 +218,7 @@ QVariant &ElementRef::reference(Runtime &runtime) const
 
 void ElementRef::assign(Runtime &runtime, const QVariant &value) const
 {
-    reference(runtime) = value;
+    reference(runtime) = m_type ? m_type->converted(value, runtime.dateFormat()) : value;
 }
 
 QVariant Unary::evaluate(Runtime &runtime) const
@@ -517,7 +517,7 @@ QVariant CollectionConstructor::evaluate(Runtime &runtime) const
     if (collection->kind == PlsqlCollection::Varray && qint64(m_elements.size()) > collection->limit)
         throw OracleError::fromCode(6532, QStringLiteral("Subscript outside of limit"));
     for (const ExpressionPtr &element : m_elements)
-        collection->elements[++collection->extent] = m_type->element ? m_type->element->converted(element->evaluate(runtime))
+        collection->elements[++collection->extent] = m_type->element ? m_type->element->converted(element->evaluate(runtime), runtime.dateFormat())
                                                                       : element->evaluate(runtime);
     return value;
 }

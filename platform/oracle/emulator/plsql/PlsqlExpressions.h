@@ -89,7 +89,11 @@ private:
 class FieldRef : public Target
 {
 public:
-    FieldRef(TargetPtr record, QString field) : m_record(std::move(record)), m_field(std::move(field)) {}
+    // `type` is the field's declared type; none where the record's is unknown (a trigger's row).
+    FieldRef(TargetPtr record, QString field, TypeRef type)
+        : m_record(std::move(record)), m_field(std::move(field)), m_type(std::move(type))
+    {
+    }
     QVariant evaluate(Runtime &runtime) const override;
     void assign(Runtime &runtime, const QVariant &value) const override;
     QVariant &reference(Runtime &runtime) const override;
@@ -97,13 +101,18 @@ public:
 private:
     TargetPtr m_record;
     QString m_field;
+    TypeRef m_type;
 };
 
 // collection(index)
 class ElementRef : public Target
 {
 public:
-    ElementRef(TargetPtr collection, ExpressionPtr index) : m_collection(std::move(collection)), m_index(std::move(index)) {}
+    // `type` is the element's declared type.
+    ElementRef(TargetPtr collection, ExpressionPtr index, TypeRef type)
+        : m_collection(std::move(collection)), m_index(std::move(index)), m_type(std::move(type))
+    {
+    }
     QVariant evaluate(Runtime &runtime) const override;
     void assign(Runtime &runtime, const QVariant &value) const override;
     QVariant &reference(Runtime &runtime) const override;
@@ -111,6 +120,7 @@ public:
 private:
     TargetPtr m_collection;
     ExpressionPtr m_index;
+    TypeRef m_type;
 };
 
 // The current value of a target owned elsewhere (an IN OUT argument read before the call).

@@ -50,6 +50,11 @@ Runtime::Runtime(EmulatorSession &session, std::vector<BindValue> &hostBinds)
 {
 }
 
+const QString &Runtime::dateFormat() const
+{
+    return m_session.nlsDateFormat();
+}
+
 Frame *Runtime::callerFrame() const
 {
     if (m_frame)
@@ -113,7 +118,7 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
                 const QVariant value = isGiven ? arguments.at(i)
                                      : parameter.defaultValue ? parameter.defaultValue->evaluate(*this)
                                                               : QVariant();
-                frame.slots[i] = parameter.in ? parameter.type->converted(value) : parameter.type->initialValue();
+                frame.slots[i] = parameter.in ? parameter.type->converted(value, dateFormat()) : parameter.type->initialValue();
             }
             // Its commit would end the savepoint a trigger's statement undoes its work by.
             if (routine.autonomous && m_session.triggerDepth() > 0)
@@ -139,7 +144,7 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
         return {};
     if (flow != Flow::Return)
         throw OracleError::fromCode(6503, QStringLiteral("PL/SQL: Function returned without value"));
-    return routine.returnType ? routine.returnType->converted(std::exchange(returnValue, {})) : std::exchange(returnValue, {});
+    return routine.returnType ? routine.returnType->converted(std::exchange(returnValue, {}), dateFormat()) : std::exchange(returnValue, {});
 }
 
 void Runtime::runMain(const Routine &routine, Frame *outer)

@@ -54,6 +54,8 @@ public:
     ~Runtime();
 
     EmulatorSession &session() const { return m_session; }
+    // The session's NLS_DATE_FORMAT, with which assignments convert text and dates.
+    const QString &dateFormat() const;
     Frame *frame() const { return m_frame; }
 
     QVariant &slot(int hops, int index) const

@@ -296,7 +296,7 @@ Flow Block::execute(Runtime &runtime) const
 Flow Declaration::execute(Runtime &runtime) const
 {
     QVariant &storage = m_variable->reference(runtime);
-    storage = m_initial ? m_variable->type()->converted(m_initial->evaluate(runtime)) : m_variable->type()->initialValue();
+    storage = m_initial ? m_variable->type()->converted(m_initial->evaluate(runtime), runtime.dateFormat()) : m_variable->type()->initialValue();
     return Flow::Normal;
 }
 
@@ -404,8 +404,8 @@ Flow LoopStatement::execute(Runtime &runtime) const
         if (isNull(from) || isNull(to))
             valueError(QStringLiteral("FOR loop index is null"));
         // The index is a PLS_INTEGER: bounds past it overflow, and the 64-bit steps never do.
-        const qint64 first = counter->type()->converted(from).toLongLong();
-        const qint64 last = counter->type()->converted(to).toLongLong();
+        const qint64 first = counter->type()->converted(from, runtime.dateFormat()).toLongLong();
+        const qint64 last = counter->type()->converted(to, runtime.dateFormat()).toLongLong();
         QVariant &index = counter->reference(runtime);
         for (qint64 i = reverse ? last : first; reverse ? i >= first : i <= last; i += reverse ? -1 : 1) {
             index = i;

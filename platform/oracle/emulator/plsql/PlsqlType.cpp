@@ -1,6 +1,10 @@
 #include "platform/oracle/emulator/plsql/PlsqlType.h"
 
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sql/OracleDateFormat.h"
+
+#include <QDateTime>
 
 
 namespace plsql {
@@ -68,7 +72,7 @@ QVariant PlsqlType::initialValue() const
     }
 }
 
-QVariant PlsqlType::converted(const QVariant &value) const
+QVariant PlsqlType::converted(const QVariant &value, const QString &dateFormat) const
 {
     if (isNull(value)) {
         if (notNull)
@@ -90,11 +94,19 @@ QVariant PlsqlType::converted(const QVariant &value) const
         return whole;
     }
     case Text: {
-        const QString text = toText(value);
+        const QString text = value.typeId() == QMetaType::QDateTime ? formatOracleDate(value.toDateTime(), dateFormat) : toText(value);
         if (length > 0 && text.size() > length)
             valueError(QStringLiteral("character string buffer too small"));
         return text;
     }
+    case Date:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        if (value.typeId() == QMetaType::QString)
+            return implicitDate(value.toString(), dateFormat);
+        if (isNumber(value))
+            throw OracleError::fromCode(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
+        valueError({});
     case Boolean:
         if (value.typeId() != QMetaType::Bool)
             valueError({});

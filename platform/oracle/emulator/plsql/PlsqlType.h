@@ -40,8 +40,9 @@ struct PlsqlType
     // A fresh variable's value: null, a record of nulls, an empty associative array, an atomically
     // null nested table or varray.
     QVariant initialValue() const;
-    // The value as this type holds it; raises ORA-06502 when it does not fit.
-    QVariant converted(const QVariant &value) const;
+    // The value as this type holds it; raises ORA-06502 when it does not fit. Text and dates convert
+    // into each other with `dateFormat`, the session's NLS_DATE_FORMAT.
+    QVariant converted(const QVariant &value, const QString &dateFormat) const;
 };
 
 } // namespace plsql

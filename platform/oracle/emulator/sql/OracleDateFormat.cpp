@@ -1,5 +1,7 @@
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 
+#include "platform/oracle/driver/OracleError.h"
+
 #include <QLocale>
 #include <cmath>
 #include <iterator>
@@ -192,15 +194,15 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
         while (pos < text.size() && text.at(pos).isSpace())
             ++pos;
     };
+    // The count of digits read into `out`, 0 when there are none.
     auto number = [&](int maxDigits, int *out) {
         skipBlanks();
         const int start = pos;
         while (pos < text.size() && pos - start < maxDigits && text.at(pos).isDigit())
             ++pos;
-        if (pos == start)
-            return false;
-        *out = text.mid(start, pos - start).toInt();
-        return true;
+        if (pos > start)
+            *out = text.mid(start, pos - start).toInt();
+        return pos - start;
     };
     auto name = [&](const QStringList &names, int *out) {
         skipBlanks();
@@ -219,7 +221,9 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
         longMonths.append(english.monthName(m));
         shortMonths.append(english.monthName(m, QLocale::ShortFormat));
     }
-    for (const FormatPiece &piece : splitFormat(format)) {
+    const QList<FormatPiece> pieces = splitFormat(format);
+    for (qsizetype index = 0; index < pieces.size(); ++index) {
+        const FormatPiece &piece = pieces.at(index);
         const QString &e = piece.element;
         bool ok = true;
         int ignored = 0;
@@ -233,8 +237,13 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
         } else if (e == u"YYYY" || e == u"RRRR") {
             ok = number(4, &year);
         } else if (e == u"YY" || e == u"RR") {
-            ok = number(2, &year);
-            year += (e == u"RR" && year >= 50) ? 1900 : 2000;
+            // A four-digit year where two are asked is taken whole ('17-DEC-2026' in DD-MON-RR),
+            // unless the next element reads on from the same digits.
+            const bool separated = index + 1 == pieces.size() || pieces.at(index + 1).element.isEmpty();
+            const int digits = number(separated ? 4 : 2, &year);
+            ok = digits > 0;
+            if (digits <= 2)
+                year += (e == u"RR" && year >= 50) ? 1900 : 2000;
         } else if (e == u"MM") {
             ok = number(2, &month);
         } else if (e == u"MONTH") {
@@ -279,6 +288,15 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time);
+}
+
+QDateTime implicitDate(const QString &text, const QString &sessionFormat)
+{
+    if (const auto stored = parseStoredDate(text))
+        return *stored;
+    if (const auto parsed = parseOracleDate(text, sessionFormat))
+        return *parsed;
+    throw OracleError::fromCode(1861, QStringLiteral("literal does not match format string"));
 }
 
 QString formatOracleNumber(double value, const QString &format)

@@ -23,6 +23,9 @@ std::optional<StoredDate> parseStoredDate(QByteArrayView text);
 QString formatOracleDate(const QDateTime &value, const QString &format);
 // Empty when the text does not match the format (ORA-01861 for the caller).
 std::optional<QDateTime> parseOracleDate(const QString &text, const QString &format);
+// Text taken for a date where Oracle converts implicitly (a DATE argument, a DATE variable): the
+// stored form, else the session's NLS_DATE_FORMAT; ORA-01861 when it is neither.
+QDateTime implicitDate(const QString &text, const QString &sessionFormat);
 
 // TO_CHAR of a number with a format model of 9, 0, ".", "D", ",", "G", "$" and a leading "FM".
 QString formatOracleNumber(double value, const QString &format);

@@ -80,12 +80,7 @@ QDateTime toDate(const SqlFunctionHost &host, const QVariant &value)
 {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
-    const QString text = value.toString();
-    if (const auto stored = parseStoredDate(text))
-        return *stored;
-    if (const auto parsed = parseOracleDate(text, host.nlsDateFormat()))
-        return *parsed;
-    throw OracleError::fromCode(1861, QStringLiteral("literal does not match format string"));
+    return implicitDate(value.toString(), host.nlsDateFormat());
 }
 
 QVariant dateResult(const QDateTime &value)

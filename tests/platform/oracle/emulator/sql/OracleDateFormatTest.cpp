@@ -48,10 +48,14 @@ TEST(OracleDateFormat, StoredDatesReadOnlyInTheirExactShape)
         EXPECT_FALSE(parseStoredDate(QString::fromUtf8(text))) << text;
 }
 
-TEST(OracleDateFormat, RrPutsTwoDigitYearsInTheNearestCentury)
+TEST(OracleDateFormat, RrPutsTwoDigitYearsInTheNearestCenturyAndTakesFourWhole)
 {
     EXPECT_EQ(parseOracleDate(QStringLiteral("01-JAN-49"), QStringLiteral("DD-MON-RR"))->date().year(), 2049);
     EXPECT_EQ(parseOracleDate(QStringLiteral("01-JAN-50"), QStringLiteral("DD-MON-RR"))->date().year(), 1950);
+    EXPECT_EQ(parseOracleDate(QStringLiteral("17-DEC-1926"), QStringLiteral("DD-MON-RR"))->date().year(), 1926);
+    EXPECT_EQ(parseOracleDate(QStringLiteral("2049/12/17"), QStringLiteral("YY/MM/DD"))->date(), QDate(2049, 12, 17));
+    // Run together with the month, the year keeps its two digits.
+    EXPECT_EQ(parseOracleDate(QStringLiteral("491217"), QStringLiteral("YYMMDD"))->date(), QDate(2049, 12, 17));
 }
 
 TEST(OracleNumberFormat, FormatsWithTheNumberModel)
