@@ -236,8 +236,7 @@ TFrmObjects::TFrmObjects(TFrmFilterUsers &filterUsers, QWidget *parent)
         connect(DM_Pref, &TDM_Pref::objectsSaved, this, &TFrmObjects::DrawObjectsTree);
 
     m_menu = new ObjectBrowserMenu(*this);
-    connect(TVObjects, &QTreeView::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_menu->popup(TVObjects->viewport()->mapToGlobal(pos)); });
+    connect(TVObjects, &QTreeView::customContextMenuRequested, this, &TFrmObjects::popupMenuAt);
     connect(TVObjects, &QTreeView::expanded, this, &TFrmObjects::nodeExpanding);
     connect(TVObjects, &QTreeView::doubleClicked, this, [this] { treeDoubleClicked(); });
     connect(CBUsersList, &QComboBox::currentIndexChanged, this, [this] { CBUsersListChange(); });
@@ -597,6 +596,16 @@ bool TFrmObjects::QueryObjectFromNode(ObjectNode *node, bool bReadOnly)
         return false;
     const TtnData &d = node->data;
     return ObjectOps::get().QueryObject(d.ObjectType, d.ObjectOwner, d.ObjectName, bReadOnly, {}, d.ObjectDBLink);
+}
+
+void TFrmObjects::popupMenuAt(const QPoint &pos)
+{
+    // A right press on a node's expand button leaves the selection alone, so whatever was selected
+    // before (often a folder a search or the keys stopped on) would own the menu.
+    const QModelIndex pointed = TVObjects->indexAt(pos);
+    if (pointed.isValid() && !TVObjects->selectionModel()->isSelected(pointed))
+        TVObjects->setCurrentIndex(pointed);
+    m_menu->popup(TVObjects->viewport()->mapToGlobal(pos));
 }
 
 void TFrmObjects::treeDoubleClicked()

@@ -96,6 +96,9 @@ private:
     void finishLoad(const PendingLoad &pending);
     void expandQuietly(ObjectNode *node, bool expand);
     void nodeExpanding(const QModelIndex &index);
+    // The tree's context menu for the node under the pointer (viewport coordinates), selecting it first
+    // unless it is already part of the selection.
+    void popupMenuAt(const QPoint &pos);
     void treeDoubleClicked();
     bool treeKeyPress(class QKeyEvent *event);
     void refreshFromF5();

@@ -16,11 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -255,6 +261,44 @@ TEST_F(ObjectBrowserTest, EnterInTheSearchBoxSelectsTheNextMatchAndKeepsItsCheck
     EXPECT_TRUE(browser->searchBox().caseSensitive());
     QTest::keyClicks(browser->ESearch, QStringLiteral("emp"));
     EXPECT_EQ(browser->ESearch->text(), QStringLiteral("emp"));
+}
+
+TEST_F(ObjectBrowserTest, RightClickAfterASearchOpensTheMenuOfTheNodeUnderThePointer)
+{
+    ObjectNode *functions = child(browser->model().root(), QStringLiteral("Functions"));
+    ASSERT_NE(functions, nullptr);
+    QTreeView &tree = *browser->TVObjects;
+    const QMenu &menu = *browser->menu().PMObjects;
+    browser->searchBox().mObjSearchCaseSensitive->setChecked(false);
+    const std::vector<std::pair<const char *, std::function<QPoint(const QRect &)>>> spots = {
+        {"expand button", [&tree](const QRect &row) { return QPoint(row.left() - tree.indentation() / 2, row.center().y()); }},
+        {"caption", [](const QRect &row) { return row.center(); }},
+    };
+    for (const auto &[spot, pointOn] : spots) {
+        SCOPED_TRACE(spot);
+        tree.collapse(browser->model().indexOf(functions));
+        browser->ESearch->clear();
+        // The search stops on the folder, the keys open it.
+        QTest::keyClicks(browser->ESearch, QStringLiteral("func"));
+        QTest::keyClick(browser->ESearch, Qt::Key_Return);
+        ASSERT_EQ(browser->selectedNodes(), QList<ObjectNode *>{functions});
+        press(Qt::Key_Right);
+        waitIdle();
+        ObjectNode *function = child(functions, QStringLiteral("GET_DEPARTMENT_NAME"));
+        ASSERT_NE(function, nullptr);
+
+        const QPoint pointer = pointOn(tree.visualRect(browser->model().indexOf(function)));
+        // As on the desktop: the press, the context menu it brings, the release.
+        QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier, pointer);
+        QContextMenuEvent context(QContextMenuEvent::Mouse, pointer, tree.viewport()->mapToGlobal(pointer));
+        QApplication::sendEvent(tree.viewport(), &context);
+        QTest::mouseRelease(tree.viewport(), Qt::RightButton, Qt::NoModifier, pointer);
+        ASSERT_TRUE(GuiTest::waitFor([&menu] { return menu.isVisible(); }));
+        EXPECT_EQ(browser->selectedNodes(), QList<ObjectNode *>{function});
+        EXPECT_TRUE(browser->menu().item(QStringLiteral("miOpen"))->isVisible());
+        browser->menu().PMObjects->close();
+        waitIdle();
+    }
 }
 
 TEST_F(ObjectBrowserTest, DropMenuWritesIntoTheEditor)
