@@ -39,6 +39,13 @@ void setSessionColumn(RoutineContext &context, const char *column)
                {context.argument(0), context.session().id()});
 }
 
+// The first argument as a VARCHAR2 parameter receives it: numbers as Oracle writes them, dates in
+// the session's NLS_DATE_FORMAT.
+QString argumentText(const RoutineContext &context)
+{
+    return plsql::toText(context.argument(0), context.session().nlsDateFormat());
+}
+
 } // namespace
 
 void registerBuiltinRoutines(EmulatorDatabase &database)
@@ -49,9 +56,9 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.DISABLE"), emulatedProcedure({}, {},
                                                                               [](RoutineContext &c) { c.session().enableOutput(false); }));
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT_LINE"), emulatedProcedure({QStringLiteral("A")}, {false},
-                                                                               [](RoutineContext &c) { c.putLine(c.argument(0).toString()); }));
+                                                                               [](RoutineContext &c) { c.putLine(argumentText(c)); }));
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.PUT"), emulatedProcedure({QStringLiteral("A")}, {false},
-                                                                          [](RoutineContext &c) { c.session().put(c.argument(0).toString()); }));
+                                                                          [](RoutineContext &c) { c.session().put(argumentText(c)); }));
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.NEW_LINE"), emulatedProcedure({}, {}, [](RoutineContext &c) { c.session().newLine(); }));
     database.registerRoutine(QStringLiteral("DBMS_OUTPUT.GET_LINE"),
                              emulatedProcedure({QStringLiteral("LINE"), QStringLiteral("STATUS")}, {true, true}, [](RoutineContext &c) {

@@ -242,7 +242,7 @@ QString OperatorChain::appendedText(Runtime &runtime) const
 {
     QString text;
     for (const Step &step : m_steps)
-        text += toText(step.operand->evaluate(runtime));
+        text += toText(step.operand->evaluate(runtime), runtime.dateFormat());
     return text;
 }
 
@@ -252,9 +252,9 @@ QVariant OperatorChain::evaluate(Runtime &runtime) const
     for (size_t i = 0; i < m_steps.size();) {
         if (m_steps[i].op == u'|') {
             // A run of || appends to one text.
-            QString text = toText(value);
+            QString text = toText(value, runtime.dateFormat());
             for (; i < m_steps.size() && m_steps[i].op == u'|'; ++i)
-                text += toText(m_steps[i].operand->evaluate(runtime));
+                text += toText(m_steps[i].operand->evaluate(runtime), runtime.dateFormat());
             value = text.isEmpty() ? QVariant() : QVariant(text);
             continue;
         }

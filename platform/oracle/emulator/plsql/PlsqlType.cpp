@@ -94,7 +94,7 @@ QVariant PlsqlType::converted(const QVariant &value, const QString &dateFormat) 
         return whole;
     }
     case Text: {
-        const QString text = value.typeId() == QMetaType::QDateTime ? formatOracleDate(value.toDateTime(), dateFormat) : toText(value);
+        const QString text = toText(value, dateFormat);
         if (length > 0 && text.size() > length)
             valueError(QStringLiteral("character string buffer too small"));
         return text;

@@ -116,6 +116,11 @@ QString toText(const QVariant &value)
     return value.toString();
 }
 
+QString toText(const QVariant &value, const QString &dateFormat)
+{
+    return value.typeId() == QMetaType::QDateTime ? formatOracleDate(value.toDateTime(), dateFormat) : toText(value);
+}
+
 std::optional<bool> toBoolean(const QVariant &value)
 {
     if (isNull(value))

@@ -63,6 +63,8 @@ qint64 toInteger(const QVariant &value);
 QVariant roundedNumber(double value);
 // The value as Oracle shows it in text: numbers without trailing zeros (".5"), TRUE/FALSE refused.
 QString toText(const QVariant &value);
+// As above, with a date in `dateFormat` (the session's NLS_DATE_FORMAT), as Oracle turns one into text.
+QString toText(const QVariant &value, const QString &dateFormat);
 // Three-valued: nothing for null.
 std::optional<bool> toBoolean(const QVariant &value);
 

@@ -35,6 +35,10 @@ TEST_F(PlsqlInterpreterTest, AssignmentsConvertTextAndDatesWithTheSessionDateFor
          "declare function next_day_of(d date) return date is begin return to_char(d + 1, 'YYYY-MM-DD'); end;\n"
          "begin dbms_output.put_line(to_char(next_day_of(:d), 'DD-MON-YYYY')); end;",
          "2026-12-17", "18-DEC-2026", 0},
+        {"a date concatenated or printed as it is", "DD.MM.YYYY",
+         "declare d date := to_date('2026-12-17', 'YYYY-MM-DD'); begin dbms_output.put('Hired ' || d || ', '); dbms_output.put_line(d); end;",
+         nullptr, "Hired 17.12.2026, 17.12.2026", 0},
+        {"a number printed as Oracle writes it", "DD-MON-RR", "begin dbms_output.put_line(1/4); end;", nullptr, ".25", 0},
         {"null and the empty text are null", "DD-MON-RR",
          "declare d date := ''; e date := to_date('2026-12-17', 'YYYY-MM-DD'); begin e := null;\n"
          "  dbms_output.put_line(case when d is null and e is null then 'null' end); end;",
