@@ -42,13 +42,15 @@ bool preference(const char *name)
     return Preferences().boolean(QString::fromLatin1(name));
 }
 
-// The lower-cased type label of a column or attribute row of the dictionary.
-QString typeLabel(const QueryRows &rows, int row, const char *typeField)
+DictionaryRowText rowText(const QueryRows &rows, int row)
 {
-    return GetFieldTypeLabel(rows.text(row, typeField), rows.text(row, "DATA_PRECISION"), rows.text(row, "DATA_SCALE"),
-                             rows.text(row, "CHAR_COL_DECL_LENGTH"), rows.text(row, "DATA_LENGTH"),
-                             rows.text(row, "CHAR_USED"), rows.text(row, "CHAR_LENGTH"))
-        .toLower();
+    return [&rows, row](const char *column) { return rows.text(row, column); };
+}
+
+// The lower-cased type label of a column row of the dictionary.
+QString columnLabel(const QueryRows &rows, int row)
+{
+    return ColumnTypeLabel(rowText(rows, row)).toLower();
 }
 
 bool isTableKind(TObjectTypeWj type)
@@ -273,7 +275,7 @@ void CompletionListLoader::tableColumns(const CompletionRequest &request)
         const QString table =
             ownedByUser(owner) ? rows.text(row, "TABLE_NAME") : owner + u'.' + rows.text(row, "TABLE_NAME");
         AppendPopupRow(columns.rows, AnsiLowerCaseForObjName(rows.text(row, "COLUMN_NAME")),
-                       typeLabel(rows, row, "DATA_TYPE"),
+                       columnLabel(rows, row),
                        u'(' + table + QStringLiteral(")   ") + rows.text(row, "COMMENTS"));
     };
     bool answered = true;
@@ -347,7 +349,7 @@ void CompletionListLoader::GetAsTable(const QString &owner, const QString &name,
     const auto column = [&](const QueryRows &rows, int row) {
         const QString comment = rows.text(row, "COMMENTS");
         commented = commented || !comment.isEmpty();
-        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(rows.text(row, "COLUMN_NAME")), typeLabel(rows, row, "DATA_TYPE"),
+        AppendPopupRow(m_rows, AnsiLowerCaseForObjName(rows.text(row, "COLUMN_NAME")), columnLabel(rows, row),
                        comment);
     };
     if (ownedByUser(owner))
@@ -472,7 +474,7 @@ void CompletionListLoader::packageMembers(const ResolvedObject &object)
     // Without readable source (a wrapped package) the arguments dictionary still names the members.
     const auto member = [this](const QueryRows &rows, int row) {
         const bool procedure = rows.text(row, "IN_OUT") == u"IN";
-        const QString label = typeLabel(rows, row, "DATA_TYPE");
+        const QString label = columnLabel(rows, row);
         AppendPopupRow(m_rows, AnsiLowerCaseForObjName(rows.text(row, "OBJECT_NAME")),
                        procedure ? QStringLiteral("procedure") : QStringLiteral("function"),
                        procedure || label.isEmpty() ? QString() : QStringLiteral("return ") + label);
@@ -499,7 +501,7 @@ void CompletionListLoader::typeMembers(const ResolvedObject &object)
     const QStringList names{QStringLiteral("o"), QStringLiteral("n")};
     const QVariantList values{object.owner, object.name};
     forEachRow(kTypeAttributes, names, values, [this](const QueryRows &rows, int row) {
-        AppendPopupRow(m_rows, rows.text(row, "ATTR_NAME"), typeLabel(rows, row, "ATTR_TYPE_NAME"));
+        AppendPopupRow(m_rows, rows.text(row, "ATTR_NAME"), AttributeTypeLabel(rowText(rows, row)).toLower());
     });
     forEachRow(kTypeMethods, names, values, [this](const QueryRows &rows, int row) {
         AppendPopupRow(m_rows, rows.value(row, 0).toString(),
@@ -538,7 +540,7 @@ void CompletionListLoader::userObjects(const ResolvedObject &object)
 void CompletionListLoader::rowTypeColumns(const ResolvedObject &object)
 {
     const auto column = [this](const QueryRows &rows, int row) {
-        AppendPopupRow(m_rows, rows.text(row, "COLUMN_NAME"), typeLabel(rows, row, "DATA_TYPE"),
+        AppendPopupRow(m_rows, rows.text(row, "COLUMN_NAME"), columnLabel(rows, row),
                        rows.text(row, "COMMENTS"));
     };
     if (ownedByUser(object.owner))

@@ -161,6 +161,18 @@ QString NewExpPlnStatementID(const QString &AUser)
     return id.left(30);
 }
 
+QString ColumnTypeLabel(const DictionaryRowText &text)
+{
+    return GetFieldTypeLabel(text("DATA_TYPE"), text("DATA_PRECISION"), text("DATA_SCALE"), text("CHAR_COL_DECL_LENGTH"),
+                             text("DATA_LENGTH"), text("CHAR_USED"), text("CHAR_LENGTH"));
+}
+
+QString AttributeTypeLabel(const DictionaryRowText &text)
+{
+    return GetFieldTypeLabel(text("ATTR_TYPE_NAME"), text("PRECISION"), text("SCALE"), text("LENGTH"), text("LENGTH"),
+                             text("CHAR_USED"), text("CHAR_LENGTH"));
+}
+
 QString QuotedStrTableDefault(const QString &s, const QString & /*column_type*/)
 {
     return s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Small pieces of generated DDL and Oracle format masks.
 
@@ -20,6 +21,13 @@ QString GetFullCreateOrReplaceScript(const QString &AObjectType, const QString &
 QString GetFieldTypeLabel(const QString &data_type, const QString &data_precision, const QString &data_scale,
                           const QString &char_col_decl_length, const QString &data_length, const QString &char_used,
                           const QString &char_length);
+
+// GetFieldTypeLabel over one row of the dictionary, its values read by name (empty for a column the
+// row lacks): a column of ALL_TAB_COLUMNS, or an attribute of ALL_TYPE_ATTRS, whose LENGTH stands for
+// both the declared and the data length.
+using DictionaryRowText = std::function<QString(const char *column)>;
+QString ColumnTypeLabel(const DictionaryRowText &text);
+QString AttributeTypeLabel(const DictionaryRowText &text);
 
 // The text written after DEFAULT for a column of type column_type. Defaults come from the dictionary
 // as SQL expressions (a quoted literal, a number, SYSDATE, a call such as USER), so every one is

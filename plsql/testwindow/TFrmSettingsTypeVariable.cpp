@@ -219,15 +219,11 @@ void TFrmSettingsTypeVariable::refreshFields()
         ExtVarField field;
         if (columns) {
             field.name = AnsiLowerCaseForObjName(text("COLUMN_NAME"));
-            field.dataType = GetFieldTypeLabel(text("DATA_TYPE"), text("DATA_PRECISION"), text("DATA_SCALE"), text("CHAR_COL_DECL_LENGTH"),
-                                               text("DATA_LENGTH"), text("CHAR_USED"), text("CHAR_LENGTH"))
-                                 .toLower();
+            field.dataType = ColumnTypeLabel(text).toLower();
             field.comment = text("COMMENTS");
         } else {
             field.name = AnsiLowerCaseForObjName(text("ATTR_NAME"));
-            field.dataType = GetFieldTypeLabel(text("ATTR_TYPE_NAME"), text("PRECISION"), text("SCALE"), text("LENGTH"), text("LENGTH"),
-                                               text("CHAR_USED"), text("CHAR_LENGTH"))
-                                 .toLower();
+            field.dataType = AttributeTypeLabel(text).toLower();
         }
         commented = commented || !field.comment.isEmpty();
         addField(field);

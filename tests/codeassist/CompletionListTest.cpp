@@ -125,6 +125,16 @@ TEST_F(CompletionListTest, ColumnsAreReadOncePerTableList)
     EXPECT_EQ(columnQueries(), 2);
 }
 
+TEST_F(CompletionListTest, ObjectTypeAttributesShowTheirLengthsAndPrecision)
+{
+    OracleQuery create(&dm->OraSessionMain);
+    create.setSql(QStringLiteral("create type completion_point_t as object (x number(6,2), label varchar2(20), seen date)"));
+    create.execute();
+    loadUserObjects();
+    EXPECT_THAT(list(QStringLiteral("declare\n  p completion_point_t;\nbegin\n  p.<|>\nend;")),
+                ElementsAre("LABEL varchar2(20)", "SEEN date", "X number(6,2)"));
+}
+
 TEST_F(CompletionListTest, DottedWordNamingNothingGivesTheDeclarationsAlone)
 {
     list(QStringLiteral("select j<|> from jobs")); // a bare-word list is cached now
