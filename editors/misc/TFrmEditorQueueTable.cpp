@@ -5,6 +5,7 @@
 #include "editors/ddl/DdlContext.h"
 #include "editors/framework/EditorWidgets.h"
 #include "editors/table/StorageEdits.h"
+#include "editors/table/TriggerGridTools.h"
 #include "editors/view/ObjectGridPage.h"
 #include "objects/operations/DictionaryRows.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -12,6 +13,7 @@
 #include "platform/grid/GridCellKinds.h"
 #include "shell/datamodules/TDM_SPR.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -165,13 +167,16 @@ void TFrmEditorQueueTable::buildGridPages()
                                  {QStringLiteral("OWNER=Owner"), QStringLiteral("TRIGGER_NAME=Name"), QStringLiteral("STATUS=Enabled"),
                                   QStringLiteral("TRIGGER_TYPE=Type"), QStringLiteral("TRIGGERING_EVENT=Event")},
                                  QStringLiteral("Triggers"));
-    triggers->setCheckBoxColumn(queueTableField(m_tables.MT_Triggers, "STATUS"), CheckBoxValues::enabled());
+    m_triggerTools = new TriggerGridTools(*triggers, m_tables.MT_Triggers, TriggerGridTools::Use::Viewing);
+    m_triggerTools->groupByType(*static_cast<QBoxLayout *>(triggers->parentWidget()->layout()));
 }
 
 void TFrmEditorQueueTable::setGridsLoading(bool loading)
 {
     for (DataGrid *grid : std::as_const(m_grids)) {
-        if (loading)
+        if (grid == &gridOf(m_tables.MT_Triggers))
+            m_triggerTools->setLoading(loading);
+        else if (loading)
             StartLoadingEx(*grid, QStringLiteral("Loading..."));
         else
             EndLoadingEx(*grid);
@@ -261,8 +266,12 @@ void TFrmEditorQueueTable::showLoaded(const QueueTableDef &def, const TableDef &
     ESecondaryInstance->setText(def.secondaryInstance);
     GBStorage->show(table.attributes);
     m_tables.show(table);
-    for (DataGrid *grid : std::as_const(m_grids))
-        grid->fitColumns(20, grid == &gridOf(m_tables.MT_Triggers) ? 450 : 300);
+    for (DataGrid *grid : std::as_const(m_grids)) {
+        if (grid == &gridOf(m_tables.MT_Triggers))
+            m_triggerTools->fitColumns(20, 450);
+        else
+            grid->fitColumns(20, 300);
+    }
 }
 
 QueueTableDef TFrmEditorQueueTable::formDef() const

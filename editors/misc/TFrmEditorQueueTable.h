@@ -12,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class StorageEdits;
+class TriggerGridTools;
 
 // The editor of a queue table: its queue attributes and storage, with its columns, indexes,
 // privileges and triggers shown read-only. A new queue table is created through DBMS_AQADM with what
@@ -56,5 +57,6 @@ private:
     QLineEdit *ESecondaryInstance;
     TableEditorTables m_tables;
     QHash<const MemTable *, DataGrid *> m_grids;
+    TriggerGridTools *m_triggerTools = nullptr; // owned by the triggers grid
     std::optional<QueueTableDef> m_loaded; // none for a new queue table
 };

@@ -15,16 +15,18 @@
 
 #include <algorithm>
 
-TriggerGridTools::TriggerGridTools(DataGrid &grid, MemTable &triggers)
+TriggerGridTools::TriggerGridTools(DataGrid &grid, MemTable &triggers, Use use)
     : QObject(&grid)
     , m_grid(grid)
     , m_triggers(triggers)
+    , m_use(use)
 {
     const int status = m_triggers.fieldByName(QStringLiteral("STATUS")).index();
     for (int field = 0; field < m_triggers.fieldCount(); ++field)
-        m_grid.setColumnReadOnly(field, field != status);
+        m_grid.setColumnReadOnly(field, m_use == Use::Viewing || field != status);
     m_grid.setCheckBoxColumn(status, CheckBoxValues::enabled());
-    connect(&m_grid, &QAbstractItemView::doubleClicked, this, &TriggerGridTools::openTrigger);
+    if (m_use == Use::Changing)
+        connect(&m_grid, &QAbstractItemView::doubleClicked, this, &TriggerGridTools::openTrigger);
 }
 
 bool TriggerGridTools::checkTriggerSelected() const
@@ -50,10 +52,12 @@ void TriggerGridTools::groupByType(QBoxLayout &layout)
     QTreeView &rows = m_grouping->groupedRows();
     rows.setObjectName(m_grid.objectName() + QStringLiteral("Grouped"));
     // A double click on a trigger opens it; one on a group's caption folds the group.
-    connect(&rows, &QAbstractItemView::doubleClicked, this, [this, &rows](const QModelIndex &index) {
-        if (!static_cast<const GroupingProxyModel *>(rows.model())->isGroupRow(index))
-            openTrigger();
-    });
+    if (m_use == Use::Changing) {
+        connect(&rows, &QAbstractItemView::doubleClicked, this, [this, &rows](const QModelIndex &index) {
+            if (!static_cast<const GroupingProxyModel *>(rows.model())->isGroupRow(index))
+                openTrigger();
+        });
+    }
     const int gridAt = layout.indexOf(&m_grid);
     layout.insertWidget(gridAt, &m_grouping->groupPanel());
     layout.insertWidget(gridAt + 2, &rows, 1);

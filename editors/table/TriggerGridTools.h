@@ -7,15 +7,17 @@ class GridGrouping;
 class MemTable;
 class QBoxLayout;
 
-// The trigger grid over `MT_Triggers` that the table and view editors share: Enabled (a check box over
-// ENABLED and DISABLED) is the only cell a user edits, a double click opens the trigger, and Drop and
-// Open need a trigger row.
+// The trigger grid over `MT_Triggers` that the table, view and queue table editors share: Enabled is a
+// check box over ENABLED and DISABLED. In an editor that changes triggers it is the only cell a user
+// edits and a double click opens the trigger; Drop and Open need a trigger row.
 class TriggerGridTools : public QObject
 {
     Q_OBJECT
 
 public:
-    TriggerGridTools(DataGrid &grid, MemTable &triggers);
+    enum class Use { Changing, Viewing }; // Viewing: nothing edits or opens a trigger
+
+    TriggerGridTools(DataGrid &grid, MemTable &triggers, Use use = Use::Changing);
 
     // "Open Trigger": the current row's trigger in its program-unit window.
     void openTrigger();
@@ -34,5 +36,6 @@ public:
 private:
     DataGrid &m_grid;
     MemTable &m_triggers;
+    const Use m_use;
     GridGrouping *m_grouping = nullptr;
 };

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QLineEdit>
 
 namespace {
@@ -413,6 +415,32 @@ TEST_F(ServerObjectEditorTest, AQueueTableIsCreatedFromItsFormAndReopensWithItsT
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select user_comment from user_queue_tables")), QStringLiteral("Orders of the day"));
     EXPECT_NE(DdlOf(wjQueue_Table, {QStringLiteral("DEMO"), QStringLiteral("ORDERS_QT"), {}}).indexOf(u"create_queue_table("), -1);
+}
+
+TEST_F(ServerObjectEditorTest, AQueueTablesTriggersShowGroupedByTypeAndCannotBeChanged)
+{
+    ExecuteSQLCommandDM(QStringLiteral("begin dbms_aqadm.create_queue_table('audit_qt', 'RAW'); end;"));
+    ExecuteSQLCommandDM(QStringLiteral("create trigger audit_qt_ins before insert on audit_qt for each row begin null; end;"));
+    auto &editor = openExisting<TFrmEditorQueueTable>(wjQueue_Table, QStringLiteral("DEMO"), QStringLiteral("AUDIT_QT"));
+    auto *grouped = editor.findChild<QTreeView *>(QStringLiteral("DBGridTriggersGrouped"));
+    ASSERT_NE(grouped, nullptr);
+    QTreeView &rows = *grouped;
+    editor.findChild<QTabWidget *>(QStringLiteral("PCEditTable"))->setCurrentWidget(rows.parentWidget());
+    EXPECT_TRUE(rows.isVisible());
+    const QAbstractItemModel &groups = *rows.model();
+    ASSERT_EQ(groups.rowCount(), 1);
+    const QModelIndex group = groups.index(0, 0);
+    EXPECT_TRUE(group.data().toString().contains(QStringLiteral("BEFORE EACH ROW"))) << qPrintable(group.data().toString());
+    ASSERT_EQ(groups.rowCount(group), 1);
+
+    // The box shows the state; a click changes nothing, since this editor writes no trigger change.
+    const DataSet &triggers = *editor.findChild<DataGrid *>(QStringLiteral("DBGridTriggers"))->dataSet();
+    const QModelIndex box = groups.index(0, triggers.fieldByName(QStringLiteral("STATUS")).index(), group);
+    EXPECT_EQ(box.data(Qt::EditRole).toString(), QStringLiteral("ENABLED"));
+    rows.scrollTo(box);
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualRect(box).center());
+    EXPECT_EQ(box.data(Qt::EditRole).toString(), QStringLiteral("ENABLED"));
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
 }
 
 } // namespace
