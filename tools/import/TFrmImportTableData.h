@@ -168,7 +168,6 @@ private:
     TextImportOptions textOptions() const;
     DataSet *sourceDataSet();
     std::unique_ptr<ImportSource> importSource();
-    void fillFieldsFromSource();
     ImportScriptOptions scriptOptions() const;
     QString tableSqlName() const;
     void runFinished();

@@ -169,12 +169,11 @@ ArrayExecuteResult EmulatorCursor::executeArray(const std::vector<ArrayBind> &bi
 {
     if (!isArrayDml(m_kind))
         throw notArrayDmlError();
+    std::vector<BindValue> firstRow = arrayRowCount(binds) > 0 ? arrayRow(binds, 0) : std::vector<BindValue>();
     // All rows go in one call, as a server takes an array execute: one lock, one journal entry.
     CallScope call(m_session);
     startExecute();
     call.activity().executes(m_sql, m_kind.sqlFunctionCode);
-    const int rowCount = arrayRowCount(binds);
-    std::vector<BindValue> firstRow = rowCount > 0 ? arrayRow(binds, 0) : std::vector<BindValue>();
     ArrayExecuteResult result;
     try {
         if (const auto response = m_session.database().responses().take(m_sql)) {
