@@ -1,5 +1,5 @@
 // The object browser with 100,000 staged tables under "<ALL USERS>": how long from expanding the
-// Tables folder to a painted tree (counter tree_fill_ms, target under 1,000 ms), the longest stall
+// Tables folder to a painted tree (counter tree_fill_ms, target under 900 ms), the longest stall
 // of the event loop meanwhile (max_stall_ms, target under 50 ms), and one RefreshObjectState after
 // a compile (refresh_state_ms, target under 1 ms).
 #include "core/preferences/TDM_Pref.h"
@@ -96,7 +96,7 @@ void BM_TreeFill(benchmark::State &state)
         benchmark::DoNotOptimize(tables->children.size());
     }
     state.counters["tree_fill_ms"] = fillMs;
-    state.counters["tree_fill_ratio_to_target"] = fillMs / 1000.0;
+    state.counters["tree_fill_ratio_to_target"] = fillMs / 900.0;
     state.counters["max_stall_ms"] = maxStallMs;
     state.counters["refresh_state_ms"] = refreshMs;
     state.counters["nodes"] = double(tables->children.size());

@@ -2,7 +2,7 @@
 // its result form, against fetching the same rows into a memory table on the same session in the
 // same run. The two are timed alike: in alternating rounds, the fastest round of each counting (a
 // busy machine slows single rounds, not the fastest of several):
-//   first_page_ms      from Execute to the first page of rows in the grid (target under 50 ms)
+//   first_page_ms      from Execute to the first page of rows in the grid (target under 15 ms)
 //   fetch_all_ratio    Fetch All in the form / the memory-table fetch (target under 1.2)
 //   max_frame_ms       the longest repaint of the grid while it scrolls from the top to the bottom
 //                      in 100 steps (target under 16 ms)

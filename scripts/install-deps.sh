@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libminizip-dev libpcre2-dev libjpeg-dev libssl-dev
   libxlsxwriter-dev mdbtools-dev nlohmann-json3-dev libshp-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core libx11-dev # libx11-dev: the start-up benchmark watches the display
   unzip
   clang libclang-rt-dev # only scripts/fuzz.sh uses them; the default build does not
 )

@@ -257,6 +257,11 @@ QList<int> objectImageIndexes()
     return indexes;
 }
 
+bool hasCommandImage(const QString &toolbarName)
+{
+    return commandImages().contains(toolbarName);
+}
+
 QIcon commandImage(const QString &toolbarName)
 {
     const auto found = commandImages().constFind(toolbarName);

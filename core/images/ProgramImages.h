@@ -19,6 +19,8 @@ QList<int> objectImageIndexes();
 
 // The image of a toolbar command ("ToolBarExecute"); a null icon for names without one.
 QIcon commandImage(const QString &toolbarName);
+// Whether a toolbar command has an image, without reading it.
+bool hasCommandImage(const QString &toolbarName);
 
 // The application style's standard picture and the desktop theme's image of a standard name (ours
 // where the desktop has no theme or no such image), each read once: the style reads its file and the

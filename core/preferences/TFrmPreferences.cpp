@@ -148,7 +148,7 @@ Widget *TFrmPreferences::control(const QString &name) const
     return widget;
 }
 
-TFrmPreferences::TFrmPreferences(SettingsStore &store, QWidget *parent)
+TFrmPreferences::TFrmPreferences(SettingsStore &store, QWidget *parent, Pages pages)
     : QDialog(parent)
     , m_store(store)
     , m_categories(new QTreeWidget(this))
@@ -191,11 +191,21 @@ TFrmPreferences::TFrmPreferences(SettingsStore &store, QWidget *parent)
     layout->addWidget(splitter);
     layout->addWidget(buttons);
 
+    LoadPreferences();
+    if (pages == Pages::BuiltAtOnce)
+        ensurePages();
+}
+
+void TFrmPreferences::ensurePages()
+{
+    if (m_pagesBuilt)
+        return;
+    m_pagesBuilt = true;
     buildPages();
     linkDependentControls();
     guardSessionMode();
     linkNlsChoices();
-    LoadPreferences();
+    showControls();
 }
 
 TFrmPreferences::~TFrmPreferences()
@@ -567,6 +577,7 @@ void TFrmPreferences::saveAutoReplaceAs()
 
 void TFrmPreferences::selectPanel(const QString &panelName)
 {
+    ensurePages();
     QWidget *page = m_pageByPanel.value(panelName);
     QTreeWidgetItem *item = m_itemByPanel.value(panelName);
     if (!page || !item)
@@ -600,6 +611,7 @@ int TFrmPreferences::ShowStartWithPanel(const QString &panelName)
 
 void TFrmPreferences::showEvent(QShowEvent *event)
 {
+    ensurePages();
     showControls();
     m_toolbarPage->PaintPreferencesToolbarListBoxs();
     if (m_firstShow) {
@@ -611,6 +623,7 @@ void TFrmPreferences::showEvent(QShowEvent *event)
 
 void TFrmPreferences::Apply()
 {
+    ensurePages();
     keepControls();
     // The tables first, the preferences file last: a table that cannot be written leaves it as it was.
     if (DM_Pref)
@@ -640,6 +653,8 @@ void TFrmPreferences::done(int result)
 
 void TFrmPreferences::showControls()
 {
+    if (!m_pagesBuilt)
+        return;
     for (const SettingBinding &binding : m_bindings)
         binding.show(m_store);
     syncDependentControls();

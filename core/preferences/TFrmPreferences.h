@@ -21,7 +21,10 @@ class TFrmPreferences : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFrmPreferences(SettingsStore &store, QWidget *parent = nullptr);
+    // The program builds the pages when the dialog first opens: start-up does not wait for them.
+    enum class Pages { BuiltAtOnce, BuiltWhenFirstUsed };
+
+    explicit TFrmPreferences(SettingsStore &store, QWidget *parent = nullptr, Pages pages = Pages::BuiltAtOnce);
     ~TFrmPreferences() override;
 
     // Opens the dialog modally on the page of one category item, e.g. "PanelWindowsTestWindow".
@@ -56,6 +59,7 @@ private:
     struct Page;
     static std::vector<std::vector<Page>> pageTable();
 
+    void ensurePages();
     void buildPages();
     void addPage(const Page &page, QTreeWidgetItem *category);
     QWidget *pageContent(const Page &page);
@@ -90,6 +94,7 @@ private:
     QHash<QString, QWidget *> m_pageByPanel;
     QHash<QString, QTreeWidgetItem *> m_itemByPanel;
     bool m_firstShow = true;
+    bool m_pagesBuilt = false;
     ToolbarPage *m_toolbarPage = nullptr;
 };
 

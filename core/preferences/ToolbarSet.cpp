@@ -4,12 +4,11 @@
 #include "core/files/SettingsDir.h"
 #include "core/images/ProgramImages.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSaveFile>
-#include <QStyle>
 #include <QTextStream>
 
 namespace ToolbarSet {
@@ -150,20 +149,50 @@ QStringList availableCaptions(const QStringList &names)
     return captions;
 }
 
+namespace {
+
+// A button image drawn when a button first shows at a size: start-up draws no image twice and none
+// of a button it does not show. Disabled buttons show the grey copy of their own image.
+class ToolbarImageEngine : public QIconEngine
+{
+public:
+    explicit ToolbarImageEngine(QString name) : m_name(std::move(name)) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QString key = QStringLiteral("%1x%2/%3").arg(size.width()).arg(size.height()).arg(mode == QIcon::Disabled);
+        const auto cached = m_pixmaps.constFind(key);
+        if (cached != m_pixmaps.cend())
+            return *cached;
+        if (m_command.isNull())
+            m_command = ProgramImages::commandImage(m_name);
+        const QPixmap normal = m_command.pixmap(size, QIcon::Normal, state);
+        const QPixmap drawn = mode == QIcon::Disabled ? QPixmap::fromImage(disabledImage(normal.toImage())) : normal;
+        m_pixmaps.insert(key, drawn);
+        return drawn;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QIconEngine *clone() const override { return new ToolbarImageEngine(*this); }
+    QString key() const override { return QStringLiteral("ToolbarImage"); }
+
+private:
+    QString m_name;
+    QIcon m_command;
+    QHash<QString, QPixmap> m_pixmaps;
+};
+
+} // namespace
+
 QIcon image(const QString &name)
 {
-    const QIcon command = ProgramImages::commandImage(name);
-    if (command.isNull())
+    if (!ProgramImages::hasCommandImage(name))
         return {};
-    // Disabled buttons show the grey copy of their own image.
-    QIcon icon;
-    const int toolbarSize = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
-    for (const int size : {16, toolbarSize}) {
-        const QPixmap normal = command.pixmap(size, size);
-        icon.addPixmap(normal);
-        icon.addPixmap(QPixmap::fromImage(disabledImage(normal.toImage())), QIcon::Disabled);
-    }
-    return icon;
+    return QIcon(new ToolbarImageEngine(name));
 }
 
 QColor disabledGrey(const QColor &color)

@@ -6,6 +6,8 @@
 #include "shell/datamodules/TDM_SPR.h"
 
 #include <QSet>
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -483,19 +485,31 @@ QList<NodeSpec> FolderLoaders::objectNodes(TObjectTypeWj itemKind, const FolderL
 QList<NodeSpec> FolderLoaders::tableNodes(const FolderLoadResult &result) const
 {
     const FolderRows &rows = result.results.first();
-    const int owner = rows.column(QStringLiteral("OWNER")) >= 0 ? rows.column(QStringLiteral("OWNER")) : 0;
+    // Columns are found once: a large folder has a hundred thousand rows.
+    const auto columnOf = [&](const char *name) { return rows.column(QLatin1String(name)); };
+    const int owner = std::max(columnOf("OWNER"), 0);
+    const int tableName = columnOf("TABLE_NAME");
+    const int temporary = columnOf("TEMPORARY");
+    const int iotType = columnOf("IOT_TYPE");
+    const int partitionedColumn = columnOf("PARTITIONED");
+    const int tablespace = columnOf("TABLESPACE_NAME");
+    const int logging = columnOf("LOGGING");
+    const std::array<int, 4> zeroWhenExternal{columnOf("PCT_FREE"), columnOf("PCT_USED"), columnOf("INI_TRANS"),
+                                              columnOf("MAX_TRANS")};
     QList<NodeSpec> specs;
     specs.reserve(rows.rows.size());
     for (const QVariantList &row : rows.rows) {
-        const auto value = [&](const char *name) { return rows.text(row, QLatin1String(name)); };
+        const auto value = [&](int column) { return rows.text(row, column); };
         NodeSpec spec;
-        spec.data.ObjectOwner = rows.text(row, owner);
-        spec.data.ObjectName = value("TABLE_NAME");
+        spec.data.ObjectOwner = value(owner);
+        spec.data.ObjectName = value(tableName);
         spec.kind = wjTable;
-        const bool iot = value("IOT_TYPE") == QLatin1String("IOT");
-        const bool partitioned = value("PARTITIONED") == QLatin1String("YES");
+        const QString iotKind = value(iotType);
+        const QString partitionedText = value(partitionedColumn);
+        const bool iot = iotKind == QLatin1String("IOT");
+        const bool partitioned = partitionedText == QLatin1String("YES");
         TObjectTypeWj picture = wjTable;
-        if (value("TEMPORARY") == QLatin1String("Y"))
+        if (value(temporary) == QLatin1String("Y"))
             picture = wjTemporaryTable;
         else if (iot && partitioned)
             picture = wjPartitionedIndOrgTable;
@@ -503,10 +517,10 @@ QList<NodeSpec> FolderLoaders::tableNodes(const FolderLoadResult &result) const
             picture = wjIndOrgTable;
         else if (partitioned)
             picture = wjPartitionedTable;
-        else if (value("IOT_TYPE").isEmpty() && value("PARTITIONED") == QLatin1String("NO")
-                 && value("TABLESPACE_NAME").isEmpty() && value("LOGGING") == QLatin1String("YES")
-                 && value("PCT_FREE") == QLatin1String("0") && value("PCT_USED") == QLatin1String("0")
-                 && value("INI_TRANS") == QLatin1String("0") && value("MAX_TRANS") == QLatin1String("0"))
+        else if (iotKind.isEmpty() && partitionedText == QLatin1String("NO") && value(tablespace).isEmpty()
+                 && value(logging) == QLatin1String("YES")
+                 && std::all_of(zeroWhenExternal.cbegin(), zeroWhenExternal.cend(),
+                                [&](int column) { return value(column) == QLatin1String("0"); }))
             picture = wjExternalTable;
         if (picture != wjTable)
             spec.imageIndex = GetObjectDefImageIndex(picture, oswjNormal);

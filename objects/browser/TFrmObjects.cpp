@@ -47,8 +47,11 @@ TFrmObjects *FrmObjects = nullptr;
 
 namespace {
 
-// Rows enter the tree in batches of this size, one batch per pass of the event loop.
-constexpr int kBatchRows = 2000;
+// Rows enter the tree in batches, one batch per pass of the event loop. Each batch is as large as what
+// came before it, up to the largest: every pass lays out the whole expanded folder again, so a hundred
+// thousand rows in equal small batches would spend most of their time on layouts.
+constexpr int kFirstBatchRows = 2000;
+constexpr int kLargestBatchRows = 16000;
 
 QList<BrowserFolder> folderRows()
 {
@@ -502,7 +505,7 @@ void TFrmObjects::appendInBatches(const std::shared_ptr<PendingLoad> &pending, Q
             reselectAfterLoads();
         return;
     }
-    const int count = std::min(kBatchRows, int(specs.size()) - from);
+    const int count = std::min(std::clamp(from, kFirstBatchRows, kLargestBatchRows), int(specs.size()) - from);
     if (count > 0)
         m_model.appendChildren(node, specs.mid(from, count));
     if (from + count < specs.size()) {

@@ -41,7 +41,7 @@ void StartupSequence::registerShellGlobals(AppGlobals &globals)
     globals.setFactory(GlobalForm::DM_Pref, [] { return std::make_unique<TDM_Pref>(Preferences().locations()); });
     globals.setFactory(GlobalForm::FrmPreferences, [] {
         SetPreferencesFileOverride(CmdLineParams.PrefFile);
-        return std::make_unique<TFrmPreferences>(Preferences());
+        return std::make_unique<TFrmPreferences>(Preferences(), nullptr, TFrmPreferences::Pages::BuiltWhenFirstUsed);
     });
     globals.setFactory(GlobalForm::FrmWindowList, [] { return std::make_unique<TFrmWindowList>(); });
     globals.setFactory(GlobalForm::FrmFiles, [] { return std::make_unique<TFrmFiles>(); });

@@ -214,11 +214,16 @@ void TFrmMain::FormShow()
     }
     if (DbaTools::installed())
         DbaTools::get().UpdateDBAMenu(*m_dbaMenu, [](int scriptId) { DbaTools::get().OpenDBAScript(scriptId); });
-    if (m_arguments.value(0).trimmed().isEmpty())
-        openStartWindow();
     UpdateMainActionsState(activeTaskWindow());
     QApplication::processEvents();
     TimerStartup->start();
+    // The start window opens once the main window is on the screen, which it would otherwise keep off.
+    if (m_arguments.value(0).trimmed().isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            openStartWindow();
+            UpdateMainActionsState(activeTaskWindow());
+        });
+    }
 }
 
 void TFrmMain::openStartWindow()

@@ -29,6 +29,7 @@ namespace {
 template<class Widget>
 Widget *preferenceControl(const char *name)
 {
+    FrmPreferences->show(); // its pages are built when it first opens
     auto *widget = FrmPreferences->findChild<Widget *>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
     return widget;

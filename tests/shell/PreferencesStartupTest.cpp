@@ -94,6 +94,7 @@ TEST(PreferencesAtStartup, CheckNowReachesTheUpdateCheck)
         AppGlobals globals;
         StartupSequence::registerShellGlobals(globals);
         StartupSequence(globals).run({}, [](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+        FrmPreferences->show();
         FrmPreferences->findChild<QPushButton *>(QStringLiteral("btnCheckOnlineUpdates"))->click();
         FrmMain->actions().action(QStringLiteral("CheckOnlineUpdatesAction"))->trigger();
         exitProgram();

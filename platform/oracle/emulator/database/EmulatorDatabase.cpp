@@ -154,6 +154,7 @@ EmulatorDatabase::EmulatorDatabase(sqlite3 *db, bool isNew, const QString &path,
 
 EmulatorDatabase::~EmulatorDatabase()
 {
+    m_readers.clear();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_undoLog.reset();

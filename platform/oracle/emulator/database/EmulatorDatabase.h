@@ -11,6 +11,7 @@
 #include "platform/oracle/emulator/database/DatabaseClock.h"
 #include "platform/oracle/emulator/database/LockWait.h"
 #include "platform/oracle/emulator/database/ParkedTransactions.h"
+#include "platform/oracle/emulator/database/ReaderPool.h"
 #include "platform/oracle/emulator/database/PipeBoard.h"
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/emulator/database/ServerActivity.h"
@@ -120,6 +121,7 @@ public:
     TriggerCatalog &triggers() { return m_triggers; }
     // What the sessions do and the SQL area, for the V$ views.
     ServerActivity &activity() { return m_activity; }
+    ReaderPool &readers() { return m_readers; }
     // The external tables, which the user's statements cannot read or write.
     ExternalTableNames &externalTableNames() { return m_externalTableNames; }
     // DBMS_ALERT's registrations and signals, DBMS_PIPE's messages.
@@ -379,6 +381,7 @@ private:
     TriggerCatalog m_triggers;
     mutable AccessRights m_accessRights;
     ServerActivity m_activity;
+    ReaderPool m_readers;
     AlertBoard m_alerts;
     PipeBoard m_pipes;
     mutable QMutex m_callCountMutex;

@@ -37,12 +37,14 @@ EmulatorSession::EmulatorSession(std::shared_ptr<EmulatorDatabase> database, con
 EmulatorSession::~EmulatorSession()
 {
     m_database->activity().detach(m_id);
-    m_reader.reset();
+    m_database->readers().give(std::move(m_reader));
     m_database->unregisterSession(m_id);
 }
 
 ReaderConnection &EmulatorSession::readerConnection()
 {
+    if (!m_reader)
+        m_reader = m_database->readers().take(*this);
     if (!m_reader)
         m_reader = std::make_unique<ReaderConnection>(*m_database, *this, m_database->path());
     return *m_reader;

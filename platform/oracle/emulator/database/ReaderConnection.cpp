@@ -48,7 +48,6 @@ std::unique_ptr<CatalogGuard> prepareEmulatorConnection(sqlite3 *db, SqlFunction
 
 ReaderConnection::ReaderConnection(EmulatorDatabase &database, const EmulatorSession &session, const QString &path)
     : m_database(database)
-    , m_session(session)
 {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -74,9 +73,18 @@ ReaderConnection::ReaderConnection(EmulatorDatabase &database, const EmulatorSes
         sqlite3_close_v2(m_db);
         throw;
     }
-    sqlite3_progress_handler(m_db, 1000, readerBreakHandler, const_cast<EmulatorSession *>(&m_session));
+    answerFor(&session);
     // A reader meets a lock only while the shared connection rebuilds the log's index, which is short.
     sqlite3_busy_timeout(m_db, 5000);
+}
+
+void ReaderConnection::answerFor(const EmulatorSession *session)
+{
+    m_session = session;
+    if (session)
+        sqlite3_progress_handler(m_db, 1000, readerBreakHandler, const_cast<EmulatorSession *>(session));
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
 ReaderConnection::~ReaderConnection()
@@ -87,17 +95,17 @@ ReaderConnection::~ReaderConnection()
 
 QString ReaderConnection::currentUser() const
 {
-    return m_session.user();
+    return m_session->user();
 }
 
 qint64 ReaderConnection::currentUserId() const
 {
-    return EmulatorDatabase::userIdIn(m_db, m_session.user());
+    return EmulatorDatabase::userIdIn(m_db, m_session->user());
 }
 
 QString ReaderConnection::nlsDateFormat() const
 {
-    return m_session.nlsDateFormat();
+    return m_session->nlsDateFormat();
 }
 
 qint64 ReaderConnection::nextSequenceValue(const QString &, const QString &)
@@ -112,7 +120,7 @@ qint64 ReaderConnection::currentSequenceValue(const QString &schema, const QStri
 
 QVariant ReaderConnection::userEnvironment(const QString &parameter) const
 {
-    return m_database.environmentOf(m_session, parameter);
+    return m_database.environmentOf(*m_session, parameter);
 }
 
 qint64 ReaderConnection::sessionCallCount(qint64 sid) const
@@ -122,5 +130,5 @@ qint64 ReaderConnection::sessionCallCount(qint64 sid) const
 
 bool ReaderConnection::currentUserHoldsRole(const QString &role) const
 {
-    return m_database.holdsRole(m_session.user(), role);
+    return m_database.holdsRole(m_session->user(), role);
 }

@@ -34,6 +34,8 @@ public:
     ReaderConnection &operator=(const ReaderConnection &) = delete;
 
     sqlite3 *handle() const { return m_db; }
+    // The session its functions and breaks answer for; null while a pool keeps it.
+    void answerFor(const EmulatorSession *session);
 
     QString currentUser() const override;
     qint64 currentUserId() const override;
@@ -50,7 +52,7 @@ public:
 
 private:
     const EmulatorDatabase &m_database;
-    const EmulatorSession &m_session;
+    const EmulatorSession *m_session = nullptr;
     sqlite3 *m_db = nullptr;
     std::unique_ptr<CatalogGuard> m_catalogGuard;
 };

@@ -3,6 +3,8 @@
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/sql/SqlToken.h"
 
+struct sqlite3;
+
 // The attribute clauses of CREATE and ALTER TABLE that ALL_TABLES shows (compression, result cache,
 // ON COMMIT PRESERVE ROWS, READ ONLY, logging, cache, block and transaction settings, tablespace, row
 // movement, degree), kept by name. READ ONLY is enforced by SQLite triggers on the table that raise

@@ -103,6 +103,21 @@ TEST_F(EmulatorParallelReadTest, AReadRunsWhileAnotherSessionIsInsideALongReadWh
     EXPECT_EQ(valueOn(connection.get(), QStringLiteral("select count(*) from t")), 2.0) << "SCOTT goes on after the break";
 }
 
+// An ended session's reading connection is kept for the next session, and answers for that one.
+TEST_F(EmulatorParallelReadTest, ASessionAfterAnEndedOneReadsAsItself)
+{
+    const QString read = QStringLiteral("select user, uid, sys_context('USERENV', 'SESSION_USER') from dual");
+    EXPECT_EQ(query(read, {}, adams.get()).value(0).value(0), QStringLiteral("ADAMS"));
+    adams.reset();
+    database->createUser(QStringLiteral("BLAKE"), QStringLiteral("ink"), PasswordHash::MinimumWorkFactor);
+    const std::unique_ptr<DriverConnection> blake = logon(QStringLiteral("BLAKE"), QStringLiteral("ink"));
+    const QList<QVariant> answers = query(read, {}, blake.get()).value(0);
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_EQ(answers.at(0), QStringLiteral("BLAKE"));
+    EXPECT_EQ(answers.at(1), database->userId(QStringLiteral("BLAKE")));
+    EXPECT_EQ(answers.at(2), QStringLiteral("BLAKE"));
+}
+
 TEST_F(EmulatorParallelReadTest, AReadSeesCommittedRowsAndASessionsOwnChangeMovesItsReadsToItsTransaction)
 {
     exec(QStringLiteral("update t set n = 11 where id = 1"));
