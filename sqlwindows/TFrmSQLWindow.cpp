@@ -729,9 +729,10 @@ bool TFrmSQLWindow::runScript(const RunText &run)
             ++at;
             const QuerySelectResult &result = form.result();
             if (step.isQuery && bExecOK) {
-                if (const std::optional<SingleTableSelect> source = SingleTableSelect::parse(step.sql))
-                    PCQueryResults->setTabText(PCQueryResults->indexOf(&page),
-                                               step.caption.trimmed() + u' ' + source->table.trimmed().toLower());
+                // The first table the query reads, whatever it selects of it.
+                const QString table = selectedTables(step.sql).value(0).trimmed();
+                if (!table.isEmpty())
+                    PCQueryResults->setTabText(PCQueryResults->indexOf(&page), step.caption.trimmed() + u' ' + table.toLower());
             }
             if (!step.isQuery)
                 completeLogRow(form, logRow, step.index,

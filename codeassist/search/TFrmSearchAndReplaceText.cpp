@@ -191,6 +191,10 @@ TFrmSearchAndReplaceText::TFrmSearchAndReplaceText(QWidget *parent)
     auto *main = new QHBoxLayout(this);
     main->addLayout(left, 1);
     main->addLayout(buttons);
+    // Tight enough that the whole window fits its compact height.
+    main->setContentsMargins(6, 6, 6, 6);
+    for (QBoxLayout *column : {static_cast<QBoxLayout *>(left), static_cast<QBoxLayout *>(buttons)})
+        column->setSpacing(4);
     resize(520, CompactHeight);
 
     connect(bSearchNext, &QPushButton::clicked, this, &TFrmSearchAndReplaceText::bSearchNextClick);

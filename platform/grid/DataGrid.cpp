@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 #include <utility>
 
 DataGrid::DataGrid(QWidget *parent)
@@ -507,4 +510,20 @@ void DataGrid::selectionChanged(const QItemSelection &selected, const QItemSelec
 {
     QTableView::selectionChanged(selected, deselected);
     updateFooter();
+}
+
+bool DataGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    const QRect cell = visualRect(index);
+    const bool cut = text.contains(QLatin1Char('\n'))
+                     || viewport()->fontMetrics().horizontalAdvance(text) > cell.width() - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    if (!cut || !index.data(Qt::ToolTipRole).isNull())
+        return QTableView::viewportEvent(event);
+    QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    return true;
 }

@@ -130,6 +130,8 @@ protected:
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    // A cell whose text its column cuts shows the whole text as its tool tip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void applySort();

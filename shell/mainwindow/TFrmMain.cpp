@@ -39,6 +39,8 @@
 #include <QMenu>
 #include <QShowEvent>
 #include <QTimer>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QToolBar>
 
 TFrmMain *FrmMain = nullptr;
@@ -82,7 +84,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     setWindowTitle(TesmoraApplication::applicationTitle);
     setCentralWidget(m_mdiArea);
     setAcceptDrops(true);
-    resize(1024, 720);
+    fitToScreen();
 
     for (QAction *action : m_actions->all())
         addAction(action); // shortcuts work wherever the focus is
@@ -135,6 +137,20 @@ QDockWidget *TFrmMain::placeToolWindow(ToolWindow tool, QWidget *content)
     // The dock follows the check item itself; the handler only makes the item available.
     m_actions->setHandler(viewName, [] {});
     return dock;
+}
+
+// Nine tenths of the screen's free area, centred: room for a program window's code beside its
+// navigator on any screen.
+void TFrmMain::fitToScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1024, 720);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    resize(free.width() * 9 / 10, free.height() * 9 / 10);
+    move(free.center() - rect().center());
 }
 
 void TFrmMain::LoadUISetup()

@@ -128,6 +128,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void fitToScreen();
     void createMenus();
     void createToolBar();
     void bindOwnCommands();

@@ -1,4 +1,5 @@
 #include "shell/mdichild/TFrmMDIChild.h"
+#include "shell/mdichild/StatusPanel.h"
 
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
@@ -386,7 +387,7 @@ QStatusBar *TFrmMDIChild::CreateWindowStatusBar()
 
 QLabel *TFrmMDIChild::AddStatusPanel(QStatusBar &statusBar, int width, int stretch)
 {
-    auto *label = new QLabel(&statusBar);
+    auto *label = new StatusPanel(&statusBar);
     label->setMinimumWidth(width);
     statusBar.addWidget(label, stretch);
     return label;

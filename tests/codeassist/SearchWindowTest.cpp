@@ -318,3 +318,21 @@ TEST_F(GoToLineTest, OnlyCtrlGOrAltGOnAUsableEditorOpenTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+// The window's layout must fit the compact height, or the window stays taller than the button says.
+TEST_F(SearchWindowTest, ExtendedSettingsSwitchBetweenTheTwoHeights)
+{
+    CreateSearchWindow(nullptr, &editor);
+    window().show();
+    for (const auto &[extended, height] : {std::pair{true, TFrmSearchAndReplaceText::ExtendedHeight},
+                                          std::pair{false, TFrmSearchAndReplaceText::CompactHeight}}) {
+        window().SBExtend->click();
+        QApplication::processEvents();
+        EXPECT_EQ(window().SBExtend->isChecked(), extended);
+        EXPECT_EQ(window().height(), height) << (extended ? "down" : "up");
+    }
+}
+
+} // namespace

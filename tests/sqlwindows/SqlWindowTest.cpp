@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -58,6 +59,10 @@ TEST_F(SqlWindowTest, ScriptsGiveTheirTabsTextsErrorMarkAndCommitState)
          QStringLiteral("select n from t;\ninsert into t values (4);\nupdate t set n = n + 1;\nselect n from t;"),
          {QStringLiteral("select t"), QStringLiteral("Script"), QStringLiteral("select t")},
          QStringLiteral("4 rows selected"), -1, true, true},
+        {"an aggregate and a join are named after their first table",
+         QStringLiteral("SELECT  count(*) FROM T;\nupdate t set n = n;\nselect a.n from t a, t b where a.n = b.n;"),
+         {QStringLiteral("SELECT t"), QStringLiteral("Script"), QStringLiteral("select t")},
+         QStringLiteral("3 rows selected"), -1, true, true},
         {"prompt and rem are skipped, commit ends the transaction",
          QStringLiteral("prompt starting\nupdate t set n = n;\nrem done\ncommit;"), {QStringLiteral("Script")},
          QStringLiteral("Commit complete"), -1, false, true},
@@ -488,3 +493,30 @@ TEST_F(SqlWindowTest, PreferencesShapeTheValuesAndTheColumnStatus)
     window->RemoveCloseCheck();
     plain->RemoveCloseCheck();
 }
+
+namespace {
+
+// An error stack of many lines (a recursive unit) keeps the status bar one line high; the whole text
+// stays with the panel for its click.
+TEST_F(SqlWindowTest, ALongErrorStackKeepsTheStatusBarOneLineHigh)
+{
+    main->resize(1000, 700);
+    main->show();
+    TFrmSQLWindow *window = newWindow(QStringLiteral("select n from t"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    auto *statusBar = window->findChild<QStatusBar *>();
+    ASSERT_TRUE(statusBar);
+    QApplication::processEvents();
+    const int oneLine = statusBar->sizeHint().height();
+
+    QString stack = QStringLiteral("ORA-06500: PL/SQL: storage error");
+    for (int line = 1; line <= 40; ++line)
+        stack += QStringLiteral("\nORA-06512: at \"DEMO.RECURSE\", line %1").arg(line);
+    window->SetStatusBarStatus(stack);
+    QApplication::processEvents();
+    EXPECT_EQ(window->statusText(), stack);
+    EXPECT_EQ(statusBar->sizeHint().height(), oneLine);
+}
+
+} // namespace

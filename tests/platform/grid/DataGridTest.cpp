@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +64,21 @@ TEST_F(DataGridTest, RowNumbersAndAlternatingColours)
     EXPECT_EQ(grid.rowColor(0), QColor(Qt::white));
     EXPECT_EQ(grid.rowColor(1), QColor(216, 252, 209));
     EXPECT_EQ(grid.rowColor(2), QColor(Qt::white));
+}
+
+// A cell its column cuts (the 1,000 w's) shows its whole text when the pointer rests on it; a cell
+// shown whole shows none.
+TEST_F(DataGridTest, ACutCellShowsItsWholeTextAsItsToolTip)
+{
+    QToolTip::hideText();
+    const auto toolTipAt = [&](int row, int column) {
+        const QPoint at = grid.visualRect(grid.model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(toolTipAt(0, 2), QString());
+    EXPECT_EQ(toolTipAt(1, 2), QString(1000, QLatin1Char('w')));
 }
 
 TEST_F(DataGridTest, ARecordBeingInsertedIsARowOfItsOwnUntilPostedOrCancelled)
