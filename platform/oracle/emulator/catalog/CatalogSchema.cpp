@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
 
 #include "platform/oracle/emulator/catalog/DisabledConstraints.h"
+#include "platform/oracle/emulator/catalog/UserTemporaryViews.h"
 #include "platform/oracle/emulator/catalog/SecurityViews.h"
 #include "platform/oracle/emulator/catalog/ObjectKindCatalog.h"
 #include "platform/oracle/emulator/catalog/SupplementaryViews.h"
@@ -363,6 +364,7 @@ QStringList viewStatements()
 {
     QStringList statements = SupplementaryViews::tableStatements();
     statements.append(DisabledConstraints::tableStatement());
+    statements.append(UserTemporaryViews::tableStatement());
     statements.append(
         QStringLiteral("CREATE TEMP TABLE emu_sessions (SID INTEGER PRIMARY KEY, \"SERIAL#\" NUMBER, AUDSID NUMBER, "
                        "USERNAME VARCHAR2(128), SCHEMANAME VARCHAR2(128), STATUS VARCHAR2(8), OSUSER VARCHAR2(128), "

@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/catalog/StorageViews.h"
+#include "platform/oracle/emulator/catalog/UserTemporaryViews.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/ReaderConnection.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
@@ -223,6 +224,9 @@ void EmulatorDatabase::prepareConnection()
     execSqlite(m_db, QStringLiteral("PRAGMA wal_autocheckpoint = 16384"));
     m_externalTableNames.reload(m_db);
     m_catalogGuard = prepareEmulatorConnection(m_db, this, m_activity, m_externalTableNames);
+    // Only here, after the guard has read the dictionary's views (users' views are none of them): a
+    // reader that lacks them runs a query over them on this connection, so it never reads an old one.
+    UserTemporaryViews::createAll(m_db);
     const QStringList views = CatalogSchema::publicViewNames();
     m_publicViews = QSet<QString>(views.cbegin(), views.cend());
     sqlite3_progress_handler(m_db, 1000, breakHandler, this);

@@ -21,9 +21,9 @@ std::unique_ptr<CatalogGuard> prepareEmulatorConnection(sqlite3 *db, SqlFunction
 // A session's own connection, on which its plain queries outside a transaction run beside the other
 // sessions' work, without the database lock: in WAL mode it reads the last commit whatever
 // transaction the shared connection holds. It never writes. The SQL functions on it answer for its
-// session; sequences, the handlers' routines, stored functions and the temporary tables of the
-// sessions and the instance exist only on the shared connection, so a query using them does not
-// compile here and runs there.
+// session; sequences, the handlers' routines, stored functions, users' views over the dictionary and
+// the temporary tables of the sessions and the instance exist only on the shared connection, so a
+// query using them does not compile here and runs there.
 class ReaderConnection : public SqlFunctionHost
 {
 public:

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -17,6 +18,37 @@ QStringList columnsOf(sqlite3 *db, const QByteArray &table)
 {
     SqliteStatement statement(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(QString::fromUtf8(table)));
     return statement.columnNames();
+}
+
+bool sameValue(sqlite3_value *a, sqlite3_value *b)
+{
+    const int type = sqlite3_value_type(a);
+    if (type != sqlite3_value_type(b))
+        return false;
+    switch (type) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: return sqlite3_value_double(a) == sqlite3_value_double(b);
+    default: {
+        const void *bytes = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+        const int size = sqlite3_value_bytes(a);
+        const void *other = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+        return size == sqlite3_value_bytes(b) && (size == 0 || std::memcmp(bytes, other, size_t(size)) == 0);
+    }
+    }
+}
+
+// Whether the update SQLite is about to make leaves the row's values as they are.
+bool updateKeepsValues(sqlite3 *db)
+{
+    for (int i = 0; i < sqlite3_preupdate_count(db); ++i) {
+        sqlite3_value *before = nullptr;
+        sqlite3_value *after = nullptr;
+        if (sqlite3_preupdate_old(db, i, &before) != SQLITE_OK || sqlite3_preupdate_new(db, i, &after) != SQLITE_OK
+            || !sameValue(before, after))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -81,6 +113,10 @@ void TransactionUndoLog::record(int op, const char *database, const char *table,
         rows.insert(newRowid, std::nullopt);
     if (m_locking)
         m_lockingRows.append({quoted(database) + '.' + quoted(table), oldRowid});
+    // An update that leaves the values as they were still locks the row: parking drops a row that
+    // did not change (a statement undone to its savepoint), so it stays among the locked rows.
+    else if (op == SQLITE_UPDATE && oldRowid == newRowid && updateKeepsValues(m_db))
+        m_lockedRows.insert({quoted(database) + '.' + quoted(table), oldRowid});
 }
 
 void TransactionUndoLog::checkLock(const char *database, const char *table, qint64 rowid)

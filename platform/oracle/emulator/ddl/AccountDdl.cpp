@@ -255,9 +255,11 @@ void applyUserClauses(EmulatorDatabase &database, const QString &user, ClauseRea
 void dropUser(EmulatorDatabase &database, const QString &name, bool cascade)
 {
     sqlite3 *db = database.handle();
-    SqliteStatement tables(db, QStringLiteral("SELECT type, name FROM sqlite_schema WHERE name LIKE ? ESCAPE '\\' "
-                                              "AND type IN ('table', 'view')"));
-    tables.bind(1, QString(QString(name).replace(u'_', QLatin1StringView("\\_")) + QStringLiteral(".%")));
+    SqliteStatement tables(db, QStringLiteral("SELECT type, name FROM sqlite_schema WHERE name LIKE ?1 ESCAPE '\\' "
+                                              "AND type IN ('table', 'view') UNION ALL SELECT 'view', NAME FROM emu_temp_views "
+                                              "WHERE NAME LIKE ?1 ESCAPE '\\'"));
+    const QString objectNames = QString(name).replace(u'_', QLatin1StringView("\\_")) + QStringLiteral(".%");
+    tables.bind(1, objectNames);
     QStringList drops;
     while (tables.next())
         drops.append(QStringLiteral("DROP %1 ").arg(tables.value(0).toString().toUpper()) + quotedIdentifier(tables.value(1).toString()));
@@ -268,6 +270,7 @@ void dropUser(EmulatorDatabase &database, const QString &name, bool cascade)
     execSqlite(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
     for (const QString &drop : std::as_const(drops))
         execSqlite(db, drop);
+    execSqlite(db, QStringLiteral("DELETE FROM emu_temp_views WHERE NAME LIKE ? ESCAPE '\\'"), {objectNames});
     execSqlite(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     for (const char *table : {"emu_objects", "emu_source", "emu_errors", "emu_synonyms", "emu_triggers", "emu_arguments",
                               "emu_tab_comments", "emu_col_comments", "emu_views", "emu_dependencies", "emu_libraries", "emu_db_links"})

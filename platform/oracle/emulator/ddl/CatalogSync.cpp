@@ -48,8 +48,11 @@ QString physical(const QString &owner, const QString &name)
 QList<SchemaObject> schemaObjects(sqlite3 *db)
 {
     QList<SchemaObject> objects;
-    SqliteStatement statement(db, QStringLiteral("SELECT type, name, sql, tbl_name FROM sqlite_master WHERE name LIKE '%.%' "
-                                                 "AND type IN ('table', 'view', 'index') AND sql IS NOT NULL ORDER BY rowid"));
+    // Users' temporary views (over the dictionary) after the rest.
+    SqliteStatement statement(db, QStringLiteral("SELECT type, name, sql, tbl_name FROM (SELECT type, name, sql, tbl_name, 0 AS temp, rowid AS n "
+                                                 "FROM sqlite_master WHERE name LIKE '%.%' AND type IN ('table', 'view', 'index') AND sql IS NOT NULL "
+                                                 "UNION ALL SELECT type, name, sql, tbl_name, 1, rowid FROM sqlite_temp_master WHERE type = 'view' "
+                                                 "AND name IN (SELECT NAME FROM emu_temp_views)) ORDER BY temp, n"));
     while (statement.next()) {
         const QString full = statement.value(1).toString();
         objects.append({full.section(u'.', 0, 0), full.section(u'.', 1), statement.value(0).toString().toUpper(),

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/CatalogObjects.h"
+#include "platform/oracle/emulator/catalog/UserTemporaryViews.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/ddl/DependencyRecorder.h"
@@ -95,10 +96,31 @@ void ViewCompiler::create(const QString &sql, const SqlTokens &tokens, const Sta
 
 std::optional<OracleError> ViewCompiler::compile(const QualifiedName &name, const QString &definition)
 {
+    sqlite3 *db = m_session.database().handle();
+    UserTemporaryViews::forget(db, name.physical());
+    QString statement;
+    const std::optional<OracleError> error = compileAs(name, definition, false, statement);
+    // Only a temporary view may read a temporary one: the dictionary's views, DUAL.
+    if (error && !compileAs(name, definition, true, statement)) {
+        UserTemporaryViews::save(db, name.physical(), statement);
+        return std::nullopt;
+    }
+    return error;
+}
+
+std::optional<OracleError> ViewCompiler::compileAs(const QualifiedName &name, const QString &definition, bool temporary, QString &statement)
+{
     EmulatorDatabase &database = m_session.database();
     sqlite3 *db = database.handle();
     try {
-        runUserSql(db, rewriteOracleSql(definition, database.rewriteContext(name.owner)));
+        RewrittenSql sql = rewriteOracleSql(definition, database.rewriteContext(name.owner));
+        const QLatin1StringView create("CREATE VIEW ");
+        if (temporary && !sql.text.startsWith(create, Qt::CaseInsensitive))
+            return OracleError::fromCode(942, QStringLiteral("table or view does not exist"));
+        if (temporary)
+            sql.text.insert(create.size() - 5, QStringLiteral("TEMP "));
+        runUserSql(db, sql);
+        statement = sql.text;
     } catch (const OracleError &error) {
         return error;
     }
@@ -112,6 +134,7 @@ std::optional<OracleError> ViewCompiler::compile(const QualifiedName &name, cons
 void ViewCompiler::markInvalid(const QualifiedName &name, const OracleError &error)
 {
     sqlite3 *db = m_session.database().handle();
+    UserTemporaryViews::forget(db, name.physical());
     CatalogObjects::save(db, name, QStringLiteral("VIEW"), QStringLiteral("INVALID"));
     execSqlite(db, QStringLiteral("DELETE FROM emu_errors WHERE OWNER = ? AND NAME = ? AND TYPE = 'VIEW'"), {name.owner, name.name});
     execSqlite(db, QStringLiteral("INSERT INTO emu_errors VALUES (?, ?, 'VIEW', 1, 0, 0, ?, 'ERROR', ?)"),
@@ -129,6 +152,7 @@ bool ViewCompiler::drop(const QualifiedName &name)
 {
     sqlite3 *db = m_session.database().handle();
     execSqlite(db, QStringLiteral("DELETE FROM emu_view_definitions WHERE OWNER = ? AND VIEW_NAME = ?"), {name.owner, name.name});
+    UserTemporaryViews::forget(db, name.physical());
     if (!selectSqliteValue(db, QStringLiteral("SELECT 1 FROM emu_objects WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'VIEW' "
                                               "AND STATUS = 'INVALID'"), {name.owner, name.name}).isValid())
         return false;
@@ -143,14 +167,15 @@ void ViewCompiler::refresh()
 {
     sqlite3 *db = m_session.database().handle();
     QList<QualifiedName> views;
-    SqliteStatement valid(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'view' AND name LIKE '%.%'"));
+    SqliteStatement valid(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'view' AND name LIKE '%.%' "
+                                             "UNION ALL SELECT NAME FROM emu_temp_views"));
     while (valid.next()) {
         const QString physical = valid.value(0).toString();
         views.append({physical.section(u'.', 0, 0), physical.section(u'.', 1)});
     }
     for (const QualifiedName &view : std::as_const(views)) {
         if (const std::optional<OracleError> error = readError(db, view.physical())) {
-            execSqlite(db, QStringLiteral("DROP VIEW %1").arg(quotedIdentifier(view.physical())));
+            execSqlite(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(quotedIdentifier(view.physical())));
             markInvalid(view, *error);
         }
     }

@@ -29,6 +29,8 @@ private:
     void ensureTable();
     // Makes the SQLite view from its Oracle definition; the error when it does not compile.
     std::optional<OracleError> compile(const QualifiedName &name, const QString &definition);
+    // Makes the view as a temporary one or not; `statement` receives the SQLite text that made it.
+    std::optional<OracleError> compileAs(const QualifiedName &name, const QString &definition, bool temporary, QString &statement);
     void markInvalid(const QualifiedName &name, const OracleError &error);
     void markValid(const QualifiedName &name);
 

@@ -24,6 +24,8 @@
 #include "platform/oracle/emulator/packages/SqltunePackage.h"
 #include "platform/oracle/emulator/packages/WorkloadPackage.h"
 #include "platform/oracle/emulator/packages/XplanPackage.h"
+#include "platform/oracle/emulator/plsql/InterpreterEngine.h"
+#include "platform/oracle/emulator/plsql/PlsqlExpressions.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/sql/OracleValue.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -117,6 +119,14 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
     database.registerRoutine(QStringLiteral("DBMS_APPLICATION_INFO.SET_CLIENT_INFO"),
                              emulatedProcedure({QStringLiteral("CLIENT_INFO")}, {false}, [](RoutineContext &c) { setSessionColumn(c, "CLIENT_INFO"); }));
     database.registerRoutine(QStringLiteral("DBMS_SESSION.SET_IDENTIFIER"), emulatedProcedure({QStringLiteral("CLIENT_ID")}, {false}, [](RoutineContext &) {}));
+    // DBMS_UTILITY's stacks called in SQL (PL/SQL reads them itself): those of the block running it, if any.
+    for (const auto &[name, kind] : {std::pair("FORMAT_CALL_STACK", plsql::ErrorInfo::CallStack),
+                                     std::pair("FORMAT_ERROR_STACK", plsql::ErrorInfo::Stack),
+                                     std::pair("FORMAT_ERROR_BACKTRACE", plsql::ErrorInfo::Backtrace)}) {
+        database.registerRoutine(QStringLiteral("DBMS_UTILITY.") + QLatin1StringView(name), emulatedFunction({}, [kind](RoutineContext &c) {
+                                     return plsql::ErrorInfo::formatted(kind, plsql::runningRuntime(c.session()));
+                                 }));
+    }
     registerHtpPackage(database);
     registerLobPackage(database);
     registerAssertPackage(database);

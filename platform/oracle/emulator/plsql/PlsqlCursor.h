@@ -175,7 +175,7 @@ public:
     std::unique_ptr<VariableRef> index;
     ExpressionPtr low;
     ExpressionPtr high;
-    TargetPtr collection; // INDICES OF or VALUES OF
+    ExpressionPtr collection; // INDICES OF or VALUES OF
     bool valuesOf = false;
     bool saveExceptions = false;
     StatementPtr statement;

@@ -216,7 +216,7 @@ StatementPtr Parser::forallStatement()
     if (acceptWord("INDICES") || acceptWord("VALUES")) {
         result->valuesOf = m_tokens.at(m_pos - 1).isWord(QLatin1StringView("VALUES"));
         expectWord("OF");
-        result->collection = target();
+        result->collection = additive(); // an IN parameter too: the collection is only read
         if (!result->valuesOf && acceptWord("BETWEEN")) {
             result->low = additive();
             expectWord("AND");

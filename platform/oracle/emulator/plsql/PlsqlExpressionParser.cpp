@@ -312,7 +312,8 @@ ExpressionPtr Parser::nameExpression(bool asStatement)
     }
     if (const Symbol *symbol = m_scope->find(first))
         return symbolExpression(*symbol, first, start);
-    if (m_trigger && (first == u"INSERTING" || first == u"UPDATING" || first == u"DELETING"))
+    // Also in a routine a trigger calls, which reads the event of the trigger running it.
+    if ((first == u"INSERTING" || first == u"UPDATING" || first == u"DELETING") && !op("."))
         return triggerPredicate(first);
     QStringList parts{first};
     while (op(".") && atName(1)) {

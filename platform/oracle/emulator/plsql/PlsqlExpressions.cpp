@@ -455,18 +455,28 @@ QVariant SqlExpression::evaluate(Runtime &runtime) const
 
 QVariant ErrorInfo::evaluate(Runtime &runtime) const
 {
-    const bool handling = runtime.isHandling();
     switch (m_kind) {
     case Code: return runtime.handledCode();
     case Message:
         if (m_code)
             return errorMessageForCode(int(toInteger(m_code->evaluate(runtime))));
-        return handling ? runtime.handledMessage() : errorMessageForCode(0);
-    case Backtrace: return handling ? QVariant(runtime.handledBacktrace()) : QVariant();
-    case Stack: return handling ? QVariant(runtime.handledMessage() + u'\n') : QVariant();
-    case CallStack: return runtime.callStack();
+        return runtime.isHandling() ? runtime.handledMessage() : errorMessageForCode(0);
+    case Backtrace:
+    case Stack:
+    case CallStack: return formatted(m_kind, &runtime);
     }
     return {};
+}
+
+QVariant ErrorInfo::formatted(Kind kind, const Runtime *runtime)
+{
+    const bool handling = runtime && runtime->isHandling();
+    switch (kind) {
+    case Backtrace: return handling ? QVariant(runtime->handledBacktrace()) : QVariant();
+    case Stack: return handling ? QVariant(runtime->handledMessage() + u'\n') : QVariant();
+    case CallStack: return runtime ? runtime->callStack() : Runtime::emptyCallStack();
+    default: return {};
+    }
 }
 
 QVariant SqlAttribute::evaluate(Runtime &runtime) const

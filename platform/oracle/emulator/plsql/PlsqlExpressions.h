@@ -392,6 +392,8 @@ public:
     enum Kind { Code, Message, Backtrace, Stack, CallStack };
     ErrorInfo(Kind kind, ExpressionPtr code) : m_kind(kind), m_code(std::move(code)) {}
     QVariant evaluate(Runtime &runtime) const override;
+    // Backtrace, Stack or CallStack as `runtime` gives it; SQL that no PL/SQL runs passes null.
+    static QVariant formatted(Kind kind, const Runtime *runtime);
 
 private:
     Kind m_kind;

@@ -71,6 +71,17 @@ BindValue &Runtime::hostBind(const QString &name) const
     throw OracleError::fromCode(1008, QStringLiteral("not all variables bound"));
 }
 
+const Runtime *Runtime::enclosingWithBind(const QString &name) const
+{
+    for (const Runtime *runtime = this; runtime; runtime = runtime->m_enclosing) {
+        for (const BindValue &bind : runtime->m_hostBinds) {
+            if (bind.name.compare(name, Qt::CaseInsensitive) == 0)
+                return runtime;
+        }
+    }
+    return nullptr;
+}
+
 Flow Runtime::run(const StatementList &statements)
 {
     for (const StatementPtr &statement : statements) {
@@ -175,9 +186,14 @@ void Runtime::rethrowWithLine(const OracleError &error, const Frame &frame) cons
     throw OracleError(error.code(), message, error.offset());
 }
 
+QString Runtime::emptyCallStack()
+{
+    return QStringLiteral("----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n");
+}
+
 QString Runtime::callStack() const
 {
-    QString text = QStringLiteral("----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n");
+    QString text = emptyCallStack();
     for (const Frame *frame = m_frame; frame; frame = frame->caller) {
         const Routine *routine = frame->routine;
         if (!routine)

@@ -68,6 +68,8 @@ public:
 
     // The client's bind of that name; raises ORA-01008 when there is none.
     BindValue &hostBind(const QString &name) const;
+    // This runtime or the innermost one it runs inside that has a host bind of that name; null when none has.
+    const Runtime *enclosingWithBind(const QString &name) const;
 
     // Runs statements in order; stops at the first that hands control on.
     Flow run(const StatementList &statements);
@@ -104,6 +106,8 @@ public:
     [[noreturn]] void reraise() const;
     // DBMS_UTILITY.FORMAT_CALL_STACK: a line for each running unit, the innermost first.
     QString callStack() const;
+    // Its heading alone: what SQL run outside PL/SQL is given.
+    static QString emptyCallStack();
 
     // FORALL's SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS.
     QVariant bulkRowCounts;

@@ -16,12 +16,14 @@ QString triggerEventName(DmlEvent event)
 
 QVariant TriggerPredicate::evaluate(Runtime &runtime) const
 {
-    if (runtime.hostBind(triggerEventBind()).value.toString() != triggerEventName(m_event))
+    // The innermost trigger running; none outside triggers, where every predicate is false.
+    const Runtime *trigger = runtime.enclosingWithBind(triggerEventBind());
+    if (!trigger || trigger->hostBind(triggerEventBind()).value.toString() != triggerEventName(m_event))
         return false;
     if (!m_column)
         return true;
     const QString column = m_column->evaluate(runtime).toString().trimmed().toUpper();
-    return runtime.hostBind(triggerColumnsBind()).value.toString().contains(u',' + column + u',');
+    return trigger->hostBind(triggerColumnsBind()).value.toString().contains(u',' + column + u',');
 }
 
 } // namespace plsql

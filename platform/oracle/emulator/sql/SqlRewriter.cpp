@@ -379,6 +379,13 @@ private:
             rowid(writtenName(first, count), first);
             return;
         }
+        // UPDATE's SET alias.column = ...: SQLite names the column alone.
+        if (m_setList && parts.size() == 2 && operatorAt(m_pos, QLatin1StringView("="))
+            && (wordAt(first - 1, QLatin1StringView("SET")) || operatorAt(first - 1, QLatin1StringView(",")))) {
+            const SqlToken &column = m_tokens.at(first + 2);
+            emit(column.kind == SqlToken::Word ? plainName(column.text) : column.text, first);
+            return;
+        }
         const QString routine = mangledRoutineName(parts);
         if (operatorAt(m_pos, QLatin1StringView("("))) {
             emit(routine, first);
@@ -406,6 +413,8 @@ private:
     // Handles the words that steer the rewrite; false when the word is emitted as a plain name.
     bool keyword(const QString &word)
     {
+        if (m_updateOrDelete && m_levels.size() == 1 && (word == u"SET" || word == u"WHERE" || word == u"RETURNING" || word == u"LOG"))
+            m_setList = word == u"SET";
         if (word == u"SELECT") {
             m_levels.last().clause = Clause::SelectList;
         } else if (word == u"FROM") {
@@ -537,6 +546,7 @@ private:
     std::optional<OperatorPlan> m_operators;
     TableRole m_expect = TableRole::None;
     bool m_updateOrDelete = false;
+    bool m_setList = false; // in an UPDATE's SET list
     bool m_query = false;
     bool m_createIndex = false;
 };

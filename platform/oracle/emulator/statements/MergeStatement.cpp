@@ -94,8 +94,12 @@ QList<DmlSequence::Step> MergeStatement::translate(const QString &sql, const Sql
             parts.expect(pos, "INSERT");
             QString columns;
             if (parts.operatorAt(pos, "(")) {
+                // INSERT (alias.column, ...): SQLite names the columns alone.
                 const int columnsEnd = parts.groupEnd(pos);
-                columns = parts.text(pos, columnsEnd);
+                QStringList names;
+                for (const auto &[from, to] : parts.items(pos + 1, columnsEnd - 1))
+                    names.append(parts.token(to - 1).text);
+                columns = u'(' + names.join(QLatin1StringView(", ")) + u')';
                 pos = columnsEnd;
             }
             parts.expect(pos, "VALUES");

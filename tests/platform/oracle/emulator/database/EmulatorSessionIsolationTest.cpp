@@ -240,6 +240,9 @@ TEST_F(EmulatorSessionIsolationTest, LockedRowsRefuseNoWaitLocksAndLeaveOtherRow
          "update t set n = 0 where id = 1", 60},
         {"update t set n = 11 where id = 1", "select * from t for update nowait", 54},
         {"update t set n = 11 where id = 1", "lock table u in exclusive mode nowait", 0},
+        {"update t set n = n where id = 1", "select * from t where id = 1 for update nowait", 54},
+        {"update t set n = n where id = 1", "select * from t where id = 2 for update nowait", 0},
+        {"update t set n = n where id = 1", "update t set n = 0 where id = 1", 60},
         {"select * from t where id = 1 for update", "select * from t for update skip locked", 3001},
         {"select * from t where id = 1 for update", "select * from t for update wait", 30005},
     };

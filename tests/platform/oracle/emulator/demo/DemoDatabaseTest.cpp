@@ -261,11 +261,14 @@ TEST_F(DemoDatabaseTest, ChangesPersistInItsFile)
         const auto connection = logon(DemoDatabase::open(path, QStringLiteral("secret")), QStringLiteral("secret"));
         exec(*connection, QStringLiteral("update jobs set job_title = 'Chief' where job_id = 'AD_PRES'"));
         exec(*connection, QStringLiteral("drop procedure dept_staff"));
+        exec(*connection, QStringLiteral("create view job_tables as select table_name from user_tables where table_name like 'JOB%'"));
         connection->commit();
     }
     driver.removeDatabase(QStringLiteral("Demo"));
     const auto reopened = logon(DemoDatabase::open(path, QStringLiteral("ignored once made")), QStringLiteral("secret"));
     EXPECT_EQ(query(*reopened, QStringLiteral("select job_title from jobs where job_id = 'AD_PRES'")).first().first(), QStringLiteral("Chief"));
+    EXPECT_EQ(query(*reopened, QStringLiteral("select * from job_tables order by 1")).value(0).value(0), QStringLiteral("JOBS"))
+        << "a view over the dictionary is made again as the file opens";
     EXPECT_EQ(query(*reopened, QStringLiteral("select emp_pkg.get_salary(1) from dual")).first().first().isNull(), false);
     EXPECT_EQ(query(*reopened, QStringLiteral("select get_department_name(10) from dual")).first().first(), QStringLiteral("Administration"));
     EXPECT_EQ(query(*reopened, QStringLiteral("select debuginfo from user_probe_objects where object_name = 'DEPT_STAFF'")).first().first(),

@@ -1,0 +1,124 @@
+#include "tests/platform/oracle/emulator/EmulatorFixture.h"
+
+#include "platform/oracle/emulator/demo/DemoDatabase.h"
+
+#include <vector>
+
+namespace {
+
+// A form that real scripts write: its statements run in order on a fresh Demo database, then a
+// query whose rows (cells joined by ",", rows by "|") are expected.
+struct ScriptForm
+{
+    const char *what;
+    std::vector<const char *> script;
+    const char *query;
+    const char *rows;
+};
+
+void PrintTo(const ScriptForm &form, std::ostream *out)
+{
+    *out << form.what;
+}
+
+class DemoScriptFormsTest : public EmulatorFixture, public ::testing::WithParamInterface<ScriptForm>
+{
+protected:
+    void SetUp() override
+    {
+        database = DemoDatabase::createInMemory(QStringLiteral("demo"));
+        driver.addDatabase(QString::fromLatin1(DemoDatabase::ServerName), database);
+        connection = driver.connect(DemoDatabase::logonParams(QStringLiteral("demo")));
+    }
+};
+
+TEST_P(DemoScriptFormsTest, RunsAndGivesItsRows)
+{
+    const ScriptForm &form = GetParam();
+    for (const char *statement : form.script) {
+        SCOPED_TRACE(statement);
+        try {
+            exec(QString::fromUtf8(statement));
+        } catch (const OracleError &error) {
+            FAIL() << error.message().toStdString();
+        }
+    }
+    try {
+        EXPECT_EQ(joinedRows(QString::fromUtf8(form.query), u',', u'|'), QString::fromUtf8(form.rows));
+    } catch (const OracleError &error) {
+        FAIL() << error.message().toStdString();
+    }
+}
+
+const ScriptForm forms[] = {
+    {"StacksInSql",
+     {"create table error_log (call_stack varchar2(4000), error_stack varchar2(4000), backtrace varchar2(4000))",
+      "create procedure failing is begin raise_application_error(-20001, 'boom'); "
+      "exception when others then insert into error_log values (dbms_utility.format_call_stack, "
+      "dbms_utility.format_error_stack, dbms_utility.format_error_backtrace); end;",
+      "begin failing; end;"},
+     "select case when call_stack like '%procedure DEMO.FAILING%anonymous block%' then 'call stack' end, error_stack, "
+     "case when backtrace like '%\"DEMO.FAILING\", line 1%' then 'backtrace' end, "
+     "substr(dbms_utility.format_call_stack, 1, 29), nvl(dbms_utility.format_error_stack, 'none') from error_log",
+     "call stack,ORA-20001: boom\n,backtrace,----- PL/SQL Call Stack -----,none"},
+    {"TriggerPredicatesInACalledProcedure",
+     {"create table events (event varchar2(10))",
+      "create table watched (n number)",
+      "create procedure show_trigger_event is begin "
+      "if inserting then insert into events values ('INSERT'); "
+      "elsif updating('N') then insert into events values ('UPDATE N'); "
+      "elsif deleting then insert into events values ('DELETE'); "
+      "else insert into events values ('NONE'); end if; end;",
+      "create trigger watched_trg after insert or update or delete on watched for each row begin show_trigger_event; end;",
+      "insert into watched values (1)", "update watched set n = 2", "delete from watched", "begin show_trigger_event; end;"},
+     "select event from events order by rowid",
+     "INSERT|UPDATE N|DELETE|NONE"},
+    {"ViewsOverTheDictionary",
+     {"create table gadgets (id number)",
+      "create view my_tabs as select table_name from user_tables",
+      "create view my_gadget_tabs as select t.table_name, d.dummy from my_tabs t, dual d where t.table_name like 'GADGET%'",
+      "create table found (name varchar2(128))",
+      "begin for r in (select table_name from my_gadget_tabs) loop insert into found values (r.table_name); end loop; end;"},
+     "select (select count(*) from my_tabs where table_name = 'GADGETS'), g.table_name, g.dummy, f.name, "
+     "(select status from user_objects where object_name = 'MY_GADGET_TABS') from my_gadget_tabs g, found f",
+     "1,GADGETS,X,GADGETS,VALID"},
+    {"ViewOverTheDictionaryFollowsItsTable",
+     {"create table gadgets (id number)",
+      "create view gadget_tabs as select g.id, t.table_name from gadgets g, user_tables t where t.table_name = 'GADGETS'",
+      "drop table gadgets", "create table gadgets (id number)", "insert into gadgets values (7)"},
+     "select g.id, g.table_name, o.status from gadget_tabs g, user_objects o where o.object_name = 'GADGET_TABS'",
+     "7,GADGETS,VALID"},
+    {"MergeUsingAUnionInAConditionalBranch",
+     {"create table prefs (pref_name varchar2(30), pref_value varchar2(30))",
+      "insert into prefs values ('LEVEL', 'INFO')",
+      "begin\n$if dbms_db_version.version >= 10 $then\n"
+      "merge into prefs p using (select 'LEVEL' pref_name, 'DEBUG' pref_value from dual union "
+      "select 'PURGE_AFTER_DAYS' pref_name, '7' pref_value from dual) d on (p.pref_name = d.pref_name) "
+      "when matched then update set p.pref_value = d.pref_value "
+      "when not matched then insert (p.pref_name, p.pref_value) values (d.pref_name, d.pref_value);\n"
+      "$else\nnull;\n$end\nend;"},
+     "select pref_name, pref_value from prefs order by 1",
+     "LEVEL,DEBUG|PURGE_AFTER_DAYS,7"},
+    {"ForallOverAnArgumentGivenAsAConstructor",
+     {"create table numbers (n number)",
+      "create package bulk_load is type number_table is table of number; procedure add(p_numbers number_table); end;",
+      "create package body bulk_load is procedure add(p_numbers number_table) is begin "
+      "forall i in indices of p_numbers insert into numbers values (p_numbers(i)); "
+      "forall i in values of p_numbers insert into numbers values (-i); end; end;",
+      "begin bulk_load.add(bulk_load.number_table(7, 8)); end;"},
+     "select n from numbers order by n",
+     "-8|-7|7|8"},
+    {"DynamicUpdateOfANamedColumnThroughAnAlias",
+     {"create table settings (id number, name varchar2(30), \"Value\" varchar2(30))",
+      "insert into settings values (1, 'a', 'x')",
+      "create procedure set_setting(p_column varchar2, p_value varchar2) is begin "
+      "execute immediate 'update settings s set s.' || p_column || ' = :p_value where s.id = :id' using p_value, 1; end;",
+      "begin set_setting('NAME', 'b'); set_setting('\"Value\"', 'y'); end;"},
+     "select name, \"Value\" from settings",
+     "b,y"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, DemoScriptFormsTest, ::testing::ValuesIn(forms),
+                         [](const ::testing::TestParamInfo<ScriptForm> &info) { return std::string(info.param.what); });
+
+} // namespace
