@@ -5,7 +5,9 @@
 #include "platform/oracle/emulator/sql/StatementParts.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -127,6 +129,41 @@ QString wrapperKind(const StatementParts &parts, int from, int to)
     return anyWord(parts, from, wrapper, "CONDITIONAL") ? QStringLiteral("2") : QStringLiteral("1");
 }
 
+// The ON ERROR and ON EMPTY clauses among tokens [from, to) as the arguments ORA_JSON_VALUE and
+// ORA_JSON_QUERY take after their own (", behaviour, default" of each; see JsonSqlFunctions); empty
+// when neither is written, which is NULL ON ERROR.
+QString failureClauses(const StatementParts &parts, int from, int to)
+{
+    QString behaviour[2] = {QStringLiteral("0"), QStringLiteral("-1")};
+    QString value[2] = {QStringLiteral("NULL"), QStringLiteral("NULL")};
+    bool written = false;
+    int clauseFrom = from;
+    for (int on = from; on + 1 < to; ++on) {
+        on = parts.find(on, [&parts](int at) { return parts.wordAt(at, "ON") && (parts.wordAt(at + 1, "ERROR") || parts.wordAt(at + 1, "EMPTY")); });
+        if (on + 1 >= to)
+            break;
+        const int which = parts.wordAt(on + 1, "ERROR") ? 0 : 1;
+        const int defaultAt = parts.find(clauseFrom, [&parts](int at) { return parts.wordAt(at, "DEFAULT"); });
+        if (defaultAt < on) {
+            behaviour[which] = QStringLiteral("2");
+            value[which] = parts.text(defaultAt + 1, on);
+        } else if (parts.wordAt(on - 1, "ERROR")) {
+            behaviour[which] = QStringLiteral("1");
+        } else if (parts.wordAt(on - 1, "OBJECT")) {
+            behaviour[which] = QStringLiteral("4");
+        } else if (parts.wordAt(on - 1, "EMPTY") || parts.wordAt(on - 1, "ARRAY")) {
+            behaviour[which] = QStringLiteral("3");
+        } else {
+            behaviour[which] = QStringLiteral("0");
+        }
+        written = true;
+        clauseFrom = ++on + 1;
+    }
+    if (!written)
+        return {};
+    return QStringLiteral(", %1, %2, %3, %4").arg(behaviour[0], value[0], behaviour[1], value[1]);
+}
+
 QString queryCall(const StatementParts &parts, const QString &function, int from, int to)
 {
     QString document;
@@ -134,12 +171,13 @@ QString queryCall(const StatementParts &parts, const QString &function, int from
     const int clauses = documentAndPath(parts, from, to, document, path);
     if (function == u"JSON_EXISTS")
         return QStringLiteral("ORA_JSON_EXISTS(%1, %2)").arg(document, path);
+    const QString failures = failureClauses(parts, clauses, to);
     if (function == u"JSON_VALUE") {
         const int returning = parts.find(clauses, [&parts](int at) { return parts.wordAt(at, "RETURNING"); });
         const bool number = returning < to && numericType(parts, returning + 1);
-        return QStringLiteral("ORA_JSON_VALUE(%1, %2, %3)").arg(document, path, number ? QStringLiteral("1") : QStringLiteral("0"));
+        return QStringLiteral("ORA_JSON_VALUE(%1, %2, %3%4)").arg(document, path, number ? QStringLiteral("1") : QStringLiteral("0"), failures);
     }
-    return QStringLiteral("ORA_JSON_QUERY(%1, %2, %3)").arg(document, path, wrapperKind(parts, clauses, to));
+    return QStringLiteral("ORA_JSON_QUERY(%1, %2, %3%4)").arg(document, path, wrapperKind(parts, clauses, to), failures);
 }
 
 QString serializeCall(const StatementParts &parts, int from, int to)
@@ -159,14 +197,57 @@ struct TableColumn
     QString expression;
 };
 
-QList<TableColumn> tableColumns(const StatementParts &parts, int from, int to, const QString &row)
+// A JSON_TABLE's columns and, for its NESTED PATHs, the row sources joined after its own rows.
+struct TableShape
 {
     QList<TableColumn> columns;
+    QStringList nestedRows;
+};
+
+// Nested paths deeper than this are refused, so that a hostile statement cannot exhaust the stack.
+constexpr int MaxNestedPaths = 32;
+
+void readTableColumns(const StatementParts &parts, int from, int to, const QString &row, const QString &alias, TableShape &shape);
+
+// NESTED [PATH] 'path' [AS alias] COLUMNS (...) at `at` within tokens [at, to): its rows are the path's
+// values within each row of `row` (one row of nulls when it selects none), joined after it.
+void readNestedPath(const StatementParts &parts, int at, int to, const QString &row, const QString &alias, TableShape &shape)
+{
+    const int start = at;
+    ++at;
+    if (parts.wordAt(at, "PATH"))
+        ++at;
+    if (at >= to || parts.token(at).kind != SqlToken::String)
+        throw OracleError::fromCode(40597, QStringLiteral("JSON path expression syntax error"), parts.offsetAt(at));
+    const QString path = parts.text(at, at + 1);
+    const int columnsAt = parts.find(at + 1, [&parts](int pos) { return parts.wordAt(pos, "COLUMNS"); });
+    if (columnsAt >= to || !parts.operatorAt(columnsAt + 1, "("))
+        throw OracleError::fromCode(905, QStringLiteral("missing keyword"), parts.offsetAt(std::min(columnsAt, to)));
+    if (shape.nestedRows.size() >= MaxNestedPaths)
+        throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: more than %1 JSON_TABLE NESTED PATHs").arg(MaxNestedPaths),
+                                    parts.offsetAt(start));
+    const QString nestedRow = quotedIdentifier(alias + QStringLiteral("$%1").arg(shape.nestedRows.size() + 1));
+    shape.nestedRows.append(QStringLiteral("json_each(ORA_JSON_ROWS(%1.VALUE, %2, 1)) AS %3").arg(row, path, nestedRow));
+    readTableColumns(parts, columnsAt + 2, parts.groupEnd(columnsAt + 1) - 1, nestedRow, alias, shape);
+}
+
+void readTableColumns(const StatementParts &parts, int from, int to, const QString &row, const QString &alias, TableShape &shape)
+{
+    QList<TableColumn> &columns = shape.columns;
+    bool nested = false;
     for (const auto &[itemFrom, itemTo] : parts.items(from, to)) {
         if (!parts.isName(itemFrom))
             throw OracleError::fromCode(904, QStringLiteral("invalid identifier"), parts.offsetAt(itemFrom));
-        if (parts.wordAt(itemFrom, "NESTED"))
-            throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: JSON_TABLE NESTED PATH"), parts.offsetAt(itemFrom));
+        const bool nestedPath = parts.wordAt(itemFrom, "NESTED")
+                             && (parts.wordAt(itemFrom + 1, "PATH") || (itemFrom + 1 < itemTo && parts.token(itemFrom + 1).kind == SqlToken::String));
+        if (nestedPath) {
+            // Sibling paths give rows of their own, one after the other, which a join cannot.
+            if (std::exchange(nested, true))
+                throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: sibling JSON_TABLE NESTED PATHs"),
+                                            parts.offsetAt(itemFrom));
+            readNestedPath(parts, itemFrom, itemTo, row, alias, shape);
+            continue;
+        }
         const QString name = parts.token(itemFrom).name();
         if (parts.wordAt(itemFrom + 1, "FOR") && parts.wordAt(itemFrom + 2, "ORDINALITY")) {
             columns.append({name, QStringLiteral("(%1.KEY + 1)").arg(row)});
@@ -184,7 +265,6 @@ QList<TableColumn> tableColumns(const StatementParts &parts, int from, int to, c
         else
             columns.append({name, QStringLiteral("ORA_JSON_VALUE(%1, %2, %3)").arg(value, path, numericType(parts, itemFrom + 1) ? QStringLiteral("1") : QStringLiteral("0"))});
     }
-    return columns;
 }
 
 // Whether the tokens [at, end) make a whole item of a select list.
@@ -235,7 +315,12 @@ QString jsonTable(const QString &sql, const StatementParts &parts, int pos, int 
     const bool aliased = parts.isName(aliasAt) && !(parts.token(aliasAt).kind == SqlToken::Word && notAlias.contains(parts.token(aliasAt).text.toUpper()));
     const QString alias = aliased ? parts.token(aliasAt).name() : QStringLiteral("EMU_JSON_TABLE%1").arg(tableNumber);
     const QString row = quotedIdentifier(alias);
-    const QList<TableColumn> columns = tableColumns(parts, columnsAt + 2, parts.groupEnd(columnsAt + 1) - 1, row);
+    TableShape shape;
+    readTableColumns(parts, columnsAt + 2, parts.groupEnd(columnsAt + 1) - 1, row, alias, shape);
+    const QList<TableColumn> &columns = shape.columns;
+    QString rows = QStringLiteral("json_each(ORA_JSON_ROWS(%1, %2)) AS %3").arg(document, path, row);
+    for (const QString &nested : std::as_const(shape.nestedRows))
+        rows += QStringLiteral(" JOIN ") + nested;
     QHash<QString, QString> byName;
     for (const TableColumn &column : columns)
         byName.insert(column.name, column.expression);
@@ -249,7 +334,7 @@ QString jsonTable(const QString &sql, const StatementParts &parts, int pos, int 
     };
     for (int at = 0; at < parts.size(); ++at) {
         if (at == pos) {
-            replace(pos, tableEnd, QStringLiteral("json_each(ORA_JSON_ROWS(%1, %2)) AS %3").arg(document, path, row));
+            replace(pos, tableEnd, rows);
             at = tableEnd - 1;
             continue;
         }

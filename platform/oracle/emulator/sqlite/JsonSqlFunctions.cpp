@@ -1,5 +1,6 @@
 #include "platform/oracle/emulator/sqlite/JsonSqlFunctions.h"
 
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
@@ -275,38 +276,92 @@ void isJson(sqlite3_context *context, int, sqlite3_value **argv)
     });
 }
 
+// What JSON_VALUE and JSON_QUERY give when they fail (`empty`: the path selects nothing): as their
+// ON ERROR and ON EMPTY clauses say, passed from argument 3 on (behaviour and default of each: 0 NULL,
+// 1 ERROR, 2 DEFAULT, 3 EMPTY ARRAY, 4 EMPTY OBJECT; ON EMPTY -1 when not written, as ON ERROR).
+void resultOnFailure(sqlite3_context *context, int argc, sqlite3_value **argv, bool empty, int code, const char *message)
+{
+    int behaviour = argc > 3 ? sqlite3_value_int(argv[3]) : 0;
+    sqlite3_value *value = argc > 4 ? argv[4] : nullptr;
+    if (empty && argc > 6 && sqlite3_value_int(argv[5]) >= 0) {
+        behaviour = sqlite3_value_int(argv[5]);
+        value = argv[6];
+    }
+    switch (behaviour) {
+    case 1: throw OracleError::fromCode(code, QString::fromLatin1(message));
+    case 2:
+        if (value) {
+            sqlite3_result_value(context, value);
+            return;
+        }
+        break;
+    case 3: resultJson(context, Json::array()); return;
+    case 4: resultJson(context, Json::object()); return;
+    default: break;
+    }
+    sqlite3_result_null(context);
+}
+
+void noValue(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    resultOnFailure(context, argc, argv, true, 40462, "JSON_VALUE evaluated to no value");
+}
+
+void notJson(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    resultOnFailure(context, argc, argv, false, 40441, "JSON syntax error");
+}
+
 void jsonValue(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     guardedSqliteCall(context, [&] {
-        const std::optional<Json> document = parsedDocument(argv[0]);
-        const bool asNumber = argc > 2 && sqlite3_value_int(argv[2]) != 0;
-        // A row of JSON_TABLE that is a scalar comes as its SQL value; its path "$" is that value.
-        if (!document && sqlite3_value_type(argv[0]) != SQLITE_NULL
-            && QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[1]))).trimmed() == "$") {
-            resultFromVariant(context, asNumber ? QVariant(variantFromSqlite(argv[0]).toDouble()) : variantFromSqlite(argv[0]));
-            return;
-        }
-        const QList<const Json *> values = document ? selectedBy(*document, argv[1]) : QList<const Json *>();
-        if (values.size() != 1 || values.first()->is_structured() || values.first()->is_null()) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
             sqlite3_result_null(context);
             return;
         }
+        const std::optional<Json> document = parsedDocument(argv[0]);
+        const bool asNumber = argc > 2 && sqlite3_value_int(argv[2]) != 0;
+        // A row of JSON_TABLE that is a scalar comes as its SQL value; its path "$" is that value.
+        if (!document && QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[1]))).trimmed() == "$") {
+            resultFromVariant(context, asNumber ? QVariant(variantFromSqlite(argv[0]).toDouble()) : variantFromSqlite(argv[0]));
+            return;
+        }
+        if (!document)
+            return notJson(context, argc, argv);
+        const QList<const Json *> values = selectedBy(*document, argv[1]);
+        if (values.isEmpty())
+            return noValue(context, argc, argv);
+        if (values.size() > 1)
+            return resultOnFailure(context, argc, argv, false, 40470, "JSON_VALUE evaluated to multiple values");
         const Json &value = *values.first();
+        if (value.is_structured())
+            return resultOnFailure(context, argc, argv, false, 40456, "JSON_VALUE evaluated to non-scalar value");
+        if (value.is_null()) {
+            sqlite3_result_null(context);
+            return;
+        }
+        bool number = true;
         if (value.is_number_integer())
             sqlite3_result_int64(context, value.get<qint64>());
         else if (value.is_number())
             sqlite3_result_double(context, value.get<double>());
-        else if (value.is_boolean())
-            asNumber ? sqlite3_result_null(context) : sqlite3_result_text(context, value.get<bool>() ? "true" : "false", -1, SQLITE_STATIC);
-        else if (asNumber)
-            resultFromVariant(context, QString::fromStdString(value.get<std::string>()).toDouble());
-        else
+        else if (value.is_boolean() && !asNumber)
+            sqlite3_result_text(context, value.get<bool>() ? "true" : "false", -1, SQLITE_STATIC);
+        else if (asNumber && value.is_string())
+            resultFromVariant(context, QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&number));
+        else if (value.is_string())
             resultFromVariant(context, QString::fromStdString(value.get<std::string>()));
+        else
+            number = false;
+        if (!number)
+            resultOnFailure(context, argc, argv, false, 1722, "invalid number");
     });
 }
 
-// The rows of JSON_TABLE: the values the row path selects, as one array for json_each.
-void jsonRows(sqlite3_context *context, int, sqlite3_value **argv)
+// The rows of JSON_TABLE: the values the row path selects, as one array for json_each. A NESTED
+// PATH's rows (a third argument, 1) are a single null when the path selects nothing, as its parent
+// row stays with its nested columns null.
+void jsonRows(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     guardedSqliteCall(context, [&] {
         const std::optional<Json> document = parsedDocument(argv[0]);
@@ -315,6 +370,8 @@ void jsonRows(sqlite3_context *context, int, sqlite3_value **argv)
             for (const Json *value : selectedBy(*document, argv[1]))
                 array.push_back(*value);
         }
+        if (array.empty() && argc > 2 && sqlite3_value_int(argv[2]) != 0)
+            array.push_back(nullptr);
         resultJson(context, array);
     });
 }
@@ -322,12 +379,20 @@ void jsonRows(sqlite3_context *context, int, sqlite3_value **argv)
 void jsonQuery(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     guardedSqliteCall(context, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
         const std::optional<Json> document = parsedDocument(argv[0]);
-        const QList<const Json *> values = document ? selectedBy(*document, argv[1]) : QList<const Json *>();
+        if (!document)
+            return notJson(context, argc, argv);
+        const QList<const Json *> values = selectedBy(*document, argv[1]);
+        if (values.isEmpty())
+            return noValue(context, argc, argv);
         // 1 WITH (UNCONDITIONAL) WRAPPER, 2 WITH CONDITIONAL WRAPPER: one object or array stays as it is.
         const int wrapper = argc > 2 ? sqlite3_value_int(argv[2]) : 0;
         const bool wrapped = wrapper == 1 || (wrapper == 2 && !(values.size() == 1 && values.first()->is_structured()));
-        if (wrapped && !values.isEmpty()) {
+        if (wrapped) {
             Json array = Json::array();
             for (const Json *value : values)
                 array.push_back(*value);
@@ -335,7 +400,7 @@ void jsonQuery(sqlite3_context *context, int argc, sqlite3_value **argv)
         } else if (values.size() == 1 && values.first()->is_structured()) {
             resultJson(context, *values.first());
         } else {
-            sqlite3_result_null(context);
+            resultOnFailure(context, argc, argv, false, 40480, "result cannot be returned without array wrapper");
         }
     });
 }
@@ -479,7 +544,7 @@ void registerJsonSqlFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "ORA_IS_JSON", 1, flags, nullptr, isJson, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_JSON_VALUE", -1, flags, nullptr, jsonValue, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_JSON_QUERY", -1, flags, nullptr, jsonQuery, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_JSON_ROWS", 2, flags, nullptr, jsonRows, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_JSON_ROWS", -1, flags, nullptr, jsonRows, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_JSON_EXISTS", 2, flags, nullptr, jsonExists, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_JSON_SERIALIZE", -1, flags, nullptr, jsonSerialize, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_JSON_OBJECT", -1, flags, nullptr, jsonObject, nullptr, nullptr, nullptr);

@@ -99,6 +99,17 @@ const ScriptForm forms[] = {
       "$else\nnull;\n$end\nend;"},
      "select pref_name, pref_value from prefs order by 1",
      "LEVEL,DEBUG|PURGE_AFTER_DAYS,7"},
+    {"ViewOverAJsonColumnWithNestedPath",
+     {"create table products (product_id number, product_name varchar2(30), product_details blob check (product_details is json))",
+      "insert into products values (1, 'Shirt', utl_raw.cast_to_raw('{\"reviews\":[{\"rating\":8,\"review\":\"Good\"},"
+      "{\"rating\":4,\"review\":\"Fair\"}]}'))",
+      "insert into products values (2, 'Hat', utl_raw.cast_to_raw('{\"reviews\":[]}'))",
+      "create or replace view product_reviews as select p.product_name, r.rating, "
+      "round(avg(r.rating) over (partition by product_name), 2) avg_rating, r.review "
+      "from products p, json_table(p.product_details, '$' columns (nested path '$.reviews[*]' columns ("
+      "rating integer path '$.rating', review varchar2(4000) path '$.review'))) r"},
+     "select product_name, rating, avg_rating, review from product_reviews order by 1, 2",
+     "Hat,,,|Shirt,4,6,Fair|Shirt,8,6,Good"},
     {"ForallOverAnArgumentGivenAsAConstructor",
      {"create table numbers (n number)",
       "create package bulk_load is type number_table is table of number; procedure add(p_numbers number_table); end;",

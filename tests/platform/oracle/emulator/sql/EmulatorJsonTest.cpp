@@ -90,6 +90,57 @@ TEST_F(EmulatorJsonTest, AggregatesJsonTableAndCheckConstraint)
     EXPECT_EQ(cursor->columns().value(0).name, QStringLiteral("SKU"));
 }
 
+// ON ERROR and ON EMPTY choose what a failure gives: NULL (the default), a DEFAULT, an empty array or
+// object, or the error; ON EMPTY, when not written, follows ON ERROR.
+TEST_F(EmulatorJsonTest, OnErrorAndOnEmptyChooseWhatAFailureGives)
+{
+    const JsonCase values[] = {
+        {"select json_value('{a:1}', '$.b' default 'none' on empty) from dual", QStringLiteral("none")},
+        {"select json_value('{a:\"x\"}', '$.a' returning number) from dual", QVariant()},
+        {"select json_value('{a:\"x\"}', '$.a' returning number default -1 on error) from dual", -1},
+        {"select json_value('{a:[1]}', '$.a' default 'list' on error) from dual", QStringLiteral("list")},
+        {"select json_value('{a:1}', '$.b' null on empty error on error) from dual", QVariant()},
+        {"select json_value('{a:1}', '$.a' error on error) from dual", 1},
+        {"select json_query('{a:1}', '$.a' empty array on error) from dual", QStringLiteral("[]")},
+        {"select json_query('{a:1}', '$.b' empty object on empty) from dual", QStringLiteral("{}")},
+    };
+    for (const JsonCase &c : values)
+        EXPECT_EQ(value(QString::fromUtf8(c.sql)), c.expected) << c.sql;
+    const struct
+    {
+        const char *sql;
+        int code;
+    } errors[] = {
+        {"select json_value('{a:1}', '$.b' error on error) from dual", 40462},
+        {"select json_value('{a:[1]}', '$.a' error on error) from dual", 40456},
+        {"select json_value('[1,2]', '$[*]' error on error) from dual", 40470},
+        {"select json_value('not json', '$.a' error on error) from dual", 40441},
+        {"select json_value('{a:\"x\"}', '$.a' returning number error on error) from dual", 1722},
+        {"select json_value('{a:1}', '$.b' error on empty) from dual", 40462},
+        {"select json_query('{a:1}', '$.a' error on error) from dual", 40480},
+    };
+    for (const auto &c : errors)
+        EXPECT_EQ(errorOf(QString::fromUtf8(c.sql)).code(), c.code) << c.sql;
+}
+
+// A NESTED PATH's rows join its parent's row, one row of nulls when it selects none, to any depth;
+// sibling paths, which Oracle gives one after the other, are refused.
+TEST_F(EmulatorJsonTest, NestedPathsJoinTheirParentsRows)
+{
+    exec(QStringLiteral("create table shipments (id number, doc varchar2(400))"));
+    exec(QStringLiteral("insert into shipments values (1, '{\"to\":\"Ann\",\"boxes\":[{\"no\":1,\"items\":[\"pen\",\"ink\"]},{\"no\":2,\"items\":[]}]}')"));
+    exec(QStringLiteral("insert into shipments values (2, '{\"to\":\"Bob\"}')"));
+    EXPECT_EQ(joinedRows(QStringLiteral("select s.id, j.recipient, j.box, j.item from shipments s, json_table(s.doc, '$' columns ("
+                                        "recipient path '$.to', nested path '$.boxes[*]' columns (box number path '$.no', "
+                                        "nested '$.items[*]' columns (item path '$')))) j order by 1, 3, 4"),
+                         u',', u'|'),
+              QStringLiteral("1,Ann,1,ink|1,Ann,1,pen|1,Ann,2,|2,Bob,,"));
+    EXPECT_EQ(errorOf(QStringLiteral("select * from json_table('{}', '$' columns (nested path '$.a[*]' columns (a path '$'), "
+                                     "nested path '$.b[*]' columns (b path '$')))"))
+                  .code(),
+              3001);
+}
+
 // LISTAGG's overflow clause: past a VARCHAR2's 4000 bytes ORA-01489 by default, or the values that
 // fit, each with its separator, then the indicator ('...' unless given) and the count left out.
 TEST_F(EmulatorJsonTest, ListaggOnOverflow)
