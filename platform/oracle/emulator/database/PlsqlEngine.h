@@ -12,7 +12,7 @@
 
 class EmulatorSession;
 
-// The first error the compiler finds in a unit's source, as ALL_ERRORS shows it.
+// An error the compiler finds in a unit's source, as ALL_ERRORS shows it.
 struct CompileProblem
 {
     int line = 1;
@@ -42,10 +42,11 @@ public:
     // the row before and after (null where the event has none); BEFORE triggers may change `newRow`.
     virtual void fireTriggers(EmulatorSession &session, const std::vector<const TableTrigger *> &triggers, const QStringList &columns,
                               DmlEvent event, const QStringList &setColumns, const QVariantList *oldRow, QVariantList *newRow) const = 0;
-    // Compiles a PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER source; nothing when it compiles
-    // or uses what only fails when run.
-    virtual std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name,
-                                                         const QString &type, const QString &text) const = 0;
+    // Compiles a PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER source: its first syntax error, or
+    // the calls of routines and the tables its SQL reads that are not there; none when it compiles or
+    // uses what only fails when run.
+    virtual std::vector<CompileProblem> compileProblems(EmulatorSession &session, const QString &owner, const QString &name,
+                                                        const QString &type, const QString &text) const = 0;
     // Makes a stored function (type FUNCTION) or a package's functions (type PACKAGE) callable in SQL.
     virtual void registerStoredFunctions(EmulatorSession &session, const QString &owner, const QString &name, const QString &type) const = 0;
 };

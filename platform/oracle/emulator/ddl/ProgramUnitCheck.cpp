@@ -210,10 +210,13 @@ QList<CompileMessage> checkProgramUnit(EmulatorSession &session, const Qualified
     // The interpreter's compiler knows these units whole, and a trigger's body.
     const bool wholeUnit = type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY";
     if (wholeUnit || type == u"TRIGGER") {
-        if (const auto problem = session.database().plsql().compileProblem(session, unit.owner, unit.name, type, text))
-            return {{problem->line, problem->column, problem->text, problem->number}};
-        if (wholeUnit)
-            return {};
+        const std::vector<CompileProblem> problems = session.database().plsql().compileProblems(session, unit.owner, unit.name, type, text);
+        if (!problems.empty() || wholeUnit) {
+            QList<CompileMessage> messages;
+            for (const CompileProblem &problem : problems)
+                messages.append({problem.line, problem.column, problem.text, problem.number});
+            return messages;
+        }
     }
     const SqlTokens tokens = significantTokens(tokenizeSql(text));
     int blocks = 0;

@@ -63,10 +63,10 @@ public:
     {
         plsql::fireTriggers(session, triggers, columns, event, setColumns, oldRow, newRow);
     }
-    std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name,
-                                                 const QString &type, const QString &text) const override
+    std::vector<CompileProblem> compileProblems(EmulatorSession &session, const QString &owner, const QString &name,
+                                                const QString &type, const QString &text) const override
     {
-        return plsql::compileProblem(session, owner, name, type, text);
+        return plsql::compileProblems(session, owner, name, type, text);
     }
     void registerStoredFunctions(EmulatorSession &session, const QString &owner, const QString &name, const QString &type) const override
     {

@@ -7,9 +7,11 @@
 #include "platform/oracle/emulator/sqlite/RowSource.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
 
+#include <QRegularExpression>
+
 namespace plsql {
 
-TypeRef Parser::describedRow(const EmbeddedSql &query)
+TypeRef Parser::describedRow(const EmbeddedSql &query, int first)
 {
     std::vector<BindValue> binds;
     for (size_t i = 0; i < query.values.size(); ++i) {
@@ -17,15 +19,59 @@ TypeRef Parser::describedRow(const EmbeddedSql &query)
         bind.name = QStringLiteral("V__%1").arg(i + 1);
         binds.push_back(std::move(bind));
     }
-    PreparedStatement statement(m_session, query.text);
-    const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::DescribeOnly);
     auto type = std::make_shared<PlsqlType>();
     type->kind = PlsqlType::Record;
-    for (const ColumnInfo &column : rows ? rows->columns() : QList<ColumnInfo>()) {
-        type->fields.append(column.name.toUpper());
-        type->fieldTypes.append(PlsqlType::any());
+    try {
+        PreparedStatement statement(m_session, query.text);
+        const std::unique_ptr<RowSource> rows = statement.execute(binds, ExecuteMode::DescribeOnly);
+        for (const ColumnInfo &column : rows ? rows->columns() : QList<ColumnInfo>()) {
+            type->fields.append(column.name.toUpper());
+            type->fieldTypes.append(PlsqlType::any());
+        }
+    } catch (const OracleError &error) {
+        if (!recordMissingTable(query, error, first))
+            throw;
     }
     return type;
+}
+
+bool Parser::recordMissingTable(const EmbeddedSql &sql, const OracleError &error, int first)
+{
+    if (!m_nameProblems || error.code() != 942)
+        return false;
+    // The SQL's text leaves out INTO clauses and names variables by binds: the table is found by its
+    // name in the statement as written.
+    int at = m_tokens.at(first).offset;
+    const QString table = error.offset() >= 0 ? sql.text.mid(error.offset()).section(QRegularExpression(QStringLiteral("[^\\w$#.\"]")), 0, 0)
+                                              : QString();
+    for (int i = first; !table.isEmpty() && i < m_tokens.size() && !m_tokens.at(i).isOperator(QLatin1StringView(";")); ++i) {
+        if (m_tokens.at(i).text.compare(table.section(u'.', 0, 0), Qt::CaseInsensitive) == 0) {
+            at = m_tokens.at(i).offset;
+            break;
+        }
+    }
+    recordNameProblem(first, true, at, QStringLiteral("PL/SQL: ORA-00942: table or view does not exist"), 0);
+    return true;
+}
+
+void Parser::checkTables(const EmbeddedSql &sql, int first)
+{
+    if (!m_nameProblems)
+        return;
+    try {
+        PreparedStatement statement(m_session, sql.text);
+    } catch (const OracleError &error) {
+        recordMissingTable(sql, error, first); // other errors show when it runs
+    }
+}
+
+void Parser::recordNameProblem(int statement, bool sql, int offset, const QString &text, int number)
+{
+    const auto [statementLine, statementColumn] = positionOf(m_tokens.at(statement).offset);
+    m_nameProblems->push_back({statementLine, statementColumn, sql ? QStringLiteral("PL/SQL: SQL Statement ignored")
+                                                                   : QStringLiteral("PL/SQL: Statement ignored"), 0});
+    const auto [line, column] = positionOf(offset);
+    m_nameProblems->push_back({line, column, text, number});
 }
 
 CursorDeclaration &Parser::newCursor(const QString &name)
@@ -52,10 +98,11 @@ void Parser::cursorDeclaration()
         parseType();
     expectWord("IS");
     const int end = statementEnd();
+    const int queryStart = m_pos;
     appendSql(cursor.query, m_pos, end);
     m_pos = end + 1;
     m_scope = saved;
-    cursor.rowType = describedRow(cursor.query);
+    cursor.rowType = describedRow(cursor.query, queryStart);
     Symbol symbol;
     symbol.kind = Symbol::Cursor;
     symbol.slot = cursor.slot;
@@ -118,7 +165,7 @@ StatementPtr Parser::cursorForLoop(const QString &record, const QString &label)
         }
         CursorDeclaration &inline_ = newCursor(QStringLiteral("%1$CURSOR").arg(record));
         appendSql(inline_.query, m_pos, close);
-        inline_.rowType = describedRow(inline_.query);
+        inline_.rowType = describedRow(inline_.query, m_pos);
         m_pos = close + 1;
         cursor = &inline_;
     } else {
@@ -169,6 +216,7 @@ StatementPtr Parser::openCursor()
     if (word("SELECT") || word("WITH") || op("(")) {
         const int end = statementEnd();
         appendSql(query, m_pos, end);
+        checkTables(query, m_pos);
         m_pos = end;
     } else {
         dynamicText = expression();

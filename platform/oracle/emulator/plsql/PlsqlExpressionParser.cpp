@@ -16,6 +16,8 @@
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
+#include <algorithm>
+
 namespace plsql {
 
 namespace {
@@ -594,6 +596,8 @@ ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asSt
             }
         }();
         m_pos = statementEnd();
+        if (m_nameProblems && !routineExists(parts))
+            recordNameProblem(start, false, m_tokens.at(start).offset, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name), 201);
         return std::make_unique<MissingRoutine>(parts, notDeclared);
     }
     if (!op("(")) // SYSDATE, USER, a sequence's NEXTVAL, ...
@@ -623,6 +627,21 @@ ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asSt
             return sqlFragment(start, close + 1);
     }
     return std::make_unique<BuiltinFunction>(name, body, std::move(arguments));
+}
+
+bool Parser::routineExists(const QStringList &parts) const
+{
+    // The server's supplied packages are there, though some have no handler here (they fail when run).
+    static const QStringList supplied = {QStringLiteral("SYS"), QStringLiteral("DBMS_"), QStringLiteral("UTL_"), QStringLiteral("OWA"),
+                                         QStringLiteral("HTP"), QStringLiteral("HTF"), QStringLiteral("APEX_"), QStringLiteral("CTX_")};
+    if (parts.size() > 1 && std::any_of(supplied.cbegin(), supplied.cend(), [&](const QString &prefix) { return parts.first().startsWith(prefix); }))
+        return true;
+    const EmulatorDatabase &database = m_session.database();
+    const QString schema = m_unitOwner.isEmpty() ? m_session.schema() : m_unitOwner;
+    const QStringList types{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE")};
+    // name, package.member or schema.name, schema.package.member
+    return database.resolveObject(schema, parts.size() > 2 ? parts.first() : QString(), parts.size() > 2 ? parts.at(1) : parts.first(), types)
+        || (parts.size() == 2 && database.resolveObject(schema, parts.first(), parts.at(1), types));
 }
 
 ExpressionPtr Parser::sqlFragment(int first, int end)

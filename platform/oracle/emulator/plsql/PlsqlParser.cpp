@@ -300,12 +300,18 @@ void Parser::error(const QString &text) const
     errorAt(m_pos, text);
 }
 
+std::pair<int, int> Parser::positionOf(int offset) const
+{
+    const int line = int(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) - m_lineStarts.begin()) + 1;
+    const int lineBegin = line == 1 ? m_lineStart : m_lineStarts.at(line - 2);
+    return {line, offset - lineBegin + 1};
+}
+
 void Parser::errorAt(int tokenIndex, const QString &text) const
 {
     const int offset = tokenIndex < m_tokens.size() ? m_tokens.at(tokenIndex).offset : int(m_source.size());
-    const int line = lineOf(tokenIndex);
-    const int lineBegin = line == 1 ? m_lineStart : m_lineStarts.at(line - 2);
-    const QString where = QStringLiteral("ORA-06550: line %1, column %2:\n").arg(line).arg(offset - lineBegin + 1);
+    const auto [line, column] = positionOf(offset);
+    const QString where = QStringLiteral("ORA-06550: line %1, column %2:\n").arg(line).arg(column);
     throw OracleError(6550, where + text + u'\n' + where + QStringLiteral("PL/SQL: Statement ignored"), offset);
 }
 
@@ -1058,6 +1064,7 @@ StatementPtr Parser::sqlStatement()
     EmbeddedSql sql;
     if (into < 0) {
         appendSql(sql, start, end);
+        checkTables(sql, start);
         m_pos = end + 1;
         return std::make_unique<SqlStatement>(std::move(sql));
     }
@@ -1067,6 +1074,7 @@ StatementPtr Parser::sqlStatement()
     appendSql(sql, start, returning, &columns);
     sql.text += QStringLiteral(" RETURNING ");
     appendSql(sql, returning + 1, bulk ? into - 2 : into, &columns);
+    checkTables(sql, start);
     m_pos = into + 1;
     std::vector<TargetPtr> targets = targetList();
     if (m_pos != end)
@@ -1105,6 +1113,7 @@ StatementPtr Parser::selectInto()
     appendSql(query, start, bulk ? into - 2 : into, &columns);
     query.text += u' ';
     appendSql(query, from, end, &columns);
+    checkTables(query, start);
     m_pos = end + 1;
     return std::make_unique<SelectInto>(std::move(query), std::move(targets), bulk);
 }
@@ -1181,10 +1190,12 @@ StatementPtr Parser::openStatement()
         const int end = statementEnd();
         EmbeddedSql query;
         ExpressionPtr dynamicText;
-        if (word("SELECT") || word("WITH") || op("("))
+        if (word("SELECT") || word("WITH") || op("(")) {
             appendSql(query, m_pos, end);
-        else
+            checkTables(query, m_pos);
+        } else {
             dynamicText = expression();
+        }
         m_pos = end + 1;
         return std::make_unique<OpenBindFor>(bind, std::move(query), std::move(dynamicText));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/oracle/emulator/database/PlsqlEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
 #include "platform/oracle/emulator/plsql/PlsqlScope.h"
@@ -68,6 +69,9 @@ public:
     ~Parser();
 
     void setResolver(UnitResolver *resolver) { m_resolver = resolver; }
+    // Compiling a stored unit: a call of a routine nothing declares and SQL reading a table that is not
+    // there are recorded in `problems`, as Oracle records them, rather than failing only when run.
+    void setNameProblems(std::vector<CompileProblem> *problems) { m_nameProblems = problems; }
 
     // DECLARE ... BEGIN ... END; or CALL name(arguments)
     std::unique_ptr<ParsedUnit> parseAnonymousBlock();
@@ -102,6 +106,8 @@ private:
     QString takeName();
     const SqlToken &token(int ahead = 0) const;
     int lineOf(int tokenIndex) const;
+    // The line and column of a character of the source.
+    std::pair<int, int> positionOf(int offset) const;
     [[noreturn]] void error(const QString &text) const;
     [[noreturn]] void errorAt(int tokenIndex, const QString &text) const;
     [[noreturn]] void unsupported() const;
@@ -138,7 +144,8 @@ private:
     TypeRef parseType();
     TypeRef rowType(const QStringList &parts, int start);
     TypeRef cursorRowType(const CursorDeclaration &cursor);
-    TypeRef describedRow(const EmbeddedSql &query);
+    // The row of the query whose text starts at token `first`.
+    TypeRef describedRow(const EmbeddedSql &query, int first);
     CursorDeclaration &newCursor(const QString &name);
     FrameLocator locatorOf(const Symbol &symbol) const;
     std::vector<ExpressionPtr> cursorArguments(const CursorDeclaration &cursor);
@@ -199,6 +206,15 @@ private:
     ExpressionPtr callOf(const Symbol &symbol, const QString &name);
     bool overloadFits(const Routine &routine, const std::vector<RawArgument> &raw) const;
     ExpressionPtr unknownCall(const QStringList &parts, int start, bool asStatement);
+    // Whether a unit of that name is there to call, as a compile sees it (a supplied package always is).
+    bool routineExists(const QStringList &parts) const;
+    // While compiling a stored unit: records `error` of the SQL statement at token `first` when it is
+    // a missing table (ORA-00942); false for any other error.
+    bool recordMissingTable(const EmbeddedSql &sql, const OracleError &error, int first);
+    // While compiling a stored unit: whether the SQL at token `first` reads only tables that exist.
+    void checkTables(const EmbeddedSql &sql, int first);
+    // "PL/SQL: [SQL ]Statement ignored" at token `statement`, then `text` at `offset` of the source.
+    void recordNameProblem(int statement, bool sql, int offset, const QString &text, int number);
     std::vector<RawArgument> rawArguments();
     std::optional<CallArguments> bindArguments(std::vector<RawArgument> &raw, const QStringList &names, const QList<bool> &outputs,
                                                const QList<bool> &optional);
@@ -226,6 +242,7 @@ private:
     StatementPtr m_collectionChange; // EXTEND, TRIM or DELETE met while reading a name
     const TriggerContext *m_trigger = nullptr; // set while a trigger's body is parsed
     int m_nesting = 0;
+    std::vector<CompileProblem> *m_nameProblems = nullptr;
 };
 
 } // namespace plsql

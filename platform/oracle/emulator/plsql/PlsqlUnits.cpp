@@ -44,12 +44,14 @@ QString unitKey(const QString &owner, const QString &name)
 } // namespace
 
 std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
-                                    const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse)
+                                    const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse,
+                                    std::vector<CompileProblem> *nameProblems)
 {
     const QString source = preprocessedSource(text, {owner, name, type, session.plsqlCcflags()});
     Parser parser(session, source, significantTokens(tokenizeSql(source)));
     StoredUnitResolver resolver(session, owner);
     parser.setResolver(&resolver);
+    parser.setNameProblems(nameProblems);
     return parse(parser);
 }
 
@@ -270,14 +272,15 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::resolve(const QStringL
     return std::nullopt;
 }
 
-std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
-                                             const QString &text)
+std::vector<CompileProblem> compileProblems(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
+                                            const QString &text)
 {
+    std::vector<CompileProblem> names;
     try {
         if (type == u"PROCEDURE" || type == u"FUNCTION") {
-            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parseRoutineUnit(owner); });
+            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parseRoutineUnit(owner); }, &names);
         } else if (type == u"PACKAGE") {
-            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
+            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageSpec(owner); }, &names);
         } else if (type == u"PACKAGE BODY") {
             const QString specSource = selectSqliteValue(session.database().handle(),
                                                          QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source "
@@ -285,7 +288,7 @@ std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QSt
                                                          {owner, name})
                                            .toString();
             std::unique_ptr<ParsedUnit> spec = compile(session, owner, name, QStringLiteral("PACKAGE"), specSource, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
-            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageBody(*spec); });
+            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageBody(*spec); }, &names);
         } else if (type == u"TRIGGER") {
             TableTrigger header;
             const int bodyAt = readTriggerHeader(text, header);
@@ -293,17 +296,18 @@ std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QSt
                 const auto table = session.database().resolveTable(owner, header.table.owner, header.table.name);
                 const TriggerContext context{header.newName, header.oldName,
                                              table ? tableColumns(session.database().handle(), *table) : QStringList()};
-                compile(session, owner, name, type, text.mid(bodyAt), [&](Parser &parser) { return parser.parseTriggerBody(owner, name, context); });
+                compile(session, owner, name, type, text.mid(bodyAt), [&](Parser &parser) { return parser.parseTriggerBody(owner, name, context); },
+                        &names);
             }
         }
     } catch (const OracleError &error) {
         static const QRegularExpression where(QStringLiteral("^ORA-06550: line (\\d+), column (\\d+):\n(PLS-(\\d+): [^\n]*)"));
         const QRegularExpressionMatch match = where.match(error.message());
         if (error.code() != 6550 || !match.hasMatch() || match.captured(4) == u"00999")
-            return std::nullopt;
-        return CompileProblem{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3), match.captured(4).toInt()};
+            return {};
+        return {CompileProblem{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3), match.captured(4).toInt()}};
     }
-    return std::nullopt;
+    return names;
 }
 
 } // namespace plsql

@@ -89,13 +89,15 @@ private:
 };
 
 // Parses the source `text` of a unit by `parse`, after conditional compilation, with the stored
-// units the session sees.
+// units the session sees. `nameProblems`, when given, receives the names that are not there (a compile).
 std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
-                                    const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse);
+                                    const QString &text, const std::function<std::unique_ptr<ParsedUnit>(Parser &)> &parse,
+                                    std::vector<CompileProblem> *nameProblems = nullptr);
 
-// Compiles a PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER source; nothing when it compiles or
-// uses what only fails when run (constructs the interpreter leaves out).
-std::optional<CompileProblem> compileProblem(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
-                                             const QString &text);
+// Compiles a PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER source: its first syntax error, else
+// the routines it calls and the tables its SQL reads that are not there (each after its "Statement
+// ignored"); none when it compiles or uses what only fails when run (constructs the interpreter leaves out).
+std::vector<CompileProblem> compileProblems(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
+                                            const QString &text);
 
 } // namespace plsql

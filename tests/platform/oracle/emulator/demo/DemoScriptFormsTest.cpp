@@ -127,6 +127,22 @@ const ScriptForm forms[] = {
       "begin set_setting('NAME', 'b'); set_setting('\"Value\"', 'y'); end;"},
      "select name, \"Value\" from settings",
      "b,y"},
+    {"CompilingRecordsNamesThatAreNotThere",
+     {"create procedure calls_nothing is\nbegin\n  null;\n  nonexistent_proc;\nend;",
+      "create procedure reads_nothing is\n  n number;\nbegin\n  select count(*) into n\n  from no_such_table;\nend;",
+      "create procedure calls_what_is_there is begin dbms_output.put_line('x'); utl_file.fclose_all; print_department(10); "
+      "for r in (select * from jobs) loop null; end loop; end;"},
+     "select name, line, position, text from user_errors where name in ('CALLS_NOTHING', 'READS_NOTHING', 'CALLS_WHAT_IS_THERE') "
+     "order by name, sequence",
+     "CALLS_NOTHING,4,3,PL/SQL: Statement ignored|CALLS_NOTHING,4,3,PLS-00201: identifier 'NONEXISTENT_PROC' must be declared|"
+     "READS_NOTHING,4,3,PL/SQL: SQL Statement ignored|READS_NOTHING,5,8,PL/SQL: ORA-00942: table or view does not exist"},
+    {"AUnitNamingATableMadeLaterRunsOnceItIsThere",
+     {"create procedure count_later(n out number) is begin select count(*) into n from later_rows; end;",
+      "create table later_rows (n number)", "insert into later_rows values (1)",
+      "create table counted (n number)",
+      "declare found number; begin count_later(found); insert into counted values (found); end;"},
+     "select c.n, o.status from counted c, user_objects o where o.object_name = 'COUNT_LATER'",
+     "1,VALID"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, DemoScriptFormsTest, ::testing::ValuesIn(forms),
