@@ -1,5 +1,6 @@
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
 
+#include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/driver/ResultCursor.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
@@ -39,6 +40,14 @@ void CursorState::open(Runtime &runtime, const QString &query, std::vector<BindV
     if (!rows)
         throw OracleError::fromCode(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
     m_statement = std::move(statement);
+    m_rows = std::move(rows);
+    m_rowCount = 0;
+    m_fetched = false;
+}
+
+void CursorState::openOn(std::unique_ptr<RowSource> rows)
+{
+    m_statement.reset();
     m_rows = std::move(rows);
     m_rowCount = 0;
     m_fetched = false;
@@ -98,6 +107,13 @@ CursorState &cursorIn(QVariant &slot)
 
 CursorState &openCursorIn(QVariant &slot)
 {
+    if (slot.metaType() == QMetaType::fromType<NestedRows>()) {
+        const NestedRows nested = slot.value<NestedRows>();
+        auto opened = std::make_shared<CursorState>();
+        opened->openOn(std::make_unique<BufferedRows>(nested.columns, nested.rows));
+        slot = QVariant::fromValue(opened);
+        return *opened;
+    }
     const CursorHandle handle = handleIn(slot);
     if (!handle || !handle->isOpen())
         invalidCursor();

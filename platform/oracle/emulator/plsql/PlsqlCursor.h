@@ -22,6 +22,8 @@ public:
 
     bool isOpen() const { return m_rows != nullptr; }
     void open(Runtime &runtime, const QString &query, std::vector<BindValue> binds);
+    // Opens it on rows read already: a CURSOR expression's value fetched into a cursor variable.
+    void openOn(std::unique_ptr<RowSource> rows);
     // Up to `count` rows; fewer at the end.
     QList<DriverRow> fetch(Runtime &runtime, int count);
     void close();
@@ -42,7 +44,8 @@ using CursorHandle = std::shared_ptr<CursorState>;
 
 // The cursor state a slot holds, made when the slot has none.
 CursorState &cursorIn(QVariant &slot);
-// Raises ORA-01001 when the slot holds no open cursor.
+// Raises ORA-01001 when the slot holds no open cursor. A CURSOR expression's rows fetched into the slot
+// open as a cursor there.
 CursorState &openCursorIn(QVariant &slot);
 
 // CURSOR name [(parameters)] IS query. Its parameters and state are variables of the routine it

@@ -127,6 +127,20 @@ const ScriptForm forms[] = {
       "begin set_setting('NAME', 'b'); set_setting('\"Value\"', 'y'); end;"},
      "select name, \"Value\" from settings",
      "b,y"},
+    {"CursorExpressionFetchedInPlsql",
+     {"create table teams (id number, name varchar2(10))",
+      "create table members (team_id number, name varchar2(10))",
+      "insert into teams values (1, 'Red')", "insert into teams values (2, 'Blue')",
+      "insert into members values (1, 'Ann')", "insert into members values (1, 'Bob')", "insert into members values (2, 'Cy')",
+      "create table roster (line varchar2(30))",
+      "declare teams_cursor sys_refcursor; members_cursor sys_refcursor; team varchar2(10); member varchar2(10); begin "
+      "open teams_cursor for select t.name, cursor(select m.name from members m where m.team_id = t.id order by m.name) "
+      "from teams t order by t.id; "
+      "loop fetch teams_cursor into team, members_cursor; exit when teams_cursor%notfound; "
+      "loop fetch members_cursor into member; exit when members_cursor%notfound; "
+      "insert into roster values (team || ':' || member); end loop; end loop; close teams_cursor; end;"},
+     "select line from roster order by rowid",
+     "Red:Ann|Red:Bob|Blue:Cy"},
     {"CompilingRecordsNamesThatAreNotThere",
      {"create procedure calls_nothing is\nbegin\n  null;\n  nonexistent_proc;\nend;",
       "create procedure reads_nothing is\n  n number;\nbegin\n  select count(*) into n\n  from no_such_table;\nend;",
