@@ -127,6 +127,12 @@ void registerBuiltinRoutines(EmulatorDatabase &database)
                                      return plsql::ErrorInfo::formatted(kind, plsql::runningRuntime(c.session()));
                                  }));
     }
+    // The supplied collection types scripts build lists with, for PL/SQL.
+    for (const auto &[name, element] : {std::pair("ODCINUMBERLIST", "NUMBER"), std::pair("ODCIVARCHAR2LIST", "VARCHAR2(4000)"),
+                                        std::pair("ODCIDATELIST", "DATE")}) {
+        database.registerSuppliedSpecification(QLatin1StringView(name), QStringLiteral("PACKAGE %1 IS TYPE %1 IS VARRAY(32767) OF %2; END;")
+                                                                            .arg(QLatin1StringView(name), QLatin1StringView(element)));
+    }
     registerHtpPackage(database);
     registerLobPackage(database);
     registerAssertPackage(database);

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/ddl/DdlExecutor.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlConditional.h"
+#include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QRegularExpression>
@@ -15,6 +16,7 @@ namespace {
 
 const QStringList kRoutineTypes = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION")};
 const QStringList kPackageTypes = {QStringLiteral("PACKAGE")};
+const QStringList kTypeTypes = {QStringLiteral("TYPE")};
 const QString kSuppliedOwner = QStringLiteral("SYS");
 
 // Holds a key in a set while it lives.
@@ -39,6 +41,25 @@ private:
 QString unitKey(const QString &owner, const QString &name)
 {
     return owner + u'.' + name;
+}
+
+// A schema-level collection type's source (TYPE name AS TABLE OF ..., VARRAY (n) OF ...) as the one-type
+// specification PL/SQL knows it by; empty for any other type.
+QString collectionTypeSpecification(const QString &name, const QString &typeSource)
+{
+    const SqlTokens tokens = significantTokens(tokenizeSql(typeSource));
+    for (int i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens.at(i).isWord(QLatin1StringView("AS")) && !tokens.at(i).isWord(QLatin1StringView("IS")))
+            continue;
+        const SqlToken &kind = tokens.at(i + 1);
+        if (!kind.isWord(QLatin1StringView("TABLE")) && !kind.isWord(QLatin1StringView("VARRAY")) && !kind.isWord(QLatin1StringView("VARYING")))
+            return {};
+        QString body = typeSource.mid(kind.offset).trimmed();
+        while (body.endsWith(u';') || body.endsWith(u'/'))
+            body = body.chopped(1).trimmed();
+        return QStringLiteral("PACKAGE %1 IS TYPE %1 IS %2; END;").arg(quotedIdentifier(name), body);
+    }
+    return {};
 }
 
 } // namespace
@@ -100,6 +121,8 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     QString source = sourceOf(owner, name, type);
     if (source.isEmpty() && package && owner == kSuppliedOwner)
         source = m_session.database().suppliedSpecification(name);
+    if (source.isEmpty() && package)
+        source = collectionTypeSpecification(name, sourceOf(owner, name, QStringLiteral("TYPE")));
     if (source.isEmpty() || !revalidate(owner, name, type))
         return nullptr;
     // A body with errors leaves the specification's routines without one (ORA-04063 when called).
@@ -214,6 +237,9 @@ std::optional<QualifiedName> StoredUnitResolver::package(const QString &schema, 
 {
     if (auto object = callableUnit(schema, name, kPackageTypes))
         return object;
+    // A schema-level collection type, known as a one-type specification of its name.
+    if (auto object = callableUnit(schema, name, kTypeTypes))
+        return object;
     if ((schema.isEmpty() || schema == kSuppliedOwner) && !m_session.database().suppliedSpecification(name).isEmpty())
         return QualifiedName{kSuppliedOwner, name};
     return std::nullopt;
@@ -243,11 +269,9 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::packageMember(const QS
     return resolved;
 }
 
-std::optional<UnitResolver::Resolved> StoredUnitResolver::suppliedType(const QString &schema, const QString &name)
+std::optional<UnitResolver::Resolved> StoredUnitResolver::schemaLevelType(const QString &schema, const QString &name)
 {
-    if (m_session.database().suppliedSpecification(name).isEmpty())
-        return std::nullopt;
-    auto type = packageMember(kSuppliedOwner, name, name);
+    auto type = packageMember(schema, name, name);
     if (!type || type->symbol.kind != Symbol::Type)
         return std::nullopt;
     type->used = schema.isEmpty() ? 1 : 2;
@@ -259,7 +283,7 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::resolve(const QStringL
     if (parts.size() == 1) {
         if (auto routine = standalone(QString(), parts.first()))
             return routine;
-        return suppliedType(QString(), parts.first());
+        return schemaLevelType(QString(), parts.first());
     }
     if (auto member = packageMember(QString(), parts.at(0), parts.at(1)))
         return member;
@@ -267,9 +291,7 @@ std::optional<UnitResolver::Resolved> StoredUnitResolver::resolve(const QStringL
         return routine;
     if (parts.size() >= 3)
         return packageMember(parts.at(0), parts.at(1), parts.at(2));
-    if (parts.at(0) == kSuppliedOwner)
-        return suppliedType(parts.at(0), parts.at(1));
-    return std::nullopt;
+    return schemaLevelType(parts.at(0), parts.at(1));
 }
 
 std::vector<CompileProblem> compileProblems(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,

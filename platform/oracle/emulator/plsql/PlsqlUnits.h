@@ -74,10 +74,11 @@ public:
 private:
     std::optional<Resolved> standalone(const QString &schema, const QString &name);
     std::optional<Resolved> packageMember(const QString &schema, const QString &package, const QString &member);
-    // A stored package, or a supplied specification of SYS.
+    // A stored package, a schema-level collection type, or a supplied specification of SYS.
     std::optional<QualifiedName> package(const QString &schema, const QString &name) const;
-    // A supplied schema-level type: the one type of a supplied specification of its name.
-    std::optional<Resolved> suppliedType(const QString &schema, const QString &name);
+    // A schema-level type (a collection type, or a supplied one): the one type of the specification
+    // of its name.
+    std::optional<Resolved> schemaLevelType(const QString &schema, const QString &name);
     // "SCOTT.P" when the unit has compilation errors (after compiling an INVALID one again).
     QString invalidName(const QString &owner, const QString &name, const QString &type) const;
     // The unit of that name the caller may call; one he may not call is not there for him.
