@@ -3,6 +3,7 @@
 #include "core/errors/Error.h"
 #include "core/messages/Messages.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -60,28 +61,51 @@ bool IsLoading(const QTableView &grid)
     return grid.findChild<QLabel *>(kLoadingCaption, Qt::FindDirectChildrenOnly) != nullptr;
 }
 
-void DeleteSelectedRecords(QTableView &grid, DataSet &dataSet)
+QList<int> ChosenRecords(const QTableView &grid, const DataSet &dataSet)
 {
+    const auto *model = qobject_cast<const DataSetModel *>(grid.model());
+    const auto recordOf = [model](int row) { return model ? model->recordOfRow(row) : row; };
+    QList<int> records;
+    if (const QItemSelectionModel *selection = grid.selectionModel())
+        for (const QModelIndex &index : selection->selectedIndexes())
+            records << recordOf(index.row());
+    if (records.isEmpty() && grid.currentIndex().isValid())
+        records << recordOf(grid.currentIndex().row());
+    if (records.isEmpty() && dataSet.recNo() > 0)
+        records << (dataSet.state() == DataSetState::Insert ? -1 : dataSet.recNo() - 1);
+    std::sort(records.begin(), records.end(), std::greater<>());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    return records;
+}
+
+int PostedRecordOfRow(const QTableView &grid, DataSet &dataSet, int row)
+{
+    const auto *model = qobject_cast<const DataSetModel *>(grid.model());
+    const int record = model ? model->recordOfRow(row) : row;
+    if (record >= 0)
+        return record;
+    dataSet.checkBrowseMode();
+    return dataSet.recNo() - 1;
+}
+
+bool DeleteSelectedRecords(QTableView &grid, DataSet &dataSet)
+{
+    if (!dataSet.isActive())
+        return false;
+    const QList<int> records = ChosenRecords(grid, dataSet);
+    if (records.isEmpty() || !UserQ(QStringLiteral("Do you really want to delete selected record(s)?")))
+        return false;
+    // The record being inserted goes by cancelling it; a pending edit of a row is dropped with it.
     if (dataSet.isEditing())
         dataSet.cancel();
-    if (!dataSet.isActive() || dataSet.recNo() == 0)
-        return;
-    if (!UserQ(QStringLiteral("Do you really want to delete selected record(s)?")))
-        return;
-    QList<int> rows;
-    if (const QItemSelectionModel *selection = grid.selectionModel())
-        for (const QModelIndex &index : selection->selectedRows())
-            rows << index.row();
-    if (rows.isEmpty()) {
-        dataSet.deleteRecord();
-        return;
-    }
     // From the bottom up, so that the rows still to delete keep their numbers.
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    for (int row : rows) {
-        dataSet.setRecNo(row + 1);
+    for (const int record : records) {
+        if (record < 0 || record >= dataSet.recordCount())
+            continue;
+        dataSet.setRecNo(record + 1);
         dataSet.deleteRecord();
     }
+    return true;
 }
 
 void OptimizeAllColsWidthPlus(QTableView &grid, DataSet &dataSet, int AMaxWidth)

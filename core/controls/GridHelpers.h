@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 class DataSet;
@@ -14,9 +15,16 @@ void StartLoadingEx(QTableView &grid, const QString &ALabel);
 void EndLoadingEx(QTableView &grid);
 bool IsLoading(const QTableView &grid);
 
-// Cancels a pending edit; with a current record asks "Do you really want to delete selected
-// record(s)?" and on Yes deletes the selected rows, or the current record when none is selected.
-void DeleteSelectedRecords(QTableView &grid, DataSet &dataSet);
+// The data set's 0-based records of the rows with a selected cell, else of the current row, from the
+// last to the first; -1 stands for the record being inserted.
+QList<int> ChosenRecords(const QTableView &grid, const DataSet &dataSet);
+// The data set's 0-based record shown in the grid's view row `row`; the record being inserted there
+// is posted first, so that a dialog over its cells (a picker, the storage dialog) acts on a record.
+int PostedRecordOfRow(const QTableView &grid, DataSet &dataSet, int row);
+// Asks "Do you really want to delete selected record(s)?" about the chosen rows (ChosenRecords) and
+// on Yes deletes them and them only: a record being inserted is cancelled, a pending edit dropped.
+// No keeps everything as it was. Returns whether it deleted.
+bool DeleteSelectedRecords(QTableView &grid, DataSet &dataSet);
 
 // Fits every column to the content of at most 300 rows, then widens it by 20 pixels, capped at
 // AMaxWidth; the data set's scroll handler stays detached and its controls disabled meanwhile.

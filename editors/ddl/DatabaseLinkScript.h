@@ -19,6 +19,8 @@ struct DatabaseLinkDef
     QString authenticatedUser;
     QString authenticatedPassword;
     bool dropFirst = false;
+
+    bool operator==(const DatabaseLinkDef &) const = default;
 };
 
 // The link's name as statements write it: each dot-separated part, and the "@qualifier", through the

@@ -417,13 +417,24 @@ bool TFrmTemplateObjectEditor::runScript(const QString &script)
     return true;
 }
 
+bool TFrmTemplateObjectEditor::formHoldsChanges()
+{
+    try {
+        return DataOnFormIsChanged();
+    } catch (const std::exception &) {
+        // A change the script refuses, or a field that does not parse: still a change, which the
+        // user may apply (and see why it fails) or discard.
+        return true;
+    }
+}
+
 void TFrmTemplateObjectEditor::Refresh()
 {
     if (!bLoadDataComplete) {
         ShowInfoMsg(QStringLiteral("Please wait a moment while all data will be load"));
         return;
     }
-    if (DataOnFormIsChanged()) {
+    if (formHoldsChanges()) {
         const int answer = UserQ_Confirm(QStringLiteral("Save changes?"));
         if (answer == mrCancel)
             return;
@@ -438,16 +449,22 @@ void TFrmTemplateObjectEditor::Refresh()
 
 bool TFrmTemplateObjectEditor::closeQuestion()
 {
-    bUserRequestCloseWindow = true;
-    waitForLoad();
-    // In SQL mode the panel holds what the user may have written: the comparison does not replace it.
-    const QString panelText = SMSQLWin->text();
-    const bool changed = DataOnFormIsChanged();
-    if (bSQLCodeMode)
-        SMSQLWin->setText(panelText);
-    if (!changed)
-        return true;
-    switch (UserQ_Confirm(QStringLiteral("Save changes?"))) {
+    int answer = mrNo;
+    {
+        // A second Close while this one waits for the load or the answer does nothing.
+        const ActionScope action(m_actionRunning);
+        bUserRequestCloseWindow = true;
+        waitForLoad();
+        // In SQL mode the panel holds what the user may have written: the comparison does not replace it.
+        const QString panelText = SMSQLWin->text();
+        const bool changed = formHoldsChanges();
+        if (bSQLCodeMode)
+            SMSQLWin->setText(panelText);
+        if (!changed)
+            return true;
+        answer = UserQ_Confirm(QStringLiteral("Save changes?"));
+    }
+    switch (answer) {
     case mrCancel: return false;
     case mrYes: Apply(); return false;
     default: return true;

@@ -141,6 +141,8 @@ private:
     // Runs the statements of the SQL panel; true when all ran.
     bool runScript(const QString &script);
     bool closeQuestion();
+    // Whether the form differs from the loaded object, also where its script cannot be written.
+    bool formHoldsChanges();
     void saveSqlCode();
     void sqlCodeToCommandWindow();
 

@@ -4,6 +4,7 @@
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/services/CodeAssistServices.h"
+#include "editors/ddl/AccountScripts.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/framework/EditorWidgets.h"
 #include "objects/operations/ObjectTools.h"
@@ -171,6 +172,7 @@ void TFrmEditorDB_Link::LoadData(bool bFirst)
     TFrmTemplateObjectEditor::LoadData(bFirst);
     CBOwner->setText(DM->User);
     if (bNewObject) {
+        m_shown = formDef();
         finishLoadWithoutReading();
     } else {
         lockNameEdit(*EName, ObjectName);
@@ -192,6 +194,7 @@ void TFrmEditorDB_Link::LoadData(bool bFirst)
                       }
                       EConnToUsername->setText(*stored ? (*stored)->user : QString());
                       EConnToDatabase->setText(*stored ? (*stored)->host : QString());
+                      m_shown = formDef();
                   });
     }
     if (DM_SPR)
@@ -213,8 +216,31 @@ DatabaseLinkDef TFrmEditorDB_Link::formDef() const
     return def;
 }
 
+bool TFrmEditorDB_Link::IsChangedForm()
+{
+    TFrmTemplateObjectEditor::IsChangedForm();
+    if (formDef() == m_shown)
+        return false;
+    GenerateSQL();
+    return true;
+}
+
+void TFrmEditorDB_Link::checkPasswords() const
+{
+    // A password goes inside double quotes: one holding a quote would end them.
+    for (const QString &password : DatabaseLinkPasswords(formDef()))
+        if (const QString problem = PasswordProblem(password); !problem.isEmpty())
+            ShowError(problem);
+}
+
+void TFrmEditorDB_Link::AfterSetGeneratedSQL()
+{
+    checkPasswords();
+}
+
 void TFrmEditorDB_Link::CheckBeforeGenerateSQL()
 {
+    checkPasswords();
     const DatabaseLinkDef def = formDef();
     if (DatabaseLinkName(def.name).isEmpty())
         ShowError(QStringLiteral("\"%1\" is not a database link name.").arg(def.name.trimmed()));

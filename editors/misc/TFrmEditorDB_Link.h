@@ -22,11 +22,16 @@ public:
 
 protected:
     void CheckBeforeGenerateSQL() override;
+    // Apply runs no statement with a password that cannot be written, in SQL mode too.
+    void AfterSetGeneratedSQL() override;
+    // Anything typed since the load is a change; its script is the CREATE (after the DROP).
+    bool IsChangedForm() override;
     void GenerateSQL() override;
 
 private:
     QWidget *buildPanel();
     DatabaseLinkDef formDef() const;
+    void checkPasswords() const;
     void btnEditConnectToDatabaseClick();
     void LabelShowGNParamClick();
     void LabelTestConnDBLinkClick();
@@ -45,4 +50,5 @@ private:
     QCheckBox *CBAddDropScriptBeforeCreate;
     QLabel *LabelTestConnDBLink;
     QLabel *LabelShowGNParam;
+    DatabaseLinkDef m_shown; // the form as the load left it
 };

@@ -54,6 +54,7 @@ void TFrmEditorDirectory::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
     if (bNewObject) {
+        m_shown = shownValues();
         finishLoadWithoutReading();
         return;
     }
@@ -69,7 +70,22 @@ void TFrmEditorDirectory::LoadData(bool bFirst)
                       objectNotFound(QStringLiteral("Directory"), ObjectName);
                   }
                   EDirectoryPath->setText(path->value_or(QString()));
+                  m_shown = shownValues();
               });
+}
+
+QStringList TFrmEditorDirectory::shownValues() const
+{
+    return {EDirectoryName->text(), EDirectoryPath->text()};
+}
+
+bool TFrmEditorDirectory::IsChangedForm()
+{
+    TFrmTemplateObjectEditor::IsChangedForm();
+    if (shownValues() == m_shown)
+        return false;
+    GenerateSQL();
+    return true;
 }
 
 void TFrmEditorDirectory::GenerateSQL()

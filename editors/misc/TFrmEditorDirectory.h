@@ -17,13 +17,17 @@ public:
     void LoadData(bool bFirst) override;
 
 protected:
+    // An edit of the name or path since the load is a change; its script is the CREATE OR REPLACE.
+    bool IsChangedForm() override;
     void GenerateSQL() override;
 
 private:
     QWidget *buildPanel();
+    QStringList shownValues() const;
     void bOpenDialogClick();
 
     QLineEdit *EDirectoryName;
     QLineEdit *EDirectoryPath;
     QToolButton *bOpenDialog;
+    QStringList m_shown; // the name and path as the load left them
 };

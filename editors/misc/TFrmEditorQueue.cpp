@@ -2,6 +2,7 @@
 
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
+#include "core/services/ObjectServices.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/framework/EditorWidgets.h"
 #include "objects/operations/DictionaryRows.h"
@@ -9,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -118,6 +120,12 @@ QWidget *TFrmEditorQueue::buildPanel()
     form->addRow(QStringLiteral("Retention time"), retention);
     form->addRow(flags);
     connect(CBForever, &QCheckBox::toggled, this, &TFrmEditorQueue::CBForeverClick);
+    // The queue table made there is listed when the table box next gets the focus.
+    connect(btnCreateQueueTable, &QPushButton::clicked, this, [this] {
+        m_queueTables.clear();
+        ObjectOps::get().OpenObjectEditor(wjQueue_Table, CBOwner->currentText().trimmed(), {}, {}, true, false, {});
+    });
+    CBTableName->installEventFilter(this);
     connect(CBOwner, &QComboBox::currentTextChanged, this, [this](const QString &owner) {
         if (bNewObject)
             listQueueTables(owner);
@@ -134,6 +142,13 @@ void TFrmEditorQueue::CBForeverClick()
         greyOut(*ERetentionTime);
     else
         ERetentionTime->setPalette(QPalette());
+}
+
+bool TFrmEditorQueue::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == CBTableName && event->type() == QEvent::FocusIn && bNewObject)
+        listQueueTables(CBOwner->currentText());
+    return TFrmTemplateObjectEditor::eventFilter(watched, event);
 }
 
 void TFrmEditorQueue::listQueueTables(const QString &owner)

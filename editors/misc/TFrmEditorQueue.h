@@ -24,6 +24,7 @@ public:
     void LoadData(bool bFirst) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool IsChangedForm() override;
     bool HasChangeScript() const override { return true; }
     void GenerateSQL() override;

@@ -1,6 +1,7 @@
 #include "editors/mview/TFrmEditorMView.h"
 
 #include "core/controls/GridHelpers.h"
+#include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
@@ -571,7 +572,11 @@ bool TFrmEditorMView::IsChangedForm()
     TFrmTemplateObjectEditor::IsChangedForm();
     if (bNewObject)
         return false;
-    const QString script = RenderDdl(MViewChangeScript(m_loaded, formDef(), m_context), m_context);
+    const MViewDef edited = formDef();
+    // A change no statement can make (a new query, say) is still a change: closing asks about it.
+    if (const QString problem = MViewChangeProblem(m_loaded, edited); !problem.isEmpty())
+        throw Error(problem);
+    const QString script = RenderDdl(MViewChangeScript(m_loaded, edited, m_context), m_context);
     SMSQLWin->setText(script);
     return !script.trimmed().isEmpty();
 }
@@ -619,7 +624,7 @@ void TFrmEditorMView::indexCellButton(const QModelIndex &index)
     const MemTable &table = m_tables.MT_Indexes;
     if (index.column() == table.fieldByName(QStringLiteral("StorageInfo")).index())
         // The tablespaces are not offered here: the dialog's list stays empty.
-        m_indexTools->editStorage(DBGridIndexes->dataModel().recordOfRow(index.row()));
+        m_indexTools->editStorage(PostedRecordOfRow(*DBGridIndexes, m_tables.MT_Indexes, index.row()));
     else if (index.column() == table.fieldByName(QStringLiteral("COLUMNS")).index())
         pickIndexColumns(index);
 }
@@ -627,7 +632,7 @@ void TFrmEditorMView::indexCellButton(const QModelIndex &index)
 void TFrmEditorMView::pickIndexColumns(const QModelIndex &index)
 {
     MemTable &table = m_tables.MT_Indexes;
-    const int record = DBGridIndexes->dataModel().recordOfRow(index.row());
+    const int record = PostedRecordOfRow(*DBGridIndexes, table, index.row());
     if (record < 0)
         return;
     table.checkBrowseMode();

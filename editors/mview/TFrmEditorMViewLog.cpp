@@ -1,5 +1,6 @@
 #include "editors/mview/TFrmEditorMViewLog.h"
 
+#include "core/errors/Error.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "editors/ddl/DdlScript.h"
@@ -151,6 +152,14 @@ void TFrmEditorMViewLog::LoadData(bool bFirst)
     finishLoadWithoutReading();
 }
 
+void TFrmEditorMViewLog::showEvent(QShowEvent *event)
+{
+    TFrmTemplateObjectEditor::showEvent(event);
+    // A new log is named by its master table: that comes first.
+    if (bNewObject)
+        ETableName->setFocus();
+}
+
 void TFrmEditorMViewLog::showLog(const MViewLogDef &log)
 {
     CBOwner->setCurrentText(log.owner);
@@ -211,7 +220,11 @@ bool TFrmEditorMViewLog::IsChangedForm()
     TFrmTemplateObjectEditor::IsChangedForm();
     if (!m_loaded || bNewObject)
         return false;
-    const QString script = RenderDdl(MViewLogChangeScript(*m_loaded, formDef(), m_context), m_context);
+    const MViewLogDef edited = formDef();
+    // An item taken away cannot be written, but it is a change: closing asks about it.
+    if (const QString problem = MViewLogChangeProblem(*m_loaded, edited); !problem.isEmpty())
+        throw Error(problem);
+    const QString script = RenderDdl(MViewLogChangeScript(*m_loaded, edited, m_context), m_context);
     SMSQLWin->setText(script);
     return !script.trimmed().isEmpty();
 }

@@ -29,6 +29,7 @@ protected:
     void GenerateSQL() override;
     void CheckBeforeGenerateSQL() override;
     void DisableFormControls() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showLog(const MViewLogDef &log);

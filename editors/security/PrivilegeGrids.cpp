@@ -132,7 +132,10 @@ void PrivilegeGrids::setEditable(bool editable)
     for (QToolBar *bar : std::as_const(m_bars))
         bar->setEnabled(editable);
     for (DataGrid *grid : grids())
-        grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+        // A click chooses a row and a right click opens the menu: neither opens a cell's editor.
+        grid->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                             | QAbstractItemView::AnyKeyPressed
+                                       : QAbstractItemView::NoEditTriggers);
 }
 
 void PrivilegeGrids::refillObjectList()
@@ -181,8 +184,8 @@ void PrivilegeGrids::fillRoleList()
 {
     if (m_rolesFilled)
         return;
-    if (!DM_SPR->QRolesList.isActive())
-        DM_SPR->LoadRolesList();
+    // Read again for each window: a role made since the list was last read is offered.
+    DM_SPR->LoadRolesList();
     // A user's list shows a name that needs quotes quoted; a role's list plainly in lower case.
     const PickList roles = keyedList(DM_SPR->QRolesList,
                                      m_tables.kind() == GranteeKind::User ? AnsiLowerCaseForObjName : plainLowerCase);

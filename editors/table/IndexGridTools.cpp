@@ -1,5 +1,6 @@
 #include "editors/table/IndexGridTools.h"
 
+#include "core/controls/GridHelpers.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "editors/table/TableEditorTables.h"
@@ -88,12 +89,14 @@ void IndexGridTools::maintainIndexes(bool rebuild)
     MemTable &indexes = m_tables.MT_Indexes;
     if (indexes.isEmpty())
         return;
-    QList<int> records;
-    for (const QModelIndex &row : m_grid.selectionModel()->selectedRows())
-        records.append(m_grid.dataModel().recordOfRow(row.row()));
-    const bool selection = !records.isEmpty();
-    if (!selection)
-        records.append(indexes.recNo() - 1);
+    indexes.checkBrowseMode();
+    // Every row with a marked cell, as Drop takes them; else the current row.
+    QList<int> records = ChosenRecords(m_grid, indexes);
+    records.removeAll(-1);
+    std::reverse(records.begin(), records.end());
+    if (records.isEmpty())
+        return;
+    const bool selection = records.size() > 1;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     for (const int record : std::as_const(records)) {

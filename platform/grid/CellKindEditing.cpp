@@ -22,10 +22,14 @@ QComboBox *createListEditor(const GridCellKinds &kinds, int column, QWidget *par
 void setListEditorData(const GridCellKinds &kinds, int column, QComboBox &box, const QVariant &stored)
 {
     const QString shown = kinds.shownText(column, stored.toString());
-    if (box.isEditable())
+    if (box.isEditable()) {
         box.setCurrentText(shown);
-    else
-        box.setCurrentIndex(box.findText(shown));
+        return;
+    }
+    // A stored value the list lacks (one made after the list was read) stays what it is.
+    if (!shown.isEmpty() && box.findText(shown) < 0)
+        box.addItem(shown);
+    box.setCurrentIndex(box.findText(shown));
 }
 
 QVariant listEditorValue(const GridCellKinds &kinds, int column, const QComboBox &box)

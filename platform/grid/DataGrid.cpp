@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -452,6 +453,24 @@ QString DataGrid::footerText() const
 void DataGrid::updateFooter()
 {
     m_footer->setText(footerText());
+}
+
+void DataGrid::notePress(const QMouseEvent &event)
+{
+    const QModelIndex pressed = indexAt(event.position().toPoint());
+    m_pressedOnCurrent = pressed.isValid() && pressed == currentIndex();
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    notePress(*event);
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    notePress(*event);
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

@@ -92,6 +92,9 @@ public:
     bool isColumnReadOnly(int column) const { return m_cellKinds.isReadOnly(column); }
     void setCellBackground(GridCellKinds::CellBackground hook);
     const GridCellKinds &cellKinds() const { return m_cellKinds; }
+    // Whether the mouse button last pressed went down on the cell that was current then: in a grid
+    // that selects rows, the first click on a row chooses it and ticks no check box.
+    bool pressedOnCurrentCell() const { return m_pressedOnCurrent; }
 
     // Fits every visible column to its content plus `extra` pixels, at most `maxWidth`.
     void fitColumns(int extra, int maxWidth = MaxFitWidth);
@@ -126,6 +129,8 @@ Q_SIGNALS:
 protected:
     int sizeHintForColumn(int column) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -134,6 +139,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    void notePress(const QMouseEvent &event);
     void applySort();
     void applyFilter();
     void applyFieldVisibility();
@@ -155,4 +161,5 @@ private:
     QList<DataGridHeader::SortColumn> m_sort;
     bool m_filterLocal = true;
     bool m_appending = false; // the rows being inserted come after the last
+    bool m_pressedOnCurrent = false;
 };

@@ -60,9 +60,16 @@ bool DataGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
     const CheckBoxValues *check = m_grid.cellKinds().checkBox(index.column());
     if (!check || !editable(index))
         return EditButtonDelegate::editorEvent(event, model, option, index);
+    // A row-selecting grid takes a click on a cell not yet current as choosing that row: the press
+    // goes on to the view, and only a click on the current cell ticks.
+    const bool choosesRows = m_grid.selectionBehavior() == QAbstractItemView::SelectRows;
     switch (CellKindEditing::checkBoxEvent(*event)) {
-    case CellKindEditing::CheckBoxEvent::Toggle: store(*model, index, check->toggled(index.data(Qt::EditRole))); return true;
-    case CellKindEditing::CheckBoxEvent::Swallowed: return true;
+    case CellKindEditing::CheckBoxEvent::Toggle:
+        if (choosesRows && event->type() == QEvent::MouseButtonRelease && !m_grid.pressedOnCurrentCell())
+            return true;
+        store(*model, index, check->toggled(index.data(Qt::EditRole)));
+        return true;
+    case CellKindEditing::CheckBoxEvent::Swallowed: return !(choosesRows && event->type() == QEvent::MouseButtonPress);
     case CellKindEditing::CheckBoxEvent::NotOwn: return false;
     }
     return false;

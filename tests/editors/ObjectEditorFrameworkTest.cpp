@@ -1,8 +1,10 @@
+#include "core/errors/Error.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "tests/editors/EditorFixture.h"
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <latch>
 
 namespace {
@@ -31,6 +33,7 @@ public:
 
     QString changeScript;
     QString createScript;
+    QString refusal; // what IsChangedForm raises: a change the script refuses, a field that does not parse
     int loads = 0;
     int failedApplies = 0;
     std::shared_ptr<std::latch> gate;
@@ -44,6 +47,8 @@ protected:
     bool IsChangedForm() override
     {
         TFrmTemplateObjectEditor::IsChangedForm();
+        if (!refusal.isEmpty())
+            throw Error(refusal);
         SMSQLWin->setText(changeScript);
         return !changeScript.trimmed().isEmpty();
     }
@@ -160,6 +165,78 @@ TEST_F(ObjectEditorFrameworkTest, ClosingWithChangesAsksToSaveThem)
     EXPECT_TRUE(GuiTest::waitForDeletion(window.data()));
     EXPECT_FALSE(tableExists(QStringLiteral("PROBE_FIVE")));
     EXPECT_EQ(messages.size(), 3);
+}
+
+TEST_F(ObjectEditorFrameworkTest, EveryCloseAttemptOffersWhatTheFormHolds)
+{
+    const struct
+    {
+        const char *what;
+        const char *changeScript;
+        const char *refusal;
+        int answer;
+        QStringList offered;
+        bool closed;
+    } cases[] = {
+        {"unchanged", "", "", mrYes, {}, true},
+        {"changed, not saved", "create table probe_six (x number);", "", mrNo, {QStringLiteral("Save changes?")}, true},
+        {"changed, kept open", "create table probe_six (x number);", "", mrCancel, {QStringLiteral("Save changes?")}, false},
+        {"a change the script refuses", "", "Key K is referenced by T.FK: drop those keys first or keep the key.", mrNo,
+         {QStringLiteral("Save changes?")}, true},
+        {"a field that does not parse", "", "'1E5' is not a valid integer value", mrNo, {QStringLiteral("Save changes?")}, true},
+        {"a refused change, kept open", "", "'1E5' is not a valid integer value", mrCancel, {QStringLiteral("Save changes?")}, false},
+    };
+    for (const auto &c : cases) {
+        ProbeEditor &editor = open(false);
+        editor.changeScript = QString::fromLatin1(c.changeScript);
+        editor.refusal = QString::fromLatin1(c.refusal);
+        QPointer<QWidget> window(&editor);
+        messages.clear();
+        answer = c.answer;
+        click(editor, "bClose");
+        EXPECT_EQ(messages, c.offered) << c.what;
+        if (c.closed) {
+            EXPECT_TRUE(GuiTest::waitForDeletion(window.data())) << c.what;
+        } else {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(window.isNull()) << c.what;
+            editor.changeScript.clear();
+            editor.refusal.clear();
+            click(editor, "bClose");
+            EXPECT_TRUE(GuiTest::waitForDeletion(window.data())) << c.what;
+        }
+    }
+    EXPECT_FALSE(tableExists(QStringLiteral("PROBE_SIX")));
+}
+
+TEST_F(ObjectEditorFrameworkTest, RefreshOverARefusedChangeDiscardsItOnNo)
+{
+    ProbeEditor &editor = open(false);
+    editor.refusal = QStringLiteral("'1E5' is not a valid integer value");
+    const int loads = editor.loads;
+    answer = mrNo;
+    click(editor, "bRefresh");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Save changes?")});
+    EXPECT_EQ(editor.loads, loads + 1);
+}
+
+TEST_F(ObjectEditorFrameworkTest, ASecondCloseWhileTheFirstWaitsDoesNothing)
+{
+    ProbeEditor &editor = open(false);
+    editor.gate = std::make_shared<std::latch>(1);
+    click(editor, "bRefresh"); // the load now waits for the gate
+    ASSERT_FALSE(editor.isLoadComplete());
+    editor.changeScript = QStringLiteral("create table probe_seven (x number);");
+    QTimer::singleShot(0, &editor, [&editor] {
+        click(editor, "bClose");
+        editor.gate->count_down();
+    });
+    answer = mrYes;
+    click(editor, "bClose");
+    waitForLoad(editor);
+    // One question and one Apply: a second would fail on the table the first made.
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Save changes?")});
+    EXPECT_TRUE(tableExists(QStringLiteral("PROBE_SEVEN")));
 }
 
 TEST_F(ObjectEditorFrameworkTest, APasswordReachesOnlyTheStatementsThatRun)

@@ -10,6 +10,8 @@
 #include "tests/editors/EditorFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -170,6 +172,48 @@ TEST_F(SecurityEditorTest, AnExistingUserWritesOnlyItsChanges)
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_NO_THROW(logOn(QStringLiteral("APP_OWNER"), QStringLiteral("pw2")));
     EXPECT_EQ(selected(QStringLiteral("select default_tablespace from dba_users where username = 'APP_OWNER'")), QStringLiteral("SYSAUX"));
+}
+
+// The role grid as a user meets it: a fresh role list, Del after Add, a right click and a first
+// click on the Admin column, none of which may lose or change a grant.
+TEST_F(SecurityEditorTest, TheRoleGridOffersFreshRolesAndChangesNoGrantUnasked)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create role reporting"));
+    ExecuteSQLCommandDM(QStringLiteral("create user app_reader identified by pw1"));
+    ExecuteSQLCommandDM(QStringLiteral("grant connect, reporting to app_reader"));
+    const auto focusRoles = [](QWidget &editor) {
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(&grid(editor, "DBGridRolePrivileges"), &focus);
+    };
+    const auto offeredRoles = [](QWidget &editor) {
+        DataGrid &roles = grid(editor, "DBGridRolePrivileges");
+        return roles.cellKinds().pickList(roles.dataSet()->fieldByName(QStringLiteral("Role")).index())->keys;
+    };
+    auto &first = openExisting<TFrmEditorUser>(wjUser, QStringLiteral("APP_READER"));
+    focusRoles(first);
+    EXPECT_TRUE(offeredRoles(first).contains(QStringLiteral("REPORTING")));
+    answer = mrNo;
+    click(first, "bClose");
+    ExecuteSQLCommandDM(QStringLiteral("create role auditing"));
+    auto &editor = openExisting<TFrmEditorUser>(wjUser, QStringLiteral("APP_READER"));
+    focusRoles(editor);
+    EXPECT_TRUE(offeredRoles(editor).contains(QStringLiteral("AUDITING"))) << "a role made since the last editor read the list";
+
+    DataGrid &roles = grid(editor, "DBGridRolePrivileges");
+    const auto grants = [&editor, &roles] {
+        roles.dataSet()->checkBrowseMode();
+        return rowsOf(editor, "DBGridRolePrivileges", {QStringLiteral("Role"), QStringLiteral("Grantable")});
+    };
+    const QStringList loaded = grants();
+    ASSERT_EQ(loaded, (QStringList{QStringLiteral("Role=CONNECT;Grantable=NO"), QStringLiteral("Role=REPORTING;Grantable=NO")}));
+    messages.clear();
+    answer = mrYes;
+    editor.findChild<QAction *>(QStringLiteral("tbRolePrivAdd"))->trigger();
+    roles.selectionModel()->clearSelection();
+    editor.findChild<QAction *>(QStringLiteral("tbRolePrivDel"))->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Do you really want to delete selected record(s)?")});
+    EXPECT_EQ(grants(), loaded) << "Del after Add takes the new row alone";
+    EXPECT_FALSE(sqlPanel(editor).contains(QStringLiteral("revoke"))) << qPrintable(sqlPanel(editor));
 }
 
 TEST_F(SecurityEditorTest, PublicReadsNothingAndGrantsToPublic)

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -231,6 +232,36 @@ TEST(SynonymScript, PublicPrivateAndThroughALink)
         EXPECT_EQ(RenderDdl(SynonymScript(c.def), context).toStdString(), c.expected);
 }
 
+// Work typed into a directory or a new link is a change: closing asks about it; a password that
+// would end its quotes is refused before anything runs, in SQL mode too.
+TEST_F(ServerObjectEditorTest, TypedWorkIsAskedAboutAndAQuoteInALinkPasswordIsRefused)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create directory data_dir as '/data/in'"));
+    auto &directory = openExisting<TFrmEditorDirectory>(wjDirectory, {}, QStringLiteral("DATA_DIR"));
+    answer = mrCancel;
+    click(directory, "bClose");
+    EXPECT_TRUE(messages.isEmpty()) << "unchanged: closes without asking";
+    QPointer<QWidget> closed(&directory);
+    EXPECT_TRUE(GuiTest::waitForDeletion(closed.data()));
+    auto &edited = openExisting<TFrmEditorDirectory>(wjDirectory, {}, QStringLiteral("DATA_DIR"));
+    QTest::keyClicks(&edit(edited, "EDirectoryPath"), QStringLiteral("/more"));
+    click(edited, "bClose");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Save changes?")});
+
+    messages.clear();
+    main->actions().action(QStringLiteral("NewObjectDatabaseLinkAction"))->trigger();
+    auto &link = activeEditor<TFrmEditorDB_Link>();
+    QTest::keyClicks(&edit(link, "EName"), QStringLiteral("quoted_db"));
+    QTest::keyClicks(&edit(link, "EConnToUsername"), QStringLiteral("scott"));
+    QTest::keyClicks(&edit(link, "EConnToPassword"), QStringLiteral("ti\"ger"));
+    click(link, "bClose");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Save changes?")});
+    messages.clear();
+    EXPECT_THROW(click(link, "bApply"), SilentAbort);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("A password cannot hold a double quote.")});
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from user_db_links where db_link = 'QUOTED_DB'")), QStringLiteral("0"));
+}
+
 TEST_F(ServerObjectEditorTest, CreateSynonymMakesAPublicSynonymThatReopensWithItsTargetsType)
 {
     CreateNewSynonymForObject(QStringLiteral("DEMO"), QStringLiteral("JOBS"));
@@ -336,6 +367,39 @@ TEST_F(ServerObjectEditorTest, AQueueIsCreatedStartedAndStoppedThroughItsEditor)
     click(reopened, "bApply");
     waitForLoad(reopened);
     EXPECT_EQ(state(), QStringLiteral("7200 YES YES"));
+}
+
+// Queues made, stopped and started through their editor, again and again, with the browser's
+// session reading between the steps: each one stays where every session sees it.
+TEST_F(ServerObjectEditorTest, AQueueMadeStoppedAndStartedStaysInTheDictionary)
+{
+    ExecuteSQLCommandDM(QStringLiteral("begin dbms_aqadm.create_queue_table('loop_qt', 'RAW'); end;"));
+    const auto seen = [](const QString &name) {
+        return SelectSQLCommandDM(QStringLiteral("select trim(enqueue_enabled) || ' ' || trim(dequeue_enabled) "
+                                                 "from user_queues where name = '%1'").arg(name));
+    };
+    for (int round = 0; round < 6; ++round) {
+        const QString name = QStringLiteral("LOOP_Q%1").arg(round);
+        main->actions().action(QStringLiteral("NewObjectQueueAction"))->trigger();
+        auto &editor = activeEditor<TFrmEditorQueue>();
+        QTest::keyClicks(&edit(editor, "EName"), name);
+        editor.findChild<QComboBox *>(QStringLiteral("CBTableName"))->setCurrentText(QStringLiteral("LOOP_QT"));
+        click(editor, "bApply");
+        waitForLoad(editor);
+        EXPECT_EQ(seen(name), QStringLiteral("YES YES")) << qPrintable(name);
+        for (const char *flag : {"RGDequeueDisabled", "RGDequeueEnabled"}) {
+            editor.findChild<QRadioButton *>(QString::fromLatin1(flag))->setChecked(true);
+            click(editor, "bApply");
+            waitForLoad(editor);
+            seen(name);
+        }
+        EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+        EXPECT_EQ(seen(name), QStringLiteral("YES YES")) << qPrintable(name);
+        answer = mrNo;
+        click(editor, "bClose");
+        EXPECT_EQ(seen(name), QStringLiteral("YES YES")) << qPrintable(name) << " after its editor closed";
+    }
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from user_queues where name like 'LOOP_Q%'")), QStringLiteral("6"));
 }
 
 TEST(QueueScript, ANewQueueTableGetsItsFormAndAnExistingOneOnlyItsChangedCommentAndInstances)

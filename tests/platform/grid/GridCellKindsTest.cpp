@@ -82,6 +82,37 @@ TEST_F(GridCellKindsTest, ACheckBoxTogglesBetweenItsTwoStoredValues)
     EXPECT_EQ(stored(0, Nullable), QStringLiteral("Y"));
 }
 
+TEST_F(GridCellKindsTest, InAGridThatSelectsRowsTheFirstClickOnACheckBoxChoosesTheRow)
+{
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setCurrentIndex(at(0, Name));
+    // Two clicks apart in place, so that they are not one double click.
+    const auto clickAt = [this](int row, int column, int dx) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at(row, column)).center() + QPoint(dx, 0));
+        table.checkBrowseMode();
+    };
+    clickAt(1, Nullable, -12);
+    EXPECT_EQ(stored(1, Nullable), QStringLiteral("N"));
+    EXPECT_EQ(grid.currentIndex(), at(1, Nullable));
+    clickAt(1, Nullable, 12);
+    EXPECT_EQ(stored(1, Nullable), QStringLiteral("Y"));
+}
+
+TEST_F(GridCellKindsTest, AKeyedListKeepsAStoredValueItDoesNotHold)
+{
+    // A value stored after the list was read (a role made meanwhile) is neither blanked nor replaced.
+    table.setRecNo(1);
+    table.edit();
+    table.setValue(Priv, QStringLiteral("REPORTING"));
+    table.post();
+    QComboBox *box = openList(0, Priv);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("REPORTING"));
+    grid.itemDelegate()->setModelData(box, grid.model(), at(0, Priv));
+    table.checkBrowseMode();
+    EXPECT_EQ(stored(0, Priv), QStringLiteral("REPORTING"));
+}
+
 TEST_F(GridCellKindsTest, ListsShowTheirItemsAndStoreTheirKeys)
 {
     struct Case

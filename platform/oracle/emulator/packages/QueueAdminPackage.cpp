@@ -158,12 +158,28 @@ void switchQueue(RoutineContext &c, bool on)
                        {state, queue.owner, queue.name});
 }
 
+// The administration calls are DDL to the server (AUTO_COMMIT is TRUE unless told otherwise): each
+// commits the caller's work before it and its own after it, so that no session's rollback, and no
+// other session's turn on the connection, takes a queue back.
+EmulatedRoutine committing(EmulatedRoutine routine)
+{
+    routine.body = [body = std::move(routine.body)](RoutineContext &c) {
+        EmulatorDatabase &database = c.session().database();
+        database.commit(c.session().id());
+        QVariant result = body(c);
+        database.commit(c.session().id());
+        return result;
+    };
+    return routine;
+}
+
 } // namespace
 
 void registerQueueAdminPackage(EmulatorDatabase &database)
 {
     const auto reg = [&](const char *name, const EmulatedRoutine &routine) {
-        database.registerRoutine(QStringLiteral("DBMS_AQADM.") + QLatin1StringView(name), routine);
+        database.registerRoutine(QStringLiteral("DBMS_AQADM.") + QLatin1StringView(name),
+                                 routine.parameters.isEmpty() ? routine : committing(routine));
     };
     reg("CREATE_QUEUE_TABLE", inProcedure("QUEUE_TABLE QUEUE_PAYLOAD_TYPE STORAGE_CLAUSE SORT_LIST MULTIPLE_CONSUMERS MESSAGE_GROUPING "
                                         "COMMENT AUTO_COMMIT PRIMARY_INSTANCE SECONDARY_INSTANCE COMPATIBLE SECURE",

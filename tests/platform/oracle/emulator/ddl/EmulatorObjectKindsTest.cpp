@@ -331,6 +331,29 @@ TEST_F(EmulatorObjectKindsTest, QueueTablesAndQueuesAreMadeStartedStoppedAndDrop
     });
 }
 
+// The queue administration calls commit as DDL does: another session sees the queue at once, and a
+// rollback of the caller's session takes back neither the queue nor its state.
+TEST_F(EmulatorObjectKindsTest, QueueAdministrationCommitsForEverySession)
+{
+    const std::unique_ptr<DriverConnection> other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    const auto seenByOther = [&] {
+        const QList<DriverRow> found = query(QStringLiteral("select enqueue_enabled || dequeue_enabled from user_queues "
+                                                            "where name = 'LOOP_Q'"), {}, other.get());
+        return found.isEmpty() ? QString() : found.first().value(0).toString();
+    };
+    exec(QStringLiteral("begin dbms_aqadm.create_queue_table('loop_qt', 'RAW'); end;"));
+    exec(QStringLiteral("insert into emp values (3, 'PENDING', 1, null)"));
+    exec(QStringLiteral("begin dbms_aqadm.create_queue('loop_q', 'loop_qt'); dbms_aqadm.start_queue('loop_q'); end;"));
+    EXPECT_EQ(seenByOther(), QStringLiteral("YESYES"));
+    for (const char *call : {"begin dbms_aqadm.stop_queue('loop_q'); end;", "begin dbms_aqadm.start_queue('loop_q'); end;"}) {
+        exec(QString::fromLatin1(call));
+        exec(QStringLiteral("rollback"));
+    }
+    EXPECT_EQ(seenByOther(), QStringLiteral("YESYES"));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from emp where ename = 'PENDING'")), QStringLiteral("1"))
+        << "the session's own work before the call is committed with it";
+}
+
 // Each kind's DDL, run into another schema, gives that schema the same dictionary rows.
 TEST_F(EmulatorObjectKindsTest, EachKindsMetadataDdlRebuildsTheSameRowsInAFreshSchema)
 {
