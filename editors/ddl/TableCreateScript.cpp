@@ -517,3 +517,29 @@ QList<DdlBlock> CreateTableScript(const TableDef &def, const DdlContext &context
     script.append(checks);
     return script;
 }
+
+QString TableNameProblem(const TableDef &def)
+{
+    QStringList names{def.name};
+    for (const TableColumn &column : def.columns)
+        names << column.name;
+    for (const TableKey &key : def.keys)
+        names << key.name;
+    for (const TableCheck &check : def.checks)
+        names << check.name;
+    for (const TableIndex &index : def.indexes)
+        names << index.name;
+    for (const TablePartition &partition : def.partitions)
+        names << partition.name;
+    for (const TableSubpartition &subpartition : def.subpartitions)
+        names << subpartition.name;
+    QStringList refused;
+    for (const QString &name : std::as_const(names)) {
+        const QString typed = name.trimmed();
+        // Empty names are left to the statements (a key or check may go without one).
+        if (!typed.isEmpty() && TypedObjectName(typed, false).isEmpty())
+            refused << typed;
+    }
+    return refused.isEmpty() ? QString()
+                             : QStringLiteral("A name cannot hold a double quote: %1").arg(refused.join(QStringLiteral(", ")));
+}

@@ -10,6 +10,9 @@ struct DdlContext;
 // The CREATE script of a table: the CREATE TABLE statement, then its comments, privileges, indexes,
 // keys and checks. Names come in their written form and are not cased again.
 QList<DdlBlock> CreateTableScript(const TableDef &def, const DdlContext &context);
+// The names of the table, its columns, keys, checks, indexes and partitions that no statement can
+// write (a double quote inside one), as a message; empty when every name can be written.
+QString TableNameProblem(const TableDef &def);
 
 // The CREATE INDEX statement of an index of the table; none for an index a key of the same owner and
 // name creates.

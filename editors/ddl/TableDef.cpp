@@ -337,14 +337,27 @@ void loadIndexes(const TableReader &reader, TableDef &def)
             owners << owner;
         names << fieldText(record, QStringLiteral("INDEX_NAME"));
     }
-    // The name lists are literals with their quotes doubled, so no name changes the statement.
-    QString sql = QStringLiteral(
+    // Every owner and name is a bind: no name reaches the statement's text.
+    QStringList binds;
+    QVariantList values;
+    const auto bindList = [&binds, &values](const QStringList &items, const QString &prefix) {
+        QStringList placeholders;
+        for (const QString &item : items) {
+            binds << prefix + QString::number(placeholders.size());
+            values << item;
+            placeholders << u':' + binds.last();
+        }
+        return placeholders.join(QStringLiteral(", "));
+    };
+    const QString ownerList = bindList(owners, QStringLiteral("io"));
+    const QString nameList = bindList(names, QStringLiteral("in"));
+    const QString sql = QStringLiteral(
         "select c.index_owner, c.index_name, c.column_name, e.column_expression, c.descend "
         "from sys.all_ind_columns&DBLink c, sys.all_ind_expressions&DBLink e "
-        "where c.index_owner in (#o) and c.index_name in (#n) and e.index_owner(+) = c.index_owner "
-        "and e.index_name(+) = c.index_name and e.column_position(+) = c.column_position order by 1, 2, c.column_position");
-    sql.replace(QStringLiteral("#o"), StringListToStringIndexes(owners)).replace(QStringLiteral("#n"), StringListToStringIndexes(names));
-    const DictionaryRows columns = reader.read(sql, {}, {});
+        "where c.index_owner in (%1) and c.index_name in (%2) and e.index_owner(+) = c.index_owner "
+        "and e.index_name(+) = c.index_name and e.column_position(+) = c.column_position order by 1, 2, c.column_position")
+                            .arg(ownerList, nameList);
+    const DictionaryRows columns = reader.read(sql, binds, values);
     QHash<QString, QStringList> entries;
     for (qsizetype row = 0; row < columns.rows.size(); ++row) {
         const QString name = columns.text(row, QStringLiteral("COLUMN_NAME"));

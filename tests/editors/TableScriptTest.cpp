@@ -468,6 +468,24 @@ TEST(TableScript, AKeyOthersReferenceCannotGoOrChangeItsColumnCount)
     EXPECT_TRUE(TableChangeProblem(unreferenced, edited).isEmpty());
 }
 
+TEST(TableScript, ANameHoldingADoubleQuoteIsRefusedBeforeAnyScript)
+{
+    TableDef def;
+    def.name = QStringLiteral("ORDERS");
+    for (const char *name : {"ID", "\"Visited On\"", "notes", "NO\"TES"}) {
+        TableColumn column;
+        column.name = QString::fromUtf8(name);
+        def.columns.append(column);
+    }
+    TableKey key;
+    key.name = QStringLiteral("PK\"X");
+    def.keys.append(key);
+    EXPECT_EQ(TableNameProblem(def), QStringLiteral("A name cannot hold a double quote: NO\"TES, PK\"X"));
+    def.columns.removeLast();
+    def.keys.clear();
+    EXPECT_TRUE(TableNameProblem(def).isEmpty());
+}
+
 TEST(TableScript, SizesAndIndexColumns)
 {
     EXPECT_EQ(GetExtendWord(QStringLiteral("2"), 3), QStringLiteral("2048M"));

@@ -514,6 +514,20 @@ void checkTableNotHeld(EmulatorSession &session, const SqlTokens &tokens, const 
                                     tokens.at(kind.nameIndex).offset);
 }
 
+// A quoted identifier holds no double quote: Oracle ends it at the second quote, so a name written
+// "A""B" is two names side by side and the statement is refused. Stored units report it when they compile.
+void checkQuotedNames(const SqlTokens &tokens, const StatementKind &kind)
+{
+    static const QStringList units{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
+                                   QStringLiteral("PACKAGE BODY"), QStringLiteral("TRIGGER"), QStringLiteral("TYPE"),
+                                   QStringLiteral("TYPE BODY"), QStringLiteral("JAVA SOURCE")};
+    if (units.contains(kind.objectType))
+        return;
+    for (const SqlToken &token : tokens)
+        if (token.kind == SqlToken::QuotedName && token.text.mid(1, token.text.size() - 2).contains(u'"'))
+            throw OracleError::fromCode(904, token.text + QStringLiteral(": invalid identifier"), token.offset);
+}
+
 } // namespace
 
 void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens &statementTokens, const StatementKind &statementKind)
@@ -538,6 +552,7 @@ void runDdl(EmulatorSession &session, const QString &statement, const SqlTokens 
         }
     } catalogChanged{database};
     database.commit(session.id());
+    checkQuotedNames(statementTokens, statementKind);
     checkSystemPrivilege(session, statementTokens, statementKind);
     checkTableNotHeld(session, statementTokens, statementKind);
     // A CREATE that fails leaves nothing behind: no SQLite object, no catalog row.

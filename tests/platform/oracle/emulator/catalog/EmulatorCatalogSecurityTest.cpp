@@ -212,14 +212,15 @@ TEST_F(EmulatorCatalogSecurityTest, DdlWithABadNameFailsWithOraclesErrorAndLeave
     EXPECT_EQ(value(QStringLiteral("select count(*) from all_users where username like '%X'")).toInt(), 0);
 }
 
-TEST_F(EmulatorCatalogSecurityTest, AQuotedNameWithADoubledQuoteIsAName)
+TEST_F(EmulatorCatalogSecurityTest, ANameHoldingADoubleQuoteIsRefusedAndMakesNothing)
 {
-    exec(QStringLiteral("create table \"a\"\"b\" (\"c\"\"d\" number)"));
-    exec(QStringLiteral("insert into \"a\"\"b\" values (1)"));
-    EXPECT_EQ(value(QStringLiteral("select \"c\"\"d\" from \"a\"\"b\"")).toInt(), 1);
-    EXPECT_EQ(value(QStringLiteral("select table_name from user_tables")).toString(), QStringLiteral("a\"b"));
-    exec(QStringLiteral("drop table \"a\"\"b\""));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from user_tables")).toInt(), 0);
+    // Oracle ends a quoted name at its second quote: no object or column is named with one.
+    for (const char *statement : {"create table \"a\"\"b\" (c number)", "create table ab (\"c\"\"d\" number)",
+                                  "create view \"v\"\"w\" as select 1 x from dual"}) {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ(errorOf(QString::fromUtf8(statement)).code(), 904);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_objects")).toInt(), 0);
 }
 
 } // namespace

@@ -67,9 +67,9 @@ TEST_F(EmulatorErrorTest, QuotedNamesReachSqliteWholeAndNoNameHoldsADoubleQuote)
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from emp")), 1.0);
 
-    // A doubled quote is a quote in the name.
+    // A doubled quote is a quote in a query's alias; DDL names no object with one.
     EXPECT_EQ(value(QStringLiteral("select 1 \"x\"\"y\" from dual")), 1.0);
-    EXPECT_EQ(errorOf(QStringLiteral("drop table \"emp\"\"\"")).code(), 942);
+    EXPECT_EQ(errorOf(QStringLiteral("drop table \"emp\"\"\"")).code(), 904);
 }
 
 TEST_F(EmulatorErrorTest, AFailedStatementLeavesTheDataAsItWas)
