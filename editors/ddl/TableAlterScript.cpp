@@ -336,6 +336,16 @@ private:
         append(renames);
     }
 
+    // A column named as the grid holds it; a typed name that cannot stand so is written quoted.
+    static QString asItStands(const QString &name)
+    {
+        const QString typed = name.trimmed();
+        if (CheckNameForEngValidIgnoreCase(typed))
+            return typed;
+        const QString written = TypedObjectName(typed, false);
+        return written.isEmpty() ? ALC(typed) : written;
+    }
+
     static QString withoutBlanks(QString text)
     {
         return text.remove(u' ').toUpper();
@@ -343,7 +353,7 @@ private:
 
     void modifyColumn(const TableColumn &was, const TableColumn &column, DdlBlock &modifies) const
     {
-        const QString modify = alterTable() + QStringLiteral(" modify ") + ALC(column.name);
+        const QString modify = alterTable() + QStringLiteral(" modify ") + asItStands(column.name);
         if (column.isVirtual()) {
             if (was.dataDefault != column.dataDefault)
                 modifies.statements << statement({modify + QStringLiteral(" as (") + column.dataDefault + u')'});
@@ -378,7 +388,7 @@ private:
             if (!was)
                 adds.statements << statement({alterTable() + QStringLiteral(" add ") + ALC(column.name) + u' ' + columnDefinition(column)});
             if (was ? was->comments != column.comments : !column.comments.isEmpty())
-                comments.statements << statement({QStringLiteral("comment on column ") + m_table + u'.' + ALC(column.name),
+                comments.statements << statement({QStringLiteral("comment on column ") + m_table + u'.' + asItStands(column.name),
                                                   QStringLiteral("  is ") + literal(column.comments)});
             if (was)
                 modifyColumn(*was, column, modifies);
@@ -678,7 +688,14 @@ DdlBlock PrivilegeChanges(const QList<TablePrivilege> &loaded, const QList<Table
                 b.statements << revoke(names.at(cell).toLower(), AnsiUpperCaseForObjNameIgnoreCase(was.grantee));
         }
     }
-    for (const TablePrivilege &now : edited) {
+    // New grantees first, then the changes of the others.
+    QList<const TablePrivilege *> granted;
+    for (const bool isNew : {true, false})
+        for (const TablePrivilege &now : edited)
+            if ((findRow(loaded, now.grantee, byGrantee) == nullptr) == isNew)
+                granted << &now;
+    for (const TablePrivilege *edit : std::as_const(granted)) {
+        const TablePrivilege &now = *edit;
         const TablePrivilege *was = findRow(loaded, now.grantee, byGrantee);
         const QString grantee = AnsiUpperCaseForObjNameIgnoreCase(now.grantee);
         for (std::size_t cell = 0; cell < names.size(); ++cell) {

@@ -1,5 +1,6 @@
 #include "editors/table/TFrmEditorTable.h"
 
+#include "core/controls/GridHelpers.h"
 #include "core/data/TOraDataSetHelper.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
@@ -70,6 +71,7 @@ TFrmEditorTable::TFrmEditorTable(const QString &caption, bool owned)
 {
     setWindowTitle(QStringLiteral("Edit Table"));
     setUIObjectControl(buildPanel());
+    setQueryButtonVisible(true);
     setUpCellKinds();
     LoadTableDataTypes();
     if (TFrmVisibleDataTypesList *types = FrmVisibleDataTypesList())
@@ -263,6 +265,8 @@ QWidget *TFrmEditorTable::buildPanel()
         }
         if (PCEditTable->currentWidget() == TSStats)
             TSStats->build();
+        if (PCEditTable->currentWidget() == TSExternal)
+            LoadDirectories();
         setButtonRowVisible(PCEditTable->currentWidget() != TSData);
         if (PCEditTable->currentWidget() == TSData)
             showData();
@@ -296,7 +300,7 @@ QWidget *TFrmEditorTable::buildPartitionsPage()
                                    QStringLiteral("NumToDSInterval(1, 'Minute')"),
                                    QStringLiteral("NumToDSInterval(1, 'Second')")});
     form->addRow(QStringLiteral("Type"), CBPartitionsType);
-    form->addRow(QStringLiteral("Columns"), EPartitionsColumns);
+    form->addRow(QStringLiteral("Columns"), columnsEdit(EPartitionsColumns, BPartitionsColumns, scPartitions));
     form->addRow(QStringLiteral("Interval"), CBPartitionInterval);
     layout->addLayout(form);
     auto *splitter = new QSplitter(Qt::Vertical);
@@ -314,7 +318,7 @@ QWidget *TFrmEditorTable::buildPartitionsPage()
     ESubpartitionsColumns = new QLineEdit;
     ESubpartitionsColumns->setObjectName(QStringLiteral("ESubpartitionsColumns"));
     subForm->addRow(QStringLiteral("Subpartition type"), CBSubpartitionsType);
-    subForm->addRow(QStringLiteral("Columns"), ESubpartitionsColumns);
+    subForm->addRow(QStringLiteral("Columns"), columnsEdit(ESubpartitionsColumns, BSubpartitionsColumns, scSubpartitions));
     sub->addLayout(subForm);
     sub->addWidget(gridPage(m_tables.MT_Subpart, QStringLiteral("DBGridSubpartitions"),
                             {QStringLiteral("PARTITION_NAME=Partition"), QStringLiteral("SUBPARTITION_NAME=Name"),
@@ -328,6 +332,23 @@ QWidget *TFrmEditorTable::buildPartitionsPage()
     connect(CBSubpartitionsType, &QComboBox::currentTextChanged, this, &TFrmEditorTable::followPartitionType);
     followPartitionType();
     return page;
+}
+
+QLayout *TFrmEditorTable::columnsEdit(QLineEdit *edit, QToolButton *&button, TFrmSelectColumnsType kind)
+{
+    auto *row = new QHBoxLayout;
+    button = new QToolButton;
+    button->setObjectName(edit->objectName().replace(0, 1, u'B'));
+    button->setText(QStringLiteral("..."));
+    connect(button, &QToolButton::clicked, this, [this, edit, kind] {
+        QString chosen = edit->text();
+        m_tables.MT_Columns.checkBrowseMode();
+        if (ShowFrmSelectColumns(m_tables.MT_Columns, chosen, kind, this))
+            edit->setText(chosen);
+    });
+    row->addWidget(edit);
+    row->addWidget(button);
+    return row;
 }
 
 QWidget *TFrmEditorTable::buildExternalPage()
@@ -413,6 +434,13 @@ void TFrmEditorTable::setUpCellKinds()
         else if (cell == refColumns)
             fillReferencedColumns();
     });
+    // The referenced columns offered are the current key's: built again as the current row changes.
+    connect(keys.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, refColumns, &keys] {
+        if (!isSqlMode() && PCEditTable->currentWidget() == TSKeys && keys.currentIndex().column() == refColumns) {
+            keys.setPickList(refColumns, {});
+            fillReferencedColumns();
+        }
+    });
     keys.setEditButton(column(m_tables.MT_Keys, "COLUMNS"), true);
     gridOf(m_tables.MT_Checks).setEditButton(column(m_tables.MT_Checks, "SEARCH_CONDITION"), true);
 
@@ -486,6 +514,18 @@ void TFrmEditorTable::fillGrantees()
     privileges.setPickList(column(m_tables.MT_Privileges, "GRANTEE"), {grantees, {}});
 }
 
+void TFrmEditorTable::LoadDirectories()
+{
+    if (CBExternalDefaultDirectory->count() > 0 || !DM_SPR || !DM || !DM->OraSessionMain.isConnected())
+        return;
+    DM_SPR->LoadDirectories();
+    const QStringList directories = textItems(DM_SPR->DirectoryList);
+    const QString shown = CBExternalDefaultDirectory->currentText();
+    CBExternalDefaultDirectory->addItems(directories);
+    CBExternalDefaultDirectory->setCurrentText(shown);
+    gridOf(m_tables.MT_ExternalLoc).setPickList(column(m_tables.MT_ExternalLoc, "Directory_Name"), {directories, {}});
+}
+
 void TFrmEditorTable::LoadTableDataTypes()
 {
     gridOf(m_tables.MT_Columns).setPickList(column(m_tables.MT_Columns, "Type"), {VisibleTableDataTypes(), {}});
@@ -536,24 +576,7 @@ void TFrmEditorTable::dropRows(MemTable &table)
 {
     if (&table == &m_tables.MT_Triggers && !m_triggerTools->checkTriggerSelected())
         return;
-    DataGrid &grid = gridOf(table);
-    QList<int> records;
-    for (const QModelIndex &index : grid.selectionModel()->selectedIndexes())
-        records.append(grid.dataModel().recordOfRow(index.row()));
-    if (records.isEmpty() && grid.currentIndex().isValid())
-        records.append(grid.dataModel().recordOfRow(grid.currentIndex().row()));
-    if (table.state() == DataSetState::Insert) {
-        table.cancel();
-        records.removeAll(-1);
-    }
-    std::sort(records.begin(), records.end(), std::greater<>());
-    records.erase(std::unique(records.begin(), records.end()), records.end());
-    for (const int record : std::as_const(records)) {
-        if (record < 0)
-            continue;
-        table.setRecNo(record + 1);
-        table.deleteRecord();
-    }
+    DeleteSelectedRecords(gridOf(table), table);
 }
 
 void TFrmEditorTable::editCell(DataGrid &grid, const QModelIndex &index)
@@ -561,7 +584,7 @@ void TFrmEditorTable::editCell(DataGrid &grid, const QModelIndex &index)
     MemTable &table = *static_cast<MemTable *>(grid.dataSet());
     const Field &field = table.field(index.column());
     if (field.name() == u"StorageInfo" || field.name() == u"Storage") {
-        editStorage(table, grid.dataModel().recordOfRow(index.row()));
+        editStorage(table, PostedRecordOfRow(grid, table, index.row()));
         return;
     }
     if (field.name() == u"COLUMNS") {
@@ -586,10 +609,11 @@ void TFrmEditorTable::pickColumns(DataGrid &grid, const QModelIndex &index)
     if (grid.editTriggers() == QAbstractItemView::NoEditTriggers)
         return;
     MemTable &table = *static_cast<MemTable *>(grid.dataSet());
-    const int record = grid.dataModel().recordOfRow(index.row());
+    const int record = PostedRecordOfRow(grid, table, index.row());
     if (record < 0)
         return;
     table.checkBrowseMode();
+    m_tables.MT_Columns.checkBrowseMode(); // a column still being typed is offered too
     table.setRecNo(record + 1);
     const int field = index.column();
     QString chosen = table.valueAt(record, field).toString();
@@ -706,12 +730,41 @@ void TFrmEditorTable::fillReferencedColumns()
 
 void TFrmEditorTable::showGridMenu(DataGrid &grid, int cell, const QPoint &at)
 {
+    // Each popup command presses its grid's toolbar button.
+    static const QHash<QString, QString> popupCaptions{
+        {QStringLiteral("tbEditTableAddColumn"), QStringLiteral("New Column")},
+        {QStringLiteral("tbEditTableDelColumn"), QStringLiteral("Drop Column")},
+        {QStringLiteral("tbEditTableAddKey"), QStringLiteral("New Key")},
+        {QStringLiteral("tbEditTableDelKey"), QStringLiteral("Drop Key")},
+        {QStringLiteral("tbEditTableAddCheck"), QStringLiteral("New Check")},
+        {QStringLiteral("tbEditTableDelCheck"), QStringLiteral("Drop Check")},
+        {QStringLiteral("tbEditTableAddIndex"), QStringLiteral("New Index")},
+        {QStringLiteral("tbEditTableDelIndex"), QStringLiteral("Drop Index")},
+        {QStringLiteral("tbEditTableAddPrivilege"), QStringLiteral("New")},
+        {QStringLiteral("tbEditTableDelPrivilege"), QStringLiteral("Delete")},
+        {QStringLiteral("tbEditTableAddPartition"), QStringLiteral("New Partition")},
+        {QStringLiteral("tbEditTableDelPartition"), QStringLiteral("Drop Partition")},
+        {QStringLiteral("tbEditTableAddSubpartition"), QStringLiteral("New Subpartition")},
+        {QStringLiteral("tbEditTableDelSubpartition"), QStringLiteral("Drop Subpartition")},
+        {QStringLiteral("tbEditTableAddTrigger"), QStringLiteral("New Trigger")},
+        {QStringLiteral("tbEditTableDelTrigger"), QStringLiteral("Drop Trigger")},
+        {QStringLiteral("tbEditTableOpenTrigger"), QStringLiteral("Open Trigger")},
+    };
     QMenu menu;
     MemTable &table = *static_cast<MemTable *>(grid.dataSet());
     const QList<QAction *> buttons = grid.parentWidget()->findChildren<QAction *>();
-    for (QAction *button : buttons)
-        if (!button->objectName().isEmpty())
-            menu.addAction(button);
+    for (QAction *button : buttons) {
+        const QString caption = popupCaptions.value(button->objectName());
+        if (!caption.isEmpty())
+            menu.addAction(caption, button, &QAction::trigger)->setObjectName(u'm' + button->objectName().mid(2));
+    }
+    if (&table == &m_tables.MT_Checks)
+        menu.addAction(QStringLiteral("Open Check Condition"), this, [this, &grid] {
+            const int condition = column(m_tables.MT_Checks, "SEARCH_CONDITION");
+            const QModelIndex current = grid.currentIndex();
+            if (!m_tables.MT_Checks.isEmpty() || m_tables.MT_Checks.state() == DataSetState::Insert)
+                editCell(grid, grid.model()->index(current.isValid() ? current.row() : 0, condition));
+        })->setObjectName(QStringLiteral("mOpenCheckCondition"));
     if (&table == &m_tables.MT_Keys && !table.isEmpty() && cell == column(table, "R_TABLE")
         && !table.value(cell).toString().isEmpty()) {
         const auto [owner, name] = referencedTable();
@@ -871,6 +924,7 @@ void TFrmEditorTable::LoadData(bool bFirst)
                                                m_context.serverMajorVersion >= 11);
     gridOf(m_tables.MT_Columns).setFieldVisible(column(m_tables.MT_Columns, "DEFAULT_ON_NULL"),
                                                m_context.serverMajorVersion >= 12);
+    HideColumnsForNewTable();
     if (bNewObject) {
         m_loaded = TableDef{};
         showDef(m_loaded);
@@ -900,6 +954,7 @@ void TFrmEditorTable::LoadData(bool bFirst)
                 names.append(row.value(0).toString());
             task.invoke([this, names, tablespaces] {
                 m_attributes->setTablespaces(names);
+                gridOf(m_tables.MT_Subpart).setPickList(column(m_tables.MT_Subpart, "TABLESPACE_NAME"), {names, {}});
                 m_tablespaceRows = tablespaces;
             });
             for (const LoadStep step : {LoadStep::TableInfo, LoadStep::Privileges})
@@ -911,6 +966,13 @@ void TFrmEditorTable::LoadData(bool bFirst)
             else
                 showStep(**read, LoadStep::Triggers);
         });
+}
+
+void TFrmEditorTable::HideColumnsForNewTable()
+{
+    // A new table has no row counts to show.
+    gridOf(m_tables.MT_Part).setFieldVisible(column(m_tables.MT_Part, "NUM_ROWS"), !bNewObject);
+    gridOf(m_tables.MT_Subpart).setFieldVisible(column(m_tables.MT_Subpart, "NUM_ROWS"), !bNewObject);
 }
 
 void TFrmEditorTable::showDef(const TableDef &def)
@@ -965,6 +1027,9 @@ void TFrmEditorTable::showStep(const TableDef &def, LoadStep step)
         for (QWidget *partitioning : std::initializer_list<QWidget *>{CBPartitionsType, EPartitionsColumns,
                                                                       CBSubpartitionsType, ESubpartitionsColumns})
             partitioning->setEnabled(!def.exists);
+        // The key columns of an existing table are fixed: no picker for them.
+        BPartitionsColumns->setVisible(!def.exists);
+        BSubpartitionsColumns->setVisible(!def.exists);
         const bool partitioned = !def.partitioning.type.isEmpty();
         PCEditTable->setTabVisible(PCEditTable->indexOf(TSPartitions), partitioned || !def.exists);
         m_tables.show(def, Part::Partitions);
@@ -1010,9 +1075,12 @@ void TFrmEditorTable::EnableFormControls() {}
 
 void TFrmEditorTable::CheckBeforeGenerateSQL()
 {
+    const TableDef edited = formDef();
+    if (const QString problem = TableNameProblem(edited); !problem.isEmpty())
+        ShowError(problem);
     if (bNewObject)
         return;
-    if (const QString problem = TableChangeProblem(m_loaded, formDef()); !problem.isEmpty())
+    if (const QString problem = TableChangeProblem(m_loaded, edited); !problem.isEmpty())
         ShowError(problem);
 }
 

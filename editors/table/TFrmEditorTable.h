@@ -3,6 +3,7 @@
 #include "core/services/CodeAssistServices.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/ddl/TableDef.h"
+#include "editors/dialogs/TFrmSelectColumns.h"
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 #include "editors/table/TableEditorTables.h"
 #include "objects/operations/DictionaryRows.h"
@@ -13,6 +14,7 @@ class IndexGridTools;
 class TriggerGridTools;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QCheckBox;
 class QLineEdit;
 class QMenu;
@@ -72,6 +74,12 @@ private:
     QWidget *buildHeader();
     QWidget *buildPartitionsPage();
     QWidget *buildExternalPage();
+    // A key columns edit with its "..." that opens the column picker of that kind.
+    QLayout *columnsEdit(QLineEdit *edit, QToolButton *&button, TFrmSelectColumnsType kind);
+    // The partitions' and subpartitions' row counts are hidden for a new table.
+    void HideColumnsForNewTable();
+    // The directories of the default directory list and the locations' pick list, read once.
+    void LoadDirectories();
     QWidget *gridPage(MemTable &table, const QString &name, const QStringList &shown,
                       const QList<std::pair<QString, QString>> &buttons);
     void setUpCellKinds();
@@ -133,6 +141,8 @@ private:
     QComboBox *CBPartitionInterval = nullptr;
     QComboBox *CBSubpartitionsType = nullptr;
     QLineEdit *ESubpartitionsColumns = nullptr;
+    QToolButton *BPartitionsColumns = nullptr;
+    QToolButton *BSubpartitionsColumns = nullptr;
     QWidget *PanelSubpartitions = nullptr;
     QComboBox *CBExternalType = nullptr;
     QComboBox *CBExternalDefaultDirectory = nullptr;

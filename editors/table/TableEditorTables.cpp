@@ -22,7 +22,8 @@ std::vector<RowField<Row>> constraintFields()
             rowField<Row>(QStringLiteral("R_OWNER"), &TableConstraint::rOwner),
             rowField<Row>(QStringLiteral("R_CONSTRAINT_NAME"), &TableConstraint::rConstraintName),
             rowField<Row>(QStringLiteral("INDEX_OWNER"), &TableConstraint::indexOwner),
-            rowField<Row>(QStringLiteral("INDEX_NAME"), &TableConstraint::indexName)};
+            rowField<Row>(QStringLiteral("INDEX_NAME"), &TableConstraint::indexName),
+            rowField<Row>(QStringLiteral("RELY"), &TableConstraint::rely)};
 }
 
 std::vector<RowField<TableKey>> keyFields()

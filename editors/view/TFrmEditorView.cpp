@@ -193,7 +193,8 @@ void TFrmEditorView::buildGridPages()
     // View constraints are declarative and not edited here.
     ObjectGridPage keys = MakeObjectGridPage(m_tables.MT_Keys, QStringLiteral("DBGridKeys"),
                                              {QStringLiteral("CONSTRAINT_NAME=Name"), QStringLiteral("CONSTRAINT_TYPE=Type"),
-                                              QStringLiteral("COLUMNS=Columns"), QStringLiteral("STATUS=Enabled")});
+                                              QStringLiteral("COLUMNS=Columns"), QStringLiteral("STATUS=Enabled"),
+                                              QStringLiteral("RELY=Rely")});
     keys.bar->hide();
     keys.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int field = 0; field < m_tables.MT_Keys.fieldCount(); ++field)

@@ -107,6 +107,8 @@ TObjectTypeWj newObjectKind(TObjectTypeWj kind, bool &programUnit)
     case wjPackage_Header:
     case wjPackage_Body: programUnit = true; return kind == wjPackages_Headers || kind == wjPackages_Bodies ? item : wjUnknown;
     case wjDBMS_Job: return kind == wjDBMS_Jobs ? item : wjUnknown;
+    // The logs' folder names no item kind of its own: its items are logs all the same.
+    case wjMaterialized_Views_Logs: return wjMaterialized_View_Log;
     case wjDatabase_Link: case wjChain: case wjJob: case wjJob_Class: case wjProgram: case wjSchedule: case wjWindow:
     case wjWindows_Group: case wjDirectory: case wjLibrary: case wjMaterialized_View: case wjMaterialized_View_Log:
     case wjProfile: case wjQueue_Table: case wjQueue: case wjRole: case wjSequence: case wjSynonym: case wjTable:

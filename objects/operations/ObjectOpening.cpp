@@ -68,7 +68,7 @@ QString ObjectEditorCaption(TObjectTypeWj type, const QString &owner, const QStr
     case wjRole: case wjSynonym: case wjUser:
         return start + name;
     case wjChain: case wjJob: case wjProgram: case wjSchedule: case wjDBMS_Job: case wjMaterialized_View:
-    case wjQueue_Table: case wjQueue: case wjSequence: case wjTable:
+    case wjMaterialized_View_Log: case wjQueue_Table: case wjQueue: case wjSequence: case wjTable: case wjView:
         return start + GetFullVariantObjName(owner, name) + dbLink;
     default: return start;
     }

@@ -278,7 +278,7 @@ QWidget *FindSameObjectWindow(const QString &AObjectOwner, const QString &AObjec
 
 void CreateNewSynonymForObject(const QString &AOwner, const QString &AName)
 {
-    std::unique_ptr<TemplateObjectEditor> editor = GetObjectEditorFrm(wjSynonym, QStringLiteral("Create"), true);
+    std::unique_ptr<TemplateObjectEditor> editor = GetObjectEditorFrm(wjSynonym, ObjectEditorCaption(wjSynonym, {}, {}, {}, true, false), true);
     editor->LoadObject(wjSynonym, {}, {}, {}, true, false);
     editor->showEditor();
     TemplateObjectEditor *shown = editor.release();

@@ -148,6 +148,7 @@ constexpr ActionRow kActions[] = {
     {"NewObjectProfileAction", "Profile", "", 0, Hidden},
     {"NewObjectDatabaseLinkAction", "Database Link", "", 0},
     {"NewObjectMaterializedViewAction", "Materialized View", "", 0},
+    {"NewObjectMaterializedViewLogAction", "Materialized View Log", "", 0},
 };
 
 } // namespace

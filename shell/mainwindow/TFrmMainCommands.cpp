@@ -88,7 +88,7 @@ void TFrmMain::createMenus()
     QMenu *object = addMenu(m_newMenu, QStringLiteral("Object Window"), QStringLiteral("miNewObject"));
     addNamedActions(object, a,
                {"NewObjectTableAction", "NewObjectSequenceAction", "NewObjectSynonymAction", "NewObjectViewAction",
-                "NewObjectMaterializedViewAction", "NewObjectLibraryAction", "NewObjectDirectoryAction",
+                "NewObjectMaterializedViewAction", "NewObjectMaterializedViewLogAction", "NewObjectLibraryAction", "NewObjectDirectoryAction",
                 "NewObjectJobAction", "NewObjectQueueAction", "NewObjectQueueTableAction", "NewObjectUserAction",
                 "NewObjectRoleAction", "NewObjectProfileAction", "NewObjectDatabaseLinkAction"});
     m_newMenu->addSeparator();
@@ -521,7 +521,8 @@ void TFrmMain::bindServiceCommands()
         const std::pair<const char *, TObjectTypeWj> newObjects[] = {
             {"NewObjectTableAction", wjTable},       {"NewObjectSequenceAction", wjSequence},
             {"NewObjectSynonymAction", wjSynonym},   {"NewObjectViewAction", wjView},
-            {"NewObjectMaterializedViewAction", wjMaterialized_View}, {"NewObjectLibraryAction", wjLibrary},
+            {"NewObjectMaterializedViewAction", wjMaterialized_View},
+            {"NewObjectMaterializedViewLogAction", wjMaterialized_View_Log}, {"NewObjectLibraryAction", wjLibrary},
             {"NewObjectDirectoryAction", wjDirectory}, {"NewObjectJobAction", wjDBMS_Job},
             {"NewObjectQueueAction", wjQueue},       {"NewObjectQueueTableAction", wjQueue_Table},
             {"NewObjectUserAction", wjUser},         {"NewObjectRoleAction", wjRole},

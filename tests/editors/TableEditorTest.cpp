@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QFocusEvent>
 #include <QTemporaryDir>
@@ -353,6 +354,73 @@ TEST_F(TableEditorTest, AnExternalTableShowsItsExternalTabAndTakesANewRejectLimi
     EXPECT_TRUE(limit->text().isEmpty());
     click(editor, "bSQLMode");
     EXPECT_TRUE(editor.activeEditor()->text().contains(QStringLiteral("reject limit UNLIMITED"))) << qPrintable(editor.activeEditor()->text());
+}
+
+TEST_F(TableEditorTest, DroppingColumnsAsksFirstAndTakesOnlyTheChosenRows)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    MemTable &columns = editor.tables().MT_Columns;
+    DataGrid &grid = editor.gridOf(columns);
+    const int name = columns.fieldByName(QStringLiteral("COLUMN_NAME")).index();
+    const auto names = [&] {
+        QStringList all;
+        for (int row = 0; row < columns.recordCount(); ++row)
+            all << columns.valueAt(row, name).toString();
+        return all;
+    };
+    const QStringList loaded = names();
+    ASSERT_GE(loaded.size(), 5);
+    // A cell marked in rows 1 and 3 (the grid marks cells, not rows), the current cell in row 3.
+    grid.setCurrentIndex(grid.model()->index(3, name));
+    grid.selectionModel()->select(grid.model()->index(1, 3), QItemSelectionModel::Select);
+
+    answer = mrNo;
+    press(editor, "tbEditTableDelColumn");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Do you really want to delete selected record(s)?")});
+    EXPECT_EQ(names(), loaded);
+
+    answer = mrYes;
+    press(editor, "tbEditTableDelColumn");
+    QStringList expected = loaded;
+    expected.removeAt(3);
+    expected.removeAt(1);
+    EXPECT_EQ(names(), expected);
+
+    // Del on a row just added takes that row alone, after asking too.
+    press(editor, "tbEditTableAddColumn");
+    grid.selectionModel()->clearSelection();
+    messages.clear();
+    press(editor, "tbEditTableDelColumn");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(names(), expected);
+
+    click(editor, "bSQLMode");
+    const QString script = editor.activeEditor()->text();
+    EXPECT_EQ(script.count(QStringLiteral(" drop column ")), 2) << qPrintable(script);
+    EXPECT_TRUE(script.contains(QStringLiteral(" drop column ") + loaded.at(1))) << qPrintable(script);
+    EXPECT_TRUE(script.contains(QStringLiteral(" drop column ") + loaded.at(3))) << qPrintable(script);
+}
+
+TEST_F(TableEditorTest, AKeyChangeTheScriptRefusesStillLetsTheUserCloseWithoutIt)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("DEPARTMENTS"));
+    MemTable &keys = editor.tables().MT_Keys;
+    ASSERT_TRUE(keys.locate(QStringLiteral("CONSTRAINT_NAME"), QStringLiteral("DEPT_ID_PK")));
+    keys.edit();
+    keys.fieldByName(QStringLiteral("COLUMNS")).setValue(QStringLiteral("DEPARTMENT_ID, LOCATION_ID"));
+    keys.post();
+    QPointer<QWidget> window(&editor);
+
+    answer = mrCancel;
+    click(editor, "bClose");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Save changes?")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+
+    answer = mrNo;
+    click(editor, "bClose");
+    EXPECT_TRUE(GuiTest::waitForDeletion(window.data()));
+    EXPECT_EQ(messages.size(), 2);
 }
 
 TEST_F(TableEditorTest, ANewTableWithAKeyAndAnIndexIsCreated)

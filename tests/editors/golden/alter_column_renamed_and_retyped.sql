@@ -2,5 +2,5 @@
 alter table ORDERS rename column total to amount;
 
 -- Modify columns
-alter table ORDERS modify amount NUMBER(12,2);
+alter table ORDERS modify AMOUNT NUMBER(12,2);
 

@@ -1,3 +1,3 @@
 -- Modify columns
-alter table ORDERS modify tax as (TOTAL * 0.25);
+alter table ORDERS modify TAX as (TOTAL * 0.25);
 
