@@ -96,6 +96,15 @@ QWidget *TFrmEditorDBMS_Job::buildPanel()
         CBExpression->addItem(shown, expression);
     EExpression = jobControl(new QLineEdit, "EExpression");
     connect(CBExpression, &QComboBox::activated, this, [this](int entry) { EExpression->setText(CBExpression->itemData(entry).toString()); });
+    // The list names the expression the edit holds (blanks and case aside), or nothing.
+    connect(EExpression, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const auto bare = [](QString expression) { return expression.remove(u' ').toUpper(); };
+        int named = 0;
+        for (int entry = 1; entry < CBExpression->count() && named == 0; ++entry)
+            if (bare(CBExpression->itemData(entry).toString()) == bare(text))
+                named = entry;
+        CBExpression->setCurrentIndex(named);
+    });
     auto *interval = new QHBoxLayout;
     interval->addWidget(CBExpression);
     interval->addWidget(EExpression, 1);

@@ -75,11 +75,13 @@ TEST_F(DbmsJobEditorTest, ANewJobIsSubmittedAndReloadedUnderItsNumber)
     EXPECT_TRUE(child<QRadioButton>(editor, "RBUseExpression").isChecked());
     EXPECT_TRUE(child<QLineEdit>(editor, "ENLSenv").isVisible());
     EXPECT_EQ(jobsText(), before + u',' + number + QStringLiteral(":TRUNC(SYSDATE+1)"));
+    EXPECT_EQ(intervals.currentText(), QStringLiteral("Every day at midnight")) << "the reloaded expression keeps its name";
 
     // The next Apply changes that job; it submits no other.
     QLineEdit &expression = child<QLineEdit>(editor, "EExpression");
     expression.selectAll();
     QTest::keyClicks(&expression, QStringLiteral("SYSDATE+1"));
+    EXPECT_TRUE(intervals.currentText().isEmpty()) << "an expression of no name";
     apply(editor);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(jobsText(), before + u',' + number + QStringLiteral(":SYSDATE+1"));

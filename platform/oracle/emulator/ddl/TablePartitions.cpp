@@ -241,6 +241,15 @@ bool alter(EmulatorSession &session, const QString &sql, const SqlTokens &tokens
         int at = pos + 1;
         if (sub)
             throw OracleError::fromCode(14006, QStringLiteral("invalid partition name"), tokens.at(pos + 1).offset);
+        // Nothing collates above a MAXVALUE bound: a range table whose last partition has one takes no more.
+        const QVariant lastBound = selectSqliteValue(
+            db, QStringLiteral("SELECT p.HIGH_VALUE FROM emu_partitions p JOIN emu_part_tables t ON t.OWNER = p.TABLE_OWNER "
+                               "AND t.TABLE_NAME = p.TABLE_NAME WHERE p.TABLE_OWNER = ? AND p.TABLE_NAME = ? "
+                               "AND p.SUBPARTITION_NAME = '' AND t.PARTITIONING_TYPE = 'RANGE' ORDER BY p.POSITION DESC LIMIT 1"),
+            {table.owner, table.name});
+        if (lastBound.toString().contains(QLatin1StringView("MAXVALUE"), Qt::CaseInsensitive))
+            throw OracleError::fromCode(14074, QStringLiteral("partition bound must collate higher than that of the last partition"),
+                                        tokens.at(pos + 1).offset);
         writer.add(readSpec(sql, tokens, at));
         return true;
     }

@@ -77,7 +77,9 @@ StatementKind ddl(const SqlTokens &tokens)
     }
     kind.objectType = type;
     kind.nameIndex = pos;
-    const DdlCodes codes = ddlCodes().value(type);
+    // A log is a statement of its own kind to the client (CREATE SNAPSHOT LOG ...), handled with the views.
+    const bool viewLog = type == u"MATERIALIZED VIEW" && pos < tokens.size() && tokens.at(pos).isWord(QLatin1StringView("LOG"));
+    const DdlCodes codes = viewLog ? DdlCodes{71, 72, 73} : ddlCodes().value(type);
     kind.sqlFunctionCode = verb == u"CREATE" ? codes.create : (verb == u"ALTER" ? codes.alter : codes.drop);
     return kind;
 }

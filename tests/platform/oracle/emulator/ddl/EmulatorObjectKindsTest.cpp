@@ -144,6 +144,8 @@ TEST_F(EmulatorObjectKindsTest, PartitionsOfEveryKindShowInThePartitionViewsWhil
         {"insert into sales values (1, date '2025-05-01', 'EAST')", "select partitioned || ' ' || (select count(*) from sales) "
                                                                     "from user_tables where table_name = 'SALES'",
          "YES 1"},
+        // Above a MAXVALUE bound no range partition fits.
+        {"alter table sales add partition p2030 values less than (date '2031-01-01')", nullptr, nullptr, 14074},
         {"create table regions (code varchar2(4)) partition by list (code) (partition pe values ('E'))", nullptr, nullptr},
         {"alter table regions add partition pw values ('W')",
          "select partition_name || ' ' || high_value from user_tab_partitions where table_name = 'REGIONS' order by partition_position",

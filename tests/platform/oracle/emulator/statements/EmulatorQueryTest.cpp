@@ -161,6 +161,8 @@ TEST_F(EmulatorQueryTest, DmlReportsFunctionCodeAndRowsProcessed)
         {"delete emp where empno > 102", 9, 3},
         {"begin null; end;", 34, 0},
         {"commit", 54, 0},
+        {"create materialized view log on emp", 71, 0}, // a log of its own kind, no view
+        {"drop materialized view log on emp", 73, 0},
     };
     for (const Case &c : cases) {
         auto cursor = connection->createCursor();
