@@ -302,6 +302,7 @@ QWidget *TFrmEditorTable::buildPartitionsPage()
     form->addRow(QStringLiteral("Type"), CBPartitionsType);
     form->addRow(QStringLiteral("Columns"), columnsEdit(EPartitionsColumns, BPartitionsColumns, scPartitions));
     form->addRow(QStringLiteral("Interval"), CBPartitionInterval);
+    LPartitionInterval = form->labelForField(CBPartitionInterval);
     layout->addLayout(form);
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(gridPage(m_tables.MT_Part, QStringLiteral("DBGridPartitions"),
@@ -555,6 +556,7 @@ void TFrmEditorTable::followPartitionType()
     const QString type = CBPartitionsType->currentText();
     PanelSubpartitions->setVisible(type == u"Range");
     CBPartitionInterval->setVisible(type == u"Interval");
+    LPartitionInterval->setVisible(type == u"Interval");
     DataGrid &partitions = gridOf(m_tables.MT_Part);
     const int highValue = column(m_tables.MT_Part, "HIGH_VALUE");
     partitions.setFieldVisible(highValue, type != u"Hash");
@@ -968,6 +970,16 @@ void TFrmEditorTable::LoadData(bool bFirst)
         });
 }
 
+void TFrmEditorTable::fitColumnsGrid()
+{
+    DataGrid &columns = gridOf(m_tables.MT_Columns);
+    columns.fitColumns(20, 300);
+    // A type picked or typed into a new row shows whole, however few rows there are to fit to.
+    const int type = column(m_tables.MT_Columns, "Type");
+    columns.setColumnWidth(type, std::max(columns.columnWidth(type),
+                                          columns.fontMetrics().horizontalAdvance(QStringLiteral("VARCHAR2(4000 CHAR)")) + 40));
+}
+
 void TFrmEditorTable::HideColumnsForNewTable()
 {
     // A new table has no row counts to show.
@@ -993,7 +1005,7 @@ void TFrmEditorTable::showStep(const TableDef &def, LoadStep step)
         PCEditTable->setTabVisible(PCEditTable->indexOf(TSStats), def.exists);
         ETableComment->setText(def.comment);
         m_tables.show(def, Part::Columns);
-        gridOf(m_tables.MT_Columns).fitColumns(20, 300);
+        fitColumnsGrid();
         break;
     case LoadStep::External:
         CBExternalType->setCurrentText(def.external.type);

@@ -78,6 +78,8 @@ private:
     QLayout *columnsEdit(QLineEdit *edit, QToolButton *&button, TFrmSelectColumnsType kind);
     // The partitions' and subpartitions' row counts are hidden for a new table.
     void HideColumnsForNewTable();
+    // Fits the columns grid, the type column at least as wide as a long type.
+    void fitColumnsGrid();
     // The directories of the default directory list and the locations' pick list, read once.
     void LoadDirectories();
     QWidget *gridPage(MemTable &table, const QString &name, const QStringList &shown,
@@ -139,6 +141,7 @@ private:
     QComboBox *CBPartitionsType = nullptr;
     QLineEdit *EPartitionsColumns = nullptr;
     QComboBox *CBPartitionInterval = nullptr;
+    QWidget *LPartitionInterval = nullptr;
     QComboBox *CBSubpartitionsType = nullptr;
     QLineEdit *ESubpartitionsColumns = nullptr;
     QToolButton *BPartitionsColumns = nullptr;

@@ -438,14 +438,18 @@ QString DataGrid::footerText() const
 {
     const QString count = QString::number(m_model->rowCount());
     QString aggregate;
-    if (selectionBehavior() == SelectRows) {
+    QModelIndexList shownCells = selectionModel()->selectedIndexes();
+    shownCells.removeIf([this](const QModelIndex &cell) { return isColumnHidden(cell.column()); });
+    const qsizetype wholeRows = selectionModel()->selectedRows().size();
+    int shownColumns = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        shownColumns += isColumnHidden(column) ? 0 : 1;
+    if (selectionBehavior() == SelectRows || (wholeRows > 0 && shownCells.size() == wholeRows * shownColumns)) {
         // Whole rows: what is listed is counted, not their cells.
-        if (const qsizetype rows = selectionModel()->selectedRows().size(); rows >= 2)
-            aggregate = QStringLiteral("Count = ") + QString::number(rows);
+        if (wholeRows >= 2)
+            aggregate = QStringLiteral("Count = ") + QString::number(wholeRows);
     } else {
-        QModelIndexList shown = selectionModel()->selectedIndexes();
-        shown.removeIf([this](const QModelIndex &cell) { return isColumnHidden(cell.column()); });
-        aggregate = GridSelectionAggregate(*m_model, shown);
+        aggregate = GridSelectionAggregate(*m_model, shownCells);
     }
     return aggregate.isEmpty() ? count : count + QStringLiteral("   ") + aggregate;
 }

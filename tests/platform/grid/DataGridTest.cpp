@@ -175,6 +175,12 @@ TEST_F(DataGridTest, SelectionIsCopiedAsTextAndAggregatedBesideTheScrollBar)
     EXPECT_EQ(footer->text(), QStringLiteral("3"));
     grid.selectionModel()->select(grid.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(footer->text(), QStringLiteral("3   Count = 2"));
+    // Whole rows marked in a grid of cells (by their row numbers) are counted as rows too.
+    grid.setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid.selectionModel()->select(grid.model()->index(0, 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(grid.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(footer->text(), QStringLiteral("3   Count = 2"));
 }
 
 TEST(GridSelectionTextTest, CellsThatWouldBreakTheLayoutAreQuoted)
