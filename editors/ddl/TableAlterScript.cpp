@@ -534,7 +534,8 @@ private:
                 lines << QLatin1StringView(off);
         };
         flag(a.logging, info("LOGGING") == u"YES", "  logging", "  nologging");
-        if (a.compressEnabled) {
+        // A server whose dictionary names no compression takes no compression clause.
+        if (a.compressEnabled && !info("COMPRESSION").isEmpty()) {
             const bool wasCompressed = info("COMPRESSION").trimmed() != u"DISABLED";
             if (a.compress && (!wasCompressed || info("COMPRESS_FOR").compare(a.compressFor, Qt::CaseInsensitive) != 0))
                 lines << compressionLine(a);

@@ -193,7 +193,7 @@ struct TableAttributes
     QString flashCache;
     QString cellFlashCache;
     QString resultCache;
-    bool compressEnabled = false;
+    bool compressEnabled = true; // for a new table; a loaded one takes the dictionary's word
     bool compress = false;
     QString compressFor; // "", Basic, OLTP, Archive High, Archive Low, Query High, Query Low
     bool logging = true;
@@ -204,7 +204,7 @@ struct TableAttributes
     bool parallel = false;
     QString degree;
     QString instances;
-    bool rowDependenciesEnabled = false;
+    bool rowDependenciesEnabled = true;
     bool rowDependencies = false;
     bool rowMovement = false;
 };

@@ -49,6 +49,11 @@ protected:
         return editor;
     }
 
+    static QTabWidget &PCEditTableOf(TFrmEditorTable &editor)
+    {
+        return *editor.findChild<QTabWidget *>(QStringLiteral("PCEditTable"));
+    }
+
     static QString tabOf(const TFrmEditorTable &editor)
     {
         return editor.pages().tabText(editor.pages().currentIndex());
@@ -272,6 +277,14 @@ TEST_F(TableEditorTest, OrganizationAndDurationAreCoupled)
     panel.CBCompress->setChecked(false);
     EXPECT_EQ(panel.CBoxCompress->currentText(), QString());
     EXPECT_FALSE(panel.CBoxCompress->isEnabled());
+    // The same by the user's clicks.
+    PCEditTableOf(editor).setCurrentWidget(&panel);
+    QTest::mouseClick(panel.CBCompress, Qt::LeftButton, {}, QPoint(5, panel.CBCompress->height() / 2));
+    ASSERT_TRUE(panel.CBCompress->isChecked()) << "a new table can be compressed";
+    panel.CBoxCompress->setCurrentText(QStringLiteral("OLTP"));
+    QTest::mouseClick(panel.CBCompress, Qt::LeftButton, {}, QPoint(5, panel.CBCompress->height() / 2));
+    EXPECT_FALSE(panel.CBCompress->isChecked());
+    EXPECT_EQ(panel.CBoxCompress->currentText(), QString());
     QTest::keyClicks(panel.GBStorage->EMaxExtent, QStringLiteral("5"));
     panel.GBStorage->CBMaxExtentUnlimited->setChecked(true);
     EXPECT_TRUE(panel.GBStorage->EMaxExtent->text().isEmpty());
