@@ -97,18 +97,37 @@ struct DebugController::BreakpointOp
     bool done = false;
 };
 
+// What is read at a stop besides its place. The program has moved on by then, so a failed read
+// leaves its part empty and says so; the stop stands.
 struct DebugController::Details
 {
     std::vector<DebugCallStackRow> callStack;
     std::vector<DebugBreakpointRow> breakpoints;
+    bool breakpointsRead = false;
+    QStringList failures;
 
     void read(const DebugServerCalls &calls, const DebugRuntimeInfo &info)
     {
         if (info.line.toInt() <= 0 || isTerminated(info))
             return;
-        const auto [listing, entries] = calls.callStack();
-        callStack = CallStackRows(listing, entries);
-        breakpoints = BreakpointRows(calls.allBreakpoints());
+        readPart(QStringLiteral("call stack"), [&] {
+            const auto [listing, entries] = calls.callStack();
+            callStack = CallStackRows(listing, entries);
+        });
+        readPart(QStringLiteral("breakpoints"), [&] {
+            breakpoints = BreakpointRows(calls.allBreakpoints());
+            breakpointsRead = true;
+        });
+    }
+
+private:
+    void readPart(const QString &part, const std::function<void()> &read)
+    {
+        try {
+            read();
+        } catch (const std::exception &error) {
+            failures.append(QStringLiteral("The %1 could not be read: %2").arg(part, QString::fromUtf8(error.what())));
+        }
     }
 };
 
@@ -302,7 +321,7 @@ void DebugController::attachAndFirstStop()
 void DebugController::stopAt(const DebugRuntimeInfo &info, const Details &details)
 {
     m_currentLine = info.line.toInt();
-    if (m_currentLine > 0)
+    if (m_currentLine > 0 && details.breakpointsRead)
         markRefusedPlaces(details.breakpoints);
     setState(State::Stopped);
     DebugStop stop;
@@ -313,6 +332,8 @@ void DebugController::stopAt(const DebugRuntimeInfo &info, const Details &detail
     stop.callStack = details.callStack;
     stop.breakpoints = details.breakpoints;
     Q_EMIT stopped(stop);
+    if (!details.failures.isEmpty())
+        Q_EMIT notice(details.failures.join(u'\n'));
 }
 
 // Commands

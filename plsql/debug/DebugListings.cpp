@@ -12,6 +12,12 @@ QStringList listingLines(const QString &text)
     return text.split(u'\n', Qt::SkipEmptyParts);
 }
 
+// A heading such as "----- PL/SQL Call Stack -----" names no frame.
+bool isHeadingLine(const QString &trimmed)
+{
+    return trimmed.startsWith(QLatin1StringView("--"));
+}
+
 // "[Line 12]" in a backtrace line; 0 when it has none.
 int listedLine(const QString &line)
 {
@@ -43,14 +49,21 @@ bool isActiveStatus(int status)
 
 std::vector<DebugCallStackRow> CallStackRows(const QString &listing, const QString &entries)
 {
-    const QStringList lines = listingLines(listing);
-    const QStringList units = entries.split(u'\n');
+    QStringList frames;
+    for (const QString &line : listingLines(listing)) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !isHeadingLine(trimmed))
+            frames.append(trimmed);
+    }
+    // Every entry ends with a line break, the anonymous block's being ";".
+    const QStringList units = entries.split(u'\n', Qt::SkipEmptyParts);
     std::vector<DebugCallStackRow> rows;
-    for (int i = 0; i < lines.size() && i < kMaxCallStackRows; ++i) {
-        const int entryIndex = int(lines.size()) - 1 - i;
-        if (entryIndex >= units.size())
+    for (int i = 0; i < frames.size() && i < kMaxCallStackRows; ++i) {
+        // The listing starts at the newest frame, the entries at the oldest.
+        const int entryIndex = int(units.size()) - 1 - i;
+        if (entryIndex < 0)
             break;
-        const QString &entry = units.at(entryIndex);
+        const QString entry = units.at(entryIndex).trimmed();
         const int semicolon = entry.indexOf(u';');
         DebugCallStackRow row;
         row.Owner = semicolon < 0 ? entry : entry.left(semicolon);
@@ -58,8 +71,10 @@ std::vector<DebugCallStackRow> CallStackRows(const QString &listing, const QStri
         const QString display = entry == u";" ? QString()
             : !row.Owner.isEmpty() && !row.Name.isEmpty() ? row.Owner + u'.' + row.Name
                                                           : entry;
-        row.Lines = display + lines.at(i);
-        row.Line = listedLine(lines.at(i));
+        const QString &frame = frames.at(i);
+        // A listing line that names its unit already is shown as it stands.
+        row.Lines = display.isEmpty() || frame.contains(display, Qt::CaseInsensitive) ? frame : display + u' ' + frame;
+        row.Line = listedLine(frame);
         rows.push_back(std::move(row));
     }
     return rows;

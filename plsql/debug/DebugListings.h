@@ -13,8 +13,9 @@ struct DebugCallStackRow
     int Line = 0; // the unit's line; 0 when the listing names none
 };
 
-// The call stack from the backtrace listing and its "owner;name" entries (matched in reverse
-// order), at most 99 rows.
+// The call stack from the backtrace listing (newest frame first; heading lines left out) and its
+// "owner;name" entries (oldest first, each ending with a line break), at most 99 rows. A row names
+// its unit once.
 std::vector<DebugCallStackRow> CallStackRows(const QString &listing, const QString &entries);
 
 struct DebugBreakpointRow

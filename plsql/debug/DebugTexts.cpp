@@ -477,7 +477,7 @@ const DebugStatementText &setValue()
 const DebugStatementText &callStack()
 {
     static const DebugStatementText text{kCallStack,
-                                         {debugInOut("l", OracleType::String, kListingSize), debugOut("o", OracleType::String, 10000)}};
+                                         {debugInOut("l", OracleType::String, kListingSize), debugOut("o", OracleType::String, kListingSize)}};
     return text;
 }
 

@@ -424,13 +424,15 @@ void TFrmTestWindow::updateCaretInfo(const QsciScintilla &editor)
 void TFrmTestWindow::LoadPreferences()
 {
     TFrmMDIChildWithScript::LoadPreferences();
-    LoadGridPreferences(*DBGridParams, Preferences());
+    for (QAbstractItemView *grid : std::initializer_list<QAbstractItemView *>{DBGridParams, DBGridWatchList, DBGridCallStack, DBGridBreakpoints})
+        LoadGridPreferences(*grid, Preferences());
     frmStatistics->LoadPreferences();
     frmProfiler->LoadPreferences();
     CBDBMSOutputEnabled->setChecked(Preferences().boolean(QStringLiteral("CBOracleOutputEnabled")));
     CBHtpOutputEnabled->setChecked(Preferences().boolean(QStringLiteral("CBTestWindowHTPOutputEnableByDefault")));
     PCVariables->setTabVisible(2, Preferences().boolean(QStringLiteral("CBTestWindowShowBreakpointsTab")));
     SplitterCallStack->widget(1)->setVisible(Preferences().boolean(QStringLiteral("CBTestWindowShowCallStack")));
+    InitHotKeys();
 }
 
 void TFrmTestWindow::showEvent(QShowEvent *event)

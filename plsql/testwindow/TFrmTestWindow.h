@@ -156,6 +156,8 @@ private:
 
     // Debugging (TFrmTestWindowDebug.cpp)
     void createDebugger();
+    // The debug commands' keys from the preferences' hot-key table.
+    void InitHotKeys();
     QWidget *createCallStackPage();
     QWidget *createBreakpointsPage();
     void actStartDebuggerExecute();
@@ -174,8 +176,20 @@ private:
         const TGlobBreakPointWj *global = nullptr;
     };
     std::optional<RowBreakpoint> breakpointOfRow(int row) const;
+    // A row's unit and server line; none after "Line is not available" when the line is no number.
+    struct BreakpointRowPlace
+    {
+        QString type;
+        QString owner;
+        QString name;
+        int line = 0;
+    };
+    std::optional<BreakpointRowPlace> breakpointRowPlace(int row) const;
     void setRowChecked(int row, bool checked);
-    void waitForDebuggerCall() const;
+    bool waitForDebuggerCall();
+    // The debug page of a breakpoint row; none (after its message) when the row has no page.
+    std::optional<int> FindPageForCurrentBreakpoint(int row) const;
+    void DBGridBreakpointsDblClick(int row);
     void deleteSelectedBreakpoint();
     void deleteAllBreakpoints();
     void setAllBreakpointsEnabled(bool enable);
@@ -299,5 +313,6 @@ private:
     int m_lastWatchRoundTrips = 0;
     int FCurrentLine = -1;
     bool m_fillingBreakpoints = false;
+    bool m_waitingForDebugger = false;
     bool m_closeWhenRunEnds = false;
 };

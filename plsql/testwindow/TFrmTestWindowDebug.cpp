@@ -4,9 +4,12 @@
 #include "plsql/testwindow/TFrmTestWindow.h"
 
 #include "core/editor/EditorHelpers.h"
+#include "core/errors/SilentAbort.h"
 #include "core/images/ProgramImages.h"
 #include "core/messages/Messages.h"
 #include "core/objects/ObjectKinds.h"
+#include "core/preferences/HotKeyCodes.h"
+#include "core/services/HotKeyServices.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
@@ -65,6 +68,17 @@ struct DebugActionSpec
     QKeySequence key;
 };
 
+// The rows of the preferences' hot-key table that give the debug commands their keys.
+constexpr std::pair<int, const char *> kDebugHotKeys[] = {
+    {22, "actStartDebugger"}, {23, "actStepInto"}, {24, "actStepOver"}, {25, "actStepOut"}, {26, "actGotoNextException"},
+};
+
+void setActionKey(QAction &action, const QKeySequence &key)
+{
+    action.setShortcut(key);
+    action.setToolTip(key.isEmpty() ? action.text() : action.text() + QStringLiteral(" (%1)").arg(key.toString()));
+}
+
 QTableWidget *debugGrid(const char *name, const QStringList &titles)
 {
     auto *grid = new QTableWidget(0, int(titles.size()));
@@ -92,24 +106,24 @@ void TFrmTestWindow::createDebugger()
     auto *toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("ToolBarDebug"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The keys of the hot-key rows come with InitHotKeys.
     const DebugActionSpec specs[] = {
-        {"actStartDebugger", "Start Debugger", QKeySequence(Qt::Key_F9)},
+        {"actStartDebugger", "Start Debugger", {}},
         {"tbRun", "Run", QKeySequence(Qt::Key_F8)},
-        {"actStepInto", "Step Into", QKeySequence(Qt::Key_F11)},
-        {"actStepOver", "Step Over", QKeySequence(Qt::Key_F12)},
-        {"actStepOut", "Step Out", QKeySequence(Qt::SHIFT | Qt::Key_F12)},
+        {"actStepInto", "Step Into", {}},
+        {"actStepOver", "Step Over", {}},
+        {"actStepOut", "Step Out", {}},
         {"actGotoNextException", "Goto Next Exception", {}},
         {"actExecuteSQLInDebugSession", "Execute SQL in Debug Session...", {}},
     };
     for (const DebugActionSpec &spec : specs) {
         QAction *action = toolbar->addAction(QString::fromLatin1(spec.caption));
         action->setObjectName(QLatin1String(spec.name));
-        action->setToolTip(spec.key.isEmpty() ? action->text() : action->text() + QStringLiteral(" (%1)").arg(spec.key.toString()));
-        action->setShortcut(spec.key);
+        setActionKey(*action, spec.key);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
-    debugAction("tbRun").setToolTip(QStringLiteral("Run (F8)"));
+    InitHotKeys();
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, toolbar);
     connect(&debugAction("actStartDebugger"), &QAction::triggered, this, &TFrmTestWindow::actStartDebuggerExecute);
     const std::pair<const char *, DebugController::Command> commands[] = {
@@ -138,6 +152,15 @@ void TFrmTestWindow::createDebugger()
     EnableDebugBtn(false);
 }
 
+void TFrmTestWindow::InitHotKeys()
+{
+    const QList<HotKeyRow> rows = HotKeys::get().hotKeys();
+    for (const auto &[id, name] : kDebugHotKeys) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [id](const HotKeyRow &candidate) { return candidate.id == id; });
+        setActionKey(debugAction(name), row == rows.end() ? QKeySequence() : HotKeyCodes::keySequence(row->keys));
+    }
+}
+
 void TFrmTestWindow::setDebugClock(DebugClock &clock)
 {
     m_debug->setClock(clock);
@@ -154,6 +177,8 @@ QWidget *TFrmTestWindow::createCallStackPage()
 {
     DBGridCallStack = debugGrid("DBGridCallStack", {QStringLiteral("Call stack")});
     DBGridCallStack->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A long unit name gives way before the line it stopped at.
+    DBGridCallStack->setTextElideMode(Qt::ElideMiddle);
     connect(DBGridCallStack, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         const QString owner = DBGridCallStack->item(row, 0)->data(Qt::UserRole).toString();
         const QString name = DBGridCallStack->item(row, 0)->data(Qt::UserRole + 1).toString();
@@ -185,6 +210,7 @@ QWidget *TFrmTestWindow::createBreakpointsPage()
         if (!m_fillingBreakpoints && item->column() == 0)
             breakpointRowToggled(item->row(), item->checkState() == Qt::Checked);
     });
+    connect(DBGridBreakpoints, &QTableWidget::cellDoubleClicked, this, &TFrmTestWindow::DBGridBreakpointsDblClick);
     auto *page = new QWidget;
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -287,7 +313,7 @@ void TFrmTestWindow::actStartDebuggerExecute()
 
 void TFrmTestWindow::debugCommand(DebugController::Command command)
 {
-    if (!m_debug->isStopped())
+    if (!m_debug->isStopped() || m_waitingForDebugger)
         return;
     if (command == DebugController::Command::Run) {
         m_paramsModel->setResultHighlight(true);
@@ -317,7 +343,18 @@ void TFrmTestWindow::EnableDebugBtn(bool AValue)
 
 void TFrmTestWindow::onDebugStopped(const DebugStop &stop)
 {
-    ActivatePage(stop.nameSpace, stop.owner, stop.name);
+    // A page that cannot be shown must not leave the stopped program without its step commands.
+    QString pageError;
+    try {
+        ActivatePage(stop.nameSpace, stop.owner, stop.name);
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &error) {
+        pageError = QString::fromUtf8(error.what());
+    }
+    const auto showPageError = qScopeGuard([&pageError] {
+        if (!pageError.isEmpty())
+            ShowErrorMsg(pageError);
+    });
     if (stop.line > 0) {
         Show_CallStack(stop.callStack);
         UpdateBreakpointsWindow(stop.breakpoints);
@@ -468,6 +505,7 @@ void TFrmTestWindow::closeWhenRunHasEnded()
 void TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QString &name)
 {
     SyntaxEditor *editor = SMSQLWin;
+    QString readError;
     if (!name.isEmpty() && name != kAnonymousUnit) {
         auto found = std::find_if(m_debugPages.begin(), m_debugPages.end(), [&](const DebugPage &page) {
             return page.nameSpace == nameSpace && page.owner == owner && page.name == name;
@@ -490,7 +528,14 @@ void TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QSt
             found = std::prev(m_debugPages.end());
         }
         if (found->bSrcOld) {
-            QString text = GetObjText(nameSpace, owner, name, found->typeText, found->LineOffset);
+            // A source that cannot be read leaves the page to say so, marked to be read again.
+            QString text;
+            try {
+                text = GetObjText(nameSpace, owner, name, found->typeText, found->LineOffset);
+                found->bSrcOld = false;
+            } catch (const std::exception &error) {
+                readError = QString::fromUtf8(error.what());
+            }
             found->type = GetObjectTypeFromText(found->typeText);
             if (text.isEmpty())
                 text = QStringLiteral("/* Source code for %1 %2.%3 is not available */").arg(found->typeText, owner, name);
@@ -499,7 +544,6 @@ void TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QSt
                 found->editor->setText(text);
                 found->editor->setReadOnly(true);
             }
-            found->bSrcOld = false;
             PCDebug->setTabIcon(PCDebug->indexOf(found->page),
                                 ProgramImages::objectImage(GetObjectDefImageIndex(found->type, oswjNormal)));
         }
@@ -510,6 +554,8 @@ void TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QSt
     }
     CurrentDebugEditor = editor;
     editor->setFocus();
+    if (!readError.isEmpty())
+        throw std::runtime_error(readError.toStdString());
 }
 
 QString TFrmTestWindow::GetObjText(int nameSpace, const QString &owner, const QString &name, QString &objectType, int &lineOffset)
@@ -697,6 +743,7 @@ void TFrmTestWindow::Show_CallStack(const std::vector<DebugCallStackRow> &rows)
     DBGridCallStack->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         QTableWidgetItem *item = readOnlyItem(rows.at(size_t(i)).Lines);
+        item->setToolTip(rows.at(size_t(i)).Lines);
         item->setData(Qt::UserRole, rows.at(size_t(i)).Owner);
         item->setData(Qt::UserRole + 1, rows.at(size_t(i)).Name);
         item->setData(Qt::UserRole + 2, rows.at(size_t(i)).Line);
@@ -721,19 +768,26 @@ void TFrmTestWindow::UpdateBreakpointsWindow(const std::vector<DebugBreakpointRo
     m_fillingBreakpoints = false;
 }
 
-// The window's breakpoint on the row's line of the row's page, else the global breakpoint of the
-// row's unit and line; an empty one when neither is there.
-std::optional<TFrmTestWindow::RowBreakpoint> TFrmTestWindow::breakpointOfRow(int row) const
+std::optional<TFrmTestWindow::BreakpointRowPlace> TFrmTestWindow::breakpointRowPlace(int row) const
 {
-    const QString type = DBGridBreakpoints->item(row, 1)->text();
-    const QString owner = DBGridBreakpoints->item(row, 2)->text();
-    const QString name = DBGridBreakpoints->item(row, 3)->text();
     bool isNumber = false;
     const int line = DBGridBreakpoints->item(row, 4)->text().toInt(&isNumber);
     if (!isNumber) {
         ShowErrorMsg(QStringLiteral("Line is not available"));
         return std::nullopt;
     }
+    return BreakpointRowPlace{DBGridBreakpoints->item(row, 1)->text(), DBGridBreakpoints->item(row, 2)->text(),
+                              DBGridBreakpoints->item(row, 3)->text(), line};
+}
+
+// The window's breakpoint on the row's line of the row's page, else the global breakpoint of the
+// row's unit and line; an empty one when neither is there.
+std::optional<TFrmTestWindow::RowBreakpoint> TFrmTestWindow::breakpointOfRow(int row) const
+{
+    const std::optional<BreakpointRowPlace> place = breakpointRowPlace(row);
+    if (!place)
+        return std::nullopt;
+    const auto &[type, owner, name, line] = *place;
     const auto sameUnit = [&](const QString &pageOwner, const QString &pageName) {
         return pageOwner.compare(owner, Qt::CaseInsensitive) == 0
             && (pageName.compare(name, Qt::CaseInsensitive) == 0 || (name.isEmpty() && pageName == kAnonymousUnit));
@@ -769,11 +823,50 @@ void TFrmTestWindow::breakpointRowToggled(int row, bool active)
         ShowErrorMsg(QStringLiteral("Breakpoint information not found"));
 }
 
-// A bulk action's calls run one after another: each waits for the one before.
-void TFrmTestWindow::waitForDebuggerCall() const
+// A bulk action's calls run one after another: each waits for the one before. The events it
+// pumps meanwhile may not step the program or start another bulk action (see debugCommand), so the
+// grid keeps its rows; false when the run has stopped being stopped meanwhile.
+bool TFrmTestWindow::waitForDebuggerCall()
 {
+    const QScopedValueRollback waiting(m_waitingForDebugger, true);
     while (m_debug->isDebuggerBusy())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return m_debug->isStopped();
+}
+
+std::optional<int> TFrmTestWindow::FindPageForCurrentBreakpoint(int row) const
+{
+    const std::optional<BreakpointRowPlace> place = breakpointRowPlace(row);
+    if (!place)
+        return std::nullopt;
+    const auto &[type, owner, name, line] = *place;
+    if (name.isEmpty() || name == kAnonymousUnit)
+        return 0;
+    const auto sameUnit = [&](const DebugPage &page) {
+        return page.owner.compare(owner, Qt::CaseInsensitive) == 0 && page.name.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    auto found = std::find_if(m_debugPages.begin(), m_debugPages.end(), [&](const DebugPage &page) {
+        return sameUnit(page) && page.typeText.compare(type, Qt::CaseInsensitive) == 0;
+    });
+    if (found == m_debugPages.end()) {
+        found = std::find_if(m_debugPages.begin(), m_debugPages.end(), [&](const DebugPage &page) {
+            return sameUnit(page) && m_debug->breakPoints().IsBreakPt(line - 1, page.editor);
+        });
+    }
+    if (found == m_debugPages.end()) {
+        ShowErrorMsg(QStringLiteral("Page not found"));
+        return std::nullopt;
+    }
+    return PCDebug->indexOf(found->page);
+}
+
+void TFrmTestWindow::DBGridBreakpointsDblClick(int row)
+{
+    const std::optional<int> page = FindPageForCurrentBreakpoint(row);
+    if (!page)
+        return;
+    PCDebug->setCurrentIndex(*page);
+    ScrollToCursor(*debugPageEditor(*page), breakpointRowPlace(row)->line - 1, true);
 }
 
 void TFrmTestWindow::setRowChecked(int row, bool checked)
@@ -801,8 +894,11 @@ void TFrmTestWindow::deleteSelectedBreakpoint()
 // The window's own breakpoints go; the rows of global ones stay.
 void TFrmTestWindow::deleteAllBreakpoints()
 {
+    if (m_waitingForDebugger)
+        return;
     for (int row = 0; row < DBGridBreakpoints->rowCount();) {
-        waitForDebuggerCall();
+        if (!waitForDebuggerCall() || row >= DBGridBreakpoints->rowCount())
+            return;
         const std::optional<RowBreakpoint> found = breakpointOfRow(row);
         if (!found)
             return;
@@ -815,10 +911,13 @@ void TFrmTestWindow::deleteAllBreakpoints()
 
 void TFrmTestWindow::setAllBreakpointsEnabled(bool enable)
 {
+    if (m_waitingForDebugger)
+        return;
     for (int row = 0; row < DBGridBreakpoints->rowCount(); ++row) {
         if ((DBGridBreakpoints->item(row, 0)->checkState() == Qt::Checked) == enable)
             continue;
-        waitForDebuggerCall();
+        if (!waitForDebuggerCall() || row >= DBGridBreakpoints->rowCount())
+            return;
         const std::optional<RowBreakpoint> found = breakpointOfRow(row);
         if (!found)
             return;

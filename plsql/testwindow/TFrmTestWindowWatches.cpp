@@ -194,7 +194,8 @@ QWidget *TFrmTestWindow::createWatchListPage()
     SplitterCallStack->setObjectName(QStringLiteral("TSWatchList"));
     SplitterCallStack->addWidget(watchPanel);
     SplitterCallStack->addWidget(createCallStackPage());
-    SplitterCallStack->setStretchFactor(0, 2);
+    // Halves: a call stack row names its unit and line.
+    SplitterCallStack->setStretchFactor(0, 1);
     SplitterCallStack->setStretchFactor(1, 1);
     return SplitterCallStack;
 }

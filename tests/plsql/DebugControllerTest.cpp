@@ -296,15 +296,46 @@ TEST(DebugListingsTest, CallStackRowsAreCappedAndMatchedInReverse)
         entries += QStringLiteral("DEMO;UNIT%1\n").arg(depth);
     const std::vector<DebugCallStackRow> rows = CallStackRows(listing.join(u'\n'), entries);
     ASSERT_EQ(rows.size(), 99u);
-    EXPECT_EQ(rows.front().Lines, QStringLiteral("DEMO.UNIT150150: DEMO.UNIT150 [Line 3]"));
-    EXPECT_EQ(std::make_tuple(rows.front().Owner, rows.front().Name, rows.front().Line),
-              std::make_tuple(QStringLiteral("DEMO"), QStringLiteral("UNIT150"), 3));
+    EXPECT_EQ(std::make_tuple(rows.front().Lines, rows.front().Owner, rows.front().Name, rows.front().Line),
+              std::make_tuple(QStringLiteral("150: DEMO.UNIT150 [Line 3]"), QStringLiteral("DEMO"), QStringLiteral("UNIT150"), 3));
+    EXPECT_EQ(rows.back().Name, QStringLiteral("UNIT52"));
+}
 
-    const std::vector<DebugCallStackRow> two = CallStackRows(QStringLiteral("2: DEMO.P [Line 4]\n1: <anonymous> [Line 1]"),
-                                                             QStringLiteral(";\nDEMO;P\n"));
-    ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(std::make_tuple(two.back().Lines, two.back().Name, two.back().Line),
-              std::make_tuple(QStringLiteral("1: <anonymous> [Line 1]"), QString(), 1));
+// Listings as the server gives them, against the grid's rows (text, owner, name, line).
+TEST(DebugListingsTest, CallStackListingsGiveOneRowPerFrameNamingItsUnitOnce)
+{
+    using Row = std::tuple<QString, QString, QString, int>;
+    const struct
+    {
+        const char *what;
+        QString listing;
+        QString entries;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"stored units under a block",
+         QStringLiteral("3: DEMO.PRINT_DEPARTMENT [Line 7]\n2: DEMO.EMP_PKG [Line 11]\n1: <anonymous> [Line 2]"),
+         QStringLiteral(";\nDEMO;EMP_PKG\nDEMO;PRINT_DEPARTMENT\n"),
+         {Row{QStringLiteral("3: DEMO.PRINT_DEPARTMENT [Line 7]"), QStringLiteral("DEMO"), QStringLiteral("PRINT_DEPARTMENT"), 7},
+          Row{QStringLiteral("2: DEMO.EMP_PKG [Line 11]"), QStringLiteral("DEMO"), QStringLiteral("EMP_PKG"), 11},
+          Row{QStringLiteral("1: <anonymous> [Line 2]"), QString(), QString(), 2}}},
+        {"the anonymous block alone", QStringLiteral("1: <anonymous> [Line 4]"), QStringLiteral(";\n"),
+         {Row{QStringLiteral("1: <anonymous> [Line 4]"), QString(), QString(), 4}}},
+        {"a heading line and a trailing line break",
+         QStringLiteral("----- PL/SQL Call Stack -----\n2: DEMO.P [Line 4]\n1: <anonymous> [Line 1]\n"), QStringLiteral(";\nDEMO;P\n"),
+         {Row{QStringLiteral("2: DEMO.P [Line 4]"), QStringLiteral("DEMO"), QStringLiteral("P"), 4},
+          Row{QStringLiteral("1: <anonymous> [Line 1]"), QString(), QString(), 1}}},
+        {"a listing line without its unit gets the entry's name",
+         QStringLiteral("[Line 9]\r\n[Line 1]\r\n"), QStringLiteral(";\nDEMO;Q\n"),
+         {Row{QStringLiteral("DEMO.Q [Line 9]"), QStringLiteral("DEMO"), QStringLiteral("Q"), 9},
+          Row{QStringLiteral("[Line 1]"), QString(), QString(), 1}}},
+        {"no entries read", QStringLiteral("1: <anonymous> [Line 1]"), QString(), {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<Row> rows;
+        for (const DebugCallStackRow &row : CallStackRows(c.listing, c.entries))
+            rows.emplace_back(row.Lines, row.Owner, row.Name, row.Line);
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
 }
 
 TEST(DebugListingsTest, BreakpointRowsNameTheirTypesAndHideDuplicates)

@@ -1,4 +1,9 @@
+#include "core/preferences/ApplyPreferences.h"
+#include "core/preferences/HotKeyCodes.h"
+#include "core/preferences/TDM_Pref.h"
+#include "core/settings/SettingsStore.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "tests/core/settings/FolderLocations.h"
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "plsql/debug/DebugClock.h"
@@ -22,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +135,20 @@ TEST_F(TestWindowDebugTest, AProgramWindowBreakpointStopsTheRunInItsUnitAndTheGr
     ASSERT_EQ(grid.rowCount(), 1) << "the global is listed once";
     EXPECT_EQ(grid.item(0, 3)->text(), QStringLiteral("EMP_PKG"));
     EXPECT_EQ(grid.item(0, 4)->text(), QString::number(updateLine + 1));
+
+    // A double click on the row goes to its page and line.
+    window.debugPages().setCurrentIndex(0);
+    unit.setCursorPosition(0, 0);
+    window.findChild<QTabWidget *>(QStringLiteral("PCVariables"))->setCurrentIndex(2);
+    ASSERT_TRUE(GuiTest::waitFor([&grid] { return grid.isVisible() && grid.viewport()->height() > 0; }));
+    const QPoint nameCell = grid.visualItemRect(grid.item(0, 3)).center();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, nameCell);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, nameCell);
+    EXPECT_EQ(window.debugPages().currentIndex(), 1);
+    int caretLine = -1;
+    int caretIndex = -1;
+    unit.getCursorPosition(&caretLine, &caretIndex);
+    EXPECT_EQ(caretLine, updateLine);
 
     press(window, QKeySequence(Qt::Key_F12));
     EXPECT_EQ(window.currentDebugLine(), updateLine + 1);
@@ -363,4 +383,93 @@ TEST_F(TestWindowDebugTest, SqlInTheDebugSessionSeesTheRunsWorkAndShowsAQuerysRo
     send(QStringLiteral("select nothing from nowhere"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("ORA-"))) << messages.first().toStdString();
+}
+
+// The debug commands take their keys from the hot-key rows of the preferences: a key rebound there
+// steps once the preferences are applied, and the old one no longer does.
+TEST_F(TestWindowDebugTest, ARebindingInThePreferencesHotKeysStepsWithTheNewKey)
+{
+    QTemporaryDir dir;
+    FolderLocations locations(dir.path());
+    TDM_Pref pref(locations);
+    pref.LoadTables();
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin print_department(50); end;"));
+    window.show();
+    EXPECT_EQ(window.debugAction("actStepInto").shortcut(), QKeySequence(Qt::Key_F11));
+
+    ASSERT_TRUE(pref.MT_HotKeys->locate(QStringLiteral("ID"), 23));
+    pref.MT_HotKeys->edit();
+    pref.MT_HotKeys->fieldByName(QStringLiteral("Keys")).setValue(*HotKeyCodes::shortcutFromKey(Qt::CTRL | Qt::Key_F7));
+    pref.MT_HotKeys->post();
+    pref.SaveTables();
+    ApplyPreferences(Preferences(), false);
+    EXPECT_EQ(window.debugAction("actStepInto").shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
+    EXPECT_EQ(window.debugAction("actStepInto").toolTip(), QStringLiteral("Step Into (Ctrl+F7)"));
+
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    press(window, QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(window.debugPages().count(), 1) << "F11 steps no more";
+    press(window, QKeySequence(Qt::CTRL | Qt::Key_F7));
+    ASSERT_EQ(window.debugPages().count(), 2);
+    EXPECT_EQ(window.debugPages().tabText(1), QStringLiteral("DEMO.PRINT_DEPARTMENT"));
+    main->actions().action(QStringLiteral("actBreak"))->trigger();
+    settle(window);
+}
+
+// Goto Next Exception stops where an application error is raised in a unit with debug information,
+// though nothing handles it.
+TEST_F(TestWindowDebugTest, GotoNextExceptionStopsAtAnApplicationErrorsRaise)
+{
+    ExecuteSQLCommandDM(QStringLiteral("alter package emp_pkg compile debug"));
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin emp_pkg.raise_salary(-1, 5); end;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    window.debugAction("actGotoNextException").trigger();
+    settle(window);
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    ASSERT_EQ(window.debugPages().count(), 2);
+    SyntaxEditor &body = *window.debugPageEditor(1);
+    EXPECT_EQ(window.currentDebugEditor(), &body);
+    EXPECT_TRUE(body.text(window.currentDebugLine()).contains(QLatin1StringView("raise_application_error")))
+        << body.text(window.currentDebugLine()).toStdString();
+    press(window, QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
+    EXPECT_TRUE(window.lastError().startsWith(QLatin1StringView("ORA-20001"))) << window.lastError().toStdString();
+}
+
+// What is read at a stop besides its place may fail: the stop stands on its new line with its step
+// commands, and the status says what could not be read.
+TEST_F(TestWindowDebugTest, AFailedReadAtAStopKeepsTheNewLineAndTheStepCommands)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  print_department(50);\n  print_department(60);\nend;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    const auto failOnce = [this](const char *pattern, int code, const char *text) {
+        ScriptedResponse failure;
+        failure.pattern = QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption);
+        failure.errorCode = code;
+        failure.errorText = QString::fromLatin1(text);
+        failure.times = 1;
+        database->responses().add(failure);
+    };
+    ASSERT_EQ(window.currentDebugLine(), 1);
+    failOnce("print_backtrace", 6502, "PL/SQL: numeric or value error: character string buffer too small");
+    press(window, QKeySequence(Qt::Key_F12));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(window.currentDebugLine(), 2);
+    EXPECT_EQ(window.callStackGrid().rowCount(), 0);
+    EXPECT_TRUE(window.statusText().startsWith(QLatin1StringView("The call stack could not be read: ORA-06502")))
+        << window.statusText().toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    // The unit's source cannot be read: its page says so, and the steps go on.
+    failOnce("from sys\\.all_objects", 942, "table or view does not exist");
+    press(window, QKeySequence(Qt::Key_F11));
+    ASSERT_TRUE(window.debugController().isStopped());
+    EXPECT_TRUE(messages.join(u'\n').contains(QLatin1StringView("ORA-00942"))) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(window.debugAction("actStepInto").isEnabled());
+    EXPECT_TRUE(window.debugAction("tbRun").isEnabled());
+    press(window, QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
 }

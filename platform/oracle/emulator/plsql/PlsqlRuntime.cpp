@@ -90,11 +90,31 @@ Flow Runtime::run(const StatementList &statements)
         // Read at each statement: a block may start or stop the profiler while it runs.
         if (PlsqlTracer *tracer = m_session.plsqlTracer(); tracer && statement->traced())
             tracer->statementReached(*m_frame);
-        const Flow flow = statement->execute(*this);
+        Flow flow = Flow::Normal;
+        try {
+            flow = statement->execute(*this);
+        } catch (const OracleError &error) {
+            reportRaise(error);
+            throw;
+        }
         if (flow != Flow::Normal)
             return flow;
     }
     return Flow::Normal;
+}
+
+// The innermost statement an error leaves is where it was raised; the statements around it, here
+// and in the runtimes this one runs inside, pass it on unreported until a handler takes it.
+void Runtime::reportRaise(const OracleError &error)
+{
+    Runtime *outermost = this;
+    while (outermost->m_enclosing)
+        outermost = outermost->m_enclosing;
+    if (outermost->m_raiseReported || isUncatchable(error))
+        return;
+    outermost->m_raiseReported = true;
+    if (PlsqlTracer *tracer = m_session.plsqlTracer())
+        tracer->exceptionRaised(*m_frame);
 }
 
 QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVariant> &arguments, const std::vector<bool> &given)
@@ -250,8 +270,9 @@ QVariant Runtime::sqlAttribute(const QString &attribute) const
 
 void Runtime::beginHandling(std::exception_ptr error, const OracleError &oracleError)
 {
-    if (PlsqlTracer *tracer = m_session.plsqlTracer())
-        tracer->exceptionRaised(*m_frame);
+    // The next error is a new raise.
+    for (Runtime *runtime = this; runtime; runtime = runtime->m_enclosing)
+        runtime->m_raiseReported = false;
     const QString here = QStringLiteral("ORA-06512: ") + m_frame->routine->location(m_frame->line) + u'\n';
     m_handled.push_back({std::move(error), sqlCodeOf(oracleError), messageOf(oracleError), backtraceOf(oracleError) + here});
 }

@@ -145,6 +145,7 @@ private:
     };
 
     [[noreturn]] void rethrowWithLine(const OracleError &error, const Frame &frame) const;
+    void reportRaise(const OracleError &error);
 
     // The frame a routine called with no frame of this runtime's running comes from.
     Frame *callerFrame() const;
@@ -159,6 +160,8 @@ private:
     std::unordered_map<const void *, std::unique_ptr<PreparedStatement>> m_prepared;
     qint64 m_rowCount = 0;
     bool m_sqlRan = false;
+    // The error on its way out has been reported where it was raised (kept by the outermost runtime).
+    bool m_raiseReported = false;
 };
 
 // The error's code as SQLCODE gives it: 1 for a user exception, +100 for NO_DATA_FOUND, else negative.
