@@ -1,5 +1,7 @@
 #include "plsql/debug/DebugServerCalls.h"
 
+#include "core/errors/Error.h"
+
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "plsql/debug/DebugTexts.h"
@@ -179,8 +181,17 @@ QList<ColumnInfo> DebugServerCalls::describe(const QString &query) const
     return columns;
 }
 
+void DebugServerCalls::requireSendableToTarget(const QString &sql)
+{
+    if (sql.size() > kMaxTargetStatementLength)
+        throw Error(QStringLiteral("The statement is %1 characters long; the debugged session takes at most %2 characters.")
+                        .arg(sql.size())
+                        .arg(kMaxTargetStatementLength));
+}
+
 DebugSqlAnswer DebugServerCalls::executeInTarget(const QString &sql) const
 {
+    requireSendableToTarget(sql);
     OracleSql statement(&m_session);
     DebugTexts::executeInTarget().applyTo(statement);
     setParam(statement, "sql", sql);
@@ -190,6 +201,7 @@ DebugSqlAnswer DebugServerCalls::executeInTarget(const QString &sql) const
 
 DebugSqlAnswer DebugServerCalls::queryInTarget(const QString &block) const
 {
+    requireSendableToTarget(block);
     OracleSql statement(&m_session);
     DebugTexts::queryInTarget().applyTo(statement);
     setParam(statement, "sql", block);

@@ -77,6 +77,9 @@ public:
     std::pair<QString, QString> callStack() const;
     // The select list of a query, described on this session without running it.
     QList<ColumnInfo> describe(const QString &query) const;
+    // DBMS_DEBUG.EXECUTE takes its statement as a VARCHAR2: a longer one is refused before it is sent.
+    static constexpr int kMaxTargetStatementLength = 32767;
+    static void requireSendableToTarget(const QString &sql);
     // Runs `sql` in the debugged session; a `block` of DebugQueryBlock hands back its rows.
     DebugSqlAnswer executeInTarget(const QString &sql) const;
     DebugSqlAnswer queryInTarget(const QString &block) const;

@@ -123,7 +123,9 @@ WatchRefreshResult ReadWatchRefresh(const WatchReads &reads, const WatchRefreshR
         for (const QString &index : indexes)
             existing << index.toInt();
         listed.count = int(existing.size());
-        listed.elements = CollectionElementIndexes(collection.settings, existing, min, max);
+        CollectionElements chosen = CollectionElementIndexes(collection.settings, existing, min, max);
+        listed.elements = std::move(chosen.indexes);
+        listed.moreElements = chosen.more;
         for (const int index : listed.elements)
             addEntry(entry(ElementName(collection.name, index), QString()));
         result.collections.push_back(listed);

@@ -67,6 +67,7 @@ struct WatchRefreshResult
         QString error;
         int count = 0;
         QList<int> elements;
+        qint64 moreElements = 0; // asked for but beyond the refresh's limit
     };
     std::vector<Collection> collections;
     int roundTrips = 0;

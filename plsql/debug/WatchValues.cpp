@@ -88,30 +88,37 @@ QList<BatchValue> ParseBatchValues(const QStringList &entries, const QString &re
     return parsed;
 }
 
-QList<int> CollectionElementIndexes(const TCollectionSettings &settings, const QList<int> &existing, int min, int max)
+CollectionElements CollectionElementIndexes(const TCollectionSettings &settings, const QList<int> &existing, int min, int max)
 {
-    QList<int> chosen;
+    CollectionElements chosen;
     if (existing.isEmpty())
         return chosen;
-    const auto range = [&](int from, int to) {
+    // Bounds in 64 bits: a range may end at the largest index there is.
+    const auto range = [&](qint64 from, qint64 to) {
         if (settings.ShowOnlyExistingItems) {
-            for (const int index : existing)
-                if (index >= from && index <= to)
-                    chosen << index;
-        } else {
-            for (int index = from; index <= to; ++index)
-                chosen << index;
+            for (const int index : existing) {
+                if (index < from || index > to)
+                    continue;
+                if (chosen.indexes.size() < kMaxCollectionElements)
+                    chosen.indexes << index;
+                else
+                    ++chosen.more;
+            }
+            return;
         }
+        if (to < from)
+            return;
+        const qint64 shown = std::min<qint64>(to - from + 1, kMaxCollectionElements);
+        for (qint64 index = from; index < from + shown; ++index)
+            chosen.indexes << int(index);
+        chosen.more = to - from + 1 - shown;
     };
     switch (settings.ColType) {
     case ctAll:
-        if (settings.ShowOnlyExistingItems)
-            chosen = existing;
-        else
-            range(1, max);
+        settings.ShowOnlyExistingItems ? range(min, max) : range(1, max);
         break;
     case ctFirst: settings.ShowOnlyExistingItems ? range(min, std::min(max, settings.sItem)) : range(1, settings.sItem); break;
-    case ctLast: range(std::max(max - settings.sItem + 1, 1), max); break;
+    case ctLast: range(std::max<qint64>(qint64(max) - settings.sItem + 1, 1), max); break;
     case ctBetween:
         settings.ShowOnlyExistingItems ? range(std::max(min, settings.sItem), std::min(max, settings.eItem)) : range(settings.sItem, settings.eItem);
         break;

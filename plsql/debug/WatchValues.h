@@ -37,7 +37,14 @@ struct BatchValue
 QList<BatchValue> ParseBatchValues(const QStringList &entries, const QString &results, const QString &values);
 
 // The element indexes shown for a collection with the normalised `existing` indexes (server
-// order) between `min` and `max`.
-QList<int> CollectionElementIndexes(const TCollectionSettings &settings, const QList<int> &existing, int min, int max);
+// order) between `min` and `max`: at most kMaxCollectionElements a refresh, and how many more the
+// settings ask for.
+inline constexpr int kMaxCollectionElements = 10'000;
+struct CollectionElements
+{
+    QList<int> indexes;
+    qint64 more = 0;
+};
+CollectionElements CollectionElementIndexes(const TCollectionSettings &settings, const QList<int> &existing, int min, int max);
 
 } // namespace WatchValues

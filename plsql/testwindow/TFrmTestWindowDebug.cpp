@@ -4,6 +4,7 @@
 #include "plsql/testwindow/TFrmTestWindow.h"
 
 #include "core/editor/EditorHelpers.h"
+#include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
 #include "core/images/ProgramImages.h"
 #include "core/messages/Messages.h"
@@ -409,6 +410,12 @@ void TFrmTestWindow::actExecuteSQLInDebugSessionExecute()
     const bool query = cmdIsSelect(text);
     if (!query && !CheckExecSQLTestWndPermission())
         return;
+    try {
+        DebugServerCalls::requireSendableToTarget(text);
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
+        return;
+    }
     struct Answer
     {
         QList<ColumnInfo> columns;

@@ -123,6 +123,11 @@ void WatchList::applyRefresh(const WatchRefreshResult &result)
         }
         for (const int element : collection.elements)
             appendRow(ElementName(name, element), collection.id, ++lastId);
+        if (collection.moreElements > 0) {
+            TestWatchRow &more = appendRow(name + QStringLiteral("(...)"), collection.id, ++lastId);
+            more.VarValue = QStringLiteral("%1 more elements not shown").arg(collection.moreElements);
+            more.ExtVarSettings = kCollectionCountSettings;
+        }
     }
     for (TestWatchRow &row : m_rows) {
         if (!isRead(row) || isCountRow(row) || IsBindName(row.VarName))

@@ -383,6 +383,14 @@ TEST_F(TestWindowDebugTest, SqlInTheDebugSessionSeesTheRunsWorkAndShowsAQuerysRo
     send(QStringLiteral("select nothing from nowhere"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("ORA-"))) << messages.first().toStdString();
+
+    // Longer than DBMS_DEBUG.EXECUTE takes: refused with the limit, nothing sent.
+    const QString longBlock = QStringLiteral("begin null; end;") + QString(32767, u' ');
+    send(longBlock);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("at most 32767 characters"))) << messages.last().toStdString();
+    const QStringList sent = database->journal().statements();
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const QString &sql) { return sql.contains(QStringLiteral("begin null; end;")); }));
 }
 
 // The debug commands take their keys from the hot-key rows of the preferences: a key rebound there

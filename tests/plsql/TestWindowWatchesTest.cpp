@@ -182,6 +182,34 @@ TEST_F(TestWindowWatchesTest, CollectionsListTheirElementsAndIndexExpressionsAre
     EXPECT_EQ(children(window, "arr").size(), 4);
 }
 
+// "Between" up to the largest index lists the first 10,000 elements and a last row with the rest.
+TEST_F(TestWindowWatchesTest, AnUnboundedCollectionRangeStopsAtTenThousandElementsAndCountsTheRest)
+{
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("declare\n"
+                                                           "  type t_list is table of varchar2(20) index by pls_integer;\n"
+                                                           "  arr t_list;\n"
+                                                           "begin\n"
+                                                           "  arr(1) := 'one'; arr(2147483647) := 'last';\n"
+                                                           "  dbms_output.put_line(arr(1));\n"
+                                                           "end;"));
+    window.show();
+    window.watches().push_back({QStringLiteral("arr"), true, {}, QStringLiteral("100"), {},
+                                QStringLiteral("Type=Collection\nCollectionItemsType=3\nCollectionN=1\nCollectionM=2147483647\n"
+                                               "ChBoxCollectionCount=0\nChBoxCollectionShowOnlyExistingItems=0"),
+                                {}});
+    window.watchesReplaced();
+    clickGutter(window.SMSQLWinEditor(), 5);
+    press(window, QKeySequence(Qt::Key_F9));
+    press(window, QKeySequence(Qt::Key_F8));
+    ASSERT_EQ(window.currentDebugLine(), 5) << messages.join(u'\n').toStdString();
+    const QStringList rows = children(window, "arr");
+    ASSERT_EQ(rows.size(), 10'001);
+    EXPECT_EQ(rows.first(), QStringLiteral("arr(1)=one"));
+    EXPECT_TRUE(rows.at(9'999).startsWith(QLatin1StringView("arr(10000)="))) << rows.at(9'999).toStdString();
+    EXPECT_EQ(rows.last(), QStringLiteral("arr(...)=2147473647 more elements not shown"));
+    press(window, QKeySequence(Qt::Key_F8));
+}
+
 TEST_F(TestWindowWatchesTest, TheValueButtonSetsACollectionToAllWithCountAndARecordToItsFields)
 {
     TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin dept_staff(50); end;"));

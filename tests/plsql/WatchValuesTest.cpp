@@ -5,7 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 using namespace WatchValues;
+
+namespace {
+
+CollectionElements elementsOf(TColType type, int n, int m, bool existingOnly, const QList<int> &indexes)
+{
+    TCollectionSettings settings;
+    settings.ColType = type;
+    settings.sItem = n;
+    settings.eItem = m;
+    settings.ShowOnlyExistingItems = existingOnly;
+    const int min = indexes.isEmpty() ? 0 : *std::min_element(indexes.begin(), indexes.end());
+    const int max = indexes.isEmpty() ? 0 : *std::max_element(indexes.begin(), indexes.end());
+    return CollectionElementIndexes(settings, indexes, min, max);
+}
+
+} // namespace
 
 TEST(WatchValuesTest, ElementIndexesFollowTheChoiceAndTheExistingOnlyBox)
 {
@@ -42,14 +61,41 @@ TEST(WatchValuesTest, ElementIndexesFollowTheChoiceAndTheExistingOnlyBox)
         {ctAll, 0, 0, false, {}, {}},
     };
     for (const auto &c : cases) {
-        TCollectionSettings settings;
-        settings.ColType = c.type;
-        settings.sItem = c.n;
-        settings.eItem = c.m;
-        settings.ShowOnlyExistingItems = c.existingOnly;
-        const int min = c.indexes.isEmpty() ? 0 : *std::min_element(c.indexes.begin(), c.indexes.end());
-        const int max = c.indexes.isEmpty() ? 0 : *std::max_element(c.indexes.begin(), c.indexes.end());
-        EXPECT_EQ(CollectionElementIndexes(settings, c.indexes, min, max), c.expected) << int(c.type) << " n=" << c.n << " only=" << c.existingOnly;
+        const CollectionElements chosen = elementsOf(c.type, c.n, c.m, c.existingOnly, c.indexes);
+        EXPECT_EQ(chosen.indexes, c.expected) << int(c.type) << " n=" << c.n << " only=" << c.existingOnly;
+        EXPECT_EQ(chosen.more, 0);
+    }
+}
+
+// One refresh lists at most 10,000 elements and counts the rest, up to the largest index there is.
+TEST(WatchValuesTest, ARefreshListsAtMostTenThousandElementsAndCountsTheRest)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    QList<int> dense;
+    for (int index = 1; index <= 12'000; ++index)
+        dense << index;
+    const struct
+    {
+        const char *what;
+        TColType type;
+        int n;
+        int m;
+        bool existingOnly;
+        QList<int> indexes;
+        int first;
+        int last;
+        qint64 more;
+    } cases[] = {
+        {"Between up to the largest index", ctBetween, 1, kTop, false, {1, 2}, 1, 10'000, qint64(kTop) - 10'000},
+        {"all of a sparse collection with a high index", ctAll, 0, 0, false, {3, 1'000'000'000}, 1, 10'000, 1'000'000'000 - 10'000},
+        {"Last ending at the largest index", ctLast, 5, 0, false, {kTop}, kTop - 4, kTop, 0},
+        {"existing only, more than the limit", ctAll, 0, 0, true, dense, 1, 10'000, 2'000},
+    };
+    for (const auto &c : cases) {
+        const CollectionElements chosen = elementsOf(c.type, c.n, c.m, c.existingOnly, c.indexes);
+        ASSERT_FALSE(chosen.indexes.isEmpty()) << c.what;
+        EXPECT_EQ(std::make_tuple(chosen.indexes.first(), chosen.indexes.last(), chosen.more), std::make_tuple(c.first, c.last, c.more))
+            << c.what;
     }
 }
 
