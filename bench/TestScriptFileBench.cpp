@@ -78,7 +78,7 @@ void BM_TestScriptRoundTrip(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        writeFile(tstName, TestScriptFileLines(content).join(QStringLiteral("\r\n")));
+        writeFile(tstName, TestScriptFileText(content));
         const TestScriptReadResult read = ReadTestScriptFileLines(splitLines(readFile(tstName)));
         tstMs += clock.nsecsElapsed() / 1e6;
         parsed += read.content.params.size() + read.content.watches.size();

@@ -176,7 +176,8 @@ ClosedWindowParts SplitClosedWindowText(const QString &text)
 {
     const QString lineBreak = LineBreakOf(text);
     QStringList lines = linesOf(text);
-    if (lines.size() > 1 && lines.constLast().isEmpty())
+    const bool endsWithBreak = lines.size() > 1 && lines.constLast().isEmpty();
+    if (endsWithBreak)
         lines.removeLast(); // the break after the last line
     const qsizetype slash = lines.indexOf(QStringLiteral("/"));
     const auto joinLines = [&lineBreak](const QStringList &part) {
@@ -187,7 +188,8 @@ ClosedWindowParts SplitClosedWindowText(const QString &text)
     };
     ClosedWindowParts parts;
     parts.specification = chopTrailingSpace(joinLines(slash < 0 ? lines : lines.mid(0, slash)));
+    // The body is the text after the "/" line as it stands, its last line break only if it had one.
     if (slash >= 0 && slash + 1 < lines.size())
-        parts.body = joinLines(lines.mid(slash + 1));
+        parts.body = lines.mid(slash + 1).join(lineBreak) + (endsWithBreak ? lineBreak : QString());
     return parts;
 }

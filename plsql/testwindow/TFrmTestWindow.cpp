@@ -813,7 +813,7 @@ QString TFrmTestWindow::fileTextOf(const QsciScintilla &editor) const
     content.script = SMSQLWin->text().split(lineBreakPattern());
     content.params = m_params.rows;
     content.watches = m_watchList.rows();
-    return TestScriptFileLines(content).join(QStringLiteral("\r\n"));
+    return TestScriptFileText(content);
 }
 
 void TFrmTestWindow::LoadFromFile(const QString &fileName)

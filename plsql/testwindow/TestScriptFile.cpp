@@ -64,6 +64,14 @@ QStringList TestScriptFileLines(const TestScriptContent &content)
     return lines;
 }
 
+QString TestScriptFileText(const TestScriptContent &content)
+{
+    QString text;
+    for (const QString &line : TestScriptFileLines(content))
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
 TestScriptReadResult ReadTestScriptFileLines(const QStringList &lines)
 {
     TestScriptReadResult result;
@@ -76,7 +84,8 @@ TestScriptReadResult ReadTestScriptFileLines(const QStringList &lines)
         return result;
     }
     // A file shorter than it announces loses its last script lines, and its count line is then missing.
-    const qsizetype last = std::min(scriptLines + 2, lines.size() - 3);
+    // The count is bounded by the file before any arithmetic on it.
+    const qsizetype last = std::min(std::min(scriptLines, lines.size()) + 2, lines.size() - 3);
     result.content.script = lines.mid(3, std::max<qsizetype>(0, last - 2));
     SectionReader reader(lines, last + 1);
     qsizetype count = 0;

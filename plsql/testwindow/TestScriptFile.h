@@ -41,4 +41,6 @@ struct TestScriptReadResult
 // parameter and watch rows, six "-- " lines each. Values and names are one-lined, so a line break in
 // them cannot shift the lines after it.
 QStringList TestScriptFileLines(const TestScriptContent &content);
+// The file's text: every line, the last included, ends with CR LF.
+QString TestScriptFileText(const TestScriptContent &content);
 TestScriptReadResult ReadTestScriptFileLines(const QStringList &lines);

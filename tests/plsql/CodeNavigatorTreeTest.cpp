@@ -222,7 +222,8 @@ TEST(ProgramUnitFilesTest, AClosedWindowsTextSplitsAtItsFirstSlashLine)
         std::optional<QString> body;
     } cases[] = {
         {"select 1\nfrom dual\n", "select 1\nfrom dual", std::nullopt},
-        {"spec\r\n/\r\nbody 1\r\nbody 2", "spec", QStringLiteral("body 1\r\nbody 2\r\n")},
+        {"spec\r\n/\r\nbody 1\r\nbody 2", "spec", QStringLiteral("body 1\r\nbody 2")},
+        {"a\r\n/\r\nb\r\nc\r\n", "a", QStringLiteral("b\r\nc\r\n")},
         {"spec\n/", "spec", std::nullopt},
         {"spec\n / \nmore", "spec\n / \nmore", std::nullopt},
     };
@@ -231,8 +232,8 @@ TEST(ProgramUnitFilesTest, AClosedWindowsTextSplitsAtItsFirstSlashLine)
         EXPECT_EQ(parts.specification, c.specification);
         EXPECT_EQ(parts.body, c.body);
     }
-    const QString text = ClosedWindowText("spec", "body\r\n", true, "\r\n");
-    EXPECT_EQ(SplitClosedWindowText(text).body, QStringLiteral("body\r\n"));
+    for (const QString &body : {QStringLiteral("body\r\n"), QStringLiteral("body 1\r\nbody 2")})
+        EXPECT_EQ(SplitClosedWindowText(ClosedWindowText("spec", body, true, "\r\n")).body, body) << "round trip";
 }
 
 TEST(UnitTemplateTest, MarkersAreReplacedInAnyCase)

@@ -160,7 +160,7 @@ TEST_F(ProgramUnitFilesWindowTest, AClosedPackageWindowComesBackWithBothTabs)
     EXPECT_NE(&reopened, &window);
     EXPECT_TRUE(reopened.bodyTabVisible());
     EXPECT_EQ(reopened.SynMemo1().text(), "create package p is\r\nend;");
-    EXPECT_EQ(reopened.SynMemo2().text(), "create package body p is\r\nend;\r\n");
+    EXPECT_EQ(reopened.SynMemo2().text(), "create package body p is\r\nend;");
     EXPECT_EQ(reopened.PageControl1().tabText(1).toUpper(), "P");
 }
 

@@ -225,6 +225,38 @@ TEST_F(TestWindowTest, ATestFileKeepsScriptAndParametersAndAPlainFileLoadsAsScri
     EXPECT_TRUE(reopened->params().rows.empty());
 }
 
+// A file opened and saved again is the same, byte for byte, in either format.
+TEST_F(TestWindowTest, ATestScriptFileRoundTripsByteForByte)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *name;
+        bool sqlFormat;
+        QByteArray bytes;
+    } files[] = {
+        {"t.tst", false,
+         "-- Tesmora Test script\r\n-- 1\r\n-- 3\r\nbegin\r\n  :n := 1;\r\nend;\r\n-- 1\r\n-- n\r\n-- True\r\n-- 1\r\n"
+         "-- Integer\r\n-- 7\r\n-- \r\n-- 0\r\n"},
+        {"s.sql", true, "select 1\r\nfrom dual\r\n"},
+        {"u.sql", true, "begin\n  null;\nend;\n\n"},
+    };
+    for (const auto &f : files) {
+        Preferences().setBoolean(QStringLiteral("CBSaveTestScriptinSQLFormat"), f.sqlFormat);
+        const QString fileName = folder.filePath(QString::fromLatin1(f.name));
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.bytes);
+        file.close();
+        TFrmTestWindow &window = newTestWindow();
+        window.LoadFromFile(fileName);
+        ASSERT_TRUE(window.SaveTextToFile(false)) << f.name;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), f.bytes) << f.name;
+        file.close();
+    }
+}
+
 TEST_F(TestWindowTest, TheValueEllipsisEditsValuesShowsCursorRowsAndBindsAnEditedLob)
 {
     QStringList calls;
