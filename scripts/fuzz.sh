@@ -2,7 +2,8 @@
 # Runs one fuzz target of tests/fuzz as a libFuzzer fuzzer for some minutes:
 #   scripts/fuzz.sh <target> [minutes]      e.g. scripts/fuzz.sh ini 10
 # Targets: ini memtable_xml connections_xml tnsnames command_line script_splitter sql_lexer descriptor json
-# error_text restore_file plsql_parser sql_rewriter emulator. Builds with clang into build-fuzz/, starts from
+# error_text restore_file plsql_parser sql_rewriter emulator test_script test_project unit_file.
+# Builds with clang into build-fuzz/, starts from
 # the checked-in corpus and keeps the inputs it finds in build-fuzz/corpus/<target>. A crash or a broken
 # invariant leaves its input in build-fuzz/crashes/: once the fault is mended, add that input to
 # tests/fuzz/corpus/<target> so that ctest replays it.

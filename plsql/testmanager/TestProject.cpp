@@ -1,5 +1,7 @@
 #include "plsql/testmanager/TestProject.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -24,7 +26,28 @@ void TestProject::assign(std::vector<TestElement> elements, std::vector<TestVari
 {
     m_elements = std::move(elements);
     m_variables = std::move(variables);
-    m_changed = false;
+    m_changed = breakParentCycles();
+}
+
+// A damaged file may link parents in a circle: the element whose walk up comes back to itself
+// becomes a top-level one, which leaves the others of the circle below it.
+bool TestProject::breakParentCycles()
+{
+    bool repaired = false;
+    for (TestElement &start : m_elements) {
+        QSet<qint64> seen{start.ID};
+        for (const TestElement *e = element(start.ParentID); e && e->ID != 0; e = element(e->ParentID)) {
+            if (e->ID == start.ID) {
+                start.ParentID = 0;
+                repaired = true;
+                break;
+            }
+            if (seen.contains(e->ID))
+                break; // a circle above this element, broken when its own turn comes
+            seen.insert(e->ID);
+        }
+    }
+    return repaired;
 }
 
 void TestProject::NewTestProject()
@@ -76,11 +99,16 @@ qint64 TestProject::AddSubFolderToTree(std::optional<qint64> current)
 void TestProject::DeleteFromTree(qint64 id)
 {
     std::vector<qint64> doomed{id};
+    QSet<qint64> seen{id};
     for (size_t i = 0; i < doomed.size(); ++i) {
-        for (qint64 child : children(doomed[i]))
-            doomed.push_back(child);
+        for (qint64 child : children(doomed[i])) {
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                doomed.push_back(child);
+            }
+        }
     }
-    const auto isDoomed = [&doomed](qint64 value) { return std::find(doomed.cbegin(), doomed.cend(), value) != doomed.cend(); };
+    const auto isDoomed = [&seen](qint64 value) { return seen.contains(value); };
     // A later test reusing an ID must not inherit the removed test's variables.
     std::erase_if(m_variables, [&](const TestVariable &v) { return isDoomed(v.IDTest); });
     std::erase_if(m_elements, [&](const TestElement &e) { return isDoomed(e.ID); });

@@ -60,7 +60,8 @@ public:
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
 
-    // Replaces everything (a project read from its files).
+    // Replaces everything (a project read from its files); a circle of parent links is broken, and
+    // the project is then changed.
     void assign(std::vector<TestElement> elements, std::vector<TestVariable> variables);
     // A folder "New Test Folder" holding the test "New Test".
     void NewTestProject();
@@ -91,6 +92,7 @@ public:
 
 private:
     qint64 append(qint64 parentId, int type, const QString &name);
+    bool breakParentCycles();
 
     std::vector<TestElement> m_elements;
     std::vector<TestVariable> m_variables;

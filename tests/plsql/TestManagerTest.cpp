@@ -169,6 +169,30 @@ TEST(TestProject, TheTreeIsWalkedDepthFirstAndDeletingAFolderTakesEverythingBelo
     EXPECT_TRUE(project.variablesOf(project.AddTestToTree(1)).empty());
 }
 
+// A damaged project whose parent links run in a circle is repaired when it is read: each circle
+// gets a top-level element, and deleting a folder of it ends.
+TEST(TestProject, ACircleOfParentLinksIsBrokenAtLoadAndDeletingEnds)
+{
+    const auto element = [](qint64 id, qint64 parent) {
+        TestElement e;
+        e.ID = id;
+        e.ParentID = parent;
+        return e;
+    };
+    TestProject project;
+    project.assign({element(1, 3), element(2, 1), element(3, 2), element(4, 4), element(5, 2)}, {{5, QStringLiteral("X"), false, {}, {}}});
+    EXPECT_TRUE(project.isChanged()) << "the repair is to be saved";
+    EXPECT_EQ(project.element(1)->ParentID, 0);
+    EXPECT_EQ(project.treeOrder(), std::vector<qint64>({1, 2, 3, 5, 4}));
+    project.DeleteFromTree(2);
+    EXPECT_EQ(project.treeOrder(), std::vector<qint64>({1, 4}));
+    EXPECT_TRUE(project.variables().empty());
+
+    TestProject sound;
+    sound.assign({element(1, 0), element(2, 1)}, {});
+    EXPECT_FALSE(sound.isChanged());
+}
+
 TEST(TestProject, FolderImagesFollowTheirTestsAndClearingResetsThem)
 {
     TestProject project = nestedProject();

@@ -1,0 +1,2 @@
+select * from dual
+where 1 = 1
