@@ -267,18 +267,7 @@ void TFrmSQLWindow::createStatusBar()
     StatusBarSQLWindow = CreateWindowStatusBar();
     m_caretPanel = AddStatusPanel(*StatusBarSQLWindow, 220);
     m_timePanel = AddStatusPanel(*StatusBarSQLWindow, 120);
-    m_statusPanel = AddStatusPanel(*StatusBarSQLWindow, 50, 1);
-    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    m_statusPanel->installEventFilter(this);
-}
-
-bool TFrmSQLWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_statusPanel && event->type() == QEvent::MouseButtonPress) {
-        ShowErrorFromStatusBar(m_statusPanel->text());
-        return true;
-    }
-    return TFrmMDIChildWithScript::eventFilter(watched, event);
+    m_statusPanel = AddStatusMessagePanel(*StatusBarSQLWindow, 50);
 }
 
 void TFrmSQLWindow::showEvent(QShowEvent *event)

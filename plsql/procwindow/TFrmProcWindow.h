@@ -99,7 +99,8 @@ public:
     // Moves the caret to the current error of a tab's grid (1 or 2) and paints its line.
     void JumpToError(int tab);
     // Recompiles what the last compile compiled, with debug information.
-    void CompileWithDebug();
+    // False when a statement failed (its error shown).
+    bool CompileWithDebug();
     // "Add debug information" of the tab menu.
     void mAdddebuginformation1Click();
     // "Refresh Source Code from DB" without its question.

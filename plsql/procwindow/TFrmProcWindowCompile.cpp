@@ -220,12 +220,14 @@ void TFrmProcWindow::MergeCode()
         merge(*m_synMemo2, m_type2Str, m_sourceCode2, server2);
 }
 
-void TFrmProcWindow::CompileWithDebug()
+bool TFrmProcWindow::CompileWithDebug()
 {
     const CompiledParts parts{m_unit.FObjectTypeStr, m_type2Str, m_unit.FObjectOwner, m_unit.FObjectName,
                               bFGMustCompileSpec, bFGMustCompileBody};
+    bool compiled = true;
     for (const QString &statement : CompileWithDebugStatements(parts))
-        ExecuteSQLCommandDM_Safe(statement);
+        compiled = ExecuteSQLCommandDM_Safe(statement) && compiled;
+    return compiled;
 }
 
 void TFrmProcWindow::mAdddebuginformation1Click()
@@ -236,7 +238,9 @@ void TFrmProcWindow::mAdddebuginformation1Click()
     }
     bFGMustCompileSpec = true;
     bFGMustCompileBody = true;
-    CompileWithDebug();
+    // As the browser's command says it; a failed statement has shown its error.
+    if (CompileWithDebug())
+        ShowInfoMsg(QStringLiteral("Debug information added."));
 }
 
 void TFrmProcWindow::ShowError12()

@@ -7,7 +7,9 @@ namespace ProfilerTexts {
 
 const QString ProfilerOn = QStringLiteral("begin :r := sys.dbms_profiler.start_profiler(:c); end;");
 const QString ProfilerOff = QStringLiteral("begin :r := sys.dbms_profiler.stop_profiler; end;");
-const QString SchemaCheck = QStringLiteral("select * from plsql_profiler_runs where 1=0");
+// Every table a run writes: a run with one of them missing would record nothing.
+const QString SchemaCheck =
+    QStringLiteral("select 1 from plsql_profiler_runs, plsql_profiler_units, plsql_profiler_data where 1=0");
 const QString OwnedObjects = QStringLiteral(
     "select object_name from user_objects\n"
     "where object_name in ('PLSQL_PROFILER_RUNS', 'PLSQL_PROFILER_UNITS', 'PLSQL_PROFILER_DATA', 'PLSQL_PROFILER_RUNNUMBER')\n"

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kColumnsSection = QStringLiteral("FrmTestWindow.DBGridProfiler");
@@ -316,12 +318,19 @@ void TFrameProfiler::tbRenameProfilerTestClick()
     if (!runId)
         return;
     const QString current = CBProfileTestsList->currentText();
-    bool accepted = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Rename Test Script"),
-                                               QStringLiteral("Enter new name for Test Script:"), QLineEdit::Normal,
-                                               current, &accepted);
-    if (!accepted || name == current)
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("RenameProfilerRun"));
+    dialog.setWindowTitle(QStringLiteral("Rename Test Script"));
+    dialog.setLabelText(QStringLiteral("Enter new name for Test Script:"));
+    dialog.setTextValue(current);
+    // Wide enough for its title and for the whole default name (a comment with date, time and user).
+    const QFontMetrics metrics(dialog.font());
+    const int width = std::max({dialog.sizeHint().width(), metrics.horizontalAdvance(current) + 60,
+                                metrics.horizontalAdvance(dialog.windowTitle()) + 160, 420});
+    dialog.resize(std::min(width, 900), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted || dialog.textValue() == current)
         return;
+    const QString name = dialog.textValue();
     if (!runShowingFailure([&] { RenameProfilerRun(mainSession(), *runId, name); }))
         return;
     Refresh_ProfilerTestsList(false);

@@ -13,6 +13,7 @@
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/profiler/ProfilerTexts.h"
 #include "plsql/profiler/TFrameProfiler.h"
+#include "plsql/testwindow/EditorNameDropFilter.h"
 #include "plsql/testwindow/EllipsisDelegate.h"
 #include "plsql/testwindow/TestParamsModel.h"
 #include "plsql/testwindow/TestRunRules.h"
@@ -22,6 +23,7 @@
 #include "shell/dialogs/ChosenTextFile.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/ScriptFiles.h"
+#include "shell/mdichild/WindowSessionHooks.h"
 #include "sqlwindows/SQLExecThreadControl.h"
 #include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
@@ -29,6 +31,7 @@
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "sqlwindows/valueeditor/ValuePrinting.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,6 +130,8 @@ TFrmTestWindow::TFrmTestWindow(const QString &caption)
     createLayout();
     createStatusBar();
     createDebugger();
+    DEBUG_SESSION->setObjectName(QStringLiteral("DEBUG_SESSION"));
+    WindowSessionHooks::of(*DEBUG_SESSION);
     SetCanAddDelComments(true);
     InitSynMemoEvents(*SMSQLWin, true);
     SMSQLWin->setMarginLineNumbers(0, true);
@@ -240,6 +245,24 @@ QWidget *TFrmTestWindow::createParamsPage()
                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     DBGridParams->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridParams, &QWidget::customContextMenuRequested, this, &TFrmTestWindow::showParamsMenu);
+    DBGridParams->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A name dragged from an editor becomes a parameter row.
+    DBGridParams->setAcceptDrops(true);
+    DBGridParams->viewport()->setAcceptDrops(true);
+    DBGridParams->viewport()->installEventFilter(new EditorNameDropFilter(this, [this](const QString &name) {
+        postParamsEdit();
+        TestParamRow row;
+        row.Variable = name;
+        row.Type = tptString;
+        m_params.rows.push_back(row);
+        m_paramsModel->rowsReplaced();
+        DBGridParams->setCurrentIndex(m_paramsModel->index(m_paramsModel->rowCount() - 1, TestParamsModel::VariableColumn));
+    }));
+    // The indicator title (the corner above the row indicators, kept visible when there are no rows)
+    // scans the script.
+    DBGridParams->verticalHeader()->setMinimumWidth(16);
+    if (auto *corner = DBGridParams->findChild<QAbstractButton *>())
+        connect(corner, &QAbstractButton::clicked, this, &TFrmTestWindow::ScanTestScriptVariables);
     return DBGridParams;
 }
 
@@ -382,8 +405,7 @@ void TFrmTestWindow::createStatusBar()
     StatusBarSQLWindow = CreateWindowStatusBar();
     m_caretPanel = AddStatusPanel(*StatusBarSQLWindow, 220);
     m_timerPanel = AddStatusPanel(*StatusBarSQLWindow, 120);
-    m_statusPanel = AddStatusPanel(*StatusBarSQLWindow, 50, 1);
-    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    m_statusPanel = AddStatusMessagePanel(*StatusBarSQLWindow, 50);
 }
 
 QsciScintilla *TFrmTestWindow::GetActiveSynMemo() const
@@ -457,8 +479,11 @@ void TFrmTestWindow::keyPressEvent(QKeyEvent *event)
 
 void TFrmTestWindow::ScanTestScriptVariables()
 {
+    postParamsEdit();
     m_params.ScanTestScriptVariables(SMSQLWin->text());
     m_paramsModel->rowsReplaced();
+    if (m_paramsModel->rowCount() > 0)
+        DBGridParams->setCurrentIndex(m_paramsModel->index(0, TestParamsModel::VariableColumn));
 }
 
 void TFrmTestWindow::ScanTestScriptVariablesFromQParams(const QStringList &columns,

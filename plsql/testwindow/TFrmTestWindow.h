@@ -229,6 +229,8 @@ private:
 
     // Watches (TFrmTestWindowWatches.cpp)
     QWidget *createWatchListPage();
+    static bool formatColumnShown();
+    static void storeFormatColumnShown(bool shown);
     int addWatch(const QString &name);
     void deleteWatchRows(std::vector<int> rows);
     void selectWatch(const QString &id);

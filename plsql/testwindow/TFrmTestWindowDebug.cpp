@@ -212,6 +212,10 @@ QWidget *TFrmTestWindow::createBreakpointsPage()
             breakpointRowToggled(item->row(), item->checkState() == Qt::Checked);
     });
     connect(DBGridBreakpoints, &QTableWidget::cellDoubleClicked, this, &TFrmTestWindow::DBGridBreakpointsDblClick);
+    // A title click sorts (until then the rows keep the server's order); several rows may be selected.
+    DBGridBreakpoints->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    DBGridBreakpoints->setSortingEnabled(true);
+    DBGridBreakpoints->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto *page = new QWidget;
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -298,8 +302,11 @@ void TFrmTestWindow::actStartDebuggerExecute()
         connectTargetSession();
         Start_HTP_Output();
         Start_DBMS_Output();
+        // Connected here, before the debugger's worker uses it, so that its after-connect work (the
+        // date format, "AfterConnect.sql") runs as the target's does.
         DEBUG_SESSION->disconnect();
         CopySessionParams(DM->OraSessionMain, *DEBUG_SESSION);
+        DEBUG_SESSION->connect();
     } catch (const std::exception &error) {
         ExcMsg = QString::fromUtf8(error.what());
         ShowErrorMsg(ExcMsg);
@@ -761,6 +768,8 @@ void TFrmTestWindow::Show_CallStack(const std::vector<DebugCallStackRow> &rows)
 void TFrmTestWindow::UpdateBreakpointsWindow(const std::vector<DebugBreakpointRow> &rows)
 {
     m_fillingBreakpoints = true;
+    // Sorted once filled: rows must not move while their cells are set.
+    DBGridBreakpoints->setSortingEnabled(false);
     DBGridBreakpoints->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const DebugBreakpointRow &row = rows.at(size_t(i));
@@ -772,6 +781,7 @@ void TFrmTestWindow::UpdateBreakpointsWindow(const std::vector<DebugBreakpointRo
         for (int column = 1; column <= 4; ++column)
             DBGridBreakpoints->setItem(i, column, readOnlyItem(texts[column - 1]));
     }
+    DBGridBreakpoints->setSortingEnabled(true);
     m_fillingBreakpoints = false;
 }
 

@@ -4,7 +4,12 @@
 
 #include "plsql/testwindow/TFrmTestWindow.h"
 
+#include "plsql/testwindow/EditorNameDropFilter.h"
+
+#include "core/errors/Error.h"
 #include "core/messages/Messages.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PreferenceFiles.h"
 #include "core/services/CodeAssistServices.h"
 #include "platform/editor/EditorBytes.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -26,15 +31,6 @@
 #include <QTreeView>
 
 namespace {
-
-// The text dragged from an editor that may become a watch: one non-empty line.
-QString droppedWatchName(const QDropEvent &event)
-{
-    if (!qobject_cast<QsciScintilla *>(event.source()) || !event.mimeData()->hasText())
-        return {};
-    const QString text = event.mimeData()->text().trimmed();
-    return text.contains(u'\n') || text.contains(u'\r') ? QString() : text;
-}
 
 // What the declaration of `name` before the stop says of its kind: "name type;" a named type,
 // "name tab%rowtype" a row, "name x%type" a named type again; the type text before any "%".
@@ -69,45 +65,34 @@ TTWVariableType declaredKind(PlsqlAnalysis &analysis, int stopOffset, const QStr
 
 } // namespace
 
-// Takes drops of a variable name from an editor on the grid.
-class WatchDropFilter : public QObject
+namespace {
+
+const QString kStoreSection = QStringLiteral("FrmTestWindow");
+const QString kFormatColumnKey = QStringLiteral("miWatchListFormat1");
+
+} // namespace
+
+// Whether the watch grid shows its Format column is kept among the windows' stored properties.
+bool TFrmTestWindow::formatColumnShown()
 {
-public:
-    WatchDropFilter(QObject *parent, std::function<void(const QString &)> dropped)
-        : QObject(parent)
-        , m_dropped(std::move(dropped))
-    {
+    try {
+        return IniFile::load(GetPropStorageFileName()).value(kStoreSection, kFormatColumnKey, QStringLiteral("1")) != u"0";
+    } catch (const Error &) {
+        return true; // an unreadable store leaves the default
     }
+}
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDropEvent *>(event);
-            if (droppedWatchName(*drag).isEmpty())
-                drag->ignore();
-            else
-                drag->acceptProposedAction();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            const QString name = droppedWatchName(*drop);
-            if (name.isEmpty())
-                return false;
-            drop->acceptProposedAction();
-            m_dropped(name);
-            return true;
-        }
-        default: return false;
-        }
+void TFrmTestWindow::storeFormatColumnShown(bool shown)
+{
+    try {
+        const QString fileName = GetPropStorageFileName();
+        IniFile ini = IniFile::load(fileName);
+        ini.setValue(kStoreSection, kFormatColumnKey, shown ? QStringLiteral("1") : QStringLiteral("0"));
+        ini.save(fileName);
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
     }
-
-private:
-    std::function<void(const QString &)> m_dropped;
-};
+}
 
 QWidget *TFrmTestWindow::createWatchListPage()
 {
@@ -131,7 +116,7 @@ QWidget *TFrmTestWindow::createWatchListPage()
             [this](const QModelIndex &index) { DBGridWatchListColumns2EditButtonClick(m_watchModel->listIndex(index)); });
     DBGridWatchList->setItemDelegateForColumn(WatchListModel::Format, new WatchFormatDelegate(DBGridWatchList));
     DBGridWatchList->setAcceptDrops(true);
-    DBGridWatchList->viewport()->installEventFilter(new WatchDropFilter(this, [this](const QString &name) { addWatch(name); }));
+    DBGridWatchList->viewport()->installEventFilter(new EditorNameDropFilter(this, [this](const QString &name) { addWatch(name); }));
 
     PMWatchList = new QMenu(this);
     PMWatchList->setObjectName(QStringLiteral("PMWatchList"));
@@ -152,9 +137,11 @@ QWidget *TFrmTestWindow::createWatchListPage()
     item("SetValue1", QStringLiteral("Set Value"), [this] { SetValue1Click(); });
     miWatchListFormat1 = item("miWatchListFormat1", QStringLiteral("Show column \"Format\""), [this] {
         DBGridWatchList->setColumnHidden(WatchListModel::Format, !miWatchListFormat1->isChecked());
+        storeFormatColumnShown(miWatchListFormat1->isChecked());
     });
     miWatchListFormat1->setCheckable(true);
-    miWatchListFormat1->setChecked(true);
+    miWatchListFormat1->setChecked(formatColumnShown());
+    DBGridWatchList->setColumnHidden(WatchListModel::Format, !miWatchListFormat1->isChecked());
     DBGridWatchList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridWatchList, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         m_watchMenuPoint = DBGridWatchList->viewport()->mapTo(this, position);

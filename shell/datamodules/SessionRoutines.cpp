@@ -70,12 +70,14 @@ void ExecuteSQLCommandDM(const QString &cmd, OracleSession *ses)
     query.execute();
 }
 
-void ExecuteSQLCommandDM_Safe(const QString &cmd, OracleSession *ses)
+bool ExecuteSQLCommandDM_Safe(const QString &cmd, OracleSession *ses)
 {
     try {
         ExecuteSQLCommandDM(cmd, ses);
+        return true;
     } catch (const OracleError &error) {
         showStatementError(cmd, error);
+        return false;
     }
 }
 

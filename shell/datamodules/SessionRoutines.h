@@ -24,8 +24,8 @@ void UpdateSessionNLSOptions(OracleSession &Ses);
 
 // Runs one statement on `ses` (the main session when null); errors reach the caller.
 void ExecuteSQLCommandDM(const QString &cmd, OracleSession *ses = nullptr);
-// As above; an error is shown with the statement and ends the action.
-void ExecuteSQLCommandDM_Safe(const QString &cmd, OracleSession *ses = nullptr);
+// As above; an error is shown with the statement and ends the action. True when it ran.
+bool ExecuteSQLCommandDM_Safe(const QString &cmd, OracleSession *ses = nullptr);
 
 // The first column of the first row as text, empty without rows. Parameters and macros are set by
 // SetQueryParams.

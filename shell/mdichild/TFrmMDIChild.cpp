@@ -393,6 +393,33 @@ QLabel *TFrmMDIChild::AddStatusPanel(QStatusBar &statusBar, int width, int stret
     return label;
 }
 
+namespace {
+
+class ErrorOnClick : public QObject
+{
+public:
+    explicit ErrorOnClick(QLabel &panel) : QObject(&panel) { panel.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        ShowErrorFromStatusBar(static_cast<QLabel *>(watched)->text());
+        return true;
+    }
+};
+
+} // namespace
+
+QLabel *TFrmMDIChild::AddStatusMessagePanel(QStatusBar &statusBar, int width)
+{
+    QLabel *panel = AddStatusPanel(statusBar, width, 1);
+    panel->setObjectName(QStringLiteral("StatusPanel"));
+    new ErrorOnClick(*panel);
+    return panel;
+}
+
 void TFrmMDIChild::startExecutionClock()
 {
     InsideTimerTimeSec = 0;

@@ -174,6 +174,8 @@ protected:
     QStatusBar *CreateWindowStatusBar();
     // A text panel added to the status bar, at least `width` pixels wide.
     static QLabel *AddStatusPanel(QStatusBar &statusBar, int width, int stretch = 0);
+    // The status-message panel: a click on it shows an Oracle message it holds as an error.
+    static QLabel *AddStatusMessagePanel(QStatusBar &statusBar, int width);
 
     // The execution clock: from 0, one tick a second to SetStatusBarTimer while a run lasts.
     void startExecutionClock();

@@ -148,12 +148,19 @@ TEST_F(ProfilerTest, AProfilerRunListsItsLinesAndIsRenamedAndDeletedFromThePage)
 
     // Right after the run the window's session is gone; the rename uses the main session.
     ASSERT_FALSE(window.windowSession()->isConnected());
-    GuiTest::whenShown<QInputDialog>([](QInputDialog *dialog) {
+    int nameWidth = 0;
+    int fieldWidth = 0;
+    GuiTest::whenShown<QInputDialog>([&](QInputDialog *dialog) {
+        // The default name, the run's comment with date, time and user, shows whole.
+        const QLineEdit *field = dialog->findChild<QLineEdit *>();
+        nameWidth = field->fontMetrics().horizontalAdvance(field->text());
+        fieldWidth = field->width();
         dialog->setTextValue(QStringLiteral("Printing it's department"));
         dialog->accept();
     });
     page.action("tbRenameProfilerTest").trigger();
     EXPECT_EQ(page.runList().currentText(), QStringLiteral("Printing it's department")) << messages.join("\n").toStdString();
+    EXPECT_GT(fieldWidth, nameWidth);
 
     answer = mrYes;
     page.action("tbDeleteProfilerTest").trigger();
@@ -191,7 +198,10 @@ TEST_F(ProfilerTest, TheInstallCreatesOnlyWhatIsMissingAndKeepsStoredRuns)
     execute(QStringLiteral("drop sequence plsql_profiler_runnumber"));
     execute(QStringLiteral("drop table plsql_profiler_data"));
     answer = mrNo;
-    EXPECT_TRUE(ProfilerSchema::Check_ProfilerSchema(dm->OraSessionMain)) << "the runs table answers";
+    messages.clear();
+    EXPECT_FALSE(ProfilerSchema::Check_ProfilerSchema(dm->OraSessionMain)) << "the data table is missing, though the runs table answers";
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The profiler objects PLSQL_PROFILER_DATA, PLSQL_PROFILER_RUNNUMBER do not exist")))
+        << messages.join("\n").toStdString();
     EXPECT_EQ(ProfilerSchema::missingObjects(dm->OraSessionMain),
               QStringList({QStringLiteral("PLSQL_PROFILER_DATA"), QStringLiteral("PLSQL_PROFILER_RUNNUMBER")}));
 }

@@ -287,6 +287,7 @@ TEST_F(ProgramUnitWindowTest, AddDebugInformationLeavesTheTestCheckNothingToAsk)
     compiledStatements();
     w.mAdddebuginformation1Click();
     EXPECT_EQ(compiledStatements(), QStringList{"ALTER PACKAGE  EMP_PKG COMPILE DEBUG"});
+    EXPECT_EQ(messages.takeFirst(), QStringLiteral("Debug information added.")) << "as the browser's command says it";
     CheckDebugInformationInProc(wjPackage, "DEMO", "EMP_PKG");
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }

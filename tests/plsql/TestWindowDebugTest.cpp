@@ -481,3 +481,19 @@ TEST_F(TestWindowDebugTest, AFailedReadAtAStopKeepsTheNewLineAndTheStepCommands)
     press(window, QKeySequence(Qt::Key_F8));
     EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
 }
+
+// The debugger's session is set up as the window's: the date format of the preferences.
+TEST_F(TestWindowDebugTest, TheDebugSessionGetsTheWindowSessionsDateFormat)
+{
+    Preferences().setText(QStringLiteral("ENLS_DATE_FORMAT"), QStringLiteral("YYYY/MM/DD"));
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin print_department(50); end;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    auto *debugger = window.findChild<OracleSession *>(QStringLiteral("DEBUG_SESSION"));
+    ASSERT_NE(debugger, nullptr);
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select to_char(date '2026-12-17') from dual"), {}, {}, debugger),
+              QStringLiteral("2026/12/17"));
+    main->actions().action(QStringLiteral("actBreak"))->trigger();
+    settle(window);
+}

@@ -9,6 +9,7 @@
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -173,6 +175,27 @@ TEST_F(TestWindowTest, AFailedRunShowsTheErrorAndPutsTheCaretOnIt)
     EXPECT_EQ(line, 1);
     EXPECT_FALSE(window.CanCommitRollback());
     EXPECT_TRUE(window.CanExecute());
+
+    // A click on the status panel shows its message again as an error.
+    messages.clear();
+    QTest::mouseClick(window.findChild<QLabel *>(QStringLiteral("StatusPanel")), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(window.lastError().left(9))) << messages.first().toStdString();
+}
+
+// A click on the parameter grid's indicator title scans the script; the first row becomes current.
+TEST_F(TestWindowTest, TheIndicatorTitleScansTheVariables)
+{
+    TFrmTestWindow &window = newTestWindow();
+    window.SMSQLWinEditor().setText("begin\n  :total := get_salary(:employee);\nend;");
+    QTableView &grid = window.paramsGrid();
+    auto *corner = grid.findChild<QAbstractButton *>();
+    ASSERT_NE(corner, nullptr);
+    ASSERT_TRUE(GuiTest::waitFor([corner] { return corner->width() > 0; }));
+    QTest::mouseClick(corner, Qt::LeftButton);
+    ASSERT_EQ(window.params().rows.size(), 2u);
+    EXPECT_EQ(window.params().rows[0].Variable, QStringLiteral("total"));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
 TEST_F(TestWindowTest, BreakEndsALongRunAndTheWindowStaysUsable)

@@ -295,3 +295,19 @@ TEST_F(TestWindowWatchesTest, RefreshFieldsListsAnObjectTypesAttributes)
             children << watch.VarName;
     EXPECT_EQ(children, (QStringList{QStringLiteral("s.label"), QStringLiteral("s.weight")}));
 }
+
+// Whether the Format column shows is kept for the next window.
+TEST_F(TestWindowWatchesTest, TheFormatColumnsVisibilityIsKeptForTheNextWindow)
+{
+    TFrmTestWindow &first = newDebugWindow(QStringLiteral("begin null; end;"));
+    QAction &show = *first.watchMenu().findChild<QAction *>(QStringLiteral("miWatchListFormat1"));
+    ASSERT_TRUE(show.isChecked());
+    show.trigger();
+    EXPECT_TRUE(first.watchGrid().isColumnHidden(WatchListModel::Format));
+    TFrmTestWindow &second = newDebugWindow(QStringLiteral("begin null; end;"));
+    QAction &secondShow = *second.watchMenu().findChild<QAction *>(QStringLiteral("miWatchListFormat1"));
+    EXPECT_FALSE(secondShow.isChecked());
+    EXPECT_TRUE(second.watchGrid().isColumnHidden(WatchListModel::Format));
+    secondShow.trigger();
+    EXPECT_FALSE(newDebugWindow(QStringLiteral("begin null; end;")).watchGrid().isColumnHidden(WatchListModel::Format));
+}
