@@ -2,9 +2,9 @@
 
 #include "core/sqltext/StatementText.h"
 #include "core/text/FeedbackTexts.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 #include "sqlwindows/ResultPlaceholders.h"
-#include "sqlwindows/SessionRuns.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>

@@ -1,7 +1,7 @@
 #include "sqlwindows/SQLExecThreadControl.h"
 
+#include "platform/oracle/session/SessionRuns.h"
 #include "sqlwindows/QuerySelectResult.h"
-#include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/StatementThreads.h"
 
 #include <QCoreApplication>

@@ -14,6 +14,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/SingleTableSelect.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/dialogs/TDM_Dlg.h"
@@ -24,7 +25,6 @@
 #include "sqlwindows/SQLExecThreadControl.h"
 #include "sqlwindows/ScriptBatchRun.h"
 #include "sqlwindows/ScriptRunPlan.h"
-#include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/StatementThreads.h"
 #include "sqlwindows/StatementHistoryLog.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
@@ -451,7 +451,7 @@ void TFrmSQLWindow::ExecuteSQL()
         return;
 
     // Result forms on this session fetch nothing while the script runs, also between statements.
-    const SessionRunScope running(OraSession1);
+    const SessionRunScope running(OraSession1, windowTitle());
     FreeResultPages();
     if (frmStatistics)
         frmStatistics->InitStatistics();

@@ -11,13 +11,13 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/script/ScriptSplitter.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/dialogs/ChosenTextFile.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "sqlwindows/ScriptBatchRun.h"
-#include "sqlwindows/SessionRuns.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -389,7 +389,7 @@ bool TFrmTemplateObjectEditor::runScript(const QString &script)
     bindApplyQuery(query);
     ScriptBatchRun run(query, toRun, true);
     {
-        const SessionRunScope running(&editorSession());
+        const SessionRunScope running(&editorSession(), windowTitle());
         m_run = &run;
         const auto done = qScopeGuard([this] {
             m_run = nullptr;

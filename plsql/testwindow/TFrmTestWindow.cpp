@@ -10,6 +10,7 @@
 #include "core/system/Environment.h"
 #include "core/text/QuantityTexts.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/profiler/ProfilerTexts.h"
 #include "plsql/profiler/TFrameProfiler.h"
@@ -25,7 +26,6 @@
 #include "shell/mdichild/ScriptFiles.h"
 #include "shell/mdichild/WindowSessionHooks.h"
 #include "sqlwindows/SQLExecThreadControl.h"
-#include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "sqlwindows/statistics/TFrameStatistics.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
@@ -599,7 +599,7 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
     clock.start();
     startExecutionClock();
     {
-        const SessionRunScope running(OraSession1);
+        const SessionRunScope running(OraSession1, windowTitle());
         m_running = &worker;
         worker.Run();
         m_running = nullptr;

@@ -7,7 +7,7 @@
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/query/SingleTableSelect.h"
 #include "platform/oracle/session/OracleSession.h"
-#include "sqlwindows/SessionRuns.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
 #include "sqlwindows/export/ExportProgress.h"
 #include "sqlwindows/export/QueryExportRows.h"
@@ -96,7 +96,7 @@ GridExportHost::AllRows QueryResultExportHost::exportAllRows(const GridExportOpt
     query.setFetchRows(AllRowsPage);
     const bool toClipboard = options.target == GridExportTarget::Clipboard && exporter->hasTextForm();
     QString text;
-    const SessionRunScope running(session);
+    const SessionRunScope running(session, m_form.window()->windowTitle());
     const bool done = RunExportWithProgress(
         &m_form,
         [&](const std::function<bool(qint64)> &rowWritten) {

@@ -1,9 +1,9 @@
 #include "core/text/FeedbackTexts.h"
 #include "platform/oracle/driver/ColumnInfo.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "sqlwindows/QueryColumnsInfo.h"
 #include "sqlwindows/ResultPlaceholders.h"
 #include "sqlwindows/SecondCellClick.h"
-#include "sqlwindows/SessionRuns.h"
 #include "tests/sqlwindows/ResultFixture.h"
 
 #include <QSignalSpy>

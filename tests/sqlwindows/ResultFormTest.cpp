@@ -2,7 +2,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordView.h"
-#include "sqlwindows/SessionRuns.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
 
 #include <QAction>

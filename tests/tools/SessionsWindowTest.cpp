@@ -1,7 +1,7 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/data/DataSetModel.h"
-#include "sqlwindows/SessionRuns.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tools/sessions/SessionsQueries.h"
 #include "tools/sessions/TFrmSessions.h"

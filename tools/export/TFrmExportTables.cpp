@@ -30,7 +30,6 @@
 #include "tools/dbascripts/CheckBoxColumnDelegate.h"
 #include "core/preferences/DisplayFormats.h"
 #include "core/sqltext/StatementText.h"
-#include "sqlwindows/SessionRuns.h"
 #include "tools/export/ExportTablesList.h"
 #include "tools/export/TCSVExportThread.h"
 #include "tools/export/TSQLExportThread.h"
@@ -39,6 +38,7 @@
 #include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
 #include "core/zip/ZipFile.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "sqlwindows/export/QueryExportRows.h"
 #include "tools/export/TExpWrapper.h"
 #include "tools/export/TFrmFieldsSelection.h"
@@ -1191,7 +1191,7 @@ void TFrmExportTables::btnExportDBFClick()
 void TFrmExportTables::startExportThread(std::unique_ptr<TBaseExportTread> worker, const QString &info)
 {
     m_exportThread = std::move(worker);
-    m_exportSessionRun = std::make_unique<SessionRunScope>(OraSession1);
+    m_exportSessionRun = std::make_unique<SessionRunScope>(OraSession1, windowTitle());
     SetExecutonStatus(etExecuting);
     SetCanBreak(true);
     StartLoadingEx(*DBGridExportTables, QStringLiteral("Exporting..."));

@@ -16,8 +16,8 @@
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
-#include "sqlwindows/SessionRuns.h"
 #include "core/services/TextEncodingServices.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "tools/import/ImportDictionary.h"
 #include "tools/import/ImportFieldMapping.h"
 #include "tools/import/ImportRunner.h"
@@ -967,7 +967,7 @@ void TFrmImportTableData::btnExecuteClick()
     }
     m_runInsert = std::make_unique<ImportInsert>(importFieldRows(MT_Fields), *m_runSource, tableSqlName());
     m_runner = std::make_unique<ImportRunner>(*OraSession1, *m_runInsert, *m_runSource, request);
-    m_sessionRun = std::make_unique<SessionRunScope>(OraSession1);
+    m_sessionRun = std::make_unique<SessionRunScope>(OraSession1, windowTitle());
     LabelRows->setText(QStringLiteral("0 row(s)"));
     setRunning(true);
     const QPointer<QLabel> label = LabelRows;

@@ -13,11 +13,11 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridGrouping.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/dialogs/TDM_Dlg.h"
-#include "sqlwindows/SessionRuns.h"
 #include "sqlwindows/columns/TFrmFindColumn.h"
 #include "sqlwindows/columns/TFrmVisibleColumns.h"
 

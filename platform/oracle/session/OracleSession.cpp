@@ -3,6 +3,8 @@
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/driver/OracleDriver.h"
+#include "platform/oracle/session/SessionGuard.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "platform/oracle/sql/SqlLexer.h"
 #include "platform/oracle/statement/StatementRun.h"
 
@@ -25,7 +27,51 @@ const QString &checkedSavepointName(const QString &name)
     return name;
 }
 
+QString causeText(ConnectionLostCause cause)
+{
+    switch (cause) {
+    case clExecute: return QStringLiteral("executing a statement");
+    case clOpen: return QStringLiteral("opening a query");
+    case clRefresh: return QStringLiteral("refreshing a query");
+    case clApply: return QStringLiteral("writing a row back");
+    case clServiceQuery: return QStringLiteral("a service query");
+    case clTransStart: return QStringLiteral("starting a transaction");
+    case clConnectionApply: return QStringLiteral("commit or rollback");
+    case clConnect: return QStringLiteral("logging on");
+    case clUnknown: break;
+    }
+    return QStringLiteral("fetching or another call");
+}
+
 } // namespace
+
+OracleSession::CallLock::CallLock(OracleSession &session, ConnectionLostCause cause)
+    : m_session(session)
+    , m_onWorker(!SessionGuard::onGuiThread())
+{
+    const auto servesRun = [&session] { return !SessionRuns::instance().holder(&session).isEmpty(); };
+    if (!m_onWorker) {
+        SessionGuard::lock(session.m_callMutex, [&session, cause] { return session.guardedCallName(cause); }, servesRun);
+        return;
+    }
+    SessionGuard::enterWorkerCall(servesRun());
+    session.m_callMutex.lock();
+}
+
+OracleSession::CallLock::~CallLock()
+{
+    m_session.m_callMutex.unlock();
+    if (m_onWorker)
+        SessionGuard::leaveWorkerCall();
+}
+
+QString OracleSession::guardedCallName(ConnectionLostCause cause) const
+{
+    const QString holder = SessionRuns::instance().holder(this);
+    return QStringLiteral("the call lock of session %1 (%2 on \"%3\"), held by %4")
+        .arg(m_params.userName + QLatin1Char('@') + m_params.server, causeText(cause), objectName(),
+             holder.isEmpty() ? QStringLiteral("a worker") : QLatin1Char('"') + holder + QLatin1Char('"'));
+}
 
 OracleSession::OracleSession(QObject *parent)
     : QObject(parent)
@@ -59,7 +105,7 @@ void OracleSession::setDateFormat(const QString &format)
 void OracleSession::connect()
 {
     {
-        const QMutexLocker lock(&m_callMutex);
+        const CallLock lock(*this, clConnect);
         if (isConnected())
             return;
         std::unique_ptr<DriverConnection> connection;
@@ -215,7 +261,9 @@ void OracleSession::replaceConnection(std::unique_ptr<DriverConnection> connecti
         previous = std::exchange(m_connection, std::move(connection));
     }
     m_inTransaction = false;
-    // Logging off may take a round trip; breakExec() must not wait for it.
+    // Logging off may take a round trip; breakExec() must not wait for it. On the Demo it also waits
+    // for another session's call to end (a window closing while another runs): the guard lets it be.
+    const SessionGuard::AllowedWait logoff;
     previous.reset();
 }
 

@@ -18,8 +18,9 @@
 //
 // Threading: every call on the connection goes through call(), which serialises the calls of all
 // threads; the session object itself belongs to the thread that created it, but connect, call and
-// the transaction operations may run on a worker thread while no other thread uses them.
-// breakExec() is callable from any thread at any time.
+// the transaction operations may run on a worker thread while no other thread uses them. A window's
+// run marks its session in SessionRuns; the GUI thread never waits for another thread's call for a
+// run (SessionGuard checks it under test). breakExec() is callable from any thread at any time.
 //
 // Connection loss: when a call finds the connection gone, the connection-loss handler chooses the
 // retry mode for the call's cause; the session logs on again when asked and repeats the call only
@@ -87,7 +88,7 @@ public:
     template<class Operation>
     auto call(ConnectionLostCause cause, Operation &&operation) -> decltype(operation(std::declval<DriverConnection &>()))
     {
-        const QMutexLocker lock(&m_callMutex);
+        const CallLock lock(*this, cause);
         for (bool repeated = false;; repeated = true) {
             DriverConnection &connection = requireConnection();
             const bool wasInTransaction = connection.inTransaction();
@@ -141,6 +142,23 @@ Q_SIGNALS:
     void afterDisconnect();
 
 private:
+    // Holds the call lock for one call. On the GUI thread the session guard checks the lock; a
+    // worker's call tells the guard whether it serves a window's run (a named SessionRunScope).
+    class CallLock
+    {
+    public:
+        CallLock(OracleSession &session, ConnectionLostCause cause);
+        ~CallLock();
+        CallLock(const CallLock &) = delete;
+        CallLock &operator=(const CallLock &) = delete;
+
+    private:
+        OracleSession &m_session;
+        const bool m_onWorker;
+    };
+    // How the session guard names a call on this session.
+    QString guardedCallName(ConnectionLostCause cause) const;
+
     DriverConnection &requireConnection();
     std::unique_ptr<DriverConnection> logOn();
     void applySessionOptions(DriverConnection &connection);

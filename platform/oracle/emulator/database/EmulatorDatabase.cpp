@@ -17,6 +17,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteStepping.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
+#include "platform/oracle/session/SessionGuard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -313,9 +314,9 @@ qint64 EmulatorDatabase::userIdIn(sqlite3 *db, const QString &name)
     return selectSqliteValue(db, QStringLiteral("SELECT USER_ID FROM emu_users WHERE USERNAME = ?"), {name}).toLongLong();
 }
 
-bool EmulatorDatabase::readsApart(int sessionId) const
+bool EmulatorDatabase::readsApart(const EmulatorSession &session) const
 {
-    return m_readsApart && !inTransaction(sessionId);
+    return m_readsApart && !session.inTransactionAfterLastCall();
 }
 
 void EmulatorDatabase::registerRoutine(const QString &name, const EmulatedRoutine &routine)
@@ -348,9 +349,14 @@ const EmulatedRoutine *EmulatorDatabase::routine(const QString &mangledName) con
 EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *session)
     : m_database(database)
 {
-    m_database.m_mutex.lock();
-    if (m_database.m_lockDepth++ == 0)
+    SessionGuard::lock(
+        m_database.m_mutex,
+        [session] { return QStringLiteral("the Demo database lock, for Demo session %1").arg(session ? session->id() : 0); },
+        [&database] { return database.m_lockServesRun.load(); });
+    if (m_database.m_lockDepth++ == 0) {
         m_database.m_lockThread = QThread::currentThreadId();
+        m_database.m_lockServesRun = SessionGuard::threadServesRun();
+    }
     m_previous = m_database.m_activeSession;
     m_database.m_activeSession = session;
 }
@@ -379,6 +385,7 @@ EmulatorDatabase::Release::~Release()
     for (int i = 0; i < m_depth; ++i)
         m_database.m_mutex.lock();
     m_database.m_lockDepth = m_depth;
+    m_database.m_lockServesRun = SessionGuard::threadServesRun();
     // The session's transaction comes back before the session is active again, so that a break it
     // asked for (the usual way out of a wait) cannot cut the restoring statements short. A
     // destructor must not throw: a transaction that cannot come back stays parked, for the session
@@ -852,6 +859,7 @@ void EmulatorDatabase::takeLockBackAfterWait(int depth, EmulatorSession *active,
         m_mutex.lock();
     m_lockDepth = depth;
     m_lockThread = QThread::currentThreadId();
+    m_lockServesRun = SessionGuard::threadServesRun();
     m_activeSession = active;
     makeResident(sessionId); // others had their turns on the connection meanwhile
 }

@@ -203,10 +203,11 @@ public:
     static qint64 userIdIn(sqlite3 *db, const QString &name);
     // The database's file, which sessions' own connections open.
     const QString &path() const { return m_path; }
-    // Whether a plain query of the session may run on its own connection (ReaderConnection): the
+    // Whether a plain query of `session` may run on its own connection (ReaderConnection): the
     // database is in WAL mode and the session has no open transaction, whose rows only the shared
-    // connection shows it.
-    bool readsApart(int sessionId) const;
+    // connection shows it. Asked without the database lock, so another session's call never holds
+    // up a read.
+    bool readsApart(const EmulatorSession &session) const;
 
     // Each session's transaction: begun by its first change, ended by its commit or rollback. The
     // connection holds the transaction of one session at a time; the session that runs makes its own
@@ -364,6 +365,7 @@ private:
     QStringList m_savepoints; // of the resident transaction
     int m_lockDepth = 0;
     std::atomic<Qt::HANDLE> m_lockThread{nullptr}; // the thread holding the database lock
+    std::atomic<bool> m_lockServesRun{false};       // whether it holds it for a window's run (SessionGuard)
     QMutex m_waitMutex; // guards the four below, apart from the database lock that waits release
     QHash<int, EmulatorSession *> m_sessions;
     QHash<int, int> m_waitingFor; // holder by waiting session

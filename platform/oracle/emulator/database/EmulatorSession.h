@@ -100,6 +100,10 @@ public:
     // Marks a call as running; a break then ends it. Raises ORA-03114 when the session is dead.
     void beginCall();
     void endCall();
+    // Whether the session's transaction was open when its last call that held the database ended;
+    // only its own calls begin or end it (a kill ends the session too), so it holds until its next.
+    bool inTransactionAfterLastCall() const { return m_inTransactionAfterCall; }
+    void noteTransactionAfterCall(bool open) { m_inTransactionAfterCall = open; }
     void requestBreak();
     bool breakRequested() const { return m_breakRequested; }
     // Raises ORA-01013 when a break came in, the session's end when another session ended it.
@@ -141,6 +145,7 @@ private:
     std::atomic<int> m_callDepth{0}; // calls nest: a block's work may run as calls of its own
     std::atomic<bool> m_breakRequested{false};
     std::atomic<bool> m_lost{false};
+    std::atomic<bool> m_inTransactionAfterCall{false};
     std::atomic<int> m_endedWith{0}; // the error code another session ended this one with
     mutable std::atomic<bool> m_endRaised{false};
     OracleError endError() const;

@@ -14,6 +14,8 @@ CallScope::CallScope(EmulatorSession &session)
 
 CallScope::~CallScope()
 {
+    if (m_lock)
+        m_session.noteTransactionAfterCall(m_session.database().inTransaction(m_session.id()));
     m_lock.reset();
     m_session.endCall();
 }

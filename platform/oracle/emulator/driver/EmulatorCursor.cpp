@@ -146,7 +146,7 @@ void EmulatorCursor::commitWhenAutomatic()
 
 bool EmulatorCursor::executeOnReader(std::vector<BindValue> &binds)
 {
-    if (!m_statement || !m_session.database().readsApart(m_session.id()))
+    if (!m_statement || !m_session.database().readsApart(m_session))
         return false;
     // The session's own calls are serialised, so it cannot begin a transaction before the query runs.
     return CallScope::oracleErrorsOnly([&] {

@@ -1,0 +1,70 @@
+#include "platform/oracle/session/SessionGuard.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QtGlobal>
+#include <vector>
+
+namespace SessionGuard {
+
+namespace {
+
+// Per nesting level of the thread's calls: whether it or an outer one serves a run.
+thread_local std::vector<bool> calls;
+thread_local int allowedWaits = 0;
+
+} // namespace
+
+bool onGuiThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+Level level()
+{
+    // Read each time (only GUI-thread calls ask), so that a test can switch it on for itself.
+    const QByteArray value = qgetenv("TESMORA_SESSION_GUARD");
+    if (value == "strict")
+        return Level::Strict;
+    return value.isEmpty() || value == "0" ? Level::Off : Level::Runs;
+}
+
+void fail(const QString &call)
+{
+    qFatal("Session guard: the GUI thread would wait for %s, which another thread holds",
+           qUtf8Printable(call));
+}
+
+void enterWorkerCall(bool servesRun)
+{
+    calls.push_back(servesRun || threadServesRun());
+}
+
+void leaveWorkerCall()
+{
+    if (!calls.empty())
+        calls.pop_back();
+}
+
+bool threadServesRun()
+{
+    return !calls.empty() && calls.back();
+}
+
+AllowedWait::AllowedWait()
+{
+    ++allowedWaits;
+}
+
+AllowedWait::~AllowedWait()
+{
+    --allowedWaits;
+}
+
+bool waitAllowed()
+{
+    return allowedWaits > 0;
+}
+
+} // namespace SessionGuard

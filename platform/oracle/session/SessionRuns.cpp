@@ -1,0 +1,73 @@
+#include "platform/oracle/session/SessionRuns.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+SessionRuns &SessionRuns::instance()
+{
+    static SessionRuns &runs = *[] {
+        static SessionRuns made;
+        // Made by whichever thread asks first; it belongs with the windows that follow it.
+        if (const QCoreApplication *application = QCoreApplication::instance())
+            made.moveToThread(application->thread());
+        return &made;
+    }();
+    return runs;
+}
+
+bool SessionRuns::isRunning(const OracleSession *session) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_runs.contains(session);
+}
+
+QString SessionRuns::holder(const OracleSession *session) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_runs.value(session).holder;
+}
+
+QString SessionRuns::busyText(const OracleSession *session) const
+{
+    const QString name = holder(session);
+    return name.isEmpty()
+        ? QStringLiteral("The session is busy with another run. Wait for it to end, or break it.")
+        : QStringLiteral("The session is busy: \"%1\" is running on it. Wait for it to end, or break it there.").arg(name);
+}
+
+void SessionRuns::begin(const OracleSession *session, const QString &holder)
+{
+    bool started = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        Run &run = m_runs[session];
+        started = run.depth++ == 0;
+        if (run.holder.isEmpty())
+            run.holder = holder;
+    }
+    if (started)
+        Q_EMIT runStarted(session);
+}
+
+void SessionRuns::end(const OracleSession *session)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto run = m_runs.find(session);
+        if (run == m_runs.end() || --run->depth > 0)
+            return;
+        m_runs.erase(run);
+    }
+    Q_EMIT runEnded(session);
+}
+
+SessionRunScope::SessionRunScope(const OracleSession *session, const QString &holder)
+    : m_session(session)
+{
+    SessionRuns::instance().begin(session, holder);
+}
+
+SessionRunScope::~SessionRunScope()
+{
+    SessionRuns::instance().end(m_session);
+}

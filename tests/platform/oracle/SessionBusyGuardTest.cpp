@@ -1,0 +1,83 @@
+#include "FakeSessionFixture.h"
+
+#include "platform/oracle/session/SessionRuns.h"
+
+#include <QSignalSpy>
+#include <thread>
+
+// A session's runs as the GUI thread sees them, and the guard that stops the GUI thread waiting for
+// another thread's call.
+class SessionBusyGuardTest : public FakeSessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        FakeSessionFixture::SetUp();
+        session.connect();
+    }
+
+    // Starts a worker whose call waits for a break, and returns once the call is inside the server.
+    std::thread blockingWorker()
+    {
+        std::thread worker([this] {
+            try {
+                session.call(clExecute, [](DriverConnection &connection) {
+                    auto cursor = connection.createCursor();
+                    cursor->prepare(QStringLiteral("wait for break"));
+                    std::vector<BindValue> binds;
+                    cursor->execute(binds);
+                });
+            } catch (const OracleError &) {
+                // The break that ends it.
+            }
+        });
+        while (server.callsInside == 0)
+            std::this_thread::yield();
+        return worker;
+    }
+};
+
+TEST_F(SessionBusyGuardTest, ARunIsAnnouncedOnceNamedByItsWindowAndEndsWithItsOutermostScope)
+{
+    QSignalSpy started(&SessionRuns::instance(), &SessionRuns::runStarted);
+    QSignalSpy ended(&SessionRuns::instance(), &SessionRuns::runEnded);
+    {
+        const SessionRunScope run(&session, QStringLiteral("SQL Window - orders.sql"));
+        const SessionRunScope statement(&session); // the statement's own worker, nested, names nothing
+        EXPECT_TRUE(SessionRuns::instance().isRunning(&session));
+        EXPECT_EQ(SessionRuns::instance().holder(&session), QStringLiteral("SQL Window - orders.sql"));
+        EXPECT_TRUE(SessionRuns::instance().busyText(&session).contains(QStringLiteral("\"SQL Window - orders.sql\"")));
+        OracleSession other;
+        EXPECT_FALSE(SessionRuns::instance().isRunning(&other));
+    }
+    EXPECT_FALSE(SessionRuns::instance().isRunning(&session));
+    EXPECT_TRUE(SessionRuns::instance().holder(&session).isEmpty());
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(ended.count(), 1);
+}
+
+using SessionBusyGuardDeathTest = SessionBusyGuardTest;
+
+TEST_F(SessionBusyGuardDeathTest, AGuiThreadCallOnASessionAWorkerHoldsFailsNamingTheCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A worker's call for a window's run.
+    EXPECT_DEATH(
+        {
+            qputenv("TESMORA_SESSION_GUARD", "1");
+            const SessionRunScope run(&session, QStringLiteral("Test Window - debug"));
+            std::thread worker = blockingWorker();
+            worker.detach();
+            session.commit();
+        },
+        "GUI thread would wait for the call lock of session scott@orcl \\(commit or rollback.*held by \"Test Window - debug\"");
+    // In strict mode, any worker's call, the program's own reads included.
+    EXPECT_DEATH(
+        {
+            qputenv("TESMORA_SESSION_GUARD", "strict");
+            std::thread worker = blockingWorker();
+            worker.detach();
+            session.ping();
+        },
+        "GUI thread would wait for the call lock of session scott@orcl \\(a service query.*held by a worker");
+}
