@@ -163,6 +163,8 @@ void TFrmMDIChild::watchWindowSession(OracleSession &session)
         m_listed->setSid(0);
         applyCaptions();
     });
+    // The work to commit went with the lost connection (the failed call's error says so).
+    connect(&session, &OracleSession::transactionLost, this, [this] { SetCanCommitRollback(false); });
 }
 
 void TFrmMDIChild::unwatchWindowSession(OracleSession &session)

@@ -271,20 +271,32 @@ void OracleSession::recoverFromLoss(ConnectionLostCause cause, bool wasInTransac
                                     const OracleError &loss)
 {
     replaceConnection(nullptr);
+    const OracleError raised = wasInTransaction ? lostWorkError(loss) : loss;
+    if (wasInTransaction)
+        Q_EMIT transactionLost();
     const RetryMode mode = retryModeFor(cause);
     if (mode != rmRaise) {
         try {
             replaceConnection(logOn());
         } catch (const OracleError &) {
             Q_EMIT afterDisconnect();
-            throw loss;
+            throw raised;
         }
         if (mode == rmReconnectExecute && !repeated && isSafeToRepeat(cause, wasInTransaction))
             return;
-        throw loss;
+        throw raised;
     }
     Q_EMIT afterDisconnect();
-    throw loss;
+    throw raised;
+}
+
+OracleError OracleSession::lostWorkError(const OracleError &loss)
+{
+    return OracleError(loss.code(),
+                       loss.message()
+                           + QStringLiteral("\nThe connection was lost with uncommitted changes: they are gone"
+                                            " (rolled back), and the statement was not run."),
+                       loss.offset());
 }
 
 RetryMode OracleSession::retryModeFor(ConnectionLostCause cause) const

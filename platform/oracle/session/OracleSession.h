@@ -24,7 +24,8 @@
 //
 // Connection loss: when a call finds the connection gone, the connection-loss handler chooses the
 // retry mode for the call's cause; the session logs on again when asked and repeats the call only
-// when that cannot do work twice (isSafeToRepeat), else raises the loss error.
+// when that cannot do work twice or hide lost work (isSafeToRepeat), else raises the loss error; a
+// loss that took uncommitted changes says so in the error and emits transactionLost.
 class OracleSession : public QObject
 {
     Q_OBJECT
@@ -91,7 +92,8 @@ public:
         const CallLock lock(*this, cause);
         for (bool repeated = false;; repeated = true) {
             DriverConnection &connection = requireConnection();
-            const bool wasInTransaction = connection.inTransaction();
+            // What the session last saw, too: a connection killed since answers that it holds nothing.
+            const bool wasInTransaction = m_inTransaction || connection.inTransaction();
             try {
                 if constexpr (std::is_void_v<decltype(operation(connection))>) {
                     operation(connection);
@@ -140,6 +142,9 @@ public:
 Q_SIGNALS:
     void afterConnect();
     void afterDisconnect();
+    // The connection was lost with uncommitted changes, which went with it; from the thread whose call
+    // found the loss. The call raised the loss, saying so, and nothing was repeated.
+    void transactionLost();
 
 private:
     // Holds the call lock for one call. On the GUI thread the session guard checks the lock; a
@@ -166,6 +171,8 @@ private:
     // Returns when the failed call is to be repeated; raises otherwise.
     void recoverFromLoss(ConnectionLostCause cause, bool wasInTransaction, bool repeated, const OracleError &loss);
     RetryMode retryModeFor(ConnectionLostCause cause) const;
+    // The loss error, saying that the uncommitted changes went with the connection.
+    static OracleError lostWorkError(const OracleError &loss);
 
     ConnectParams m_params;
     bool m_autoCommit = false;
