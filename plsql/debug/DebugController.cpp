@@ -442,13 +442,17 @@ void DebugController::debugOff()
     m_inspections.clear();
     m_commandAfterInspections.reset();
     const bool inStart = m_state == State::Starting;
+    const bool running = m_state == State::Running;
     setState(State::Ending);
     *m_cancel = true;
     m_waitTimer.reset();
     if (m_debugWorker.isBusy()) {
-        // A start waiting for the target gives up at once; a command's round trip is short.
-        if (inStart)
+        // A start waiting for the target gives up at once. A command (Run, a step) waits as long as
+        // the program runs to its next stop: the program is broken, and the debugger's wait with it.
+        if (inStart || running)
             m_debugger->breakExec();
+        if (running && m_targetRunning)
+            breakTarget();
         return;
     }
     continueEnding();

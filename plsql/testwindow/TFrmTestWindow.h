@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/oracle/session/SessionRuns.h"
 #include "plsql/debug/DebugController.h"
 #include "plsql/testwindow/TestParams.h"
 #include "plsql/testwindow/TestScriptFile.h"
@@ -296,6 +297,8 @@ private:
 
     OracleSession *DEBUG_SESSION;
     DebugController *m_debug = nullptr;
+    // Marks the target session running for the whole of a debug run.
+    std::optional<SessionRunScope> m_debugRun;
     std::vector<DebugPage> m_debugPages;
     QTabWidget *PCDebug = nullptr;
     QTableWidget *DBGridCallStack = nullptr;

@@ -316,6 +316,8 @@ void TFrmTestWindow::actStartDebuggerExecute()
     }
     SetStatusBarStatus(QStringLiteral("Debugging..."));
     startExecutionClock();
+    // Held from here to the run's end: the target session is the run's, a stop included.
+    m_debugRun.emplace(OraSession1, windowTitle());
     m_debug->start({OraSession1, DEBUG_SESSION, std::move(statement), GetOracleVersion()});
 }
 
@@ -377,6 +379,7 @@ void TFrmTestWindow::onDebugStopped(const DebugStop &stop)
 
 void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
 {
+    m_debugRun.reset();
     stopExecutionClock();
     ExcMsg = end.error;
     DBGridCallStack->setRowCount(0);
@@ -388,6 +391,8 @@ void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
             ShowErrorMsg(ExcMsg);
         }
         SetStatusBarStatus(ExcMsg);
+    } else if (cancelled) {
+        SetStatusBarStatus(QStringLiteral("Execution was cancelled by user"));
     } else if (!end.targetLeft) {
         SetStatusBarStatus(QStringLiteral("Executed."));
     }

@@ -14,6 +14,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/app/ProgramVersion.h"
 #include "shell/app/TesmoraApplication.h"
 #include "shell/connections/TFrmConnList.h"
@@ -102,6 +103,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(TimerBackup, &QTimer::timeout, this, &TFrmMain::TimerBackupTimer);
     connect(TimerReconnect, &QTimer::timeout, this, &TFrmMain::TimerReconnectTimer);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmMain::onSubWindowActivated);
+    connect(&SessionRuns::instance(), &SessionRuns::runStarted, this, &TFrmMain::sessionRunChanged);
+    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, &TFrmMain::sessionRunChanged);
     UpdateMainActionsState(nullptr);
     ChildStateChanged(nullptr);
     updateConnectionActions();
@@ -372,9 +375,7 @@ void TFrmMain::UpdateMainActionsState(TaskWindow *window)
     m_actions->enable(QStringLiteral("CloseAction"), window != nullptr);
     m_actions->enable(QStringLiteral("CloseAllAction"), !m_mdiArea->subWindowList().isEmpty());
     OracleSession *session = window ? window->windowSession() : nullptr;
-    const bool transaction = window && ((session && session->inTransaction()) || window->CanCommitRollback());
-    m_actions->enable(QStringLiteral("actCommit"), transaction);
-    m_actions->enable(QStringLiteral("actRollback"), transaction);
+    enableCommitRollback(window, window && ((session && session->inTransaction()) || window->CanCommitRollback()));
     m_actions->enable(QStringLiteral("NewEmailAction"), GetGlobActiveSynMemo() != nullptr);
 }
 
@@ -387,12 +388,27 @@ void TFrmMain::ChildStateChanged(TaskWindow *window)
     m_actions->enable(QStringLiteral("actExecuteNonStop"), any && window->CanExecuteNonStopCurSQL());
     m_actions->enable(QStringLiteral("actExecuteCurrentSQL"), any && window->CanExecuteNonStopCurSQL());
     m_actions->enable(QStringLiteral("actBreak"), any && window->CanBreak());
-    m_actions->enable(QStringLiteral("actCommit"), any && window->CanCommitRollback());
-    m_actions->enable(QStringLiteral("actRollback"), any && window->CanCommitRollback());
+    enableCommitRollback(window, any && window->CanCommitRollback());
     const bool script = any && window->IsScriptWindow();
     m_actions->enable(QStringLiteral("SaveAction"), script && window->NeedSave());
     m_actions->enable(QStringLiteral("SelectionCommentAction"), script && window->CanAddDelComments());
     m_actions->enable(QStringLiteral("SelectionUnCommentAction"), script && window->CanAddDelComments());
+}
+
+void TFrmMain::enableCommitRollback(TaskWindow *window, bool transaction)
+{
+    // While a run holds the session a commit would wait for it, or land in the middle of its work.
+    const OracleSession *session = window ? window->windowSession() : nullptr;
+    const bool enabled = transaction && !(session && SessionRuns::instance().isRunning(session));
+    m_actions->enable(QStringLiteral("actCommit"), enabled);
+    m_actions->enable(QStringLiteral("actRollback"), enabled);
+}
+
+void TFrmMain::sessionRunChanged(const OracleSession *session)
+{
+    TaskWindow *window = activeTaskWindow();
+    if (window && window->windowSession() == session)
+        UpdateMainActionsState(window);
 }
 
 void TFrmMain::onSubWindowActivated()

@@ -143,6 +143,9 @@ private:
     void onSubWindowActivated();
     void forwardToActive(void (TaskWindow::*command)());
     void commitOrRollback(bool commit);
+    // Commit and Rollback are on while the window's session has work to end and no run holds it.
+    void enableCommitRollback(TaskWindow *window, bool transaction);
+    void sessionRunChanged(const OracleSession *session);
     void runOnEditor(const std::function<void(QsciScintilla &)> &command) const;
     void readLayoutSetup();
     void openStartWindow();

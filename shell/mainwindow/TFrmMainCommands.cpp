@@ -21,6 +21,7 @@
 #include "platform/editor/Scintilla.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/dialogs/TFrmNotification.h"
 #include "shell/dialogs/TFrmSQLMonitor.h"
 #include "shell/dialogs/TFrmSplash.h"
@@ -268,6 +269,10 @@ void TFrmMain::commitOrRollback(bool commit)
     OracleSession *session = window ? window->windowSession() : nullptr;
     if (!session)
         return;
+    if (SessionRuns::instance().isRunning(session)) {
+        ShowErrorMsg(SessionRuns::instance().busyText(session));
+        return;
+    }
     try {
         commit ? session->commit() : session->rollback();
     } catch (const OracleError &error) {
