@@ -20,6 +20,7 @@
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "shell/mdichild/SessionBusy.h"
 #include "sqlwindows/BindVariablesPrompt.h"
 #include "sqlwindows/QueryResultPages.h"
 #include "sqlwindows/SQLExecThreadControl.h"
@@ -422,6 +423,8 @@ void TFrmSQLWindow::ExecuteSQL()
         FExecuteNonStop = false;
         FExecuteCurrentSQL = false;
     });
+    // Before anything here uses the session (the auto-commit option is set on it).
+    AbortWhenSessionBusy(OraSession1);
     completion().hideDropDown();
     AScriptStartLine = -1;
     AScriptEndLine = -1;

@@ -12,6 +12,7 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "shell/mdichild/SessionBusy.h"
 #include "shell/mdichild/WindowCaptions.h"
 #include "shell/mdichild/WindowSessionHooks.h"
 #include "shell/windowlist/TColorfulPanelWj.h"
@@ -281,6 +282,7 @@ void TFrmMDIChild::ExecuteSQL()
 {
     CheckMainSessionConn_Abort();
     waitForBackgroundConnect();
+    AbortWhenSessionBusy(OraSession1);
     SessionRestore::get().SaveBackupWindowsForRestoreBeforeExecute();
     SetCanExecute(false);
     SetCanBreak(true);

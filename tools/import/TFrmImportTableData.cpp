@@ -18,6 +18,7 @@
 #include "shell/datamodules/TDM_SPR.h"
 #include "core/services/TextEncodingServices.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "shell/mdichild/SessionBusy.h"
 #include "tools/import/ImportDictionary.h"
 #include "tools/import/ImportFieldMapping.h"
 #include "tools/import/ImportRunner.h"
@@ -952,6 +953,7 @@ void TFrmImportTableData::btnExecuteClick()
         ShowErrorMsg(QStringLiteral("You haven't connected to database"));
         return;
     }
+    AbortWhenSessionBusy(OraSession1);
     MT_Fields.checkBrowseMode();
     if (MT_Fields.isEmpty())
         ShowError(QStringLiteral("Update the fields."));
