@@ -20,6 +20,7 @@
 #include "objects/browser/TreeSearch.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/ObjectEditorKinds.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
@@ -162,6 +163,9 @@ private:
     TFrmObjects &m_form;
 };
 
+// The caption of a folder whose load waits for a run on the main session.
+const QString kBusySuffix = QStringLiteral(" (busy)");
+
 } // namespace
 
 // One running load of a node: what it reads and what the tree looked like when it started.
@@ -243,6 +247,7 @@ TFrmObjects::TFrmObjects(TFrmFilterUsers &filterUsers, QWidget *parent)
     m_menu = new ObjectBrowserMenu(*this);
     connect(TVObjects, &QTreeView::customContextMenuRequested, this, &TFrmObjects::popupMenuAt);
     connect(TVObjects, &QTreeView::expanded, this, &TFrmObjects::nodeExpanding);
+    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, &TFrmObjects::launchQueuedLoads);
     connect(TVObjects, &QTreeView::doubleClicked, this, [this] { treeDoubleClicked(); });
     connect(CBUsersList, &QComboBox::currentIndexChanged, this, [this] { CBUsersListChange(); });
     connect(m_usersButton, &QToolButton::clicked, this, [this] { CBUsersListEditButtons0Click(); });
@@ -443,11 +448,35 @@ void TFrmObjects::RefreshNodeRecords(ObjectNode *node)
     startDatabaseLoad(node, pending->target, std::move(load), pending);
 }
 
-void TFrmObjects::startDatabaseLoad(ObjectNode *, const LoadTarget &, FolderLoad load,
+void TFrmObjects::startDatabaseLoad(ObjectNode *node, const LoadTarget &, FolderLoad load,
                                     std::shared_ptr<PendingLoad> pending)
 {
     pending->load = std::move(load);
     ++m_runningLoads;
+    if (SessionRuns::instance().isRunning(&DM->OraSessionMain)) {
+        node->data.Caption = node->data.FolderName + kBusySuffix;
+        m_model.nodeChanged(node);
+        m_queuedLoads.append(std::move(pending));
+        return;
+    }
+    launchLoad(pending);
+}
+
+void TFrmObjects::launchQueuedLoads(const OracleSession *session)
+{
+    if (session != &DM->OraSessionMain || SessionRuns::instance().isRunning(session))
+        return;
+    for (const std::shared_ptr<PendingLoad> &pending : std::exchange(m_queuedLoads, {})) {
+        if (ObjectNode *node = m_model.findById(pending->nodeId)) {
+            node->data.Caption = node->data.FolderName;
+            m_model.nodeChanged(node);
+        }
+        launchLoad(pending);
+    }
+}
+
+void TFrmObjects::launchLoad(const std::shared_ptr<PendingLoad> &pending)
+{
     auto *watcher = new QFutureWatcher<LoadOutcome>(this);
     m_watchers.append(watcher);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, pending] {

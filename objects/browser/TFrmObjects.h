@@ -14,6 +14,7 @@ class QTreeView;
 class ObjectBrowserMenu;
 class ObjectDropMenu;
 class ObjectSearchBox;
+class OracleSession;
 class TFrmFilterUsers;
 
 // The object browser: the schema's objects as a lazily loaded tree of folders, for the owner chosen
@@ -91,6 +92,9 @@ private:
     FolderLoaders loaders() const;
     void startDatabaseLoad(ObjectNode *node, const LoadTarget &target, FolderLoad load,
                            std::shared_ptr<PendingLoad> pending);
+    void launchLoad(const std::shared_ptr<PendingLoad> &pending);
+    // Loads asked for while a run held the main session go once it has ended.
+    void launchQueuedLoads(const OracleSession *session);
     void completeLoad(const std::shared_ptr<PendingLoad> &pending, LoadOutcome outcome);
     void appendInBatches(const std::shared_ptr<PendingLoad> &pending, QList<NodeSpec> specs, int from);
     void finishLoad(const PendingLoad &pending);
@@ -116,6 +120,7 @@ private:
     bool m_expandingQuietly = false;
     QString m_reselectCaption;
     QList<class QFutureWatcherBase *> m_watchers;
+    QList<std::shared_ptr<PendingLoad>> m_queuedLoads;
 };
 
 extern TFrmObjects *FrmObjects;

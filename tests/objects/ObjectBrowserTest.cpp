@@ -7,6 +7,7 @@
 #include "objects/browser/TFrmFilterUsers.h"
 #include "objects/browser/TFrmObjects.h"
 #include "platform/editor/Scintilla.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/core/settings/FolderLocations.h"
@@ -458,4 +459,27 @@ TEST_F(BrowserMenuTest, FunctionsFolderListsFunctionsWithTheirState)
     ASSERT_NE(child(folder, QStringLiteral("BROKEN")), nullptr);
     EXPECT_EQ(child(folder, QStringLiteral("BROKEN"))->data.ObjectState, oswjInvalid);
     EXPECT_EQ(child(folder, QStringLiteral("FINE"))->data.ObjectState, oswjNormal);
+}
+
+// A folder opened while a run holds the main session waits for the run, shown busy, and fills when
+// it ends; its load never makes the GUI thread wait for the session.
+using SessionBusyBrowser = ObjectBrowserTest;
+
+TEST_F(SessionBusyBrowser, AFolderOpenedDuringARunShowsBusyAndFillsWhenTheRunEnds)
+{
+    ObjectNode *tables = child(browser->model().root(), QStringLiteral("Tables"));
+    ASSERT_NE(tables, nullptr);
+    {
+        const SessionRunScope run(&dm->OraSessionMain, QStringLiteral("SQL Window - long.sql"));
+        browser->TVObjects->expand(browser->model().indexOf(tables));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tables->data.Caption, QStringLiteral("Tables (busy)"));
+        EXPECT_TRUE(tables->children.empty());
+        EXPECT_FALSE(browser->isIdle());
+    }
+    waitIdle();
+    EXPECT_EQ(tables->data.Caption.left(6), QStringLiteral("Tables"));
+    EXPECT_FALSE(tables->data.Caption.contains(QStringLiteral("busy")));
+    EXPECT_TRUE(captions(tables).contains(QStringLiteral("EMPLOYEES")));
+    EXPECT_TRUE(browser->TVObjects->isExpanded(browser->model().indexOf(tables)));
 }
