@@ -13,7 +13,7 @@
 
 #include "DemoProgram.h"
 #include "GuiBenchmarkMain.h"
-#include "GuiStallMeter.h"
+#include "core/system/GuiStallMeter.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>

@@ -5,6 +5,8 @@
 //   peer_startup_ms         the same for the peer's main window
 //   startup_ratio_to_peer   the median of the runs' ratios, one pair at a time
 //   rss_mb, peer_rss_mb     resident memory one second after the window shows (target: under 60 MB)
+//   max_stall_ms            the longest the program's event loop stalled in the first second after its
+//                           main window showed, over the runs: what start-up defers must hold no frame
 // Windows are polled every 10 ms. It needs a display: bench/startup-bench.sh starts a virtual one and
 // installs the peer.
 #include "ProgramBenchmarkMain.h"
@@ -36,11 +38,13 @@ constexpr int kTimeoutMs = 30'000;
 struct Launch {
     QString program;
     QString titlePrefix;
+    bool reportsStall = false; // the program writes its first second's longest stall to standard error
 };
 
 struct Measure {
     double startupMs = 0;
     double rssMb = 0;
+    double stallMs = 0;
 };
 
 using DisplayHandle = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
@@ -103,6 +107,23 @@ double residentMb(qint64 pid)
     return 0;
 }
 
+// The stall the program reports, waiting a while for its line.
+double reportedStallMs(const QString &errorsFile)
+{
+    const QByteArray key("startup_max_stall_ms=");
+    for (int wait = 0; wait < 300; ++wait) {
+        QFile file(errorsFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll();
+            const qsizetype at = text.indexOf(key);
+            if (at >= 0)
+                return text.mid(at + key.size()).split('\n').value(0).toDouble();
+        }
+        QThread::msleep(kPollMs);
+    }
+    return -1;
+}
+
 std::optional<Measure> measure(Display *display, const Launch &launch)
 {
     QTemporaryDir home;
@@ -110,10 +131,13 @@ std::optional<Measure> measure(Display *display, const Launch &launch)
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (launch.reportsStall)
+        environment.insert(QStringLiteral("TESMORA_REPORT_STARTUP_STALL"), QStringLiteral("1"));
+    const QString errors = home.filePath(QStringLiteral("stderr.txt"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardErrorFile(errors);
 
     const QByteArray prefix = launch.titlePrefix.toUtf8();
     QElapsedTimer timer;
@@ -132,6 +156,8 @@ std::optional<Measure> measure(Display *display, const Launch &launch)
     if (result) {
         QThread::msleep(1000);
         result->rssMb = residentMb(process.processId());
+        if (launch.reportsStall)
+            result->stallMs = reportedStallMs(errors);
     }
     process.terminate();
     if (!process.waitForFinished(5000)) {
@@ -155,13 +181,14 @@ void BM_Startup(benchmark::State &state)
         return;
     }
     const Launch ours{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../shell/tesmora")),
-                      QStringLiteral("Tesmora")};
+                      QStringLiteral("Tesmora"), true};
     const Launch peer{QStringLiteral("/usr/bin/sqlitebrowser"), QStringLiteral("DB Browser for SQLite")};
     if (!QFileInfo::exists(peer.program)) {
         state.SkipWithError("the peer program is missing: run bench/startup-bench.sh");
         return;
     }
     std::vector<double> startup, peerStartup, ratio, rss, peerRss;
+    double maxStall = 0;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             const std::optional<Measure> our = measure(display.get(), ours);
@@ -175,6 +202,11 @@ void BM_Startup(benchmark::State &state)
             ratio.push_back(our->startupMs / their->startupMs);
             rss.push_back(our->rssMb);
             peerRss.push_back(their->rssMb);
+            if (our->stallMs < 0) {
+                state.SkipWithError("the program reported no stall");
+                return;
+            }
+            maxStall = std::max(maxStall, our->stallMs);
         }
     }
     state.counters["startup_ms"] = median(startup);
@@ -183,6 +215,7 @@ void BM_Startup(benchmark::State &state)
     state.counters["startup_ratio_to_peer"] = median(ratio);
     state.counters["rss_mb"] = median(rss);
     state.counters["peer_rss_mb"] = median(peerRss);
+    state.counters["max_stall_ms"] = maxStall;
 }
 BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->Iterations(1);
 

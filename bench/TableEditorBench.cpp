@@ -8,7 +8,7 @@
 #include "BigTable.h"
 #include "DemoProgram.h"
 #include "GuiBenchmarkMain.h"
-#include "GuiStallMeter.h"
+#include "core/system/GuiStallMeter.h"
 #include "editors/table/TFrmEditorTable.h"
 #include "platform/editor/SyntaxEditor.h"
 

@@ -6,7 +6,7 @@
 
 #include "BenchMainSession.h"
 #include "GuiBenchmarkMain.h"
-#include "GuiStallMeter.h"
+#include "core/system/GuiStallMeter.h"
 #include <benchmark/benchmark.h>
 
 #include <QEventLoop>

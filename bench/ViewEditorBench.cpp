@@ -7,7 +7,7 @@
 
 #include "DemoProgram.h"
 #include "GuiBenchmarkMain.h"
-#include "GuiStallMeter.h"
+#include "core/system/GuiStallMeter.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/ddl/ViewDef.h"
 #include "editors/ddl/ViewScript.h"

@@ -52,7 +52,7 @@ namespace {
 // came before it, up to the largest: every pass lays out the whole expanded folder again, so a hundred
 // thousand rows in equal small batches would spend most of their time on layouts.
 constexpr int kFirstBatchRows = 2000;
-constexpr int kLargestBatchRows = 16000;
+constexpr int kLargestBatchRows = 8000;
 
 QList<BrowserFolder> folderRows()
 {

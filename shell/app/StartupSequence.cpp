@@ -2,6 +2,7 @@
 
 #include "core/preferences/TDM_Pref.h"
 #include "core/preferences/TFrmPreferences.h"
+#include "shell/app/StartupStallReport.h"
 #include "core/settings/SettingsStore.h"
 #include "shell/datamodules/DMSessionServices.h"
 #include "shell/datamodules/TDM.h"
@@ -58,4 +59,5 @@ void StartupSequence::run(const QStringList &arguments, const ErrorBox &errorBox
     if (auto *splash = qobject_cast<TFrmSplash *>(m_globals.object(GlobalForm::FrmSplash)))
         splash->hide();
     mainWindow->show();
+    reportStartupStallWhenAsked(*mainWindow);
 }
