@@ -5,6 +5,7 @@
 #include "platform/data/DisplayFormatting.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,6 +80,19 @@ std::optional<QVariant> parseMasked(ValueClass valueClass, QStringView text)
     return std::nullopt;
 }
 
+std::optional<QVariant> parseHexBytes(QStringView text)
+{
+    const QStringView digits = text.trimmed();
+    if (digits.size() % 2 != 0)
+        return std::nullopt;
+    const auto isHexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    };
+    if (!std::all_of(digits.begin(), digits.end(), isHexDigit))
+        return std::nullopt;
+    return QVariant(QByteArray::fromHex(digits.toLatin1()));
+}
+
 QString dateText(QDate date, const QLocale &locale, const DisplayFormatting *formatting)
 {
     return formatting ? formatting->dateText(date) : locale.toString(date, QLocale::ShortFormat);
@@ -142,7 +156,7 @@ std::optional<QVariant> parseText(FieldKind kind, QStringView text, const QLocal
                              {fullYearDate, shortDate}, {longTime, locale.timeFormat(QLocale::ShortFormat)});
     }
     case ValueClass::Bytes:
-        return QVariant(text.toUtf8());
+        return bytesAsHex(kind) ? parseHexBytes(text) : std::optional<QVariant>(QVariant(text.toUtf8()));
     case ValueClass::Text:
     case ValueClass::Opaque:
         break;
@@ -246,6 +260,11 @@ QVariant coerceFieldValue(FieldKind kind, const QVariant &value)
     return value;
 }
 
+bool bytesAsHex(FieldKind kind)
+{
+    return kind == FieldKind::Bytes || kind == FieldKind::VarBytes;
+}
+
 QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale)
 {
     if (!value.isValid() || value.isNull())
@@ -268,7 +287,7 @@ QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale
         return displayDateTimeText(dateTime.date(), dateTime.time(), locale);
     }
     case ValueClass::Bytes:
-        return QString::fromUtf8(value.toByteArray());
+        return bytesAsHex(kind) ? QString::fromLatin1(value.toByteArray().toHex().toUpper()) : QString::fromUtf8(value.toByteArray());
     case ValueClass::Text:
     case ValueClass::Opaque:
         break;

@@ -28,6 +28,9 @@ QVariant fetchedFieldValue(FieldKind kind, QVariant value);
 // Whether fetchedFieldValue changes the value (callers holding shared rows copy only then).
 bool fetchedValueConverts(FieldKind kind, const QVariant &value);
 
+// RAW values (fixed and varying byte strings) show and read back as hexadecimal text; larger
+// binary values keep their bytes as text.
+bool bytesAsHex(FieldKind kind);
 QString displayText(FieldKind kind, const QVariant &value, const QLocale &locale = QLocale());
 // The display form of a wall-clock date-time (what displayText shows for the DateTime kinds),
 // from its date and time: no QDateTime, so no time-zone lookup. Written onto `out` under

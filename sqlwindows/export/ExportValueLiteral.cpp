@@ -206,6 +206,10 @@ void appendVariantLiteral(QString &out, const QVariant &value, FieldKind kind, c
     case ValueClass::Date: appendDateLiteral(out, value.toDate(), format); break;
     case ValueClass::Time: appendTimeLiteral(out, value.toTime(), format); break;
     case ValueClass::DateTime: appendDateTimeLiteral(out, value.toDateTime(), kind, format); break;
+    case ValueClass::Bytes:
+        if (bytesAsHex(kind))
+            appendTextLiteral(out, displayText(kind, value));
+        break;
     default: break;
     }
 }

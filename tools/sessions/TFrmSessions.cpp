@@ -10,6 +10,7 @@
 #include "core/settings/PreferenceFiles.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/data/FieldValue.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridGrouping.h"
 #include "platform/oracle/driver/OracleError.h"
@@ -474,7 +475,9 @@ void TFrmSessions::loadDetail()
         const QVariant value = field ? MT_Sessions.valueAt(record, field->index()) : QVariant();
         BindValue &param = query.paramByName(QString::fromLatin1(bind.name));
         param.type = bind.asText ? OracleType::String : OracleType::Float;
-        param.value = bind.asText ? QVariant(value.toString()) : QVariant(value.toDouble());
+        // A RAW (an address) binds as its hexadecimal text, whatever form the list holds it in.
+        const QString text = value.typeId() == QMetaType::QByteArray ? displayText(FieldKind::VarBytes, value) : value.toString();
+        param.value = bind.asText ? QVariant(text) : QVariant(value.toDouble());
     }
     QApplication::processEvents();
     const WaitCursor busy;

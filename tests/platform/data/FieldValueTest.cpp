@@ -33,6 +33,7 @@ TEST(FieldValue, StorageTextReadsBackUnderAnyLocale)
         {FieldKind::Time, QVariant(QTime(7, 8, 9, 10)), "07:08:09.010"},
         {FieldKind::DateTime, QVariant(QDateTime(QDate(2026, 12, 14), QTime(0, 0))), "2026-12-14"},
         {FieldKind::DateTime, QVariant(QDateTime(QDate(2026, 12, 14), QTime(23, 5, 1))), "2026-12-14 23:05:01"},
+        {FieldKind::VarBytes, QVariant(QByteArray("\x00\xab\x10", 3)), "00AB10"},
     };
     for (const QLocale &writer : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         for (const auto &c : cases) {
@@ -68,7 +69,9 @@ TEST(FieldValue, CoercionReadsStorageThenLocaleForm)
                                  {QVariant(int(FieldKind::Integer)), QVariant(2.5)},
                                  {QVariant(int(FieldKind::Date)), QVariant(QStringLiteral("31.02.2026"))},
                                  {QVariant(int(FieldKind::Boolean)), QVariant(QStringLiteral("maybe"))},
-                                 {QVariant(int(FieldKind::BCD)), QVariant(QStringLiteral("1..2"))}};
+                                 {QVariant(int(FieldKind::BCD)), QVariant(QStringLiteral("1..2"))},
+                                 {QVariant(int(FieldKind::VarBytes)), QVariant(QStringLiteral("0AG1"))},
+                                 {QVariant(int(FieldKind::VarBytes)), QVariant(QStringLiteral("0A1"))}};
     for (const auto &w : wrong)
         EXPECT_THROW(coerceFieldValue(FieldKind(w[0].toInt()), w[1]), DataError) << w[1].toString().toStdString() << " as " << w[0].toInt();
 }

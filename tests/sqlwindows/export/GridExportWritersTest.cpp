@@ -1,4 +1,5 @@
 #include "platform/data/DataError.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Decimal.h"
 #include "platform/grid/export/GridTextExports.h"
 #include "sqlwindows/export/ExportValueLiteral.h"
@@ -45,6 +46,7 @@ TEST(ExportValueLiteral, IsBuiltFromTheValueNotItsDisplayText)
         {QDate(2001, 12, 31), FieldKind::Date, QStringLiteral("to_date('31-12-2001', 'dd-mm-yyyy')")},
         {QTime(7, 8, 9), FieldKind::Time, QStringLiteral("to_date('07:08:09', 'hh24:mi:ss')")},
         {QByteArray("\x01", 1), FieldKind::Blob, QString()},
+        {QByteArray("\x0a\xff", 2), FieldKind::VarBytes, QStringLiteral("'0AFF'")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GetValueFromFieldWj(c.value, c.kind, fixed).toStdString(), c.literal.toStdString());
@@ -253,6 +255,22 @@ TEST(DelimitedExports, Utf8KeepsEveryCharacterInItsPlace)
     buffer.open(QIODevice::WriteOnly);
     csv.ExportToStream(buffer, rows);
     EXPECT_EQ(buffer.data(), QByteArray("x \xD0\x96\xD1\x83\xD0\xBA \xF0\x9F\x98\x80;y\r\na\xEF\xBF\xBD;b\r\n"));
+}
+
+// A RAW (V$SESSION.SQL_ADDRESS) is bytes, not text: the grid and the exports show its hexadecimal form.
+TEST(DelimitedExports, RawValuesShowAsHexInTheGridAndTheExport)
+{
+    MemTable table;
+    table.addField({QStringLiteral("SQL_ADDRESS"), FieldKind::VarBytes, 8});
+    table.open();
+    table.appendRow({QByteArray("\x00\x00\x7f\xe8\xc4\x10\x20\xb0", 8)});
+    table.appendRow({QVariant()});
+    DataSetModel model;
+    model.setDataSet(&table);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("00007FE8C41020B0"));
+    DataSetExportRows rows(table, {exportColumnOf(table, 0)}, {}, true);
+    TDBGridEhExportAsCSV csv;
+    EXPECT_EQ(csv.ExportToText(rows), QStringLiteral("SQL_ADDRESS\r\n00007FE8C41020B0\r\n\r\n"));
 }
 
 } // namespace

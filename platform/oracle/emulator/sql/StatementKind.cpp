@@ -117,7 +117,7 @@ StatementKind classifyStatement(const SqlTokens &tokens)
     if (first == u"ALTER" && second == u"SESSION")
         return simple(StatementKind::Session, 52);
     if (first == u"ALTER" && second == u"SYSTEM")
-        return simple(StatementKind::Session, 49);
+        return simple(StatementKind::Session, 32);
     if (first == u"CREATE" || first == u"ALTER" || first == u"DROP")
         return ddl(tokens);
     if (first == u"TRUNCATE")
@@ -151,6 +151,6 @@ int commandTypeOf(int sqlFunctionCode)
     static const QHash<int, int> commands{{3, 2},   {4, 3},   {5, 6},   {9, 7},   {34, 47}, {8, 12},  {26, 15},
                                           {10, 21}, {7, 22},  {20, 9},  {21, 10}, {41, 11}, {30, 19}, {31, 20},
                                           {54, 44}, {55, 45}, {56, 46}, {33, 48}, {52, 42}, {27, 50}, {35, 26},
-                                          {28, 17}, {29, 18}, {19, 51}, {53, 43}, {11, 53}};
+                                          {28, 17}, {29, 18}, {19, 51}, {53, 43}, {11, 53}, {32, 49}};
     return commands.value(sqlFunctionCode, sqlFunctionCode);
 }

@@ -163,4 +163,14 @@ TEST_F(EmulatorLocksAndKillTest, KillAndDisconnectEndTheTargetAndRollItsWorkBack
         << "SALES may not end others' sessions";
 }
 
+// The SQL window's feedback keys on the statement code: a kill reads "System altered".
+TEST_F(EmulatorLocksAndKillTest, KillReportsTheAlterSystemCode)
+{
+    auto cursor = connection->createCursor();
+    cursor->prepare(QStringLiteral("alter system kill session '%1'").arg(addressOf(b.get())));
+    std::vector<BindValue> none;
+    cursor->execute(none);
+    EXPECT_EQ(cursor->sqlFunctionCode(), 32);
+}
+
 } // namespace

@@ -173,11 +173,10 @@ TEST_F(FetchIntoMemTableTest, DeliversValuesAsTextWhenAsked)
         QStringList row;
         FieldKind numberKind;
     };
-    const QString rawBytes = QString::fromLatin1("\x01\x02", 2);
     const QList<Case> cases{
         {{true, true}, shown + QStringList{"Grüße ✓", "ab", "long text", "0102"}, FieldKind::String},
         {{true, false}, shown + QStringList{"Grüße ✓", "ab ", "long text", "0102"}, FieldKind::String},
-        {{false, true}, {"1", "0.1", "0.25", "1969-07-20 20:17:40", "Grüße ✓", "ab", "long text", rawBytes},
+        {{false, true}, {"1", "0.1", "0.25", "1969-07-20 20:17:40", "Grüße ✓", "ab", "long text", "0102"},
          FieldKind::FMTBcd},
         {{false, false, true}, {"1", "0.1", "0.25", "1969-07-20 20:17:40", "Grüße ✓", "ab ", "long text", "0102"},
          FieldKind::FMTBcd},
@@ -195,6 +194,8 @@ TEST_F(FetchIntoMemTableTest, DeliversValuesAsTextWhenAsked)
         EXPECT_EQ(query.field(1).kind(), c.numberKind) << label;
         EXPECT_EQ(query.field(5).kind(), FieldKind::FixedChar) << label;
         EXPECT_EQ(query.field(6).kind(), FieldKind::OraClob) << label;
+        // Bytes or text, a RAW's storage text is its hex.
+        EXPECT_EQ(query.field(7).kind(), c.form.fieldsAsString || c.form.rawAsHex ? FieldKind::String : FieldKind::VarBytes) << label;
         EXPECT_EQ(rowTexts(query, 0), c.row) << label;
         EXPECT_EQ(rowTexts(query, 1).mid(1), QStringList(7, QStringLiteral("<null>"))) << label;
 
