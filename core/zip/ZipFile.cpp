@@ -139,11 +139,7 @@ private:
 
 QString ZipFileNameFor(const QString &AFileName)
 {
-    const QFileInfo info(AFileName);
-    const QString suffix = info.suffix();
-    const QString fileName = info.fileName();
-    const QString base = suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
-    return info.dir().filePath(base + QStringLiteral(".zip"));
+    return AFileName + QStringLiteral(".zip");
 }
 
 void CreateZipFile(const QString &AFileName)

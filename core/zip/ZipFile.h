@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The archive name CreateZipFile writes for a file: the file's name with its extension replaced by ".zip".
+// The archive name CreateZipFile writes for a file: its whole name and ".zip", so that exports of one
+// table to several formats ("EMPLOYEES.csv", "EMPLOYEES.xml") leave one archive each.
 QString ZipFileNameFor(const QString &AFileName);
 
 // Writes, atomically, the deflated zip archive AZipFileName that holds the one file under its own name

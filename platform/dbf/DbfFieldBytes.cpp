@@ -52,17 +52,30 @@ QByteArray roundedNumber(QByteArray text, int decimals)
     return negative && !zero ? '-' + text : text;
 }
 
+// A number field's values carry its declared decimals ("12.50" in N(10,2)).
+QByteArray withDecimals(QByteArray text, int decimals)
+{
+    if (decimals <= 0)
+        return text;
+    qsizetype point = text.indexOf('.');
+    if (point < 0) {
+        point = text.size();
+        text += '.';
+    }
+    return text + QByteArray(std::max<qsizetype>(0, decimals - (text.size() - point - 1)), '0');
+}
+
 QByteArray numberText(const QVariant &value, int decimals)
 {
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-        return QByteArray::number(value.toLongLong());
+        return withDecimals(QByteArray::number(value.toLongLong()), decimals);
     if (value.typeId() == QMetaType::Double)
         return QByteArray::number(value.toDouble(), 'f', decimals);
     // Exact numbers come as text in the storage form; their digits are kept, extra decimals rounded.
     const QByteArray text = value.toString().trimmed().toLatin1();
     if (text.contains('e') || text.contains('E'))
         return QByteArray::number(value.toDouble(), 'f', decimals);
-    return roundedNumber(text, decimals);
+    return withDecimals(roundedNumber(text, decimals), decimals);
 }
 
 // "YYYYMMDD" without the locale machinery of QDate::toString, which a million rows would feel.

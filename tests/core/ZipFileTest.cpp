@@ -30,9 +30,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-TEST(ZipFile, ArchiveNameReplacesTheLastExtension)
+TEST(ZipFile, ArchiveNameKeepsTheWholeFileName)
 {
-    EXPECT_EQ(ZipFileNameFor(QStringLiteral("/x/exp.2024.csv")), QStringLiteral("/x/exp.2024.zip"));
+    EXPECT_EQ(ZipFileNameFor(QStringLiteral("/x/exp.2024.csv")), QStringLiteral("/x/exp.2024.csv.zip"));
     EXPECT_EQ(ZipFileNameFor(QStringLiteral("/x/dump")), QStringLiteral("/x/dump.zip"));
 }
 
@@ -44,7 +44,7 @@ TEST(ZipFile, RoundTripThroughAnIndependentReader)
     for (int i = 0; i < 300000; ++i)
         content += static_cast<char>(QRandomGenerator::global()->bounded(256));
     writeFile(source, content);
-    const QString archive = dir.filePath(QStringLiteral("Отчёт 1.zip"));
+    const QString archive = dir.filePath(QStringLiteral("Отчёт 1.csv.zip"));
     writeFile(archive, "an older archive that must be replaced");
 
     CreateZipFile(source);
@@ -60,12 +60,12 @@ TEST(ZipFile, FailuresThrowAndKeepEveryFile)
 {
     QTemporaryDir dir;
     EXPECT_THROW(CreateZipFile(dir.filePath(QStringLiteral("missing.csv"))), Error);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing.zip"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing.csv.zip"))));
 
     // Zipping an archive would write over the very file being read.
     const QString archive = dir.filePath(QStringLiteral("data.zip"));
     writeFile(archive, "original");
-    EXPECT_THROW(CreateZipFile(archive), Error);
+    EXPECT_THROW(CreateZipFile(archive, archive), Error);
     QFile kept(archive);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("original"));

@@ -172,7 +172,7 @@ TEST_F(DbfViewerTest, EditsAfterSortFilterAndDeleteReachTheirRecords)
     for (const auto &record : records)
         names << record.value(QStringLiteral("NAME")) + u'/' + record.value(QStringLiteral("ID")) + u'/' + record.value(QStringLiteral("AMOUNT"));
     EXPECT_THAT(names, ::testing::ElementsAre(QStringLiteral("Anne/2/10.25"), QStringLiteral("Emil/3/20.25"),
-                                              QStringLiteral("Carl/4/99.5"), QStringLiteral("Finn/6/")));
+                                              QStringLiteral("Carl/4/99.50"), QStringLiteral("Finn/6/")));
 }
 
 TEST_F(DbfViewerTest, CopyRowTakesOneRowAndDeletedRecordsStayOut)

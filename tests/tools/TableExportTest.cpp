@@ -218,7 +218,26 @@ TEST_F(TableExportTest, CsvQuotesEveryValueAndDoublesQuotesAndAValueWithDelimite
     runExport(*window->btnExportCSV);
     EXPECT_EQ(QString::fromUtf8(fileBytes(QStringLiteral("some.csv")).mid(3)).toStdString(),
               "\"say \"\"hi\"\"\"\t2\r\nit's\t3\r\n");
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("some.zip"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("some.csv.zip"))));
+}
+
+// Compress is on by default: three formats of one table exported into one folder leave three archives.
+TEST_F(TableExportTest, CompressedExportsOfOneTableStandSideBySide)
+{
+    open();
+    choose({QStringLiteral("JOBS")});
+    for (QLineEdit *folder : {window->ECSVOutputFile, window->EXMLOutputFile, window->EDBFOutputFile})
+        folder->setText(dir.path());
+    window->PageControl->setCurrentIndex(3);
+    runExport(*window->btnExportCSV);
+    window->btnExportXML->click();
+    window->btnDBFRefreshFields->click();
+    window->btnExportDBF->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("Export finished!"));
+    for (const char *name : {"JOBS.csv", "JOBS.xml", "JOBS.dbf"}) {
+        EXPECT_TRUE(fileBytes(QString::fromLatin1(name) + QStringLiteral(".zip")).contains(name)) << "the archive holds its file";
+    }
+    EXPECT_EQ(window->EDBFOutputFile->text(), dir.path()) << "the folder stays for the next table";
 }
 
 TEST_F(TableExportTest, CsvChecksItsInputsAndGoesToTheClipboardWhenAsked)
@@ -516,7 +535,7 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
     EXPECT_EQ(messages.last(), QStringLiteral("Error:\r\nField AMOUNT_LONG have very long field name (max 10 characters).\r\n"));
     editDbfField(fields, QStringLiteral("AMOUNT"), 2, QStringLiteral("id"));
     EXPECT_THROW(window->btnExportDBFClick(), SilentAbort);
-    EXPECT_EQ(messages.last(), QStringLiteral("Error:\r\nField ID is named twice.\r\n"));
+    EXPECT_EQ(messages.last(), QStringLiteral("Error:\r\nField id is named twice.\r\n")) << "the later field in column order";
     editDbfField(fields, QStringLiteral("AMOUNT"), 2, QStringLiteral("SUM"));
     editDbfField(fields, QStringLiteral("SKIPPED"), 0, false);
 
@@ -547,8 +566,9 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
             int decimals;
         };
         // NUMBER(p, s) fields hold every value of the column: digits, point and sign.
-        const Field expected[] = {{"SUM", FTDouble, 12, 2}, {"BORN", FTDate, 8, 0},  {"CODE", FTDouble, 15, 0},
-                                  {"ID", FTInteger, 7, 0},  {"NOTE", FTString, 254, 0}, {"PLAIN", FTDouble, 20, 10}};
+        // In the table's column order, as the field list offered them.
+        const Field expected[] = {{"ID", FTInteger, 7, 0},    {"SUM", FTDouble, 12, 2}, {"PLAIN", FTDouble, 20, 10},
+                                  {"NOTE", FTString, 254, 0}, {"BORN", FTDate, 8, 0},   {"CODE", FTDouble, 15, 0}};
         ASSERT_EQ(DBFGetFieldCount(dbf), 6);
         for (int i = 0; i < 6; ++i) {
             char name[12] = {};
@@ -561,13 +581,13 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
             EXPECT_EQ(decimals, expected[i].decimals) << name;
         }
         ASSERT_EQ(DBFGetRecordCount(dbf), 2);
-        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 0), "-12345.68") << "extra decimals rounded";
-        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 1), "20010203");
-        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 2), 7);
-        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 3), 1);
-        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 5), "2.5");
-        EXPECT_TRUE(DBFIsAttributeNULL(dbf, 1, 0));
-        const QByteArray note = DBFReadStringAttribute(dbf, 0, 4);
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 1), "-12345.68") << "extra decimals rounded";
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 4), "20010203");
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 5), 7);
+        EXPECT_EQ(DBFReadIntegerAttribute(dbf, 0, 0), 1);
+        EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 2), "2.5000000000") << "the field's declared decimals";
+        EXPECT_TRUE(DBFIsAttributeNULL(dbf, 1, 1));
+        const QByteArray note = DBFReadStringAttribute(dbf, 0, 3);
         EXPECT_EQ(note, oem ? QByteArray("caf\x82") : QByteArray("caf\xC3\xA9"));
         DBFClose(dbf);
         QFile raw(dir.filePath(QStringLiteral("t.dbf")));

@@ -139,5 +139,5 @@ void TExpWrapper::ZipOutputFile()
 {
     const QString &dump = m_parameters.DumpFileName;
     if (m_parameters.Zip && QFile::exists(dump))
-        CreateZipFile(dump, dump + QStringLiteral(".zip"));
+        CreateZipFile(dump);
 }

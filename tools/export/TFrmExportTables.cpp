@@ -48,8 +48,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,6 +70,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -990,7 +994,7 @@ void TFrmExportTables::BreakSQL()
         m_exportThread->Break();
 }
 
-QString TFrmExportTables::checkedOutputFile(QLineEdit &edit, bool toClipboard)
+QString TFrmExportTables::checkedOutputFile(QLineEdit &edit, bool toClipboard, const QString &ext)
 {
     const QString fileName = edit.text().trimmed();
     edit.setText(fileName);
@@ -1000,6 +1004,8 @@ QString TFrmExportTables::checkedOutputFile(QLineEdit &edit, bool toClipboard)
         edit.setFocus();
         ShowError(QStringLiteral("Please choose the file for saving."));
     }
+    if (QFileInfo(fileName).isDir())
+        return QDir(fileName).filePath(chosenTables().front().second + u'.' + ext);
     QString invalid;
     if (!IsValidPathAndFileName(fileName, invalid))
         ShowError(invalid);
@@ -1024,7 +1030,7 @@ void TFrmExportTables::btnExportCSVClick()
     const QString table = singleExportTable(QStringLiteral("CSV"));
     ExportOutput output;
     output.toClipboard = CBCSVToClipboard->isChecked();
-    output.fileName = checkedOutputFile(*ECSVOutputFile, output.toClipboard);
+    output.fileName = checkedOutputFile(*ECSVOutputFile, output.toClipboard, QStringLiteral("csv"));
     output.zip = CBCSVCompress->isChecked();
     CsvExportOptions options;
     options.columns = FSelectedFields;
@@ -1047,7 +1053,7 @@ void TFrmExportTables::btnExportSQLScriptsClick()
     CheckMainSessionConn_Abort();
     ExportOutput output;
     output.toClipboard = CBSQLToClipboard->isChecked();
-    output.fileName = checkedOutputFile(*ESQLScriptOutputFile, output.toClipboard);
+    output.fileName = checkedOutputFile(*ESQLScriptOutputFile, output.toClipboard, QStringLiteral("sql"));
     output.zip = CBSQLScriptsZipFile->isChecked();
     SqlScriptOptions options;
     options.dropTables = CBSQLScriptsDropTables->isChecked();
@@ -1086,7 +1092,7 @@ void TFrmExportTables::btnExportXMLClick()
 {
     const QString table = singleExportTable(QStringLiteral("XML"));
     const bool toClipboard = CBXMLToClipboard->isChecked();
-    const QString fileName = checkedOutputFile(*EXMLOutputFile, toClipboard);
+    const QString fileName = checkedOutputFile(*EXMLOutputFile, toClipboard, QStringLiteral("xml"));
     const WaitCursor busy;
     OracleQuery query(OraSession1);
     openTableExportQuery(query, QStringLiteral("select ") + FSelectedFields + QStringLiteral(" from ") + table
@@ -1127,7 +1133,11 @@ void TFrmExportTables::btnDBFRefreshFieldsClick()
     const auto at = [this](int row, const char *field) {
         return OraQuery1.valueAt(row, OraQuery1.fieldByName(QString::fromLatin1(field)).index());
     };
-    for (int row = 0; row < OraQuery1.recordCount(); ++row) {
+    // Offered in the table's column order, as the DBF file will hold them.
+    std::vector<int> rowsInColumnOrder(size_t(OraQuery1.recordCount()));
+    std::iota(rowsInColumnOrder.begin(), rowsInColumnOrder.end(), 0);
+    std::ranges::stable_sort(rowsInColumnOrder, {}, [&](int row) { return at(row, "COLUMN_ID").toLongLong(); });
+    for (const int row : rowsInColumnOrder) {
         const QString dataType = at(row, "DATA_TYPE").toString();
         const QVariant length = dataType == QLatin1String("NUMBER") ? at(row, "DATA_PRECISION") : at(row, "DATA_LENGTH");
         MT_DBF_Fields.appendRow({true, at(row, "COLUMN_NAME"), at(row, "COLUMN_NAME"), at(row, "COMMENTS"), dataType,
@@ -1159,7 +1169,7 @@ void TFrmExportTables::btnExportDBFClick()
     const QString table = singleExportTable(QStringLiteral("DBF"));
     if (MT_DBF_Fields.isEmpty())
         ShowError(QStringLiteral("Please click button \"Refresh fields\" before export."));
-    const QString fileName = checkedOutputFile(*EDBFOutputFile, false);
+    const QString fileName = checkedOutputFile(*EDBFOutputFile, false, QStringLiteral("dbf"));
     MT_DBF_Fields.checkBrowseMode();
     const DbfFieldCheck check = CheckDBFFields(dbfFieldChoices());
     if (!check.errors.isEmpty())

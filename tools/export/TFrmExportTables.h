@@ -207,7 +207,8 @@ private:
     void exportRunEnded(const QString &failure);
     void showProgressTab(bool shown);
     // The output edit trimmed and written back; the chosen file (empty for the clipboard) or ShowError.
-    QString checkedOutputFile(QLineEdit &edit, bool toClipboard);
+    // A folder names the first chosen table's file in it, with extension `ext`.
+    QString checkedOutputFile(QLineEdit &edit, bool toClipboard, const QString &ext);
     // The current table as statements name it; ShowError without one or with several selected.
     QString singleExportTable(const QString &format);
     void startExportThread(std::unique_ptr<TBaseExportTread> worker, const QString &info);

@@ -136,6 +136,32 @@ TEST_F(DbfTableTest, NumbersOfEveryWidthKeepTheirValues)
     }
 }
 
+// Whatever form a number comes in, an N field holds it with the field's declared decimals, right-aligned.
+TEST_F(DbfTableTest, NumbersCarryTheirFieldsDecimalsRightAligned)
+{
+    const QVariantList written = {QStringLiteral("12.5"), qlonglong(12), 12.5, QStringLiteral("-0.125"), QStringLiteral("7")};
+    const QByteArray stored[] = {"     12.50", "     12.00", "     12.50", "     -0.13", "      7.00"};
+    const QString fileName = path(QStringLiteral("amounts.dbf"));
+    {
+        DbfWriter writer(fileName, {{QStringLiteral("AMOUNT"), 'N', 10, 2}});
+        for (const QVariant &value : written)
+            writer.appendRecord({value});
+        writer.finish();
+    }
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int headerSize = quint8(bytes.at(8)) | quint8(bytes.at(9)) << 8;
+    const int recordSize = quint8(bytes.at(10)) | quint8(bytes.at(11)) << 8;
+    ASSERT_EQ(recordSize, 11);
+    DbfTable table(fileName, Legacy);
+    table.open();
+    for (int record = 0; record < int(std::size(stored)); ++record) {
+        EXPECT_EQ(bytes.mid(headerSize + record * recordSize + 1, 10), stored[record]) << record;
+        EXPECT_EQ(table.valueAt(record, 0).value<Decimal>().toString(), Decimal::parse(QString::fromLatin1(stored[record]).trimmed())->toString());
+    }
+}
+
 TEST_F(DbfTableTest, TextFollowsTheHeaderByteThenTheCpgFileThenTheLegacyPage)
 {
     struct Case
@@ -321,7 +347,7 @@ TEST_F(DbfTableTest, ChangesReachTheirRecordAfterSortFilterInsertAndDelete)
         return QStringList();
     };
     EXPECT_EQ(row("1").at(1), QStringLiteral("Doris"));
-    EXPECT_EQ(row("4").at(2), QStringLiteral("7.5"));
+    EXPECT_EQ(row("4").at(2), QStringLiteral("7.50")) << "with the field's two decimals";
     EXPECT_EQ(row("4").at(1), QStringLiteral("Carl")) << "untouched fields keep their bytes";
     EXPECT_TRUE(row("5").isEmpty()) << "Bert deleted";
     EXPECT_EQ(row("6").mid(1, 1), QStringList{QStringLiteral("Finn")});

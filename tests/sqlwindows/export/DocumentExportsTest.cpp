@@ -184,7 +184,7 @@ TEST(DbfExport, ReadBackByAnIndependentReader)
     }
     EXPECT_EQ(DBFGetNativeFieldType(handle, 1), 'M');
     EXPECT_EQ(DBFReadIntegerAttribute(handle, 0, 0), 1);
-    EXPECT_STREQ(DBFReadStringAttribute(handle, 0, 2), "12345678901234567.25");
+    EXPECT_STREQ(DBFReadStringAttribute(handle, 0, 2), "12345678901234567.2500000000") << "the field's ten decimals";
     EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(handle, 0, 3), 1.5);
     EXPECT_STREQ(DBFReadStringAttribute(handle, 0, 4), "2010-01-05");
     EXPECT_STREQ(DBFReadStringAttribute(handle, 0, 5), "2010-01-05 10:20:30.123");
