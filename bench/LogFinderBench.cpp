@@ -3,8 +3,13 @@
 //   ratio_to_grep  our search ÷ `grep -F -c` over the same file in the same run (target at most 1.0)
 //   ci_ratio       the case-insensitive search ÷ the case-sensitive one (target at most 1.5)
 //   gb_per_s       the case-sensitive search's speed, for the record
+//   peak_mb        most bytes held from the allocator during an untimed search
+// and over a 256 MB log without a line break (one row, cut at the row limit):
+//   one_row_ratio  its search ÷ the case-sensitive search of the same bytes with lines, per byte
+//   peak_mb        as above (a row is held up to its limit, never whole)
 // Run with --benchmark_repetitions=5 for the median of alternating runs on a warm page cache.
 
+#include "AllocatedBytes.h"
 #include "ProgramBenchmarkMain.h"
 #include "Stopwatch.h"
 #include "core/files/TempDir.h"
@@ -77,11 +82,61 @@ void BM_LogFinder(benchmark::State &state)
         state.counters["gb_per_s"] = double(QFileInfo(path).size()) / double(1 << 30) / ours;
         state.counters["result_lines"] = double(exact.rowCount);
     }
+    PeakAllocation peak;
+    searchLogFile(request, noStop);
+    state.counters["peak_mb"] = peak.peakBytes() / 1e6;
+}
+
+constexpr qint64 kOneRowBytes = qint64(256) << 20;
+
+// A log of one row: the error at its start, then no line break.
+QString oneRowLog()
+{
+    const QString path = QDir(GetTempDir()).filePath(QStringLiteral("tesmora-logfinder-bench-one-row.log"));
+    if (QFileInfo(path).size() >= kOneRowBytes)
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(kNeedle + ": ");
+    const QByteArray chunk = QByteArray("Thread 1 advanced to log sequence (LGWR switch) ").repeated(20000);
+    for (qint64 written = 0; written < kOneRowBytes; written += chunk.size())
+        file.write(chunk);
+    return path;
+}
+
+void BM_LogFinderOneRow(benchmark::State &state)
+{
+    const QString lines = generatedLog();
+    const QString oneRow = oneRowLog();
+    if (lines.isEmpty() || oneRow.isEmpty()) {
+        state.SkipWithError("the logs cannot be written");
+        return;
+    }
+    const std::atomic_bool noStop = false;
+    LogSearchRequest request;
+    request.text = QString::fromLatin1(kNeedle);
+    request.caseSensitive = true;
+    for (auto _ : state) {
+        request.fileName = lines;
+        const double withLines = secondsOf([&] { searchLogFile(request, noStop); });
+        request.fileName = oneRow;
+        LogSearchResult result;
+        const double without = secondsOf([&] { result = searchLogFile(request, noStop); });
+        if (result.rowCount != 1 || result.cutRows != 1)
+            state.SkipWithError("the one row is not found cut");
+        state.SetIterationTime(without);
+        state.counters["one_row_ratio"] = (without / double(QFileInfo(oneRow).size())) / (withLines / double(QFileInfo(lines).size()));
+    }
+    PeakAllocation peak;
+    searchLogFile(request, noStop);
+    state.counters["peak_mb"] = peak.peakBytes() / 1e6;
 }
 
 } // namespace
 
 BENCHMARK(BM_LogFinder)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_LogFinderOneRow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 int main(int argc, char **argv)
 {
     return runProgramBenchmarks(argc, argv);

@@ -1,6 +1,8 @@
+#include "core/services/TextEncodingServices.h"
 #include "tools/logfinder/LogFileSearch.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,59 @@ TEST_F(LogFileSearchTest, LimitsStopTheSearchWhereTheySay)
     EXPECT_EQ(searchLogFile(request, stopped).rowCount, 0);
     request.fileName = folder.filePath(QStringLiteral("missing.log"));
     EXPECT_FALSE(searchLogFile(request, noStop).error.isEmpty());
+}
+
+class Cp1251 : public TextEncodingServices
+{
+public:
+    QString LegacyCodePage() const override { return QStringLiteral("windows-1251"); }
+};
+
+// Files that once held rows without bound or missed matches: rows longer than the limit are cut there
+// (rows found cut are counted), a legacy code page's text matches either way of case, a pasted line break in the text
+// is left out.
+TEST_F(LogFileSearchTest, LongRowsLegacyTextAndPastedLineBreaks)
+{
+    TextEncoding::install(std::make_unique<Cp1251>());
+    const auto restore = qScopeGuard([] { TextEncoding::install(nullptr); });
+    const qint64 limit = kLogRowBytesLimit;
+    const QByteArray longHead = "HIT " + QByteArray(limit - 4, 'a');
+    // "Ошибка" and "ошибка" in windows-1251.
+    const QByteArray upper = "\xCE\xF8\xE8\xE1\xEA\xE0";
+    const QByteArray lower = "\xEE\xF8\xE8\xE1\xEA\xE0";
+    struct Case
+    {
+        const char *name;
+        QByteArray content;
+        QString text;
+        bool caseSensitive;
+        QString rows;
+        qint64 matches;
+        qint64 cutRows;
+    };
+    const QString cut = QString::fromLatin1(longHead) + QStringLiteral(" ...\r\n");
+    const Case cases[] = {
+        {"no line break, 9 MB", longHead + QByteArray(9 << 20, 'b') + " HIT", "hit", false, cut, 1, 1},
+        {"no line break, a hit past the limit only", QByteArray(6 << 20, 'b') + "HIT", "hit", false, "", 0, 0},
+        {"a row just over the limit, then rows", "x\n" + longHead + "z\nHIT\n", "hit", false, cut + "HIT\r\n", 2, 1},
+        {"a row of the limit exactly", longHead + "\nHIT\n", "HIT", true, QString::fromLatin1(longHead) + "\r\nHIT\r\n", 2, 0},
+        {"cp1251 exact", "x\n" + upper + " 1\n" + lower + " 2\n", QStringLiteral("Ошибка"), true, "Ошибка 1\r\n", 1, 0},
+        {"cp1251 either case", "x\n" + upper + " 1\n" + lower + " 2\n", QStringLiteral("ошибка"), false,
+         "Ошибка 1\r\nошибка 2\r\n", 2, 0},
+        {"pasted CR LF", "a\nORA-00600 x\nb\n", QStringLiteral("ORA-00600\r\n"), false, "ORA-00600 x\r\n", 1, 0},
+        {"a line break inside", "a\nORA-00600 x\nb\n", QStringLiteral("ORA-\r00600"), true, "ORA-00600 x\r\n", 1, 0},
+    };
+    for (const Case &c : cases) {
+        const QString path = write(c.content);
+        for (const qint32 logRows : {0, 1000}) {
+            SCOPED_TRACE(std::string(c.name) + (logRows ? " row by row" : " hit by hit"));
+            const LogSearchResult result = search(path, c.text, c.caseSensitive, logRows);
+            EXPECT_EQ(result.rows.size(), c.rows.size());
+            EXPECT_TRUE(result.rows == c.rows) << result.rows.left(80).toStdString();
+            EXPECT_EQ(result.matchCount, c.matches);
+            EXPECT_EQ(result.cutRows, c.cutRows);
+        }
+    }
 }
 
 } // namespace

@@ -101,20 +101,21 @@ bool isAscii(const QString &text)
     return true;
 }
 
-// How the text is looked for: as bytes (exactly, or ASCII case folded), or in decoded rows when
-// case is folded for a text beyond ASCII.
+// How the text is looked for: as bytes (exactly, or ASCII case folded) when it is ASCII, else in the
+// rows as decoded, where the file's own code page is known.
 class Matcher
 {
 public:
     explicit Matcher(const LogSearchRequest &request)
-        : m_foldBytes(!request.caseSensitive && isAscii(request.text))
-        , m_foldRows(!request.caseSensitive && !m_foldBytes)
+        : m_decodeRows(!isAscii(request.text))
+        , m_foldBytes(!request.caseSensitive && !m_decodeRows)
         , m_needle(m_foldBytes ? request.text.toLower().toUtf8() : request.text.toUtf8())
-        , m_foldedText(request.text.toUpper())
+        , m_text(request.caseSensitive ? request.text : request.text.toUpper())
+        , m_caseSensitive(request.caseSensitive)
     {
     }
 
-    bool foldsRows() const { return m_foldRows; }
+    bool decodesRows() const { return m_decodeRows; }
 
     // The first occurrence of the text as bytes in [from, to), or nullptr.
     const char *find(const char *from, const char *to) const
@@ -136,19 +137,28 @@ public:
 
     qint64 countInDecoded(const QString &row) const
     {
-        const QString folded = row.toUpper();
+        const QString compared = m_caseSensitive ? row : row.toUpper();
         qint64 count = 0;
-        for (qsizetype at = folded.indexOf(m_foldedText); at >= 0; at = folded.indexOf(m_foldedText, at + m_foldedText.size()))
+        for (qsizetype at = compared.indexOf(m_text); at >= 0; at = compared.indexOf(m_text, at + m_text.size()))
             ++count;
         return count;
     }
 
 private:
+    bool m_decodeRows;
     bool m_foldBytes;
-    bool m_foldRows;
     QByteArray m_needle;
-    QString m_foldedText;
+    QString m_text;
+    bool m_caseSensitive;
 };
+
+// The request as searched: a line break in the text (pasted with it) could never match within a row.
+LogSearchRequest withoutLineBreaks(LogSearchRequest request)
+{
+    request.text.remove(u'\r');
+    request.text.remove(u'\n');
+    return request;
+}
 
 class LogSearch
 {
@@ -169,12 +179,11 @@ public:
             m_result.error = file.errorString();
             return m_result;
         }
-        const bool skipFirstRow = m_request.fromEnd && m_request.bytesLimit > 0 && file.size() > m_request.bytesLimit
-                                  && startBeforeEnd(file);
+        // The row the start fell into is skipped.
+        m_skippingRow = m_request.fromEnd && m_request.bytesLimit > 0 && file.size() > m_request.bytesLimit && startBeforeEnd(file);
         QByteArray buffer;
-        qsizetype carried = 0; // bytes of an unfinished row kept from the block before
+        qsizetype carried = 0; // bytes of an unfinished row kept from the block before, at most a row's limit
         qint64 bytesRead = 0;
-        bool first = true;
         while (!m_done) {
             buffer.resize(carried + kBlockSize);
             const qint64 read = file.read(buffer.data() + carried, kBlockSize);
@@ -186,13 +195,19 @@ public:
             const bool atEnd = read == 0 || file.atEnd();
             const char *begin = buffer.constData();
             const char *end = begin + carried + read;
-            if (first && skipFirstRow)
-                begin = lineEndIn(begin, end); // the row the start fell into
-            first = false;
-            // Rows that may go on in the next block wait for it.
+            if (m_skippingRow) {
+                begin = lineEndIn(begin, end);
+                m_skippingRow = begin == end;
+            }
+            // Rows that may go on in the next block wait for it, unless they already passed the limit.
             const char *complete = atEnd ? end : lastLineBreak(begin, end);
             scan(begin, complete);
             carried = end - complete;
+            if (carried > kLogRowBytesLimit) {
+                scan(complete, complete + kLogRowBytesLimit + 1); // one byte more tells the row is cut
+                m_skippingRow = true;
+                carried = 0;
+            }
             std::memmove(buffer.data(), complete, size_t(carried));
             if (atEnd || (m_request.bytesLimit > 0 && bytesRead > m_request.bytesLimit) || m_stop.load(std::memory_order_relaxed))
                 break;
@@ -201,7 +216,7 @@ public:
     }
 
 private:
-    // Moves to `bytesLimit` bytes before the end; true when that is inside a row, which is skipped.
+    // Moves to `bytesLimit` bytes before the end; true when that is inside a row.
     bool startBeforeEnd(QFile &file)
     {
         const qint64 start = file.size() - m_request.bytesLimit;
@@ -218,11 +233,17 @@ private:
         return from;
     }
 
+    // Where a row is looked at up to: its end, or its limit when it is longer.
+    static const char *shownEnd(const char *row, const char *rowEnd)
+    {
+        return rowEnd - row > kLogRowBytesLimit ? row + kLogRowBytesLimit : rowEnd;
+    }
+
     void scan(const char *from, const char *to)
     {
         if (from >= to)
             return;
-        if (m_request.logRowsLimit > 0 || m_matcher.foldsRows())
+        if (m_request.logRowsLimit > 0 || m_matcher.decodesRows())
             scanRowByRow(from, to);
         else
             scanHits(from, to);
@@ -238,7 +259,10 @@ private:
             }
             const char *rowStart = rowStartBefore(from, hit);
             const char *rowEnd = lineEndIn(hit, to);
-            found(rowStart, rowEnd, m_matcher.countIn(rowStart, rowEnd));
+            const char *shown = shownEnd(rowStart, rowEnd);
+            // A hit running past a cut row's limit is no match in what is shown.
+            if (const qint64 matches = hit < shown ? m_matcher.countIn(rowStart, shown) : 0; matches > 0)
+                found(rowStart, shown, matches, shown != rowEnd);
             hit = rowEnd < to ? m_matcher.find(rowEnd, to) : nullptr;
         }
     }
@@ -255,9 +279,10 @@ private:
                 return;
             }
             const char *rowEnd = lineEndIn(row, to);
-            const qint64 matches = m_matcher.foldsRows() ? m_matcher.countInDecoded(decoded(row, rowEnd)) : m_matcher.countIn(row, rowEnd);
+            const char *shown = shownEnd(row, rowEnd);
+            const qint64 matches = m_matcher.decodesRows() ? m_matcher.countInDecoded(decoded(row, shown)) : m_matcher.countIn(row, shown);
             if (matches > 0)
-                found(row, rowEnd, matches);
+                found(row, shown, matches, shown != rowEnd);
             ++m_rowsRead;
             if (m_request.logRowsLimit > 0 && m_rowsRead >= m_request.logRowsLimit)
                 m_done = true;
@@ -274,21 +299,26 @@ private:
         return legacy.isValid() ? legacy.decode(bytes) : QString::fromLatin1(bytes);
     }
 
-    void found(const char *from, const char *to, qint64 matches)
+    void found(const char *from, const char *to, qint64 matches, bool cut)
     {
         m_result.matchCount += matches;
         m_result.rows += decoded(from, to);
+        if (cut) {
+            m_result.rows += QLatin1StringView(" ...");
+            ++m_result.cutRows;
+        }
         m_result.rows += QLatin1StringView("\r\n");
         ++m_result.rowCount;
         if (m_request.resultRowsLimit > 0 && m_result.rowCount >= m_request.resultRowsLimit)
             m_done = true;
     }
 
-    const LogSearchRequest &m_request;
+    const LogSearchRequest m_request;
     const std::atomic_bool &m_stop;
     const Matcher m_matcher;
     LogSearchResult m_result;
     qint64 m_rowsRead = 0;
+    bool m_skippingRow = false; // the bytes up to the next line break belong to a row already dealt with
     bool m_done = false;
 };
 
@@ -296,5 +326,5 @@ private:
 
 LogSearchResult searchLogFile(const LogSearchRequest &request, const std::atomic_bool &stop)
 {
-    return LogSearch(request, stop).run();
+    return LogSearch(withoutLineBreaks(request), stop).run();
 }

@@ -210,7 +210,10 @@ void TFrmLogFinder::HandleThreadCompletion()
         SBLogFinder->showMessage(QStringLiteral("ERROR: ") + worker.ErrStr);
     } else {
         SMLogResult->setText(worker.ResultStr);
-        SBLogFinder->showMessage(QStringLiteral("Matches: %1   Result lines: %2").arg(worker.MatchCount).arg(worker.ResultRows));
+        QString status = QStringLiteral("Matches: %1   Result lines: %2").arg(worker.MatchCount).arg(worker.ResultRows);
+        if (worker.CutRows > 0)
+            status += QStringLiteral("   Rows cut at %1 KB: %2").arg(kLogRowBytesLimit / 1024).arg(worker.CutRows);
+        SBLogFinder->showMessage(status);
     }
     LogFileFinderThread.reset();
     bFind->setText(QStringLiteral("Find"));

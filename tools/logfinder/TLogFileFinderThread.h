@@ -30,6 +30,7 @@ public:
     QString ResultStr;
     qint64 ResultRows = 0;
     qint64 MatchCount = 0;
+    qint64 CutRows = 0;
     QString ErrStr;
 
 protected:
