@@ -2,6 +2,8 @@
 #include "tests/support/GuiTest.h"
 #include "tools/export/TFrmFieldsSelection.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -90,6 +92,28 @@ TEST_F(FieldsSelectionTest, OkReplacesTheChoiceAndCancelKeepsIt)
         EXPECT_EQ(ShowFrmFieldsSelection(fields, QStringLiteral("DEMO"), QStringLiteral("FS_T")), ok);
         EXPECT_EQ(fields, ok ? QStringLiteral("*") : QStringLiteral("ID"));
     }
+}
+
+// Every field unchecked would export "select  from FS_T": OK says so and the dialog stays.
+TEST_F(FieldsSelectionTest, OkWithNoFieldCheckedIsRefused)
+{
+    TFrmFieldsSelection dialog;
+    dialog.load(QStringLiteral("ID"), QStringLiteral("DEMO"), QStringLiteral("FS_T"));
+    dialog.show();
+    const auto setId = [&dialog](bool checked) {
+        dialog.MT_Fields.first();
+        dialog.MT_Fields.edit();
+        dialog.MT_Fields.fieldByName(QStringLiteral("Ch")).setValue(checked);
+    };
+    setId(false); // left in edit: OK posts it
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    ok->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages.value(messages.size() - 1), QStringLiteral("Please choose at least one field."));
+    setId(true);
+    ok->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/export/TFrmFieldsSelection.h"
 
 #include "core/data/TOraDataSetHelper.h"
+#include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/settings/SettingsStore.h"
@@ -86,7 +87,7 @@ TFrmFieldsSelection::TFrmFieldsSelection(QWidget *parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TFrmFieldsSelection::acceptChoice);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -147,6 +148,17 @@ void TFrmFieldsSelection::showEvent(QShowEvent *event)
 {
     TBaseForm::showEvent(event);
     LoadGridPreferences(*DBGridFieldsSelection, Preferences());
+}
+
+void TFrmFieldsSelection::acceptChoice()
+{
+    MT_Fields.checkBrowseMode();
+    // An empty column list would make the export's statement "select  from" the server refuses.
+    if (chosenFields().isEmpty()) {
+        ShowWarningMsg(QStringLiteral("Please choose at least one field."));
+        return;
+    }
+    accept();
 }
 
 bool ShowFrmFieldsSelection(QString &AFields, const QString &ATableOwner, const QString &ATableName)

@@ -22,7 +22,7 @@ public:
     // empty choice or "*"). A failed read is shown and ends the action.
     void load(const QString &fields, const QString &owner, const QString &table);
     // The choice as OK gives it: "*" for "All Fields", else the checked names in the grid's order,
-    // empty when none is checked.
+    // empty when none is checked (which OK refuses).
     QString chosenFields() const;
 
     QRadioButton *RBAllFields;
@@ -35,6 +35,8 @@ protected:
 
 private:
     void enableGrid();
+    // OK: refused with a message while no field is checked.
+    void acceptChoice();
 };
 
 // Shows the dialog for the table; true on OK, with AFields replaced by the new choice. Cancel leaves

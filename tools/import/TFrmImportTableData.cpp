@@ -713,7 +713,7 @@ std::unique_ptr<ImportSource> TFrmImportTableData::importSource()
         ShowError(QStringLiteral("Unknown file type"));
     DataSet *dataSet = sourceDataSet();
     if (!dataSet || !dataSet->isActive())
-        ShowError(QStringLiteral("Please choose table before set filter."));
+        ShowError(QStringLiteral("Please choose the table to import from."));
     return std::make_unique<DataSetImportSource>(*dataSet);
 }
 

@@ -137,12 +137,18 @@ void selectLines(std::vector<QStringView> &lines, const TextImportOptions &optio
     }
 }
 
+// The header's name, or for a blank or taken one "Field<position>", with a suffix while that is taken
+// too. Names compare as the data set compares them, folded case.
 QString columnName(QStringView name, int position, QSet<QString> &taken)
 {
-    QString result = name.toString();
-    if (result.isEmpty() || taken.contains(result.toUpper()))
-        result = QStringLiteral("Field") + QString::number(position);
-    taken.insert(result.toUpper());
+    QString result = name.trimmed().isEmpty() ? QString() : name.toString();
+    if (result.isEmpty() || taken.contains(result.toCaseFolded())) {
+        const QString generated = QStringLiteral("Field") + QString::number(position);
+        result = generated;
+        for (int suffix = 1; taken.contains(result.toCaseFolded()); ++suffix)
+            result = generated + u'_' + QString::number(suffix);
+    }
+    taken.insert(result.toCaseFolded());
     return result;
 }
 

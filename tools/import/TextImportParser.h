@@ -55,6 +55,7 @@ struct ParsedText
 
 // Parses `text` into `target` (closed, its fields replaced by one string field per column, then
 // opened and filled; without columns it stays closed). Fixed width takes the widths in order; the first line names the columns.
-// A column name that is empty or repeats an earlier one becomes "Field" + its 0-based position.
+// A column name that is blank or repeats an earlier one becomes "Field" + its 0-based position, with
+// "_" + a number while that is taken too.
 ParsedText parseTextData(QStringView text, const TextImportOptions &options, const QList<int> &fixedWidths,
                          MemTable &target);

@@ -66,8 +66,9 @@ void TFrmSessionInfo::done(int result)
 
 void TFrmSessionInfo::tbEditSQLSessionInfoClick()
 {
-    QString text = QSessionInfo.sql();
-    if (!CodeAssist::get().ShowSQLTextEditor(text, false, steUnknown, nullptr, QString()))
+    const QString shown = QSessionInfo.sql();
+    QString text = shown;
+    if (!CodeAssist::get().ShowSQLTextEditor(text, false, steUnknown, nullptr, QString()) || text == shown)
         return;
     try {
         OracleQuery check(&DM->OraSessionMain);

@@ -162,6 +162,28 @@ TEST(TextImportTest, RemCommentsAndHeaderCellsThatNameNothing)
     EXPECT_EQ(rowsOf(table), (QStringList{"REM y|1|2"}));
 }
 
+// Headers found by fuzzing: blank names and generated names already taken still give a table.
+TEST(TextImportTest, GeneratedNamesNeverCollide)
+{
+    const struct
+    {
+        QString header;
+        QStringList columns;
+    } cases[] = {
+        {QStringLiteral("ID; ;NAME"), {"ID", "Field1", "NAME"}},
+        {QStringLiteral("Field1;;x"), {"Field1", "Field1_1", "x"}},
+        {QStringLiteral("Field1;;field1_1;Field2"), {"Field1", "Field1_1", "Field2", "Field3"}},
+        {QStringLiteral("\u212A;k"), {"\u212A", "Field1"}},
+    };
+    for (const auto &c : cases) {
+        MemTable table;
+        const QString text = c.header + QStringLiteral("\n1;2;3;4\n");
+        const ParsedText parsed = parseTextData(text, TextImportOptions{}, {}, table);
+        EXPECT_EQ(parsed.columns, c.columns) << c.header.toStdString();
+        EXPECT_EQ(table.fieldCount(), c.columns.size());
+    }
+}
+
 TEST(TextImportTest, FixedWidthCutsByTheLengthsAndKeepsBlanksInNames)
 {
     const QString text = QStringLiteral("ID NAME \n1  \"Ann\"\n22 null \n");
