@@ -1,0 +1,46 @@
+// The import window's text parser: a file's first line guesses the settings, then the text is parsed
+// as delimited (guessed, with and without a header) and as fixed width.
+#include "FuzzSupport.h"
+
+#include "platform/data/MemTable.h"
+#include "tools/import/TextImportParser.h"
+
+#include <QSet>
+
+namespace {
+
+void parseAndCheck(const QString &text, const TextImportOptions &options, const QList<int> &widths)
+{
+    MemTable table;
+    const ParsedText parsed = parseTextData(text, options, widths, table); // never throws for any text
+    QSet<QString> names;
+    for (const QString &name : parsed.columns) {
+        FUZZ_CHECK(!name.trimmed().isEmpty());
+        names.insert(name.toCaseFolded());
+    }
+    FUZZ_CHECK(names.size() == parsed.columns.size());
+    FUZZ_CHECK(table.fieldCount() == parsed.columns.size());
+    FUZZ_CHECK(parsed.columns.isEmpty() || table.recordCount() == parsed.rows);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ensureFuzzEnvironment();
+    const QString text = fuzzText(data, size);
+    const std::optional<TextSettingsGuess> guess = guessTextSettings(text);
+    if (!guess)
+        return 0;
+    TextImportOptions options;
+    options.delimiter = delimiterOfChoice(guess->delimiterItem, {});
+    options.quote = quoteOfChoice(guess->quoteItem, {});
+    for (const bool header : {guess->nameInHeader, !guess->nameInHeader}) {
+        options.nameInHeader = header;
+        parseAndCheck(text, options, {});
+    }
+    options.fixedWidth = true;
+    options.trim = TrimSpaces::Both;
+    parseAndCheck(text, options, {3, 1, 7});
+    return 0;
+}
