@@ -118,8 +118,10 @@ public:
 
     // The SID of the window session; 0 while not known.
     int CurrentSID() const { return m_listed->sid(); }
-    // Reads the SID of `session` once; errors leave it unknown.
+    // Reads the SID of `session` once; errors leave it unknown. A window that runs nothing on its
+    // session (showsSessionNumber false) lists none.
     void InitSID(OracleSession &session);
+    virtual bool showsSessionNumber() const { return true; }
     void PaintSID();
 
     // Query services on the window's query OraQuery1, closed before and after each call. Errors

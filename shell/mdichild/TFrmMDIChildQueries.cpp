@@ -30,7 +30,7 @@ QString firstValue(OracleQuery &query)
 
 void TFrmMDIChild::InitSID(OracleSession &session)
 {
-    if (CurrentSID() != 0)
+    if (CurrentSID() != 0 || !showsSessionNumber())
         return;
     const QueryForOneCall call(OraQuery1, &session,
                                GetOracleVersion() > 9

@@ -240,6 +240,9 @@ TEST_F(ErDiagramTest, TheSameLinesComeInWhateverOrderTheTablesAreDropped)
         for (const QList<ErObjectRef> &drop : drops)
             diagram->InitTableData(drop);
         EXPECT_EQ(diagram->objects().size(), 4);
+        // Each drop goes on with the cascade where the windows before it left it.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(diagram->objects()[i]->pos(), QPoint(20 * i, 20 * i));
         EXPECT_EQ(diagram->lines().size(), 4);
         EXPECT_EQ(lineTexts(), kFourLines);
     }

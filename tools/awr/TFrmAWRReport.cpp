@@ -7,7 +7,6 @@
 #include "core/messages/Messages.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
-#include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/TDM.h"
 #include "tools/awr/TFrmAWRSnapshotList.h"
 
@@ -177,7 +176,7 @@ void TFrmAWRReport::SBRunReportClick()
     LabelPleaseWait->setText(QStringLiteral("PLEASE WAIT ..."));
     LabelPleaseWait->show();
     SBRunReport->setEnabled(false);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busy.emplace();
     m_running = report;
     OracleSession *session = &DM->OraSessionMain;
     m_report.setFuture(QtConcurrent::run([session, report] { return ReadAwrReport(session, report); }));
@@ -185,7 +184,7 @@ void TFrmAWRReport::SBRunReportClick()
 
 void TFrmAWRReport::reportRead(const AwrReportResult &result)
 {
-    QGuiApplication::restoreOverrideCursor();
+    m_busy.reset();
     SBRunReport->setEnabled(true);
     QString error = result.error;
     if (error.isEmpty()) {
@@ -195,8 +194,8 @@ void TFrmAWRReport::reportRead(const AwrReportResult &result)
             FLastReportFile = file;
             SBShowFile->show();
             QApplication::processEvents();
-            if (CBOpenReport->isChecked())
-                ShellOpen(file);
+            if (CBOpenReport->isChecked() && !ShellOpen(file))
+                ShowInfoMsg(QStringLiteral("No program opens the report here; it is saved as %1.").arg(QDir::toNativeSeparators(file)));
             LabelPleaseWait->setText(QStringLiteral("AWR Report ready!"));
         } catch (const Error &writeError) {
             error = writeError.message();

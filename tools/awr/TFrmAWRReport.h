@@ -1,9 +1,11 @@
 #pragma once
 
+#include "shell/connections/WaitCursor.h"
 #include "tools/awr/AwrReport.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -54,6 +56,7 @@ private:
     void reportRead(const AwrReportResult &result);
 
     QFutureWatcher<AwrReportResult> m_report;
+    std::optional<WaitCursor> m_busy; // while a report is read; a dialog closed meanwhile takes it along
     AwrReportRequest m_running;
     QString FLastReportFile;
     bool m_idsRead = false;

@@ -30,6 +30,7 @@ public:
 
     SyntaxEditor *activeEditor() const override { return nullptr; }
     void LoadPreferences() override;
+    bool showsSessionNumber() const override { return false; }
     void SetStatusBarStatus(const QString &msg) override;
     // Opens the file: caption, window-list entry and file watch follow it; an error is shown and
     // leaves the window empty.

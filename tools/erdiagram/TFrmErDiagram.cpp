@@ -197,8 +197,12 @@ void TFrmErDiagram::InitTableData(const QList<ErObjectRef> &objects)
     waitForBackgroundConnect();
     const ErDictionaryRead read = ReadErDictionary(*OraSession1, names);
     const QHash<ErName, QSet<QString>> primaryKeys = ErPrimaryKeyColumns(read);
+    // A drop cascades on from below and right of the windows already shown, so that none hides another.
+    QPoint start;
+    for (const TFrmERDiagramObj *shown : std::as_const(FERDiagObjectList))
+        start = QPoint(std::max(start.x(), shown->x() + kCascadeStep), std::max(start.y(), shown->y() + kCascadeStep));
     for (qsizetype i = 0; i < added.size(); ++i) {
-        TFrmERDiagramObj *window = addObjectWindow(added[i], int(i));
+        TFrmERDiagramObj *window = addObjectWindow(added[i], start + QPoint(kCascadeStep, kCascadeStep) * int(i));
         window->SetColumns(read.columns.value(added[i].object), primaryKeys.value(added[i].object));
         window->show();
         growCanvasTo(window->geometry());
@@ -206,10 +210,10 @@ void TFrmErDiagram::InitTableData(const QList<ErObjectRef> &objects)
     addRelations(read);
 }
 
-TFrmERDiagramObj *TFrmErDiagram::addObjectWindow(const ErObjectRef &object, int cascade)
+TFrmERDiagramObj *TFrmErDiagram::addObjectWindow(const ErObjectRef &object, QPoint position)
 {
     auto *window = new TFrmERDiagramObj(object, this, PBErDiag);
-    window->move(kCascadeStep * cascade, kCascadeStep * cascade);
+    window->move(position);
     window->FrmERDiagramObjOnMove = [this](TFrmERDiagramObj &moved, const QRect &oldGeometry) {
         objectMoved(moved, oldGeometry);
     };

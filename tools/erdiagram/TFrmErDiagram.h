@@ -78,7 +78,7 @@ public:
 private:
     friend class ErDiagramPaintBox;
 
-    TFrmERDiagramObj *addObjectWindow(const ErObjectRef &object, int cascade);
+    TFrmERDiagramObj *addObjectWindow(const ErObjectRef &object, QPoint position);
     void addRelations(const ErDictionaryRead &read);
     // The repaint handler of the object windows: repaints where the window's lines were and are now.
     void objectMoved(TFrmERDiagramObj &object, const QRect &oldGeometry);

@@ -22,6 +22,7 @@ public:
     void ExecuteSQL() override;
     void BreakSQL() override;
     void LoadPreferences() override;
+    bool showsSessionNumber() const override { return false; }
     void SetStatusBarStatus(const QString &msg) override;
     // The editor that has the focus when it is one of the two, else none.
     QsciScintilla *GetActiveSynMemo() const override;
