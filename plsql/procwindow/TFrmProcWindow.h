@@ -77,6 +77,8 @@ public:
     // A recently closed window's text: the specification, "/" and the body while the body tab shows.
     QString closedWindowText() const override;
     void restoreClosedWindowText(const QString &text) override;
+    // The unit the specification creates becomes the window's, as an existing object.
+    void identifyRestoredText() override;
     void SeparateStringTo2Tab(const QString &Str);
 
     // Code navigators, one beside each editor.
@@ -131,7 +133,9 @@ private:
     void bindCodeNavigator(CodeNavigatorPanel &navigator);
     void applyCodeNavigatorSort(TCodeNavigatorSort order);
     void showCodeNavigators(bool visible);
-    void setUnitFileCaption(const TOraObjectWj &found);
+    // Takes the kind of unit found in a text (or the file's kind), captions the window and its tabs
+    // after the unit, and shows the navigators a package or type has.
+    void takeUnitKindOf(const TOraObjectWj &found, TObjectTypeWj kind);
     bool chooseUnitFile(QString &fileName, bool twoFiles);
     void bindEditor(SyntaxEditor &editor);
     void setBodyTabVisible(bool visible);

@@ -80,17 +80,8 @@ void TFrmProcWindow::LoadFromFile(const QString &fileName)
     const TOraObjectWj found = CodeAssist::get().GetOraObjectWjFromScript(text, true);
     if (found.ObjectType != wjUnknown)
         kind = found.ObjectType;
-    m_unit.FObjectType = GetWjObjectCommon(kind, ExistSecondScript());
-    m_unit.FObjectTypeStr = GetObjectTypeAsTextUpper(m_unit.FObjectType);
-    m_unit.bNewObject = false;
-    SetPanelCaption(m_unit.FObjectTypeStr + u' ' + found.ObjectFullName, false);
     FileInfo().SetFileName(fileName);
-    InitCaptionInfo();
-    m_pageControl->setTabText(0, found.ObjectName);
-    m_pageControl->setTabText(1, found.ObjectName);
-    CheckForJavaSource();
-    // The window was made for a file of unknown kind; a package's or type's file brings the navigators.
-    showCodeNavigators(HasCodeNavigatorKind(m_unit.FObjectType));
+    takeUnitKindOf(found, kind);
 
     const UnitFileParts parts = SplitUnitFile(text, m_unit.FObjectType, LineBreakOf(file->text));
     if (!parts.twoTabs) {
@@ -244,6 +235,30 @@ QString TFrmProcWindow::closedWindowText() const
 void TFrmProcWindow::restoreClosedWindowText(const QString &text)
 {
     SeparateStringTo2Tab(text);
+}
+
+void TFrmProcWindow::takeUnitKindOf(const TOraObjectWj &found, TObjectTypeWj kind)
+{
+    m_unit.FObjectType = GetWjObjectCommon(kind, ExistSecondScript());
+    m_unit.FObjectTypeStr = GetObjectTypeAsTextUpper(m_unit.FObjectType);
+    m_unit.bNewObject = false;
+    SetPanelCaption(m_unit.FObjectTypeStr + u' ' + found.ObjectFullName, false);
+    InitCaptionInfo();
+    m_pageControl->setTabText(0, found.ObjectName);
+    m_pageControl->setTabText(1, found.ObjectName);
+    CheckForJavaSource();
+    // The window was made for a text of unknown kind; a package or type brings the navigators.
+    showCodeNavigators(HasCodeNavigatorKind(m_unit.FObjectType));
+}
+
+void TFrmProcWindow::identifyRestoredText()
+{
+    const TOraObjectWj found = CodeAssist::get().GetOraObjectWjFromScript(m_synMemo1->text(), false);
+    if (found.ObjectType == wjUnknown)
+        return;
+    m_unit.FObjectOwner = found.ObjectOwner;
+    m_unit.FObjectName = found.ObjectName;
+    takeUnitKindOf(found, found.ObjectType);
 }
 
 void TFrmProcWindow::SeparateStringTo2Tab(const QString &Str)

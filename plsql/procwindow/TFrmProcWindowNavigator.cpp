@@ -47,6 +47,11 @@ void TFrmProcWindow::showCodeNavigators(bool visible)
 {
     m_navigator1->setVisible(visible);
     m_navigator2->setVisible(visible);
+    // A hidden navigator skips the analyses of its text: shown after the text came in, it lists it now.
+    if (visible) {
+        m_navigator1->RefreshCodeNavigator(false);
+        m_navigator2->RefreshCodeNavigator(false);
+    }
 }
 
 bool TFrmProcWindow::GetActiveCodeNavigatorVisible() const

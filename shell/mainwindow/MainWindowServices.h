@@ -86,6 +86,9 @@ public:
     virtual void SaveBackupWindowsForRestoreBeforeExecute() = 0;
     // Offers to restore the last session.
     virtual void CheckRestoreWindows() = 0;
+    // Whether the start brings back a session saved at close without asking (its windows replace
+    // the start window).
+    virtual bool RestoresSavedSession() { return false; }
     // Keeps the text of a closing script window in the recently closed list.
     virtual void SaveScriptOnCloseWindow(TaskWindow &window) = 0;
     virtual QString GetRestoreFileName() { return GetProgramSettingsDir() + QStringLiteral("tesmora_restore_data.xml"); }

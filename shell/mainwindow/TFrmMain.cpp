@@ -252,6 +252,8 @@ void TFrmMain::openStartWindow()
                                            QStringLiteral("NewTestWindowAction"),
                                            QStringLiteral("NewExplainPlanWindowAction")};
     const int item = Preferences().integer(QStringLiteral("CBStartWindow"));
+    if (SessionRestore::get().RestoresSavedSession())
+        return;
     if (item <= 0 || item >= static_cast<int>(std::size(startActions)))
         return;
     QAction *action = m_actions->action(startActions[item]);

@@ -84,6 +84,9 @@ public:
     // back: the main editor's text unless the window shows more.
     virtual QString closedWindowText() const;
     virtual void restoreClosedWindowText(const QString &text);
+    // A window brought back with its texts takes the identity they name (a program unit's window
+    // becomes the unit's); others keep the caption they were given.
+    virtual void identifyRestoredText() {}
 
     // The parameter rows a session backup keeps with the window; none for windows without them.
     virtual std::optional<QList<BackupVariable>> backupVariables() const { return std::nullopt; }

@@ -116,6 +116,7 @@ TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const BackupWin
     }
     if (saved.variables)
         window->restoreBackupVariables(*saved.variables);
+    window->identifyRestoredText();
     window->ShowInMainWindow();
     window->SetNeedSave(textNeedsSaving(text, fileName) || secondText.has_value());
     return window;
@@ -210,6 +211,17 @@ void ProgramSessionRestore::CheckRestoreWindows()
                               [this, connectionId] { return restoreConnection(connectionId); }, FrmMain);
     if (dialog.exec() == QDialog::Accepted)
         RestoreBackupWindows(*backup);
+}
+
+bool ProgramSessionRestore::RestoresSavedSession()
+{
+    // A file that cannot be read is reported by CheckRestoreWindows; here it restores nothing.
+    try {
+        const std::optional<SessionBackup> backup = readSessionBackup(GetRestoreFileName());
+        return backup && backup->savedSession && !backup->windows.isEmpty();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool ProgramSessionRestore::restoreConnection(int connectionId)

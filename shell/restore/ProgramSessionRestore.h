@@ -18,6 +18,7 @@ public:
     void SaveBackupWindowsForRestore(bool forClose) override;
     void SaveBackupWindowsForRestoreBeforeExecute() override;
     void CheckRestoreWindows() override;
+    bool RestoresSavedSession() override;
     void SaveScriptOnCloseWindow(TaskWindow &window) override;
     QString GetRestoreFileName() override { return m_slot.fileName(); }
     void LoadRecentlyClosedWindowsList(QMenu &menu) override;

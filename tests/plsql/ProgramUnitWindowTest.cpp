@@ -1,6 +1,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "objects/operations/UObjectsOperations.h"
+#include "plsql/navigator/CodeNavigatorPanel.h"
 #include "plsql/procwindow/UnitErrorsGrid.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/restore/ProgramSessionRestore.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTabWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -407,6 +409,43 @@ TEST_F(ProgramUnitWindowTest, TheSessionBackupKeepsBothTextsOfAPackageWindow)
     EXPECT_TRUE(restored.bodyTabVisible());
     EXPECT_EQ(restored.SynMemo2().text(), body);
     EXPECT_TRUE(restored.NeedSave());
+}
+
+// The window a session saved at close brings back is the unit's, as the browser opened it; closing it
+// keeps one recently closed entry.
+TEST_F(ProgramUnitWindowTest, ARestoredPackageWindowIsTheExistingUnit)
+{
+    QTemporaryDir settings;
+    SessionRestore::install(std::make_unique<ProgramSessionRestore>(settings.path() + u'/'));
+    const struct Uninstall
+    {
+        ~Uninstall() { SessionRestore::install(nullptr); }
+    } uninstall;
+    auto &restore = static_cast<ProgramSessionRestore &>(SessionRestore::get());
+    TFrmProcWindow &w = open(wjPackage, "DEMO", "EMP_PKG");
+    restore.SaveBackupWindowsForRestore(true);
+    const std::optional<SessionBackup> backup = readSessionBackup(restore.GetRestoreFileName());
+    ASSERT_TRUE(backup);
+    EXPECT_TRUE(restore.RestoresSavedSession()) << "the start window stays shut";
+    qobject_cast<QMdiSubWindow *>(w.parentWidget())->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(main->taskWindows().isEmpty());
+    QMenu menu;
+    restore.LoadRecentlyClosedWindowsList(menu);
+    EXPECT_EQ(menu.actions().size(), 1) << "one close, one entry";
+
+    restore.RestoreBackupWindows(*backup);
+    TFrmProcWindow &restored = activeWindow();
+    EXPECT_TRUE(restored.windowTitle().endsWith(" PACKAGE DEMO.EMP_PKG")) << restored.windowTitle().toStdString();
+    EXPECT_FALSE(restored.unitIdentity().bNewObject);
+    EXPECT_EQ(restored.unitIdentity().FObjectType, wjPackage);
+    EXPECT_EQ(restored.unitIdentity().FObjectName, "EMP_PKG");
+    EXPECT_EQ(restored.PageControl1().tabText(0), "EMP_PKG");
+    EXPECT_EQ(restored.PageControl1().tabText(1), "EMP_PKG");
+    EXPECT_FALSE(restored.codeNavigator(1).isHidden());
+    EXPECT_TRUE(GuiTest::waitFor([&restored] { return !restored.codeNavigator(1).model().tree().isEmpty(); }, 20000))
+        << "the navigator lists the specification's members";
+    EXPECT_FALSE(restore.RestoresSavedSession());
 }
 
 } // namespace
