@@ -234,6 +234,12 @@ QWidget *TFrmConnections::createGridPanel()
             [this](const QModelIndex &group) { m_collapsedGroups.remove(group.data(GroupingProxyModel::GroupKeyRole).toString()); });
     restoreGroupExpansion();
     connect(DBGridConnections, &QTreeView::doubleClicked, this, &TFrmConnections::connectWithGridRow);
+    connect(DBGridConnections, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (!m_groupModel->mapToSource(index).isValid())
+            return; // a group's title
+        syncCurrentRowFromGrid();
+        showRowLogon(connections().current());
+    });
     // Enter connects with the row rather than pressing the dialog's default button.
     DBGridConnections->installEventFilter(this);
     connect(DBGridConnections->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -689,6 +695,21 @@ bool TFrmConnections::logonFieldsEmpty() const
     return EUsername->text().isEmpty() && EPassword->text().isEmpty() && serverEmpty;
 }
 
+bool TFrmConnections::logonFieldsLeaveToGridRow() const
+{
+    if (connections().isEmpty())
+        return false;
+    if (logonFieldsEmpty())
+        return true;
+    const ConnectionRecord row = connections().current();
+    const bool direct = row.connType == ckDirect;
+    if (!EPassword->text().isEmpty() || EUsername->text() != row.userName || CBDirectMode->isChecked() != direct
+        || modeIndex() != ConnectModes::indexOfText(row.mode))
+        return false;
+    return direct ? EHost->text() == row.host && EPort->text() == row.port && EServiceName->text() == row.serviceName
+                  : CBDataBaseList->currentText() == row.database;
+}
+
 LogonFields TFrmConnections::logonFields() const
 {
     return {EUsername->text(), EPassword->text(), CBDataBaseList->currentText(), EHost->text(), EPort->text(),
@@ -734,15 +755,27 @@ ConnectionRecord TFrmConnections::recordFromControls() const
     return record;
 }
 
-void TFrmConnections::showRecord(const ConnectionRecord &record)
+void TFrmConnections::showRowLogon(const ConnectionRecord &record)
 {
     EUsername->setText(record.userName);
+    EPassword->clear();
+    EPassword->setPlaceholderText(QString());
+    CBDataBaseList->setCurrentText(record.database);
+    setModeIndex(ConnectModes::indexOfText(record.mode));
+    CBDirectMode->setChecked(record.connType == ckDirect);
+    EHost->setText(record.host);
+    EPort->setText(record.port);
+    EServiceName->setText(record.serviceName);
+    (record.sid ? RBSID : RBServiceName)->setChecked(true);
+}
+
+void TFrmConnections::showRecord(const ConnectionRecord &record)
+{
+    showRowLogon(record);
     const std::optional<QString> saved = record.savePassword() ? DecodePassw(record.password) : std::optional<QString>(QString());
     EPassword->setText(saved.value_or(QString()));
     EPassword->setPlaceholderText(saved ? QString() : QStringLiteral("Saved password could not be read"));
     CBSavePassword->setChecked(record.savePassword() || record.id == 0);
-    CBDataBaseList->setCurrentText(record.database);
-    setModeIndex(ConnectModes::indexOfText(record.mode));
     CBType->setCurrentText(record.type);
     ColorBox1->setCurrentIndex(0);
     if (record.rowColor) {
@@ -751,11 +784,6 @@ void TFrmConnections::showRecord(const ConnectionRecord &record)
             addColorItem(ColorBox1, fromWindowsColor(*record.rowColor).name(), fromWindowsColor(*record.rowColor));
         ColorBox1->setCurrentIndex(found < 0 ? ColorBox1->count() - 2 : found);
     }
-    CBDirectMode->setChecked(record.connType == ckDirect);
-    EHost->setText(record.host);
-    EPort->setText(record.port);
-    EServiceName->setText(record.serviceName);
-    (record.sid ? RBSID : RBServiceName)->setChecked(true);
     EConnectionNote->setText(record.note);
     CBProtectDrop->setCurrentIndex(record.protection.ProtDropCmd);
     CBProtectExecProgWnd->setCurrentIndex(record.protection.ProtExecProgWnd);
@@ -764,7 +792,7 @@ void TFrmConnections::showRecord(const ConnectionRecord &record)
 
 void TFrmConnections::bConnectClick()
 {
-    if (!connections().isEmpty() && logonFieldsEmpty()) {
+    if (logonFieldsLeaveToGridRow()) {
         ConnectByGridRow();
         return;
     }
@@ -817,7 +845,7 @@ void TFrmConnections::ConnectByGridRow()
 
 void TFrmConnections::TestConnect(bool fromGrid)
 {
-    if (fromGrid || (!connections().isEmpty() && logonFieldsEmpty())) {
+    if (fromGrid || logonFieldsLeaveToGridRow()) {
         if (connections().isEmpty())
             return;
         syncCurrentRowFromGrid();

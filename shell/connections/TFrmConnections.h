@@ -129,6 +129,11 @@ private:
     int modeIndex() const;
     void setModeIndex(int index);
     bool logonFieldsEmpty() const;
+    // Connect and Test use the grid's current row: the logon fields are empty, or show that row as a
+    // click on it put them there (no password typed since).
+    bool logonFieldsLeaveToGridRow() const;
+    // A clicked row's user, database and mode in the logon fields; its saved password stays stored.
+    void showRowLogon(const ConnectionRecord &record);
     void parseUsername();
     LogonFields logonFields() const;
     void showLogonFields(const LogonFields &fields);

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSaveFile>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -403,6 +404,30 @@ TEST_F(ConnectionManagerTest, ATypedDemoLogonReachesTheDemoDatabase)
     manager->ConnectWithString(QStringLiteral("\"demo/demo@Demo\""));
     EXPECT_TRUE(host.main.isConnected());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// A click on a row shows whose logon Connect will use; Connect then logs on with the row and its
+// stored password, while a password typed over it makes the fields a logon of their own.
+TEST_F(ConnectionManagerTest, AClickedRowFillsTheLogonFieldsAndConnectUsesTheRow)
+{
+    const QAbstractItemModel *model = manager->DBGridConnections->model();
+    const QModelIndex demoGroup = groupRow(QStringLiteral("Demo"));
+    ASSERT_TRUE(demoGroup.isValid());
+    const QModelIndex demoRow = model->index(0, 0, demoGroup);
+    QTest::mouseClick(manager->DBGridConnections->viewport(), Qt::LeftButton, {},
+                      manager->DBGridConnections->visualRect(demoRow).center());
+    EXPECT_EQ(manager->EUsername->text(), "DEMO");
+    EXPECT_EQ(manager->CBDataBaseList->currentText(), "Demo");
+    EXPECT_TRUE(manager->EPassword->text().isEmpty()) << "the stored password stays stored";
+
+    QTest::keyClicks(manager->EPassword, QStringLiteral("wrong"));
+    manager->bConnect->click();
+    EXPECT_FALSE(host.main.isConnected()) << "the typed password is the one tried";
+
+    manager->EPassword->clear();
+    manager->bConnect->click();
+    EXPECT_TRUE(host.main.isConnected());
+    EXPECT_EQ(host.caption, QStringLiteral("Tesmora for Oracle - DEMO@Demo"));
 }
 
 } // namespace
