@@ -50,6 +50,8 @@ void checkReadable(const QString &sql, const SqlTokens &tokens, const StatementK
             continue;
         if (token.isName() && !plsql)
             checkedIdentifier(token);
+        if (token.kind == SqlToken::String && !plsql && token.stringValue().toUtf8().size() > MaxSqlLiteralBytes)
+            throw OracleError::fromCode(1704, QStringLiteral("string literal too long"), token.offset);
         // Rows of a subquery or tuples are no list of expressions.
         if (!lists.empty() && previous == lists.back().open && (token.isOperator(QLatin1StringView("(")) || token.isAnyWord({"SELECT", "WITH"})))
             lists.pop_back();
@@ -71,6 +73,12 @@ void checkReadable(const QString &sql, const SqlTokens &tokens, const StatementK
     }
     if (depth > 0 && !plsql)
         throw OracleError::fromCode(907, QStringLiteral("missing right parenthesis"), int(sql.size()));
+}
+
+OracleError nestingTooDeep(int offset)
+{
+    return OracleError::fromCode(3001, QStringLiteral("unimplemented feature: expressions nested more than about 90 parentheses deep on the Demo database"),
+                                 offset);
 }
 
 QString checkedIdentifier(const SqlToken &token)

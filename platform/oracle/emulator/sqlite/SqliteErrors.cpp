@@ -1,5 +1,6 @@
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 
+#include "platform/oracle/emulator/sql/ReadableStatement.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -148,6 +149,9 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
             return OracleError::fromCode(2292, QStringLiteral("integrity constraint (%1) violated - child record found").arg(referenceName(db, sql.text, true)));
         return OracleError::fromCode(2291, QStringLiteral("integrity constraint (%1) violated - parent key not found").arg(referenceName(db, sql.text, false)));
     }
+    // Nesting that passed the reader's count but grew in the translation to SQLite.
+    if (message.contains(QLatin1StringView("parser stack overflow")))
+        return nestingTooDeep(offset);
     if (message.contains(QLatin1StringView("wrong number of arguments")))
         return OracleError::fromCode(909, QStringLiteral("invalid number of arguments"), offset);
     // Valid Oracle that is not emulated is no mistake of the user's.

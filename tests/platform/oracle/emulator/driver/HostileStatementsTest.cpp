@@ -160,6 +160,16 @@ TEST_F(HostileStatementsTest, DeepNestingIsRefusedAndLongChainsRun)
          QStringLiteral("begin if rpad('a', 5000, 'a') like '%1b' then dbms_output.put_line('t'); else dbms_output.put_line('f'); end if; end;")
              .arg(repeated(QStringLiteral("%a"), 30)),
          0, QStringLiteral("f")},
+        {QStringLiteral("96 nested parentheses in SQL"),
+         QStringLiteral("select ") + repeated(QStringLiteral("("), 96) + u'1' + repeated(QStringLiteral(")"), 96) + QStringLiteral(" from dual"), 3001,
+         QStringLiteral("nested more than about 90 parentheses deep")},
+        {QStringLiteral("80 nested parentheses in SQL in PL/SQL"),
+         QStringLiteral("declare n number; begin select ") + repeated(QStringLiteral("("), 80) + u'1' + repeated(QStringLiteral(")"), 80)
+             + QStringLiteral(" into n from dual; dbms_output.put_line(n); end;"),
+         0, QStringLiteral("1")},
+        {QStringLiteral("90 nested parentheses in SQL"),
+         QStringLiteral("select ") + repeated(QStringLiteral("("), 90) + u'1' + repeated(QStringLiteral(")"), 90) + QStringLiteral(" from dual"), 0,
+         QString()},
         {QStringLiteral("100,000 ANDs"),
          QStringLiteral("declare b boolean := true; begin if b%1 then dbms_output.put_line('t'); end if; end;").arg(repeated(QStringLiteral(" and b"), 100000)),
          0, QStringLiteral("t")},
@@ -203,6 +213,14 @@ TEST_F(HostileStatementsTest, TextOracleCannotReadIsAnError)
                         "and 1 in (select 1 from dual); dbms_output.put_line(n); end;")
              .arg(repeated(QStringLiteral("least(1, 2), "), 999)),
          0, QStringLiteral("1")},
+        {QStringLiteral("a literal of 4,001 bytes"), QStringLiteral("select length('%1') from dual").arg(repeated(QStringLiteral("a"), 4001)), 1704,
+         QStringLiteral("string literal too long")},
+        {QStringLiteral("a literal of 2,001 two-byte characters"),
+         QStringLiteral("insert into t_nowhere values ('%1')").arg(repeated(QStringLiteral("\u0436"), 2001)), 1704, QStringLiteral("string literal too long")},
+        {QStringLiteral("a literal of 4,000 bytes in SQL and a longer one in PL/SQL"),
+         QStringLiteral("declare n number; s varchar2(32767) := '%1'; begin select length('%2') into n from dual; dbms_output.put_line(n || ' ' || length(s)); end;")
+             .arg(repeated(QStringLiteral("b"), 6000), repeated(QStringLiteral("a"), 4000)),
+         0, QStringLiteral("4000 6000")},
         {QStringLiteral("a call whose parenthesis never closes"), QStringLiteral("declare v number := f(1, 2; begin null; end;"), 6550,
          QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\" when expecting one of the following: )")},
         {QStringLiteral("dropping a missing trigger"), QStringLiteral("drop trigger nope"), 4080, QStringLiteral("trigger 'NOPE' does not exist")},
