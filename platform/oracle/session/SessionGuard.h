@@ -37,7 +37,7 @@ public:
 };
 
 // Lets the GUI thread wait while it lives: for the waits the guard knows and lets be (a logoff, which
-// no command can refuse; see docs/architecture.md for the list).
+// no command can refuse; see docs/oracle-access.md for the list).
 class AllowedWait
 {
 public:
