@@ -142,7 +142,7 @@ QDockWidget *TFrmMain::placeToolWindow(ToolWindow tool, QWidget *content)
     return dock;
 }
 
-// Nine tenths of the screen's free area, centred: room for a program window's code beside its
+// Four fifths of the screen's free area, centred: room for a program window's code beside its
 // navigator on any screen.
 void TFrmMain::fitToScreen()
 {
@@ -152,7 +152,7 @@ void TFrmMain::fitToScreen()
         return;
     }
     const QRect free = screen->availableGeometry();
-    resize(free.width() * 9 / 10, free.height() * 9 / 10);
+    resize(free.width() * 4 / 5, free.height() * 4 / 5);
     move(free.center() - rect().center());
 }
 
