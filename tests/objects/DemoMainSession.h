@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TestBackend.h"
 #include "core/messages/Messages.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
@@ -25,7 +26,7 @@ protected:
         database = DemoDatabase::createInMemory(QStringLiteral("demo"));
         auto driver = std::make_shared<EmulatorDriver>();
         driver->addDatabase(QStringLiteral("Demo"), database);
-        DriverRegistry::registerDriver(driver);
+        TestBackend::registerEmulator(driver);
         Messages::install([this](const MessageRequest &request) {
             messages.append(request.text);
             return answer;

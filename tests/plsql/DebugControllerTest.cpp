@@ -1,3 +1,4 @@
+#include "tests/support/TestBackend.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/demo/DemoDatabase.h"
@@ -29,7 +30,7 @@ protected:
         database = DemoDatabase::createInMemory(QStringLiteral("demo"));
         auto driver = std::make_shared<EmulatorDriver>();
         driver->addDatabase(QStringLiteral("Demo"), database);
-        DriverRegistry::registerDriver(driver);
+        TestBackend::registerEmulator(driver);
         for (OracleSession *session : {&target, &debugger})
             session->setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
         QObject::connect(&controller, &DebugController::stopped, [this](const DebugStop &stop) { stops.push_back(stop); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TestBackend.h"
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/driver/DriverRegistry.h"
@@ -23,7 +24,7 @@ protected:
         database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
         auto driver = std::make_shared<EmulatorDriver>();
         driver->addDatabase(QStringLiteral("TEST"), database);
-        DriverRegistry::registerDriver(driver);
+        TestBackend::registerEmulator(driver);
         Messages::install([this](const MessageRequest &request) {
             messages.append(request.text);
             return int(mrOk);

@@ -12,6 +12,14 @@ int main(int argc, char **argv)
     QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
 
+    // --client-library=<file>: the Demo-backed suites run through the client-library backend
+    // (support/TestBackend.h).
+    const QByteArray clientLibraryOption = "--client-library=";
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]).startsWith(clientLibraryOption))
+            qputenv("TESMORA_TEST_CLIENT_LIBRARY", QByteArray(argv[i]).mid(clientLibraryOption.size()));
+    }
+
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

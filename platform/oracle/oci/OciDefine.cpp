@@ -1,6 +1,8 @@
 #include "platform/oracle/oci/OciDefine.h"
 
+#include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/oci/OciCursor.h"
 #include "platform/oracle/oci/OciDateTime.h"
 #include "platform/oracle/oci/OciLob.h"
 #include "platform/oracle/oci/OracleDate.h"
@@ -149,9 +151,9 @@ QVariant OciDefine::value(int row)
     case OciStorage::Timestamp:
         return readDateTime(*m_session, static_cast<OCIDateTime *>(m_pointers[size_t(row)]), m_kind.descriptorType);
     case OciStorage::Interval: return interval(row);
+    case OciStorage::Cursor: return nestedRows(row);
     case OciStorage::LongText:
     case OciStorage::LongBinary:
-    case OciStorage::Cursor:
     case OciStorage::Object:
     case OciStorage::None: break;
     }
@@ -187,6 +189,20 @@ QVariant OciDefine::interval(int row) const
     s.check(s.api().OCIIntervalToText(s.env->env(), s.err(), static_cast<OCIInterval *>(m_pointers[size_t(row)]),
                                       ub1(m_leadingPrecision), ub1(m_fractionPrecision), buffer, sizeof buffer, &length));
     return QString::fromUtf8(reinterpret_cast<const char *>(buffer), qsizetype(length));
+}
+
+QVariant OciDefine::nestedRows(int row)
+{
+    // The child statement is open only while its row is the current one: it is read to its end now,
+    // and the buffer gets a fresh handle for the next fetch.
+    constexpr int Batch = 200;
+    OciHandle child = std::exchange(m_descriptors[size_t(row)], OciHandle::handle(m_session->env, OCI_HTYPE_STMT));
+    m_pointers[size_t(row)] = m_descriptors[size_t(row)].get();
+    OciCursor cursor(m_session, std::move(child));
+    NestedRows nested{cursor.columns(), {}};
+    while (cursor.fetch(Batch, nested.rows) == Batch) {
+    }
+    return QVariant::fromValue(nested);
 }
 
 QVariant OciDefine::lob(int row)

@@ -36,6 +36,8 @@ private:
     QVariant number(int row) const;
     QVariant interval(int row) const;
     QVariant lob(int row);
+    // A nested cursor's rows, fetched through its child statement.
+    QVariant nestedRows(int row);
     QVariant pieces();
     // Frees a fetched object instance; its value is shown as NULL.
     QVariant releaseObject(int row);

@@ -50,6 +50,7 @@ RunningCall::~RunningCall()
 {
     const std::lock_guard lock(m_session.m_breakMutex);
     m_session.m_callRunning = false;
+    // The break's own error handle: the call's error record must survive the reset until it is read.
     if (std::exchange(m_session.m_breakSent, false))
-        m_session.api().OCIReset(m_session.server.get(), m_session.err());
+        m_session.api().OCIReset(m_session.server.get(), m_session.breakError.as<oci::OCIError>());
 }

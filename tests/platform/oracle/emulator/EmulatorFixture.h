@@ -5,6 +5,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/driver/EmulatorDriver.h"
+#include "tests/support/TestBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,19 @@ protected:
         params.userName = user;
         params.password = password;
         params.server = QStringLiteral("test");
-        return driver.connect(params);
+        return TestBackend::connect(driver, params);
+    }
+
+    // The bind type a value asks for, as the program's callers give it.
+    static OracleType typeOf(const QVariant &value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: return OracleType::Number;
+        case QMetaType::QDateTime: return OracleType::Date;
+        case QMetaType::QByteArray: return OracleType::Raw;
+        default: return OracleType::String;
+        }
     }
 
     static std::vector<BindValue> binds(const QVariantMap &values)
@@ -58,6 +71,7 @@ protected:
             BindValue bind;
             bind.name = it.key();
             bind.value = it.value();
+            bind.type = typeOf(it.value());
             result.push_back(std::move(bind));
         }
         return result;

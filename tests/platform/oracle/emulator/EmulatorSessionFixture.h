@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         EmulatorFixture::SetUp();
-        DriverRegistry::registerDriver(std::shared_ptr<OracleDriver>(&driver, [](OracleDriver *) {}));
+        TestBackend::registerEmulator(std::shared_ptr<EmulatorDriver>(&driver, [](EmulatorDriver *) {}));
         session.setConnectParams({QString::fromLatin1(EmulatorDriver::Name), QStringLiteral("scott"),
                                   QStringLiteral("tiger"), QStringLiteral("test"), {}, false, cmNormal, {}});
         session.connect();

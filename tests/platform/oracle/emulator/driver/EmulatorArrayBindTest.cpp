@@ -72,6 +72,8 @@ TEST_F(EmulatorArrayBindTest, AFailingRowIsReportedWithItsIndexAndTheOthersStill
 
 TEST_F(EmulatorArrayBindTest, TheWholeArrayIsOneCallCommittedOnceWhenAutomatic)
 {
+    // A backend that cannot tell counts the table's creation as uncommitted work.
+    connection->commit();
     database->journal().clear();
     connection->setAutoCommit(true);
     const auto result = run(QStringLiteral("insert into t (id, name) values (:id, :name)"),

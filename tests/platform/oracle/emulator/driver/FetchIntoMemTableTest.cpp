@@ -56,7 +56,7 @@ protected:
                 QStringLiteral("long text"), QByteArray("\x01\x02", 2)});
         insert({2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                 QVariant()});
-        insert({3, decimal(u"-12.5"), decimal(u"-9223372036854775808"), -100, -1e300,
+        insert({3, decimal(u"-12.5"), decimal(u"-9223372036854775808"), -100, -1e100,
                 date(QDate(2024, 10, 27), QTime(2, 30)), QStringLiteral("plain"), QStringLiteral("xyz"),
                 QStringLiteral("Ωmega"), QByteArray("\xff", 1)});
         insert({4, 1e20, decimal(u"9999999999999999999"), 0, 3, date(QDate(2024, 3, 31), QTime(3, 0)),

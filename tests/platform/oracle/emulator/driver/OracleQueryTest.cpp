@@ -357,7 +357,7 @@ TEST_F(OracleQueryTest, BreakFromAnotherThreadEndsTheOpen)
         query.open();
         ADD_FAILURE() << "no error";
     } catch (const OracleError &error) {
-        EXPECT_EQ(error.code(), OracleError::CancelledCode);
+        EXPECT_EQ(error.code(), OracleError::CancelledCode) << error.message().toStdString();
     }
     breaker.join();
     EXPECT_LT(timer.elapsed(), 10000);

@@ -44,8 +44,10 @@ TEST_F(EmulatorErrorTest, ErrorsCarryOracleCodesMessagesAndOffsets)
         const OracleError error = errorOf(QString::fromUtf8(c.sql));
         EXPECT_EQ(error.code(), c.code) << c.sql;
         EXPECT_EQ(error.message().toStdString(), c.message) << c.sql;
+        // The client library's parse error offset cannot tell the first character from none.
+        const int offset = c.offset == 0 && TestBackend::viaClientLibrary() ? -1 : c.offset;
         if (c.offset >= 0) {
-            EXPECT_EQ(error.offset(), c.offset) << c.sql;
+            EXPECT_EQ(error.offset(), offset) << c.sql;
         }
     }
 }
