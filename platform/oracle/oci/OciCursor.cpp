@@ -1,5 +1,6 @@
 #include "platform/oracle/oci/OciCursor.h"
 
+#include "platform/data/RowSink.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/oci/OciBind.h"
 #include "platform/oracle/oci/OciDefine.h"
@@ -277,7 +278,7 @@ void OciCursor::supplyPiece()
     (*define)->supplyPiece(handleType, piece);
 }
 
-int OciCursor::fetch(int maxRows, QList<DriverRow> &rows)
+int OciCursor::fetchRows(int maxRows, const std::function<void(int fetched)> &deliver)
 {
     if (!m_open || m_exhausted)
         return 0;
@@ -293,6 +294,15 @@ int OciCursor::fetch(int maxRows, QList<DriverRow> &rows)
         }
         const auto fetched = int(attribute<ub4>(OCI_ATTR_ROWS_FETCHED));
         m_exhausted = fetched < wanted;
+        deliver(fetched);
+        appended += fetched;
+    }
+    return appended;
+}
+
+int OciCursor::fetch(int maxRows, QList<DriverRow> &rows)
+{
+    return fetchRows(maxRows, [&](int fetched) {
         for (int row = 0; row < fetched; ++row) {
             DriverRow values;
             values.reserve(qsizetype(m_defines.size()));
@@ -300,9 +310,18 @@ int OciCursor::fetch(int maxRows, QList<DriverRow> &rows)
                 values.append(define->value(row));
             rows.append(values);
         }
-        appended += fetched;
-    }
-    return appended;
+    });
+}
+
+int OciCursor::fetchInto(int maxRows, RowSink &sink)
+{
+    return fetchRows(maxRows, [&](int fetched) {
+        for (int row = 0; row < fetched; ++row) {
+            for (size_t field = 0; field < m_defines.size(); ++field)
+                m_defines[field]->putInto(row, sink, int(field));
+            sink.endRow();
+        }
+    });
 }
 
 OracleError OciCursor::withXmlHint(const OracleError &error) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/oci/OciSession.h"
 
@@ -27,6 +29,7 @@ public:
     ArrayExecuteResult executeArray(const std::vector<ArrayBind> &binds) override;
     QList<ColumnInfo> columns() const override;
     int fetch(int maxRows, QList<DriverRow> &rows) override;
+    int fetchInto(int maxRows, RowSink &sink) override;
     std::optional<OracleError> warning() const override;
     int sqlFunctionCode() const override;
     qint64 rowsProcessed() const override;
@@ -43,6 +46,8 @@ private:
     void defineBatch();
     // One fetch call, handing piecewise columns their pieces as the library asks for them.
     oci::sword fetchBatch(int rows);
+    // Fetches up to maxRows rows batch by batch, handing each batch's row count to `deliver`.
+    int fetchRows(int maxRows, const std::function<void(int fetched)> &deliver);
     void supplyPiece();
     // A too-long XMLType error says how to read the value instead.
     OracleError withXmlHint(const OracleError &error) const;

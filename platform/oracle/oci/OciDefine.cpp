@@ -1,5 +1,6 @@
 #include "platform/oracle/oci/OciDefine.h"
 
+#include "platform/data/RowSink.h"
 #include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/oci/OciCursor.h"
@@ -158,6 +159,56 @@ QVariant OciDefine::value(int row)
     case OciStorage::None: break;
     }
     return {};
+}
+
+void OciDefine::putInto(int row, RowSink &sink, int field)
+{
+    const bool buffered = m_kind.storage == OciStorage::Text || m_kind.storage == OciStorage::WideText
+                       || m_kind.storage == OciStorage::Number || m_kind.storage == OciStorage::Date
+                       || m_kind.storage == OciStorage::Double;
+    if (buffered && m_indicators[size_t(row)] == -1) {
+        sink.putNull(field);
+        return;
+    }
+    if (buffered && m_indicators[size_t(row)] == 0) {
+        switch (m_kind.storage) {
+        case OciStorage::Text:
+        case OciStorage::WideText: sink.putUtf8(field, QByteArrayView(slot(row), m_lengths[size_t(row)])); return;
+        case OciStorage::Number:
+            if (const auto scaled = OracleNumber::varToScaled(QByteArrayView(slot(row), m_width))) {
+                const bool integral = m_type == OracleType::Integer || m_type == OracleType::Int64;
+                if (integral && scaled->scale == 0)
+                    sink.putInteger(field, scaled->mantissa);
+                else if (m_type == OracleType::Number)
+                    sink.putScaled(field, scaled->mantissa, scaled->scale);
+                else
+                    break;
+                return;
+            }
+            break;
+        case OciStorage::Date:
+            if (const auto stamp = OracleDate::toJulianStamp(QByteArrayView(slot(row), OracleDate::Size))) {
+                sink.putDateTime(field, stamp->julianDay, stamp->msecsOfDay);
+                return;
+            }
+            break;
+        case OciStorage::Double: {
+            double number = 0;
+            std::memcpy(&number, slot(row), sizeof number);
+            sink.putReal(field, number);
+            return;
+        }
+        default: break;
+        }
+    }
+    const QVariant fetched = value(row);
+    if (fetched.userType() != qMetaTypeId<LobRef>()) {
+        sink.putValue(field, fetched);
+        return;
+    }
+    const LobRef lob = fetched.value<LobRef>();
+    const bool text = m_type == OracleType::Clob || m_type == OracleType::NClob;
+    sink.putValue(field, text ? QVariant(lob->readText()) : QVariant(lob->readBytes()));
 }
 
 QVariant OciDefine::pieces()

@@ -11,6 +11,8 @@
 
 // The fetch buffer of one select-list column for a batch of rows. LONG and LONG RAW columns are
 // fetched a row at a time in pieces of any number, so no length limit cuts them short.
+class RowSink;
+
 class OciDefine
 {
 public:
@@ -31,6 +33,9 @@ public:
 
     // The value of a fetched row of the batch, in the form OracleType.h gives.
     QVariant value(int row);
+    // The same value put into `sink` as `field`: numbers, dates and text straight from the
+    // buffer, LOBs with their content.
+    void putInto(int row, RowSink &sink, int field);
 
 private:
     QVariant number(int row) const;

@@ -13,19 +13,36 @@ constexpr int MaxYear = 9999;
                              .arg(QString::fromLatin1(bytes.toByteArray().toHex(' '))));
 }
 
-} // namespace
-
-QDateTime OracleDate::toDateTime(QByteArrayView bytes)
+// The date and time the bytes hold; nothing when they are not a DATE.
+std::optional<std::pair<QDate, QTime>> fieldsOf(QByteArrayView bytes)
 {
-    if (bytes.size() != Size)
-        throwDamaged(bytes);
+    if (bytes.size() != OracleDate::Size)
+        return std::nullopt;
     const auto byteAt = [&](qsizetype i) { return int(static_cast<unsigned char>(bytes[i])); };
     const int year = (byteAt(0) - 100) * 100 + (byteAt(1) - 100);
     const QDate date(year, byteAt(2), byteAt(3));
     const QTime time(byteAt(4) - 1, byteAt(5) - 1, byteAt(6) - 1);
     if (year == 0 || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    return std::pair(date, time);
+}
+
+} // namespace
+
+QDateTime OracleDate::toDateTime(QByteArrayView bytes)
+{
+    const auto fields = fieldsOf(bytes);
+    if (!fields)
         throwDamaged(bytes);
-    return QDateTime(date, time);
+    return QDateTime(fields->first, fields->second);
+}
+
+std::optional<OracleDate::JulianStamp> OracleDate::toJulianStamp(QByteArrayView bytes)
+{
+    const auto fields = fieldsOf(bytes);
+    if (!fields)
+        return std::nullopt;
+    return JulianStamp{fields->first.toJulianDay(), fields->second.msecsSinceStartOfDay()};
 }
 
 QByteArray OracleDate::fromDateTime(const QDateTime &value)

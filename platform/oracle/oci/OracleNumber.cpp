@@ -164,6 +164,50 @@ QString OracleNumber::varToText(QByteArrayView buffer)
     return toText(buffer.sliced(1, size));
 }
 
+std::optional<OracleNumber::Scaled> OracleNumber::varToScaled(QByteArrayView buffer)
+{
+    constexpr int MaxExactPairs = 9; // 18 digits always fit 64 bits
+    if (buffer.isEmpty())
+        return std::nullopt;
+    const qsizetype size = static_cast<unsigned char>(buffer[0]);
+    if (size < 1 || size >= buffer.size())
+        return std::nullopt;
+    const auto byteAt = [&](qsizetype i) { return static_cast<unsigned char>(buffer[i + 1]); };
+    const unsigned char head = byteAt(0);
+    if (size == 1)
+        return head == ZeroByte ? std::optional<Scaled>(Scaled{}) : std::nullopt;
+    const bool negative = head < ZeroByte;
+    qsizetype end = size;
+    if (negative && byteAt(end - 1) == NegativeTerminator)
+        --end;
+    const qsizetype pairs = end - 1;
+    if (pairs < 1 || pairs > MaxExactPairs)
+        return std::nullopt;
+    const int exponent = negative ? NegativeExponentBase - head : head - PositiveExponentBase;
+    qint64 mantissa = 0;
+    for (qsizetype i = 1; i < end; ++i) {
+        const int pair = negative ? 101 - byteAt(i) : byteAt(i) - 1;
+        if (pair < 0 || pair > 99)
+            return std::nullopt;
+        mantissa = mantissa * 100 + pair;
+    }
+    // value = mantissa * 100^(exponent - pairs + 1)
+    int power = exponent - int(pairs) + 1;
+    for (; power > 0; --power) {
+        if (__builtin_mul_overflow(mantissa, qint64(100), &mantissa))
+            return std::nullopt;
+    }
+    int scale = -2 * power;
+    while (scale > 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        --scale;
+    }
+    constexpr int MaxScale = 18;
+    if (scale > MaxScale)
+        return std::nullopt;
+    return Scaled{negative ? -mantissa : mantissa, scale};
+}
+
 QByteArray OracleNumber::textToVar(const QString &text)
 {
     QByteArray buffer = fromText(text);

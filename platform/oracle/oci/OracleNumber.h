@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 // Oracle's NUMBER in its wire form (SQLT_NUM): an exponent byte, then up to 20 base-100 digits,
 // and for a negative number a closing byte 102 when there is room. The text form is plain
@@ -20,6 +21,15 @@ QByteArray fromText(const QString &text);
 // The form of fetch and bind buffers (SQLT_VNU): a length byte, then the bytes above; VarSize in all.
 constexpr qsizetype VarSize = 22;
 QString varToText(QByteArrayView buffer);
+
+// The value of a fetch buffer as mantissa * 10^-scale, made without text, when the mantissa fits
+// 18 digits and the scale is not negative (the common case); nothing otherwise.
+struct Scaled
+{
+    qint64 mantissa = 0;
+    int scale = 0;
+};
+std::optional<Scaled> varToScaled(QByteArrayView buffer);
 QByteArray textToVar(const QString &text);
 
 } // namespace OracleNumber

@@ -70,6 +70,34 @@ TEST(OracleNumber, DamagedBytesAndBadTextAreErrors)
         EXPECT_THROW(OracleNumber::fromText(QString::fromLatin1(text)), OracleError) << text;
 }
 
+TEST(OracleNumber, FetchBuffersReadAsScaledIntegersWhereTheyFit)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<OracleNumber::Scaled> scaled;
+    };
+    const Case cases[] = {
+        {"0", OracleNumber::Scaled{0, 0}},
+        {"12.5", OracleNumber::Scaled{125, 1}},
+        {"-12.5", OracleNumber::Scaled{-125, 1}},
+        {"1200", OracleNumber::Scaled{1200, 0}},
+        {"0.001", OracleNumber::Scaled{1, 3}},
+        {"-999999999999999999", OracleNumber::Scaled{-999999999999999999, 0}},
+        {"1e20", std::nullopt},                      // beyond 64 bits
+        {"0.1234567890123456789", std::nullopt},     // 19 digits
+        {"1e-30", std::nullopt},                     // a scale no field takes
+    };
+    for (const Case &c : cases) {
+        const auto scaled = OracleNumber::varToScaled(OracleNumber::textToVar(QString::fromLatin1(c.text)));
+        ASSERT_EQ(scaled.has_value(), c.scaled.has_value()) << c.text;
+        if (scaled) {
+            EXPECT_EQ(scaled->mantissa, c.scaled->mantissa) << c.text;
+            EXPECT_EQ(scaled->scale, c.scaled->scale) << c.text;
+        }
+    }
+}
+
 TEST(OracleDate, ByteFormsConvertBothWays)
 {
     const struct
@@ -89,6 +117,16 @@ TEST(OracleDate, ByteFormsConvertBothWays)
         EXPECT_EQ(OracleDate::fromDateTime(c.value).toHex(), c.bytes) << c.bytes.constData();
     }
     EXPECT_EQ(OracleDate::fromDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 999))).toHex(), "787c050608090a");
+}
+
+TEST(OracleDate, FetchBuffersReadAsJulianStamps)
+{
+    const QDateTime value(QDate(1969, 7, 20), QTime(20, 17, 40));
+    const auto stamp = OracleDate::toJulianStamp(OracleDate::fromDateTime(value));
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->julianDay, value.date().toJulianDay());
+    EXPECT_EQ(stamp->msecsOfDay, value.time().msecsSinceStartOfDay());
+    EXPECT_FALSE(OracleDate::toJulianStamp(QByteArray("\x64\x64\x01\x01\x01\x01\x01", 7))) << "year 0";
 }
 
 TEST(OracleDate, DamagedBytesAndUnstorableValuesAreErrors)

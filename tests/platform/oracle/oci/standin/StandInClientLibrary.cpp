@@ -11,6 +11,7 @@
 #include "StandInHandles.h"
 #include "StandInValues.h"
 
+#include "platform/data/RowSink.h"
 #include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/driver/NumberValue.h"
 #include "platform/oracle/emulator/demo/DemoDatabase.h"
@@ -257,7 +258,7 @@ QByteArray bytesOf(const QVariant &value)
 }
 
 // Copies `bytes` into a slot of `room` bytes; a value longer than the slot is cut and says so.
-void putBytes(char *slot, qsizetype room, const QByteArray &bytes, sb2 *indicator, ub2 *length, ub2 *returnCode)
+void putBytes(char *slot, qsizetype room, QByteArrayView bytes, sb2 *indicator, ub2 *length, ub2 *returnCode)
 {
     const qsizetype copied = std::min(room, bytes.size());
     std::memcpy(slot, bytes.constData(), size_t(copied));
@@ -601,6 +602,84 @@ sword execute(Statement &statement, Error *err, ub4 iterations, ub4 mode)
     return status;
 }
 
+// Rows the Demo puts straight into plain define buffers, without a QVariant per value.
+class DefineSink : public RowSink
+{
+public:
+    DefineSink(Statement &statement)
+        : m_statement(statement)
+    {
+    }
+    int rows() const { return m_row; }
+
+    void putNull(int field) override { indicator(field) = -1; }
+    void putInteger(int field, qint64 value) override { putNumber(field, value, 0); }
+    void putReal(int field, double value) override
+    {
+        if (define(field).dataType == SQLT_BDOUBLE)
+            putBytes(field, QByteArray(reinterpret_cast<const char *>(&value), sizeof value));
+        else
+            putValue(field, value);
+    }
+    void putScaled(int field, qint64 mantissa, int scale) override { putNumber(field, mantissa, scale); }
+    void putDateTime(int field, qint64 julianDay, int msecsOfDay) override
+    {
+        if (define(field).dataType != SQLT_DAT)
+            return putValue(field, QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecsOfDay)));
+        indicator(field) = 0;
+        std::memcpy(slot(field), StandInValues::dateBytes(julianDay, msecsOfDay).constData(), 7);
+    }
+    void putText(int field, QStringView text) override { putUtf8(field, text.toUtf8()); }
+    void putUtf8(int field, QByteArrayView text) override
+    {
+        if (define(field).dataType != SQLT_CHR && define(field).dataType != SQLT_AFC)
+            return putValue(field, QString::fromUtf8(text));
+        Define &target = define(field);
+        ::putBytes(slot(field), target.valueSize, text, &indicator(field),
+                   target.lengths ? target.lengths + m_row : nullptr, target.returnCodes ? target.returnCodes + m_row : nullptr);
+    }
+    void putValue(int field, const QVariant &value) override
+    {
+        ::putValue(define(field), m_row, value, m_statement.context);
+    }
+    void endRow() override { ++m_row; }
+
+private:
+    Define &define(int field) const { return *m_statement.defines[size_t(field)]; }
+    sb2 &indicator(int field) const { return define(field).indicators[m_row]; }
+    char *slot(int field) const
+    {
+        return static_cast<char *>(define(field).value) + qsizetype(m_row) * define(field).valueSize;
+    }
+    void putBytes(int field, const QByteArray &bytes) const
+    {
+        indicator(field) = 0;
+        std::memcpy(slot(field), bytes.constData(), size_t(bytes.size()));
+    }
+    void putNumber(int field, qint64 mantissa, int scale)
+    {
+        if (define(field).dataType != SQLT_VNU)
+            return putValue(field, scale == 0 ? QVariant(mantissa) : numberValue(QString::number(mantissa) + QStringLiteral("e-") + QString::number(scale)));
+        const QByteArray number = StandInValues::varnum(mantissa, scale);
+        std::memset(slot(field), 0, size_t(define(field).valueSize));
+        putBytes(field, number);
+        if (define(field).lengths)
+            define(field).lengths[m_row] = ub2(number.size());
+    }
+
+    Statement &m_statement;
+    int m_row = 0;
+};
+
+// Whether every define takes its value in its own buffer, so the rows can go in without a QVariant.
+bool plainDefines(const Statement &statement)
+{
+    return std::all_of(statement.defines.begin(), statement.defines.end(), [](const auto &define) {
+        static const QList<ub2> plain = {SQLT_CHR, SQLT_AFC, SQLT_VNU, SQLT_DAT, SQLT_BDOUBLE, SQLT_BIN};
+        return define && define->mode == OCI_DEFAULT && define->indicators && plain.contains(define->dataType);
+    });
+}
+
 bool isPiecewise(const Define *define)
 {
     return define && (define->mode & OCI_DYNAMIC_FETCH) != 0;
@@ -656,6 +735,13 @@ sword fetch(Statement &statement, Error *err, ub4 rows)
         if (size_t(column) >= statement.defines.size() || !statement.defines[size_t(column)])
             return fail(reinterpret_cast<OCIError *>(err), 24374,
                         QStringLiteral("define not done before fetch or execute and fetch"));
+    }
+    if (plainDefines(statement)) {
+        DefineSink sink(statement);
+        const int count = statement.cursor->fetchInto(int(rows), sink);
+        statement.exhausted = count < int(rows);
+        statement.rowsFetched = ub4(count);
+        return statement.exhausted ? OCI_NO_DATA : OCI_SUCCESS;
     }
     QList<DriverRow> fetched;
     const int count = statement.cursor->fetch(int(rows), fetched);

@@ -45,11 +45,8 @@ DecimalDigits parse(const QString &text)
     return result;
 }
 
-} // namespace
-
-QByteArray numberBytes(const QString &text)
+QByteArray numberBytes(DecimalDigits number)
 {
-    DecimalDigits number = parse(text);
     if (number.digits.isEmpty())
         return QByteArray(1, char(0x80));
     // Base-100 digits start at an even decimal position.
@@ -79,9 +76,33 @@ QByteArray numberBytes(const QString &text)
     return bytes;
 }
 
+} // namespace
+
+QByteArray numberBytes(const QString &text)
+{
+    return numberBytes(parse(text));
+}
+
 QByteArray varnum(const QString &text)
 {
     const QByteArray bytes = numberBytes(text);
+    return char(bytes.size()) + bytes;
+}
+
+QByteArray varnum(qint64 mantissa, int scale)
+{
+    DecimalDigits number;
+    number.negative = mantissa < 0;
+    QByteArray digits = QByteArray::number(mantissa < 0 ? -quint64(mantissa) : quint64(mantissa));
+    number.exponent = int(digits.size()) - scale;
+    while (digits.startsWith('0')) {
+        digits.remove(0, 1);
+        --number.exponent;
+    }
+    while (!digits.isEmpty() && digits.back() == '0')
+        digits.chop(1);
+    number.digits = digits;
+    const QByteArray bytes = numberBytes(number);
     return char(bytes.size()) + bytes;
 }
 
@@ -121,12 +142,20 @@ QString numberText(const QByteArray &bytes)
 
 QByteArray dateBytes(const QDateTime &value)
 {
-    const QDate date = value.date();
-    const QTime time = value.time();
+    return dateBytes(value.date(), value.time());
+}
+
+QByteArray dateBytes(QDate date, QTime time)
+{
     const int year = date.year();
     const char bytes[7] = {char(year / 100 + 100), char(year % 100 + 100), char(date.month()), char(date.day()),
                            char(time.hour() + 1),  char(time.minute() + 1), char(time.second() + 1)};
     return QByteArray(bytes, 7);
+}
+
+QByteArray dateBytes(qint64 julianDay, int msecsOfDay)
+{
+    return dateBytes(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecsOfDay));
 }
 
 QDateTime dateFromBytes(const char *bytes)

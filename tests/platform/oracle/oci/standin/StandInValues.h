@@ -14,12 +14,17 @@ namespace StandInValues {
 // QVariant::toString() gives it ("-12.5", "1e+20"). The VARNUM form adds a leading length byte.
 QByteArray numberBytes(const QString &text);
 QByteArray varnum(const QString &text);
+// The same of mantissa * 10^-scale.
+QByteArray varnum(qint64 mantissa, int scale);
 // The decimal text of an internal NUMBER (no length byte).
 QString numberText(const QByteArray &bytes);
 
 // DATE in its seven-byte form: century and year in excess-100, month, day, hour, minute and
 // second in excess-1.
 QByteArray dateBytes(const QDateTime &value);
+QByteArray dateBytes(QDate date, QTime time);
 QDateTime dateFromBytes(const char *bytes);
+// Of a Julian day and the milliseconds since its midnight.
+QByteArray dateBytes(qint64 julianDay, int msecsOfDay);
 
 } // namespace StandInValues
