@@ -6,13 +6,12 @@
 // or copy in the backend shows here.
 
 #include "BigRows.h"
+#include "MemTableFetch.h"
 #include "ProgramBenchmarkMain.h"
-#include "platform/data/MemTable.h"
 #include "platform/oracle/oci/ClientLibrary.h"
 #include "platform/oracle/oci/ClientLibrarySetting.h"
 #include "platform/oracle/oci/OciDriver.h"
 #include "platform/oracle/oci/OciEnvironment.h"
-#include "platform/oracle/query/OracleQuery.h"
 
 #include <QLibrary>
 #include <benchmark/benchmark.h>
@@ -49,18 +48,10 @@ OracleSession &clientSession()
 
 double fetchSeconds(OracleSession &session, benchmark::State &state)
 {
-    MemTable table;
     QElapsedTimer timer;
     timer.start();
-    OracleQuery query(&session);
-    query.setSql(QStringLiteral("select * from big"));
-    query.setFetchRows(1000);
-    query.open();
-    for (const FieldDef &def : query.fieldDefs())
-        table.addField(def);
-    table.open();
-    MemTableLoader loader(table);
-    query.fetchAllInto(loader);
+    MemTable table;
+    fetchIntoMemTable(session, QStringLiteral("select * from big"), table);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (table.recordCount() != rowCount)
         state.SkipWithError("the table did not get every row");
