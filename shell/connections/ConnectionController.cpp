@@ -137,11 +137,23 @@ std::optional<QString> ConnectionController::logonPassword(const ConnectionRecor
 
 bool ConnectionController::logOnStored(OracleSession &session, const ConnectionRecord &record)
 {
+    const std::optional<ConnectParams> params = storedLogonParams(record);
+    if (!params)
+        return false;
+    session.setConnectParams(*params);
+    session.connect();
+    return true;
+}
+
+std::optional<ConnectParams> ConnectionController::storedLogonParams(const ConnectionRecord &record)
+{
     const std::optional<QString> password = logonPassword(record);
     if (!password)
-        return false;
-    logOn(session, paramsFor(LogonRequest::fromRecord(record, *password)));
-    return true;
+        return std::nullopt;
+    ConnectParams params = paramsFor(LogonRequest::fromRecord(record, *password));
+    if (params.driver == QLatin1String(EmulatorDriver::Name))
+        EnsureDemoDatabase();
+    return params;
 }
 
 void ConnectionController::LogOff()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/oracle/driver/ConnectParams.h"
 #include "shell/connections/ConnectionRecord.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 class ConnectionHost;
 class ConnectionsTable;
 class OracleSession;
-struct ConnectParams;
 
 // One logon as ReconnectDatabase takes it.
 struct LogonRequest
@@ -74,6 +74,9 @@ public:
     // Logs `session` on with a stored connection and its logonPassword, leaving the connection in use as it
     // is; false on Cancel. Errors reach the caller.
     bool logOnStored(OracleSession &session, const ConnectionRecord &record);
+    // The logon parameters of a stored connection with its logonPassword, for a logon made elsewhere (on a
+    // worker); nullopt on Cancel.
+    std::optional<ConnectParams> storedLogonParams(const ConnectionRecord &record);
     // Disconnects everything; refused with an error while a window executes.
     void LogOff();
     // Tries the logon on a session of its own, which no other work uses, and shows the outcome.

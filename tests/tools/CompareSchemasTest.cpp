@@ -2,9 +2,13 @@
 #include "core/errors/SilentAbort.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/ConnectionsTable.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/objects/DemoMainSession.h"
+#include "tests/support/GuiTest.h"
 #include "tools/compare/CompareObjects.h"
 #include "tools/compare/ConnForCompare.h"
 #include "tools/compare/TFrmCompareData.h"
@@ -12,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -57,13 +62,11 @@ protected:
         demoId = connections->current().id;
         window = std::make_unique<TFrmCompareSchemas>(
             *connections,
-            [this](OracleSession &session, const ConnectionRecord &record) {
+            [this](const ConnectionRecord &record) {
                 loggedOnWith.append(record);
                 ConnectParams params = DemoDatabase::logonParams(DecodePassw(record.password).value_or(QString()));
                 params.userName = record.userName;
-                session.setConnectParams(params);
-                session.connect();
-                return true;
+                return std::optional(params);
             },
             [this] { return connections->locateId(chosenId); });
     }
@@ -115,14 +118,15 @@ protected:
         return rows;
     }
 
-    // Runs Compare as the button does: a message ends it silently.
+    // Runs Compare as the button does (a message ends it silently) and waits for the run to end.
     void compare()
     {
         messages.clear();
         try {
-            window->btnCompareClick();
+            window->btnCompare->click();
         } catch (const SilentAbort &) {
         }
+        ASSERT_TRUE(GuiTest::waitFor([this] { return !window->isComparing(); }, 60000));
     }
 
     QTemporaryDir folder;
@@ -203,7 +207,8 @@ TEST_F(CompareSchemasTest, TheSameSchemaHasNoDifferencesAndTheMainSessionIsLeftA
     addForCompare(demoId);
     compare();
 
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("No differences found.")});
+    EXPECT_EQ(window->LabelProgress->text(), u"No differences found.");
     EXPECT_TRUE(differences().isEmpty()) << differences().join(u'\n').toStdString();
     EXPECT_EQ(loggedOnWith.size(), 2);
     EXPECT_TRUE(window->OraSession1Compare().isConnected());
@@ -262,8 +267,44 @@ TEST_F(CompareSchemasTest, AFailingMainConnectionEndsTheCompare)
 
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("NOBODY@Demo\r\n"))) << messages[0].toStdString();
-    EXPECT_EQ(loggedOnWith.size(), 1);
+    EXPECT_FALSE(window->OraSession2Compare().isConnected()) << "no other side is compared";
     EXPECT_TRUE(differences().isEmpty());
+}
+
+// The compare runs on a worker: the window answers while it reads, shows what it compares, and
+// Break ends it at once, keeping nothing half compared.
+using SessionBusyCompareSchemas = CompareSchemasTest;
+
+TEST_F(SessionBusyCompareSchemas, ShowsProgressAndStopsOnBreak)
+{
+    ScriptedResponse slowText;
+    slowText.pattern = QRegularExpression(QStringLiteral("dbms_metadata\\.get_ddl"), QRegularExpression::CaseInsensitiveOption);
+    slowText.delayMs = 600000;
+    slowText.times = 1;
+    database->responses().add(slowText);
+    chooseMain(QStringLiteral("DEMO"));
+    addForCompare(demoId);
+    compareOnly({QStringLiteral("Tables")});
+    messages.clear();
+    window->btnCompare->click();
+
+    ASSERT_TRUE(GuiTest::waitFor([this] { return window->LabelProgress->text().startsWith(u"Comparing with DEMO@Demo: TABLE "); }, 60000))
+        << window->LabelProgress->text().toStdString();
+    EXPECT_TRUE(window->isComparing());
+    EXPECT_TRUE(window->CanBreak());
+    EXPECT_FALSE(window->btnCompare->isEnabled());
+    EXPECT_EQ(SessionRuns::instance().holder(&window->OraSession1Compare()), u"Compare Schemas");
+    // The worker is in the call once the response is taken.
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !database->responses().matches(QStringLiteral("sys.dbms_metadata.get_ddl")); }, 60000));
+
+    window->btnBreak->click();
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !window->isComparing(); }, 60000));
+    EXPECT_EQ(window->LabelProgress->text(), u"Execution was cancelled by user");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(differences().isEmpty()) << differences().join(u'\n').toStdString();
+    EXPECT_FALSE(SessionRuns::instance().isRunning(&window->OraSession1Compare()));
+    EXPECT_TRUE(window->btnCompare->isEnabled());
+    EXPECT_FALSE(window->CanBreak());
 }
 
 TEST(CompareTextTest, OwnerNamesWhitespaceAndCaseFollowTheOptions)

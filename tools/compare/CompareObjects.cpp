@@ -96,10 +96,14 @@ void TCompareExistingObjects::Compare()
     const std::set<ObjectKey> objects2 = schemaObjects(*co.session2, co.Owner2, ObjForCompare);
     std::set<ObjectKey> all = objects1;
     all.insert(objects2.cbegin(), objects2.cend());
+    int done = 0;
     for (const ObjectKey &object : all) {
         if (differences.recordCount() >= co.options.differentReaches)
             return;
         const auto &[type, name] = object;
+        if (co.progress)
+            co.progress(type, name, done, int(all.size()));
+        ++done;
         if (!objects2.contains(object)) {
             differences.appendRow({type, name, QString(QStringLiteral("Only in ") + co.Where1), QVariant(), QVariant()});
             continue;
@@ -114,6 +118,8 @@ void TCompareExistingObjects::Compare()
             text1 = metadataDdl(*co.session1, type, co.Owner1, name);
             text2 = metadataDdl(*co.session2, type, co.Owner2, name);
         } catch (const OracleError &error) {
+            if (error.isCancelled() || error.isConnectionLoss())
+                throw;
             // One object the server cannot describe ends nothing but its own comparison.
             differences.appendRow({type, name, QString(QStringLiteral("Text not read: ") + error.message()), text1, text2});
             continue;

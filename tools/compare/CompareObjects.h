@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class MemTable;
 class OracleSession;
@@ -27,6 +28,9 @@ struct TCmpObjectsRec
     QString Where2;
     MemTable *MT = nullptr;
     CompareTextOptions options;
+    // Called before each object of either side is looked at: its type and name, how many were looked at
+    // and how many there are. A break (ORA-01013) or a lost connection ends the whole compare.
+    std::function<void(const QString &type, const QString &name, int done, int total)> progress;
 };
 
 // The root of the comparisons: each compares one aspect of the two schemas into the differences table.

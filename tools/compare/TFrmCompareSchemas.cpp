@@ -7,12 +7,13 @@
 #include "core/names/ObjectNames.h"
 #include "core/services/ObjectServices.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/tasks/AsyncTask.h"
 #include "shell/connections/ConnectionController.h"
 #include "shell/connections/ConnectionsTable.h"
 #include "shell/connections/ErrorText.h"
 #include "shell/connections/TFrmConnections.h"
-#include "shell/connections/WaitCursor.h"
 #include "tools/compare/ConnForCompare.h"
+#include "tools/compare/SchemaCompareRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -86,17 +88,27 @@ QTableView *compareGrid(MemTable &table, QWidget *parent)
     return grid;
 }
 
-QString connectError(const ConnectionRecord &record, const QString &message)
+QString schemaName(const QString &text)
 {
-    return record.userName + u'@' + record.databaseString() + QStringLiteral("\r\n") + message;
+    return AnsiUpperCaseForObjNameIgnoreCase(DeleteKavichki(text.trimmed()));
 }
 
-bool logOnThroughController(OracleSession &session, const ConnectionRecord &record)
+CompareSide compareSide(const ConnectionRecord &record, ConnectParams logon, const QString &schema)
+{
+    CompareSide side;
+    side.logon = std::move(logon);
+    side.owner = schemaName(schema.trimmed().isEmpty() ? record.userName : schema);
+    side.where = side.owner + u'@' + record.databaseString();
+    side.connectionText = record.userName + u'@' + record.databaseString();
+    return side;
+}
+
+std::optional<ConnectParams> logonThroughController(const ConnectionRecord &record)
 {
     ConnectionController *controller = ConnectionController::instance();
     if (!controller)
         ShowError(QStringLiteral("You haven't connected to database"));
-    return controller->logOnStored(session, record);
+    return controller->storedLogonParams(record);
 }
 
 bool chooseInConnectionManager()
@@ -109,12 +121,22 @@ bool chooseInConnectionManager()
 } // namespace
 
 TFrmCompareSchemas::TFrmCompareSchemas()
-    : TFrmCompareSchemas(FrmConnections->connections(), logOnThroughController, chooseInConnectionManager)
+    : TFrmCompareSchemas(FrmConnections->connections(), logonThroughController, chooseInConnectionManager)
 {
+    if (const ConnectionController *controller = ConnectionController::instance())
+        selectMainConnection(controller->CurrentDBConnectionID());
+}
+
+TFrmCompareSchemas::~TFrmCompareSchemas()
+{
+    // The worker ends at the next call once broken; its task waits for it.
+    if (m_run)
+        m_run->stop();
+    m_task.reset();
 }
 
 TFrmCompareSchemas::TFrmCompareSchemas(ConnectionsTable &connections, StoredLogon logon, ChooseConnection choose)
-    : TFrmMDIChild(QStringLiteral("Compare Schemas"), cftInSecondThread)
+    : TFrmMDIChild(QStringLiteral("Compare Schemas"), cftNone)
     , PCMain(new QTabWidget(this))
     , PCOptions(new QTabWidget(this))
     , CBMainConnection(new QComboBox(this))
@@ -124,6 +146,8 @@ TFrmCompareSchemas::TFrmCompareSchemas(ConnectionsTable &connections, StoredLogo
     , btnAddScheme(new QPushButton(QStringLiteral("Add scheme for compare"), this))
     , btnDeleteScheme(new QPushButton(QStringLiteral("Delete"), this))
     , btnCompare(new QPushButton(QStringLiteral("Compare"), this))
+    , btnBreak(new QPushButton(QStringLiteral("Break"), this))
+    , LabelProgress(new QLabel(this))
     , DBGridDifferences(compareGrid(MT_Differences, this))
     , CBGroupByObjectType(new QCheckBox(QStringLiteral("Group by Object Type"), this))
     , SEDifferentReaches(new QSpinBox(this))
@@ -167,6 +191,7 @@ TFrmCompareSchemas::TFrmCompareSchemas(ConnectionsTable &connections, StoredLogo
     connect(btnAddScheme, &QPushButton::clicked, this, &TFrmCompareSchemas::btnAddSchemeClick);
     connect(btnDeleteScheme, &QPushButton::clicked, this, &TFrmCompareSchemas::btnDeleteSchemeClick);
     connect(btnCompare, &QPushButton::clicked, this, &TFrmCompareSchemas::btnCompareClick);
+    connect(btnBreak, &QPushButton::clicked, this, &TFrmCompareSchemas::BreakSQL);
     connect(DBGridDifferences, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { DifferencesDoubleClick(index.row()); });
     connect(&m_connections, &ConnectionsTable::changed, this, &TFrmCompareSchemas::FillMainConnections);
@@ -303,6 +328,9 @@ QWidget *TFrmCompareSchemas::createDifferencesPage()
         tools->addAction(QString::fromLatin1(name));
     auto *top = new QHBoxLayout;
     top->addWidget(btnCompare);
+    btnBreak->setObjectName(QStringLiteral("btnBreak"));
+    btnBreak->setEnabled(false);
+    top->addWidget(btnBreak);
     top->addWidget(pageButton(QStringLiteral("<  Back"), pgOptions));
     top->addWidget(new QPushButton(QStringLiteral("Save object set to file"), page));
     top->addWidget(new QPushButton(QStringLiteral("Load object set from file"), page));
@@ -316,6 +344,8 @@ QWidget *TFrmCompareSchemas::createDifferencesPage()
     layout->addLayout(bar);
     DBGridDifferences->setObjectName(QStringLiteral("DBGridDifferences"));
     layout->addWidget(DBGridDifferences, 1);
+    LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
+    layout->addWidget(LabelProgress);
     return page;
 }
 
@@ -334,6 +364,11 @@ void TFrmCompareSchemas::FillMainConnections()
     for (const ConnectionRecord &record : m_connections.records())
         CBMainConnection->addItem(record.listText(), record.id);
     CBMainConnection->setCurrentIndex(chosen.isValid() ? CBMainConnection->findData(chosen) : -1);
+}
+
+void TFrmCompareSchemas::selectMainConnection(int id)
+{
+    CBMainConnection->setCurrentIndex(CBMainConnection->findData(id));
 }
 
 std::optional<ConnectionRecord> TFrmCompareSchemas::mainConnection() const
@@ -361,7 +396,7 @@ void TFrmCompareSchemas::btnChooseMainConnectionClick()
 {
     if (!m_choose())
         return;
-    CBMainConnection->setCurrentIndex(CBMainConnection->findData(m_connections.current().id));
+    selectMainConnection(m_connections.current().id);
 }
 
 void TFrmCompareSchemas::btnAddSchemeClick()
@@ -395,28 +430,10 @@ QString TFrmCompareSchemas::GetObjForCompareString() const
     return words.join(u',');
 }
 
-void TFrmCompareSchemas::logOnCompareSession(OracleSession &session, const ConnectionRecord &record, bool mainConnection)
-{
-    bool loggedOn = false;
-    try {
-        loggedOn = m_logon(session, record);
-    } catch (const SilentAbort &) {
-        throw;
-    } catch (const std::exception &error) {
-        const QString message = connectError(record, errorMessage(error));
-        if (mainConnection)
-            ShowError(message);
-        ShowErrorMsg(message);
-        throw SilentAbort();
-    }
-    if (!loggedOn)
-        throw SilentAbort();
-}
-
 void TFrmCompareSchemas::btnCompareClick()
 {
-    m_session1.disconnect();
-    m_session2.disconnect();
+    if (isComparing())
+        return;
     MT_ConnForCompare.checkBrowseMode();
     if (CBMainConnection->currentIndex() < 0)
         ShowError(QStringLiteral("Select main connection"));
@@ -428,37 +445,82 @@ void TFrmCompareSchemas::btnCompareClick()
     if (!main)
         ShowError(QStringLiteral("Select main connection"));
 
-    const WaitCursor waitCursor;
-    logOnCompareSession(m_session1, *main, true);
-    MT_Differences.emptyTable();
-    TCmpObjectsRec rec;
-    rec.session1 = &m_session1;
-    rec.session2 = &m_session2;
-    rec.MT = &MT_Differences;
-    rec.Owner1 = AnsiUpperCaseForObjNameIgnoreCase(DeleteKavichki(CBMainConnectionSchema->currentText().trimmed()));
-    rec.Where1 = rec.Owner1 + u'@' + main->databaseString();
-    rec.options = {CBExcludeWhitespace->isChecked(), CBCaseSensitive->isChecked(), SEDifferentReaches->value()};
-    const QString types = GetObjForCompareString();
+    // Passwords are asked for here, before the worker logs on; a connection without one is left out.
+    std::optional<ConnectParams> mainLogon = m_logon(*main);
+    if (!mainLogon)
+        return;
+    std::vector<CompareSide> others;
     for (int row = 0; row < MT_ConnForCompare.recordCount(); ++row) {
         const ConnectionRecord record = ConnForCompare::RecordAt(MT_ConnForCompare, row);
-        m_session2.disconnect();
-        try {
-            logOnCompareSession(m_session2, record, false);
-        } catch (const SilentAbort &) {
-            continue; // shown; the next connection follows
-        }
-        const QString schema = ConnForCompare::SelectedSchemaAt(MT_ConnForCompare, row).trimmed();
-        rec.Owner2 = AnsiUpperCaseForObjNameIgnoreCase(DeleteKavichki(schema.isEmpty() ? record.userName : schema));
-        rec.Where2 = rec.Owner2 + u'@' + record.databaseString();
-        TCompareOracleObjects compare(rec);
-        compare.CompareExistingObjects.ObjForCompare = types;
-        try {
-            compare.Compare();
-        } catch (const std::exception &error) {
-            ShowErrorMsg(connectError(record, errorMessage(error)));
-        }
+        if (std::optional<ConnectParams> logon = m_logon(record))
+            others.push_back(compareSide(record, std::move(*logon), ConnForCompare::SelectedSchemaAt(MT_ConnForCompare, row)));
     }
+    MT_Differences.emptyTable();
+    m_run = std::make_unique<SchemaCompareRun>(
+        m_session1, m_session2, compareSide(*main, std::move(*mainLogon), CBMainConnectionSchema->currentText()),
+        std::move(others), GetObjForCompareString(),
+        CompareTextOptions{CBExcludeWhitespace->isChecked(), CBCaseSensitive->isChecked(), SEDifferentReaches->value()});
+    m_mainRun.emplace(&m_session1, windowTitle());
+    m_otherRun.emplace(&m_session2, windowTitle());
+    setComparing(true);
+    LabelProgress->setText(QStringLiteral("Connecting..."));
+    m_task = std::make_unique<AsyncTask>();
+    SchemaCompareRun *run = m_run.get();
+    const QPointer<TFrmCompareSchemas> self(this);
+    m_task->start(
+        [run, self](AsyncTask &task) {
+            run->run([&task, self](const QString &where, const QString &type, const QString &name, int done, int total) {
+                task.invoke([self, where, type, name, done, total] {
+                    if (self)
+                        self->showProgress(where, type, name, done, total);
+                });
+            });
+        },
+        [this](const AsyncTask::Outcome &) { compareEnded(); });
+}
+
+void TFrmCompareSchemas::BreakSQL()
+{
+    if (m_run)
+        m_run->stop();
+}
+
+void TFrmCompareSchemas::setComparing(bool comparing)
+{
+    btnCompare->setEnabled(!comparing);
+    btnBreak->setEnabled(comparing);
+    SetExecutonStatus(comparing ? etExecuting : etNoExecute);
+    SetCanBreak(comparing);
+    SetCanExecute(!comparing);
+}
+
+void TFrmCompareSchemas::showProgress(const QString &where, const QString &type, const QString &name, int done, int total)
+{
+    if (m_run && !m_run->stopped())
+        LabelProgress->setText(QStringLiteral("Comparing with %1: %2 %3 (%4 of %5)")
+                                   .arg(where, type, name, QString::number(done + 1), QString::number(total)));
+}
+
+void TFrmCompareSchemas::compareEnded()
+{
+    const std::unique_ptr<SchemaCompareRun> run = std::move(m_run);
+    m_task.release()->deleteLater(); // this is its completion
+    m_mainRun.reset();
+    m_otherRun.reset();
+    setComparing(false);
+    MemTable &found = run->differences();
+    MT_Differences.appendRowsOf(found, 0, found.recordCount());
     MT_Differences.first();
+    const int count = found.recordCount();
+    if (run->stopped())
+        LabelProgress->setText(QStringLiteral("Execution was cancelled by user"));
+    else
+        LabelProgress->setText(count == 0 ? QStringLiteral("No differences found.")
+                                          : QStringLiteral("%1 difference(s) found.").arg(count));
+    for (const QString &error : run->errors())
+        ShowErrorMsg(error);
+    if (!run->stopped() && run->errors().isEmpty() && count == 0)
+        ShowInfoMsg(QStringLiteral("No differences found."));
 }
 
 void TFrmCompareSchemas::DifferencesDoubleClick(int row)
