@@ -9,6 +9,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/sql/SqlCommand.h"
+#include "platform/tasks/AsyncTask.h"
 #include "plsql/testmanager/TestProjectFiles.h"
 #include "plsql/testmanager/TestRun.h"
 #include "shell/connections/ProtectionLevels.h"
@@ -83,7 +84,13 @@ TFrmTestManager::TFrmTestManager()
     OpenLatestTestProject();
 }
 
-TFrmTestManager::~TFrmTestManager() = default;
+TFrmTestManager::~TFrmTestManager()
+{
+    // The worker ends at its next call once broken; its task waits for it.
+    if (m_testTask)
+        OraSession1->breakExec();
+    m_testTask.reset();
+}
 
 QWidget *TFrmTestManager::createToolbar()
 {
@@ -589,7 +596,7 @@ bool TFrmTestManager::prepareRun()
 
 void TFrmTestManager::SBRunTestClick()
 {
-    if (!prepareRun())
+    if (isRunning() || !prepareRun())
         return;
     const TestElement *e = m_current ? m_project.element(*m_current) : nullptr;
     if (!e || !e->isTest())
@@ -598,36 +605,98 @@ void TFrmTestManager::SBRunTestClick()
         ETestScript->setFocus();
         ShowError(QStringLiteral("Please select test file"));
     }
-    RunTest(e->ID, true);
+    startRun({e->ID}, true);
 }
 
 void TFrmTestManager::SBRunTestProjectsClick()
 {
-    if (!prepareRun())
+    if (isRunning() || !prepareRun())
         return;
     m_project.ClearResult();
     for (const TestElement &e : m_project.elements())
         refreshItem(e.ID);
+    std::deque<qint64> tests;
     for (qint64 id : m_project.treeOrder()) {
         if (m_project.element(id)->isTest())
-            RunTest(id, false);
+            tests.push_back(id);
     }
+    startRun(std::move(tests), false);
 }
 
-void TFrmTestManager::RunTest(qint64 testId, bool oneRun)
+void TFrmTestManager::BreakSQL()
 {
-    selectElement(testId);
-    MemoTestResult->setPlainText(QStringLiteral("Executing..."));
-    QApplication::processEvents();
-    const TestElement test = *m_project.element(testId);
-    if (!oneRun && !test.Enabled && QFileInfo::exists(test.TestScript)) {
-        MemoTestResult->setPlainText(test.TestResult);
+    m_runQueue.clear();
+    OraSession1->breakExec();
+}
+
+void TFrmTestManager::setRunning(bool running)
+{
+    for (const char *name : {"SBRunTest", "SBRunTestProjects"})
+        action(name).setEnabled(!running);
+    SetExecutonStatus(running ? etExecuting : etNoExecute);
+    SetCanBreak(running);
+    if (running)
+        startExecutionClock();
+    else
+        stopExecutionClock();
+}
+
+void TFrmTestManager::startRun(std::deque<qint64> tests, bool oneRun)
+{
+    m_runQueue = std::move(tests);
+    m_oneRun = oneRun;
+    m_sessionRun.emplace(OraSession1, windowTitle());
+    setRunning(true);
+    runNextTest();
+}
+
+void TFrmTestManager::runNextTest()
+{
+    while (!m_runQueue.empty()) {
+        const qint64 testId = m_runQueue.front();
+        m_runQueue.pop_front();
+        const TestElement *element = m_project.element(testId);
+        if (!element)
+            continue; // deleted meanwhile
+        const TestElement test = *element;
+        selectElement(testId);
+        if (!m_oneRun && !test.Enabled && QFileInfo::exists(test.TestScript)) {
+            MemoTestResult->setPlainText(test.TestResult);
+            continue;
+        }
+        MemoTestResult->setPlainText(QStringLiteral("Executing..."));
+        if (test.NewSession || !OraSession1->isConnected())
+            CopySessionParams(DM->OraSessionMain, *OraSession1);
+        const std::vector<TestVariable> variables = m_project.variablesOf(testId);
+        auto outcome = std::make_shared<TestOutcome>();
+        OracleSession *session = OraSession1;
+        m_testTask = std::make_unique<AsyncTask>();
+        m_testTask->start([session, test, variables, outcome](AsyncTask &) {
+            *outcome = TestRun::RunTest(*session, test, variables, test.NewSession);
+        },
+                          [this, testId, outcome](const AsyncTask::Outcome &) {
+                              m_testTask.release()->deleteLater(); // this is its completion
+                              testEnded(testId, *outcome);
+                              runNextTest();
+                          });
         return;
     }
+    m_sessionRun.reset();
+    setRunning(false);
+}
+
+void TFrmTestManager::testEnded(qint64 testId, const TestOutcome &outcome)
+{
+    if (!m_project.element(testId))
+        return;
+    // The rows as they are now (they may have been edited during the run), with one for each variable
+    // the script used that had none.
     std::vector<TestVariable> variables = m_project.variablesOf(testId);
-    const TestOutcome outcome = TestRun::RunTest(*OraSession1, DM->OraSessionMain, test, variables, test.NewSession);
-    for (const QString &name : outcome.undefinedVariables)
-        variables.push_back({testId, name, false, {}, {}});
+    for (const QString &name : outcome.undefinedVariables) {
+        if (std::none_of(variables.cbegin(), variables.cend(),
+                         [&name](const TestVariable &v) { return v.VarName.compare(name, Qt::CaseInsensitive) == 0; }))
+            variables.push_back({testId, name, false, {}, {}});
+    }
     m_project.setVariablesOf(testId, variables);
     m_project.recordResult(testId, outcome.passed, outcome.text);
     for (qint64 id = testId; const TestElement *e = m_project.element(id); id = e->ParentID) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/oracle/session/SessionRuns.h"
 #include "plsql/testmanager/TestProject.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 
+#include <deque>
 #include <optional>
 
+class AsyncTask;
+struct TestOutcome;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -19,7 +23,8 @@ class QTreeWidgetItem;
 
 // The test manager: a project tree of folders and tests, each test a test-script file whose bind
 // variables get input values and are checked against required values after the run. Tests run on
-// the window's own session in every session mode, so no other window's transaction is touched.
+// the window's own session in every session mode, so no other window's transaction is touched; one
+// at a time on a worker, which Break ends with the rest of the run.
 class TFrmTestManager : public TFrmMDIChild
 {
     Q_OBJECT
@@ -46,6 +51,9 @@ public:
     void ScanTestScriptVariables();
     void SBRunTestClick();
     void SBRunTestProjectsClick();
+    void BreakSQL() override;
+    // Whether tests run (or are still to run) now.
+    bool isRunning() const { return m_sessionRun.has_value(); }
 
     // Parts a user sees, for the tests.
     QTreeWidget &projectTree() const { return *DBGridTestProject; }
@@ -74,8 +82,12 @@ private:
     void storeVariables();
     void fillVariables();
     void added(qint64 id);
-    void RunTest(qint64 testId, bool oneRun);
     bool prepareRun();
+    // Runs the tests in turn; a project run (not `oneRun`) shows a disabled test's last result instead.
+    void startRun(std::deque<qint64> tests, bool oneRun);
+    void runNextTest();
+    void testEnded(qint64 testId, const TestOutcome &outcome);
+    void setRunning(bool running);
     void OpenLatestTestProject();
     void SaveLatestTestProject() const;
     void SaveProjectToFile();
@@ -84,6 +96,10 @@ private:
     QString ProjectFileName;
     std::optional<qint64> m_current;
     bool m_showing = false; // the editors are being filled, not edited
+    std::deque<qint64> m_runQueue;
+    bool m_oneRun = false;
+    std::unique_ptr<AsyncTask> m_testTask;
+    std::optional<SessionRunScope> m_sessionRun;
 
     QTreeWidget *DBGridTestProject = nullptr;
     QMenu *PMTestProject = nullptr;

@@ -4,7 +4,6 @@
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "plsql/testwindow/TestScriptFile.h"
-#include "shell/datamodules/SessionRoutines.h"
 #include "shell/mdichild/ScriptFiles.h"
 
 #include <QFileInfo>
@@ -96,15 +95,14 @@ TestOutcome Failure(const QString &testName, const QString &message)
     return {false, QStringLiteral("Test script %1 raise error:\n%2").arg(quoted(testName), message), {}};
 }
 
-TestOutcome RunTest(OracleSession &session, const OracleSession &mainSession, const TestElement &test,
-                    const std::vector<TestVariable> &variables, bool reconnect)
+TestOutcome RunTest(OracleSession &session, const TestElement &test, const std::vector<TestVariable> &variables,
+                    bool reconnect)
 {
     if (!QFileInfo::exists(test.TestScript))
         return {false, QStringLiteral("Test file not found."), {}};
     try {
         if (reconnect || !session.isConnected()) {
             session.disconnect();
-            CopySessionParams(mainSession, session);
             session.connect();
         }
     } catch (const std::exception &error) {

@@ -7,6 +7,7 @@
 #include "core/services/CodeAssistServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/ErrorText.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
@@ -241,7 +242,20 @@ void TFrmMDIChild::waitForBackgroundConnect()
 void TFrmMDIChild::sessionConnected()
 {
     m_listed->setSid(0);
-    PaintSID();
+    if (!SessionRuns::instance().isRunning(OraSession1)) {
+        PaintSID();
+        return;
+    }
+    // A run's worker logged it on (a test manager's new session): its number is read once the run ends.
+    applyCaptions();
+    if (m_sidAfterRun)
+        return;
+    m_sidAfterRun = connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, [this](const OracleSession *session) {
+        if (session != OraSession1 || SessionRuns::instance().isRunning(session))
+            return;
+        QObject::disconnect(std::exchange(m_sidAfterRun, {}));
+        PaintSID();
+    });
 }
 
 namespace {

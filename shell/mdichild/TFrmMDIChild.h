@@ -211,6 +211,8 @@ private:
 
     const bool m_owned;
     const TCreateFormTypeConnect m_connectOnCreate;
+    // Reads the SID when the run that logged the session on has ended.
+    QMetaObject::Connection m_sidAfterRun;
     const TSessionMode m_sessionMode;
     // The window's own session in multi-session mode; shared so that a background connect keeps it
     // alive when the window closes before the logon ends.

@@ -1,12 +1,16 @@
 #include "core/errors/SilentAbort.h"
 #include "core/files/TextFile.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "plsql/testmanager/TFrmTestManager.h"
 #include "plsql/testmanager/TestProjectFiles.h"
 #include "plsql/testmanager/TestRun.h"
 #include "plsql/testwindow/TestScriptFile.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "tests/plsql/ProgramUnitFixture.h"
+#include "tests/support/GuiTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -98,6 +102,13 @@ protected:
     }
 
     int imageOf(TFrmTestManager &window, qint64 id) { return window.project().element(id)->ImgInd; }
+
+    // Runs as the toolbar does; the tests run on a worker, waited for here.
+    static void run(TFrmTestManager &window, const char *action)
+    {
+        window.action(action).trigger();
+        ASSERT_TRUE(GuiTest::waitFor([&window] { return !window.isRunning(); }, 60000));
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<TDM_Dlg> dialogs;
@@ -253,14 +264,14 @@ TEST_F(TestManagerTest, ATestPassesAndFailsByItsRequiredValueAndTheProjectReopen
     EXPECT_TRUE(window.testPanel().isVisibleTo(&window));
     setUpTest(window, script, {{"d", "50", ""}, {"n", "", "Shipping"}});
 
-    window.action("SBRunTest").trigger();
+    run(window, "SBRunTest");
     EXPECT_TRUE(window.resultMemo().toPlainText().startsWith(QStringLiteral("Test \"New Test\" Successfull Complete!")))
         << window.resultMemo().toPlainText().toStdString() << messages.join("\n").toStdString();
     EXPECT_EQ(imageOf(window, 2), TestImages::TestPassed);
     EXPECT_EQ(imageOf(window, 1), TestImages::FolderPassed);
 
     window.variablesGrid().item(1, 2)->setText(QStringLiteral("shipping"));
-    window.action("SBRunTest").trigger();
+    run(window, "SBRunTest");
     EXPECT_EQ(window.resultMemo().toPlainText().split(u'\n').mid(0, 3),
               QStringList({"Test \"New Test\" have errors", QString(27, u'-'), "Variable n required \"shipping\", actual \"Shipping\""}));
     EXPECT_EQ(imageOf(window, 2), TestImages::TestFailed);
@@ -299,14 +310,14 @@ TEST_F(TestManagerTest, AProjectRunSkipsDisabledTestsWhichRunTestStillRuns)
     window.projectTree().collapseAll();
     setUpTest(window, good, {{"x", "", "1"}});
 
-    window.action("SBRunTestProjects").trigger();
+    run(window, "SBRunTestProjects");
     EXPECT_EQ(imageOf(window, 2), TestImages::TestPassed);
     EXPECT_EQ(imageOf(window, 3), TestImages::Test) << "disabled: skipped";
     EXPECT_EQ(imageOf(window, 5), TestImages::TestPassed) << "a folded folder's test runs too";
     EXPECT_EQ(imageOf(window, 1), TestImages::FolderPassed);
 
     window.selectElement(3);
-    window.action("SBRunTest").trigger();
+    run(window, "SBRunTest");
     EXPECT_EQ(imageOf(window, 3), TestImages::TestFailed);
 }
 
@@ -335,7 +346,7 @@ TEST_F(TestManagerTest, TestsRunOnTheWindowsOwnSessionUnderTheExecuteProtection)
         ActiveConnectionSettings().ProtExecSQLTestWnd = c.level;
         answer = c.answer;
         window.project().ClearResult();
-        window.action("SBRunTest").trigger();
+        run(window, "SBRunTest");
         EXPECT_EQ(imageOf(window, 2) != TestImages::Test, c.runs) << "level " << c.level << " answer " << c.answer;
     }
     // The run's value is another session's, and the main session is the one it was.
@@ -382,7 +393,45 @@ TEST_F(TestManagerTest, ScanVariablesTakesTheScriptsBindsAndRunTestNamesWhatIsMi
 
     window.testScriptEdit().setText(folder.filePath(QStringLiteral("missing.tst")));
     Q_EMIT window.testScriptEdit().textEdited(window.testScriptEdit().text());
-    window.action("SBRunTest").trigger();
+    run(window, "SBRunTest");
     EXPECT_EQ(window.resultMemo().toPlainText(), QStringLiteral("Test file not found."));
     EXPECT_EQ(window.project().element(2)->ImgInd, TestImages::TestFailed);
+}
+
+// A test runs on a worker under the window's name: the program answers meanwhile, its session is
+// named busy, and Break ends the test (failed, with the cancel) and the rest of the run.
+using SessionBusyTestManager = TestManagerTest;
+
+TEST_F(SessionBusyTestManager, ATestRunsOffTheGuiThreadAndBreakEndsTheRun)
+{
+    const QString slow = writeTestFile(QStringLiteral("slow.tst"), QStringLiteral("begin :x := 'slow'; end;"));
+    ScriptedResponse held;
+    held.pattern = QRegularExpression(QStringLiteral(":x := 'slow'"));
+    held.delayMs = 600000;
+    held.times = 1;
+    database->responses().add(held);
+    TFrmTestManager &window = openManager();
+    window.selectElement(2);
+    setUpTest(window, slow, {{"x", "", "slow"}});
+    window.AddTestToTree(); // 3: left to run after the slow one
+    setUpTest(window, slow, {{"x", "", "slow"}});
+    window.newSessionBox().setChecked(true);
+
+    window.action("SBRunTestProjects").trigger();
+    ASSERT_TRUE(window.isRunning());
+    EXPECT_TRUE(window.CanBreak());
+    EXPECT_FALSE(window.action("SBRunTest").isEnabled());
+    EXPECT_EQ(window.resultMemo().toPlainText(), QStringLiteral("Executing..."));
+    EXPECT_EQ(SessionRuns::instance().holder(window.windowSession()), window.windowTitle());
+    // The worker is in the call once the response is taken.
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !database->responses().matches(QStringLiteral("begin :x := 'slow'; end;")); }, 60000));
+
+    main->actions().action(QStringLiteral("actBreak"))->trigger();
+    ASSERT_TRUE(GuiTest::waitFor([&window] { return !window.isRunning(); }, 60000));
+    EXPECT_EQ(imageOf(window, 2), TestImages::TestFailed);
+    EXPECT_TRUE(window.project().element(2)->TestResult.contains(QStringLiteral("ORA-01013")))
+        << window.project().element(2)->TestResult.toStdString();
+    EXPECT_EQ(imageOf(window, 3), TestImages::Test) << "the rest of the run is not started";
+    EXPECT_FALSE(SessionRuns::instance().isRunning(window.windowSession()));
+    EXPECT_TRUE(window.action("SBRunTest").isEnabled());
 }
