@@ -1,8 +1,13 @@
+#include "core/errors/SilentAbort.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "tests/support/GuiTest.h"
 #include "tests/objects/DemoMainSession.h"
+#include "tools/awr/TFrmAWRReport.h"
 #include "tools/sessions/SessionsQueries.h"
 #include "tools/sessions/TFrmSessions.h"
 
@@ -10,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QSplitter>
@@ -344,3 +350,45 @@ TEST_F(SessionsWindowTest, LayoutAndRefreshSettingsOutliveTheWindow)
 }
 
 } // namespace
+
+// The AWR report is read on a worker on the main session, under the dialog's name: in single-session
+// mode the Sessions window's tick skips the busy session, and Kill and Trace are refused at once
+// naming the report instead of waiting for it.
+using SessionBusySessionsWindow = SessionsWindowTest;
+
+TEST_F(SessionBusySessionsWindow, WhileTheAwrReportIsReadTheTickSkipsAndKillAndTraceAreRefused)
+{
+    Preferences().setBoolean(QStringLiteral("RBMultiSession"), false);
+    Preferences().setBoolean(QStringLiteral("RBSingleSession"), true);
+    stageSessions({row(10, 1, "A")});
+    TFrmSessions &w = open();
+    ScriptedResponse slowReport;
+    slowReport.pattern = QRegularExpression(QStringLiteral("DBMS_WORKLOAD_REPOSITORY"));
+    slowReport.delayMs = 600000;
+    slowReport.times = 1;
+    database->responses().add(slowReport);
+    TFrmAWRReport awr;
+    for (QLineEdit *field : {awr.EDBID, awr.EInstNum, awr.EBeginSnap, awr.EEndSnap})
+        field->setText(QStringLiteral("1"));
+    awr.SBRunReportClick();
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !database->responses().matches(QStringLiteral("DBMS_WORKLOAD_REPOSITORY")); }, 60000));
+    ASSERT_EQ(SessionRuns::instance().holder(&dm->OraSessionMain), awr.windowTitle());
+
+    stageSessions({row(20, 2, "B")});
+    w.TimerRefresh.start(0);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    w.TimerRefresh.stop();
+    EXPECT_EQ(sids(), (QList<qint64>{10}));
+    selectRows({0});
+    messages.clear();
+    EXPECT_THROW(w.tbKillClick(), SilentAbort);
+    w.SetTraceLvl(12);
+    const QString refused = SessionRuns::instance().busyText(&dm->OraSessionMain);
+    EXPECT_TRUE(refused.contains(awr.windowTitle()));
+    EXPECT_EQ(messages, (QStringList{refused, refused})) << "no kill question, no trace run";
+
+    dm->OraSessionMain.breakExec();
+    ASSERT_TRUE(GuiTest::waitFor([&awr] { return !awr.isRunning(); }, 60000));
+    EXPECT_FALSE(SessionRuns::instance().isRunning(&dm->OraSessionMain));
+}

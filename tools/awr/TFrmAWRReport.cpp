@@ -7,6 +7,7 @@
 #include "core/messages/Messages.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/TDM.h"
 #include "tools/awr/TFrmAWRSnapshotList.h"
 
@@ -24,6 +25,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+#include <memory>
 
 namespace {
 
@@ -179,7 +181,12 @@ void TFrmAWRReport::SBRunReportClick()
     m_busy.emplace();
     m_running = report;
     OracleSession *session = &DM->OraSessionMain;
-    m_report.setFuture(QtConcurrent::run([session, report] { return ReadAwrReport(session, report); }));
+    // The main session is busy until the worker is done, also when the dialog closes meanwhile.
+    m_report.setFuture(QtConcurrent::run([session, report, running = std::make_shared<SessionRunScope>(session, windowTitle())]() mutable {
+        AwrReportResult result = ReadAwrReport(session, report);
+        running.reset();
+        return result;
+    }));
 }
 
 void TFrmAWRReport::reportRead(const AwrReportResult &result)

@@ -69,6 +69,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtConcurrent>
 #include <algorithm>
 #include <numeric>
@@ -715,7 +716,10 @@ void TFrmExportTables::RefreshTablesList()
     auto read = std::make_shared<ListRead>();
     m_listLoad = new QFutureWatcher<void>(this);
     connect(m_listLoad, &QFutureWatcherBase::finished, this, [this, read] { listRead(read); });
-    m_listLoad->setFuture(QtConcurrent::run([session, list, read, guiThread] {
+    // The main session is busy until the list is read, also when the window closes meanwhile.
+    m_listLoad->setFuture(QtConcurrent::run([session, list, read, guiThread,
+                                             running = std::make_shared<SessionRunScope>(session, windowTitle())]() mutable {
+        const auto endRun = qScopeGuard([&running] { running.reset(); });
         try {
             OracleQuery query(session);
             query.setSql(list.sql);

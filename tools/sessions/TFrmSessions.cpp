@@ -15,6 +15,7 @@
 #include "platform/grid/GridGrouping.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "shell/mdichild/SessionBusy.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
@@ -568,6 +569,8 @@ void TFrmSessions::tbKillClick()
         ShowErrorMsg(QStringLiteral("You haven't connected to database"));
         return;
     }
+    // Refused at once while a run holds the session, rather than waiting for it.
+    AbortWhenSessionBusy(windowSession());
     const QList<int> records = chosenRecords();
     if (!UserQ(KillQuestion(int(records.size()))))
         return;
@@ -593,6 +596,7 @@ void TFrmSessions::SetTraceLvl(int level)
         return;
     try {
         CheckMainSessionConn_Abort();
+        AbortWhenSessionBusy(&DM->OraSessionMain);
     } catch (const SilentAbort &) {
         return;
     }
