@@ -655,34 +655,71 @@ void TFrmTestManager::runNextTest()
     while (!m_runQueue.empty()) {
         const qint64 testId = m_runQueue.front();
         m_runQueue.pop_front();
-        const TestElement *element = m_project.element(testId);
-        if (!element)
+        const TestElement *test = m_project.element(testId);
+        if (!test)
             continue; // deleted meanwhile
-        const TestElement test = *element;
         selectElement(testId);
-        if (!m_oneRun && !test.Enabled && QFileInfo::exists(test.TestScript)) {
-            MemoTestResult->setPlainText(test.TestResult);
+        if (!m_oneRun && !test->Enabled && QFileInfo::exists(test->TestScript)) {
+            MemoTestResult->setPlainText(test->TestResult);
             continue;
         }
         MemoTestResult->setPlainText(QStringLiteral("Executing..."));
-        if (test.NewSession || !OraSession1->isConnected())
-            CopySessionParams(DM->OraSessionMain, *OraSession1);
-        const std::vector<TestVariable> variables = m_project.variablesOf(testId);
-        auto outcome = std::make_shared<TestOutcome>();
-        OracleSession *session = OraSession1;
-        m_testTask = std::make_unique<AsyncTask>();
-        m_testTask->start([session, test, variables, outcome](AsyncTask &) {
-            *outcome = TestRun::RunTest(*session, test, variables, test.NewSession);
-        },
-                          [this, testId, outcome](const AsyncTask::Outcome &) {
-                              m_testTask.release()->deleteLater(); // this is its completion
-                              testEnded(testId, *outcome);
-                              runNextTest();
-                          });
+        if (QFileInfo::exists(test->TestScript) && (test->NewSession || !OraSession1->isConnected()))
+            logOnForTest(testId);
+        else
+            executeTest(testId);
         return;
     }
     m_sessionRun.reset();
     setRunning(false);
+}
+
+void TFrmTestManager::logOnForTest(qint64 testId)
+{
+    // The logon on a worker; the session's after-connect work (queued to this thread by the logon) is
+    // done before the test's own worker starts.
+    CopySessionParams(DM->OraSessionMain, *OraSession1);
+    OracleSession *session = OraSession1;
+    startTestTask([session](AsyncTask &) {
+        session->disconnect();
+        session->connect();
+    },
+                  [this, testId](const AsyncTask::Outcome &outcome) {
+                      if (!outcome.failed()) {
+                          executeTest(testId);
+                          return;
+                      }
+                      if (const TestElement *test = m_project.element(testId))
+                          testEnded(testId, TestRun::Failure(test->TestName, outcome.errorMessage));
+                      runNextTest();
+                  });
+}
+
+void TFrmTestManager::executeTest(qint64 testId)
+{
+    const TestElement *element = m_project.element(testId);
+    if (!element) {
+        runNextTest();
+        return;
+    }
+    const TestElement test = *element;
+    const std::vector<TestVariable> variables = m_project.variablesOf(testId);
+    auto outcome = std::make_shared<TestOutcome>();
+    OracleSession *session = OraSession1;
+    startTestTask([session, test, variables, outcome](AsyncTask &) { *outcome = TestRun::RunTest(*session, test, variables); },
+                  [this, testId, outcome](const AsyncTask::Outcome &) {
+                      testEnded(testId, *outcome);
+                      runNextTest();
+                  });
+}
+
+void TFrmTestManager::startTestTask(AsyncTask::Body body, AsyncTask::Completion completion)
+{
+    m_testTask = std::make_unique<AsyncTask>();
+    m_testTask->start(std::move(body), [this, completion = std::move(completion)](const AsyncTask::Outcome &outcome) {
+        m_testTask.release()->deleteLater(); // this is its completion
+        completion(outcome);
+    });
 }
 
 void TFrmTestManager::testEnded(qint64 testId, const TestOutcome &outcome)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/oracle/session/SessionRuns.h"
+#include "platform/tasks/AsyncTask.h"
 #include "plsql/testmanager/TestProject.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 
 #include <deque>
 #include <optional>
 
-class AsyncTask;
 struct TestOutcome;
 class QAction;
 class QCheckBox;
@@ -86,6 +86,10 @@ private:
     // Runs the tests in turn; a project run (not `oneRun`) shows a disabled test's last result instead.
     void startRun(std::deque<qint64> tests, bool oneRun);
     void runNextTest();
+    void logOnForTest(qint64 testId);
+    void executeTest(qint64 testId);
+    // Runs on a worker; the completion comes on this thread, the task gone.
+    void startTestTask(AsyncTask::Body body, AsyncTask::Completion completion);
     void testEnded(qint64 testId, const TestOutcome &outcome);
     void setRunning(bool running);
     void OpenLatestTestProject();

@@ -95,19 +95,10 @@ TestOutcome Failure(const QString &testName, const QString &message)
     return {false, QStringLiteral("Test script %1 raise error:\n%2").arg(quoted(testName), message), {}};
 }
 
-TestOutcome RunTest(OracleSession &session, const TestElement &test, const std::vector<TestVariable> &variables,
-                    bool reconnect)
+TestOutcome RunTest(OracleSession &session, const TestElement &test, const std::vector<TestVariable> &variables)
 {
     if (!QFileInfo::exists(test.TestScript))
         return {false, QStringLiteral("Test file not found."), {}};
-    try {
-        if (reconnect || !session.isConnected()) {
-            session.disconnect();
-            session.connect();
-        }
-    } catch (const std::exception &error) {
-        return Failure(test.TestName, QString::fromUtf8(error.what()));
-    }
     OracleSql script(&session);
     try {
         script.setSql(GetTestSQL(test.TestScript));

@@ -28,10 +28,8 @@ TestOutcome Compare(const QString &testName, const std::vector<BindValue> &param
 // The result of a test that could not run: "Test script "<name>" raise error:" and the message.
 TestOutcome Failure(const QString &testName, const QString &message);
 
-// Runs the test's script on `session` (logged on again first with its logon parameters when
-// `reconnect` or while it is not connected), binding the variables' input values, and compares. Made
-// to run on a worker.
-TestOutcome RunTest(OracleSession &session, const TestElement &test, const std::vector<TestVariable> &variables,
-                    bool reconnect);
+// Runs the test's script on `session`, logged on, binding the variables' input values, and compares.
+// Made to run on a worker.
+TestOutcome RunTest(OracleSession &session, const TestElement &test, const std::vector<TestVariable> &variables);
 
 } // namespace TestRun
