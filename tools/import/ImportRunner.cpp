@@ -74,13 +74,15 @@ void ImportRunner::logError(const QString &where, const QString &statement, cons
                     QLatin1Char('\n') + statement + QLatin1Char('\n') + message + QStringLiteral("\n\n");
 }
 
-bool ImportRunner::runScript(const QString &text)
+bool ImportRunner::runScript(const QString &text, bool continues)
 {
     if (stopRequested() || m_result.failure)
         return false;
     OracleScript &script = *m_script;
     script.setSql(text);
-    int index = 0;
+    int &index = m_scriptIndex;
+    if (!continues)
+        index = 0;
     bool failed = false;
     script.setAfterExecute([&](const ScriptStatement &) {
         ++index;
@@ -105,14 +107,19 @@ bool ImportRunner::runScript(const QString &text)
 
 bool ImportRunner::runInsertScript(const Progress &progress)
 {
+    // Made and sent a part at a time: the whole script of a large source is never held.
+    constexpr int partRows = 1000;
     const int rows = m_source.rowCount();
-    const bool done = runScript(importScriptText(m_insert, rows, m_request.options));
-    if (done) {
-        m_result.rows = rows;
+    m_scriptIndex = 0;
+    for (int first = 0;; first += partRows) {
+        if (!runScript(importScriptRows(m_insert, first, partRows, rows, m_request.options), true))
+            return false;
+        m_result.rows = std::min(first + partRows, rows);
         if (progress)
-            progress(rows);
+            progress(m_result.rows);
+        if (first + partRows >= rows)
+            return true;
     }
-    return done;
 }
 
 bool ImportRunner::runArray(const Progress &progress)

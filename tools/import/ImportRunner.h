@@ -54,8 +54,8 @@ public:
     static bool transactionOpen(OracleSession &session);
 
 private:
-    // False when the run is to stop.
-    bool runScript(const QString &script);
+    // False when the run is to stop. A script that `continues` the one before counts its statements on.
+    bool runScript(const QString &script, bool continues = false);
     bool runArray(const Progress &progress);
     bool runInsertScript(const Progress &progress);
     void logError(const QString &where, const QString &statement, const QString &message);
@@ -67,6 +67,7 @@ private:
     const ImportRunRequest m_request;
     ImportRunResult m_result;
     std::atomic<bool> m_stop = false;
+    int m_scriptIndex = 0; // statements of the script under way, for the error log
     // One script object for the three scripts, so that Break reaches whichever runs.
     const std::unique_ptr<OracleScript> m_script;
 };

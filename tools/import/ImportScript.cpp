@@ -241,19 +241,27 @@ QString ImportInsert::arrayStatement() const
     return scriptStatement(-1);
 }
 
-QString importScriptText(const ImportInsert &insert, int rowCount, const ImportScriptOptions &options)
+QString importScriptRows(const ImportInsert &insert, int first, int count, int rowCount, const ImportScriptOptions &options)
 {
     QString script;
     const int commitEvery = std::max(options.commitEvery, 1);
-    for (int row = 0; row < rowCount; ++row) {
+    const int end = std::min(first + count, rowCount);
+    for (int row = first; row < end; ++row) {
         script += insert.scriptStatement(row) + QStringLiteral(";\n");
         if (!options.commitOnlyOnCompletion && (row + 1) % commitEvery == 0)
             script += QStringLiteral("\nCommit;\n\n");
     }
+    if (end < rowCount)
+        return script;
     while (!script.isEmpty() && script.back().isSpace())
         script.chop(1);
     if (!script.endsWith(QLatin1String("Commit;")))
         script += QStringLiteral("\n\nCommit;\n\n");
     finishScript(script);
     return script;
+}
+
+QString importScriptText(const ImportInsert &insert, int rowCount, const ImportScriptOptions &options)
+{
+    return importScriptRows(insert, 0, rowCount, rowCount, options);
 }

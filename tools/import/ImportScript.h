@@ -117,6 +117,9 @@ private:
 // The import script (script mode): each row's statement with ";", a commit every `commitEvery`
 // records unless only on completion, and one at the end.
 QString importScriptText(const ImportInsert &insert, int rowCount, const ImportScriptOptions &options);
+// The part of that script for `count` rows from `first`, so that a run can make and send it a part at a
+// time: the parts in turn make the whole script.
+QString importScriptRows(const ImportInsert &insert, int first, int count, int rowCount, const ImportScriptOptions &options);
 
 // A value as script mode writes it.
 QString importLiteral(const QString &value, const QString &dataType);

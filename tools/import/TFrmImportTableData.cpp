@@ -11,7 +11,6 @@
 #include "platform/data/DataError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/mdb/MdbDatabase.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/TDM.h"
@@ -19,6 +18,8 @@
 #include "core/services/TextEncodingServices.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/mdichild/SessionBusy.h"
+#include "platform/tasks/AsyncTask.h"
+#include "tools/import/AccessTables.h"
 #include "tools/import/ImportDictionary.h"
 #include "tools/import/ImportFieldMapping.h"
 #include "tools/import/ImportRunner.h"
@@ -150,6 +151,8 @@ TFrmImportTableData::TFrmImportTableData()
 
 TFrmImportTableData::~TFrmImportTableData()
 {
+    m_accessStop = true;
+    m_accessRead.reset(); // waits for a read stopped
     if (m_runner) {
         m_runner->breakRun();
         m_run->waitForFinished();
@@ -166,8 +169,13 @@ QWidget *TFrmImportTableData::createSourcePanel()
     RBCSVTXT->setChecked(true);
     ESelectedFile = new QLineEdit(box);
     ESelectedFile->setObjectName(QStringLiteral("ESelectedFile"));
-    ESelectedFile->setReadOnly(true);
     ESelectedFile->setPlaceholderText(QStringLiteral("Select file ..."));
+    // A typed or pasted name opens when Enter is pressed or the field is left.
+    connect(ESelectedFile, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = ESelectedFile->text().trimmed();
+        if (!typed.isEmpty() && typed != m_sourceFile)
+            ChangeSourceFileName(typed);
+    });
     auto *choose = new QToolButton(box);
     choose->setObjectName(QStringLiteral("ESelectedFileButton"));
     choose->setText(QStringLiteral("..."));
@@ -381,6 +389,10 @@ QWidget *TFrmImportTableData::createDestinationPanel()
     CBObjectName->setMinimumWidth(250);
     CBObjectName->installEventFilter(this);
     CBObjectName->lineEdit()->installEventFilter(this);
+    // The mapping follows the table chosen, typed or picked, without a Refresh.
+    connect(CBObjectName, &QComboBox::activated, this, &TFrmImportTableData::destinationTableChosen);
+    connect(CBObjectName->lineEdit(), &QLineEdit::editingFinished, this, &TFrmImportTableData::destinationTableChosen);
+    connect(CBUsersList, &QComboBox::activated, this, &TFrmImportTableData::destinationTableChosen);
     tableRow->addWidget(new QLabel(QStringLiteral("Owner"), body));
     tableRow->addWidget(CBUsersList);
     tableRow->addWidget(new QLabel(QStringLiteral("Table"), body));
@@ -480,6 +492,7 @@ void TFrmImportTableData::connectTextOptions()
 
 void TFrmImportTableData::BreakSQL()
 {
+    m_accessStop = true;
     if (m_runner)
         m_runner->breakRun();
 }
@@ -532,7 +545,7 @@ void TFrmImportTableData::ShowSourceForDBF()
 void TFrmImportTableData::ShowSourceForMDB()
 {
     arrangePanels(true, true, false, false, false);
-    DBGridData->setDataSet(&MT_Access);
+    DBGridData->setDataSet(m_access.get());
 }
 
 void TFrmImportTableData::updateLengthColumn()
@@ -558,7 +571,7 @@ void TFrmImportTableData::resetSources()
     m_dbf.reset();
     m_mdb.reset();
     m_accessTable.clear();
-    MT_Access.close();
+    m_access.reset();
     LBTables->clear();
     SynMemo1->clear();
     FileText.clear();
@@ -567,9 +580,17 @@ void TFrmImportTableData::resetSources()
     FImpFileType = iftUnknown;
 }
 
+void TFrmImportTableData::setAccessOpener(std::function<std::shared_ptr<AccessTables>(const QString &fileName)> opener)
+{
+    m_accessOpener = std::move(opener);
+}
+
 void TFrmImportTableData::ChangeSourceFileName(const QString &fileName)
 {
+    if (m_accessRead)
+        ShowError(QStringLiteral("An Access table is being read: wait for it, or break it."));
     ESelectedFile->setText(fileName);
+    m_sourceFile = fileName;
     resetSources();
     if (RBCSVTXT->isChecked()) {
         FImpFileType = iftTxtCsv;
@@ -600,7 +621,7 @@ void TFrmImportTableData::ChangeSourceFileName(const QString &fileName)
         FImpFileType = iftMdbAccdb;
         ShowSourceForMDB();
         try {
-            m_mdb = std::make_unique<MdbDatabase>(fileName);
+            m_mdb = m_accessOpener ? m_accessOpener(fileName) : AccessTables::openFile(fileName);
         } catch (const DataError &error) {
             throw Error(error.message());
         }
@@ -683,18 +704,51 @@ void TFrmImportTableData::DoChangeParseDBFData()
 void TFrmImportTableData::LBTablesClick()
 {
     QListWidgetItem *item = LBTables->currentItem();
-    if (!item || !m_mdb || item->text() == m_accessTable)
+    if (!item || !m_mdb || item->text() == m_accessTable || m_accessRead)
         return;
     DBGridData->setDataSet(nullptr);
     m_accessTable.clear();
-    try {
-        m_mdb->readTable(item->text(), MT_Access);
-    } catch (const DataError &error) {
-        throw Error(error.message());
+    m_access.reset();
+    m_accessReading = std::make_unique<MemTable>();
+    m_accessStop = false;
+    setRunning(true);
+    LabelRows->setText(QStringLiteral("Reading..."));
+    const QString name = item->text();
+    const std::shared_ptr<AccessTables> tables = m_mdb;
+    MemTable *target = m_accessReading.get();
+    std::atomic_bool *stop = &m_accessStop;
+    const QPointer<QLabel> label = LabelRows;
+    m_accessRead = std::make_unique<AsyncTask>();
+    m_accessRead->start(
+        [tables, name, target, stop, label](AsyncTask &task) {
+            tables->readTable(name, *target, [&task, stop, label](qint64 rows) {
+                task.invoke([label, rows] {
+                    if (label)
+                        label->setText(QStringLiteral("%1 row(s) read").arg(rows));
+                });
+                return !stop->load();
+            });
+        },
+        [this, name](const AsyncTask::Outcome &outcome) { accessTableRead(name, outcome.errorMessage); });
+}
+
+void TFrmImportTableData::accessTableRead(const QString &name, const QString &failure)
+{
+    m_accessRead.release()->deleteLater(); // this is its completion
+    std::unique_ptr<MemTable> table = std::move(m_accessReading);
+    setRunning(false);
+    if (!failure.isEmpty()) {
+        LabelRows->clear();
+        if (!m_accessStop)
+            ShowErrorMsg(failure);
+        return;
     }
-    m_accessTable = item->text();
-    DBGridData->setDataSet(&MT_Access);
-    OptimizeAllColsWidthPlus(*DBGridData, MT_Access, importFitWidth);
+    m_access = std::move(table);
+    m_accessTable = name;
+    LabelRows->setText(QStringLiteral("%1 row(s) read").arg(m_access->recordCount()));
+    DBGridData->setDataSet(m_access.get());
+    OptimizeAllColsWidthPlus(*DBGridData, *m_access, importFitWidth);
+    tbRefreshClick();
 }
 
 DataSet *TFrmImportTableData::sourceDataSet()
@@ -702,7 +756,7 @@ DataSet *TFrmImportTableData::sourceDataSet()
     switch (FImpFileType) {
     case iftTxtCsv: return &MT_Temp;
     case iftDbf: return m_dbf.get();
-    case iftMdbAccdb: return m_accessTable.isEmpty() ? nullptr : &MT_Access;
+    case iftMdbAccdb: return m_accessTable.isEmpty() ? nullptr : m_access.get();
     default: return nullptr;
     }
 }
@@ -752,7 +806,6 @@ void TFrmImportTableData::bApplyClick()
         return;
     DataSet *dataSet = sourceDataSet();
     if (!dataSet || !dataSet->isActive()) {
-        MT_Access.setFilter({});
         ShowErrorMsg(QStringLiteral("Please choose table before set filter."));
         return;
     }
@@ -811,15 +864,23 @@ bool TFrmImportTableData::eventFilter(QObject *watched, QEvent *event)
     return TFrmMDIChild::eventFilter(watched, event);
 }
 
+void TFrmImportTableData::destinationTableChosen()
+{
+    if (tableSqlName() != m_mappedTable)
+        DoChangeDestinationFields();
+}
+
 void TFrmImportTableData::DoChangeDestinationFields()
 {
-    if (!MT_Fields.isActive() || GetTableName().isEmpty() || !DM)
+    // A run of another window on the shared session: the mapping is made when the table is chosen again.
+    if (!MT_Fields.isActive() || GetTableName().isEmpty() || !DM || !SessionRuns::instance().holder(OraSession1).isEmpty())
         return;
     try {
         m_columns = ImportDictionary::columns(*OraSession1, DM->TS, GetTableOwner(), GetTableName());
     } catch (const OracleError &) {
         return; // the mapping stays as it was
     }
+    m_mappedTable = tableSqlName();
     const ControlsDisabled disabled(MT_Fields);
     DBGridFileFields->setPickList(destinationColumn, PickList{mapAutomatically(MT_Fields, m_columns), {}});
 }
@@ -926,7 +987,9 @@ void TFrmImportTableData::btnShowSQLClick()
     QString text;
     {
         const WaitCursor wait;
-        text = GetSQLInitialization() + QLatin1Char('\n') + GetSqlText() + QLatin1Char('\n') + GetSQLFinalylization();
+        // Each script under a heading of its own; the headings are comments, so the text still runs.
+        text = QStringLiteral("-- Initializing script\n") + GetSQLInitialization() + QStringLiteral("\n-- Import script\n") +
+               GetSqlText() + QStringLiteral("\n-- Finalizing script\n") + GetSQLFinalylization();
     }
     CodeAssist::get().ShowSQLTextEditor(text, false, steUnknown, nullptr, {});
 }

@@ -6,14 +6,16 @@
 #include "tools/import/TextImportParser.h"
 
 #include <QFutureWatcher>
+#include <atomic>
 #include <memory>
 
+class AccessTables;
+class AsyncTask;
 class DataGrid;
 class DbfTable;
 class ImportInsert;
 class ImportRunner;
 class ImportSource;
-class MdbDatabase;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -38,7 +40,8 @@ enum TImpFileType { iftUnknown, iftTxtCsv, iftDbf, iftMdbAccdb };
 //
 // The run goes on a worker on the window session, so that the window keeps painting, shows the rows
 // sent and can Break; it refuses to start while the session holds other uncommitted work, which its
-// commits and final rollback would take along.
+// commits and final rollback would take along. An Access table is read on a worker too, counting its
+// rows, and Break stops it.
 class TFrmImportTableData : public TFrmMDIChild
 {
     Q_OBJECT
@@ -52,6 +55,9 @@ public:
     // Choosing the source file: the dialog, then the file.
     void ESelectedFileEditButtons0Click();
     void ChangeSourceFileName(const QString &fileName);
+    // How an Access file is opened; the file through libmdb unless a test gives its own.
+    void setAccessOpener(std::function<std::shared_ptr<AccessTables>(const QString &fileName)> opener);
+    bool isReadingAccessTable() const { return m_accessRead != nullptr; }
 
     void AnalyseCSSSetControls();
     void DoChangeParseTextData();
@@ -84,7 +90,6 @@ public:
 
     MemTable MT_Fields;
     MemTable MT_Temp;
-    MemTable MT_Access; // the open Access table
     MemTable MT_PopupData;
     QString FileText;    // the text file, parsed from here
 
@@ -172,10 +177,21 @@ private:
     QString tableSqlName() const;
     void runFinished();
     void setRunning(bool running);
+    void accessTableRead(const QString &name, const QString &failure);
+    // The destination's columns mapped again when the table named changed.
+    void destinationTableChosen();
 
     std::unique_ptr<DbfTable> m_dbf;
-    std::unique_ptr<MdbDatabase> m_mdb;
+    std::function<std::shared_ptr<AccessTables>(const QString &fileName)> m_accessOpener;
+    std::shared_ptr<AccessTables> m_mdb;
     QString m_accessTable;
+    std::unique_ptr<MemTable> m_access; // the open Access table
+    // An Access table being read: the worker, its table and the request to stop.
+    std::unique_ptr<AsyncTask> m_accessRead;
+    std::unique_ptr<MemTable> m_accessReading;
+    std::atomic_bool m_accessStop = false;
+    QString m_sourceFile;
+    QString m_mappedTable; // owner.table the mapping was made for
     QList<DestinationColumn> m_columns; // of the last automatic mapping
     QList<QWidget *> m_panels;          // in their order from the top
     QList<QWidget *> m_runLocked;       // the destination's controls a run keeps still

@@ -105,6 +105,17 @@ TEST_F(ImportScriptTest, CommitsEveryNRecordsAndAtTheEnd)
     options.commitOnlyOnCompletion = false;
     EXPECT_EQ(importScriptText(insert, 4, options).count(QLatin1String("Commit;")), 2); // none added after one
     EXPECT_EQ(importScriptText(insert, 0, options).trimmed(), QStringLiteral("Commit;"));
+
+    // A run sends the script in parts; the parts in turn are the whole script, wherever they break.
+    for (const bool onlyOnCompletion : {false, true}) {
+        options.commitOnlyOnCompletion = onlyOnCompletion;
+        for (const int part : {1, 2, 3, 5, 8}) {
+            QString parts;
+            for (int first = 0; first < 5; first += part)
+                parts += importScriptRows(insert, first, part, 5, options);
+            EXPECT_EQ(parts, importScriptText(insert, 5, options)) << "parts of " << part;
+        }
+    }
 }
 
 TEST_F(ImportScriptTest, CheckConstraintAndTriggerLinesSwitchAsChosen)

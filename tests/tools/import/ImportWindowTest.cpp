@@ -6,10 +6,16 @@
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
 #include "tools/TDbaTools.h"
+#include "tools/import/AccessTables.h"
 #include "tools/import/ImportFieldMapping.h"
 #include "tools/import/TFrmImportTableData.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QThread>
+#include <atomic>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,6 +179,82 @@ TEST_F(ImportWindowTest, ScriptModeLogsBothFailingRowsAndShowSqlShowsTheThreeScr
                                                    "values (:EMPLOYEE_ID, :LAST_NAME, :EMAIL, to_date(:HIRE_DATE, "
                                                    "'YYYY-MM-DD'), :JOB_ID)\n"));
     EXPECT_TRUE(window->GetSQLFinalylization().startsWith(QLatin1String("alter table EMP_COPY enable constraint ")));
+}
+
+TEST_F(ImportWindowTest, ATypedFileAndATableChosenAfterItAreMappedWithoutRefresh)
+{
+    const QString file = csv(QStringLiteral("EMPLOYEE_ID;LAST_NAME;NOTE\n1;A;x\n"));
+    window->ESelectedFile->setFocus();
+    QTest::keyClicks(window->ESelectedFile, file);
+    QTest::keyClick(window->ESelectedFile, Qt::Key_Return);
+    ASSERT_EQ(window->MT_Temp.recordCount(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(destinations(), (QStringList{"EMPLOYEE_ID->:", "LAST_NAME->:", "NOTE->:"})) << "no table chosen yet";
+
+    QTest::keyClicks(window->CBObjectName->lineEdit(), QStringLiteral("emp_copy"));
+    QTest::keyClick(window->CBObjectName->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(destinations(), (QStringList{"EMPLOYEE_ID->EMPLOYEE_ID:", "LAST_NAME->LAST_NAME:", "NOTE->:"}));
+}
+
+namespace {
+
+// Access tables read as a libmdb file would be, except that a read goes on, counting rows, until the
+// test lets it end or it is stopped.
+class HeldAccessTables final : public AccessTables
+{
+public:
+    QStringList tableNames() const override { return {QStringLiteral("PEOPLE"), QStringLiteral("PLACES")}; }
+    void readTable(const QString &name, MemTable &target, const MdbDatabase::ReadProgress &progress) const override
+    {
+        readOn = QThread::currentThread();
+        target.close();
+        target.clearFields();
+        target.addField({QStringLiteral("EMPLOYEE_ID"), FieldKind::Integer});
+        target.addField({QStringLiteral("LAST_NAME"), FieldKind::String, 25});
+        target.open();
+        target.appendRow({7, name});
+        for (qint64 rows = 1000; !released; rows += 1000) {
+            if (!progress(rows))
+                throw DataError(QStringLiteral("Stopped reading the table"));
+            QThread::yieldCurrentThread();
+        }
+    }
+
+    mutable std::atomic<QThread *> readOn = nullptr;
+    std::atomic_bool released = false;
+};
+
+} // namespace
+
+using SessionBusyAccessRead = ImportWindowTest;
+
+TEST_F(SessionBusyAccessRead, ATableIsReadOffTheGuiThreadCountingRowsAndBreakStopsIt)
+{
+    auto tables = std::make_shared<HeldAccessTables>();
+    window->setAccessOpener([tables](const QString &) { return tables; });
+    window->CBObjectName->setEditText(QStringLiteral("EMP_COPY"));
+    window->RBMDB->setChecked(true);
+    window->ChangeSourceFileName(dir.filePath(QStringLiteral("staff.accdb")));
+
+    window->LBTables->setCurrentRow(0);
+    ASSERT_TRUE(window->isReadingAccessTable());
+    EXPECT_TRUE(window->CanBreak());
+    ASSERT_TRUE(GuiTest::waitFor([this] { return window->LabelRows->text().endsWith(u"row(s) read"); }, 60000))
+        << "the window shows the rows read while the read goes on";
+    EXPECT_NE(tables->readOn.load(), QThread::currentThread());
+    tables->released = true;
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !window->isReadingAccessTable(); }, 60000));
+    EXPECT_EQ(window->LabelRows->text(), u"1 row(s) read");
+    EXPECT_EQ(destinations(), (QStringList{"EMPLOYEE_ID->EMPLOYEE_ID:", "LAST_NAME->LAST_NAME:"})) << "mapped without Refresh";
+
+    tables->released = false;
+    messages.clear();
+    window->LBTables->setCurrentRow(1);
+    ASSERT_TRUE(window->isReadingAccessTable());
+    window->btnBreak->click();
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !window->isReadingAccessTable(); }, 60000));
+    EXPECT_TRUE(messages.isEmpty()) << "a read broken off says nothing more";
+    EXPECT_FALSE(window->CanBreak());
+    EXPECT_TRUE(window->btnExecute->isEnabled());
 }
 
 TEST(MdbDatabaseTest, AFileLibmdbCannotReadGivesOneErrorNamingIt)
