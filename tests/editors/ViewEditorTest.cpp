@@ -71,6 +71,31 @@ TEST_F(ViewEditorTest, AColumnCommentAppliedIsThereAfterRefresh)
     EXPECT_TRUE(sqlPanelOf(editor).startsWith(QStringLiteral("CREATE OR REPLACE VIEW")));
 }
 
+// A column that selects a NOT NULL table column as it stands is NOT NULL in the view, as Oracle derives
+// it; an expression and an outer join's column are nullable.
+TEST_F(ViewEditorTest, ColumnsShowTheNullabilityOfWhatTheySelect)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace view staff_mails as select last_name, upper(email) mail, email, commission_pct, "
+                                       "d.department_name from employees e left join departments d on d.department_id = e.department_id "
+                                       "where d.department_id = 10"));
+    ExecuteSQLCommandDM(QStringLiteral("create or replace view staff_names as select last_name, upper(email) mail, email, commission_pct "
+                                       "from employees"));
+    const struct
+    {
+        const char *view;
+        QStringList nullable; // LAST_NAME, MAIL, EMAIL, COMMISSION_PCT
+    } cases[] = {{"STAFF_NAMES", {"N", "Y", "N", "Y"}}, {"STAFF_MAILS", {"Y", "Y", "Y", "Y"}}};
+    const QStringList names = {QStringLiteral("LAST_NAME"), QStringLiteral("MAIL"), QStringLiteral("EMAIL"), QStringLiteral("COMMISSION_PCT")};
+    for (const auto &c : cases) {
+        TFrmEditorView &editor = open(QString::fromLatin1(c.view));
+        DataGrid &columns = child<DataGrid>(editor, "DBGridColumns");
+        QStringList shown;
+        for (const QString &name : names)
+            shown << cellOf(columns, QStringLiteral("COLUMN_NAME"), name, QStringLiteral("NULLABLE")).data().toString();
+        EXPECT_EQ(shown, c.nullable) << c.view;
+    }
+}
+
 TEST_F(ViewEditorTest, AViewWithErrorsOpensWithItsErrorList)
 {
     ExecuteSQLCommandDM(QStringLiteral("create or replace force view \"Broken v\" as select missing_column from no_such_table"));

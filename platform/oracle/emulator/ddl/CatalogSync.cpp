@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -239,6 +240,26 @@ QList<Constraint> tableConstraints(const QString &sql)
     return constraints;
 }
 
+// The columns of a view that Oracle describes NOT NULL: a NOT NULL table column selected as it stands,
+// outside an outer join or a set operation (which may give it no value).
+QSet<int> notNullViewColumns(sqlite3 *db, const SchemaObject &view)
+{
+    QSet<int> columns;
+    for (const SqlToken &token : significantTokens(tokenizeSql(view.sql))) {
+        if (token.isAnyWord({"LEFT", "RIGHT", "FULL", "OUTER", "UNION", "INTERSECT", "EXCEPT"}))
+            return columns;
+    }
+    SqliteStatement query(db, QStringLiteral("SELECT * FROM ") + quotedIdentifier(physical(view.owner, view.name)));
+    for (int column = 0; column < query.columnCount(); ++column) {
+        const SqliteStatement::ColumnOrigin origin = query.columnOrigin(column);
+        if (!origin.table.isEmpty()
+            && selectSqliteValue(db, QStringLiteral("SELECT \"notnull\" FROM pragma_table_info(?) WHERE name = ?"), {origin.table, origin.column})
+                   .toInt())
+            columns.insert(column);
+    }
+    return columns;
+}
+
 class CatalogWriter
 {
 public:
@@ -253,6 +274,7 @@ public:
     {
         SqliteStatement info(m_db, QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value FROM pragma_table_info(?)"));
         info.bind(1, physical(object.owner, object.name));
+        const QSet<int> notNullView = object.type == u"VIEW" ? notNullViewColumns(m_db, object) : QSet<int>();
         while (info.next()) {
             const DeclaredType type = parseDeclaredType(info.value(2).toString().isEmpty() ? QStringLiteral("VARCHAR2(4000)")
                                                                                           : info.value(2).toString());
@@ -260,12 +282,17 @@ public:
             if (defaultText.startsWith(u'(') && defaultText.endsWith(u')'))
                 defaultText = defaultText.mid(1, defaultText.size() - 2);
             defaultText.replace(QLatin1StringView("()"), QString());
+            if (defaultText.contains(QLatin1StringView("ORA_"), Qt::CaseInsensitive)) {
+                static const QRegularExpression sessionCall(QStringLiteral("\\bORA_(USER|UID)\\b"), QRegularExpression::CaseInsensitiveOption);
+                defaultText.replace(sessionCall, QStringLiteral("\\1"));
+            }
             if (const std::optional<QualifiedName> sequence = IdentityColumn::sequenceOf(defaultText))
                 defaultText = IdentityColumn::dictionaryDefault(*sequence);
             execSqlite(m_db, QStringLiteral("INSERT INTO emu_tab_columns VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {object.owner, object.name, info.value(1), type.name, type.length,
                         type.hasPrecision ? QVariant(type.precision) : QVariant(), type.hasScale ? QVariant(type.scale) : QVariant(),
-                        info.value(3).toInt() ? QStringLiteral("N") : QStringLiteral("Y"), info.value(0).toInt() + 1,
+                        info.value(3).toInt() || notNullView.contains(info.value(0).toInt()) ? QStringLiteral("N") : QStringLiteral("Y"),
+                        info.value(0).toInt() + 1,
                         defaultText.isEmpty() ? QVariant() : QVariant(defaultText), type.isCharacter ? QVariant(type.length) : QVariant(0),
                         type.isCharacter ? QVariant(QStringLiteral("B")) : QVariant()});
         }

@@ -86,6 +86,8 @@ QList<Parameter> readParameters(const SqlTokens &tokens, int &pos)
 // The dictionary's data type for a declared type; "table.column%TYPE" is looked up.
 QString dataType(EmulatorSession &session, const QString &declared)
 {
+    if (declared == u"BOOLEAN")
+        return QStringLiteral("PL/SQL BOOLEAN");
     if (!declared.endsWith(QLatin1StringView("%TYPE")))
         return declared == u"INTEGER" || declared == u"PLS_INTEGER" || declared == u"BINARY_INTEGER" ? QStringLiteral("NUMBER") : declared;
     const QStringList parts = declared.chopped(5).split(u'.');

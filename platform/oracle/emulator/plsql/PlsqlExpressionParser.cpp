@@ -9,6 +9,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/plsql/TriggerPredicate.h"
+#include "platform/oracle/emulator/sql/DatetimeLiteral.h"
 #include "platform/oracle/emulator/sql/NamedArguments.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sqlite/RowSource.h"
@@ -253,12 +254,40 @@ ExpressionPtr Parser::primary()
             m_pos += 2;
             return std::make_unique<SqlExpression>(std::move(literal));
         }
+        if (word("INTERVAL") && token(1).kind == SqlToken::String)
+            return intervalLiteral();
         if (word("EXISTS") || word("PRIOR"))
             unsupported();
         return nameExpression(false);
     case SqlToken::Space: break;
     }
     unexpected("an expression");
+}
+
+// INTERVAL 'text' unit [(precision)] [TO unit [(precision)]], held as Oracle writes the interval.
+ExpressionPtr Parser::intervalLiteral()
+{
+    const int literalAt = m_pos + 1;
+    m_pos += 2;
+    QStringList units;
+    for (int part = 0; part < 2; ++part) {
+        if (!(word("YEAR") || word("MONTH") || word("DAY") || word("HOUR") || word("MINUTE") || word("SECOND")))
+            unexpected("YEAR MONTH DAY HOUR MINUTE SECOND");
+        units.append(token().name());
+        ++m_pos;
+        if (acceptOp("(")) {
+            while (m_pos < m_tokens.size() && !op(")"))
+                ++m_pos;
+            expectOp(")");
+        }
+        if (part == 1 || !acceptWord("TO"))
+            break;
+    }
+    try {
+        return std::make_unique<Literal>(DatetimeLiteral::intervalText(m_tokens.at(literalAt).stringValue(), units.first(), units.value(1)));
+    } catch (const OracleError &error) {
+        errorAt(literalAt, error.message());
+    }
 }
 
 ExpressionPtr Parser::caseExpression()

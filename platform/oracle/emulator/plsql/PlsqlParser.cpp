@@ -841,13 +841,21 @@ void Parser::exceptionHandlers(Block &block)
 StatementList Parser::statements(std::initializer_list<const char *> terminators)
 {
     StatementList list;
+    bool empty = true;
     while (m_pos < m_tokens.size()) {
         for (const char *terminator : terminators) {
-            if (word(terminator))
-                return list;
+            if (!word(terminator))
+                continue;
+            // A body needs one statement at least (NULL; where nothing is to be done).
+            if (empty)
+                unexpected("( begin case declare exit for goto if loop mod null pragma raise return select update while with "
+                           "<an identifier> <a double-quoted delimited-identifier> <a bind variable> << continue close current "
+                           "delete fetch lock insert open rollback savepoint set sql execute commit forall merge pipe purge");
+            return list;
         }
         if (acceptOp(";"))
             continue;
+        empty = false;
         if (StatementPtr next = statement())
             list.push_back(std::move(next));
     }

@@ -193,6 +193,7 @@ private:
     ExpressionPtr unary();
     ExpressionPtr primary();
     ExpressionPtr caseExpression();
+    ExpressionPtr intervalLiteral();
     ExpressionPtr nameExpression(bool asStatement);
     // :NEW.column or :OLD.column in a trigger.
     ExpressionPtr triggerRowField();

@@ -9,4 +9,8 @@ class DatetimeLiteral
 public:
     // `keyword` is DATE or TIMESTAMP; `value` the literal's text without quotes.
     static QString storedText(const QString &keyword, const QString &value);
+    // INTERVAL 'value' leading [TO trailing] as Oracle writes such an interval: "+DD HH:MI:SS.FFFFFF"
+    // (day to second) or "+YY-MM" (year to month). `trailing` is empty for a single unit. Raises
+    // ORA-01867 for text that does not fit the units.
+    static QString intervalText(const QString &value, const QString &leading, const QString &trailing);
 };

@@ -192,15 +192,21 @@ private:
     {
         int first = 0;
         const QString name = m_operators->chainEndingAt(last, &first);
-        if (name.isEmpty() || m_levels.last().clause != Clause::SelectList)
-            return;
+        if (!name.isEmpty() && isWholeSelectItem(first, last))
+            emitMore(QStringLiteral(" AS ") + quotedIdentifier(name));
+    }
+
+    // Whether tokens[first, last] are a select-list item of their own, without an alias.
+    bool isWholeSelectItem(int first, int last) const
+    {
+        if (m_levels.last().clause != Clause::SelectList)
+            return false;
         const SqlToken *before = tokenAt(first - 1);
         const SqlToken *after = tokenAt(last + 1);
         const bool itemStart = before && (before->isAnyWord({"SELECT", "DISTINCT", "UNIQUE", "ALL"}) || before->isOperator(QLatin1StringView(",")));
         const bool itemEnd = !after || after->isWord(QLatin1StringView("FROM")) || after->isOperator(QLatin1StringView(","))
                           || after->isOperator(QLatin1StringView(")"));
-        if (itemStart && itemEnd)
-            emitMore(QStringLiteral(" AS ") + quotedIdentifier(name));
+        return itemStart && itemEnd;
     }
 
     void rewriteToken()
@@ -373,6 +379,9 @@ private:
         if (last == u"NEXTVAL" || last == u"CURRVAL") {
             const QString schema = parts.size() > 2 ? parts.at(parts.size() - 3) : QString();
             emit(QStringLiteral("ORA_%1(%2, %3)").arg(last, sqlLiteral(schema), sqlLiteral(parts.at(parts.size() - 2))), first);
+            // Oracle heads the column with the pseudo-column's name alone.
+            if (isWholeSelectItem(first, m_pos - 1))
+                emitMore(QStringLiteral(" AS ") + quotedIdentifier(last));
             return;
         }
         if (last == u"ROWID") {
@@ -476,8 +485,11 @@ private:
         } else if (word == u"SYSDATE" || word == u"SYSTIMESTAMP" || word == u"USER" || word == u"UID") {
             if (operatorAt(m_pos + 1, QLatin1StringView("(")))
                 return false;
-            const QString call = (word == u"USER" || word == u"UID" ? QStringLiteral("ORA_") + word : word) + QStringLiteral("()");
-            emitAndAdvance(wordAt(m_pos - 1, QLatin1StringView("DEFAULT")) ? u'(' + call + u')' : call);
+            // A column default keeps the word as typed: the dictionary shows SQLite's text of it.
+            const bool columnDefault = wordAt(m_pos - 1, QLatin1StringView("DEFAULT"));
+            const QString written = columnDefault ? m_tokens.at(m_pos).text : word;
+            const QString call = (word == u"USER" || word == u"UID" ? QStringLiteral("ORA_") + written : written) + QStringLiteral("()");
+            emitAndAdvance(columnDefault ? u'(' + call + u')' : call);
             return true;
         } else if ((word == u"DATE" || word == u"TIMESTAMP") && tokenAt(m_pos + 1) && tokenAt(m_pos + 1)->kind == SqlToken::String) {
             emit(sqlLiteral(DatetimeLiteral::storedText(word, m_tokens.at(m_pos + 1).stringValue())), m_pos);

@@ -90,6 +90,15 @@ QStringList SqliteStatement::columnNames() const
     return names;
 }
 
+SqliteStatement::ColumnOrigin SqliteStatement::columnOrigin(int column) const
+{
+    const char *table = sqlite3_column_table_name(m_statement, column);
+    const char *name = sqlite3_column_origin_name(m_statement, column);
+    if (!table || !name)
+        return {};
+    return {QString::fromUtf8(table), QString::fromUtf8(name)};
+}
+
 void SqliteStatement::reset()
 {
     sqlite3_reset(m_statement);

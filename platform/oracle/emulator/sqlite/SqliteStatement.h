@@ -31,6 +31,13 @@ public:
     QVariant value(int column) const;
     int columnCount() const;
     QStringList columnNames() const;
+    // The table column a result column reads as it stands (through views), empty for an expression.
+    struct ColumnOrigin
+    {
+        QString table;
+        QString column;
+    };
+    ColumnOrigin columnOrigin(int column) const;
     void reset();
 
 private:

@@ -18,6 +18,7 @@
 #include "platform/oracle/emulator/statements/ExplainPlan.h"
 #include "platform/oracle/emulator/statements/MergeStatement.h"
 #include "platform/oracle/emulator/statements/MultiTableInsert.h"
+#include "platform/oracle/emulator/statements/SetOperandTypes.h"
 #include "platform/oracle/emulator/statements/SystemStatement.h"
 
 #include <sqlite3.h>
@@ -205,6 +206,8 @@ void PreparedStatement::prepareSqlite()
                                  });
     if (!m_statement)
         throw OracleError::fromCode(900, QStringLiteral("invalid SQL statement"), 0);
+    if (m_kind.family == StatementKind::Query)
+        checkSetOperandTypes(database.handle(), m_rewritten);
     m_parameterNames = parameterNames(m_statement);
 }
 

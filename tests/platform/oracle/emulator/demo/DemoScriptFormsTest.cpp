@@ -165,6 +165,40 @@ const ScriptForm forms[] = {
       "declare found number; begin count_later(found); insert into counted values (found); end;"},
      "select c.n, o.status from counted c, user_objects o where o.object_name = 'COUNT_LATER'",
      "1,VALID"},
+    {"DefaultsKeptAsTyped",
+     {"create table stamped (id number, made date default sysdate, made_by varchar2(30) default user, at timestamp default SysTimestamp)"},
+     "select column_name, data_default from user_tab_columns where table_name = 'STAMPED' and data_default is not null order by column_id",
+     "MADE,sysdate|MADE_BY,user|AT,SysTimestamp"},
+    {"ViewColumnsKeepTheNullabilityOracleDerives",
+     {"create table parts (id number not null, name varchar2(10) not null, note varchar2(10))",
+      "create view part_names as select id, name, note, id + 1 next_id, upper(name) upper_name from parts",
+      "create view part_pairs as select a.id, b.name from parts a left join parts b on b.id = a.id + 1",
+      "create view part_sets as select id from parts union all select id from parts",
+      "create view part_names_again as select p.id, p.note from part_names p"},
+     "select table_name, listagg(column_name || ':' || nullable, ' ') within group (order by column_id) from user_tab_columns "
+     "where table_name like 'PART%' group by table_name order by 1",
+     "PARTS,ID:N NAME:N NOTE:Y|PART_NAMES,ID:N NAME:N NOTE:Y NEXT_ID:Y UPPER_NAME:Y|PART_NAMES_AGAIN,ID:N NOTE:Y|PART_PAIRS,ID:Y NAME:Y|PART_SETS,ID:Y"},
+    {"SchedulerWindowOfAnIntervalDuration",
+     {"begin dbms_scheduler.create_window(window_name => 'NIGHT', resource_plan => null, start_date => systimestamp, "
+      "repeat_interval => 'FREQ=DAILY;BYHOUR=22', duration => interval '1' hour); end;",
+      "begin dbms_scheduler.create_window(window_name => 'WEEKEND', resource_plan => null, start_date => systimestamp, "
+      "repeat_interval => 'FREQ=WEEKLY', duration => interval '2 12:30:15.5' day to second); end;",
+      "create table spans (span varchar2(30))",
+      "declare v_span interval year to month := interval '14' month; back interval day to second := interval '-90' minute; "
+      "begin insert into spans values (v_span); insert into spans values (back); end;"},
+     "select (select listagg(window_name || ' ' || duration, '|') within group (order by window_name) from all_scheduler_windows where window_name in ('NIGHT', 'WEEKEND')), "
+     "listagg(span, '|') within group (order by span) from spans",
+     "NIGHT +00 01:00:00.000000|WEEKEND +02 12:30:15.500000,+01-02|-00 01:30:00.000000"},
+    {"BooleanArgumentsAsTheDictionaryNamesThem",
+     {"create function negated(p_flag boolean, p_count pls_integer) return boolean is begin return not p_flag; end;"},
+     "select nvl(argument_name, '(result)'), data_type from user_arguments where object_name = 'NEGATED' order by position",
+     "(result),PL/SQL BOOLEAN|P_FLAG,PL/SQL BOOLEAN|P_COUNT,NUMBER"},
+    {"AUnitWithoutAStatementIsRefused",
+     {"create procedure does_nothing is\nbegin\nend does_nothing;",
+      "create procedure handles_nothing is\nbegin\n  null;\nexception\n  when others then\nend;"},
+     "select o.object_name, o.status, e.line, e.position, substr(e.text, 1, 39) from user_objects o, user_errors e "
+     "where e.name = o.object_name and o.object_name in ('DOES_NOTHING', 'HANDLES_NOTHING') order by 1",
+     "DOES_NOTHING,INVALID,3,1,PLS-00103: Encountered the symbol \"end\"|HANDLES_NOTHING,INVALID,6,1,PLS-00103: Encountered the symbol \"end\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, DemoScriptFormsTest, ::testing::ValuesIn(forms),

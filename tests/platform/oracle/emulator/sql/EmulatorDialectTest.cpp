@@ -200,14 +200,28 @@ TEST_F(EmulatorDialectTest, OperatorsComputeAsOracles)
     };
     for (const auto &e : errors)
         EXPECT_EQ(errorOf(QString::fromUtf8(e.statement)).code(), e.code) << e.statement;
-    // A column that is an expression keeps its own text as its name, as Oracle names it.
-    const auto cursor = connection->createCursor();
-    cursor->prepare(QStringLiteral("select 1 + 1, sal * 12 - 1 from (select 1 sal from dual)"));
-    std::vector<BindValue> none;
-    cursor->execute(none);
-    ASSERT_EQ(cursor->columns().size(), 2);
-    EXPECT_EQ(cursor->columns().at(0).name, QStringLiteral("1+1"));
-    EXPECT_EQ(cursor->columns().at(1).name, QStringLiteral("SAL*12-1"));
+    // A column that is an expression keeps its own text as its name, as Oracle names it; a sequence's
+    // pseudo-column is named alone.
+    exec(QStringLiteral("create sequence heading_seq"));
+    const struct
+    {
+        const char *query;
+        QStringList headings;
+    } headings[] = {
+        {"select 1 + 1, sal * 12 - 1 from (select 1 sal from dual)", {"1+1", "SAL*12-1"}},
+        {"select heading_seq.nextval, heading_seq.currval, scott.heading_seq.currval n, heading_seq.nextval + 1 from dual",
+         {"NEXTVAL", "CURRVAL", "N", "HEADING_SEQ.NEXTVAL+1"}},
+    };
+    for (const auto &h : headings) {
+        const auto cursor = connection->createCursor();
+        cursor->prepare(QString::fromUtf8(h.query));
+        std::vector<BindValue> none;
+        cursor->execute(none);
+        QStringList names;
+        for (const ColumnInfo &column : cursor->columns())
+            names.append(column.name);
+        EXPECT_EQ(names, h.headings) << h.query;
+    }
 }
 
 TEST_F(EmulatorDialectTest, FunctionsThatReportsUse)

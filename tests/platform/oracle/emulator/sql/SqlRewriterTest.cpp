@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select rownum, ename from emp", "SELECT ROW_NUMBER() OVER (), ENAME FROM \"SCOTT.EMP\" \"EMP\""},
         // Pseudo-columns and packaged calls become registered functions.
         Case{"select s.nextval, scott.s.currval, sysdate, user from dual",
-             "SELECT ORA_NEXTVAL('', 'S'), ORA_CURRVAL('SCOTT', 'S'), SYSDATE(), ORA_USER() FROM \"SYS.DUAL\" \"DUAL\""},
+             "SELECT ORA_NEXTVAL('', 'S') AS \"NEXTVAL\", ORA_CURRVAL('SCOTT', 'S') AS \"CURRVAL\", SYSDATE(), ORA_USER() FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select dbms_transaction.local_transaction_id from dual",
              "SELECT DBMS_TRANSACTION__LOCAL_TRANSACTION_ID() FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select pkg.f(1), sys.pkg.g(2) from dual", "SELECT PKG__F(1), PKG__G(2) FROM \"SYS.DUAL\" \"DUAL\""},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select \"Mixed\", serial# from all_objects", "SELECT \"Mixed\", \"SERIAL#\" FROM \"SYS.ALL_OBJECTS\" \"ALL_OBJECTS\""},
         // Definitions go to the current schema; Oracle-only type details are dropped.
         Case{"create table t (a varchar2(10 char) default sysdate, b number references dept)",
-             "CREATE TABLE \"SCOTT.T\" (A VARCHAR2(10) DEFAULT (SYSDATE()), B NUMBER REFERENCES \"SCOTT.DEPT\")"},
+             "CREATE TABLE \"SCOTT.T\" (A VARCHAR2(10) DEFAULT (sysdate()), B NUMBER REFERENCES \"SCOTT.DEPT\")"},
         Case{"create unique index i on emp (ename)", "CREATE UNIQUE INDEX \"SCOTT.I\" ON \"SCOTT.EMP\" (ENAME)"},
         Case{"select x from emp -- a note\n", "SELECT X FROM \"SCOTT.EMP\" \"EMP\" -- a note\n"}));
 

@@ -39,6 +39,11 @@ TEST_F(EmulatorErrorTest, ErrorsCarryOracleCodesMessagesAndOffsets)
         {"create table emp (x number)", 955, "ORA-00955: name is already used by an existing object", -1},
         {"frobnicate the database", 900, "ORA-00900: invalid SQL statement", 0},
         {"select :a from dual", 1008, "ORA-01008: not all variables bound", -1},
+        {"select empno from emp union select ename from emp", 1790, "ORA-01790: expression must have same datatype as corresponding expression", 35},
+        {"select ename, 1 from emp union all select 'x', 2 from dual union all select ename, 'three' from emp", 1790,
+         "ORA-01790: expression must have same datatype as corresponding expression", 83},
+        {"select * from (select -1 n from dual minus select 'a' from dual)", 1790,
+         "ORA-01790: expression must have same datatype as corresponding expression", 50},
     };
     for (const Case &c : cases) {
         const OracleError error = errorOf(QString::fromUtf8(c.sql));
@@ -48,6 +53,20 @@ TEST_F(EmulatorErrorTest, ErrorsCarryOracleCodesMessagesAndOffsets)
         const int offset = c.offset == 0 && TestBackend::viaClientLibrary() ? -1 : c.offset;
         if (c.offset >= 0) {
             EXPECT_EQ(error.offset(), offset) << c.sql;
+        }
+    }
+}
+
+// Branches whose columns agree, or where one is not known before the rows come, run.
+TEST_F(EmulatorErrorTest, SetOperandsOfOneTypeRun)
+{
+    for (const char *sql : {"select ename from emp union select 'x' from dual", "select empno, null from emp union select null, ename from emp",
+                            "select 1 from dual union all select empno from emp order by 1", "select sysdate from dual union select date '2024-01-01' from dual",
+                            "with e as (select empno from emp) select empno from e union select 2 from dual"}) {
+        try {
+            query(QString::fromUtf8(sql));
+        } catch (const OracleError &error) {
+            ADD_FAILURE() << sql << ": " << error.message().toStdString();
         }
     }
 }
