@@ -130,6 +130,28 @@ TEST_F(CursorResultTest, ACursorCellOpensItsRows)
     }
 }
 
+// A collection column shows "(Collection)"; its cell's button opens its elements as rows.
+TEST_F(CursorResultTest, ACollectionCellOpensItsElements)
+{
+    runQuery(QStringLiteral("select sys.odcinumberlist(1, 2, 3) from dual"));
+    DataGrid &grid = form->DBGridSelectResult();
+    ASSERT_EQ(grid.model()->rowCount(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("(Collection)"));
+
+    Q_EMIT grid.editButtonClicked(grid.model()->index(0, 0));
+    TFrmCursorResult *viewer = nullptr;
+    for (TaskWindow *window : main->taskWindows())
+        if (auto *found = qobject_cast<TFrmCursorResult *>(window->taskWidget()))
+            viewer = found;
+    ASSERT_TRUE(viewer) << messages.join(u'\n').toStdString();
+    DataSet &elements = viewer->FrmData().result().SmartQuery;
+    ASSERT_EQ(elements.recordCount(), 3);
+    EXPECT_EQ(elements.field(0).name(), QStringLiteral("COLUMN_VALUE"));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(elements.valueAt(row, 0).toInt(), row + 1);
+    EXPECT_EQ(viewer->statusPanelText(), QStringLiteral("3 rows selected"));
+}
+
 TEST_F(CursorResultTest, NoCursorToReadSaysSoAndOpensNothing)
 {
     param.cursor.reset();

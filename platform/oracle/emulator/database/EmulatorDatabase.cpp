@@ -790,6 +790,27 @@ bool EmulatorDatabase::tableLockedByOthers(int sessionId, const QString &physica
     return m_parked->holdsRowsOf(TransactionUndoLog::tableKey(physicalTable));
 }
 
+const QSet<QString> &EmulatorDatabase::collectionTypes()
+{
+    if (m_collectionTypesRead == catalogChangeCount())
+        return m_collectionTypes;
+    m_collectionTypesRead = catalogChangeCount();
+    m_collectionTypes.clear();
+    SqliteStatement sources(m_db, QStringLiteral("SELECT OWNER, NAME, GROUP_CONCAT(TEXT, ' ') FROM (SELECT OWNER, NAME, TEXT FROM "
+                                                 "emu_source WHERE TYPE = 'TYPE' ORDER BY OWNER, NAME, LINE) GROUP BY OWNER, NAME"));
+    while (sources.next()) {
+        const SqlTokens tokens = significantTokens(tokenizeSql(sources.value(2).toString()));
+        for (int i = 0; i + 1 < tokens.size(); ++i) {
+            if (!tokens.at(i).isAnyWord({"AS", "IS"}))
+                continue;
+            if (tokens.at(i + 1).isAnyWord({"TABLE", "VARRAY", "VARYING"}))
+                m_collectionTypes.insert(sources.value(0).toString() + u'.' + sources.value(1).toString());
+            break;
+        }
+    }
+    return m_collectionTypes;
+}
+
 quint64 EmulatorDatabase::transactionEnds()
 {
     const QMutexLocker waits(&m_waitMutex);

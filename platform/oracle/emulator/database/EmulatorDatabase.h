@@ -278,6 +278,9 @@ public:
     // How often DDL ran or a unit changed: what a session compiled at another count it checks again.
     quint64 catalogChangeCount() const { return m_catalogChanges.load(std::memory_order_acquire); }
     void noteCatalogChanged() { m_catalogChanges.fetch_add(1, std::memory_order_acq_rel); }
+    // The schema-level collection types (TYPE ... AS TABLE OF / VARRAY), by "OWNER.NAME", read again
+    // after the catalog changed. Under the database lock.
+    const QSet<QString> &collectionTypes();
 
     int registerSession(EmulatorSession &session, const QString &user, const QString &program);
     void unregisterSession(int sessionId);
@@ -358,6 +361,8 @@ private:
     QHash<QString, QString> m_suppliedSpecifications;
     QHash<QString, quint64> m_unitChanges;
     std::atomic<quint64> m_catalogChanges{0};
+    QSet<QString> m_collectionTypes;
+    std::optional<quint64> m_collectionTypesRead; // the catalog change they were read at
     std::unique_ptr<TransactionUndoLog> m_undoLog;
     ExternalTableNames m_externalTableNames;
     std::unique_ptr<CatalogGuard> m_catalogGuard;

@@ -2,6 +2,8 @@
 
 #include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sql/StackDepth.h"
 #include "platform/oracle/emulator/sql/StatementParts.h"
@@ -10,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -72,11 +75,113 @@ QString separatedSubquery(EmulatorSession &session, QString subquery, QStringLis
     throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: a CURSOR expression with more than %1 outer references").arg(mostReferences));
 }
 
+// The supplied collection types a query may construct (SYS's, named with or without their owner).
+constexpr const char *suppliedCollections[] = {"ODCINUMBERLIST", "ODCIVARCHAR2LIST", "ODCIDATELIST"};
+
+// "OWNER.NAME" of the collection type the dotted name at `at` names; empty when it names none.
+QString collectionTypeAt(EmulatorSession &session, const StatementParts &parts, int at)
+{
+    const int end = parts.nameEnd(at);
+    if (end - at != 1 && end - at != 3)
+        return {};
+    const QString name = parts.token(end - 1).name();
+    const QString owner = end - at == 3 ? parts.token(at).name() : session.schema();
+    if (session.database().collectionTypes().contains(owner + u'.' + name))
+        return owner + u'.' + name;
+    for (const char *supplied : suppliedCollections) {
+        if (name == QLatin1StringView(supplied) && (end - at == 1 || owner == u"SYS"))
+            return QStringLiteral("SYS.") + name;
+    }
+    return {};
+}
+
+// Whether the query may hold a collection: it names one of the collection types or MULTISET.
+bool mayHoldCollection(EmulatorSession &session, const QString &sql)
+{
+    if (sql.contains(QLatin1StringView("MULTISET"), Qt::CaseInsensitive))
+        return true;
+    for (const char *supplied : suppliedCollections) {
+        if (sql.contains(QLatin1StringView(supplied), Qt::CaseInsensitive))
+            return true;
+    }
+    for (const QString &type : session.database().collectionTypes()) {
+        if (sql.contains(type.section(u'.', 1), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// Whether the tokens [from, to) are a select-list item of their own (alias aside).
+bool isSelectItem(const StatementParts &parts, int from, int to)
+{
+    const bool starts = parts.wordAt(from - 1, "SELECT") || parts.wordAt(from - 1, "DISTINCT") || parts.operatorAt(from - 1, ",");
+    int end = to;
+    if (parts.wordAt(end, "AS"))
+        ++end;
+    if (parts.isName(end) && !parts.wordAt(end, "FROM"))
+        ++end;
+    return starts && (end >= parts.size() || parts.wordAt(end, "FROM") || parts.operatorAt(end, ","));
+}
+
+// A constructor's elements as a query of one row each, in their order.
+QString elementsQuery(const StatementParts &parts, int open)
+{
+    // SQLite joins at most 500 selects in one compound.
+    constexpr int mostElements = 500;
+    const QList<std::pair<int, int>> elements = parts.items(open + 1, parts.groupEnd(open) - 1);
+    if (elements.size() > mostElements)
+        throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: a collection of more than %1 elements built in SQL").arg(mostElements),
+                                    parts.offsetAt(open));
+    QStringList selects;
+    for (const auto &[from, to] : elements)
+        selects.append(QStringLiteral("SELECT %1%2 FROM DUAL").arg(parts.text(from, to), selects.isEmpty() ? QStringLiteral(" COLUMN_VALUE") : QString()));
+    if (selects.isEmpty())
+        selects.append(QStringLiteral("SELECT NULL COLUMN_VALUE FROM DUAL WHERE 1 = 0"));
+    return selects.join(QLatin1StringView(" UNION ALL "));
+}
+
+// The nested expression at `at`: its subquery, the index after it and its collection type (empty for
+// a cursor); false when none starts there.
+bool nestedExpressionAt(EmulatorSession &session, const StatementParts &parts, int at, QString &subquery, int &close, QString &collectionType)
+{
+    if (parts.wordAt(at, "CURSOR") && parts.operatorAt(at + 1, "(") && !parts.operatorAt(at - 1, ".")
+        && (parts.wordAt(at + 2, "SELECT") || parts.wordAt(at + 2, "WITH") || parts.operatorAt(at + 2, "("))) {
+        close = parts.groupEnd(at + 1);
+        subquery = parts.text(at + 2, close - 1);
+        return true;
+    }
+    // CAST(MULTISET(subquery) AS [owner.]type)
+    if (parts.wordAt(at, "CAST") && parts.operatorAt(at + 1, "(") && parts.wordAt(at + 2, "MULTISET") && parts.operatorAt(at + 3, "(")) {
+        const int multisetEnd = parts.groupEnd(at + 3);
+        close = parts.groupEnd(at + 1);
+        if (!parts.wordAt(multisetEnd, "AS") || parts.nameEnd(multisetEnd + 1) != close - 1 || !isSelectItem(parts, at, close))
+            return false;
+        collectionType = collectionTypeAt(session, parts, multisetEnd + 1);
+        if (collectionType.isEmpty())
+            throw OracleError::fromCode(22907, QStringLiteral("invalid CAST to a type that is not a nested table or VARRAY"),
+                                        parts.offsetAt(multisetEnd + 1));
+        subquery = parts.text(at + 4, multisetEnd - 1);
+        return true;
+    }
+    // [owner.]type(element, ...)
+    if (!parts.isName(at) || parts.operatorAt(at - 1, "."))
+        return false;
+    const int open = parts.nameEnd(at);
+    if (!parts.operatorAt(open, "(") || !isSelectItem(parts, at, parts.groupEnd(open)))
+        return false;
+    collectionType = collectionTypeAt(session, parts, at);
+    if (collectionType.isEmpty())
+        return false;
+    close = parts.groupEnd(open);
+    subquery = elementsQuery(parts, open);
+    return true;
+}
+
 } // namespace
 
 QList<CursorExpression> CursorExpressions::extract(EmulatorSession &session, QString &sql)
 {
-    if (!sql.contains(QLatin1StringView("CURSOR"), Qt::CaseInsensitive))
+    if (!sql.contains(QLatin1StringView("CURSOR"), Qt::CaseInsensitive) && !mayHoldCollection(session, sql))
         return {};
     // A nested CURSOR expression is read by preparing its subquery, once per outer reference: the
     // nesting is bounded, for the stack and for that work.
@@ -91,14 +196,14 @@ QList<CursorExpression> CursorExpressions::extract(EmulatorSession &session, QSt
     const SqlTokens tokens = significantTokens(tokenizeSql(sql));
     const StatementParts parts(sql, tokens);
     for (int at = 0; at + 2 < parts.size(); ++at) {
-        if (!parts.wordAt(at, "CURSOR") || !parts.operatorAt(at + 1, "(") || parts.operatorAt(at - 1, ".")
-            || !(parts.wordAt(at + 2, "SELECT") || parts.wordAt(at + 2, "WITH") || parts.operatorAt(at + 2, "(")))
-            continue;
-        const int close = parts.groupEnd(at + 1);
+        QString subquery;
+        int close = 0;
         CursorExpression cursor;
+        if (!nestedExpressionAt(session, parts, at, subquery, close, cursor.collectionType))
+            continue;
         cursor.column = carrierColumn.arg(found.size() + 1);
         QStringList outer;
-        cursor.subquery = separatedSubquery(session, parts.text(at + 2, close - 1), outer);
+        cursor.subquery = separatedSubquery(session, subquery, outer);
         int end = close;
         if (parts.wordAt(end, "AS"))
             ++end;
@@ -130,9 +235,9 @@ NestedCursorRows::NestedCursorRows(EmulatorSession &session, std::unique_ptr<Row
             ColumnInfo &info = m_columns[column];
             info = ColumnInfo();
             info.name = cursor.heading;
-            info.type = OracleType::Cursor;
-            info.typeName = QStringLiteral("REF CURSOR");
-            m_nested.push_back({column, std::make_unique<PreparedStatement>(m_session, cursor.subquery)});
+            info.type = cursor.collectionType.isEmpty() ? OracleType::Cursor : OracleType::Collection;
+            info.typeName = cursor.collectionType.isEmpty() ? QStringLiteral("REF CURSOR") : cursor.collectionType;
+            m_nested.push_back({column, std::make_unique<PreparedStatement>(m_session, cursor.subquery), !cursor.collectionType.isEmpty()});
         }
     }
 }
@@ -157,6 +262,9 @@ int NestedCursorRows::fetch(int maxRows, QList<DriverRow> &rows)
             NestedRows nestedRows;
             const std::unique_ptr<RowSource> source = nested.query->execute(binds, ExecuteMode::Normal);
             nestedRows.columns = source->columns();
+            // A collection of scalars shows its elements as Oracle names them.
+            if (nested.collection && nestedRows.columns.size() == 1)
+                nestedRows.columns.first().name = QStringLiteral("COLUMN_VALUE");
             while (source->fetch(256, nestedRows.rows) > 0) {
             }
             nested.query->finish();

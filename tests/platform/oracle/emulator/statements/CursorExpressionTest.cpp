@@ -86,4 +86,46 @@ TEST_F(CursorExpressionTest, DataLayerReadsTheNestedDataSet)
     EXPECT_EQ(errorOf(nested).code(), 3001);
 }
 
+// A collection in the select list (a supplied or stored type's constructor, CAST(MULTISET(...))) is a
+// Collection column of its type whose cell holds its elements, scalars named COLUMN_VALUE.
+TEST_F(CursorExpressionTest, CollectionsCarryTheirElements)
+{
+    exec(QStringLiteral("create type name_list as table of varchar2(10)"));
+    auto cursor = connection->createCursor();
+    cursor->prepare(QStringLiteral("select d.deptno, sys.odcinumberlist(1, 2, d.deptno) numbers, name_list() none, "
+                                   "cast(multiset(select e.ename from emp e where e.deptno = d.deptno order by e.ename) as name_list) "
+                                   "from dept d order by d.deptno"));
+    std::vector<BindValue> none;
+    cursor->execute(none);
+    const QList<ColumnInfo> columns = cursor->columns();
+    ASSERT_EQ(columns.size(), 4);
+    const struct
+    {
+        QString name;
+        QString typeName;
+    } described[] = {{QStringLiteral("NUMBERS"), QStringLiteral("SYS.ODCINUMBERLIST")},
+                     {QStringLiteral("NONE"), QStringLiteral("SCOTT.NAME_LIST")},
+                     {QStringLiteral("CAST(MULTISET(SELECTE.ENAMEFROMEMPEWHEREE.DEPTNO=D.DEPTNOORDERBYE.ENAME)ASNAME_LIST)"),
+                      QStringLiteral("SCOTT.NAME_LIST")}};
+    for (int column = 1; column < 4; ++column) {
+        EXPECT_EQ(columns.at(column).name, described[column - 1].name);
+        EXPECT_EQ(columns.at(column).type, OracleType::Collection);
+        EXPECT_EQ(columns.at(column).typeName, described[column - 1].typeName);
+    }
+    QList<DriverRow> rows;
+    cursor->fetch(10, rows);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(names(rows.at(0).at(1)), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10")}));
+    EXPECT_EQ(names(rows.at(2).at(1)), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("40")}));
+    EXPECT_EQ(rows.at(0).at(1).value<NestedRows>().columns.first().name, QStringLiteral("COLUMN_VALUE"));
+    EXPECT_EQ(names(rows.at(0).at(2)), QStringList());
+    EXPECT_EQ(names(rows.at(0).at(3)), QStringList({QStringLiteral("CLARK"), QStringLiteral("KING")}));
+    EXPECT_EQ(names(rows.at(2).at(3)), QStringList());
+
+    // A CAST to what is not a collection type, and a function of the same shape, which stays a function.
+    EXPECT_EQ(errorOf(QStringLiteral("select cast(multiset(select 1 from dual) as emp) from dual")).code(), 22907);
+    exec(QStringLiteral("create function name_count(a varchar2, b varchar2) return number is begin return 2; end;"));
+    EXPECT_EQ(value(QStringLiteral("select name_count('a', 'b') from dual")).toInt(), 2);
+}
+
 } // namespace
