@@ -278,6 +278,9 @@ public:
     // How often DDL ran or a unit changed: what a session compiled at another count it checks again.
     quint64 catalogChangeCount() const { return m_catalogChanges.load(std::memory_order_acquire); }
     void noteCatalogChanged() { m_catalogChanges.fetch_add(1, std::memory_order_acq_rel); }
+    // How much the program may grow while one call runs (ORA-04030 past it); 0 for no bound.
+    qint64 callMemoryLimit() const { return m_callMemoryLimit.load(std::memory_order_relaxed); }
+    void setCallMemoryLimit(qint64 bytes) { m_callMemoryLimit.store(bytes, std::memory_order_relaxed); }
     // The schema-level collection types (TYPE ... AS TABLE OF / VARRAY), by "OWNER.NAME", read again
     // after the catalog changed. Under the database lock.
     const QSet<QString> &collectionTypes();
@@ -361,6 +364,7 @@ private:
     QHash<QString, QString> m_suppliedSpecifications;
     QHash<QString, quint64> m_unitChanges;
     std::atomic<quint64> m_catalogChanges{0};
+    std::atomic<qint64> m_callMemoryLimit{512LL << 20};
     QSet<QString> m_collectionTypes;
     std::optional<quint64> m_collectionTypesRead; // the catalog change they were read at
     std::unique_ptr<TransactionUndoLog> m_undoLog;

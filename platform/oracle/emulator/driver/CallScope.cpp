@@ -6,7 +6,11 @@
 
 CallScope::CallScope(EmulatorSession &session)
     : m_session(session)
-    , m_breakCheck([&session] { session.checkBreak(); })
+    , m_memory(session.database().callMemoryLimit())
+    , m_breakCheck([this] {
+        m_session.checkBreak();
+        m_memory.check();
+    })
     , m_activity(session)
 {
     m_session.beginCall();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/oracle/emulator/database/CallMemory.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/driver/CallActivity.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
@@ -44,7 +45,9 @@ public:
 
 private:
     EmulatorSession &m_session;
-    // Long loops of the call's work (reading a large statement) stop at a break too.
+    CallMemory m_memory;
+    // Long loops of the call's work (reading a large statement) stop at a break, and where the call
+    // takes more memory than it may.
     const WorkCheckpoint::Installed m_breakCheck;
     std::optional<EmulatorDatabase::Lock> m_lock;
     CallActivity m_activity;

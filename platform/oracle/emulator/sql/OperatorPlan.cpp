@@ -1,5 +1,6 @@
 #include "platform/oracle/emulator/sql/OperatorPlan.h"
 
+#include "platform/oracle/emulator/sql/ReadableStatement.h"
 #include "platform/oracle/emulator/sql/RowLimitClause.h"
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
@@ -231,6 +232,12 @@ private:
             }
         }
         terms.emplace_back(termStart, operators.size());
+        // Each term nests one call deeper in SQLite's text, whose parser takes about 50: a chain far
+        // past that is refused before its text is built (a statement of millions of terms would
+        // otherwise take its memory for nothing).
+        constexpr size_t mostTerms = 64;
+        if (terms.size() > mostTerms)
+            throw nestingTooDeep(token(first).offset);
         QString outer;
         for (size_t t = terms.size(); t-- > 1;)
             outer += functionOf(operators[terms[t].first - 1]) + u'(';

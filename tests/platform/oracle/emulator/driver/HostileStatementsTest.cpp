@@ -2,6 +2,8 @@
 // error or the right result, run on a worker thread with the default stack as the program runs them.
 #include "tests/platform/oracle/emulator/PlsqlFixture.h"
 
+#include "platform/oracle/emulator/database/CallMemory.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -233,6 +235,32 @@ TEST_F(HostileStatementsTest, TextOracleCannotReadIsAnError)
          QStringLiteral("declare e exception; pragma exception_init(e, -99999999); begin null; end;"), 6550,
          QStringLiteral("PLS-00701: illegal ORACLE error number -99999999 for PRAGMA EXCEPTION_INIT")},
     });
+}
+
+// A call may grow the program by the database's limit (512 MB, lowered here); a statement that needs
+// more ends with ORA-04030, gives back what it took and leaves the session working.
+TEST_F(HostileStatementsTest, AStatementPastItsMemoryEndsWithItsErrorAndGivesTheMemoryBack)
+{
+    constexpr qint64 limit = 64LL << 20;
+    database->setCallMemoryLimit(limit);
+    const QString sum = QStringLiteral("select %1 from dual").arg(joined(QStringLiteral("1"), QStringLiteral("+"), 1 << 20));
+    std::optional<OracleError> error;
+    qint64 before = 0;
+    qint64 after = 0;
+    onWorkerThread([&] {
+        before = CallMemory::residentBytes();
+        try {
+            query(sum);
+        } catch (const OracleError &raised) {
+            error = raised;
+        }
+        after = CallMemory::residentBytes();
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 4030) << error->message().toStdString();
+    EXPECT_TRUE(error->message().contains(QStringLiteral("64 MB"))) << error->message().toStdString();
+    EXPECT_LT(after - before, limit);
+    EXPECT_EQ(value(QStringLiteral("select 1 + 1 from dual")).toInt(), 2);
 }
 
 TEST_F(HostileStatementsTest, NumbersPastTheirTypesAreOracleErrors)
