@@ -33,6 +33,10 @@ constexpr int kDebugLineTextIndicator = 17;
 constexpr int kCurrentLineSymbol = 22;
 constexpr int kCurrentBreakpointSymbol = 23;
 constexpr int kInactiveBreakpointSymbol = 24;
+// Numbers other windows' editors use for their own marks (a SQL window's statement lines, the command
+// window's last line); an editor that shows debugger marks has neither.
+constexpr int kSettableLineSymbol = 20;
+constexpr int kRefusedBreakpointSymbol = 21;
 constexpr int kBlueLineMarker = 17;
 constexpr int kRedLineMarker = 18;
 constexpr int kSilverLineMarker = 19;
@@ -361,13 +365,17 @@ LineMarkLook lookOf(SyntaxEditor::LineMark mark)
     case LineMark::CurrentBreakpointLine: return {kCurrentBreakpointSymbol, kRedLineMarker, true};
     case LineMark::BreakpointLine: return {SyntaxEditor::kBreakpointMarker, kRedLineMarker, true};
     case LineMark::InactiveBreakpointLine: return {kInactiveBreakpointSymbol, kSilverLineMarker, false};
+    case LineMark::RefusedBreakpointLine: return {kRefusedBreakpointSymbol, kSilverLineMarker, false};
+    case LineMark::SettableLine: return {kSettableLineSymbol, -1, false};
     case LineMark::None: break;
     }
     return {-1, -1, false};
 }
 
-constexpr SyntaxEditor::LineMark kLineMarks[] = {SyntaxEditor::LineMark::CurrentLine, SyntaxEditor::LineMark::CurrentBreakpointLine,
-                                                 SyntaxEditor::LineMark::BreakpointLine, SyntaxEditor::LineMark::InactiveBreakpointLine};
+constexpr SyntaxEditor::LineMark kLineMarks[] = {
+    SyntaxEditor::LineMark::SettableLine,   SyntaxEditor::LineMark::CurrentLine,
+    SyntaxEditor::LineMark::CurrentBreakpointLine, SyntaxEditor::LineMark::BreakpointLine,
+    SyntaxEditor::LineMark::InactiveBreakpointLine, SyntaxEditor::LineMark::RefusedBreakpointLine};
 
 } // namespace
 
@@ -382,6 +390,11 @@ void SyntaxEditor::defineLineMarks()
     setMarkerBackgroundColor(Qt::red, kCurrentBreakpointSymbol);
     markerDefine(QsciScintilla::Circle, kInactiveBreakpointSymbol);
     setMarkerBackgroundColor(QColor(192, 192, 192), kInactiveBreakpointSymbol);
+    markerDefine(QsciScintilla::Circle, kRefusedBreakpointSymbol);
+    setMarkerBackgroundColor(QColor(128, 128, 128), kRefusedBreakpointSymbol);
+    markerDefine(QsciScintilla::SmallRectangle, kSettableLineSymbol);
+    setMarkerBackgroundColor(QColor(0, 0, 225), kSettableLineSymbol);
+    setMarginMarkerMask(kSymbolMargin, marginMarkerMask(kSymbolMargin) | (1 << kSettableLineSymbol) | (1 << kRefusedBreakpointSymbol));
     const std::pair<int, QColor> lines[] = {
         {kBlueLineMarker, QColor(0, 0, 225)}, {kRedLineMarker, QColor(Qt::red)}, {kSilverLineMarker, QColor(192, 192, 192)}};
     for (const auto &[marker, color] : lines) {
@@ -407,7 +420,8 @@ void SyntaxEditor::setLineMark(int line, LineMark mark)
     defineLineMarks();
     for (const LineMark each : kLineMarks) {
         markerDelete(line, lookOf(each).symbol);
-        markerDelete(line, lookOf(each).line);
+        if (lookOf(each).line >= 0)
+            markerDelete(line, lookOf(each).line);
     }
     const long start = positionFromLineIndex(line, 0);
     const long length = SendScintilla(SCI_GETLINEENDPOSITION, long(line)) - start;
@@ -417,7 +431,8 @@ void SyntaxEditor::setLineMark(int line, LineMark mark)
         return;
     const LineMarkLook look = lookOf(mark);
     markerAdd(line, look.symbol);
-    markerAdd(line, look.line);
+    if (look.line >= 0)
+        markerAdd(line, look.line);
     if (look.whiteText)
         SendScintilla(SCI_INDICATORFILLRANGE, start, length);
 }
@@ -427,7 +442,7 @@ SyntaxEditor::LineMark SyntaxEditor::lineMark(int line) const
     const unsigned markers = markersAtLine(line);
     for (const LineMark mark : kLineMarks) {
         const LineMarkLook look = lookOf(mark);
-        if ((markers & (1u << look.symbol)) && (markers & (1u << look.line)))
+        if ((markers & (1u << look.symbol)) && (look.line < 0 || (markers & (1u << look.line))))
             return mark;
     }
     return LineMark::None;
@@ -437,7 +452,8 @@ void SyntaxEditor::clearLineMarks()
 {
     for (const LineMark mark : kLineMarks) {
         markerDeleteAll(lookOf(mark).symbol);
-        markerDeleteAll(lookOf(mark).line);
+        if (lookOf(mark).line >= 0)
+            markerDeleteAll(lookOf(mark).line);
     }
     SendScintilla(SCI_SETINDICATORCURRENT, kDebugLineTextIndicator);
     SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));

@@ -36,11 +36,20 @@ public:
     static constexpr int kBreakpointMarker = 10;
     static constexpr int kErrorLineMarker = 11;
 
-    // A debugger's gutter marks, at most one a line: the line where the program stopped (white on dark
-    // blue), that line when a breakpoint stops it there too and a line whose breakpoint stops it (white
-    // on red), and a line whose breakpoint is disabled or was refused (silver). Each shows its image in
-    // the symbol margin: a plain symbol until setLineMarkImage gives it one.
-    enum class LineMark { None, CurrentLine, CurrentBreakpointLine, BreakpointLine, InactiveBreakpointLine };
+    // A debugger's gutter marks, at most one a line: a code line where a breakpoint may be set (its
+    // image only), the line where the program stopped (white on dark blue), that line when a
+    // breakpoint stops it there too and a line whose breakpoint stops it (white on red), and a line
+    // whose breakpoint is disabled or was refused (silver, each its own image). Each shows its image
+    // in the symbol margin: a plain symbol until setLineMarkImage gives it one.
+    enum class LineMark {
+        None,
+        SettableLine,
+        CurrentLine,
+        CurrentBreakpointLine,
+        BreakpointLine,
+        InactiveBreakpointLine,
+        RefusedBreakpointLine
+    };
 
     explicit SyntaxEditor(QWidget *parent = nullptr);
     ~SyntaxEditor() override;

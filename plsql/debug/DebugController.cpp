@@ -28,6 +28,19 @@ QString globalKey(const TGlobBreakPointWj &global)
     return global.ObjType + u'\n' + global.ObjOwner + u'\n' + global.ObjName + u'\n' + QString::number(global.Line);
 }
 
+// The global breakpoint of the key in the shared list; null when it was removed.
+TGlobBreakPointWj *globalOfKey(const QString &key)
+{
+    if (TDMTestWGeneral *module = DMTestWGeneral()) {
+        TGlobBreakPointsListWj &globals = module->GlobBreakPoints;
+        for (qsizetype i = 0; i < globals.size(); ++i) {
+            if (globalKey(globals.at(i)) == key)
+                return &globals.at(i);
+        }
+    }
+    return nullptr;
+}
+
 bool isTerminated(const DebugRuntimeInfo &info)
 {
     return info.terminated.toInt() == 1;
@@ -155,6 +168,7 @@ DebugController::~DebugController()
         m_target->breakExec();
     if (m_debugWorker.isBusy() && m_debugger)
         m_debugger->breakExec();
+    forgetGlobals();
 }
 
 bool DebugController::hasRunningCalls() const
@@ -197,7 +211,7 @@ void DebugController::start(StartRequest request)
     m_releaseStarted = m_releaseDone = m_detached = m_plsqlDebugOff = false;
     m_releaseAttempt = 0;
     m_currentLine = -1;
-    m_globals.clear();
+    forgetGlobals();
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     m_breakPoints.markAllNew();
     for (qsizetype i = 0; i < m_breakPoints.size(); ++i)
@@ -607,6 +621,7 @@ void DebugController::finishRun()
                       [this](const DebugWorker::Outcome &) {
                           m_finishing = false;
                           m_currentLine = -1;
+                          forgetGlobals();
                           setState(State::Idle);
                           Q_EMIT ended(m_end);
                       });
@@ -748,6 +763,16 @@ bool DebugController::setBreakpointEnabled(int windowBreakpointId, bool enable)
                              });
 }
 
+// A run's globals end with it; the ones it disabled show enabled again.
+void DebugController::forgetGlobals()
+{
+    for (auto it = m_globals.cbegin(); it != m_globals.cend(); ++it) {
+        if (TGlobBreakPointWj *global = globalOfKey(it.key()); global && !it->active)
+            SetGlobBreakPointDisabled(*global, false);
+    }
+    m_globals.clear();
+}
+
 bool DebugController::setGlobalEnabled(const TGlobBreakPointWj &global, bool enable)
 {
     const QString key = globalKey(global);
@@ -759,6 +784,8 @@ bool DebugController::setGlobalEnabled(const TGlobBreakPointWj &global, bool ena
                              [this, key, enable] {
                                  if (const auto state = m_globals.find(key); state != m_globals.end())
                                      state->active = enable;
+                                 if (TGlobBreakPointWj *changed = globalOfKey(key))
+                                     SetGlobBreakPointDisabled(*changed, !enable);
                              });
 }
 

@@ -195,6 +195,8 @@ private:
     bool m_inspecting = false;
     std::optional<Command> m_commandAfterInspections;
 
+    void forgetGlobals();
+
     TBreakPointsListWj m_breakPoints;
     struct GlobalState
     {

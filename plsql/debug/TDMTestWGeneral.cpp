@@ -51,15 +51,43 @@ bool ToggleGlobBreakPoint(const QString &AObjType, const QString &AObjOwner, con
     return true;
 }
 
-QList<int> GlobBreakPointLines(const QString &AObjType, const QString &AObjOwner, const QString &AObjName)
+namespace {
+
+QList<int> unitLines(const QString &AObjType, const QString &AObjOwner, const QString &AObjName, bool onlyDisabled)
 {
     QList<int> lines;
     if (const TDMTestWGeneral *module = DMTestWGeneral()) {
         const TGlobBreakPointsListWj &list = module->GlobBreakPoints;
         for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list.at(i).isOf(AObjType, AObjOwner, AObjName))
+            if (list.at(i).isOf(AObjType, AObjOwner, AObjName) && (!onlyDisabled || list.at(i).Disabled))
                 lines.append(list.at(i).Line);
         }
     }
     return lines;
+}
+
+} // namespace
+
+QList<int> GlobBreakPointLines(const QString &AObjType, const QString &AObjOwner, const QString &AObjName)
+{
+    return unitLines(AObjType, AObjOwner, AObjName, false);
+}
+
+QList<int> DisabledGlobBreakPointLines(const QString &AObjType, const QString &AObjOwner, const QString &AObjName)
+{
+    return unitLines(AObjType, AObjOwner, AObjName, true);
+}
+
+void SetGlobBreakPointDisabled(TGlobBreakPointWj &breakPoint, bool disabled)
+{
+    if (breakPoint.Disabled == disabled)
+        return;
+    breakPoint.Disabled = disabled;
+    Q_EMIT GlobBreakPointEvents::get().changed();
+}
+
+GlobBreakPointEvents &GlobBreakPointEvents::get()
+{
+    static GlobBreakPointEvents events;
+    return events;
 }

@@ -4,6 +4,7 @@
 #include "plsql/profiler/ProfilerRunList.h"
 
 #include <QList>
+#include <QObject>
 
 // The test windows' shared data, made on first use by a test window or a gutter click and freed with
 // the main window: the global breakpoints, which live as long as it and are never saved, and the
@@ -32,3 +33,19 @@ bool FindGlobBreakPoint(const QString &AObjType, const QString &AObjOwner, const
 bool ToggleGlobBreakPoint(const QString &AObjType, const QString &AObjOwner, const QString &AObjName, int ALine);
 // The 0-based lines of the unit's breakpoints, in list order.
 QList<int> GlobBreakPointLines(const QString &AObjType, const QString &AObjOwner, const QString &AObjName);
+// The 0-based lines of the unit's breakpoints that a debug run has disabled.
+QList<int> DisabledGlobBreakPointLines(const QString &AObjType, const QString &AObjOwner, const QString &AObjName);
+// Marks the breakpoint disabled or enabled for the windows that show it, and tells them.
+void SetGlobBreakPointDisabled(TGlobBreakPointWj &breakPoint, bool disabled);
+
+// Tells the program windows that a global breakpoint changed its state (GUI thread).
+class GlobBreakPointEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    static GlobBreakPointEvents &get();
+
+Q_SIGNALS:
+    void changed();
+};

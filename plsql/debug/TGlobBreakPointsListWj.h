@@ -13,6 +13,8 @@ struct TGlobBreakPointWj
     QString ObjOwner;
     QString ObjName;
     int Line = 0;
+    // Disabled in a test window's debug run, until that run ends; the program windows show it so.
+    bool Disabled = false;
 
     // Whether it belongs to that unit; names compare exactly.
     bool isOf(const QString &type, const QString &owner, const QString &name) const
@@ -34,6 +36,7 @@ public:
 
     qsizetype size() const { return static_cast<qsizetype>(m_items.size()); }
     const TGlobBreakPointWj &at(qsizetype index) const { return *m_items.at(static_cast<size_t>(index)); }
+    TGlobBreakPointWj &at(qsizetype index) { return *m_items.at(static_cast<size_t>(index)); }
 
 private:
     std::vector<std::unique_ptr<TGlobBreakPointWj>> m_items;

@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kLoadingImage = 77;
 constexpr int kBreakpointImage = 119;
+constexpr int kDisabledBreakpointImage = 120;
 constexpr int kTabWidth = 4;
 constexpr int kCodeNavigatorWidth = 200;
 
@@ -172,6 +173,10 @@ void TFrmProcWindow::bindEditor(SyntaxEditor &editor)
     editor.setMarginWidth(0, QStringLiteral("00000"));
     editor.showLineStates();
     editor.markerDefine(ProgramImages::objectImage(kBreakpointImage).pixmap(14, 14), SyntaxEditor::kBreakpointMarker);
+    editor.setLineMarkImage(SyntaxEditor::LineMark::InactiveBreakpointLine,
+                            ProgramImages::objectImage(kDisabledBreakpointImage).pixmap(14, 14));
+    // A test window's run may disable a breakpoint of this unit.
+    connect(&GlobBreakPointEvents::get(), &GlobBreakPointEvents::changed, &editor, [this, &editor] { paintBreakpoints(editor); });
     connect(&editor, &QsciScintilla::textChanged, this, [this, &editor] { editorTextChanged(editor); });
     connect(&editor, &QsciScintilla::cursorPositionChanged, this, [this, &editor] {
         if (!editor.isBulkEditing())
@@ -466,6 +471,12 @@ void TFrmProcWindow::ToggleBreakpoint(SyntaxEditor &editor, int line)
 void TFrmProcWindow::paintBreakpoints(SyntaxEditor &editor)
 {
     editor.markerDeleteAll(SyntaxEditor::kBreakpointMarker);
-    for (const int line : GlobBreakPointLines(breakpointTypeText(editor), m_unit.FObjectOwner, m_unit.FObjectName))
+    editor.clearLineMarks();
+    const QString type = breakpointTypeText(editor);
+    for (const int line : GlobBreakPointLines(type, m_unit.FObjectOwner, m_unit.FObjectName))
         editor.setBreakpoint(line + 1, true);
+    for (const int line : DisabledGlobBreakPointLines(type, m_unit.FObjectOwner, m_unit.FObjectName)) {
+        editor.setBreakpoint(line + 1, false);
+        editor.setLineMark(line, SyntaxEditor::LineMark::InactiveBreakpointLine);
+    }
 }

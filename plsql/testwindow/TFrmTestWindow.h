@@ -8,9 +8,13 @@
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
 #include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <optional>
 
+class DataGrid;
 class DebugClock;
+class MemTable;
 class QAction;
 class QCheckBox;
 class QTableWidget;
@@ -96,7 +100,8 @@ public:
     QTabWidget &debugPages() const { return *PCDebug; }
     SyntaxEditor *debugPageEditor(int page) const;
     QTableWidget &callStackGrid() const { return *DBGridCallStack; }
-    QTableWidget &breakpointsGrid() const { return *DBGridBreakpoints; }
+    DataGrid &breakpointsGrid() const { return *DBGridBreakpoints; }
+    MemTable &breakpointsTable() const { return *MT_Breakpoints; }
     // The 0-based editor line of the current stop on the current debug page; -1 when none.
     int currentDebugLine() const { return FCurrentLine; }
     SyntaxEditor *currentDebugEditor() const { return CurrentDebugEditor; }
@@ -187,6 +192,15 @@ private:
     };
     std::optional<BreakpointRowPlace> breakpointRowPlace(int row) const;
     void setRowChecked(int row, bool checked);
+    // The grid row (view order) that shows the place now; none when it is gone.
+    std::optional<int> breakpointGridRow(const BreakpointRowPlace &place) const;
+    // The places of the rows; empty after "Line is not available" for one of them.
+    QList<BreakpointRowPlace> breakpointRowPlaces(const QList<int> &rows) const;
+    void forEachBreakpointRow(const QList<BreakpointRowPlace> &places,
+                              const std::function<void(int row, const RowBreakpoint &)> &action);
+    // The selected rows in view order, else the current one.
+    QList<int> selectedBreakpointRows() const;
+    void deleteBreakpointRows(const QList<BreakpointRowPlace> &places);
     bool waitForDebuggerCall();
     // The debug page of a breakpoint row; none (after its message) when the row has no page.
     std::optional<int> FindPageForCurrentBreakpoint(int row) const;
@@ -302,7 +316,8 @@ private:
     std::vector<DebugPage> m_debugPages;
     QTabWidget *PCDebug = nullptr;
     QTableWidget *DBGridCallStack = nullptr;
-    QTableWidget *DBGridBreakpoints = nullptr;
+    MemTable *MT_Breakpoints = nullptr;
+    DataGrid *DBGridBreakpoints = nullptr;
     QMenu *PMTestTabPage = nullptr;
     QAction *mCloseTestTabPage = nullptr;
     QAction *Closeallotherpages1 = nullptr;
@@ -317,7 +332,7 @@ private:
     QLineEdit *ENewValue = nullptr;
     int m_lastWatchRoundTrips = 0;
     int FCurrentLine = -1;
-    bool m_fillingBreakpoints = false;
+    QTimer m_debugMarksDelay;
     bool m_waitingForDebugger = false;
     bool m_closeWhenRunEnds = false;
 };

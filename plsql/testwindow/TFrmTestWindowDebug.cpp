@@ -11,7 +11,9 @@
 #include "core/objects/ObjectKinds.h"
 #include "core/preferences/HotKeyCodes.h"
 #include "core/services/HotKeyServices.h"
+#include "platform/data/MemTable.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "core/sqltext/StatementText.h"
@@ -47,14 +49,21 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace {
 
 // The gutter images of the debugger's line marks.
 constexpr std::pair<SyntaxEditor::LineMark, int> kLineMarkImages[] = {{SyntaxEditor::LineMark::CurrentLine, 116},
                                                                       {SyntaxEditor::LineMark::CurrentBreakpointLine, 117},
                                                                       {SyntaxEditor::LineMark::BreakpointLine, 118},
-                                                                      {SyntaxEditor::LineMark::InactiveBreakpointLine, 120}};
+                                                                      {SyntaxEditor::LineMark::InactiveBreakpointLine, 120},
+                                                                      {SyntaxEditor::LineMark::RefusedBreakpointLine, 119},
+                                                                      {SyntaxEditor::LineMark::SettableLine, 115}};
 const QString kAnonymousUnit = QStringLiteral("<ANONYMOUS>");
+
+// The fields of MT_Breakpoints, in grid order; Status is kept, not shown.
+enum BreakpointField { kActiveField, kTypeField, kOwnerField, kNameField, kLineField, kStatusField };
 
 SystemDebugClock &systemDebugClock()
 {
@@ -103,6 +112,9 @@ QTableWidgetItem *readOnlyItem(const QString &text)
 
 void TFrmTestWindow::createDebugger()
 {
+    m_debugMarksDelay.setSingleShot(true);
+    m_debugMarksDelay.setInterval(200);
+    connect(&m_debugMarksDelay, &QTimer::timeout, this, &TFrmTestWindow::paintAllDebugMarks);
     m_debug = new DebugController(systemDebugClock(), this);
     auto *toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("ToolBarDebug"));
@@ -205,17 +217,38 @@ QWidget *TFrmTestWindow::createCallStackPage()
 
 QWidget *TFrmTestWindow::createBreakpointsPage()
 {
-    DBGridBreakpoints = debugGrid("DBGridBreakpoints", {QStringLiteral("Active"), QStringLiteral("Type"), QStringLiteral("Owner"),
-                                                        QStringLiteral("Name"), QStringLiteral("Line")});
-    connect(DBGridBreakpoints, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_fillingBreakpoints && item->column() == 0)
-            breakpointRowToggled(item->row(), item->checkState() == Qt::Checked);
-    });
-    connect(DBGridBreakpoints, &QTableWidget::cellDoubleClicked, this, &TFrmTestWindow::DBGridBreakpointsDblClick);
-    // A title click sorts (until then the rows keep the server's order); several rows may be selected.
-    DBGridBreakpoints->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    DBGridBreakpoints->setSortingEnabled(true);
+    MT_Breakpoints = new MemTable(this);
+    MT_Breakpoints->setObjectName(QStringLiteral("MT_Breakpoints"));
+    MT_Breakpoints->addField({QStringLiteral("StatusCh"), FieldKind::String, 1});
+    MT_Breakpoints->addField({QStringLiteral("Type"), FieldKind::String, 30});
+    MT_Breakpoints->addField({QStringLiteral("Owner"), FieldKind::String, 30});
+    MT_Breakpoints->addField({QStringLiteral("Name"), FieldKind::String, 30});
+    // A number, so that a title click puts line 9 before line 10; a line that is no number is null.
+    MT_Breakpoints->addField({QStringLiteral("Line"), FieldKind::Integer});
+    MT_Breakpoints->addField({QStringLiteral("Status"), FieldKind::Integer});
+    MT_Breakpoints->field(kActiveField).setDisplayLabel(QStringLiteral("Active"));
+    MT_Breakpoints->open();
+    DBGridBreakpoints = new DataGrid;
+    DBGridBreakpoints->setObjectName(QStringLiteral("DBGridBreakpoints"));
+    DBGridBreakpoints->setDataSet(MT_Breakpoints);
+    DBGridBreakpoints->setFieldVisible(kStatusField, false);
+    DBGridBreakpoints->setCheckBoxColumn(kActiveField, CheckBoxValues::oneZero());
+    for (const int column : {kTypeField, kOwnerField, kNameField, kLineField})
+        DBGridBreakpoints->setColumnReadOnly(column, true);
+    DBGridBreakpoints->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    DBGridBreakpoints->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridBreakpoints->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The filter row is the grid's find: the rows holding the typed texts stay.
+    DBGridBreakpoints->setFilterRowVisible(true);
+    DBGridBreakpoints->horizontalHeader()->setStretchLastSection(true);
+    connect(DBGridBreakpoints, &DataGrid::cellEdited, this, [this](const QModelIndex &index) {
+        if (index.column() == kActiveField)
+            breakpointRowToggled(index.row(), MT_Breakpoints->valueAt(index.row(), kActiveField).toString() == u"1");
+    });
+    connect(DBGridBreakpoints, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.column() != kActiveField)
+            DBGridBreakpointsDblClick(index.row());
+    });
     auto *page = new QWidget;
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -262,6 +295,9 @@ void TFrmTestWindow::setUpDebugEditor(SyntaxEditor &editor)
         editor.setLineMarkImage(mark, ProgramImages::objectImage(image).pixmap(14, 14));
     connect(&editor, &QsciScintilla::marginClicked, this,
             [this, &editor](int margin, int line, Qt::KeyboardModifiers) { debugGutterClicked(editor, margin, line); });
+    // Which lines may take a breakpoint follows the text, once typing pauses.
+    connect(&editor, &QsciScintilla::textChanged, &m_debugMarksDelay, qOverload<>(&QTimer::start));
+    m_debugMarksDelay.start();
 }
 
 // Start
@@ -725,14 +761,25 @@ void TFrmTestWindow::paintDebugMarks(SyntaxEditor &editor)
 {
     using LineMark = SyntaxEditor::LineMark;
     editor.clearLineMarks();
-    // Each line's breakpoint: whether it stops the program (one that does wins over one that does not).
-    QHash<int, bool> breakpoints;
-    const auto add = [&breakpoints](int line, bool effective) { breakpoints[line] = breakpoints.value(line) || effective; };
+    // Each line's breakpoint mark; one that stops the program wins over a refused one, and that over
+    // a disabled one.
+    QHash<int, LineMark> breakpoints;
+    const auto rank = [](LineMark mark) {
+        return mark == LineMark::BreakpointLine ? 3 : mark == LineMark::RefusedBreakpointLine ? 2 : 1;
+    };
+    const auto add = [&](int line, LineMark mark) {
+        const auto found = breakpoints.constFind(line);
+        if (found == breakpoints.cend() || rank(mark) > rank(*found))
+            breakpoints.insert(line, mark);
+    };
     const TBreakPointsListWj &list = m_debug->breakPoints();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const TBreakPointWj &item = list.at(i);
-        if (item.pSyntaxMemo == &editor && !item.bForDel)
-            add(item.Line, list.IsBreakPt(item.Line, &editor));
+        if (item.pSyntaxMemo != &editor || item.bForDel)
+            continue;
+        add(item.Line, !item.bActive ? LineMark::InactiveBreakpointLine
+                       : item.bErrPlace ? LineMark::RefusedBreakpointLine
+                                        : LineMark::BreakpointLine);
     }
     // A unit page shows the global breakpoints of its unit, in the state this run gave them.
     const DebugPage *page = pageOfEditor(editor);
@@ -741,18 +788,22 @@ void TFrmTestWindow::paintDebugMarks(SyntaxEditor &editor)
         for (qsizetype i = 0; i < globals.size(); ++i) {
             const TGlobBreakPointWj &global = globals.at(i);
             if (global.isOf(page->typeText, page->owner, page->name))
-                add(global.Line + page->LineOffset, !m_debug->isGlobalDisabled(global) && !m_debug->isGlobalRefused(global));
+                add(global.Line + page->LineOffset, m_debug->isGlobalDisabled(global)  ? LineMark::InactiveBreakpointLine
+                                                    : m_debug->isGlobalRefused(global) ? LineMark::RefusedBreakpointLine
+                                                                                       : LineMark::BreakpointLine);
         }
     }
     const int current = &editor == CurrentDebugEditor ? FCurrentLine : -1;
-    for (auto it = breakpoints.cbegin(); it != breakpoints.cend(); ++it) {
-        if (it.key() == current)
-            editor.setLineMark(current, it.value() ? LineMark::CurrentBreakpointLine : LineMark::CurrentLine);
-        else
-            editor.setLineMark(it.key(), it.value() ? LineMark::BreakpointLine : LineMark::InactiveBreakpointLine);
+    for (int line = 0; line < editor.lines(); ++line) {
+        const auto found = breakpoints.constFind(line);
+        if (line == current)
+            editor.setLineMark(line, found != breakpoints.cend() && *found == LineMark::BreakpointLine ? LineMark::CurrentBreakpointLine
+                                                                                                       : LineMark::CurrentLine);
+        else if (found != breakpoints.cend())
+            editor.setLineMark(line, *found);
+        else if (IsCodeLine(line, editor))
+            editor.setLineMark(line, LineMark::SettableLine);
     }
-    if (current >= 0 && !breakpoints.contains(current))
-        editor.setLineMark(current, LineMark::CurrentLine);
 }
 
 // Grids
@@ -772,34 +823,28 @@ void TFrmTestWindow::Show_CallStack(const std::vector<DebugCallStackRow> &rows)
 
 void TFrmTestWindow::UpdateBreakpointsWindow(const std::vector<DebugBreakpointRow> &rows)
 {
-    m_fillingBreakpoints = true;
-    // Sorted once filled: rows must not move while their cells are set.
-    DBGridBreakpoints->setSortingEnabled(false);
-    DBGridBreakpoints->setRowCount(int(rows.size()));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const DebugBreakpointRow &row = rows.at(size_t(i));
-        auto *active = new QTableWidgetItem;
-        active->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        active->setCheckState(row.StatusCh ? Qt::Checked : Qt::Unchecked);
-        DBGridBreakpoints->setItem(i, 0, active);
-        const QString texts[] = {row.Type, row.Owner, row.Name, row.Line};
-        for (int column = 1; column <= 4; ++column)
-            DBGridBreakpoints->setItem(i, column, readOnlyItem(texts[column - 1]));
+    const int recNo = MT_Breakpoints->recNo();
+    MT_Breakpoints->disableControls();
+    MT_Breakpoints->emptyTable();
+    for (const DebugBreakpointRow &row : rows) {
+        bool isNumber = false;
+        const int line = row.Line.toInt(&isNumber);
+        MT_Breakpoints->appendRow({row.StatusCh ? QStringLiteral("1") : QStringLiteral("0"), row.Type, row.Owner, row.Name,
+                                   isNumber ? QVariant(line) : QVariant(), row.Status});
     }
-    DBGridBreakpoints->setSortingEnabled(true);
-    m_fillingBreakpoints = false;
+    MT_Breakpoints->setRecNo(std::min(std::max(recNo, 1), MT_Breakpoints->recordCount()));
+    MT_Breakpoints->enableControls();
 }
 
 std::optional<TFrmTestWindow::BreakpointRowPlace> TFrmTestWindow::breakpointRowPlace(int row) const
 {
-    bool isNumber = false;
-    const int line = DBGridBreakpoints->item(row, 4)->text().toInt(&isNumber);
-    if (!isNumber) {
+    const QVariant line = MT_Breakpoints->valueAt(row, kLineField);
+    if (line.isNull()) {
         ShowErrorMsg(QStringLiteral("Line is not available"));
         return std::nullopt;
     }
-    return BreakpointRowPlace{DBGridBreakpoints->item(row, 1)->text(), DBGridBreakpoints->item(row, 2)->text(),
-                              DBGridBreakpoints->item(row, 3)->text(), line};
+    return BreakpointRowPlace{MT_Breakpoints->valueAt(row, kTypeField).toString(), MT_Breakpoints->valueAt(row, kOwnerField).toString(),
+                              MT_Breakpoints->valueAt(row, kNameField).toString(), line.toInt()};
 }
 
 // The window's breakpoint on the row's line of the row's page, else the global breakpoint of the
@@ -893,59 +938,105 @@ void TFrmTestWindow::DBGridBreakpointsDblClick(int row)
 
 void TFrmTestWindow::setRowChecked(int row, bool checked)
 {
-    const QScopedValueRollback filling(m_fillingBreakpoints, true);
-    DBGridBreakpoints->item(row, 0)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    MT_Breakpoints->setRecNo(row + 1);
+    MT_Breakpoints->edit();
+    MT_Breakpoints->setValue(kActiveField, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    MT_Breakpoints->post();
+}
+
+std::optional<int> TFrmTestWindow::breakpointGridRow(const BreakpointRowPlace &place) const
+{
+    return MT_Breakpoints->findRow(QStringLiteral("Type;Owner;Name;Line"), {place.type, place.owner, place.name, place.line});
+}
+
+QList<TFrmTestWindow::BreakpointRowPlace> TFrmTestWindow::breakpointRowPlaces(const QList<int> &rows) const
+{
+    QList<BreakpointRowPlace> places;
+    for (const int row : rows) {
+        const std::optional<BreakpointRowPlace> place = breakpointRowPlace(row);
+        if (!place)
+            return {};
+        places.append(*place);
+    }
+    return places;
+}
+
+// A bulk action: one server call a row, each after the one before has ended. Rows are found again by
+// their values after every wait, as a sort on Active or a refill may have moved them.
+// Ends at a row without its breakpoint's page or when the run goes on.
+void TFrmTestWindow::forEachBreakpointRow(const QList<BreakpointRowPlace> &places,
+                                          const std::function<void(int row, const RowBreakpoint &)> &action)
+{
+    if (m_waitingForDebugger)
+        return;
+    for (const BreakpointRowPlace &place : places) {
+        if (!waitForDebuggerCall())
+            return;
+        const std::optional<int> row = breakpointGridRow(place);
+        if (!row)
+            continue;
+        const std::optional<RowBreakpoint> found = breakpointOfRow(*row);
+        if (!found)
+            return;
+        action(*row, *found);
+    }
+}
+
+QList<int> TFrmTestWindow::selectedBreakpointRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : DBGridBreakpoints->selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty() && DBGridBreakpoints->currentIndex().isValid())
+        rows.append(DBGridBreakpoints->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void TFrmTestWindow::deleteSelectedBreakpoint()
 {
-    const int row = DBGridBreakpoints->currentRow();
-    if (row < 0)
-        return;
-    const std::optional<RowBreakpoint> found = breakpointOfRow(row);
-    if (!found)
-        return;
-    if (!found->own) {
-        ShowErrorMsg(QStringLiteral("Breakpoint information not found"));
-        return;
+    const QList<int> rows = selectedBreakpointRows();
+    for (const int row : rows) {
+        const std::optional<RowBreakpoint> found = breakpointOfRow(row);
+        if (!found)
+            return;
+        if (!found->own) {
+            ShowErrorMsg(QStringLiteral("Breakpoint information not found"));
+            return;
+        }
     }
-    if (m_debug->deleteBreakpoint(found->own->id))
-        DBGridBreakpoints->removeRow(row);
+    deleteBreakpointRows(breakpointRowPlaces(rows));
 }
 
 // The window's own breakpoints go; the rows of global ones stay.
 void TFrmTestWindow::deleteAllBreakpoints()
 {
-    if (m_waitingForDebugger)
-        return;
-    for (int row = 0; row < DBGridBreakpoints->rowCount();) {
-        if (!waitForDebuggerCall() || row >= DBGridBreakpoints->rowCount())
-            return;
-        const std::optional<RowBreakpoint> found = breakpointOfRow(row);
-        if (!found)
-            return;
-        if (found->own && m_debug->deleteBreakpoint(found->own->id))
-            DBGridBreakpoints->removeRow(row);
-        else
-            ++row;
-    }
+    QList<int> rows(MT_Breakpoints->recordCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    deleteBreakpointRows(breakpointRowPlaces(rows));
+}
+
+void TFrmTestWindow::deleteBreakpointRows(const QList<BreakpointRowPlace> &places)
+{
+    forEachBreakpointRow(places, [this](int row, const RowBreakpoint &found) {
+        if (found.own && m_debug->deleteBreakpoint(found.own->id)) {
+            MT_Breakpoints->setRecNo(row + 1);
+            MT_Breakpoints->deleteRecord();
+        }
+    });
 }
 
 void TFrmTestWindow::setAllBreakpointsEnabled(bool enable)
 {
-    if (m_waitingForDebugger)
-        return;
-    for (int row = 0; row < DBGridBreakpoints->rowCount(); ++row) {
-        if ((DBGridBreakpoints->item(row, 0)->checkState() == Qt::Checked) == enable)
-            continue;
-        if (!waitForDebuggerCall() || row >= DBGridBreakpoints->rowCount())
-            return;
-        const std::optional<RowBreakpoint> found = breakpointOfRow(row);
-        if (!found)
-            return;
-        const bool done = found->own ? m_debug->setBreakpointEnabled(found->own->id, enable)
-                                     : found->global && m_debug->setGlobalEnabled(*found->global, enable);
-        if (done)
-            setRowChecked(row, enable);
+    QList<int> rows;
+    for (int row = 0; row < MT_Breakpoints->recordCount(); ++row) {
+        if ((MT_Breakpoints->valueAt(row, kActiveField).toString() == u"1") != enable)
+            rows.append(row);
     }
+    forEachBreakpointRow(breakpointRowPlaces(rows), [this, enable](int row, const RowBreakpoint &found) {
+        const bool sent = found.own ? m_debug->setBreakpointEnabled(found.own->id, enable)
+                                    : found.global && m_debug->setGlobalEnabled(*found.global, enable);
+        if (sent)
+            setRowChecked(row, enable);
+    });
 }

@@ -11,6 +11,7 @@
 #include "plsql/testwindow/TFrmSQLTextEditorExecuteInDebugSession.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "platform/data/MemTable.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/mainwindow/TFrmMain.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -34,6 +36,15 @@
 namespace {
 
 using TestWindowDebugTest = TestWindowDebugFixture;
+
+// Space on the Active cell of a Breakpoints row, as a user ticks it.
+void toggleActive(TFrmTestWindow &window, int row)
+{
+    DataGrid &grid = window.breakpointsGrid();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(row, 0));
+    QTest::keyClick(&grid, Qt::Key_Space);
+}
 
 } // namespace
 
@@ -64,8 +75,8 @@ TEST_F(TestWindowDebugTest, F9StopsOnTheScriptF11OpensTheUnitAndAGutterBreakpoin
     ASSERT_TRUE(window.debugController().isStopped());
     EXPECT_EQ(window.currentDebugLine(), 5) << "the gutter breakpoint on line 6";
     EXPECT_EQ(unit.lineMark(5), SyntaxEditor::LineMark::CurrentBreakpointLine);
-    EXPECT_EQ(unit.lineMark(3), SyntaxEditor::LineMark::None);
-    EXPECT_EQ(window.breakpointsGrid().rowCount(), 1);
+    EXPECT_EQ(unit.lineMark(3), SyntaxEditor::LineMark::SettableLine) << "a code line may take a breakpoint";
+    EXPECT_EQ(window.breakpointsTable().recordCount(), 1);
 
     main->actions().action(QStringLiteral("actBreak"))->trigger();
     settle(window);
@@ -131,17 +142,18 @@ TEST_F(TestWindowDebugTest, AProgramWindowBreakpointStopsTheRunInItsUnitAndTheGr
     SyntaxEditor &unit = *window.debugPageEditor(1);
     EXPECT_EQ(window.currentDebugEditor(), &unit);
     EXPECT_EQ(window.currentDebugLine(), updateLine);
-    QTableWidget &grid = window.breakpointsGrid();
-    ASSERT_EQ(grid.rowCount(), 1) << "the global is listed once";
-    EXPECT_EQ(grid.item(0, 3)->text(), QStringLiteral("EMP_PKG"));
-    EXPECT_EQ(grid.item(0, 4)->text(), QString::number(updateLine + 1));
+    DataGrid &grid = window.breakpointsGrid();
+    const MemTable &rows = window.breakpointsTable();
+    ASSERT_EQ(rows.recordCount(), 1) << "the global is listed once";
+    EXPECT_EQ(rows.valueAt(0, 3).toString(), QStringLiteral("EMP_PKG"));
+    EXPECT_EQ(rows.valueAt(0, 4).toInt(), updateLine + 1);
 
     // A double click on the row goes to its page and line.
     window.debugPages().setCurrentIndex(0);
     unit.setCursorPosition(0, 0);
     window.findChild<QTabWidget *>(QStringLiteral("PCVariables"))->setCurrentIndex(2);
     ASSERT_TRUE(GuiTest::waitFor([&grid] { return grid.isVisible() && grid.viewport()->height() > 0; }));
-    const QPoint nameCell = grid.visualItemRect(grid.item(0, 3)).center();
+    const QPoint nameCell = grid.visualRect(grid.model()->index(0, 3)).center();
     QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, nameCell);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, nameCell);
     EXPECT_EQ(window.debugPages().currentIndex(), 1);
@@ -153,13 +165,19 @@ TEST_F(TestWindowDebugTest, AProgramWindowBreakpointStopsTheRunInItsUnitAndTheGr
     press(window, QKeySequence(Qt::Key_F12));
     EXPECT_EQ(window.currentDebugLine(), updateLine + 1);
     EXPECT_EQ(unit.lineMark(updateLine), SyntaxEditor::LineMark::BreakpointLine);
-    grid.item(0, 0)->setCheckState(Qt::Unchecked);
+    toggleActive(window, 0);
     settle(window);
+    EXPECT_EQ(rows.valueAt(0, 0).toString(), QStringLiteral("0"));
     EXPECT_EQ(unit.lineMark(updateLine), SyntaxEditor::LineMark::InactiveBreakpointLine);
+    // The program window shows it disabled too, for as long as the run lasts.
+    EXPECT_EQ(body.lineMark(updateLine), SyntaxEditor::LineMark::InactiveBreakpointLine);
+    EXPECT_FALSE(body.hasBreakpoint(updateLine + 1));
 
     press(window, QKeySequence(Qt::Key_F8));
     EXPECT_EQ(window.debugController().state(), DebugController::State::Idle) << "the run went on to its end";
     EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
+    EXPECT_EQ(body.lineMark(updateLine), SyntaxEditor::LineMark::None);
+    EXPECT_TRUE(body.hasBreakpoint(updateLine + 1));
 }
 
 TEST_F(TestWindowDebugTest, ClosePageSparesTheScriptAndTheStoppedPageAndDropsThePagesBreakpoints)
@@ -207,37 +225,67 @@ TEST_F(TestWindowDebugTest, ClosePageSparesTheScriptAndTheStoppedPageAndDropsThe
     EXPECT_EQ(window.debugPages().count(), 1) << "after the run every unit page may close";
 }
 
-TEST_F(TestWindowDebugTest, TheBreakpointsTabEnablesDisablesAndDeletesTheWindowsBreakpoints)
+TEST_F(TestWindowDebugTest, TheBreakpointsTabSortsFindsAndEnablesDisablesAndDeletesTheSelectedRows)
 {
-    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  print_department(50);\n  print_department(60);\nend;"));
+    TFrmTestWindow &window = newDebugWindow(
+        QStringLiteral("begin\n  print_department(50);\n  print_department(60);\n  print_department(70);\nend;"));
     window.show();
     press(window, QKeySequence(Qt::Key_F9));
     ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
     SyntaxEditor &script = *window.debugPageEditor(0);
-    clickGutter(script, 1);
-    clickGutter(script, 2);
+    for (const int line : {1, 2, 3})
+        clickGutter(script, line);
     press(window, QKeySequence(Qt::Key_F8));
     ASSERT_TRUE(window.debugController().isStopped());
-    QTableWidget &grid = window.breakpointsGrid();
-    ASSERT_EQ(grid.rowCount(), 2);
-    const int markedLine = window.currentDebugLine() == 1 ? 2 : 1; // the current line's mark shows over a breakpoint's
+    ASSERT_NE(window.currentDebugLine(), 3) << "line 4's mark is its breakpoint's";
+    DataGrid &grid = window.breakpointsGrid();
+    MemTable &rows = window.breakpointsTable();
+    ASSERT_EQ(rows.recordCount(), 3);
+    window.findChild<QTabWidget *>(QStringLiteral("PCVariables"))->setCurrentIndex(2);
+    ASSERT_TRUE(GuiTest::waitFor([&grid] { return grid.isVisible() && grid.viewport()->height() > 0; }));
+    const auto lines = [&rows] {
+        QList<int> shown;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            shown.append(rows.valueAt(row, 4).toInt());
+        return shown;
+    };
+
+    // Two clicks on the Line title sort the rows by number, descending.
+    QHeaderView &header = *grid.horizontalHeader();
+    const QPoint lineTitle(header.sectionViewportPosition(4) + 8, 6);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, lineTitle);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, lineTitle);
+    EXPECT_EQ(lines(), QList<int>({4, 3, 2}));
+    // The filter row finds the rows of a line.
+    grid.setFilterText(4, QStringLiteral("3"));
+    EXPECT_EQ(lines(), QList<int>{3});
+    grid.setFilterText(4, QString());
+    ASSERT_EQ(rows.recordCount(), 3);
+
     const auto trigger = [this, &window](const char *name) {
         window.findChild<QAction *>(QString::fromLatin1(name))->trigger();
         settle(window);
     };
     trigger("tbDisableAllBreakpoints");
-    for (int row = 0; row < 2; ++row)
-        EXPECT_EQ(grid.item(row, 0)->checkState(), Qt::Unchecked) << row;
-    EXPECT_EQ(script.lineMark(markedLine), SyntaxEditor::LineMark::InactiveBreakpointLine);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(rows.valueAt(row, 0).toString(), QStringLiteral("0")) << row;
+    EXPECT_EQ(script.lineMark(3), SyntaxEditor::LineMark::InactiveBreakpointLine);
     trigger("tbEnableAllBreakpoints");
-    EXPECT_EQ(grid.item(1, 0)->checkState(), Qt::Checked);
-    EXPECT_EQ(script.lineMark(markedLine), SyntaxEditor::LineMark::BreakpointLine);
-    grid.setCurrentCell(0, 1);
+    EXPECT_EQ(rows.valueAt(2, 0).toString(), QStringLiteral("1"));
+    EXPECT_EQ(script.lineMark(3), SyntaxEditor::LineMark::BreakpointLine);
+
+    // Ctrl+click marks two rows; Delete Selected takes both.
+    const auto clickRow = [&grid](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, grid.visualRect(grid.model()->index(row, 3)).center());
+    };
+    clickRow(0, {});
+    clickRow(2, Qt::ControlModifier);
     trigger("tbDeleteSelectedBreakpoint");
-    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(lines(), QList<int>{3});
     EXPECT_EQ(window.debugController().breakPoints().size(), 1);
+    EXPECT_EQ(script.lineMark(3), SyntaxEditor::LineMark::SettableLine);
     trigger("tbDeleteAllBreakpoints");
-    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(rows.recordCount(), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     main->actions().action(QStringLiteral("actBreak"))->trigger();
     settle(window);
