@@ -561,6 +561,8 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
         FrmQuerySelectResult = new TFrmQuerySelectResult(nullptr, tqsrSelect);
         FrmQuerySelectResult->setObjectName(QStringLiteral("FrmQuerySelectResult"));
         FrmQuerySelectResult->FrmSQLWindow = this;
+        // The rows are the script's answer, never written back: the query runs as the user wrote it.
+        FrmQuerySelectResult->SetReadOnlyResult();
         FrmQuerySelectResult->LoadPreferences();
         FrmQuerySelectResult->hide();
     }

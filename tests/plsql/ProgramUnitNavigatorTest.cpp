@@ -2,6 +2,7 @@
 #include "plsql/navigator/CodeNavigatorPanel.h"
 #include "plsql/navigator/CodeNavigatorSettings.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
+#include "shell/files/OpenFileWj.h"
 #include "shell/mdichild/EditorContextMenu.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -167,3 +169,31 @@ TEST_F(ProgramUnitNavigatorTest, ClicksJumpToDeclarationsAndTheSpecificationLead
 }
 
 } // namespace
+
+// A package opened from its file lists both parts at once in every sort order; the sorted order
+// used to sort the first tab's empty tree and show nothing until the next edit.
+TEST_F(ProgramUnitNavigatorTest, APackageFileOpensWithBothNavigatorsFilledInEverySortOrder)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("pkg.pck"));
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("create or replace package pkg is\r\n  procedure b;\r\n  procedure a;\r\nend;\r\n/\r\n"
+               "create or replace package body pkg is\r\n  procedure b is begin null; end;\r\n"
+               "  procedure a is begin null; end;\r\nend;\r\n/\r\n");
+    file.close();
+    for (const TCodeNavigatorSort order : {cnsNone, cnsAsc, cnsDesc}) {
+        WriteCodeNavigatorSort(order);
+        OpenFileWj(fileName);
+        TFrmProcWindow &window = activeWindow();
+        ASSERT_TRUE(window.bodyTabVisible());
+        const QStringList expected = order == cnsDesc ? QStringList{"b", "a"} : order == cnsAsc ? QStringList{"a", "b"} : QStringList{"b", "a"};
+        GuiTest::waitFor([&] { return shown(window.codeNavigator(1)).size() == 2 && shown(window.codeNavigator(2)).size() == 2; }, 3000);
+        EXPECT_EQ(shown(window.codeNavigator(1)), expected) << int(order);
+        EXPECT_EQ(shown(window.codeNavigator(2)), expected) << int(order);
+        window.RemoveCloseCheck();
+        QPointer<QObject> closing(&window);
+        qobject_cast<QMdiSubWindow *>(window.parentWidget())->close();
+        ASSERT_TRUE(GuiTest::waitForDeletion(closing));
+    }
+}

@@ -158,6 +158,9 @@ TEST_F(TestWindowTest, AQueryFillsTheEmbeddedResultAndKeepsTheSession)
     EXPECT_TRUE(window.selectResult()->isVisible());
     EXPECT_EQ(window.selectResult()->result().SmartQuery.recordCount(), 1);
     EXPECT_TRUE(window.windowSession()->isConnected());
+    // The result is read-only: the query ran as written, with no write-back ROWID added to it.
+    EXPECT_FALSE(window.selectResult()->result().bExistROWID);
+    EXPECT_EQ(window.selectResult()->result().SmartQuery.fieldCount(), 1);
 }
 
 TEST_F(TestWindowTest, AFailedRunShowsTheErrorAndPutsTheCaretOnIt)
