@@ -246,6 +246,18 @@ void DataGrid::applyFieldVisibility()
     syncFrozenColumns();
 }
 
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (FrozenColumnsView::ownsEditor(*this, editor))
+        QTableView::closeEditor(editor, hint);
+}
+
+void DataGrid::commitData(QWidget *editor)
+{
+    if (FrozenColumnsView::ownsEditor(*this, editor))
+        QTableView::commitData(editor);
+}
+
 void DataGrid::setFrozenColumns(int left, int right)
 {
     // The sides are views of their own: a grid (of the many a script makes) that never freezes a

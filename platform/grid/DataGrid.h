@@ -128,6 +128,9 @@ Q_SIGNALS:
 
 protected:
     int sizeHintForColumn(int column) const override;
+    // The frozen sides share the delegate: an editor one of them opened is theirs to end.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

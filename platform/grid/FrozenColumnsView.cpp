@@ -114,3 +114,20 @@ void FrozenColumnsView::place()
     setGeometry(left, frame, width, m_grid.viewport()->height() + m_grid.horizontalHeader()->height());
     raise();
 }
+
+bool FrozenColumnsView::ownsEditor(const QAbstractItemView &view, const QWidget *editor)
+{
+    return editor && editor->parentWidget() == view.viewport();
+}
+
+void FrozenColumnsView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (ownsEditor(*this, editor))
+        QTableView::closeEditor(editor, hint);
+}
+
+void FrozenColumnsView::commitData(QWidget *editor)
+{
+    if (ownsEditor(*this, editor))
+        QTableView::commitData(editor);
+}

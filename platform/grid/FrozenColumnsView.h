@@ -26,6 +26,13 @@ public:
     bool isFrozen(int column) const { return m_count > 0 && frozenColumns().contains(column); }
     // How much of the grid's viewport width this side covers.
     int coveredWidth() const;
+    // Whether `editor` is one this view opened (it lives on the view's viewport).
+    static bool ownsEditor(const QAbstractItemView &view, const QWidget *editor);
+
+protected:
+    // The delegate is the grid's: its editor ends reach every view it serves, each acting on its own.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
 
 private:
     void place();

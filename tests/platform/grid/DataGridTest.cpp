@@ -316,6 +316,35 @@ TEST_F(DataGridTest, FrozenColumnsStayAtTheirSideAndFollowTheGrid)
     EXPECT_FALSE(right->isVisible());
 }
 
+// The frozen sides share the grid's delegate, whose editor ends reach every view it serves: only
+// the view that opened an editor closes it, so Enter and Esc in a cell warn nowhere.
+TEST_F(DataGridTest, EndingACellEditWithFrozenSidesWarnsNothing)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings.append(text);
+    });
+    grid.setEditTriggers(QAbstractItemView::EditKeyPressed);
+    grid.setFrozenColumns(1, 1);
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    for (const auto &[row, end] : {std::pair{0, Qt::Key_Return}, std::pair{2, Qt::Key_Escape}}) {
+        grid.setCurrentIndex(grid.model()->index(row, 1));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->end(false);
+        QTest::keyClicks(editor, QStringLiteral("z"));
+        QTest::keyClick(editor, end);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("bz"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 TEST(DataGridFrozenTest, ArrowKeysCrossTheFrozenSidesAndKeepEveryColumnInView)
 {
     MemTable wide;
