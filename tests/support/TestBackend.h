@@ -14,7 +14,6 @@
 #include "platform/oracle/oci/OciEnvironment.h"
 
 #include <QLibrary>
-#include <gtest/gtest.h>
 
 namespace TestBackend {
 
@@ -101,8 +100,3 @@ inline void loseConnections()
 }
 
 } // namespace TestBackend
-
-// Skips a test on the client-library backend, saying why it cannot run there.
-#define SKIP_ON_CLIENT_LIBRARY(reason)                                                                                 \
-    if (TestBackend::viaClientLibrary())                                                                               \
-    GTEST_SKIP() << "Not on the client-library backend: " << reason

@@ -4,7 +4,7 @@
 // session begun is one Demo session, each statement one of its cursors.
 //
 // Served by: the driver a test hands over (standInServe), else a Demo database of its own in memory,
-// made at the first logon with that logon's password.
+// made at the first logon with that logon's password, which answers to any database name.
 // Controls for tests: standInServe, and standInLoseConnections, after which every logged-on session
 // has lost its connection (ORA-03113 on its next call, ORA-03114 after).
 
@@ -42,15 +42,20 @@ OracleDriver *servedByHost = nullptr;
 std::shared_ptr<EmulatorDriver> ownDemo;
 std::atomic<unsigned> lossGeneration{0};
 
-OracleDriver &servedDriver(const QString &password)
+// The driver a logon to `server` goes to: the host's, or the stand-in's own Demo database, which
+// answers to every database name (the program sends the name "Demo" to its in-process driver).
+OracleDriver &servedDriver(const QString &server, const QString &password)
 {
     const QMutexLocker lock(&servedMutex);
     if (servedByHost)
         return *servedByHost;
+    static std::shared_ptr<EmulatorDatabase> demo;
     if (!ownDemo) {
         ownDemo = std::make_shared<EmulatorDriver>();
-        ownDemo->addDatabase(QString::fromLatin1(DemoDatabase::ServerName), DemoDatabase::createInMemory(password));
+        demo = DemoDatabase::createInMemory(password);
     }
+    if (!ownDemo->database(server))
+        ownDemo->addDatabase(server, demo);
     return *ownDemo;
 }
 
@@ -853,7 +858,7 @@ sword logOn(ServiceContext &context, OCIError *err, ConnectParams params)
 {
     Server &server = *context.server;
     params.server = server.connectString;
-    auto connection = std::shared_ptr<DriverConnection>(servedDriver(params.password).connect(params, server.logonBreak));
+    auto connection = std::shared_ptr<DriverConnection>(servedDriver(params.server, params.password).connect(params, server.logonBreak));
     const std::optional<OracleError> warning = connection->logonWarning();
     {
         const QMutexLocker lock(&server.mutex);
