@@ -3,6 +3,7 @@
 #include "StubClientFixture.h"
 
 #include "platform/oracle/driver/DriverCursor.h"
+#include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/statement/OracleSql.h"
 
@@ -204,6 +205,33 @@ TEST_F(StubClientFlowTest, CollectionColumnsAreToldApartFromObjects)
     EXPECT_EQ(query.columns().at(1).typeName, QStringLiteral("SCOTT.NUM_LIST"));
     EXPECT_EQ(query.fieldByName(QStringLiteral("L")).kind(), FieldKind::DataSet);
     EXPECT_EQ(calls(QStringLiteral("OCIObjectFree")).size(), 2) << "both fetched instances are freed";
+}
+
+// A nested cursor column is fetched through its child statement while its row is: the cell holds
+// the child's rows, which open as a data set of their own at any time.
+TEST_F(StubClientFlowTest, NestedCursorsArriveAsTheRowsOfTheirChildStatements)
+{
+    stub->script(R"js({"statements": [{"sql": "select d, cursor(select e from emp) staff from dept",
+        "columns": [{"name": "D", "type": 1, "size": 10}, {"name": "STAFF", "type": 116}],
+        "rows": [["SALES", {"columns": [{"name": "E", "type": 1, "size": 10}], "rows": [["KING"], ["CLARK"]]}],
+                 ["EMPTY", {"columns": [{"name": "E", "type": 1, "size": 10}], "rows": []}],
+                 ["NONE", null]]}]})js");
+    session.connect();
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("select d, cursor(select e from emp) staff from dept"));
+    query.open();
+    ASSERT_EQ(query.recordCount(), 3);
+    const auto staffOf = [&query] { return query.fieldByName(QStringLiteral("STAFF")).value().value<NestedRows>(); };
+    const NestedRows sales = staffOf();
+    ASSERT_EQ(sales.columns.size(), 1);
+    EXPECT_EQ(sales.columns.first().name, QStringLiteral("E"));
+    ASSERT_EQ(sales.rows.size(), 2);
+    EXPECT_EQ(sales.rows.at(1).at(0), QStringLiteral("CLARK"));
+    query.next();
+    EXPECT_TRUE(staffOf().rows.isEmpty());
+    EXPECT_EQ(staffOf().columns.size(), 1) << "an empty cursor still has its columns";
+    query.next();
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("STAFF")).value().isValid()) << "a NULL cursor";
 }
 
 TEST_F(StubClientFlowTest, IntervalsShowTheFractionDigitsTheirColumnHas)

@@ -230,7 +230,14 @@ void writeValue(Object *define, ub4 row, const json &value, ub1 columnForm)
         return;
     }
     case SQLT_DAT: writeDate(slot, value.get<std::string>()); return;
-    case SQLT_RSET: return;
+    case SQLT_RSET: {
+        // A nested cursor: its child statement, executed, serves the value's own columns and rows.
+        Object *child = static_cast<Object **>(define->value)[row];
+        child->script = value;
+        child->nextRow = 0;
+        child->executed = true;
+        return;
+    }
     default: {
         const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
         const std::size_t size = std::min<std::size_t>(text.size(), std::size_t(define->valueSize));
