@@ -428,8 +428,8 @@ TEST_F(ProgramUnitWindowTest, ARestoredPackageWindowIsTheExistingUnit)
     ASSERT_TRUE(backup);
     EXPECT_TRUE(restore.RestoresSavedSession()) << "the start window stays shut";
     qobject_cast<QMdiSubWindow *>(w.parentWidget())->close();
-    QApplication::processEvents();
-    ASSERT_TRUE(main->taskWindows().isEmpty());
+    // A window whose session is still busy with its own loads closes once they end.
+    ASSERT_TRUE(GuiTest::waitFor([this] { return main->taskWindows().isEmpty(); }, 20000));
     QMenu menu;
     restore.LoadRecentlyClosedWindowsList(menu);
     EXPECT_EQ(menu.actions().size(), 1) << "one close, one entry";
