@@ -567,7 +567,7 @@ bool TFrmMDIChild::CloseSessionWhenCloseWindow()
     if (FCanCommitRollback && !settleOpenTransaction(session))
         return keepOpen();
     if (m_ownSession)
-        session.disconnect();
+        session.disconnectAside();
     return true;
 }
 

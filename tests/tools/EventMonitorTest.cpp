@@ -1,3 +1,5 @@
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/session/OracleSession.h"
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -124,3 +127,27 @@ TEST_F(EventMonitorTest, AFailedRegisterNoNamesAndStopWhileIdleLeaveItIdle)
 }
 
 } // namespace
+
+// Its own logon runs on a worker: a window closed while the logon waits on the server is gone at once,
+// and the logon, broken off, ends on its worker.
+using SessionBusyEventMonitor = EventMonitorTest;
+
+TEST_F(SessionBusyEventMonitor, ClosingDuringItsLogonWaitsForNothing)
+{
+    ScriptedResponse slowLogon;
+    slowLogon.pattern = QRegularExpression(QStringLiteral("^LOGON DEMO$"));
+    slowLogon.delayMs = 600000;
+    slowLogon.times = 1;
+    database->responses().add(slowLogon);
+    const QString sessions = SelectSQLCommandDM(QStringLiteral("select count(*) from v$session"));
+    TFrmEventMonitor &w = open(false);
+    w.CBEventNames->setEditText(QStringLiteral("ALERT1"));
+    QTest::mouseClick(w.bStartStop, Qt::LeftButton);
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !database->responses().matches(QStringLiteral("LOGON DEMO")); }, 60000));
+    ASSERT_TRUE(w.isConnecting());
+
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone(); // the broken logon's worker ends
+    QApplication::processEvents();
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from v$session")), sessions) << "no session is left";
+}

@@ -133,6 +133,8 @@ TFrmCompareSchemas::~TFrmCompareSchemas()
     if (m_run)
         m_run->stop();
     m_task.reset();
+    m_session1.disconnectAside();
+    m_session2.disconnectAside();
 }
 
 TFrmCompareSchemas::TFrmCompareSchemas(ConnectionsTable &connections, StoredLogon logon, ChooseConnection choose)

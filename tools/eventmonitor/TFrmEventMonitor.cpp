@@ -93,10 +93,13 @@ TFrmEventMonitor::TFrmEventMonitor()
 
 TFrmEventMonitor::~TFrmEventMonitor()
 {
-    m_connecting.reset(); // waits for a logon still being made
     OraAlerter1.stop();
-    if (m_privateSession)
-        m_privateSession->disconnect();
+    // A logon still being made is broken off and left to its worker, which logs the session off: the
+    // window does not wait for it.
+    if (isConnecting())
+        m_privateSession->breakExec();
+    else if (m_privateSession)
+        m_privateSession->disconnectAside();
 }
 
 void TFrmEventMonitor::LoadPreferences()
@@ -150,13 +153,19 @@ void TFrmEventMonitor::start()
         return;
     }
     // A logon of its own, made off the GUI thread.
-    m_privateSession = std::make_unique<OracleSession>();
+    m_privateSession = std::make_shared<OracleSession>();
     CopySessionParams(DM->OraSessionMain, *m_privateSession);
     bStartStop->setEnabled(false);
-    m_connecting = std::make_unique<AsyncTask>();
-    OracleSession *session = m_privateSession.get();
-    m_connecting->start([session](AsyncTask &) { session->connect(); },
-                        [this](const AsyncTask::Outcome &outcome) {
+    auto *task = new AsyncTask;
+    m_connecting = task;
+    const QPointer<TFrmEventMonitor> self(this);
+    // The worker holds the session too: when the window has gone, the worker's is the last hold, and the
+    // session logs off there as it goes.
+    task->start([session = m_privateSession](AsyncTask &) { session->connect(); },
+                        [this, task, self](const AsyncTask::Outcome &outcome) {
+                            task->deleteLater();
+                            if (!self)
+                                return;
                             bStartStop->setEnabled(true);
                             if (outcome.failed())
                                 failStart(outcome.errorMessage);
@@ -191,7 +200,7 @@ void TFrmEventMonitor::stopWatching()
         appendOutput(QStringLiteral("Stoped\n\n"));
     }
     if (m_privateSession && !isConnecting()) {
-        m_privateSession->disconnect();
+        m_privateSession->disconnectAside();
         m_privateSession.reset();
     }
     CBEventType->setEnabled(true);

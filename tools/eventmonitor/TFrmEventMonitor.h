@@ -3,6 +3,7 @@
 #include "platform/oracle/OracleAlerter.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 
+#include <QPointer>
 #include <memory>
 
 class AsyncTask;
@@ -51,8 +52,9 @@ private:
     void eventArrived(const QString &name, const QString &message);
     void appendOutput(const QString &text);
 
-    std::unique_ptr<OracleSession> m_privateSession;
-    std::unique_ptr<AsyncTask> m_connecting;
+    // Shared with its logon's worker, which a window closed meanwhile leaves to end on its own.
+    std::shared_ptr<OracleSession> m_privateSession;
+    QPointer<AsyncTask> m_connecting; // deletes itself when the logon has ended
     bool bExecuting = false;
 };
 

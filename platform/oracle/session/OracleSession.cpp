@@ -8,6 +8,7 @@
 #include "platform/oracle/sql/SqlLexer.h"
 #include "platform/oracle/statement/StatementRun.h"
 
+#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -155,6 +156,22 @@ void OracleSession::disconnect()
     Q_EMIT afterDisconnect();
 }
 
+void OracleSession::disconnectAside()
+{
+    if (!isConnected())
+        return;
+    breakExec();
+    std::shared_ptr<DriverConnection> previous;
+    {
+        const QMutexLocker callLock(&m_callMutex);
+        const QMutexLocker lock(&m_connectionMutex);
+        previous = std::exchange(m_connection, nullptr);
+        m_inTransaction = false;
+    }
+    QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
+    Q_EMIT afterDisconnect();
+}
+
 bool OracleSession::isConnected() const
 {
     const QMutexLocker lock(&m_connectionMutex);
@@ -261,9 +278,7 @@ void OracleSession::replaceConnection(std::unique_ptr<DriverConnection> connecti
         previous = std::exchange(m_connection, std::move(connection));
     }
     m_inTransaction = false;
-    // Logging off may take a round trip; breakExec() must not wait for it. On the Demo it also waits
-    // for another session's call to end (a window closing while another runs): the guard lets it be.
-    const SessionGuard::AllowedWait logoff;
+    // Logging off may take a round trip; breakExec() must not wait for it.
     previous.reset();
 }
 

@@ -62,6 +62,10 @@ public:
     // Logs off; does nothing when not connected. Errors of the logoff itself are swallowed: the
     // connection is gone either way.
     void disconnect();
+    // Disconnects at once and leaves the logoff's round trip to a worker: what a window does when it
+    // closes its own session, so that the GUI thread never waits for the logoff (on the Demo, for
+    // another session's call).
+    void disconnectAside();
     bool isConnected() const;
 
     void ping();

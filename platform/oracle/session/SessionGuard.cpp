@@ -11,7 +11,6 @@ namespace {
 
 // Per nesting level of the thread's calls: whether it or an outer one serves a run.
 thread_local std::vector<bool> calls;
-thread_local int allowedWaits = 0;
 
 } // namespace
 
@@ -50,21 +49,6 @@ void leaveWorkerCall()
 bool threadServesRun()
 {
     return !calls.empty() && calls.back();
-}
-
-AllowedWait::AllowedWait()
-{
-    ++allowedWaits;
-}
-
-AllowedWait::~AllowedWait()
-{
-    --allowedWaits;
-}
-
-bool waitAllowed()
-{
-    return allowedWaits > 0;
 }
 
 } // namespace SessionGuard

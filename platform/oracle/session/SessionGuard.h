@@ -36,18 +36,6 @@ public:
     RunCall &operator=(const RunCall &) = delete;
 };
 
-// Lets the GUI thread wait while it lives: for the waits the guard knows and lets be (a logoff, which
-// no command can refuse; see docs/oracle-access.md for the list).
-class AllowedWait
-{
-public:
-    AllowedWait();
-    ~AllowedWait();
-    AllowedWait(const AllowedWait &) = delete;
-    AllowedWait &operator=(const AllowedWait &) = delete;
-};
-bool waitAllowed();
-
 // Locks `mutex`. On the GUI thread under the guard, when another thread holds it, fails naming the
 // call (`callName()`) if that thread serves a run (`heldForRun()`), or in strict mode; else waits.
 template<class Mutex, class CallName, class HeldForRun>
@@ -56,7 +44,7 @@ void lock(Mutex &mutex, const CallName &callName, const HeldForRun &heldForRun)
     if (onGuiThread()) {
         const Level guard = level();
         if (guard != Level::Off && !mutex.tryLock()) {
-            if (!waitAllowed() && (guard == Level::Strict || heldForRun()))
+            if (guard == Level::Strict || heldForRun())
                 fail(callName());
             mutex.lock();
         } else if (guard == Level::Off) {

@@ -5,15 +5,40 @@
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/driver/EmulatorConnection.h"
 
-#include <QThread>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QWaitCondition>
 
 QString EmulatorDriver::name() const
 {
     return QString::fromLatin1(Name);
 }
 
-// An emulated logon takes no time worth breaking.
-std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &params, LogonBreak &)
+namespace {
+
+// A slow logon the tests staged; a break ends it with ORA-01013, as it ends a server's logon.
+void waitInLogon(int ms, LogonBreak &logonBreak)
+{
+    QMutex mutex;
+    QWaitCondition woken;
+    bool broken = false;
+    const LogonBreak::Scope breakable(logonBreak, [&] {
+        const QMutexLocker lock(&mutex);
+        broken = true;
+        woken.wakeAll();
+    });
+    QMutexLocker lock(&mutex);
+    const QDeadlineTimer deadline(ms);
+    while (!broken && !deadline.hasExpired())
+        woken.wait(&mutex, deadline);
+    if (broken)
+        throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
+}
+
+} // namespace
+
+// An emulated logon takes no time worth breaking, but for a slow one staged by a test.
+std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &params, LogonBreak &logonBreak)
 {
     const std::shared_ptr<EmulatorDatabase> target = database(params.server);
     if (!target)
@@ -28,7 +53,7 @@ std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &p
         // Tests stage logon errors and warnings (an expired password, one about to expire) and
         // slow logons against the text "LOGON <USER>".
         if (response->delayMs > 0)
-            QThread::msleep(static_cast<unsigned long>(response->delayMs));
+            waitInLogon(response->delayMs, logonBreak);
         if (response->errorCode != 0) {
             OracleError error = OracleError::fromCode(response->errorCode, response->errorText);
             if (!response->asWarning)
