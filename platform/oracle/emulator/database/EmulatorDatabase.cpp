@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/catalog/CatalogSchema.h"
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/catalog/StorageViews.h"
+#include "platform/oracle/emulator/catalog/TypeAttributeViews.h"
 #include "platform/oracle/emulator/catalog/UserTemporaryViews.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/ReaderConnection.h"
@@ -790,25 +791,57 @@ bool EmulatorDatabase::tableLockedByOthers(int sessionId, const QString &physica
     return m_parked->holdsRowsOf(TransactionUndoLog::tableKey(physicalTable));
 }
 
-const QSet<QString> &EmulatorDatabase::collectionTypes()
+const EmulatorDatabase::SchemaTypes &EmulatorDatabase::schemaTypes()
 {
-    if (m_collectionTypesRead == catalogChangeCount())
-        return m_collectionTypes;
-    m_collectionTypesRead = catalogChangeCount();
-    m_collectionTypes.clear();
+    if (m_schemaTypesRead == catalogChangeCount())
+        return m_schemaTypes;
+    m_schemaTypesRead = catalogChangeCount();
+    m_schemaTypes = {};
+    QHash<QString, TypeAttributeViews::ObjectTypeSpec> specs;
     SqliteStatement sources(m_db, QStringLiteral("SELECT OWNER, NAME, GROUP_CONCAT(TEXT, ' ') FROM (SELECT OWNER, NAME, TEXT FROM "
                                                  "emu_source WHERE TYPE = 'TYPE' ORDER BY OWNER, NAME, LINE) GROUP BY OWNER, NAME"));
     while (sources.next()) {
-        const SqlTokens tokens = significantTokens(tokenizeSql(sources.value(2).toString()));
+        const QString owner = sources.value(0).toString();
+        const QString type = owner + u'.' + sources.value(1).toString();
+        const QString source = sources.value(2).toString();
+        const SqlTokens tokens = significantTokens(tokenizeSql(source));
         for (int i = 0; i + 1 < tokens.size(); ++i) {
-            if (!tokens.at(i).isAnyWord({"AS", "IS"}))
-                continue;
-            if (tokens.at(i + 1).isAnyWord({"TABLE", "VARRAY", "VARYING"}))
-                m_collectionTypes.insert(sources.value(0).toString() + u'.' + sources.value(1).toString());
-            break;
+            if (tokens.at(i).isWord(QLatin1StringView("UNDER")) || tokens.at(i).isAnyWord({"AS", "IS"})) {
+                if (tokens.at(i + 1).isAnyWord({"TABLE", "VARRAY", "VARYING"}))
+                    m_schemaTypes.collections.insert(type);
+                else if (tokens.at(i + 1).isWord(QLatin1StringView("OBJECT")) || tokens.at(i).isWord(QLatin1StringView("UNDER")))
+                    specs.insert(type, TypeAttributeViews::parseObjectTypeSpec(owner, source));
+                break;
+            }
         }
     }
-    return m_collectionTypes;
+    // An object type's attributes follow its supertypes' (a chain a few types long, bounded against a cycle).
+    constexpr int mostLevels = 32;
+    for (auto spec = specs.cbegin(); spec != specs.cend(); ++spec) {
+        QStringList attributes;
+        auto level = spec;
+        for (int depth = 0; level != specs.cend() && depth < mostLevels; ++depth) {
+            QStringList own;
+            for (const TypeAttributeViews::Attribute &attribute : level->attributes)
+                own.append(attribute.name);
+            attributes = own + attributes;
+            if (level->superName.isEmpty())
+                break;
+            level = specs.constFind(level->superOwner + u'.' + level->superName);
+        }
+        m_schemaTypes.objects.insert(spec.key(), attributes);
+    }
+    if (!m_schemaTypes.objects.isEmpty()) {
+        SqliteStatement columns(m_db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM emu_tab_columns"));
+        while (columns.next()) {
+            const QString type = columns.value(0).toString() + u'.' + columns.value(3).toString();
+            if (m_schemaTypes.objects.contains(type)) {
+                m_schemaTypes.objectColumns.insert(
+                    columns.value(0).toString() + u'.' + columns.value(1).toString() + u'.' + columns.value(2).toString(), type);
+            }
+        }
+    }
+    return m_schemaTypes;
 }
 
 quint64 EmulatorDatabase::transactionEnds()

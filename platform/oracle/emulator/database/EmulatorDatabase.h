@@ -281,9 +281,17 @@ public:
     // How much the program may grow while one call runs (ORA-04030 past it); 0 for no bound.
     qint64 callMemoryLimit() const { return m_callMemoryLimit.load(std::memory_order_relaxed); }
     void setCallMemoryLimit(qint64 bytes) { m_callMemoryLimit.store(bytes, std::memory_order_relaxed); }
-    // The schema-level collection types (TYPE ... AS TABLE OF / VARRAY), by "OWNER.NAME", read again
-    // after the catalog changed. Under the database lock.
-    const QSet<QString> &collectionTypes();
+    // The schema-level types SQL builds values of, by "OWNER.NAME", read again after the catalog
+    // changed: the collection types (TYPE ... AS TABLE OF / VARRAY), the object types with their
+    // attributes' names (a supertype's first) and the tables' columns of an object type. Under the
+    // database lock.
+    struct SchemaTypes
+    {
+        QSet<QString> collections;
+        QHash<QString, QStringList> objects;
+        QHash<QString, QString> objectColumns; // "OWNER.TABLE.COLUMN" -> "OWNER.TYPE"
+    };
+    const SchemaTypes &schemaTypes();
 
     int registerSession(EmulatorSession &session, const QString &user, const QString &program);
     void unregisterSession(int sessionId);
@@ -365,8 +373,8 @@ private:
     QHash<QString, quint64> m_unitChanges;
     std::atomic<quint64> m_catalogChanges{0};
     std::atomic<qint64> m_callMemoryLimit{512LL << 20};
-    QSet<QString> m_collectionTypes;
-    std::optional<quint64> m_collectionTypesRead; // the catalog change they were read at
+    SchemaTypes m_schemaTypes;
+    std::optional<quint64> m_schemaTypesRead; // the catalog change they were read at
     std::unique_ptr<TransactionUndoLog> m_undoLog;
     ExternalTableNames m_externalTableNames;
     std::unique_ptr<CatalogGuard> m_catalogGuard;

@@ -47,6 +47,10 @@ public:
         }
         return pos;
     }
+    // Whether a select-list item may start at `pos` (after SELECT, DISTINCT or a comma), and whether
+    // one ends before `pos` (at FROM, a comma or the end).
+    bool startsSelectItem(int pos) const { return wordAt(pos - 1, "SELECT") || wordAt(pos - 1, "DISTINCT") || operatorAt(pos - 1, ","); }
+    bool endsSelectItem(int pos) const { return pos >= size() || wordAt(pos, "FROM") || operatorAt(pos, ","); }
     // The comma-separated items of tokens [from, to) at depth 0, as token ranges.
     QList<std::pair<int, int>> items(int from, int to) const;
 

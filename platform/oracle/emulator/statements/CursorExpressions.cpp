@@ -86,7 +86,7 @@ QString collectionTypeAt(EmulatorSession &session, const StatementParts &parts, 
         return {};
     const QString name = parts.token(end - 1).name();
     const QString owner = end - at == 3 ? parts.token(at).name() : session.schema();
-    if (session.database().collectionTypes().contains(owner + u'.' + name))
+    if (session.database().schemaTypes().collections.contains(owner + u'.' + name))
         return owner + u'.' + name;
     for (const char *supplied : suppliedCollections) {
         if (name == QLatin1StringView(supplied) && (end - at == 1 || owner == u"SYS"))
@@ -104,7 +104,7 @@ bool mayHoldCollection(EmulatorSession &session, const QString &sql)
         if (sql.contains(QLatin1StringView(supplied), Qt::CaseInsensitive))
             return true;
     }
-    for (const QString &type : session.database().collectionTypes()) {
+    for (const QString &type : session.database().schemaTypes().collections) {
         if (sql.contains(type.section(u'.', 1), Qt::CaseInsensitive))
             return true;
     }
@@ -114,13 +114,12 @@ bool mayHoldCollection(EmulatorSession &session, const QString &sql)
 // Whether the tokens [from, to) are a select-list item of their own (alias aside).
 bool isSelectItem(const StatementParts &parts, int from, int to)
 {
-    const bool starts = parts.wordAt(from - 1, "SELECT") || parts.wordAt(from - 1, "DISTINCT") || parts.operatorAt(from - 1, ",");
     int end = to;
     if (parts.wordAt(end, "AS"))
         ++end;
     if (parts.isName(end) && !parts.wordAt(end, "FROM"))
         ++end;
-    return starts && (end >= parts.size() || parts.wordAt(end, "FROM") || parts.operatorAt(end, ","));
+    return parts.startsSelectItem(from) && parts.endsSelectItem(end);
 }
 
 // A constructor's elements as a query of one row each, in their order.

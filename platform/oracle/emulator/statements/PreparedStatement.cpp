@@ -18,6 +18,7 @@
 #include "platform/oracle/emulator/statements/ExplainPlan.h"
 #include "platform/oracle/emulator/statements/MergeStatement.h"
 #include "platform/oracle/emulator/statements/MultiTableInsert.h"
+#include "platform/oracle/emulator/statements/ObjectTypeExpressions.h"
 #include "platform/oracle/emulator/statements/SetOperandTypes.h"
 #include "platform/oracle/emulator/statements/SystemStatement.h"
 
@@ -173,6 +174,10 @@ void PreparedStatement::writeErrorLogAgain() const
 
 void PreparedStatement::compile()
 {
+    if (const QString written = ObjectTypeExpressions::apply(m_session, m_sql); written != m_sql) {
+        m_sql = written;
+        m_tokens = significantTokens(tokenizeSql(m_sql));
+    }
     if (m_kind.sqlFunctionCode == 189) {
         m_sequence = std::make_unique<DmlSequence>(m_session, MergeStatement::translate(m_sql, m_tokens));
         return;

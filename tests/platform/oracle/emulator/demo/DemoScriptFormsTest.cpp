@@ -199,6 +199,19 @@ const ScriptForm forms[] = {
      "select o.object_name, o.status, e.line, e.position, substr(e.text, 1, 39) from user_objects o, user_errors e "
      "where e.name = o.object_name and o.object_name in ('DOES_NOTHING', 'HANDLES_NOTHING') order by 1",
      "DOES_NOTHING,INVALID,3,1,PLS-00103: Encountered the symbol \"end\"|HANDLES_NOTHING,INVALID,6,1,PLS-00103: Encountered the symbol \"end\""},
+    {"ObjectTypeColumnsInARelationalTable",
+     {"create type food_ot as object (name varchar2(100), food_group varchar2(50), grown_in varchar2(100))",
+      "create table meals (served_on date, appetizer food_ot, main_course food_ot)",
+      "insert into meals values (date '2024-01-02', food_ot('Shrimp cocktail', 'PROTEIN', 'Ocean'), "
+      "food_ot('Stir fry', 'VEGETABLE', 'Farm'))",
+      "insert into meals (served_on, appetizer) values (date '2024-01-03', demo.food_ot('Salad', 'VEGETABLE', null))",
+      "update meals m set m.main_course = food_ot('Soup', upper('vegetable'), 'Garden') where m.main_course is null",
+      "create table picked (name varchar2(100))",
+      "begin for r in (select m.appetizer.name n from meals m where m.main_course.grown_in = 'Garden') loop "
+      "insert into picked values (r.n); end loop; end;"},
+     "select to_char(m.served_on, 'DD'), m.appetizer.name, m.main_course.food_group, nvl(m.appetizer.grown_in, '-'), p.name "
+     "from meals m, picked p order by 1",
+     "02,Shrimp cocktail,VEGETABLE,Ocean,Salad|03,Salad,VEGETABLE,-,Salad"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, DemoScriptFormsTest, ::testing::ValuesIn(forms),

@@ -423,7 +423,8 @@ TEST_F(EmulatorDialectTest, DefinitionsWithPhysicalAttributesAndOptions)
 TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
 {
     run({QStringLiteral("create table t (a number, b varchar2(10))"),
-         QStringLiteral("create or replace type point_t as object (x number, y number)")});
+         QStringLiteral("create or replace type point_t as object (x number, y number, member function norm return number)"),
+         QStringLiteral("create table shapes (centre point_t)")});
     const struct
     {
         const char *sql;
@@ -432,7 +433,9 @@ TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
     } cases[] = {
         {"select * from (select a, b from t) pivot xml (count(*) for b in (any))", 3001, "PIVOT"},
         {"select * from t model dimension by (a) measures (b) rules ()", 3001, "MODEL"},
-        {"insert into t (a) values (point_t(1, 2))", 3001, "POINT_T"},
+        {"select s.centre.norm() from shapes s", 3001, "member method"},
+        {"insert into shapes values (point_t(1))", 2315, "default constructor"},
+        {"select s.centre.z from shapes s", 904, "\"S\".\"CENTRE\".\"Z\""},
         {"create table points of point_t", 3001, "object tables"},
         {"create dimension d level l is t.a", 3001, "DIMENSION"},
         {"create json relational duality view dv as t {a}", 3001, "JSON"},
