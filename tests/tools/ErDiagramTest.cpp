@@ -129,6 +129,44 @@ TEST(RelationLineRowYTest, ARowBeyondTheWindowsHeightOrNotFoundIsTakenNearTheTop
         EXPECT_EQ(RelationLineRowY(c.window, c.position), c.y) << c.position << " in " << c.window.height();
 }
 
+// Key names placed together: each clear of the windows and of the names placed before it where
+// there is room, so the labels of lines that meet and a self-reference's label stay readable.
+TEST(PlaceRelationLabelsTest, LabelsStandClearOfEachOtherAndOfTheWindows)
+{
+    const QSize label(60, 14);
+    const QRect left(0, 0, 100, 200);
+    const QRect right(400, 0, 100, 200);
+    const QRect self(300, 300, 100, 200);
+    const QLine across(122, 50, 378, 50);
+    const struct
+    {
+        const char *what;
+        QList<RelationLabel> labels;
+        QList<QRect> windows;
+    } cases[] = {
+        {"a lone line keeps its centred label", {{across, label}}, {left, right}},
+        {"two lines meeting in the middle", {{across, label}, {QLine(122, 100, 378, 0), label}}, {left, right}},
+        {"three keys between the same two tables", {{across, label}, {across, label}, {across, label}}, {left, right}},
+        {"a self-reference's stub runs beside its window", {{QLine(278, 350, 278, 420), label}}, {self}},
+        {"a self-reference at the diagram's left edge", {{QLine(122, 50, 122, 120), label}}, {QRect(0, 0, 100, 200)}},
+    };
+    for (const auto &c : cases) {
+        const QList<QPoint> places = PlaceRelationLabels(c.labels, c.windows);
+        ASSERT_EQ(places.size(), c.labels.size()) << c.what;
+        QList<QRect> boxes;
+        for (const QPoint &place : places) {
+            const QRect box(place, label);
+            EXPECT_GE(box.left(), 0) << c.what;
+            for (const QRect &window : c.windows)
+                EXPECT_FALSE(box.intersects(window)) << c.what;
+            for (const QRect &other : std::as_const(boxes))
+                EXPECT_FALSE(box.intersects(other)) << c.what;
+            boxes.append(box);
+        }
+    }
+    EXPECT_EQ(PlaceRelationLabels({{across, label}}, {left, right}).first(), QPoint(250 - 30, 50 - 7));
+}
+
 // ---- the diagram on Demo -------------------------------------------------------------------------
 
 ErObjectRef demoTable(const char *name)
@@ -224,6 +262,21 @@ TEST_F(ErDiagramTest, FourTablesGiveFourWindowsCascadingAndFourLinesWithTheKeyMa
     EXPECT_TRUE(employees.commentShown());
     EXPECT_FALSE(diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("JOBS")})->commentShown());
     EXPECT_LE(employees.width(), TFrmERDiagramObj::DesignedClientWidth + 2);
+
+    // Spread out, the four key names (EMPLOYEES' manager a self-reference) stand clear of each other
+    // and of every window.
+    const QPoint spots[] = {{40, 20}, {440, 20}, {40, 400}, {560, 400}};
+    for (int i = 0; i < 4; ++i)
+        diagram->objects()[i]->move(spots[i]);
+    QList<QRect> labels;
+    for (const TLineERDiag &line : diagram->lines()) {
+        const QRect box(diagram->lineGeometry(line).labelTopLeft, line.LabelSize);
+        for (const TFrmERDiagramObj *window : diagram->objects())
+            EXPECT_FALSE(box.intersects(window->geometry())) << line.KeyName.toStdString();
+        for (const QRect &other : std::as_const(labels))
+            EXPECT_FALSE(box.intersects(other)) << line.KeyName.toStdString();
+        labels.append(box);
+    }
 }
 
 TEST_F(ErDiagramTest, TheSameLinesComeInWhateverOrderTheTablesAreDropped)

@@ -71,3 +71,45 @@ QRegion RelationLineDamage(const RelationLineGeometry &geometry, QSize labelSize
     }
     return damage;
 }
+
+QList<QPoint> PlaceRelationLabels(const QList<RelationLabel> &labels, const QList<QRect> &windows)
+{
+    constexpr int kGap = 3;
+    constexpr double kAlong[] = {0.5, 0.3, 0.7, 0.15, 0.85};
+    QList<QRect> placed;
+    QList<QPoint> places;
+    places.reserve(labels.size());
+    const auto isFree = [&](const QRect &box, bool besideWindows) {
+        if (box.left() < 0 || box.top() < 0)
+            return false;
+        const QRect clear = box.adjusted(-kGap, -kGap, kGap, kGap);
+        const auto onWindow = [&](const QRect &window) { return window.intersects(clear); };
+        return (!besideWindows || std::none_of(windows.cbegin(), windows.cend(), onWindow))
+            && std::none_of(placed.cbegin(), placed.cend(), [&](const QRect &label) { return label.intersects(clear); });
+    };
+    for (const RelationLabel &label : labels) {
+        const int w = label.size.width();
+        const int h = label.size.height();
+        const QPoint from = label.segment.p1();
+        const QPoint delta = label.segment.p2() - from;
+        QList<QPoint> candidates;
+        for (const double along : kAlong) {
+            const QPoint at(from.x() + int(delta.x() * along), from.y() + int(delta.y() * along));
+            for (const int dx : {-w / 2, -w - kGap, kGap})
+                for (const int dy : {-h / 2, -h - kGap, kGap, -2 * h - kGap, h + kGap})
+                    candidates.append(at + QPoint(dx, dy));
+        }
+        // Clear of windows and labels; else of labels at least; else centred.
+        const auto firstWhere = [&](bool besideWindows) {
+            return std::find_if(candidates.cbegin(), candidates.cend(), [&](const QPoint &topLeft) {
+                return isFree(QRect(topLeft, label.size), besideWindows);
+            });
+        };
+        auto found = firstWhere(true);
+        if (found == candidates.cend())
+            found = firstWhere(false);
+        places.append(found == candidates.cend() ? candidates.first() : *found);
+        placed.append(QRect(places.last(), label.size));
+    }
+    return places;
+}

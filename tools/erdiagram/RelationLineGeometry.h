@@ -34,3 +34,18 @@ QRect RelationLineReach(const QRect &from, const QRect &to, QSize labelSize);
 // by short pieces along it rather than by its whole bounding box, and the label's box. Moving a window
 // repaints this at the line's old and new place, so that the windows it crosses repaint only near it.
 QRegion RelationLineDamage(const RelationLineGeometry &geometry, QSize labelSize, int margin);
+
+// One relation line's key name to place: its connecting segment and the size of its text.
+struct RelationLabel
+{
+    QLine segment;
+    QSize size;
+};
+
+// Where each label goes, in order: centred on its segment when that box is free, else the first free
+// place tried along the segment (its middle first), beside it and above or below it. Free is clear
+// of every window, of the labels placed before it and of the diagram's left and top edges, so that
+// labels of lines that meet do not overlap and a self-reference's label stands beside its window,
+// not under it. Where no place is clear of the windows, the first clear of the other labels is
+// taken, and where none is that either, the centred one.
+QList<QPoint> PlaceRelationLabels(const QList<RelationLabel> &labels, const QList<QRect> &windows);

@@ -238,8 +238,10 @@ void TFrmErDiagram::addRelations(const ErDictionaryRead &read)
                              relation.keyName, PBErDiag->fontMetrics().size(Qt::TextSingleLine, relation.keyName)});
     }
     // New lines run anywhere across the diagram: one repaint of what shows, not hundreds of pieces.
-    if (FLinesERDiag.size() > before)
+    if (FLinesERDiag.size() > before) {
+        placeLabels();
         PBErDiag->update();
+    }
 }
 
 void TFrmErDiagram::DeleteObjectFromER(TFrmERDiagramObj &object)
@@ -248,17 +250,21 @@ void TFrmErDiagram::DeleteObjectFromER(TFrmERDiagramObj &object)
         const TLineERDiag &line = FLinesERDiag[i];
         if (line.FromPoint == &object || line.ToPoint == &object) {
             PBErDiag->update(lineDamage(line));
+            PBErDiag->update(labelBox(i));
             FLinesERDiag.removeAt(i);
+            m_labelPlaces.removeAt(i);
         }
     }
     FERDiagObjectList.removeOne(&object);
     m_objectByName.remove(object.name());
     object.FrmERDiagramObjOnMove = {};
+    placeLabels();
 }
 
 void TFrmErDiagram::ClearERDiagram()
 {
     FLinesERDiag.clear();
+    m_labelPlaces.clear();
     const QList<TFrmERDiagramObj *> objects = std::exchange(FERDiagObjectList, {});
     m_objectByName.clear();
     for (TFrmERDiagramObj *object : objects) {
@@ -272,8 +278,46 @@ void TFrmErDiagram::ClearERDiagram()
 
 RelationLineGeometry TFrmErDiagram::lineGeometry(const TLineERDiag &line) const
 {
-    return RelationLine(line.FromPoint->geometry(), line.FromColumnPosition, line.ToPoint->geometry(),
-                        line.ToColumnPosition, line.LabelSize);
+    RelationLineGeometry geometry = RelationLine(line.FromPoint->geometry(), line.FromColumnPosition, line.ToPoint->geometry(),
+                                                 line.ToColumnPosition, line.LabelSize);
+    if (const qsizetype index = &line - FLinesERDiag.constData(); index >= 0 && index < m_labelPlaces.size())
+        geometry.labelTopLeft = m_labelPlaces.at(index);
+    return geometry;
+}
+
+QRect TFrmErDiagram::labelBox(qsizetype line) const
+{
+    if (line >= m_labelPlaces.size())
+        return {};
+    return QRect(m_labelPlaces.at(line), FLinesERDiag.at(line).LabelSize).adjusted(-kLinePenWidth, -kLinePenWidth, kLinePenWidth, kLinePenWidth);
+}
+
+void TFrmErDiagram::placeLabels()
+{
+    QList<RelationLabel> labels;
+    labels.reserve(FLinesERDiag.size());
+    for (const TLineERDiag &line : std::as_const(FLinesERDiag)) {
+        const QLine segment = line.FromPoint && line.ToPoint
+            ? RelationLine(line.FromPoint->geometry(), line.FromColumnPosition, line.ToPoint->geometry(), line.ToColumnPosition,
+                           line.LabelSize)
+                  .segment
+            : QLine();
+        labels.append({segment, line.KeyName.isEmpty() ? QSize() : line.LabelSize});
+    }
+    QList<QRect> windows;
+    for (const TFrmERDiagramObj *window : std::as_const(FERDiagObjectList))
+        windows.append(window->geometry());
+    const QList<QPoint> places = PlaceRelationLabels(labels, windows);
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (i < m_labelPlaces.size() && m_labelPlaces.at(i) == places.at(i))
+            continue;
+        PBErDiag->update(labelBox(i));
+        if (i < m_labelPlaces.size())
+            m_labelPlaces[i] = places.at(i);
+        else
+            m_labelPlaces.append(places.at(i));
+        PBErDiag->update(labelBox(i));
+    }
 }
 
 QRegion TFrmErDiagram::lineDamage(const TLineERDiag &line) const
@@ -297,6 +341,7 @@ void TFrmErDiagram::objectMoved(TFrmERDiagramObj &object, const QRect &oldGeomet
         PBErDiag->update(lineDamage(line, from, to));
         PBErDiag->update(lineDamage(line));
     }
+    placeLabels();
     growCanvasTo(object.geometry());
 }
 
@@ -313,17 +358,17 @@ void TFrmErDiagram::paintLines(QPainter &painter, const QRegion &damaged) const
         return;
     painter.setPen(QPen(Qt::red, kLinePenWidth));
     const int ascent = painter.fontMetrics().ascent();
-    for (const TLineERDiag &line : FLinesERDiag) {
+    for (qsizetype i = 0; i < FLinesERDiag.size(); ++i) {
+        const TLineERDiag &line = FLinesERDiag.at(i);
         if (!line.FromPoint || !line.ToPoint)
             continue;
+        // One line of text from the label's top left, without the layout of a boxed text; a label
+        // placed clear of the others may stand beyond its line's reach.
+        if (FShowFKNames && !line.KeyName.isEmpty() && damaged.intersects(labelBox(i)))
+            painter.drawText(m_labelPlaces.at(i) + QPoint(0, ascent), line.KeyName);
         const QRect reach = RelationLineReach(line.FromPoint->geometry(), line.ToPoint->geometry(), line.LabelSize);
-        if (!damaged.intersects(reach.adjusted(-kLinePenWidth, -kLinePenWidth, kLinePenWidth, kLinePenWidth)))
-            continue;
-        const RelationLineGeometry geometry = lineGeometry(line);
-        painter.drawLines(geometry.strokes);
-        // One line of text from the label's top left, without the layout of a boxed text.
-        if (FShowFKNames && !line.KeyName.isEmpty() && damaged.intersects(QRect(geometry.labelTopLeft, line.LabelSize)))
-            painter.drawText(geometry.labelTopLeft + QPoint(0, ascent), line.KeyName);
+        if (damaged.intersects(reach.adjusted(-kLinePenWidth, -kLinePenWidth, kLinePenWidth, kLinePenWidth)))
+            painter.drawLines(lineGeometry(line).strokes);
     }
 }
 

@@ -86,10 +86,14 @@ private:
     QRegion lineDamage(const TLineERDiag &line) const;
     QRegion lineDamage(const TLineERDiag &line, const QRect &fromGeometry, const QRect &toGeometry) const;
     void paintLines(QPainter &painter, const QRegion &damaged) const;
+    // Places every key name anew (PlaceRelationLabels) and repaints where a moved one was and is.
+    void placeLabels();
+    QRect labelBox(qsizetype line) const;
     void growCanvasTo(const QRect &geometry);
 
     QList<TFrmERDiagramObj *> FERDiagObjectList;
     QList<TLineERDiag> FLinesERDiag;
+    QList<QPoint> m_labelPlaces; // the top left of each line's key name, by line
     QHash<ErName, TFrmERDiagramObj *> m_objectByName;
     QIcon m_closeButtonIcon;
     bool FShowColumns = true;
