@@ -2,23 +2,33 @@
 
 #include "core/preferences/ViewPreferences.h"
 #include "core/settings/SettingsStore.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/MemTable.h"
 
 #include <QActionGroup>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
+// The fields of a list's table; the first two are its columns.
 constexpr int kNameColumn = 0;
 constexpr int kCommentColumn = 1;
+constexpr int kIdField = 2;
+constexpr int kOrderField = 3;
 constexpr int kWideWidth = 730;
 
 // The window caption and the chosen list's title of each kind, in the kinds' order.
@@ -35,90 +45,116 @@ constexpr PickerTitles kPickerTitles[] = {{"Select key columns", "Key columns"},
 
 } // namespace
 
-ColumnListView::ColumnListView(QWidget *parent)
-    : QTreeWidget(parent)
+ColumnListView::ColumnListView(const QString &nameTitle, QWidget *parent)
+    : DataGrid(parent)
+    , m_table(new MemTable(this))
 {
-    setColumnCount(2);
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
+    m_table->addField({QStringLiteral("COLUMN_NAME"), FieldKind::String, 128});
+    m_table->addField({QStringLiteral("COMM"), FieldKind::String, 1000});
+    m_table->addField({QStringLiteral("COLUMN_ID"), FieldKind::Float});
+    m_table->addField({QStringLiteral("NPP"), FieldKind::Integer});
+    m_table->field(kNameColumn).setDisplayLabel(nameTitle);
+    m_table->field(kCommentColumn).setDisplayLabel(QStringLiteral("Comment"));
+    m_table->open();
+    setDataSet(m_table);
+    setFieldVisible(kIdField, false);
+    setFieldVisible(kOrderField, false);
+    setFilterRowVisible(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dataModel().setRowsDraggable(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
-    setDefaultDropAction(Qt::MoveAction);
-    // Rows go between rows, never under one.
-    invisibleRootItem()->setFlags(invisibleRootItem()->flags() | Qt::ItemIsDropEnabled);
 }
 
 void ColumnListView::setColumns(const QList<PickerColumn> &columns)
 {
-    clear();
-    for (const PickerColumn &column : columns) {
-        auto *item = new QTreeWidgetItem(this, {column.name, column.comment});
-        item->setData(kNameColumn, Qt::UserRole, column.id);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
-        showHint(*item);
-    }
-    if (topLevelItemCount() > 0)
-        setCurrentItem(topLevelItem(0), kNameColumn, QItemSelectionModel::NoUpdate);
+    m_table->disableControls();
+    m_table->emptyTable();
+    int order = 0;
+    for (const PickerColumn &column : columns)
+        m_table->appendRow({column.name, column.comment, double(column.id), order++});
+    m_table->first();
+    m_table->enableControls();
     Q_EMIT rowsChanged();
 }
 
 QList<PickerColumn> ColumnListView::columns() const
 {
     QList<PickerColumn> result;
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        const QTreeWidgetItem *item = topLevelItem(row);
-        result.append({item->data(kNameColumn, Qt::UserRole).toInt(), item->text(kNameColumn),
-                       item->text(kCommentColumn)});
+    for (int row = 0; row < m_table->recordCount(); ++row) {
+        result.append({int(std::lround(m_table->valueAt(row, kIdField).toDouble())), m_table->valueAt(row, kNameColumn).toString(),
+                       m_table->valueAt(row, kCommentColumn).toString()});
     }
     return result;
+}
+
+int ColumnListView::rowCount() const
+{
+    return m_table->recordCount();
 }
 
 QList<int> ColumnListView::markedRows() const
 {
     QList<int> rows;
-    for (QTreeWidgetItem *item : selectedItems())
-        rows.append(indexOfTopLevelItem(item));
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 void ColumnListView::takeRows(ColumnListView &from, const QList<int> &rows, int row)
 {
-    QList<QTreeWidgetItem *> moved;
-    for (const int taken : rows)
-        moved.append(from.topLevelItem(taken));
-    moved.removeAll(nullptr);
+    QList<PickerColumn> source = from.columns();
+    QList<PickerColumn> moved;
     // Taking rows above the target within one list moves the target up.
-    int target = row < 0 ? topLevelItemCount() : row;
-    for (QTreeWidgetItem *item : std::as_const(moved)) {
-        const int at = from.indexOfTopLevelItem(item);
-        if (&from == this && at < target)
+    int target = row < 0 ? rowCount() : row;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (*it < 0 || *it >= source.size())
+            continue;
+        moved.prepend(source.takeAt(*it));
+        if (&from == this && *it < target)
             --target;
-        from.takeTopLevelItem(at);
     }
-    if (&from == this)
-        target = std::min(target, topLevelItemCount());
-    insertTopLevelItems(target, moved);
-    for (QTreeWidgetItem *item : std::as_const(moved))
-        showHint(*item);
+    QList<PickerColumn> into = &from == this ? source : columns();
+    target = std::clamp(target, 0, int(into.size()));
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        into.insert(target + i, moved.at(i));
     clearSelection();
-    if (&from != this)
-        Q_EMIT from.rowsChanged();
-    Q_EMIT rowsChanged();
+    if (&from != this) {
+        from.clearSelection();
+        from.setColumns(source);
+    }
+    setColumns(into);
 }
 
 void ColumnListView::setCommentsAsHint(bool asHint)
 {
     m_commentsAsHint = asHint;
-    for (int row = 0; row < topLevelItemCount(); ++row)
-        showHint(*topLevelItem(row));
 }
 
-void ColumnListView::showHint(QTreeWidgetItem &item) const
+QString ColumnListView::nameHint(int row) const
 {
-    item.setToolTip(kNameColumn, m_commentsAsHint ? item.text(kCommentColumn) : QString());
+    return m_commentsAsHint ? m_table->valueAt(row, kCommentColumn).toString() : QString();
+}
+
+bool ColumnListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && index.column() == kNameColumn) {
+            const QString hint = nameHint(index.row());
+            if (hint.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), hint, viewport());
+            return true;
+        }
+    }
+    return DataGrid::viewportEvent(event);
 }
 
 bool ColumnListView::acceptsFrom(const QObject *source) const
@@ -129,7 +165,7 @@ bool ColumnListView::acceptsFrom(const QObject *source) const
 void ColumnListView::dragEnterEvent(QDragEnterEvent *event)
 {
     if (acceptsFrom(event->source()))
-        QTreeWidget::dragEnterEvent(event);
+        event->acceptProposedAction();
     else
         event->ignore();
 }
@@ -137,7 +173,7 @@ void ColumnListView::dragEnterEvent(QDragEnterEvent *event)
 void ColumnListView::dragMoveEvent(QDragMoveEvent *event)
 {
     if (acceptsFrom(event->source()))
-        QTreeWidget::dragMoveEvent(event);
+        event->acceptProposedAction();
     else
         event->ignore();
 }
@@ -149,9 +185,10 @@ void ColumnListView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    const QModelIndex over = indexAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    const QModelIndex over = indexAt(at);
     int row = over.isValid() ? over.row() : -1;
-    if (over.isValid() && dropIndicatorPosition() == QAbstractItemView::BelowItem)
+    if (over.isValid() && at.y() > visualRect(over).center().y())
         ++row;
     takeRows(*source, source->markedRows(), row);
     // The rows are in place already: the drag must not remove them from its source again.
@@ -167,12 +204,10 @@ TFrmSelectColumns::TFrmSelectColumns(const ColumnChoice &choice, TFrmSelectColum
     setWindowTitle(QString::fromLatin1(titles.caption));
     setMinimumSize(400, 400);
 
-    DBGridAllCol = new ColumnListView(this);
+    DBGridAllCol = new ColumnListView(QStringLiteral("All columns"), this);
     DBGridAllCol->setObjectName(QStringLiteral("DBGridAllCol"));
-    DBGridAllCol->setHeaderLabels({QStringLiteral("All columns"), QStringLiteral("Comment")});
-    DBGridKeyCol = new ColumnListView(this);
+    DBGridKeyCol = new ColumnListView(QString::fromLatin1(titles.chosenTitle), this);
     DBGridKeyCol->setObjectName(QStringLiteral("DBGridKeyCol"));
-    DBGridKeyCol->setHeaderLabels({QString::fromLatin1(titles.chosenTitle), QStringLiteral("Comment")});
     DBGridAllCol->setPartner(DBGridKeyCol);
     DBGridKeyCol->setPartner(DBGridAllCol);
 
@@ -190,10 +225,10 @@ TFrmSelectColumns::TFrmSelectColumns(const ColumnChoice &choice, TFrmSelectColum
     connect(bMoveToLeft, &QPushButton::clicked, this, [this] { moveMarked(*DBGridKeyCol, *DBGridAllCol); });
     connect(bMoveAllToRight, &QPushButton::clicked, this, [this] { moveAll(*DBGridAllCol, *DBGridKeyCol); });
     connect(bMoveAllToLeft, &QPushButton::clicked, this, [this] { moveAll(*DBGridKeyCol, *DBGridAllCol); });
-    connect(DBGridAllCol, &QTreeWidget::itemDoubleClicked, this, [this] { moveMarked(*DBGridAllCol, *DBGridKeyCol); });
-    connect(DBGridKeyCol, &QTreeWidget::itemDoubleClicked, this, [this] { moveMarked(*DBGridKeyCol, *DBGridAllCol); });
+    connect(DBGridAllCol, &QAbstractItemView::doubleClicked, this, [this] { moveMarked(*DBGridAllCol, *DBGridKeyCol); });
+    connect(DBGridKeyCol, &QAbstractItemView::doubleClicked, this, [this] { moveMarked(*DBGridKeyCol, *DBGridAllCol); });
     for (ColumnListView *list : {DBGridAllCol, DBGridKeyCol}) {
-        connect(list, &QTreeWidget::itemSelectionChanged, this, &TFrmSelectColumns::updateButtons);
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrmSelectColumns::updateButtons);
         connect(list, &ColumnListView::rowsChanged, this, &TFrmSelectColumns::updateButtons);
         list->installEventFilter(this);
         LoadGridPreferences(*list, Preferences());
@@ -251,9 +286,9 @@ void TFrmSelectColumns::setCommentMode(CommentMode mode)
 {
     m_commentModes->actions().at(int(mode))->setChecked(true);
     for (ColumnListView *list : {DBGridAllCol, DBGridKeyCol}) {
-        list->setColumnHidden(kCommentColumn, mode != CommentMode::AsColumn);
+        list->setFieldVisible(kCommentColumn, mode == CommentMode::AsColumn);
         // Alone, the name column fills the list.
-        list->header()->setStretchLastSection(mode != CommentMode::AsColumn);
+        list->horizontalHeader()->setStretchLastSection(mode != CommentMode::AsColumn);
         list->setCommentsAsHint(mode == CommentMode::AsHint);
     }
     if (mode == CommentMode::AsColumn && width() < kWideWidth)
@@ -282,24 +317,23 @@ void TFrmSelectColumns::moveMarked(ColumnListView &from, ColumnListView &to)
 
 void TFrmSelectColumns::moveAll(ColumnListView &from, ColumnListView &to)
 {
-    QList<int> rows;
-    for (int row = 0; row < from.topLevelItemCount(); ++row)
-        rows.append(row);
+    QList<int> rows(from.rowCount());
+    std::iota(rows.begin(), rows.end(), 0);
     to.takeRows(from, rows);
 }
 
 void TFrmSelectColumns::updateButtons()
 {
-    bMoveToRight->setEnabled(!DBGridAllCol->selectedItems().isEmpty());
-    bMoveAllToRight->setEnabled(DBGridAllCol->topLevelItemCount() > 0);
-    bMoveToLeft->setEnabled(!DBGridKeyCol->selectedItems().isEmpty());
-    bMoveAllToLeft->setEnabled(DBGridKeyCol->topLevelItemCount() > 0);
+    bMoveToRight->setEnabled(!DBGridAllCol->markedRows().isEmpty());
+    bMoveAllToRight->setEnabled(DBGridAllCol->rowCount() > 0);
+    bMoveToLeft->setEnabled(!DBGridKeyCol->markedRows().isEmpty());
+    bMoveAllToLeft->setEnabled(DBGridKeyCol->rowCount() > 0);
 }
 
 void TFrmSelectColumns::fitColumns()
 {
     for (ColumnListView *list : {DBGridAllCol, DBGridKeyCol})
-        list->resizeColumnToContents(kNameColumn);
+        list->fitColumns(0);
 }
 
 bool ShowFrmSelectColumns(DataSet &columns, QString &existsColumns, TFrmSelectColumnsType type, QWidget *parent)

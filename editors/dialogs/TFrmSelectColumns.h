@@ -1,33 +1,38 @@
 #pragma once
 
 #include "editors/dialogs/ColumnChoice.h"
+#include "platform/grid/DataGrid.h"
 #include "shell/dialogs/TBaseForm.h"
 
-#include <QTreeWidget>
-
 class DataSet;
+class MemTable;
 class QActionGroup;
 class QPushButton;
 class QToolButton;
 
 enum TFrmSelectColumnsType { scKeys, scIndexes, scPartitions, scSubpartitions };
 
-// One of the picker's two lists: rows are reordered by dragging them within it and moved by
-// dragging them onto the other list, from which alone it takes drops.
-class ColumnListView : public QTreeWidget
+// One of the picker's two lists, a grid over its own memory table (COLUMN_NAME, COMM, COLUMN_ID,
+// NPP) with row numbers, sorting by title and a filter row: rows are reordered by dragging them within
+// it and moved by dragging them onto the other list, from which alone it takes drops. The rows count
+// in the order shown.
+class ColumnListView : public DataGrid
 {
     Q_OBJECT
 
 public:
-    explicit ColumnListView(QWidget *parent = nullptr);
+    ColumnListView(const QString &nameTitle, QWidget *parent = nullptr);
 
     void setPartner(const ColumnListView *partner) { m_partner = partner; }
     void setColumns(const QList<PickerColumn> &columns);
     QList<PickerColumn> columns() const;
+    int rowCount() const;
     // Moves `rows` of `from` (this list or the other) before `row` of this one; -1 appends them.
     void takeRows(ColumnListView &from, const QList<int> &rows, int row = -1);
     QList<int> markedRows() const;
     void setCommentsAsHint(bool asHint);
+    // The hint of a row's name cell: its comment while comments show as hints, else empty.
+    QString nameHint(int row) const;
 
 Q_SIGNALS:
     void rowsChanged();
@@ -36,11 +41,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     bool acceptsFrom(const QObject *source) const;
-    void showHint(QTreeWidgetItem &item) const;
 
+    MemTable *m_table;
     const ColumnListView *m_partner = nullptr;
     bool m_commentsAsHint = false;
 };

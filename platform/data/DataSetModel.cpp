@@ -137,6 +137,8 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
     if (m_dataSet && index.isValid() && !m_dataSet->field(index.column()).isReadOnly())
         result |= Qt::ItemIsEditable;
+    if (m_rowsDraggable && index.isValid())
+        result |= Qt::ItemIsDragEnabled;
     return result;
 }
 

@@ -22,6 +22,8 @@ public:
 
     // Rows read per fetch when a view scrolls past the last fetched row.
     void setFetchSize(int rows) { m_fetchSize = rows; }
+    // Whether a view may start dragging rows; the view that takes the drop moves them itself.
+    void setRowsDraggable(bool draggable) { m_rowsDraggable = draggable; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -51,6 +53,7 @@ private:
     int m_columns = 0;
     int m_newRow = -1;
     int m_fetchSize = 25;
+    bool m_rowsDraggable = false;
     // Views may ask for more rows from inside a change notification; that waits for the next ask.
     bool m_changing = false;
 };

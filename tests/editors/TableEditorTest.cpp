@@ -683,6 +683,12 @@ QStringList namesOf(const ColumnListView &list)
     return names;
 }
 
+// Marks the list's row as a click on it does.
+void markRow(ColumnListView &list, int row)
+{
+    list.selectionModel()->select(list.model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 bool enabled(const TFrmSelectColumns &picker, const char *button)
 {
     return picker.findChild<QPushButton *>(QString::fromLatin1(button))->isEnabled();
@@ -708,7 +714,7 @@ TEST_F(TableEditorTest, TheColumnPickerMovesColumnsBetweenItsListsAndReturnsTheC
         EXPECT_FALSE(enabled(picker, "bMoveToLeft"));
         EXPECT_TRUE(enabled(picker, "bMoveAllToLeft"));
         // Marking the second free column lights ">", which appends it on the right.
-        picker.allColumns().topLevelItem(1)->setSelected(true);
+        markRow(picker.allColumns(), 1);
         EXPECT_TRUE(enabled(picker, "bMoveToRight"));
         picker.findChild<QPushButton *>(QStringLiteral("bMoveToRight"))->click();
         moved = all.at(1).name;
@@ -716,7 +722,7 @@ TEST_F(TableEditorTest, TheColumnPickerMovesColumnsBetweenItsListsAndReturnsTheC
         EXPECT_FALSE(enabled(picker, "bMoveToRight")); // the marks went with the rows
         // A drop of the new last row on the first one puts it first.
         ColumnListView &right = picker.keyColumns();
-        right.takeRows(right, {right.topLevelItemCount() - 1}, 0);
+        right.takeRows(right, {right.rowCount() - 1}, 0);
         EXPECT_EQ(right.columns().first().name, moved);
     });
     EXPECT_EQ(reordered, moved + QStringLiteral(", ") + before);
@@ -728,7 +734,7 @@ TEST_F(TableEditorTest, TheColumnPickerMovesColumnsBetweenItsListsAndReturnsTheC
     EXPECT_EQ(pickColumns(editor, indexes, record, [](TFrmSelectColumns &picker) {
         picker.findChild<QPushButton *>(QStringLiteral("bMoveAllToLeft"))->click();
         EXPECT_FALSE(enabled(picker, "bMoveAllToLeft"));
-        EXPECT_EQ(picker.keyColumns().topLevelItemCount(), 0);
+        EXPECT_EQ(picker.keyColumns().rowCount(), 0);
     }), QString());
 }
 
@@ -749,7 +755,7 @@ TEST_F(TableEditorTest, TheColumnPickerMatchesQuotedNamesAsWrittenAndDropsUnknow
         EXPECT_EQ(namesOf(picker.keyColumns()), (QStringList{QStringLiteral("\"Visitor\""), QStringLiteral("VISITOR")}));
         EXPECT_EQ(namesOf(picker.allColumns()), (QStringList{QStringLiteral("\"Visit Id\""), QStringLiteral("\"Visited On\"")}));
         // One moved from the left keeps its written form.
-        picker.allColumns().topLevelItem(1)->setSelected(true);
+        markRow(picker.allColumns(), 1);
         picker.findChild<QPushButton *>(QStringLiteral("bMoveToRight"))->click();
     });
     EXPECT_EQ(chosen, QStringLiteral("\"Visitor\", VISITOR, \"Visited On\""));
@@ -760,7 +766,7 @@ TEST_F(TableEditorTest, TheColumnPickersSetupShowsCommentsAsAColumnAHintOrNot)
     MemTable &columns = open(QStringLiteral("EMPLOYEES")).tables().MT_Columns;
     TFrmSelectColumns picker(SplitColumns(columns, QStringLiteral("EMPLOYEE_ID")), scPartitions);
     EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select partition columns"));
-    EXPECT_EQ(picker.keyColumns().headerItem()->text(0), QStringLiteral("Partition columns"));
+    EXPECT_EQ(picker.keyColumns().model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Partition columns"));
     const auto *menu = picker.findChild<QToolButton *>(QStringLiteral("bSetup"))->menu();
     const auto mode = [menu](const QString &text) {
         for (QAction *action : menu->actions())
@@ -773,12 +779,15 @@ TEST_F(TableEditorTest, TheColumnPickersSetupShowsCommentsAsAColumnAHintOrNot)
     EXPECT_FALSE(picker.allColumns().isColumnHidden(1));
 
     mode(QStringLiteral("As Hint"))->trigger();
-    QTreeWidgetItem *item = picker.allColumns().topLevelItem(0);
     EXPECT_TRUE(picker.allColumns().isColumnHidden(1));
-    EXPECT_EQ(item->toolTip(0), item->text(1));
+    const QList<PickerColumn> all = picker.allColumns().columns();
+    const auto commented = std::find_if(all.begin(), all.end(), [](const PickerColumn &column) { return !column.comment.isEmpty(); });
+    ASSERT_NE(commented, all.end());
+    const int row = int(commented - all.begin());
+    EXPECT_EQ(picker.allColumns().nameHint(row), commented->comment);
     mode(QStringLiteral("No"))->trigger();
     EXPECT_TRUE(picker.keyColumns().isColumnHidden(1));
-    EXPECT_TRUE(item->toolTip(0).isEmpty());
+    EXPECT_TRUE(picker.allColumns().nameHint(row).isEmpty());
 }
 
 TEST_F(TableEditorTest, PartitionAndGranteeListsAreBuiltAsTheirGridsGetTheFocus)
