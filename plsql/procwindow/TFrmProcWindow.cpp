@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int kLoadingImage = 77;
-constexpr int kBreakpointImage = 119;
+constexpr int kBreakpointImage = 118;
 constexpr int kDisabledBreakpointImage = 120;
 constexpr int kTabWidth = 4;
 constexpr int kCodeNavigatorWidth = 200;
