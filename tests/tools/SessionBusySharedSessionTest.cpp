@@ -2,6 +2,7 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
+#include "platform/oracle/query/OracleQuery.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
@@ -25,8 +26,7 @@ protected:
     void SetUp() override
     {
         DemoMainSession::SetUp();
-        Preferences().setBoolean(QStringLiteral("RBMultiSession"), false);
-        Preferences().setBoolean(QStringLiteral("RBSingleSession"), true);
+        useSessionMode(true);
         registerSqlWindows();
         main = std::make_unique<TFrmMain>();
         main->show();
@@ -49,6 +49,13 @@ protected:
         SqlWindows::install(nullptr);
         Preferences().resetToDefaults();
         DemoMainSession::TearDown();
+    }
+
+    // The mode of the windows opened from now on: single-session, else multi-session.
+    static void useSessionMode(bool single)
+    {
+        Preferences().setBoolean(QStringLiteral("RBMultiSession"), !single);
+        Preferences().setBoolean(QStringLiteral("RBSingleSession"), single);
     }
 
     TFrmSQLWindow &sqlWindow(const QString &text)
@@ -117,4 +124,31 @@ TEST_F(SessionBusySharedSession, TheImportRefusesToStartOverAnotherWindowsUncomm
     main->actions().action(QStringLiteral("actCommit"))->trigger();
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select listagg(employee_id, ',') within group (order by employee_id) from emp_copy")),
               QStringLiteral("2"));
+}
+
+// A window's session killed while it holds an update: the window's next query says the update is gone
+// instead of running again on a new session as if nothing had happened.
+using SessionBusyKilledWindow = SessionBusySharedSession;
+
+TEST_F(SessionBusyKilledWindow, TheNextQuerySaysTheTransactionWasLost)
+{
+    useSessionMode(false);
+    TFrmSQLWindow &window = sqlWindow(QStringLiteral("update departments set department_name = department_name where department_id = 10"));
+    ASSERT_NE(window.windowSession(), &dm->OraSessionMain);
+    executeSql(window);
+    ASSERT_TRUE(window.CanCommitRollback());
+    OracleQuery own(window.windowSession());
+    own.setSql(QStringLiteral("select sid || ', ' || serial# from v$session where sid = userenv('sid')"));
+    own.open();
+    const QString session = own.valueAt(0, 0).toString();
+    own.close();
+    ExecuteSQLCommandDM(QStringLiteral("alter system kill session '%1'").arg(session));
+
+    messages.clear();
+    window.editor().setText(QStringLiteral("select * from dual"));
+    executeSql(window);
+    EXPECT_FALSE(window.CanCommitRollback());
+    EXPECT_TRUE(window.statusText().contains(QStringLiteral("uncommitted changes"))
+                || messages.join(u'\n').contains(QStringLiteral("uncommitted changes")))
+        << window.statusText().toStdString() << " | " << messages.join(u'\n').toStdString();
 }

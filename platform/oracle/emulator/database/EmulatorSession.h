@@ -118,6 +118,8 @@ public:
     // The connection is gone: the work of the transaction is lost, every later call fails.
     void loseConnection();
     bool isLost() const { return m_lost; }
+    // Another session ended this one, which has not been told yet.
+    bool wasEnded() const { return m_endedWith != 0; }
     // The connection logged off: cursors that outlive it fail their calls with ORA-03114.
     void endSession() { m_lost = true; }
 

@@ -68,6 +68,10 @@ void EmulatorConnection::rollback()
 
 bool EmulatorConnection::inTransaction() const
 {
+    // A session killed meanwhile is, for its client, as its last call left it (as a server's client
+    // knows nothing of the kill until its next round trip): its work is lost, not committed.
+    if (m_session->wasEnded())
+        return !m_session->isLost() && m_session->inTransactionAfterLastCall();
     return !m_session->isLost() && m_session->database().inTransaction(m_session->id());
 }
 
