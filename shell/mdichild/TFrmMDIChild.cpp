@@ -112,6 +112,8 @@ TFrmMDIChild::~TFrmMDIChild()
     if (!FSessionConnected && m_ownSession) {
         QObject::disconnect(m_ownSession.get(), nullptr, nullptr, nullptr);
         new SessionKeeper(m_logon, m_ownSession);
+    } else if (m_ownSession) {
+        m_ownSession->disconnectAside(); // a window closed without its close check logs off on a worker too
     }
 }
 
