@@ -16,24 +16,33 @@ QString EmulatorDriver::name() const
 
 namespace {
 
-// A slow logon the tests staged; a break ends it with ORA-01013, as it ends a server's logon.
-void waitInLogon(int ms, LogonBreak &logonBreak)
+// A slow logon the tests staged; a break ends it with ORA-01013, as it ends a server's logon. The
+// break is taken from the logon's start, so one that comes before the wait still ends it.
+class BreakableLogonWait
 {
-    QMutex mutex;
-    QWaitCondition woken;
-    bool broken = false;
-    const LogonBreak::Scope breakable(logonBreak, [&] {
-        const QMutexLocker lock(&mutex);
-        broken = true;
-        woken.wakeAll();
-    });
-    QMutexLocker lock(&mutex);
-    const QDeadlineTimer deadline(ms);
-    while (!broken && !deadline.hasExpired())
-        woken.wait(&mutex, deadline);
-    if (broken)
-        throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
-}
+public:
+    void breakIt()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_broken = true;
+        m_woken.wakeAll();
+    }
+
+    void wait(int ms)
+    {
+        QMutexLocker lock(&m_mutex);
+        const QDeadlineTimer deadline(ms);
+        while (!m_broken && !deadline.hasExpired())
+            m_woken.wait(&m_mutex, deadline);
+        if (m_broken)
+            throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_woken;
+    bool m_broken = false;
+};
 
 } // namespace
 
@@ -47,13 +56,15 @@ std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &p
         throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
     target->checkLogon(params.userName, params.password, params.newPassword);
     std::optional<OracleError> warning;
+    BreakableLogonWait slowLogon;
+    const LogonBreak::Scope breakable(logonBreak, [&slowLogon] { slowLogon.breakIt(); });
     const auto response = params.newPassword.isEmpty() ? target->responses().take(QStringLiteral("LOGON ") + params.userName.toUpper())
                                                        : std::nullopt;
     if (response) {
         // Tests stage logon errors and warnings (an expired password, one about to expire) and
         // slow logons against the text "LOGON <USER>".
         if (response->delayMs > 0)
-            waitInLogon(response->delayMs, logonBreak);
+            slowLogon.wait(response->delayMs);
         if (response->errorCode != 0) {
             OracleError error = OracleError::fromCode(response->errorCode, response->errorText);
             if (!response->asWarning)
