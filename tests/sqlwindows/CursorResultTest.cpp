@@ -8,7 +8,6 @@
 #include "sqlwindows/valueeditor/TFrmCursorResult.h"
 #include "sqlwindows/valueeditor/ValueEditorRegistration.h"
 #include "tests/sqlwindows/ResultFormFixture.h"
-#include "tests/support/TestBackend.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -134,8 +133,6 @@ TEST_F(CursorResultTest, ACursorCellOpensItsRows)
 // A collection column shows "(Collection)"; its cell's button opens its elements as rows.
 TEST_F(CursorResultTest, ACollectionCellOpensItsElements)
 {
-    if (TestBackend::viaClientLibrary())
-        GTEST_SKIP() << "the client-library backend does not fetch collection elements yet";
     runQuery(QStringLiteral("select sys.odcinumberlist(1, 2, 3) from dual"));
     DataGrid &grid = form->DBGridSelectResult();
     ASSERT_EQ(grid.model()->rowCount(), 1) << messages.join(u'\n').toStdString();

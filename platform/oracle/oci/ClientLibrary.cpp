@@ -104,6 +104,12 @@ QStringList resolveAll(QLibrary &library, oci::Functions &f)
     OCI_RESOLVE(OCITypeTypeCode);
     OCI_RESOLVE(OCIDefineObject);
     OCI_RESOLVE(OCIObjectFree);
+    OCI_RESOLVE(OCITypeCollElem);
+    OCI_RESOLVE(OCITypeElemTypeCode);
+    OCI_RESOLVE(OCICollSize);
+    OCI_RESOLVE(OCICollGetElem);
+    OCI_RESOLVE(OCIStringPtr);
+    OCI_RESOLVE(OCIStringSize);
     OCI_RESOLVE(OCIIntervalToText);
 #undef OCI_RESOLVE
     return missing;

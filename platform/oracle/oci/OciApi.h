@@ -35,6 +35,22 @@ struct OCIInterval;
 struct OCISnapshot;
 struct OCIRef;
 struct OCIType;
+struct OCITypeElem;
+struct OCIColl;
+struct OCIString;
+
+// A DATE in the object cache (a collection's element), as the published layout gives it.
+struct OCIDate
+{
+    sb2 year;
+    ub1 month;
+    ub1 day;
+    ub1 hour;
+    ub1 minute;
+    ub1 second;
+};
+// A NUMBER in the object cache: a length byte, then the NUMBER's bytes (the SQLT_VNU form).
+constexpr size_t OCINumberSize = 22;
 
 // Return codes.
 constexpr sword OCI_SUCCESS = 0;
@@ -110,11 +126,15 @@ constexpr ub4 OCI_ATTR_REF_TDO = 110;
 constexpr ub4 OCI_ATTR_ROWS_FETCHED = 197;
 constexpr ub4 OCI_ATTR_CHAR_USED = 285;
 constexpr ub4 OCI_ATTR_CHAR_SIZE = 286;
+constexpr ub4 OCI_ATTR_TRANSACTION_IN_PROGRESS = 484;
 
 constexpr ub2 OCI_STMT_SELECT = 1;
 constexpr ub2 OCI_STMT_UPDATE = 2;
 constexpr ub2 OCI_STMT_DELETE = 3;
 constexpr ub2 OCI_STMT_INSERT = 4;
+constexpr ub2 OCI_STMT_CREATE = 5;
+constexpr ub2 OCI_STMT_DROP = 6;
+constexpr ub2 OCI_STMT_ALTER = 7;
 constexpr ub2 OCI_STMT_MERGE = 16;
 
 // External data types (SQLT_*) and the internal codes a describe reports for datetime columns.
@@ -145,6 +165,23 @@ constexpr ub2 SQLT_JSON = 119;
 constexpr ub2 SQLT_VEC = 127;
 constexpr ub2 SQLT_ODT = 156;
 constexpr ub2 TYPECODE_NAMEDCOLLECTION = 122;
+// Type codes of a collection's elements.
+constexpr ub2 OCI_TYPECODE_VARCHAR = 1;
+constexpr ub2 OCI_TYPECODE_NUMBER = 2;
+constexpr ub2 OCI_TYPECODE_INTEGER = 3;
+constexpr ub2 OCI_TYPECODE_FLOAT = 4;
+constexpr ub2 OCI_TYPECODE_DECIMAL = 7;
+constexpr ub2 OCI_TYPECODE_VARCHAR2 = 9;
+constexpr ub2 OCI_TYPECODE_DATE = 12;
+constexpr ub2 OCI_TYPECODE_REAL = 21;
+constexpr ub2 OCI_TYPECODE_DOUBLE = 22;
+constexpr ub2 OCI_TYPECODE_CHAR = 96;
+constexpr ub2 OCI_TYPECODE_BFLOAT = 100;
+constexpr ub2 OCI_TYPECODE_BDOUBLE = 101;
+constexpr ub2 OCI_TYPECODE_OBJECT = 108;
+constexpr ub2 OCI_TYPECODE_SMALLINT = 246;
+constexpr ub2 OCI_TYPECODE_NCHAR = 286;
+constexpr ub2 OCI_TYPECODE_NVARCHAR2 = 287;
 constexpr ub2 TYPECODE_TIMESTAMP = 180;
 constexpr ub2 TYPECODE_TIMESTAMP_TZ = 181;
 constexpr ub2 TYPECODE_INTERVAL_YM = 182;
@@ -246,6 +283,13 @@ struct Functions
     sword (*OCIDefineObject)(OCIDefine *define, OCIError *err, const OCIType *type, void **instances,
                              ub4 *instanceSizes, void **indicators, ub4 *indicatorSizes);
     sword (*OCIObjectFree)(OCIEnv *env, OCIError *err, void *instance, ub2 flags);
+    sword (*OCITypeCollElem)(OCIEnv *env, OCIError *err, const OCIType *tdo, OCITypeElem **element);
+    ub2 (*OCITypeElemTypeCode)(OCIEnv *env, OCIError *err, const OCITypeElem *element);
+    sword (*OCICollSize)(OCIEnv *env, OCIError *err, const OCIColl *collection, sb4 *size);
+    sword (*OCICollGetElem)(OCIEnv *env, OCIError *err, const OCIColl *collection, sb4 index, boolean *exists,
+                            void **element, void **elementIndicator);
+    OraText *(*OCIStringPtr)(OCIEnv *env, const OCIString *text);
+    ub4 (*OCIStringSize)(OCIEnv *env, const OCIString *text);
     sword (*OCIIntervalToText)(void *handle, OCIError *err, const OCIInterval *value, ub1 leadingPrecision,
                                ub1 fractionPrecision, OraText *buffer, size_t bufferLength, size_t *resultLength);
 };

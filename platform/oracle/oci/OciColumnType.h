@@ -24,7 +24,7 @@ enum class OciStorage {
     Interval,   // an OCIInterval descriptor, shown as text
     Boolean,    // SQLT_BOL, a four-byte integer
     Cursor,     // a nested cursor's statement handle, not read: the value is NULL
-    Object,     // an instance of another object type in the object cache, not read: the value is NULL
+    Object,     // an instance in the object cache: a collection's elements are read, another object is NULL
     None,       // not fetched
 };
 

@@ -121,7 +121,7 @@ void OciCursor::execute(std::vector<BindValue> &binds, ExecuteMode mode)
     m_warning = m_session->warningOf(status);
 
     if (!query && !describeOnly && !m_session->autoCommit)
-        m_session->inTransaction = true;
+        m_session->noteTransactionState(attribute<ub2>(OCI_ATTR_STMT_TYPE));
     if (query)
         describe();
     m_open = query && !describeOnly;

@@ -3,12 +3,14 @@
 #include "platform/data/RowSink.h"
 #include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/oci/OciCollection.h"
 #include "platform/oracle/oci/OciCursor.h"
 #include "platform/oracle/oci/OciDateTime.h"
 #include "platform/oracle/oci/OciLob.h"
 #include "platform/oracle/oci/OracleDate.h"
 #include "platform/oracle/oci/OracleNumber.h"
 
+#include <QScopeGuard>
 #include <cstring>
 
 using namespace oci;
@@ -123,7 +125,7 @@ QVariant OciDefine::value(int row)
     if (isPiecewise())
         return pieces();
     if (m_kind.storage == OciStorage::Object)
-        return releaseObject(row);
+        return objectValue(row);
     const sb2 indicator = m_indicators[size_t(row)];
     if (indicator == -1)
         return {};
@@ -220,11 +222,18 @@ QVariant OciDefine::pieces()
     return m_kind.storage == OciStorage::LongText ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
 }
 
-QVariant OciDefine::releaseObject(int row)
+QVariant OciDefine::objectValue(int row)
 {
-    if (void *instance = std::exchange(m_objects[size_t(row)], nullptr))
+    void *instance = std::exchange(m_objects[size_t(row)], nullptr);
+    if (!instance)
+        return {};
+    // The instance goes back to the cache also when reading its elements fails.
+    const auto release = qScopeGuard([&] {
         m_session->api().OCIObjectFree(m_session->env->env(), m_session->err(), instance, OCI_OBJECTFREE_FORCE);
-    return {};
+    });
+    if (m_type != OracleType::Collection)
+        return {};
+    return QVariant::fromValue(readCollection(*m_session, m_kind.objectType, static_cast<const OCIColl *>(instance)));
 }
 
 QVariant OciDefine::number(int row) const

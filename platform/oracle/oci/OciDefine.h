@@ -44,8 +44,8 @@ private:
     // A nested cursor's rows, fetched through its child statement.
     QVariant nestedRows(int row);
     QVariant pieces();
-    // Frees a fetched object instance; its value is shown as NULL.
-    QVariant releaseObject(int row);
+    // A collection's elements as nested rows, another object's value as NULL; frees the instance.
+    QVariant objectValue(int row);
     const char *slot(int row) const { return m_data.constData() + row * m_width; }
 
     std::shared_ptr<OciSession> m_session;

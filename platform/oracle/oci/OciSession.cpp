@@ -21,6 +21,19 @@ std::optional<OracleError> OciSession::warningOf(oci::sword status) const
     return warning;
 }
 
+void OciSession::noteTransactionState(oci::ub2 statementType)
+{
+    oci::boolean open = 0;
+    if (api().OCIAttrGet(user.get(), oci::OCI_HTYPE_SESSION, &open, nullptr, oci::OCI_ATTR_TRANSACTION_IN_PROGRESS, err())
+        == oci::OCI_SUCCESS) {
+        inTransaction = open != 0;
+        return;
+    }
+    const bool ddl = statementType == oci::OCI_STMT_CREATE || statementType == oci::OCI_STMT_DROP
+                  || statementType == oci::OCI_STMT_ALTER;
+    inTransaction = !ddl;
+}
+
 void OciSession::requireLoggedOn() const
 {
     if (!loggedOn)

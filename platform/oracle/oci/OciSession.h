@@ -31,6 +31,10 @@ struct OciSession
     void check(oci::sword status) const;
     // The information a call that succeeded with OCI_SUCCESS_WITH_INFO left in the error handle.
     std::optional<OracleError> warningOf(oci::sword status) const;
+    // Sets inTransaction after a statement of that type ran outside auto-commit: from the server's
+    // transaction state, as DDL and blocks may commit; a client library too old to give it is
+    // answered by the type (DDL commits around itself).
+    void noteTransactionState(oci::ub2 statementType);
     // Throws ORA-03114 when the session has logged off.
     void requireLoggedOn() const;
 

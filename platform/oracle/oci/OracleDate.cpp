@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr int MinYear = -4712;
-constexpr int MaxYear = 9999;
+constexpr int MinDateYear = -4712;
+constexpr int MaxDateYear = 9999;
 
-[[noreturn]] void throwDamaged(QByteArrayView bytes)
+[[noreturn]] void throwDamagedDate(QByteArrayView bytes)
 {
     throw OracleError(0, QStringLiteral("The bytes %1 are not an Oracle DATE.")
                              .arg(QString::fromLatin1(bytes.toByteArray().toHex(' '))));
@@ -33,7 +33,7 @@ QDateTime OracleDate::toDateTime(QByteArrayView bytes)
 {
     const auto fields = fieldsOf(bytes);
     if (!fields)
-        throwDamaged(bytes);
+        throwDamagedDate(bytes);
     return QDateTime(fields->first, fields->second);
 }
 
@@ -49,7 +49,7 @@ QByteArray OracleDate::fromDateTime(const QDateTime &value)
 {
     const QDate date = value.date();
     const QTime time = value.time();
-    if (!value.isValid() || date.year() < MinYear || date.year() > MaxYear)
+    if (!value.isValid() || date.year() < MinDateYear || date.year() > MaxDateYear)
         throw OracleError(0, QStringLiteral("%1 is not a date Oracle can store.").arg(value.toString(Qt::ISODate)));
     // The year splits into century and year of the century with the same sign.
     const int century = date.year() / 100;

@@ -207,6 +207,38 @@ TEST_F(StubClientFlowTest, CollectionColumnsAreToldApartFromObjects)
     EXPECT_EQ(calls(QStringLiteral("OCIObjectFree")).size(), 2) << "both fetched instances are freed";
 }
 
+// A collection's elements are read from its instance in the object cache as rows of COLUMN_VALUE:
+// a NULL element stays NULL, the place of a deleted element of a nested table is skipped, and every
+// fetched instance is freed after.
+TEST_F(StubClientFlowTest, CollectionElementsArriveAsNestedRows)
+{
+    stub->script(R"js({"statements": [{"sql": "select l from lists",
+        "columns": [{"name": "L", "type": 108, "schema": "SCOTT", "typeName": "NAME_LIST", "typeCode": 122, "elementTypeCode": 9}],
+        "rows": [[["ab", null, {"deleted": true}, "c"]], [[]], [null]]}]})js");
+    session.connect();
+    stub->clearJournal();
+    OracleQuery query(&session);
+    query.setSql(QStringLiteral("select l from lists"));
+    query.open();
+    ASSERT_EQ(query.recordCount(), 3);
+    const auto listOf = [&query] { return query.fieldByName(QStringLiteral("L")).value().value<NestedRows>(); };
+    const NestedRows names = listOf();
+    ASSERT_EQ(names.columns.size(), 1);
+    EXPECT_EQ(names.columns.first().name, QStringLiteral("COLUMN_VALUE"));
+    EXPECT_EQ(names.columns.first().type, OracleType::String);
+    ASSERT_EQ(names.rows.size(), 3);
+    EXPECT_EQ(names.rows.at(0).at(0), QStringLiteral("ab"));
+    EXPECT_FALSE(names.rows.at(1).at(0).isValid());
+    EXPECT_EQ(names.rows.at(2).at(0), QStringLiteral("c"));
+    query.next();
+    EXPECT_TRUE(listOf().rows.isEmpty());
+    EXPECT_EQ(listOf().columns.size(), 1) << "an empty collection still has its column";
+    query.next();
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("L")).value().isValid()) << "a NULL collection";
+    EXPECT_EQ(calls(QStringLiteral("OCICollGetElem")).size(), 4) << "each place is asked for once";
+    EXPECT_EQ(calls(QStringLiteral("OCIObjectFree")).size(), 2) << "both fetched instances are freed";
+}
+
 // A nested cursor column is fetched through its child statement while its row is: the cell holds
 // the child's rows, which open as a data set of their own at any time.
 TEST_F(StubClientFlowTest, NestedCursorsArriveAsTheRowsOfTheirChildStatements)

@@ -170,6 +170,29 @@ TEST_F(ClientPathRoundTripTest, LogonsAnswerAsTheServerDoes)
     }
 }
 
+// The session's open-transaction flag (which lights Commit and Rollback) follows the server: DDL and
+// a block that commits end the transaction a change began.
+TEST_F(ClientPathRoundTripTest, TheTransactionFlagFollowsTheServer)
+{
+    const struct
+    {
+        const char *sql;
+        bool open;
+    } steps[] = {
+        {"create table t_after (a number)", false},
+        {"insert into t_after values (1)", true},
+        {"alter table t_after add (b number)", false},
+        {"update t_after set b = a", true},
+        {"begin commit; end;", false},
+        {"delete from t_after", true},
+        {"drop table t_after", false},
+    };
+    for (const auto &step : steps) {
+        exec(QString::fromUtf8(step.sql));
+        EXPECT_EQ(connection->inTransaction(), step.open) << step.sql;
+    }
+}
+
 TEST_F(ClientPathRoundTripTest, ALostConnectionSaysSoOnceAndThenNotConnected)
 {
     if (!TestBackend::viaClientLibrary())

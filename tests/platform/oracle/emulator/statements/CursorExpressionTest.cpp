@@ -2,7 +2,6 @@
 
 #include "platform/oracle/driver/NestedRows.h"
 #include "platform/oracle/query/OracleQuery.h"
-#include "tests/support/TestBackend.h"
 
 namespace {
 
@@ -91,8 +90,6 @@ TEST_F(CursorExpressionTest, DataLayerReadsTheNestedDataSet)
 // Collection column of its type whose cell holds its elements, scalars named COLUMN_VALUE.
 TEST_F(CursorExpressionTest, CollectionsCarryTheirElements)
 {
-    if (TestBackend::viaClientLibrary())
-        GTEST_SKIP() << "the client-library backend does not fetch collection elements yet";
     exec(QStringLiteral("create type name_list as table of varchar2(10)"));
     auto cursor = connection->createCursor();
     cursor->prepare(QStringLiteral("select d.deptno, sys.odcinumberlist(1, 2, d.deptno) numbers, name_list() none, "

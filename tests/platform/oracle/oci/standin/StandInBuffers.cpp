@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <cstring>
+#include <map>
 
 namespace standin {
 
@@ -18,8 +19,21 @@ constexpr qsizetype UnknownTextSize = 4000;
 constexpr qsizetype UnknownRawSize = 2000;
 constexpr qsizetype MaxTextSize = 32767;
 
-const TypeDescriptor objectType{TypeCodeObject};
-const TypeDescriptor collectionType{TYPECODE_NAMEDCOLLECTION};
+const TypeDescriptor objectType{TypeCodeObject, {}};
+
+// The type descriptor of a collection type, pinned for as long as the library is loaded. The Demo
+// has no catalog of collection types: the element type is learned from each collection it serves,
+// before the caller can read an element.
+TypeDescriptor &collectionTypeNamed(const QString &typeName)
+{
+    static QMutex mutex;
+    static std::map<QString, std::unique_ptr<TypeDescriptor>> types;
+    const QMutexLocker lock(&mutex);
+    auto &type = types[typeName.toUpper()];
+    if (!type)
+        type = std::make_unique<TypeDescriptor>(TypeDescriptor{TYPECODE_NAMEDCOLLECTION, {}});
+    return *type;
+}
 
 } // namespace
 
@@ -83,7 +97,7 @@ Description describe(const ColumnInfo &column)
     case OracleType::RowId: d.dataType = name == u"UROWID" ? TYPECODE_UROWID : SQLT_RDD; break;
     case OracleType::Cursor: d.dataType = SQLT_RSET; break;
     case OracleType::Object: d.dataType = SQLT_NTY; d.type = &objectType; break;
-    case OracleType::Collection: d.dataType = SQLT_NTY; d.type = &collectionType; break;
+    case OracleType::Collection: d.dataType = SQLT_NTY; d.type = &collectionTypeNamed(column.typeName); break;
     }
     if (column.isNational())
         d.form = SQLCS_NCHAR;
@@ -165,13 +179,70 @@ void openOn(Statement &statement, ServiceContext *context, std::shared_ptr<Drive
     statement.exhausted = false;
 }
 
+namespace {
+
+ub2 elementTypeCode(const QList<ColumnInfo> &columns)
+{
+    if (columns.size() != 1)
+        return OCI_TYPECODE_OBJECT;
+    switch (columns.first().type) {
+    case OracleType::Integer:
+    case OracleType::Int64:
+    case OracleType::Number: return OCI_TYPECODE_NUMBER;
+    case OracleType::Float: return OCI_TYPECODE_BDOUBLE;
+    case OracleType::Date: return OCI_TYPECODE_DATE;
+    case OracleType::Object: return OCI_TYPECODE_OBJECT;
+    default: return OCI_TYPECODE_VARCHAR2;
+    }
+}
+
+CollectionElement collectionElement(ub2 typeCode, const QVariant &value)
+{
+    CollectionElement element;
+    element.indicator = value.isValid() ? 0 : -1;
+    if (!value.isValid())
+        return element;
+    switch (typeCode) {
+    case OCI_TYPECODE_NUMBER:
+        element.number = StandInValues::varnum(numberTextOf(value));
+        element.number.resize(qsizetype(OCINumberSize), '\0');
+        break;
+    case OCI_TYPECODE_BDOUBLE: element.real = value.toDouble(); break;
+    case OCI_TYPECODE_DATE: {
+        const QDateTime stamp = value.toDateTime().toLocalTime();
+        element.date = {sb2(stamp.date().year()), ub1(stamp.date().month()), ub1(stamp.date().day()),
+                        ub1(stamp.time().hour()), ub1(stamp.time().minute()), ub1(stamp.time().second())};
+        break;
+    }
+    case OCI_TYPECODE_OBJECT: break;
+    default: element.text.utf8 = textOf(value).toUtf8(); break;
+    }
+    return element;
+}
+
+// A fetched object or collection as the object cache holds it.
+ObjectInstance *newInstance(TypeDescriptor *type, const QVariant &value)
+{
+    auto *instance = new ObjectInstance{value, 0, {}};
+    if (!type || value.metaType() != QMetaType::fromType<NestedRows>())
+        return instance;
+    const NestedRows nested = value.value<NestedRows>();
+    instance->elementTypeCode = elementTypeCode(nested.columns);
+    type->element.typeCode = instance->elementTypeCode;
+    for (const DriverRow &row : nested.rows)
+        instance->elements.push_back(collectionElement(instance->elementTypeCode, row.value(0)));
+    return instance;
+}
+
+} // namespace
+
 void putValue(Define &define, int row, const QVariant &value, ServiceContext *context)
 {
     sb2 unused = 0;
     sb2 &indicator = define.indicators ? define.indicators[row] : unused;
     if (define.dataType == SQLT_NTY) {
         if (define.objects)
-            define.objects[row] = value.isValid() ? new ObjectInstance{value} : nullptr;
+            define.objects[row] = value.isValid() ? newInstance(define.type, value) : nullptr;
         return;
     }
     if (!value.isValid()) {

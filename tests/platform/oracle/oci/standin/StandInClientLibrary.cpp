@@ -515,6 +515,11 @@ STANDIN_EXPORT sword OCIAttrGet(const void *handle, ub4, void *attribute, ub4 *s
         status = statementAttribute(*statement, attribute, size, which);
     else if (const auto *parameter = as<Parameter>(handle))
         status = parameterAttribute(*parameter, attribute, size, which);
+    else if (const auto *user = as<UserSession>(handle); user && which == OCI_ATTR_TRANSACTION_IN_PROGRESS)
+        return guarded(err, [&] {
+            put<boolean>(attribute, connectionOf(user->server)->inTransaction() ? 1 : 0);
+            return OCI_SUCCESS;
+        });
     else if (const auto *error = as<Error>(handle); error && which == OCI_ATTR_DML_ROW_OFFSET) {
         put<ub4>(attribute, error->rowOffset);
         status = OCI_SUCCESS;
@@ -617,6 +622,7 @@ STANDIN_EXPORT sword OCISessionBegin(OCISvcCtx *svc, OCIError *err, OCISession *
             params.password = user->password;
         }
         params.connectMode = connectModeOf(mode);
+        user->server = context->server;
         return logOn(*context, err, params);
     });
 }
@@ -827,14 +833,15 @@ STANDIN_EXPORT sword OCIDefineByPos(OCIStmt *stmt, OCIDefine **define, OCIError 
     return OCI_SUCCESS;
 }
 
-STANDIN_EXPORT sword OCIDefineObject(OCIDefine *define, OCIError *err, const OCIType *, void **instances, ub4 *, void **,
-                                     ub4 *)
+STANDIN_EXPORT sword OCIDefineObject(OCIDefine *define, OCIError *err, const OCIType *type, void **instances, ub4 *,
+                                     void **, ub4 *)
 {
     auto *target = as<Define>(define);
     if (!target)
         return OCI_INVALID_HANDLE;
     clearError(err);
     target->objects = instances;
+    target->type = reinterpret_cast<TypeDescriptor *>(const_cast<OCIType *>(type));
     return OCI_SUCCESS;
 }
 
@@ -1068,4 +1075,64 @@ STANDIN_EXPORT sword OCIObjectFree(OCIEnv *, OCIError *err, void *instance, ub2)
     clearError(err);
     delete static_cast<ObjectInstance *>(instance);
     return OCI_SUCCESS;
+}
+
+STANDIN_EXPORT sword OCITypeCollElem(OCIEnv *, OCIError *err, const OCIType *tdo, OCITypeElem **element)
+{
+    auto *type = reinterpret_cast<TypeDescriptor *>(const_cast<OCIType *>(tdo));
+    if (!type || type->typeCode != TYPECODE_NAMEDCOLLECTION)
+        return fail(err, 22161, QStringLiteral("type code [%1] is not valid").arg(type ? type->typeCode : 0));
+    clearError(err);
+    *element = reinterpret_cast<OCITypeElem *>(&type->element);
+    return OCI_SUCCESS;
+}
+
+STANDIN_EXPORT ub2 OCITypeElemTypeCode(OCIEnv *, OCIError *, const OCITypeElem *element)
+{
+    return element ? reinterpret_cast<const ElementDescriptor *>(element)->typeCode : 0;
+}
+
+STANDIN_EXPORT sword OCICollSize(OCIEnv *, OCIError *err, const OCIColl *collection, sb4 *size)
+{
+    const auto *instance = reinterpret_cast<const ObjectInstance *>(collection);
+    if (!instance)
+        return OCI_INVALID_HANDLE;
+    clearError(err);
+    *size = sb4(instance->elements.size());
+    return OCI_SUCCESS;
+}
+
+STANDIN_EXPORT sword OCICollGetElem(OCIEnv *, OCIError *err, const OCIColl *collection, sb4 index, boolean *exists,
+                                    void **element, void **elementIndicator)
+{
+    auto *instance = reinterpret_cast<ObjectInstance *>(const_cast<OCIColl *>(collection));
+    if (!instance)
+        return OCI_INVALID_HANDLE;
+    clearError(err);
+    *exists = index >= 0 && size_t(index) < instance->elements.size();
+    if (!*exists)
+        return OCI_SUCCESS;
+    CollectionElement &item = instance->elements[size_t(index)];
+    item.textPointer = &item.text;
+    const ub2 typeCode = instance->elementTypeCode;
+    *element = typeCode == OCI_TYPECODE_NUMBER    ? static_cast<void *>(item.number.data())
+             : typeCode == OCI_TYPECODE_DATE      ? static_cast<void *>(&item.date)
+             : typeCode == OCI_TYPECODE_BDOUBLE   ? static_cast<void *>(&item.real)
+             : typeCode == OCI_TYPECODE_OBJECT    ? static_cast<void *>(&item)
+                                                  : static_cast<void *>(&item.textPointer);
+    if (elementIndicator)
+        *elementIndicator = &item.indicator;
+    return OCI_SUCCESS;
+}
+
+STANDIN_EXPORT OraText *OCIStringPtr(OCIEnv *, const OCIString *text)
+{
+    auto *string = reinterpret_cast<CacheString *>(const_cast<OCIString *>(text));
+    return string ? reinterpret_cast<OraText *>(string->utf8.data()) : nullptr;
+}
+
+STANDIN_EXPORT ub4 OCIStringSize(OCIEnv *, const OCIString *text)
+{
+    const auto *string = reinterpret_cast<const CacheString *>(text);
+    return string ? ub4(string->utf8.size()) : 0;
 }

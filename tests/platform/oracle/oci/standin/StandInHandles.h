@@ -82,6 +82,7 @@ struct UserSession : Handle
     }
     QString userName;
     QString password;
+    Server *server = nullptr; // once begun
 };
 
 struct ServiceContext : Handle
@@ -109,6 +110,19 @@ struct Bind : Handle
     ub1 form = SQLCS_IMPLICIT;
 };
 
+// The type descriptor of a collection's elements.
+struct ElementDescriptor
+{
+    ub2 typeCode = OCI_TYPECODE_VARCHAR2;
+};
+
+// The type descriptor of an object or collection column.
+struct TypeDescriptor
+{
+    ub2 typeCode;
+    ElementDescriptor element;
+};
+
 struct Statement;
 
 struct Define : Handle
@@ -125,6 +139,7 @@ struct Define : Handle
     ub2 *returnCodes = nullptr;
     ub4 mode = OCI_DEFAULT;
     void **objects = nullptr; // OCIDefineObject's instances
+    TypeDescriptor *type = nullptr; // and their type
     Statement *statement = nullptr;
 };
 
@@ -213,16 +228,29 @@ struct Interval : Handle
     QString text;
 };
 
-// The type descriptor of an object or collection column.
-struct TypeDescriptor
+// A VARCHAR2 in the object cache (OCIString).
+struct CacheString
 {
-    ub2 typeCode;
+    QByteArray utf8;
 };
 
-// An object instance a fetch placed in the object cache.
+// An element of a fetched collection, in the form its element type code gives.
+struct CollectionElement
+{
+    sb2 indicator = 0;
+    QByteArray number; // OCINumberSize bytes
+    CacheString text;
+    CacheString *textPointer = nullptr; // an OCIString element is handed out as an OCIString **
+    OCIDate date{};
+    double real = 0;
+};
+
+// An object instance a fetch placed in the object cache; a collection's with its elements.
 struct ObjectInstance
 {
     QVariant value;
+    ub2 elementTypeCode = 0;
+    std::vector<CollectionElement> elements;
 };
 
 } // namespace standin

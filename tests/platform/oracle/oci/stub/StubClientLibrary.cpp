@@ -72,8 +72,14 @@ struct Object
     // select-list parameter
     json column;
 
-    // LOB locator, interval
+    // LOB locator, interval, a collection's text element
     std::string content;
+
+    // collection instance: its elements from the row's value, an array of texts, nulls and
+    // {"deleted": true} for the place of a deleted element
+    std::vector<std::unique_ptr<Object>> elements;
+    std::vector<Object *> elementPointers;
+    std::vector<sb2> elementIndicators;
 };
 
 struct State
@@ -88,6 +94,8 @@ struct State
     ub4 environmentMode = 0;
     std::string environmentHome;
     std::string joined;
+    // Type descriptors, pinned as long as the library is loaded, as the describe's own handles are not.
+    std::vector<std::unique_ptr<Object>> types;
 };
 
 State &state()
@@ -114,6 +122,16 @@ std::string hex(ub4 value)
 Object *object(const void *handle)
 {
     return static_cast<Object *>(const_cast<void *>(handle));
+}
+
+// A column's type descriptor: its describe, which OCITypeTypeCode and OCITypeElemTypeCode read.
+Object *pinnedType(const json &column)
+{
+    const Lock lock(state().mutex);
+    auto type = std::make_unique<Object>(OCI_DTYPE_PARAM);
+    type->column = column;
+    state().types.push_back(std::move(type));
+    return state().types.back().get();
 }
 
 sword fail(OCIError *err, sb4 code, const std::string &text, sword status = OCI_ERROR)
@@ -203,7 +221,10 @@ void writeValue(Object *define, ub4 row, const json &value, ub1 columnForm)
 {
     if (define->dataType == SQLT_NTY) {
         // An instance "in the object cache", which the backend must free.
-        static_cast<void **>(define->value)[row] = value.is_null() ? nullptr : new Object(SQLT_NTY);
+        Object *instance = value.is_null() ? nullptr : new Object(SQLT_NTY);
+        if (instance)
+            instance->script = value;
+        static_cast<void **>(define->value)[row] = instance;
         return;
     }
     define->indicators[row] = value.is_null() ? -1 : 0;
@@ -461,9 +482,12 @@ STUB_EXPORT sword OCIAttrSet(void *handle, ub4 handleType, void *attribute, ub4 
     return OCI_SUCCESS;
 }
 
-STUB_EXPORT sword OCIAttrGet(const void *handle, ub4 handleType, void *attribute, ub4 *size, ub4 attributeType, OCIError *)
+STUB_EXPORT sword OCIAttrGet(const void *handle, ub4 handleType, void *attribute, ub4 *size, ub4 attributeType, OCIError *err)
 {
     Object *o = object(handle);
+    // The stub is a client too old to tell whether a transaction is open.
+    if (handleType == OCI_HTYPE_SESSION && attributeType == OCI_ATTR_TRANSACTION_IN_PROGRESS)
+        return fail(err, 24315, "ORA-24315: illegal attribute type");
     if (handleType == OCI_HTYPE_STMT) {
         const json &script = o->script;
         switch (attributeType) {
@@ -495,7 +519,7 @@ STUB_EXPORT sword OCIAttrGet(const void *handle, ub4 handleType, void *attribute
         case OCI_ATTR_NAME: putText(attribute, size, c.value("name", "")); break;
         case OCI_ATTR_SCHEMA_NAME: putText(attribute, size, c.value("schema", "")); break;
         case OCI_ATTR_TYPE_NAME: putText(attribute, size, c.value("typeName", "")); break;
-        case OCI_ATTR_REF_TDO: put(attribute, static_cast<void *>(o)); break;
+        case OCI_ATTR_REF_TDO: put(attribute, static_cast<void *>(pinnedType(c))); break;
         default: break;
         }
     }
@@ -848,4 +872,57 @@ STUB_EXPORT sword OCIIntervalToText(void *, OCIError *, const OCIInterval *value
     *resultLength = std::min(text.size(), bufferLength);
     std::memcpy(buffer, text.data(), *resultLength);
     return OCI_SUCCESS;
+}
+
+// A collection column's element type is its describe's "elementTypeCode", VARCHAR2 by default.
+STUB_EXPORT sword OCITypeCollElem(OCIEnv *, OCIError *, const OCIType *tdo, OCITypeElem **element)
+{
+    *element = reinterpret_cast<OCITypeElem *>(const_cast<OCIType *>(tdo));
+    return OCI_SUCCESS;
+}
+
+STUB_EXPORT ub2 OCITypeElemTypeCode(OCIEnv *, OCIError *, const OCITypeElem *element)
+{
+    return ub2(object(element)->column.value("elementTypeCode", 9));
+}
+
+STUB_EXPORT sword OCICollSize(OCIEnv *, OCIError *, const OCIColl *collection, sb4 *size)
+{
+    Object *instance = object(collection);
+    record("OCICollSize");
+    *size = instance->script.is_array() ? sb4(instance->script.size()) : 0;
+    if (instance->elements.empty()) {
+        for (const json &value : instance->script) {
+            auto element = std::make_unique<Object>(SQLT_NTY);
+            element->content = value.is_string() ? value.get<std::string>() : std::string();
+            instance->elementPointers.push_back(element.get());
+            instance->elementIndicators.push_back(value.is_null() ? -1 : 0);
+            instance->elements.push_back(std::move(element));
+        }
+    }
+    return OCI_SUCCESS;
+}
+
+STUB_EXPORT sword OCICollGetElem(OCIEnv *, OCIError *, const OCIColl *collection, sb4 index, boolean *exists,
+                                 void **element, void **elementIndicator)
+{
+    Object *instance = object(collection);
+    record("OCICollGetElem " + std::to_string(index));
+    const auto at = std::size_t(index);
+    *exists = at < instance->elements.size() && !instance->script[at].is_object();
+    if (!*exists)
+        return OCI_SUCCESS;
+    *element = &instance->elementPointers[at];
+    *elementIndicator = &instance->elementIndicators[at];
+    return OCI_SUCCESS;
+}
+
+STUB_EXPORT OraText *OCIStringPtr(OCIEnv *, const OCIString *text)
+{
+    return reinterpret_cast<OraText *>(object(text)->content.data());
+}
+
+STUB_EXPORT ub4 OCIStringSize(OCIEnv *, const OCIString *text)
+{
+    return ub4(object(text)->content.size());
 }
