@@ -418,15 +418,19 @@ void SyntaxEditor::setLineMark(int line, LineMark mark)
     if (line < 0 || line >= lines())
         return;
     defineLineMarks();
-    for (const LineMark each : kLineMarks) {
-        markerDelete(line, lookOf(each).symbol);
-        if (lookOf(each).line >= 0)
-            markerDelete(line, lookOf(each).line);
-    }
     const long start = positionFromLineIndex(line, 0);
     const long length = SendScintilla(SCI_GETLINEENDPOSITION, long(line)) - start;
     SendScintilla(SCI_SETINDICATORCURRENT, kDebugLineTextIndicator);
-    SendScintilla(SCI_INDICATORCLEARRANGE, start, length);
+    // White text comes only with a mark, so an unmarked line (most lines of a repaint after a clear)
+    // has nothing to take off.
+    if (markersAtLine(line) != 0) {
+        for (const LineMark each : kLineMarks) {
+            markerDelete(line, lookOf(each).symbol);
+            if (lookOf(each).line >= 0)
+                markerDelete(line, lookOf(each).line);
+        }
+        SendScintilla(SCI_INDICATORCLEARRANGE, start, length);
+    }
     if (mark == LineMark::None)
         return;
     const LineMarkLook look = lookOf(mark);
