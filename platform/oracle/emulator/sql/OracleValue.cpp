@@ -76,6 +76,10 @@ QVariant oracleValue(const QVariant &value, OracleType type, LobForm lobs)
     default:
         if (value.typeId() == QMetaType::QDateTime)
             return value;
+        // A RAW read as text is its hex digits, as Oracle converts it (a column whose type the
+        // rows had to tell, a UNION branch's NULL first).
+        if (value.typeId() == QMetaType::QByteArray)
+            return QString::fromLatin1(value.toByteArray().toHex().toUpper());
         return isNumeric(value) ? QVariant(oracleNumberText(value.toDouble())) : QVariant(value.toString());
     }
 }

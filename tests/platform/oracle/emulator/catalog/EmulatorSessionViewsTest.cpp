@@ -225,6 +225,10 @@ TEST_F(EmulatorSessionViewsTest, UserEnvironmentAndRawConversions)
     EXPECT_EQ(value(QStringLiteral("select hextoraw('abc') from dual")), QByteArray::fromHex("0abc"));
     EXPECT_TRUE(value(QStringLiteral("select hextoraw(null) from dual")).isNull());
     EXPECT_EQ(errorOf(QStringLiteral("select hextoraw('xyz') from dual")).code(), 1465);
+    // A column typed by its first row (NULL there) still gives a later RAW as its hex digits.
+    const QList<DriverRow> rows = query(QStringLiteral("select null r from dual union all select hextoraw('0aff') from dual"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).value(0).toString(), QStringLiteral("0AFF"));
 }
 
 // The session browser's trace commands call DBMS_SYSTEM, which a user sees only when granted it: its
