@@ -230,9 +230,9 @@ TEST_F(TableExportTest, CompressedExportsOfOneTableStandSideBySide)
         folder->setText(dir.path());
     window->PageControl->setCurrentIndex(3);
     runExport(*window->btnExportCSV);
-    window->btnExportXML->click();
+    runExport(*window->btnExportXML);
     window->btnDBFRefreshFields->click();
-    window->btnExportDBF->click();
+    runExport(*window->btnExportDBF);
     EXPECT_EQ(messages.last(), QStringLiteral("Export finished!"));
     for (const char *name : {"JOBS.csv", "JOBS.xml", "JOBS.dbf"}) {
         EXPECT_TRUE(fileBytes(QString::fromLatin1(name) + QStringLiteral(".zip")).contains(name)) << "the archive holds its file";
@@ -324,6 +324,43 @@ TEST_F(TableExportTest, BreakLeavesWholeLinesAndTheWindowComesBack)
     answer = mrYes;
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isExporting());
+}
+
+// The XML and DBF files are written in one piece on a worker: the window answers meanwhile and a
+// Break leaves the former file as it was.
+TEST_F(TableExportTest, XmlAndDbfRunOnAWorkerAndABreakKeepsTheFormerFile)
+{
+    makeNumberedTable(QStringLiteral("big_t"), 60000);
+    open();
+    choose({QStringLiteral("BIG_T")});
+    window->btnDBFRefreshFields->click();
+    struct Case
+    {
+        int tab;
+        QLineEdit *file;
+        QCheckBox *compress;
+        QPushButton *button;
+        const char *name;
+    };
+    for (const Case &c : {Case{2, window->EXMLOutputFile, window->CBXMLCompress, window->btnExportXML, "big.xml"},
+                          Case{4, window->EDBFOutputFile, window->CBDBFCompress, window->btnExportDBF, "big.dbf"}}) {
+        const QString fileName = dir.filePath(QString::fromLatin1(c.name));
+        QFile former(fileName);
+        ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+        former.write("former");
+        former.close();
+        window->PageControl->setCurrentIndex(c.tab);
+        c.compress->setChecked(true);
+        c.file->setText(fileName);
+        QSignalSpy ended(window.get(), &TFrmExportTables::exportEnded);
+        c.button->click();
+        ASSERT_TRUE(window->isExporting()) << c.name;
+        ASSERT_TRUE(GuiTest::waitFor([this] { return window->LabelRecExporting->text().endsWith(QLatin1String("rows exported...")); }, 20000));
+        window->bBreak->click();
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_EQ(fileBytes(QString::fromLatin1(c.name)), QByteArray("former")) << c.name;
+        EXPECT_FALSE(QFile::exists(fileName + QStringLiteral(".zip"))) << "nothing packed after Break";
+    }
 }
 
 TEST_F(TableExportTest, ScriptsCommitIntervalsHintsAndStatementsAroundTheRows)
@@ -473,7 +510,7 @@ TEST_F(TableExportTest, XmlIsValidWithOddNamesNullsAndReadableOnOrOff)
         window->CBXMLReadable->setChecked(c.readable);
         window->CBXMLAddEmptyRecord->setChecked(c.empties);
         window->EXMLOutputFile->setText(dir.filePath(QStringLiteral("odd.xml")));
-        window->btnExportXML->click();
+        runExport(*window->btnExportXML);
         EXPECT_EQ(messages.last(), QStringLiteral("Export finished!"));
         const QByteArray bytes = fileBytes(QStringLiteral("odd.xml"));
         EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"));
@@ -543,17 +580,18 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
     // file is left.
     execute(QStringLiteral("insert into dbf_t values (3, -99999999.99, null, null, null, null, 123456789012345678)"));
     execute(QStringLiteral("commit"));
-    EXPECT_THROW(window->btnExportDBFClick(), SilentAbort);
-    EXPECT_TRUE(messages.at(messages.size() - 2).startsWith(QLatin1String("Warning:\r\nNOTE field can be set to 254")));
-    EXPECT_TRUE(messages.last().startsWith(QLatin1String("Row 3: "))) << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().contains(QLatin1String("CODE")));
+    runExport(*window->btnExportDBF);
+    ASSERT_GE(messages.size(), 3);
+    EXPECT_TRUE(messages.at(messages.size() - 3).startsWith(QLatin1String("Warning:\r\nNOTE field can be set to 254")));
+    EXPECT_TRUE(messages.at(messages.size() - 2).startsWith(QLatin1String("Row 3: "))) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.at(messages.size() - 2).contains(QLatin1String("CODE")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t.dbf"))));
     execute(QStringLiteral("delete from dbf_t where id = 3"));
     execute(QStringLiteral("commit"));
 
     for (const bool oem : {false, true}) {
         window->CBDBFOEM->setChecked(oem);
-        window->btnExportDBF->click();
+        runExport(*window->btnExportDBF);
         ASSERT_EQ(messages.last(), QStringLiteral("Export finished!"));
         const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("t.dbf")));
         DBFHandle dbf = DBFOpen(file.constData(), "rb");

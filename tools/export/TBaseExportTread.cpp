@@ -40,6 +40,19 @@ std::unique_ptr<OracleQuery> TBaseExportTread::newQuery(const QString &sql) cons
     return query;
 }
 
+std::unique_ptr<OracleQuery> TBaseExportTread::openTableQuery(const QString &selectList, const QString &tableName)
+{
+    const QString sql = QStringLiteral("select ") + selectList + QStringLiteral(" from ") + tableName + AWhere;
+    std::unique_ptr<OracleQuery> query = newQuery(sql);
+    try {
+        query->open();
+    } catch (...) {
+        ErrMsg = failureText(std::current_exception()) + QStringLiteral("\r\n\r\n") + sql;
+        return nullptr;
+    }
+    return query;
+}
+
 QStringList TBaseExportTread::fieldNamesOf(const OracleQuery &query)
 {
     QStringList names;
@@ -82,6 +95,11 @@ void TBaseExportTread::finishOutput(QIODevice &device)
         ErrMsg = QStringLiteral("Cannot write the file \"%1\": %2").arg(m_output.fileName, file.errorString());
         return;
     }
+    packOutput();
+}
+
+void TBaseExportTread::packOutput()
+{
     if (!m_output.zip || !QFile::exists(m_output.fileName))
         return;
     Q_EMIT Compressing();

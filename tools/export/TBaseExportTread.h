@@ -19,7 +19,7 @@ struct ExportOutput
     bool zip = false; // the file packed beside it afterwards
 };
 
-// What the CSV and SQL script workers share. They get their inputs as plain values, read rows on a
+// What the table export workers share. They get their inputs as plain values, read rows on a
 // one-directional query of their own on the given session, report progress by queued signals and stop
 // at their next check after Break. The window reads ErrMsg and ClipboardText once finished() is in.
 class TBaseExportTread : public QThread
@@ -49,12 +49,17 @@ Q_SIGNALS:
 protected:
     // A query of the worker's own on the session: one-directional, a page of 1000 rows a fetch.
     std::unique_ptr<OracleQuery> newQuery(const QString &sql) const;
+    // The table's rows opened on a new query; nothing, with the failure and the statement in ErrMsg,
+    // when the server refuses it.
+    std::unique_ptr<OracleQuery> openTableQuery(const QString &selectList, const QString &tableName);
     // Counts an exported row (progress every 1000); false once Break was asked.
     bool rowExported(qint64 rows);
     // The file (replaced) or, for the clipboard, a buffer; `start` goes first into a file.
     std::unique_ptr<QIODevice> openOutput(const QByteArray &start) const;
     // Hands the clipboard text over, or closes the file and packs it when asked. Failures go to ErrMsg.
     void finishOutput(QIODevice &device);
+    // Packs the written file beside it when asked. Failures go to ErrMsg.
+    void packOutput();
     // The message of the exception being handled.
     static QString failureText(const std::exception_ptr &failure);
 

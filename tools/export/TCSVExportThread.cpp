@@ -16,14 +16,9 @@ TCSVExportThread::TCSVExportThread(OracleSession &session, ExportOutput output, 
 
 void TCSVExportThread::run()
 {
-    const QString sql = QStringLiteral("select ") + m_options.columns + QStringLiteral(" from ") + ATableName + AWhere;
-    const std::unique_ptr<OracleQuery> query = newQuery(sql);
-    try {
-        query->open();
-    } catch (...) {
-        ErrMsg = failureText(std::current_exception()) + QStringLiteral("\r\n\r\n") + sql;
+    const std::unique_ptr<OracleQuery> query = openTableQuery(m_options.columns, ATableName);
+    if (!query)
         return;
-    }
     try {
         QueryExportRows rows(*query, fieldNamesOf(*query));
         TDBGridEhExportAsCSV exporter;

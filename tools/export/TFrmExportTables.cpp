@@ -1,7 +1,6 @@
 #include "tools/export/TFrmExportTables.h"
 
 #include "core/controls/GridHelpers.h"
-#include "core/data/ShowingErrors.h"
 #include "core/desktop/DesktopShell.h"
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
@@ -32,14 +31,14 @@
 #include "core/sqltext/StatementText.h"
 #include "tools/export/ExportTablesList.h"
 #include "tools/export/TCSVExportThread.h"
+#include "tools/export/TDBFExportThread.h"
 #include "tools/export/TSQLExportThread.h"
+#include "tools/export/TXMLExportThread.h"
 #include "tools/export/TableFileExports.h"
 #include "core/services/TextEncodingServices.h"
 #include "core/texts/BuiltInTexts.h"
 #include "core/texts/TextsStore.h"
-#include "core/zip/ZipFile.h"
 #include "platform/oracle/session/SessionRuns.h"
-#include "sqlwindows/export/QueryExportRows.h"
 #include "tools/export/TExpWrapper.h"
 #include "tools/export/TFrmFieldsSelection.h"
 
@@ -152,19 +151,6 @@ QSpinBox *exportSpinBox(QWidget &parent, const char *name, int minimum, int valu
     spin->setRange(minimum, 999999999);
     spin->setValue(value);
     return spin;
-}
-
-// Opens the query of an export on the GUI thread; ShowError with the statement when it is refused.
-void openTableExportQuery(OracleQuery &query, const QString &sql)
-{
-    query.setSql(sql);
-    query.setUniDirectional(true);
-    query.setFetchRows(1000);
-    try {
-        query.open();
-    } catch (const OracleError &error) {
-        ShowError(error.message() + QStringLiteral("\r\n\r\n") + sql);
-    }
 }
 
 } // namespace
@@ -1094,26 +1080,22 @@ void TFrmExportTables::btnExportSQLScriptsClick()
 
 void TFrmExportTables::btnExportXMLClick()
 {
+    if (isExporting())
+        return;
     const QString table = singleExportTable(QStringLiteral("XML"));
-    const bool toClipboard = CBXMLToClipboard->isChecked();
-    const QString fileName = checkedOutputFile(*EXMLOutputFile, toClipboard, QStringLiteral("xml"));
-    const WaitCursor busy;
-    OracleQuery query(OraSession1);
-    openTableExportQuery(query, QStringLiteral("select ") + FSelectedFields + QStringLiteral(" from ") + table
-                               + TBaseExportTread::whereClause(EXMLWhere->text()));
-    RunShowingErrors([&] {
-        QueryExportRows rows(query, TBaseExportTread::fieldNamesOf(query));
-        TableXmlExport exporter(table, CBXMLReadable->isChecked(), CBXMLAddEmptyRecord->isChecked());
-        if (toClipboard) {
-            QApplication::clipboard()->setText(exporter.ExportToText(rows));
-            return;
-        }
-        // Streamed to the file: a table of any size never sits whole in memory.
-        exporter.ExportToFile(fileName, rows);
-        if (CBXMLCompress->isChecked())
-            CreateZipFile(fileName);
-    });
-    ShowInfoMsg(QStringLiteral("Export finished!"));
+    ExportOutput output;
+    output.toClipboard = CBXMLToClipboard->isChecked();
+    output.fileName = checkedOutputFile(*EXMLOutputFile, output.toClipboard, QStringLiteral("xml"));
+    output.zip = CBXMLCompress->isChecked();
+    XmlExportOptions options;
+    options.columns = FSelectedFields;
+    options.readable = CBXMLReadable->isChecked();
+    options.addEmptyRecord = CBXMLAddEmptyRecord->isChecked();
+    const QString info = QStringLiteral("Export table %1 in XML file: %2").arg(table, output.fileName);
+    startExportThread(std::make_unique<TXMLExportThread>(*OraSession1, std::move(output), table,
+                                                         TBaseExportTread::whereClause(EXMLWhere->text()),
+                                                         std::move(options)),
+                      info);
 }
 
 void TFrmExportTables::btnDBFRefreshFieldsClick()
@@ -1122,6 +1104,9 @@ void TFrmExportTables::btnDBFRefreshFieldsClick()
         MT_DBF_Fields.emptyTable();
     const QString table = singleExportTable(QStringLiteral("DBF"));
     Q_UNUSED(table);
+    // A short read, but on the GUI thread: refused at once while a run holds the session.
+    if (SessionRuns::instance().isRunning(OraSession1))
+        ShowError(SessionRuns::instance().busyText(OraSession1));
     const auto [owner, name] = chosenTables().front();
     OraQuery1.close();
     OraQuery1.setSql(BuiltInTexts().GetMinSQL(QStringLiteral("GetColumnsForAutoSubstitution")));
@@ -1170,12 +1155,16 @@ QList<DbfFieldChoice> TFrmExportTables::dbfFieldChoices() const
 
 void TFrmExportTables::btnExportDBFClick()
 {
+    if (isExporting())
+        return;
     const QString table = singleExportTable(QStringLiteral("DBF"));
     if (MT_DBF_Fields.isEmpty())
         ShowError(QStringLiteral("Please click button \"Refresh fields\" before export."));
-    const QString fileName = checkedOutputFile(*EDBFOutputFile, false, QStringLiteral("dbf"));
+    ExportOutput output;
+    output.fileName = checkedOutputFile(*EDBFOutputFile, false, QStringLiteral("dbf"));
+    output.zip = CBDBFCompress->isChecked();
     MT_DBF_Fields.checkBrowseMode();
-    const DbfFieldCheck check = CheckDBFFields(dbfFieldChoices());
+    DbfFieldCheck check = CheckDBFFields(dbfFieldChoices());
     if (!check.errors.isEmpty())
         ShowError(QStringLiteral("Error:\r\n") + check.errors);
     if (check.chosen.isEmpty())
@@ -1189,17 +1178,11 @@ void TFrmExportTables::btnExportDBFClick()
         if (!oem)
             ShowError(QStringLiteral("No DOS code page is known for the code page %1.").arg(legacy));
     }
-    const WaitCursor busy;
-    OracleQuery query(OraSession1);
-    openTableExportQuery(query, QStringLiteral("select ") + check.selectList + QStringLiteral(" from ") + table
-                               + TBaseExportTread::whereClause(EDBFWhere->text()));
-    RunShowingErrors([&] {
-        QueryExportRows rows(query, TBaseExportTread::fieldNamesOf(query));
-        ExportTableToDbf(rows, check.chosen, fileName, oem);
-        if (CBDBFCompress->isChecked())
-            CreateZipFile(fileName);
-    });
-    ShowInfoMsg(QStringLiteral("Export finished!"));
+    const QString info = QStringLiteral("Export table %1 in DBF file: %2").arg(table, output.fileName);
+    startExportThread(std::make_unique<TDBFExportThread>(*OraSession1, std::move(output), table,
+                                                         TBaseExportTread::whereClause(EDBFWhere->text()),
+                                                         std::move(check), oem),
+                      info);
 }
 
 void TFrmExportTables::startExportThread(std::unique_ptr<TBaseExportTread> worker, const QString &info)

@@ -167,7 +167,7 @@ std::optional<DbfField> CopyDBFField(FieldKind kind, int columnSize, const DbfFi
 }
 
 void ExportTableToDbf(GridExportSource &rows, const QList<DbfFieldChoice> &chosen, const QString &fileName,
-                      std::optional<DbfCodePage> oem)
+                      std::optional<DbfCodePage> oem, const std::function<bool(qint64 rows)> &rowWritten)
 {
     QList<DbfField> fields;
     QList<int> columns;
@@ -195,6 +195,8 @@ void ExportTableToDbf(GridExportSource &rows, const QList<DbfFieldChoice> &chose
         } catch (const DataError &error) {
             throw DataError(QStringLiteral("Row %1: %2").arg(row).arg(error.message()));
         }
+        if (rowWritten && !rowWritten(row))
+            throw ExportBroken();
     }
     writer.finish();
 }

@@ -61,5 +61,6 @@ DbfFieldCheck CheckDBFFields(const QList<DbfFieldChoice> &fields);
 std::optional<DbfField> CopyDBFField(FieldKind kind, int columnSize, const DbfFieldChoice &choice);
 // The rows into a new DBF file, the fields from the columns and the chosen list's rows in order.
 // A value that does not fit its field is an error naming its row and field.
+// `rowWritten` is asked after each row with the count so far; false ends the export with ExportBroken.
 void ExportTableToDbf(GridExportSource &rows, const QList<DbfFieldChoice> &chosen, const QString &fileName,
-                      std::optional<DbfCodePage> oem);
+                      std::optional<DbfCodePage> oem, const std::function<bool(qint64 rows)> &rowWritten = {});
