@@ -6,6 +6,8 @@
 //                               script has about three times the bytes)
 //   peak_mb                     most bytes held from the allocator above the start during an export
 //                               (target under 100: the rows are streamed)
+//   one_row_ms                  the CSV worker's export of a one-row table: what every export pays
+//                               whatever its size (query, file, thread)
 
 #include "BigRows.h"
 #include "ProgramBenchmarkMain.h"
@@ -65,6 +67,32 @@ WorkerRun exportScript(OracleSession &session, const QString &fileName)
     return runWorker(worker);
 }
 
+// A table of one row of the same columns, made once.
+QString oneRowTable(OracleSession &session)
+{
+    static const QString table = [&session] {
+        session.call(clExecute, [](DriverConnection &connection) {
+            run(connection, QStringLiteral("create table one_row ") + MixedRows::tableColumns);
+            run(connection, MixedRows::demoInsert(QStringLiteral("one_row"), 1));
+            connection.commit();
+        });
+        return QStringLiteral("one_row");
+    }();
+    return table;
+}
+
+// The fastest of a few exports of the one-row table.
+double oneRowExportMs(OracleSession &session, const QString &fileName)
+{
+    const QString table = oneRowTable(session);
+    double fastest = std::numeric_limits<double>::max();
+    for (int i = 0; i < 5; ++i) {
+        TCSVExportThread worker(session, {fileName, false, false}, table, {}, CsvExportOptions{});
+        fastest = std::min(fastest, runWorker(worker).seconds * 1000);
+    }
+    return fastest;
+}
+
 void BM_TableToFile(benchmark::State &state)
 {
     OracleSession &session = demo().session();
@@ -88,6 +116,7 @@ void BM_TableToFile(benchmark::State &state)
         state.counters["table_csv_ratio_to_sqlite3"] = csv.seconds / anchorSeconds;
         state.counters["table_sql_ratio_to_sqlite3"] = script.seconds / anchorSeconds;
         state.counters["peak_mb"] = std::max(csv.peakBytes, script.peakBytes) / 1e6;
+        state.counters["one_row_ms"] = oneRowExportMs(session, folder.filePath(QStringLiteral("one.csv")));
     }
 }
 
