@@ -11,7 +11,7 @@ using namespace oci;
 
 namespace {
 
-constexpr int MaxBatchRows = 200;
+constexpr int MaxBatchRows = 1000;
 // Fetch buffers of one batch stay below this size.
 constexpr qsizetype MaxBatchBytes = 8 * 1024 * 1024;
 
@@ -235,7 +235,7 @@ void OciCursor::describe()
     m_batchRows = 0;
 }
 
-void OciCursor::defineBatch()
+void OciCursor::defineBatch(int rows)
 {
     qsizetype rowWidth = 1;
     bool piecewise = false;
@@ -243,8 +243,13 @@ void OciCursor::defineBatch()
         rowWidth += define->rowWidth();
         piecewise = piecewise || define->isPiecewise();
     }
-    // LONG columns are fetched a row at a time, as the server requires.
-    m_batchRows = piecewise ? 1 : int(std::clamp<qsizetype>(MaxBatchBytes / rowWidth, 1, MaxBatchRows));
+    // LONG columns are fetched a row at a time, as the server requires. Otherwise a batch is as
+    // large as the caller asks for, within the bounds: each batch is a round trip to the server.
+    const qsizetype fitting = std::min<qsizetype>(MaxBatchBytes / rowWidth, rows);
+    const int batch = piecewise ? 1 : int(std::clamp<qsizetype>(fitting, 1, MaxBatchRows));
+    if (batch <= m_batchRows)
+        return;
+    m_batchRows = batch;
     for (size_t i = 0; i < m_defines.size(); ++i)
         m_defines[i]->define(statement(), ub4(i + 1), m_batchRows);
 }
@@ -282,8 +287,8 @@ int OciCursor::fetchRows(int maxRows, const std::function<void(int fetched)> &de
 {
     if (!m_open || m_exhausted)
         return 0;
-    if (m_batchRows == 0)
-        defineBatch();
+    // The buffers grow to the largest page asked for; a page of a few rows keeps them small.
+    defineBatch(maxRows);
     int appended = 0;
     while (appended < maxRows && !m_exhausted) {
         const int wanted = std::min(m_batchRows, maxRows - appended);

@@ -43,7 +43,8 @@ private:
     template<class Binds>
     oci::sword run(const Binds &binds, std::vector<std::unique_ptr<OciBind>> &buffers, oci::ub4 iterations, oci::ub4 mode);
     std::vector<ArrayRowError> batchErrors() const;
-    void defineBatch();
+    // Defines the columns for batches of up to `rows` rows, unless they already take as many.
+    void defineBatch(int rows);
     // One fetch call, handing piecewise columns their pieces as the library asks for them.
     oci::sword fetchBatch(int rows);
     // Fetches up to maxRows rows batch by batch, handing each batch's row count to `deliver`.

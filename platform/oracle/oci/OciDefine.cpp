@@ -97,7 +97,8 @@ void OciDefine::define(OCIStmt *stmt, ub4 position, int rows)
         }
         value = m_pointers.data();
     } else {
-        m_data = QByteArray(m_width * rows, '\0');
+        // Only rows the library filled are read, so the room needs no clearing.
+        m_data = QByteArray(m_width * rows, Qt::Uninitialized);
         value = m_data.data();
     }
     s.check(s.api().OCIDefineByPos(stmt, &m_handle, s.err(), position, value, sb4(m_width), m_kind.defineType,

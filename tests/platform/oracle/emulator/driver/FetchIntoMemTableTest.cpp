@@ -107,7 +107,9 @@ TEST_F(FetchIntoMemTableTest, ReadsEveryValueAsTheQueryRowsDo)
     ASSERT_EQ(expected.size(), 5);
     EXPECT_EQ(expected[0].mid(1, 5), (QStringList{"0.1", "1234567890123456789", "12300", "0.25", "1969-07-20 20:17:40"}))
         << "the reference rows are themselves right";
+    EXPECT_EQ(expected[2].mid(1, 3), (QStringList{"-12.5", "-9223372036854775808", "-100"}));
     EXPECT_EQ(expected[2][5], "2024-10-27 02:30:00");
+    EXPECT_EQ(expected[4].mid(1, 4), (QStringList{"12345678.875", "0", "99900", "0.3333333333333333"}));
 
     for (const int fetchRows : {1, 2, 1000}) {
         query.close();

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QTimeZone>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -267,7 +268,7 @@ void putValue(Define &define, int row, const QVariant &value, ServiceContext *co
             *length = ub2(number.size());
         break;
     }
-    case SQLT_DAT: std::memcpy(slot, StandInValues::dateBytes(value.toDateTime().toLocalTime()).constData(), 7); break;
+    case SQLT_DAT: StandInValues::putDate(value.toDateTime().toLocalTime(), slot); break;
     case SQLT_BDOUBLE: {
         const double number = value.toDouble();
         std::memcpy(slot, &number, sizeof number);
@@ -407,7 +408,7 @@ void putOutValue(Bind &bind, BindValue &value, ServiceContext *context)
         std::memcpy(slot, number.constData(), size_t(std::min<qsizetype>(number.size(), bind.valueSize)));
         break;
     }
-    case SQLT_DAT: std::memcpy(slot, StandInValues::dateBytes(value.value.toDateTime().toLocalTime()).constData(), 7); break;
+    case SQLT_DAT: StandInValues::putDate(value.value.toDateTime().toLocalTime(), slot); break;
     case SQLT_TIMESTAMP:
     case SQLT_TIMESTAMP_TZ:
     case SQLT_TIMESTAMP_LTZ: putDateTime(*as<DateTime>(pointer), value.value); break;
@@ -445,6 +446,13 @@ void putOutValue(Bind &bind, BindValue &value, ServiceContext *context)
     }
 }
 
+DefineSink::DefineSink(Statement &statement)
+    : m_statement(statement)
+{
+    for (const auto &define : statement.defines)
+        m_defines.push_back(define.get());
+}
+
 void DefineSink::putNull(int field)
 {
     indicator(field) = -1;
@@ -459,6 +467,8 @@ void DefineSink::putReal(int field, double value)
 {
     if (define(field).dataType == SQLT_BDOUBLE)
         putBytes(field, QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
+    else if (takesVarnum(field) && std::isfinite(value))
+        placedNumber(field, StandInValues::putVarnum(value, slot(field)));
     else
         putValue(field, value);
 }
@@ -470,9 +480,12 @@ void DefineSink::putScaled(int field, qint64 mantissa, int scale)
 
 void DefineSink::putDateTime(int field, qint64 julianDay, int msecsOfDay)
 {
+    const QDate date = QDate::fromJulianDay(julianDay);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(msecsOfDay);
     if (define(field).dataType != SQLT_DAT)
-        return putValue(field, QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecsOfDay)));
-    putBytes(field, StandInValues::dateBytes(julianDay, msecsOfDay));
+        return putValue(field, QDateTime(date, time));
+    indicator(field) = 0;
+    StandInValues::putDate(date, time, slot(field));
 }
 
 void DefineSink::putText(int field, QStringView text)
@@ -507,15 +520,23 @@ void DefineSink::putBytes(int field, QByteArrayView bytes) const
 
 void DefineSink::putNumber(int field, qint64 mantissa, int scale)
 {
-    if (define(field).dataType != SQLT_VNU) {
+    if (!takesVarnum(field)) {
         const QString text = QString::number(mantissa) + QStringLiteral("e-") + QString::number(scale);
         return putValue(field, numberValue(text));
     }
-    const QByteArray number = StandInValues::varnum(mantissa, scale);
-    std::memset(slot(field), 0, size_t(define(field).valueSize));
-    putBytes(field, number);
+    placedNumber(field, StandInValues::putVarnum(mantissa, scale, slot(field)));
+}
+
+bool DefineSink::takesVarnum(int field) const
+{
+    return define(field).dataType == SQLT_VNU && define(field).valueSize >= StandInValues::VarnumSize;
+}
+
+void DefineSink::placedNumber(int field, int size)
+{
+    indicator(field) = 0;
     if (define(field).lengths)
-        define(field).lengths[m_row] = ub2(number.size());
+        define(field).lengths[m_row] = ub2(size);
 }
 
 bool plainDefines(const Statement &statement)

@@ -48,10 +48,7 @@ void putOutValue(Bind &bind, BindValue &value, ServiceContext *context);
 class DefineSink : public RowSink
 {
 public:
-    explicit DefineSink(Statement &statement)
-        : m_statement(statement)
-    {
-    }
+    explicit DefineSink(Statement &statement);
 
     void putNull(int field) override;
     void putInteger(int field, qint64 value) override;
@@ -64,13 +61,17 @@ public:
     void endRow() override { ++m_row; }
 
 private:
-    Define &define(int field) const { return *m_statement.defines[size_t(field)]; }
+    Define &define(int field) const { return *m_defines[size_t(field)]; }
     sb2 &indicator(int field) const { return define(field).indicators[m_row]; }
     char *slot(int field) const;
     void putBytes(int field, QByteArrayView bytes) const;
     void putNumber(int field, qint64 mantissa, int scale);
+    bool takesVarnum(int field) const;
+    // A VARNUM of `size` bytes was written into the field's slot.
+    void placedNumber(int field, int size);
 
     Statement &m_statement;
+    std::vector<Define *> m_defines; // looked up once, not for every value
     int m_row = 0;
 };
 

@@ -3,12 +3,16 @@
 #include "platform/oracle/driver/OracleError.h"
 
 #include <QTimeZone>
+#include <charconv>
+#include <cstring>
 
 namespace StandInValues {
 
 namespace {
 
 constexpr int MaxMantissaBytes = 20;
+// An exponent byte, 20 base-100 digits and the closing byte of a negative number.
+constexpr int NumberBytes = MaxMantissaBytes + 2;
 
 struct DecimalDigits
 {
@@ -45,42 +49,96 @@ DecimalDigits parse(const QString &text)
     return result;
 }
 
-QByteArray numberBytes(DecimalDigits number)
+// Base-100 digits, most significant first, of the value
+// sum(pairs[i] * 100^(exponent - i)); the last is not 0.
+struct Pairs
 {
-    if (number.digits.isEmpty())
-        return QByteArray(1, char(0x80));
-    // Base-100 digits start at an even decimal position.
-    if (number.exponent % 2 != 0) {
-        number.digits.prepend('0');
-        ++number.exponent;
-    }
-    if (number.digits.size() % 2 != 0)
-        number.digits.append('0');
-    number.digits.truncate(MaxMantissaBytes * 2);
-    const int base100Exponent = number.exponent / 2 - 1;
+    quint8 digits[MaxMantissaBytes] = {};
+    int count = 0;
+    int exponent = 0;
+};
+
+// The NUMBER bytes of +-pairs at `out` (room for NumberBytes); returns their count.
+int encode(bool negative, const Pairs &pairs, char *out)
+{
     // NUMBER holds magnitudes from 1e-130 to below 1e126.
-    if (base100Exponent > 62)
+    if (pairs.count > 0 && pairs.exponent > 62)
         throw OracleError::fromCode(1426, QStringLiteral("numeric overflow"));
-    if (base100Exponent < -65)
-        return QByteArray(1, char(0x80));
-    QByteArray bytes;
-    bytes.append(char(number.negative ? 62 - base100Exponent : 193 + base100Exponent));
-    for (qsizetype i = 0; i < number.digits.size(); i += 2) {
-        const int digit = (number.digits[i] - '0') * 10 + (number.digits[i + 1] - '0');
-        bytes.append(char(number.negative ? 101 - digit : digit + 1));
+    if (pairs.count == 0 || pairs.exponent < -65) {
+        out[0] = char(0x80);
+        return 1;
     }
-    while (bytes.size() > 1 && bytes.back() == char(number.negative ? 101 : 1))
-        bytes.chop(1);
-    if (number.negative && bytes.size() <= MaxMantissaBytes)
-        bytes.append(char(102));
-    return bytes;
+    int length = 0;
+    out[length++] = char(negative ? 62 - pairs.exponent : 193 + pairs.exponent);
+    for (int i = 0; i < pairs.count; ++i)
+        out[length++] = char(negative ? 101 - pairs.digits[i] : pairs.digits[i] + 1);
+    if (negative && length <= MaxMantissaBytes)
+        out[length++] = char(102);
+    return length;
+}
+
+// Of 0.digits * 10^exponent, digits without leading or trailing zeros; beyond 20 pairs they are cut.
+Pairs pairsOf(QByteArrayView digits, int exponent)
+{
+    Pairs pairs;
+    if (digits.isEmpty())
+        return pairs;
+    // Base-100 digits start at an even decimal position.
+    const int lead = exponent % 2 != 0 ? 1 : 0;
+    pairs.exponent = (exponent + lead) / 2 - 1;
+    const auto digitAt = [&](qsizetype at) {
+        at -= lead;
+        return at >= 0 && at < digits.size() ? digits[at] - '0' : 0;
+    };
+    const qsizetype decimals = std::min<qsizetype>(lead + digits.size(), MaxMantissaBytes * 2);
+    for (qsizetype at = 0; at < decimals; at += 2)
+        pairs.digits[pairs.count++] = quint8(digitAt(at) * 10 + digitAt(at + 1));
+    while (pairs.count > 0 && pairs.digits[pairs.count - 1] == 0)
+        --pairs.count;
+    return pairs;
+}
+
+// Of magnitude * 10^-scale, by base-100 arithmetic.
+Pairs pairsOf(quint64 magnitude, int scale)
+{
+    Pairs pairs;
+    if (magnitude == 0)
+        return pairs;
+    while (magnitude % 10 == 0) {
+        magnitude /= 10;
+        --scale;
+    }
+    quint8 reversed[MaxMantissaBytes];
+    int count = 0;
+    // Base-100 digits start at an even decimal position: an odd scale makes the last digit a pair d0.
+    if (scale % 2 != 0) {
+        reversed[count++] = quint8(magnitude % 10 * 10);
+        magnitude /= 10;
+        ++scale;
+    }
+    for (; magnitude != 0; magnitude /= 100)
+        reversed[count++] = quint8(magnitude % 100);
+    pairs.count = count;
+    pairs.exponent = count - 1 - scale / 2;
+    for (int i = 0; i < count; ++i)
+        pairs.digits[i] = reversed[count - 1 - i];
+    return pairs;
+}
+
+int putVarnumOf(bool negative, const Pairs &pairs, char *out)
+{
+    const int length = encode(negative, pairs, out + 1);
+    out[0] = char(length);
+    return length + 1;
 }
 
 } // namespace
 
 QByteArray numberBytes(const QString &text)
 {
-    return numberBytes(parse(text));
+    const DecimalDigits number = parse(text);
+    char bytes[NumberBytes];
+    return QByteArray(bytes, encode(number.negative, pairsOf(number.digits, number.exponent), bytes));
 }
 
 QByteArray varnum(const QString &text)
@@ -89,21 +147,34 @@ QByteArray varnum(const QString &text)
     return char(bytes.size()) + bytes;
 }
 
-QByteArray varnum(qint64 mantissa, int scale)
+int putVarnum(qint64 mantissa, int scale, char *out)
 {
-    DecimalDigits number;
-    number.negative = mantissa < 0;
-    QByteArray digits = QByteArray::number(mantissa < 0 ? -quint64(mantissa) : quint64(mantissa));
-    number.exponent = int(digits.size()) - scale;
-    while (digits.startsWith('0')) {
-        digits.remove(0, 1);
-        --number.exponent;
+    const quint64 magnitude = mantissa < 0 ? quint64(0) - quint64(mantissa) : quint64(mantissa);
+    return putVarnumOf(mantissa < 0, pairsOf(magnitude, scale), out);
+}
+
+int putVarnum(double value, char *out)
+{
+    // The shortest digits that read back as the same double (at most 17), in the form d.ddde+x.
+    char text[40];
+    const char *end = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::scientific).ptr;
+    const char *at = text;
+    const bool negative = *at == '-';
+    at += negative;
+    quint64 magnitude = 0;
+    int fractionDigits = 0;
+    for (bool fraction = false; at != end && *at != 'e'; ++at) {
+        if (*at == '.') {
+            fraction = true;
+            continue;
+        }
+        magnitude = magnitude * 10 + quint64(*at - '0');
+        fractionDigits += fraction;
     }
-    while (!digits.isEmpty() && digits.back() == '0')
-        digits.chop(1);
-    number.digits = digits;
-    const QByteArray bytes = numberBytes(number);
-    return char(bytes.size()) + bytes;
+    int exponent = 0;
+    if (at != end)
+        std::from_chars(at + 1 + (at[1] == '+'), end, exponent);
+    return putVarnumOf(negative, pairsOf(magnitude, fractionDigits - exponent), out);
 }
 
 QString numberText(const QByteArray &bytes)
@@ -140,22 +211,18 @@ QString numberText(const QByteArray &bytes)
     return (negative ? QStringLiteral("-") : QString()) + integer + (fraction.isEmpty() ? QString() : u'.' + fraction);
 }
 
-QByteArray dateBytes(const QDateTime &value)
+void putDate(const QDateTime &value, char *out)
 {
-    return dateBytes(value.date(), value.time());
+    putDate(value.date(), value.time(), out);
 }
 
-QByteArray dateBytes(QDate date, QTime time)
+void putDate(QDate date, QTime time, char *out)
 {
-    const int year = date.year();
-    const char bytes[7] = {char(year / 100 + 100), char(year % 100 + 100), char(date.month()), char(date.day()),
-                           char(time.hour() + 1),  char(time.minute() + 1), char(time.second() + 1)};
-    return QByteArray(bytes, 7);
-}
-
-QByteArray dateBytes(qint64 julianDay, int msecsOfDay)
-{
-    return dateBytes(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecsOfDay));
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day); // one calendar reckoning for all three
+    const char bytes[DateSize] = {char(year / 100 + 100), char(year % 100 + 100), char(month), char(day),
+                                  char(time.hour() + 1),  char(time.minute() + 1), char(time.second() + 1)};
+    std::memcpy(out, bytes, DateSize);
 }
 
 QDateTime dateFromBytes(const char *bytes)

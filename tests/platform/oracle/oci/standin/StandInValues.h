@@ -14,17 +14,19 @@ namespace StandInValues {
 // QVariant::toString() gives it ("-12.5", "1e+20"). The VARNUM form adds a leading length byte.
 QByteArray numberBytes(const QString &text);
 QByteArray varnum(const QString &text);
-// The same of mantissa * 10^-scale.
-QByteArray varnum(qint64 mantissa, int scale);
+// The VARNUM form of mantissa * 10^-scale, and of a double's shortest exact digits, written at `out`
+// (room for VarnumSize bytes); both return the bytes written.
+constexpr int VarnumSize = 22;
+int putVarnum(qint64 mantissa, int scale, char *out);
+int putVarnum(double value, char *out);
 // The decimal text of an internal NUMBER (no length byte).
 QString numberText(const QByteArray &bytes);
 
 // DATE in its seven-byte form: century and year in excess-100, month, day, hour, minute and
 // second in excess-1.
-QByteArray dateBytes(const QDateTime &value);
-QByteArray dateBytes(QDate date, QTime time);
+constexpr int DateSize = 7;
+void putDate(const QDateTime &value, char *out);
+void putDate(QDate date, QTime time, char *out);
 QDateTime dateFromBytes(const char *bytes);
-// Of a Julian day and the milliseconds since its midnight.
-QByteArray dateBytes(qint64 julianDay, int msecsOfDay);
 
 } // namespace StandInValues
