@@ -42,7 +42,9 @@ TEST_F(SessionBusyTestWindow, CommitIsOffWhileADebugRunIsStoppedAndBackWhenItEnd
     settle(window);
     ASSERT_EQ(window.debugController().state(), DebugController::State::Idle);
     EXPECT_FALSE(SessionRuns::instance().isRunning(window.windowSession()));
-    ASSERT_TRUE(mainAction(*main, "actCommit").isEnabled()) << "the update is still to be committed";
+    // The main window hears of the run's end on its next event-loop pass.
+    ASSERT_TRUE(GuiTest::waitFor([this] { return mainAction(*main, "actCommit").isEnabled(); }, 20000))
+        << "the update is still to be committed";
     mainAction(*main, "actCommit").trigger();
     EXPECT_FALSE(window.CanCommitRollback());
     EXPECT_FALSE(window.windowSession()->inTransaction());
