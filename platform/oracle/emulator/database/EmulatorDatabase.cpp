@@ -9,6 +9,7 @@
 #include "platform/oracle/emulator/catalog/TypeAttributeViews.h"
 #include "platform/oracle/emulator/catalog/UserTemporaryViews.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/database/PlsqlEngine.h"
 #include "platform/oracle/emulator/database/ReaderConnection.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
@@ -520,6 +521,11 @@ RewriteContext EmulatorDatabase::rewriteContext(const QString &schema) const
     context.routineParameters = [this](const QString &name) -> std::optional<QStringList> {
         const EmulatedRoutine *found = routine(name);
         return found ? std::optional(found->parameters) : std::nullopt;
+    };
+    context.collectionRows = [this, schema](const QStringList &name) {
+        if (!m_activeSession || !m_plsql)
+            throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(name.join(QLatin1StringView("\".\""))));
+        return m_plsql->collectionRows(*m_activeSession, schema, name);
     };
     context.queryColumns = [this, schema](const QString &query) {
         sqlite3_stmt *statement = prepareUserSql(m_db, rewriteOracleSql(query, rewriteContext(schema)));

@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/BindValue.h"
 #include "platform/oracle/emulator/database/TableTriggers.h"
+#include "platform/oracle/emulator/sql/CollectionTableRewrite.h"
 #include "platform/oracle/sql/SqlToken.h"
 
 #include <QString>
@@ -49,4 +50,7 @@ public:
                                                         const QString &type, const QString &text) const = 0;
     // Makes a stored function (type FUNCTION) or a package's functions (type PACKAGE) callable in SQL.
     virtual void registerStoredFunctions(EmulatorSession &session, const QString &owner, const QString &name, const QString &type) const = 0;
+    // The rows of the collection that a function or collection type named in SQL's TABLE(...) gives,
+    // names resolved in `schema`; raises the Oracle error of a name that gives none.
+    virtual CollectionRows collectionRows(EmulatorSession &session, const QString &schema, const QStringList &name) const = 0;
 };

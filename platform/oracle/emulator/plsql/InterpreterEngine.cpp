@@ -72,6 +72,10 @@ public:
     {
         ::registerStoredFunctions(session, owner, name, type);
     }
+    CollectionRows collectionRows(EmulatorSession &session, const QString &schema, const QStringList &name) const override
+    {
+        return ::collectionRows(session, schema, name);
+    }
 };
 
 } // namespace

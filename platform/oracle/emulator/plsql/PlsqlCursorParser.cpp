@@ -194,7 +194,7 @@ TargetPtr Parser::cursorTarget()
             return TargetPtr(static_cast<Target *>(slot.release()));
         }
     }
-    return target();
+    return target(true);
 }
 
 StatementPtr Parser::openCursor()

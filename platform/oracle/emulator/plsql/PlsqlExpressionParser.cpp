@@ -407,21 +407,31 @@ ExpressionPtr Parser::symbolExpression(const Symbol &symbol, const QString &name
     case Symbol::Subprogram: return callOf(symbol, name);
     case Symbol::Cursor: return cursorAttribute(symbol, name);
     case Symbol::Type:
-        if (symbol.type->kind == PlsqlType::Collection && symbol.type->collectionKind != PlsqlCollection::Associative) {
-            std::vector<ExpressionPtr> elements;
-            expectOp("(");
-            if (!acceptOp(")")) {
-                do {
-                    elements.push_back(expression());
-                } while (acceptOp(","));
-                expectOp(")");
-            }
-            return std::make_unique<CollectionConstructor>(symbol.type, std::move(elements));
+        if (symbol.type->kind == PlsqlType::Collection && symbol.type->collectionKind != PlsqlCollection::Associative)
+            return std::make_unique<TypeConstructor>(symbol.type, constructorArguments());
+        if (symbol.type->kind == PlsqlType::Record && op("(")) {
+            std::vector<ExpressionPtr> values = constructorArguments();
+            if (values.size() != size_t(symbol.type->fields.size()))
+                errorAt(start, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+            return std::make_unique<TypeConstructor>(symbol.type, std::move(values));
         }
         break;
     case Symbol::Exception: break;
     }
     errorAt(start, QStringLiteral("PLS-00321: expression '%1' is inappropriate as the left hand side of an assignment statement").arg(name));
+}
+
+std::vector<ExpressionPtr> Parser::constructorArguments()
+{
+    std::vector<ExpressionPtr> arguments;
+    expectOp("(");
+    if (!acceptOp(")")) {
+        do {
+            arguments.push_back(expression());
+        } while (acceptOp(","));
+        expectOp(")");
+    }
+    return arguments;
 }
 
 ExpressionPtr Parser::variableSuffixes(ExpressionPtr base, TypeRef type)

@@ -519,14 +519,19 @@ QVariant CollectionMethod::evaluate(Runtime &runtime) const
     return keyValue((--prior)->first);
 }
 
-QVariant CollectionConstructor::evaluate(Runtime &runtime) const
+QVariant TypeConstructor::evaluate(Runtime &runtime) const
 {
     QVariant value = m_type->initialValue();
+    if (PlsqlRecord *record = recordOf(value)) {
+        for (size_t i = 0; i < m_values.size(); ++i)
+            record->values[qsizetype(i)] = m_type->fieldTypes.at(qsizetype(i))->converted(m_values.at(i)->evaluate(runtime), runtime.dateFormat());
+        return value;
+    }
     PlsqlCollection *collection = collectionOf(value);
     collection->constructed = true;
-    if (collection->kind == PlsqlCollection::Varray && qint64(m_elements.size()) > collection->limit)
+    if (collection->kind == PlsqlCollection::Varray && qint64(m_values.size()) > collection->limit)
         throw OracleError::fromCode(6532, QStringLiteral("Subscript outside of limit"));
-    for (const ExpressionPtr &element : m_elements)
+    for (const ExpressionPtr &element : m_values)
         collection->elements[++collection->extent] = m_type->element ? m_type->element->converted(element->evaluate(runtime), runtime.dateFormat())
                                                                       : element->evaluate(runtime);
     return value;

@@ -427,16 +427,17 @@ private:
     ExpressionPtr m_argument;
 };
 
-// type_name(a, b, ...) for a nested table or varray type.
-class CollectionConstructor : public Expression
+// type_name(a, b, ...): a nested table's or varray's elements, or an object type's (a record's)
+// attributes in order.
+class TypeConstructor : public Expression
 {
 public:
-    CollectionConstructor(TypeRef type, std::vector<ExpressionPtr> elements) : m_type(std::move(type)), m_elements(std::move(elements)) {}
+    TypeConstructor(TypeRef type, std::vector<ExpressionPtr> values) : m_type(std::move(type)), m_values(std::move(values)) {}
     QVariant evaluate(Runtime &runtime) const override;
 
 private:
     TypeRef m_type;
-    std::vector<ExpressionPtr> m_elements;
+    std::vector<ExpressionPtr> m_values;
 };
 
 // A nested table or varray not yet constructed refuses use.

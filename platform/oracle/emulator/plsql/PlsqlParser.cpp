@@ -584,8 +584,14 @@ Routine *Parser::subprogramHeading()
         routine->returnType = parseType();
     }
     while (atName() && !word("IS") && !word("AS")) {
-        if (word("PIPELINED"))
-            throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), token().offset);
+        if (word("PIPELINED") && routine->pipeSlot < 0) {
+            if (!routine->returnType || routine->returnType->kind != PlsqlType::Collection
+                || routine->returnType->collectionKind == PlsqlCollection::Associative)
+                error(QStringLiteral("PLS-00630: pipelined functions must have a supported collection return type"));
+            // The rows piped so far live in a slot of the call's frame that no name reaches.
+            routine->pipeSlot = routine->slotCount++;
+            routine->slotNames.append(QString());
+        }
         ++m_pos; // DETERMINISTIC, RESULT_CACHE, PARALLEL_ENABLE, AUTHID ...
     }
     m_routine = outer;
@@ -634,6 +640,7 @@ void Parser::subprogram()
         declared->parameters = std::move(routine->parameters);
         declared->slotCount = routine->slotCount;
         declared->slotNames = routine->slotNames;
+        declared->pipeSlot = routine->pipeSlot;
         routine = declared;
     } else {
         symbol->overloads.push_back(routine);
@@ -909,7 +916,9 @@ StatementPtr Parser::statement()
         result = closeStatement();
     else if (word("FORALL"))
         result = forallStatement();
-    else if (word("GOTO") || word("PIPE") || token().kind == SqlToken::Number || token().kind == SqlToken::String)
+    else if (word("PIPE") && word("ROW", 1))
+        result = pipeRowStatement();
+    else if (word("GOTO") || token().kind == SqlToken::Number || token().kind == SqlToken::String)
         unsupported();
     else
         result = nameStatement();
@@ -1006,17 +1015,32 @@ StatementPtr Parser::exitStatement(Flow flow)
 
 StatementPtr Parser::returnStatement()
 {
+    const int start = m_pos;
     expectWord("RETURN");
     ExpressionPtr value;
     if (!op(";")) {
         if (!m_routine->isFunction)
             error(QStringLiteral("PLS-00372: In a procedure, RETURN statement cannot contain an expression"));
+        if (m_routine->pipeSlot >= 0)
+            errorAt(start, QStringLiteral("PLS-00633: RETURN statement in a pipelined function cannot contain an expression"));
         value = expression();
-    } else if (m_routine->isFunction) {
+    } else if (m_routine->isFunction && m_routine->pipeSlot < 0) {
         error(QStringLiteral("PLS-00503: RETURN <value> statement required for this return from function"));
     }
     expectOp(";");
     return std::make_unique<ReturnStatement>(std::move(value));
+}
+
+StatementPtr Parser::pipeRowStatement()
+{
+    if (m_routine->pipeSlot < 0)
+        error(QStringLiteral("PLS-00629: PIPE statement cannot be used in non-pipelined functions"));
+    m_pos += 2;
+    expectOp("(");
+    ExpressionPtr row = expression();
+    expectOp(")");
+    expectOp(";");
+    return std::make_unique<PipeRowStatement>(m_routine->pipeSlot, m_routine->returnType->element, std::move(row));
 }
 
 StatementPtr Parser::raiseStatement()
@@ -1135,13 +1159,13 @@ std::vector<TargetPtr> Parser::targetList()
     return targets;
 }
 
-TargetPtr Parser::target()
+TargetPtr Parser::target(bool constantAllowed)
 {
     const int start = m_pos;
     ExpressionPtr expression = nameExpression(false);
     auto *target = dynamic_cast<Target *>(expression.get());
     const auto *variable = dynamic_cast<VariableRef *>(expression.get());
-    if (!target || (variable && variable->isConstant()))
+    if (!target || (variable && variable->isConstant() && !constantAllowed))
         errorAt(start, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(m_tokens.at(start).text));
     expression.release();
     return TargetPtr(target);

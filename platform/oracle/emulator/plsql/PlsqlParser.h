@@ -164,6 +164,7 @@ private:
     StatementPtr loopStatement(const QString &label);
     StatementPtr exitStatement(Flow flow);
     StatementPtr returnStatement();
+    StatementPtr pipeRowStatement();
     StatementPtr raiseStatement();
     StatementPtr sqlStatement();
     StatementPtr selectInto();
@@ -177,7 +178,8 @@ private:
     bool isCursorLoopSource() const;
     StatementPtr cursorForLoop(const QString &record, const QString &label);
     std::vector<TargetPtr> targetList();
-    TargetPtr target();
+    // `constantAllowed`: a cursor variable passed IN, which FETCH and CLOSE use all the same.
+    TargetPtr target(bool constantAllowed = false);
     ExceptionRef exceptionName();
 
     // expressions
@@ -200,6 +202,8 @@ private:
     ExpressionPtr triggerPredicate(const QString &name);
     ExpressionPtr variableRef(const Symbol &symbol, const QString &name);
     ExpressionPtr symbolExpression(const Symbol &symbol, const QString &name, int start);
+    // (a, b, ...) after a type's name.
+    std::vector<ExpressionPtr> constructorArguments();
     ExpressionPtr variableSuffixes(ExpressionPtr base, TypeRef type);
     ExpressionPtr collectionMethod(ExpressionPtr base, const QString &method);
     ExpressionPtr cursorAttribute(const Symbol &symbol, const QString &name);

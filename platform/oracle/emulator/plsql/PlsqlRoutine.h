@@ -30,6 +30,8 @@ struct Routine
     bool autonomous = false; // PRAGMA AUTONOMOUS_TRANSACTION
     std::vector<Parameter> parameters;
     TypeRef returnType;
+    // A pipelined function's slot for the rows it has piped, which are its result; -1 for others.
+    int pipeSlot = -1;
     int slotCount = 0;
     QStringList slotNames; // by slot, for tracers
     StatementPtr body; // missing while only declared

@@ -134,6 +134,10 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
     checkStack();
     Frame frame;
     frame.slots.resize(size_t(routine.slotCount));
+    if (routine.pipeSlot >= 0) {
+        frame.slots[size_t(routine.pipeSlot)] = routine.returnType->initialValue();
+        frame.rowsNeeded = std::exchange(rowsNeededByNextCall, std::numeric_limits<qint64>::max());
+    }
     frame.outer = outer;
     frame.caller = callerFrame();
     frame.routine = &routine;
@@ -156,7 +160,7 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
                 throw OracleError::fromCode(3001, UnsupportedConstruct::message(QStringLiteral("autonomous transactions in triggers")));
             if (routine.autonomous)
                 autonomous.emplace(m_session);
-            flow = routine.body->execute(*this);
+            flow = routine.pipeSlot >= 0 ? runPipelined(routine) : routine.body->execute(*this);
             if (autonomous)
                 autonomous->end();
         } catch (const OracleError &error) {
@@ -173,9 +177,26 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
     }
     if (!routine.isFunction)
         return {};
+    if (routine.pipeSlot >= 0) {
+        QVariant &rows = frame.slots[size_t(routine.pipeSlot)];
+        collectionOf(rows)->constructed = true; // none piped: an empty collection
+        return std::move(rows);
+    }
     if (flow != Flow::Return)
         throw OracleError::fromCode(6503, QStringLiteral("PL/SQL: Function returned without value"));
     return routine.returnType ? routine.returnType->converted(std::exchange(returnValue, {}), dateFormat()) : std::exchange(returnValue, {});
+}
+
+Flow Runtime::runPipelined(const Routine &routine)
+{
+    try {
+        return routine.body->execute(*this);
+    } catch (const OracleError &error) {
+        // Its reader needs no more rows: the function ends quietly unless it handled that itself.
+        if (error.code() != NoDataNeeded)
+            throw;
+        return Flow::Return;
+    }
 }
 
 void Runtime::runMain(const Routine &routine, Frame *outer)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -28,6 +29,8 @@ struct Frame
     Frame *caller = nullptr;
     const Routine *routine = nullptr;
     int line = 0;
+    // A pipelined function's: the rows its reader needs, past which PIPE ROW raises NO_DATA_NEEDED.
+    qint64 rowsNeeded = std::numeric_limits<qint64>::max();
 };
 
 // A PL/SQL exception declared by the user: told apart from others by its declaration.
@@ -134,6 +137,8 @@ public:
     QString pendingLabel;
     // A function's RETURN value.
     QVariant returnValue;
+    // The rows the query reading the pipelined function called next needs (a ROWNUM limit).
+    qint64 rowsNeededByNextCall = std::numeric_limits<qint64>::max();
 
 private:
     struct Handled
@@ -144,6 +149,8 @@ private:
         QString backtrace;
     };
 
+    // A pipelined function's body, which NO_DATA_NEEDED ends as a RETURN does.
+    Flow runPipelined(const Routine &routine);
     [[noreturn]] void rethrowWithLine(const OracleError &error, const Frame &frame) const;
     void reportRaise(const OracleError &error);
 
@@ -163,6 +170,9 @@ private:
     // The error on its way out has been reported where it was raised (kept by the outermost runtime).
     bool m_raiseReported = false;
 };
+
+// ORA-06548: PIPE ROW past the rows the reader of a pipelined function needs.
+constexpr int NoDataNeeded = 6548;
 
 // The error's code as SQLCODE gives it: 1 for a user exception, +100 for NO_DATA_FOUND, else negative.
 int sqlCodeOf(const OracleError &error);

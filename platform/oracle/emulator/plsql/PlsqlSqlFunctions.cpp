@@ -3,13 +3,21 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
+#include "platform/oracle/emulator/plsql/PlsqlCursor.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
+#include "platform/oracle/emulator/plsql/PlsqlValue.h"
+#include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
+#include "platform/oracle/emulator/sqlite/SqlFunctions.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace {
 
@@ -50,6 +58,62 @@ const plsql::Routine *overloadFor(const plsql::CompiledUnit &unit, const StoredF
     return nullptr;
 }
 
+// A PL/SQL value as JSON: a collection as the array of its elements, a record (an object) as an
+// object of its fields, a date as the text SQL keeps one as.
+nlohmann::ordered_json jsonOf(const QVariant &value, int depth = 0)
+{
+    // Types nest as deep as their declarations, which only a few levels write.
+    constexpr int mostDepth = 32;
+    if (depth > mostDepth)
+        throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: collections and objects nested more than %1 deep").arg(mostDepth));
+    if (const PlsqlCollection *collection = plsql::collectionOf(value)) {
+        auto array = nlohmann::ordered_json::array();
+        for (const auto &[key, element] : collection->elements) {
+            WorkCheckpoint::pass();
+            array.push_back(jsonOf(element, depth + 1));
+        }
+        return array;
+    }
+    if (const PlsqlRecord *record = plsql::recordOf(value)) {
+        auto object = nlohmann::ordered_json::object();
+        for (qsizetype i = 0; i < record->fields.size(); ++i)
+            object[record->fields.at(i).toStdString()] = jsonOf(record->values.at(i), depth + 1);
+        return object;
+    }
+    if (plsql::isNull(value))
+        return nullptr;
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong: return value.toLongLong();
+    case QMetaType::Double: return std::isfinite(value.toDouble()) ? nlohmann::ordered_json(value.toDouble()) : nlohmann::ordered_json();
+    case QMetaType::QDateTime: return storedDateText(value.toDateTime()).toStdString();
+    default: return value.toString().toStdString();
+    }
+}
+
+// What a function's result is in SQL: a collection or an object as its JSON text (TABLE(...) reads
+// a collection's rows from it), a BOOLEAN as 1 or 0.
+QVariant sqlValueOf(const QVariant &result)
+{
+    if (plsql::collectionOf(result) || plsql::recordOf(result))
+        return QString::fromStdString(jsonOf(result).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    if (result.typeId() == QMetaType::Bool)
+        return result.toBool() ? 1 : 0;
+    return result;
+}
+
+// An argument from SQL as the PL/SQL value it stands for: a CURSOR expression's query opened as a
+// REF CURSOR.
+QVariant argumentOf(plsql::Runtime &runtime, sqlite3_value *argument)
+{
+    if (sqlite3_value_subtype(argument) != CursorArgumentSubtype)
+        return variantFromSqlite(argument);
+    QVariant cursor;
+    plsql::cursorIn(cursor).open(runtime, variantFromSqlite(argument).toString(), {});
+    return cursor;
+}
+
 void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     guardedSqliteCall(context, [&] {
@@ -60,22 +124,27 @@ void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv
         const auto unit = plsql::sessionUnits(*session).unit(calledOwner(*session, *function), function->unit, !function->member.isEmpty());
         if (!unit)
             throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(function->unit));
+        // A query that reads only its first rows says how many as the last argument.
+        const bool limited = argc > 0 && sqlite3_value_subtype(argv[argc - 1]) == RowsNeededSubtype;
+        if (limited)
+            --argc;
         const plsql::Routine *routine = overloadFor(*unit, *function, argc);
         if (!routine)
             throw OracleError::fromCode(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
                                                   .arg(function->member.isEmpty() ? function->unit : function->member));
-        std::vector<QVariant> arguments(routine->parameters.size());
-        std::vector<bool> given(routine->parameters.size(), false);
-        for (int i = 0; i < argc; ++i) {
-            arguments[size_t(i)] = variantFromSqlite(argv[i]);
-            given[size_t(i)] = true;
-        }
         const plsql::RecursiveSqlLevel level(*session, plsql::RecursiveSqlLevel::Caller::SqliteCall);
         std::vector<BindValue> noBinds;
         plsql::Runtime runtime(*session, noBinds);
+        std::vector<QVariant> arguments(routine->parameters.size());
+        std::vector<bool> given(routine->parameters.size(), false);
+        for (int i = 0; i < argc; ++i) {
+            arguments[size_t(i)] = argumentOf(runtime, argv[i]);
+            given[size_t(i)] = true;
+        }
         plsql::Frame *outer = function->member.isEmpty() ? nullptr : plsql::sessionUnits(*session).packageFrame(runtime, unit);
-        const QVariant result = runtime.call(*routine, outer, arguments, given);
-        resultFromVariant(context, result.typeId() == QMetaType::Bool ? QVariant(result.toBool() ? 1 : 0) : result);
+        if (limited && routine->pipeSlot >= 0)
+            runtime.rowsNeededByNextCall = sqlite3_value_int64(argv[argc]);
+        resultFromVariant(context, sqlValueOf(runtime.call(*routine, outer, arguments, given)));
     });
 }
 
@@ -94,6 +163,35 @@ void registerFunction(EmulatorDatabase &database, const QStringList &parts, Stor
 }
 
 } // namespace
+
+CollectionRows collectionRows(EmulatorSession &session, const QString &schema, const QStringList &name)
+{
+    plsql::StoredUnitResolver resolver(session, schema);
+    const auto resolved = resolver.resolve(name);
+    if (!resolved || resolved->used != name.size())
+        throw OracleError::fromCode(904, QStringLiteral("\"%1\": invalid identifier").arg(name.join(QLatin1StringView("\".\""))));
+    if (!resolved->symbol.invalidUnit.isEmpty())
+        throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(name.last()));
+    const auto rowsOf = [](const plsql::TypeRef &type) -> std::optional<CollectionRows> {
+        if (!type || type->kind != plsql::PlsqlType::Collection || type->collectionKind == PlsqlCollection::Associative)
+            return std::nullopt;
+        CollectionRows rows;
+        if (type->element && type->element->kind == plsql::PlsqlType::Record)
+            rows.attributes = type->element->fields;
+        return rows;
+    };
+    if (resolved->symbol.kind == plsql::Symbol::Type) {
+        if (auto rows = rowsOf(resolved->symbol.type)) {
+            rows->constructor = true;
+            return *rows;
+        }
+    }
+    for (const plsql::Routine *routine : resolved->symbol.kind == plsql::Symbol::Subprogram ? resolved->symbol.overloads : std::vector<plsql::Routine *>()) {
+        if (const auto rows = routine->isFunction ? rowsOf(routine->returnType) : std::nullopt)
+            return *rows;
+    }
+    throw OracleError::fromCode(22905, QStringLiteral("cannot access rows from a non-nested table item"));
+}
 
 void registerStoredFunctions(EmulatorSession &session, const QString &owner, const QString &name, const QString &type)
 {

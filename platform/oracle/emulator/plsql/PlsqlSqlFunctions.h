@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/oracle/emulator/sql/CollectionTableRewrite.h"
+
 #include <QString>
 
 class EmulatorDatabase;
@@ -11,3 +13,6 @@ void registerStoredFunctions(EmulatorSession &session, const QString &owner, con
 // The same for every valid stored function the catalog holds, as a database opens: SQLite's functions
 // live only as long as its connection.
 void registerCatalogStoredFunctions(EmulatorDatabase &database);
+// The rows of the collection that a function or collection type named in SQL's TABLE(...) gives, its
+// name resolved in `schema` as a call from SQL resolves it.
+CollectionRows collectionRows(EmulatorSession &session, const QString &schema, const QStringList &name);

@@ -9,6 +9,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
 #include "platform/oracle/sql/SqlToken.h"
+#include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <QHash>
 #include <algorithm>
@@ -26,6 +27,7 @@ struct Predefined
 
 const Predefined kPredefined[] = {
     {"NO_DATA_FOUND", 1403, "no data found"},
+    {"NO_DATA_NEEDED", NoDataNeeded, "no more rows needed"},
     {"TOO_MANY_ROWS", 1422, "exact fetch returns more than requested number of rows"},
     {"DUP_VAL_ON_INDEX", 1, "unique constraint violated"},
     {"ZERO_DIVIDE", 1476, "divisor is equal to zero"},
@@ -431,6 +433,22 @@ Flow ReturnStatement::execute(Runtime &runtime) const
     if (m_value)
         runtime.returnValue = m_value->evaluate(runtime);
     return Flow::Return;
+}
+
+Flow PipeRowStatement::execute(Runtime &runtime) const
+{
+    const QVariant row = m_rowType ? m_rowType->converted(m_row->evaluate(runtime), runtime.dateFormat()) : m_row->evaluate(runtime);
+    Frame *frame = runtime.frame();
+    PlsqlCollection *rows = collectionOf(frame->slots[size_t(m_rowsSlot)]);
+    if (rows->extent >= frame->rowsNeeded)
+        throw OracleError::fromCode(NoDataNeeded, standardText(NoDataNeeded));
+    // A function that pipes without end meets the session's memory bound, checked as rows come.
+    if (rows->extent >= PlsqlCollection::MaxElements)
+        throw OracleError::fromCode(4030, QStringLiteral("out of process memory when trying to allocate %1 elements").arg(rows->extent + 1));
+    WorkCheckpoint::pass();
+    rows->constructed = true;
+    rows->elements[++rows->extent] = row;
+    return Flow::Normal;
 }
 
 Flow RaiseStatement::execute(Runtime &runtime) const

@@ -152,6 +152,19 @@ private:
     ExpressionPtr m_value;
 };
 
+// PIPE ROW (row): adds a row to the rows a pipelined function gives.
+class PipeRowStatement : public Statement
+{
+public:
+    PipeRowStatement(int rowsSlot, TypeRef rowType, ExpressionPtr row) : m_rowsSlot(rowsSlot), m_rowType(std::move(rowType)), m_row(std::move(row)) {}
+    Flow execute(Runtime &runtime) const override;
+
+private:
+    int m_rowsSlot;
+    TypeRef m_rowType;
+    ExpressionPtr m_row;
+};
+
 // RAISE name, or a bare RAISE inside a handler.
 class RaiseStatement : public Statement
 {

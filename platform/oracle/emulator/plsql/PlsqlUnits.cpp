@@ -1,5 +1,6 @@
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 
+#include "platform/oracle/emulator/catalog/TypeAttributeViews.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/ddl/DdlExecutor.h"
@@ -62,6 +63,41 @@ QString collectionTypeSpecification(const QString &name, const QString &typeSour
     return {};
 }
 
+// An attribute's type as PL/SQL reads it.
+QString attributeType(const TypeAttributeViews::Attribute &attribute)
+{
+    if (attribute.typeOwner.isValid())
+        return quotedIdentifier(attribute.typeOwner.toString()) + u'.' + quotedIdentifier(attribute.typeName);
+    if (attribute.length.isValid())
+        return QStringLiteral("%1(%2)").arg(attribute.typeName, attribute.length.toString());
+    if (attribute.typeName == u"NUMBER" && attribute.precision.isValid())
+        return QStringLiteral("NUMBER(%1, %2)").arg(attribute.precision.toString(), attribute.scale.toString());
+    return attribute.typeName;
+}
+
+// A schema-level object type's source as the one-type specification PL/SQL knows it by: a record of
+// its attributes, its supertypes' first (32 deep at most); empty for any other type.
+QString objectTypeSpecification(const QString &owner, const QString &name, const QString &typeSource,
+                                const std::function<QString(const QString &, const QString &)> &sourceOf)
+{
+    constexpr int mostSupertypes = 32;
+    QStringList attributes;
+    TypeAttributeViews::ObjectTypeSpec spec = TypeAttributeViews::parseObjectTypeSpec(owner, typeSource);
+    for (int depth = 0;; ++depth) {
+        QStringList own;
+        for (const TypeAttributeViews::Attribute &attribute : std::as_const(spec.attributes))
+            own.append(quotedIdentifier(attribute.name) + u' ' + attributeType(attribute));
+        attributes = own + attributes;
+        if (spec.superName.isEmpty() || depth == mostSupertypes)
+            break;
+        const QString superOwner = spec.superOwner;
+        spec = TypeAttributeViews::parseObjectTypeSpec(superOwner, sourceOf(superOwner, spec.superName));
+    }
+    if (attributes.isEmpty())
+        return {};
+    return QStringLiteral("PACKAGE %1 IS TYPE %1 IS RECORD (%2); END;").arg(quotedIdentifier(name), attributes.join(QLatin1StringView(", ")));
+}
+
 } // namespace
 
 std::unique_ptr<ParsedUnit> compile(EmulatorSession &session, const QString &owner, const QString &name, const QString &type,
@@ -121,8 +157,14 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     QString source = sourceOf(owner, name, type);
     if (source.isEmpty() && package && owner == kSuppliedOwner)
         source = m_session.database().suppliedSpecification(name);
-    if (source.isEmpty() && package)
-        source = collectionTypeSpecification(name, sourceOf(owner, name, QStringLiteral("TYPE")));
+    if (source.isEmpty() && package) {
+        const QString typeSource = sourceOf(owner, name, QStringLiteral("TYPE"));
+        source = collectionTypeSpecification(name, typeSource);
+        if (source.isEmpty() && !typeSource.isEmpty())
+            source = objectTypeSpecification(owner, name, typeSource, [this](const QString &typeOwner, const QString &typeName) {
+                return sourceOf(typeOwner, typeName, QStringLiteral("TYPE"));
+            });
+    }
     if (source.isEmpty() || !revalidate(owner, name, type))
         return nullptr;
     // A body with errors leaves the specification's routines without one (ORA-04063 when called).

@@ -606,6 +606,7 @@ RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context)
     text = OuterJoinRewrite::apply(text);
     text = HierarchicalQueryRewrite::apply(text);
     text = TableFunctionRewrite::apply(text);
+    text = CollectionTableRewrite::apply(text, context.collectionRows);
     text = GroupingSetsRewrite::apply(text);
     text = JsonRewrite::apply(text);
     if (context.routineParameters)

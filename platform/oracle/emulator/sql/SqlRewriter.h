@@ -4,6 +4,7 @@
 // the rewriter and its restructuring rewrites, query blocks, clauses, literals, statement kinds, date
 // formats and Oracle values. The lowest layer of the emulator: it includes no other folder of it.
 
+#include "platform/oracle/emulator/sql/CollectionTableRewrite.h"
 #include "platform/oracle/sql/SqlToken.h"
 
 #include <QList>
@@ -37,6 +38,8 @@ struct RewriteContext
     std::function<QStringList(const QString &query)> queryColumns;
     // Raises the error a table named over a database link ("name@link") meets.
     std::function<void(const QString &link)> reachLink;
+    // The rows of the collection a function or type named in TABLE(...) gives.
+    CollectionTableRewrite::Lookup collectionRows;
 };
 
 // SQLite text for one Oracle statement, with the way back to the original offsets.

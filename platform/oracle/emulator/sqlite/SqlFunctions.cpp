@@ -299,6 +299,14 @@ void addVariants(sqlite3 *db, SqlFunctionHost *host, const char *name, std::init
         add(db, host, name, count, function, deterministic);
 }
 
+// The argument as it is, marked with `subtype` (held as the function's user data) for the stored
+// function it is handed to.
+void markedArgument(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(context, argv[0]);
+    sqlite3_result_subtype(context, static_cast<unsigned int>(reinterpret_cast<quintptr>(sqlite3_user_data(context))));
+}
+
 } // namespace
 
 QString emulatedServerVersion()
@@ -329,6 +337,8 @@ QVariant rawOfHex(const QVariant &value)
 
 void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
 {
+    for (const auto &[name, subtype] : {std::pair("ORA_CURSOR_ARGUMENT", CursorArgumentSubtype), std::pair("ORA_ROWS_NEEDED", RowsNeededSubtype)})
+        sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8, reinterpret_cast<void *>(quintptr(subtype)), markedArgument, nullptr, nullptr, nullptr);
     add(db, host, "NVL", 2, [](SqlFunctionHost &, const Arguments &a) { return isNull(a.at(0)) ? a.at(1) : a.at(0); });
     add(db, host, "NVL2", 3, [](SqlFunctionHost &, const Arguments &a) { return isNull(a.at(0)) ? a.at(2) : a.at(1); });
     add(db, host, "DECODE", -1, decode);

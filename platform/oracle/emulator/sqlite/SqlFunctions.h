@@ -31,6 +31,13 @@ public:
 QString emulatedServerVersion();
 QString emulatedServerBanner();
 
+// The subtype of ORA_CURSOR_ARGUMENT(query)'s value, its query's text: a CURSOR expression handed to
+// a stored function, which opens the query as its REF CURSOR argument.
+constexpr unsigned int CursorArgumentSubtype = 'C';
+// The subtype of ORA_ROWS_NEEDED(n)'s value, n: the last argument of a pipelined function that a query
+// reads no more than n rows of, past which the function's PIPE ROW raises NO_DATA_NEEDED.
+constexpr unsigned int RowsNeededSubtype = 'N';
+
 // Registers the Oracle functions the emulator understands (NVL, DECODE, TO_CHAR, TO_DATE, TRUNC,
 // SUBSTR, INSTR, LPAD, ..., and the rewriter's ORA_ helpers) on `db`. The host must outlive `db`.
 void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host);

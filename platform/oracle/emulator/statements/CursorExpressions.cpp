@@ -139,12 +139,27 @@ QString elementsQuery(const StatementParts &parts, int open)
     return selects.join(QLatin1StringView(" UNION ALL "));
 }
 
+// Whether the expression at `at` is an argument of a call (a table function's CURSOR argument, which the
+// rewriter hands to the function), not an item of a select list.
+bool isCallArgument(const StatementParts &parts, int at)
+{
+    int depth = 0;
+    for (int pos = at - 1; pos >= 0; --pos) {
+        depth += parts.operatorAt(pos, ")") - parts.operatorAt(pos, "(");
+        if (depth < 0)
+            return parts.isName(pos - 1) && !parts.wordAt(pos - 1, "SELECT");
+        if (depth == 0 && parts.wordAt(pos, "SELECT"))
+            return false;
+    }
+    return false;
+}
+
 // The nested expression at `at`: its subquery, the index after it and its collection type (empty for
 // a cursor); false when none starts there.
 bool nestedExpressionAt(EmulatorSession &session, const StatementParts &parts, int at, QString &subquery, int &close, QString &collectionType)
 {
     if (parts.wordAt(at, "CURSOR") && parts.operatorAt(at + 1, "(") && !parts.operatorAt(at - 1, ".")
-        && (parts.wordAt(at + 2, "SELECT") || parts.wordAt(at + 2, "WITH") || parts.operatorAt(at + 2, "("))) {
+        && (parts.wordAt(at + 2, "SELECT") || parts.wordAt(at + 2, "WITH") || parts.operatorAt(at + 2, "(")) && !isCallArgument(parts, at)) {
         close = parts.groupEnd(at + 1);
         subquery = parts.text(at + 2, close - 1);
         return true;

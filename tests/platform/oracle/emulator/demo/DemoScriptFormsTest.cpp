@@ -212,6 +212,51 @@ const ScriptForm forms[] = {
      "select to_char(m.served_on, 'DD'), m.appetizer.name, m.main_course.food_group, nvl(m.appetizer.grown_in, '-'), p.name "
      "from meals m, picked p order by 1",
      "02,Shrimp cocktail,VEGETABLE,Ocean,Salad|03,Salad,VEGETABLE,-,Salad"},
+    {"PipelinedFunctionsReadAsTables",
+     {"create type t_row as object (id number, name varchar2(10), born date)", "create type t_tab as table of t_row",
+      "create function gen(n number) return t_tab pipelined is begin "
+      "for i in 1 .. n loop pipe row (t_row(i, 'n' || i, date '2024-01-01' + i)); end loop; return; end;",
+      "create package pk is type rec is record (a number, b varchar2(20)); type recs is table of rec; type nums is table of number; "
+      "function rows_of(n number) return recs pipelined; function numbers(n number) return nums pipelined; end;",
+      "create package body pk is function rows_of(n number) return recs pipelined is r rec; begin "
+      "for i in 1 .. n loop r.a := i; r.b := 'b' || i; pipe row (r); end loop; return; end; "
+      "function numbers(n number) return nums pipelined is begin for i in 1 .. n loop pipe row (i * 10); end loop; end; end;",
+      "create view gen_view as select id, name from table(gen(2))",
+      "create table seen (n number)",
+      "begin for r in (select * from table(gen(2))) loop insert into seen values (r.id); end loop; end;"},
+     "select g.id, g.name, to_char(g.born, 'YYYY-MM-DD'), p.b, (select sum(column_value) from table(pk.numbers(g.id))), "
+     "(select count(*) from gen_view), (select sum(n) from seen), (select count(*) from table(gen(0))), "
+     "(select listagg(column_value, ' ') within group (order by column_value) from table(sys.odcivarchar2list('x', 'y'))) "
+     "from table(gen(3)) g, table(demo.pk.rows_of(3)) p where p.a = g.id order by g.id",
+     "1,n1,2024-01-02,b1,10,2,3,0,x y|2,n2,2024-01-03,b2,30,2,3,0,x y|3,n3,2024-01-04,b3,60,2,3,0,x y"},
+    {"CursorExpressionAsATableFunctionArgument",
+     {"create table t (id number, name varchar2(10))", "insert into t values (1, 'one')", "insert into t values (2, 'two')",
+      "create package pp is type rc is ref cursor return t%rowtype; type names is table of varchar2(30); "
+      "function upper_names(c sys_refcursor) return names pipelined; function strong(c rc) return names pipelined; end;",
+      "create package body pp is function upper_names(c sys_refcursor) return names pipelined is i number; n varchar2(10); begin "
+      "loop fetch c into i, n; exit when c%notfound; pipe row (upper(n)); end loop; close c; return; end; "
+      "function strong(c rc) return names pipelined is type rows_t is table of t%rowtype; rs rows_t; begin "
+      "fetch c bulk collect into rs; for i in 1 .. rs.count loop pipe row (rs(i).id || ':' || rs(i).name); end loop; return; end; end;"},
+     "select column_value from table(pp.upper_names(cursor(select * from t order by id))) "
+     "union all select column_value from table(pp.strong(cursor(select id, name from t where id > 1)))",
+     "ONE|TWO|2:two"},
+    {"PipelinedFunctionStopsWhenItsReaderHasItsRows",
+     {"create type nums as table of number", "create table stops (n number)", "create table seen (n number)",
+      "create function forever return nums pipelined is piped number := 0; begin loop piped := piped + 1; pipe row (piped); end loop; "
+      "exception when no_data_needed then insert into stops values (piped); raise; end;",
+      "begin for r in (select column_value from table(forever) where rownum <= 3) loop insert into seen values (r.column_value); end loop; "
+      "for r in (select * from table(forever()) f fetch first 2 rows only) loop insert into seen values (r.column_value); end loop; end;"},
+     "select n, (select count(*) from stops) from seen order by rowid",
+     "1,2|2,2|3,2|1,2|2,2"},
+    {"PipeRowOnlyInAPipelinedFunction",
+     {"create type nums as table of number",
+      "create procedure pipes is\nbegin\n  pipe row (1);\nend;",
+      "create function returns_value return nums pipelined is\nbegin\n  pipe row (1);\n  return nums(1);\nend;",
+      "create function returns_number return number pipelined is begin return; end;"},
+     "select name, line, position, text from user_errors where name in ('PIPES', 'RETURNS_VALUE', 'RETURNS_NUMBER') order by name, sequence",
+     "PIPES,3,3,PLS-00629: PIPE statement cannot be used in non-pipelined functions|"
+     "RETURNS_NUMBER,1,39,PLS-00630: pipelined functions must have a supported collection return type|"
+     "RETURNS_VALUE,4,3,PLS-00633: RETURN statement in a pipelined function cannot contain an expression"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, DemoScriptFormsTest, ::testing::ValuesIn(forms),

@@ -263,6 +263,26 @@ TEST_F(HostileStatementsTest, AStatementPastItsMemoryEndsWithItsErrorAndGivesThe
     EXPECT_EQ(value(QStringLiteral("select 1 + 1 from dual")).toInt(), 2);
 }
 
+// A pipelined function that pipes without end meets that bound as its rows come; a query that reads
+// only its first rows stops it at once.
+TEST_F(HostileStatementsTest, APipelinedFunctionWithoutEndMeetsTheMemoryBound)
+{
+    database->setCallMemoryLimit(64LL << 20);
+    exec(QStringLiteral("create type numbers_t as table of number"));
+    exec(QStringLiteral("create function forever return numbers_t pipelined is begin loop pipe row (1); end loop; end;"));
+    std::optional<OracleError> error;
+    onWorkerThread([&] {
+        try {
+            query(QStringLiteral("select count(*) from table(forever)"));
+        } catch (const OracleError &raised) {
+            error = raised;
+        }
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 4030) << error->message().toStdString();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from table(forever) where rownum <= 5")).toInt(), 5);
+}
+
 TEST_F(HostileStatementsTest, NumbersPastTheirTypesAreOracleErrors)
 {
     expectOutcomes({

@@ -44,6 +44,7 @@ TEST_F(EmulatorErrorTest, ErrorsCarryOracleCodesMessagesAndOffsets)
          "ORA-01790: expression must have same datatype as corresponding expression", 83},
         {"select * from (select -1 n from dual minus select 'a' from dual)", 1790,
          "ORA-01790: expression must have same datatype as corresponding expression", 50},
+        {"select * from table(nosuch(1))", 904, "ORA-00904: \"NOSUCH\": invalid identifier", 20},
     };
     for (const Case &c : cases) {
         const OracleError error = errorOf(QString::fromUtf8(c.sql));
