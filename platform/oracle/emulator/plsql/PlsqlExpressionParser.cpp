@@ -436,6 +436,7 @@ std::vector<ExpressionPtr> Parser::constructorArguments()
 
 ExpressionPtr Parser::variableSuffixes(ExpressionPtr base, TypeRef type)
 {
+    bool field = false;
     for (;;) {
         const bool collection = type && type->kind == PlsqlType::Collection;
         if (op(".") && atName(1)) {
@@ -459,6 +460,7 @@ ExpressionPtr Parser::variableSuffixes(ExpressionPtr base, TypeRef type)
                 unexpected(";");
             base = std::make_unique<FieldRef>(std::move(record), member, fieldType);
             type = fieldType;
+            field = true;
             continue;
         }
         if (collection && op("(")) {
@@ -468,6 +470,12 @@ ExpressionPtr Parser::variableSuffixes(ExpressionPtr base, TypeRef type)
             type = type->element;
             base = std::make_unique<ElementRef>(asTarget(std::move(base)), std::move(index), type);
             continue;
+        }
+        // A record's cursor field (a CURSOR expression's column fetched into a %ROWTYPE record).
+        if (field && op("%") && (!type || type->kind == PlsqlType::RefCursor || type->kind == PlsqlType::Any)
+            && token(1).isAnyWord({"FOUND", "NOTFOUND", "ISOPEN", "ROWCOUNT"})) {
+            ++m_pos;
+            return std::make_unique<CursorAttribute>(asTarget(std::move(base)), takeName());
         }
         return base;
     }

@@ -149,6 +149,15 @@ const ScriptForm forms[] = {
       "insert into roster values (team || ':' || member); end loop; end loop; close teams_cursor; end;"},
      "select line from roster order by rowid",
      "Red:Ann|Red:Bob|Blue:Cy"},
+    {"CursorExpressionFetchedThroughARecordAndSelectInto",
+     {"create table fetched (line varchar2(30))",
+      "declare cursor c is select dummy, cursor(select level l from dual connect by level <= 2) levels from dual; r c%rowtype; n number; "
+      "begin open c; fetch c into r; loop fetch r.levels into n; exit when r.levels%notfound; insert into fetched values ('level ' || n); "
+      "end loop; close c; end;",
+      "declare inner_cursor sys_refcursor; v varchar2(10); begin select cursor(select 'inner' from dual) into inner_cursor from dual; "
+      "fetch inner_cursor into v; insert into fetched values (v); end;"},
+     "select line from fetched order by rowid",
+     "level 1|level 2|inner"},
     {"CompilingRecordsNamesThatAreNotThere",
      {"create procedure calls_nothing is\nbegin\n  null;\n  nonexistent_proc;\nend;",
       "create procedure reads_nothing is\n  n number;\nbegin\n  select count(*) into n\n  from no_such_table;\nend;",
