@@ -5,6 +5,7 @@
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -217,55 +218,88 @@ private:
         return false;
     }
 
+    // The operands of one level of a chain (a chain's terms, a term's factors) as token ranges, and
+    // the operators between them.
+    struct Level
+    {
+        std::vector<Operand> items;
+        std::vector<int> operators;
+    };
+
     // Writes a chain by Oracle's precedence: * and / bind before + - ||, each left to right.
     void plan(const std::vector<Operand> &operands, const std::vector<int> &operators)
     {
         const int first = operands.front().first;
         const int last = operands.back().end - 1;
         // The terms, split at + - ||; each a run of factors split at * and /.
-        std::vector<std::pair<size_t, size_t>> terms; // operand index range [from, to]
-        size_t termStart = 0;
+        Level terms;
+        std::vector<Level> factors(1);
+        factors.back().items.push_back(operands.front());
         for (size_t k = 0; k < operators.size(); ++k) {
             if (!isMultiplicative(operators[k])) {
-                terms.emplace_back(termStart, k);
-                termStart = k + 1;
+                terms.operators.push_back(operators[k]);
+                factors.emplace_back();
+            } else {
+                factors.back().operators.push_back(operators[k]);
             }
+            factors.back().items.push_back(operands[k + 1]);
         }
-        terms.emplace_back(termStart, operators.size());
-        // Each term nests one call deeper in SQLite's text, whose parser takes about 50: a chain far
-        // past that is refused before its text is built (a statement of millions of terms would
-        // otherwise take its memory for nothing).
-        constexpr size_t mostTerms = 64;
-        if (terms.size() > mostTerms)
-            throw nestingTooDeep(token(first).offset);
-        QString outer;
-        for (size_t t = terms.size(); t-- > 1;)
-            outer += functionOf(operators[terms[t].first - 1]) + u'(';
+        for (const Level &term : factors)
+            terms.items.push_back({term.items.front().first, term.items.back().end});
         // A default is an expression in parentheses for SQLite.
         if (first > 0 && token(first - 1).isWord(QLatin1StringView("DEFAULT"))) {
-            outer.prepend(u'(');
+            m_before[first] += u'(';
             m_after[last] += u')';
         }
-        m_before[first] += outer;
-        for (size_t t = 0; t < terms.size(); ++t) {
-            const auto [from, to] = terms[t];
-            QString inner;
-            for (size_t k = to; k > from; --k)
-                inner += isDivision(operators[k - 1]) ? QStringLiteral("ORA_DIVIDE(") : QStringLiteral("(");
-            m_before[operands[from].first] += inner;
-            for (size_t k = from; k < to; ++k) {
-                m_replacement[operators[k]] = isDivision(operators[k]) ? QStringLiteral(",") : QStringLiteral("*");
-                m_after[operands[k + 1].end - 1] += u')';
-            }
-            if (t > 0) {
-                m_replacement[operators[from - 1]] = QStringLiteral(",");
-                m_after[operands[to].end - 1] += u')';
-            }
-        }
+        writeLevel(terms);
+        for (const Level &term : factors)
+            writeLevel(term);
         QString name;
         for (int i = first; i <= last; ++i)
             name += token(i).kind == SqlToken::Word ? token(i).text.toUpper() : token(i).text;
         m_chains.emplace_back(first, last, name);
+    }
+
+    // One level: two operands as the call of their operator, a product alone as SQLite's own in
+    // parentheses, more as one ORA_CHAIN call (a call per group of them: SQLite takes a call's
+    // arguments up to a limit), so that the text nests no deeper for a longer chain.
+    void writeLevel(const Level &level)
+    {
+        const std::vector<int> &ops = level.operators;
+        if (ops.empty())
+            return;
+        const int first = level.items.front().first;
+        if (std::all_of(ops.cbegin(), ops.cend(), [this](int op) { return token(op).isOperator(QLatin1StringView("*")); })) {
+            m_before[first] += u'(';
+            m_after[level.items.back().end - 1] += u')';
+            return;
+        }
+        if (ops.size() == 1) {
+            m_before[first] += functionOf(ops.front()) + u'(';
+            m_replacement[ops.front()] = QStringLiteral(",");
+            m_after[level.items.back().end - 1] += u')';
+            return;
+        }
+        // Each call takes the one before it and up to `perCall` operands more, the first all of its own
+        // (SQLite takes 127 arguments); nested calls cost SQLite's parser about two parentheses each.
+        constexpr size_t perCall = 120;
+        constexpr size_t mostCalls = 16;
+        const size_t calls = (ops.size() + perCall - 1) / perCall;
+        if (calls > mostCalls)
+            throw nestingTooDeep(token(first).offset);
+        QString prefix;
+        for (size_t call = calls; call-- > 0;) {
+            QString symbols;
+            for (size_t k = call * perCall; k < std::min(ops.size(), (call + 1) * perCall); ++k)
+                symbols += token(ops[k]).text.at(0);
+            prefix += QStringLiteral("ORA_CHAIN('%1', ").arg(symbols);
+        }
+        m_before[first] += prefix;
+        for (size_t k = 0; k < ops.size(); ++k) {
+            m_replacement[ops[k]] = QStringLiteral(",");
+            if ((k + 1) % perCall == 0 || k + 1 == ops.size())
+                m_after[level.items[k + 1].end - 1] += u')';
+        }
     }
 
     bool isMultiplicative(int op) const { return token(op).isOperator(QLatin1StringView("*")) || isDivision(op); }
@@ -274,7 +308,10 @@ private:
     QString functionOf(int op) const
     {
         const QString &text = token(op).text;
-        return text == u"+" ? QStringLiteral("ORA_ADD") : text == u"-" ? QStringLiteral("ORA_SUBTRACT") : QStringLiteral("ORA_CONCAT");
+        return text == u"+" ? QStringLiteral("ORA_ADD")
+             : text == u"-" ? QStringLiteral("ORA_SUBTRACT")
+             : text == u"/" ? QStringLiteral("ORA_DIVIDE")
+                            : QStringLiteral("ORA_CONCAT");
     }
 
     const SqlTokens &m_tokens;

@@ -6,9 +6,10 @@
 #include <QString>
 
 // Oracle's + - / and || as SQLite cannot compute them (NULL in ||, a zero divisor, dates, the
-// precedence of ||): each chain of + - * / || in a statement is written as calls of ORA_ADD,
-// ORA_SUBTRACT, ORA_DIVIDE and ORA_CONCAT nested by Oracle's precedence, * staying SQLite's own in
-// parentheses. The plan says by token what to write before it, in place of it (an operator) and
+// precedence of ||): each chain of + - * / || in a statement is written by Oracle's precedence, a
+// level of two operands as a call of ORA_ADD, ORA_SUBTRACT, ORA_DIVIDE or ORA_CONCAT, of more as one
+// ORA_CHAIN call (so a chain of thousands of terms nests no deeper than one of three), a product
+// staying SQLite's own in parentheses. The plan says by token what to write before it, in place of it (an operator) and
 // after it; the rewriter writes that as it writes the tokens, so that error offsets stay those of
 // the statement as written. A chain whose operands the plan cannot read is left as written.
 class OperatorPlan

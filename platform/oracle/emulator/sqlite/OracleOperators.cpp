@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 #include <cmath>
 #include <cstring>
@@ -14,54 +15,61 @@ namespace {
 
 constexpr qint64 kMsecsPerDay = 86400000;
 
-// An operand as Oracle's arithmetic sees it.
-struct ArithmeticOperand
+// A value between the steps of an expression: what an operand is, or what a step gave the next.
+struct Value
 {
-    enum Kind { Null, Integer, Real, Date };
+    enum Kind { Null, Integer, Real, Date, Text, Binary };
     Kind kind = Null;
     qint64 integer = 0;
     double real = 0;
     StoredDate date{0, 0};
+    QByteArray text; // Text, Binary
 
     double number() const { return kind == Integer ? double(integer) : real; }
 };
 
-QByteArrayView textOf(sqlite3_value *value)
+Value valueOf(sqlite3_value *value)
 {
-    return QByteArrayView(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
-}
-
-ArithmeticOperand operandOf(sqlite3_value *value)
-{
-    ArithmeticOperand operand;
+    Value result;
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        operand.kind = ArithmeticOperand::Integer;
-        operand.integer = sqlite3_value_int64(value);
-        return operand;
+        result.kind = Value::Integer;
+        result.integer = sqlite3_value_int64(value);
+        break;
     case SQLITE_FLOAT:
-        operand.kind = ArithmeticOperand::Real;
-        operand.real = sqlite3_value_double(value);
-        return operand;
-    case SQLITE_TEXT: {
-        const QByteArrayView text = textOf(value);
-        if (text.isEmpty())
-            return operand; // Oracle's empty text is NULL
-        if (const auto date = parseStoredDate(text)) {
-            operand.kind = ArithmeticOperand::Date;
-            operand.date = *date;
-            return operand;
-        }
-        bool ok = false;
-        operand.real = QString::fromUtf8(text).trimmed().toDouble(&ok);
-        if (!ok)
-            throw OracleError::fromCode(1722, QStringLiteral("invalid number"));
-        operand.kind = ArithmeticOperand::Real;
-        return operand;
+        result.kind = Value::Real;
+        result.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        result.kind = sqlite3_value_type(value) == SQLITE_TEXT ? Value::Text : Value::Binary;
+        result.text = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+        break;
+    default: break;
     }
-    case SQLITE_NULL: return operand;
-    default: throw OracleError::fromCode(932, QStringLiteral("inconsistent datatypes: expected NUMBER got BINARY"));
+    return result;
+}
+
+// The value as Oracle's arithmetic sees it: text read as a date or a number, nothing else but numbers.
+Value arithmeticOperand(Value value)
+{
+    if (value.kind == Value::Binary)
+        throw OracleError::fromCode(932, QStringLiteral("inconsistent datatypes: expected NUMBER got BINARY"));
+    if (value.kind != Value::Text)
+        return value;
+    if (value.text.isEmpty())
+        return {}; // Oracle's empty text is NULL
+    if (const auto date = parseStoredDate(QByteArrayView(value.text))) {
+        value.kind = Value::Date;
+        value.date = *date;
+        return value;
     }
+    bool ok = false;
+    value.real = QString::fromUtf8(value.text).trimmed().toDouble(&ok);
+    if (!ok)
+        throw OracleError::fromCode(1722, QStringLiteral("invalid number"));
+    value.kind = Value::Real;
+    return value;
 }
 
 [[noreturn]] void inconsistentTypes(const char *expected, const char *got)
@@ -70,13 +78,16 @@ ArithmeticOperand operandOf(sqlite3_value *value)
                                          .arg(QLatin1StringView(expected), QLatin1StringView(got)));
 }
 
-void resultNumber(sqlite3_context *context, double value)
+Value number(double value)
 {
-    sqlite3_result_double(context, value);
+    Value result;
+    result.kind = Value::Real;
+    result.real = value;
+    return result;
 }
 
 // A date moved by a number of days (fractions of a day to the millisecond), within Oracle's years.
-void resultDate(sqlite3_context *context, const StoredDate &date, double days)
+Value movedDate(const StoredDate &date, double days)
 {
     static const qint64 firstDay = QDate(-4712, 1, 1).toJulianDay();
     static const qint64 lastDay = QDate(9999, 12, 31).toJulianDay();
@@ -84,87 +95,128 @@ void resultDate(sqlite3_context *context, const StoredDate &date, double days)
     const double dayNumber = std::floor(moved / kMsecsPerDay);
     if (!(dayNumber >= double(firstDay) && dayNumber <= double(lastDay)))
         throw OracleError::fromCode(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
-    const qint64 day = qint64(dayNumber);
-    const int msecs = int(moved - double(day) * kMsecsPerDay);
-    const QByteArray text = storedDateText(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs))).toUtf8();
-    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    Value result;
+    result.kind = Value::Date;
+    result.date.julianDay = qint64(dayNumber);
+    result.date.msecsOfDay = int(moved - double(result.date.julianDay) * kMsecsPerDay);
+    return result;
 }
 
 // a + b or a - b: numbers, a date and days, or (subtracting) two dates.
-void addOrSubtract(sqlite3_context *context, sqlite3_value **argv, bool subtract)
+Value addOrSubtract(const Value &left, const Value &right, bool subtract)
 {
-    guardedSqliteCall(context, [&] {
-        const ArithmeticOperand a = operandOf(argv[0]);
-        const ArithmeticOperand b = operandOf(argv[1]);
-        if (a.kind == ArithmeticOperand::Null || b.kind == ArithmeticOperand::Null) {
-            sqlite3_result_null(context);
-        } else if (a.kind == ArithmeticOperand::Date && b.kind == ArithmeticOperand::Date) {
-            if (!subtract)
-                throw OracleError::fromCode(975, QStringLiteral("date + date not allowed"));
-            resultNumber(context, double(a.date.julianDay - b.date.julianDay) + double(a.date.msecsOfDay - b.date.msecsOfDay) / kMsecsPerDay);
-        } else if (b.kind == ArithmeticOperand::Date) {
-            if (subtract)
-                inconsistentTypes("NUMBER", "DATE");
-            resultDate(context, b.date, a.number());
-        } else if (a.kind == ArithmeticOperand::Date) {
-            resultDate(context, a.date, subtract ? -b.number() : b.number());
-        } else if (qint64 whole = 0; a.kind == ArithmeticOperand::Integer && b.kind == ArithmeticOperand::Integer
-                                     && !(subtract ? __builtin_sub_overflow(a.integer, b.integer, &whole)
-                                                   : __builtin_add_overflow(a.integer, b.integer, &whole))) {
-            sqlite3_result_int64(context, whole);
-        } else {
-            resultNumber(context, subtract ? a.number() - b.number() : a.number() + b.number());
-        }
-    });
-}
-
-void add(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    addOrSubtract(context, argv, false);
-}
-
-void subtract(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    addOrSubtract(context, argv, true);
-}
-
-void divide(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    guardedSqliteCall(context, [&] {
-        const ArithmeticOperand a = operandOf(argv[0]);
-        const ArithmeticOperand b = operandOf(argv[1]);
-        if (a.kind == ArithmeticOperand::Date || b.kind == ArithmeticOperand::Date)
+    const Value a = arithmeticOperand(left);
+    const Value b = arithmeticOperand(right);
+    if (a.kind == Value::Null || b.kind == Value::Null)
+        return {};
+    if (a.kind == Value::Date && b.kind == Value::Date) {
+        if (!subtract)
+            throw OracleError::fromCode(975, QStringLiteral("date + date not allowed"));
+        return number(double(a.date.julianDay - b.date.julianDay) + double(a.date.msecsOfDay - b.date.msecsOfDay) / kMsecsPerDay);
+    }
+    if (b.kind == Value::Date) {
+        if (subtract)
             inconsistentTypes("NUMBER", "DATE");
-        if (a.kind == ArithmeticOperand::Null || b.kind == ArithmeticOperand::Null) {
-            sqlite3_result_null(context);
-            return;
+        return movedDate(b.date, a.number());
+    }
+    if (a.kind == Value::Date)
+        return movedDate(a.date, subtract ? -b.number() : b.number());
+    if (qint64 whole = 0; a.kind == Value::Integer && b.kind == Value::Integer
+                          && !(subtract ? __builtin_sub_overflow(a.integer, b.integer, &whole) : __builtin_add_overflow(a.integer, b.integer, &whole))) {
+        Value result;
+        result.kind = Value::Integer;
+        result.integer = whole;
+        return result;
+    }
+    return number(subtract ? a.number() - b.number() : a.number() + b.number());
+}
+
+// a * b as SQLite multiplies (whole numbers while they fit), a / b refusing a zero divisor.
+Value multiplyOrDivide(const Value &left, const Value &right, bool divide)
+{
+    const Value a = arithmeticOperand(left);
+    const Value b = arithmeticOperand(right);
+    if (a.kind == Value::Date || b.kind == Value::Date)
+        inconsistentTypes("NUMBER", "DATE");
+    if (a.kind == Value::Null || b.kind == Value::Null)
+        return {};
+    if (!divide) {
+        if (qint64 whole = 0; a.kind == Value::Integer && b.kind == Value::Integer && !__builtin_mul_overflow(a.integer, b.integer, &whole)) {
+            Value result;
+            result.kind = Value::Integer;
+            result.integer = whole;
+            return result;
         }
-        if (b.number() == 0)
-            throw OracleError::fromCode(1476, QStringLiteral("divisor is equal to zero"));
-        resultNumber(context, a.number() / b.number());
-    });
+        return number(a.number() * b.number());
+    }
+    if (b.number() == 0)
+        throw OracleError::fromCode(1476, QStringLiteral("divisor is equal to zero"));
+    return number(a.number() / b.number());
 }
 
 // A value's text as || joins it: NULL as nothing, a number as Oracle writes it.
-QByteArray concatenated(sqlite3_value *value)
+QByteArray concatenated(const Value &value)
 {
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_FLOAT: return oracleNumberText(sqlite3_value_double(value)).toUtf8();
-    default: return textOf(value).toByteArray();
+    switch (value.kind) {
+    case Value::Null: return {};
+    case Value::Integer: return QByteArray::number(value.integer);
+    case Value::Real: return oracleNumberText(value.real).toUtf8();
+    case Value::Date:
+        return storedDateText(QDateTime(QDate::fromJulianDay(value.date.julianDay), QTime::fromMSecsSinceStartOfDay(value.date.msecsOfDay))).toUtf8();
+    default: return value.text;
     }
 }
 
-void concat(sqlite3_context *context, int argc, sqlite3_value **argv)
+Value concat(const Value &a, const Value &b)
+{
+    Value result;
+    result.text = concatenated(a) + concatenated(b);
+    result.kind = result.text.isEmpty() ? Value::Null : Value::Text; // Oracle has no empty text
+    return result;
+}
+
+void resultValue(sqlite3_context *context, const Value &value)
+{
+    switch (value.kind) {
+    case Value::Null: sqlite3_result_null(context); return;
+    case Value::Integer: sqlite3_result_int64(context, value.integer); return;
+    case Value::Real: sqlite3_result_double(context, value.real); return;
+    default: {
+        const QByteArray text = value.kind == Value::Binary ? value.text : concatenated(value);
+        sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+// One step of a chain: `op` is + - * / or | (for ||).
+Value applied(char op, const Value &a, const Value &b)
+{
+    switch (op) {
+    case '+': return addOrSubtract(a, b, false);
+    case '-': return addOrSubtract(a, b, true);
+    case '*': return multiplyOrDivide(a, b, false);
+    case '/': return multiplyOrDivide(a, b, true);
+    default: return concat(a, b);
+    }
+}
+
+template<char Op>
+void binary(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    guardedSqliteCall(context, [&] { resultValue(context, applied(Op, valueOf(argv[0]), valueOf(argv[1]))); });
+}
+
+// ORA_CHAIN(operators, a, b, ...): a, b, ... joined left to right by the operators, one character each.
+void chain(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     guardedSqliteCall(context, [&] {
-        QByteArray text;
-        for (int i = 0; i < argc; ++i)
-            text += concatenated(argv[i]);
-        if (text.isEmpty())
-            sqlite3_result_null(context); // Oracle has no empty text
-        else
-            sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        const QByteArrayView operators(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+        if (argc < 2 || operators.size() != argc - 2)
+            throw OracleError::fromCode(600, QStringLiteral("internal error code, arguments: [ORA_CHAIN]"));
+        Value result = valueOf(argv[1]);
+        for (int i = 2; i < argc; ++i)
+            result = applied(operators.at(i - 2), result, valueOf(argv[i]));
+        resultValue(context, result);
     });
 }
 
@@ -173,9 +225,10 @@ void concat(sqlite3_context *context, int argc, sqlite3_value **argv)
 void registerOracleOperators(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "ORA_ADD", 2, flags, nullptr, add, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SUBTRACT", 2, flags, nullptr, subtract, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_DIVIDE", 2, flags, nullptr, divide, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_CONCAT", 2, flags, nullptr, concat, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "CONCAT", 2, flags, nullptr, concat, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_ADD", 2, flags, nullptr, binary<'+'>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SUBTRACT", 2, flags, nullptr, binary<'-'>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_DIVIDE", 2, flags, nullptr, binary<'/'>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_CONCAT", 2, flags, nullptr, binary<'|'>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "CONCAT", 2, flags, nullptr, binary<'|'>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_CHAIN", -1, flags, nullptr, chain, nullptr, nullptr, nullptr);
 }

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         // that is one such chain keeps Oracle's name for it.
         Case{"select 7/2 from dual", "SELECT ORA_DIVIDE(7,2) AS \"7/2\" FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select sal * 12 + comm, 'x' || ename || 1 / 2 n from emp where sal - -1 > 2 * 3",
-             "SELECT ORA_ADD((SAL * 12) , COMM) AS \"SAL*12+COMM\", ORA_CONCAT(ORA_CONCAT('x' , ENAME) , ORA_DIVIDE(1 , 2)) N "
+             "SELECT ORA_ADD((SAL * 12) , COMM) AS \"SAL*12+COMM\", ORA_CHAIN('||', 'x' , ENAME , ORA_DIVIDE(1 , 2)) N "
              "FROM \"SCOTT.EMP\" \"EMP\" WHERE ORA_SUBTRACT(SAL , -1) > 2 * 3"},
         Case{"select 1 from dual minus select 2 from dual",
              "SELECT 1 FROM \"SYS.DUAL\" \"DUAL\" EXCEPT SELECT 2 FROM \"SYS.DUAL\" \"DUAL\""},
