@@ -9,6 +9,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/plsql/TriggerPredicate.h"
+#include "platform/oracle/emulator/sql/CollectionTableRewrite.h"
 #include "platform/oracle/emulator/sql/DatetimeLiteral.h"
 #include "platform/oracle/emulator/sql/NamedArguments.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
@@ -768,7 +769,22 @@ void Parser::appendSql(EmbeddedSql &sql, int first, int end, const QSet<QString>
         previousEnd = last.offset + int(last.text.size());
         i = m_pos - 1;
         sql.values.push_back(std::move(value));
-        text += QStringLiteral(":V__%1").arg(sql.values.size());
+        const QString placeholder = QStringLiteral(":V__%1").arg(sql.values.size());
+        // TABLE(collection variable): its rows, read from the JSON text a collection is bound as.
+        const bool table = symbol && symbol->type && symbol->type->kind == PlsqlType::Collection && m_pos == i + 1 && i >= first + 2
+                        && m_tokens.at(i - 2).isWord(QLatin1StringView("TABLE")) && m_tokens.at(i - 1).isOperator(QLatin1StringView("("))
+                        && m_pos < end && m_tokens.at(m_pos).isOperator(QLatin1StringView(")"));
+        if (!table) {
+            text += placeholder;
+            continue;
+        }
+        text.chop(current.offset - m_tokens.at(i - 2).offset);
+        CollectionRows rows;
+        if (symbol->type->element && symbol->type->element->kind == PlsqlType::Record)
+            rows.attributes = symbol->type->element->fields;
+        text += CollectionTableRewrite::rowsSubquery(placeholder, rows, QStringLiteral("EMU$ROWS_V__%1").arg(sql.values.size()));
+        previousEnd = m_tokens.at(m_pos).offset + 1;
+        i = m_pos;
     }
     m_pos = saved;
     sql.text += positionalCalls(text, [this](const QString &routine) -> std::optional<QStringList> {

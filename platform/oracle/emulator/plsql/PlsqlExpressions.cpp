@@ -439,9 +439,7 @@ std::vector<BindValue> EmbeddedSql::binds(Runtime &runtime) const
     for (size_t i = 0; i < values.size(); ++i) {
         BindValue bind;
         bind.name = QStringLiteral("V__%1").arg(i + 1);
-        bind.value = values.at(i)->evaluate(runtime);
-        if (bind.value.typeId() == QMetaType::Bool)
-            bind.value = bind.value.toBool() ? 1 : 0;
+        bind.value = sqlValue(values.at(i)->evaluate(runtime));
         result.push_back(std::move(bind));
     }
     return result;

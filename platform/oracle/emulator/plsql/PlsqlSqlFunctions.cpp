@@ -6,18 +6,14 @@
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
-#include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sqlite/SqlFunctions.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
-#include "platform/oracle/sql/WorkCheckpoint.h"
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <cmath>
 
 namespace {
 
@@ -56,51 +52,6 @@ const plsql::Routine *overloadFor(const plsql::CompiledUnit &unit, const StoredF
             return routine;
     }
     return nullptr;
-}
-
-// A PL/SQL value as JSON: a collection as the array of its elements, a record (an object) as an
-// object of its fields, a date as the text SQL keeps one as.
-nlohmann::ordered_json jsonOf(const QVariant &value, int depth = 0)
-{
-    // Types nest as deep as their declarations, which only a few levels write.
-    constexpr int mostDepth = 32;
-    if (depth > mostDepth)
-        throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: collections and objects nested more than %1 deep").arg(mostDepth));
-    if (const PlsqlCollection *collection = plsql::collectionOf(value)) {
-        auto array = nlohmann::ordered_json::array();
-        for (const auto &[key, element] : collection->elements) {
-            WorkCheckpoint::pass();
-            array.push_back(jsonOf(element, depth + 1));
-        }
-        return array;
-    }
-    if (const PlsqlRecord *record = plsql::recordOf(value)) {
-        auto object = nlohmann::ordered_json::object();
-        for (qsizetype i = 0; i < record->fields.size(); ++i)
-            object[record->fields.at(i).toStdString()] = jsonOf(record->values.at(i), depth + 1);
-        return object;
-    }
-    if (plsql::isNull(value))
-        return nullptr;
-    switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::LongLong: return value.toLongLong();
-    case QMetaType::Double: return std::isfinite(value.toDouble()) ? nlohmann::ordered_json(value.toDouble()) : nlohmann::ordered_json();
-    case QMetaType::QDateTime: return storedDateText(value.toDateTime()).toStdString();
-    default: return value.toString().toStdString();
-    }
-}
-
-// What a function's result is in SQL: a collection or an object as its JSON text (TABLE(...) reads
-// a collection's rows from it), a BOOLEAN as 1 or 0.
-QVariant sqlValueOf(const QVariant &result)
-{
-    if (plsql::collectionOf(result) || plsql::recordOf(result))
-        return QString::fromStdString(jsonOf(result).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-    if (result.typeId() == QMetaType::Bool)
-        return result.toBool() ? 1 : 0;
-    return result;
 }
 
 // An argument from SQL as the PL/SQL value it stands for: a CURSOR expression's query opened as a
@@ -144,7 +95,7 @@ void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv
         plsql::Frame *outer = function->member.isEmpty() ? nullptr : plsql::sessionUnits(*session).packageFrame(runtime, unit);
         if (limited && routine->pipeSlot >= 0)
             runtime.rowsNeededByNextCall = sqlite3_value_int64(argv[argc]);
-        resultFromVariant(context, sqlValueOf(runtime.call(*routine, outer, arguments, given)));
+        resultFromVariant(context, plsql::sqlValue(runtime.call(*routine, outer, arguments, given)));
     });
 }
 

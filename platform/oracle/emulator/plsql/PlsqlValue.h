@@ -78,6 +78,10 @@ const PlsqlRecord *recordOf(const QVariant &value);
 PlsqlCollection *collectionOf(QVariant &value);
 const PlsqlCollection *collectionOf(const QVariant &value);
 
+// A value as SQL takes it: a collection or a record (an object) as its JSON text, which TABLE(...)
+// reads a collection's rows from and a column of an object type keeps; a BOOLEAN as 1 or 0.
+QVariant sqlValue(const QVariant &value);
+
 // The key an index value names in a collection.
 PlsqlKey keyOf(const PlsqlCollection &collection, const QVariant &index);
 QVariant keyValue(const PlsqlKey &key);

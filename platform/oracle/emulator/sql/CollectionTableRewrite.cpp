@@ -94,20 +94,6 @@ qint64 rowsNeeded(const StatementParts &parts, int at, int close)
     return -1;
 }
 
-// The rows of the collection `document` (JSON text) as a subquery.
-QString rowsOf(const QString &document, const CollectionRows &rows, int number)
-{
-    const QString element = quotedIdentifier(QStringLiteral("EMU$ROWS%1").arg(number));
-    QStringList columns;
-    for (const QString &attribute : rows.attributes) {
-        columns.append(QStringLiteral("JSON_EXTRACT(%1.VALUE, %2) AS %3")
-                           .arg(element, sqlLiteral(QStringLiteral("$.\"%1\"").arg(attribute)), quotedIdentifier(attribute)));
-    }
-    if (columns.isEmpty())
-        columns.append(element + QStringLiteral(".VALUE AS COLUMN_VALUE"));
-    return QStringLiteral("(SELECT %1 FROM json_each(%2) AS %3)").arg(columns.join(QLatin1StringView(", ")), document, element);
-}
-
 } // namespace
 
 QString CollectionTableRewrite::apply(const QString &sql, const Lookup &collectionRows)
@@ -139,9 +125,22 @@ QString CollectionTableRewrite::apply(const QString &sql, const Lookup &collecti
         const QString document = rows.constructor
                                    ? QStringLiteral("ORA_JSON_ARRAY(0%1)").arg(arguments.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + arguments)
                                    : QStringLiteral("%1(%2)").arg(parts.text(at + 2, nameEnd), arguments);
-        result += sql.mid(copied, parts.offsetAt(at) - copied) + rowsOf(document, rows, ++number) + u' ';
+        result += sql.mid(copied, parts.offsetAt(at) - copied) + rowsSubquery(document, rows, QStringLiteral("EMU$ROWS%1").arg(++number)) + u' ';
         copied = parts.offsetAt(close + 1);
         at = close;
     }
     return result + sql.mid(copied);
+}
+
+QString CollectionTableRewrite::rowsSubquery(const QString &document, const CollectionRows &rows, const QString &alias)
+{
+    const QString element = quotedIdentifier(alias);
+    QStringList columns;
+    for (const QString &attribute : rows.attributes) {
+        columns.append(QStringLiteral("JSON_EXTRACT(%1.VALUE, %2) AS %3")
+                           .arg(element, sqlLiteral(QStringLiteral("$.\"%1\"").arg(attribute)), quotedIdentifier(attribute)));
+    }
+    if (columns.isEmpty())
+        columns.append(element + QStringLiteral(".VALUE AS COLUMN_VALUE"));
+    return QStringLiteral("(SELECT %1 FROM json_each(%2) AS %3)").arg(columns.join(QLatin1StringView(", ")), document, element);
 }

@@ -26,4 +26,7 @@ public:
     using Lookup = std::function<CollectionRows(const QStringList &name)>;
 
     static QString apply(const QString &sql, const Lookup &collectionRows);
+    // The rows of a collection given as JSON text by `document` (an expression): a subquery whose
+    // collection is named `alias`.
+    static QString rowsSubquery(const QString &document, const CollectionRows &rows, const QString &alias);
 };

@@ -238,6 +238,16 @@ const ScriptForm forms[] = {
      "(select listagg(column_value, ' ') within group (order by column_value) from table(sys.odcivarchar2list('x', 'y'))) "
      "from table(gen(3)) g, table(demo.pk.rows_of(3)) p where p.a = g.id order by g.id",
      "1,n1,2024-01-02,b1,10,2,3,0,x y|2,n2,2024-01-03,b2,30,2,3,0,x y|3,n3,2024-01-04,b3,60,2,3,0,x y"},
+    {"CollectionAndObjectVariablesInPlsqlSql",
+     {"create type t_row as object (id number, name varchar2(10))", "create type t_tab as table of t_row",
+      "create table picked (line varchar2(40))", "create table meals (id number, dish t_row)",
+      "declare ids sys.odcinumberlist := sys.odcinumberlist(3, 1, 2); dishes t_tab := t_tab(t_row(1, 'a'), t_row(2, 'b')); n number; begin "
+      "select sum(column_value) into n from table(ids); insert into picked values ('sum ' || n); "
+      "for r in (select t.id, t.name from table(dishes) t where t.id > 1) loop insert into picked values (r.id || r.name); end loop; "
+      "select count(*) into n from dual where 2 in (select column_value from table(ids)); insert into picked values ('in ' || n); "
+      "insert into meals values (1, t_row(5, 'soup')); insert into meals values (2, dishes(1)); end;"},
+     "select p.line, (select listagg(m.dish.name, ' ') within group (order by m.id) from meals m) from picked p order by p.rowid",
+     "sum 6,soup a|2b,soup a|in 1,soup a"},
     {"CursorExpressionAsATableFunctionArgument",
      {"create table t (id number, name varchar2(10))", "insert into t values (1, 'one')", "insert into t values (2, 'two')",
       "create package pp is type rc is ref cursor return t%rowtype; type names is table of varchar2(30); "
