@@ -6,6 +6,7 @@
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -94,6 +95,54 @@ qint64 rowsNeeded(const StatementParts &parts, int at, int close)
     return -1;
 }
 
+// The names of the dotted name at tokens [from, to).
+QStringList nameAt(const StatementParts &parts, int from, int to)
+{
+    QStringList name;
+    for (int part = from; part < to; part += 2)
+        name.append(parts.token(part).name());
+    return name;
+}
+
+// What TABLE(...) reads: the collection's rows and the expression giving its JSON text.
+struct Reading
+{
+    CollectionRows rows;
+    QString document;
+};
+
+// TABLE ( name[.name[.name]] [( arguments )] ), TABLE at `at`, closing at `close`: a function's result
+// or a constructor's value; none when the tokens are no such call.
+std::optional<Reading> callReading(const QString &sql, const StatementParts &parts, int at, int close,
+                                   const CollectionTableRewrite::Lookup &collectionRows)
+{
+    const int nameEnd = parts.nameEnd(at + 2);
+    const bool call = parts.operatorAt(nameEnd, "(");
+    if (call ? parts.groupEnd(nameEnd) != close : nameEnd != close)
+        return std::nullopt;
+    const CollectionRows rows = rowsAt(collectionRows, nameAt(parts, at + 2, nameEnd), parts.offsetAt(at + 2));
+    QString arguments = call ? withCursorArguments(sql, parts, nameEnd + 1, close - 1) : QString();
+    if (rows.constructor)
+        return Reading{rows, QStringLiteral("ORA_JSON_ARRAY(0%1)").arg(arguments.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + arguments)};
+    if (const qint64 needed = rowsNeeded(parts, at, close); needed >= 0)
+        arguments += QStringLiteral("%1ORA_ROWS_NEEDED(%2)").arg(arguments.trimmed().isEmpty() ? QString() : QStringLiteral(", ")).arg(needed);
+    return Reading{rows, QStringLiteral("%1(%2)").arg(parts.text(at + 2, nameEnd), arguments)};
+}
+
+// TABLE ( CAST ( expression AS [owner.]type ) ): the expression's collection read as the type's.
+std::optional<Reading> castReading(const StatementParts &parts, int at, int close, const CollectionTableRewrite::Lookup &collectionRows)
+{
+    if (!parts.operatorAt(at + 3, "(") || parts.groupEnd(at + 3) != close || parts.wordAt(at + 4, "MULTISET"))
+        return std::nullopt;
+    const int as = parts.find(at + 4, [&parts](int pos) { return parts.wordAt(pos, "AS"); });
+    if (as >= close - 1 || !parts.isName(as + 1) || parts.nameEnd(as + 1) != close - 1)
+        return std::nullopt;
+    const CollectionRows rows = rowsAt(collectionRows, nameAt(parts, as + 1, close - 1), parts.offsetAt(as + 1));
+    if (!rows.constructor)
+        throw OracleError::fromCode(22907, QStringLiteral("invalid CAST to a type that is not a nested table or VARRAY"), parts.offsetAt(as + 1));
+    return Reading{rows, parts.text(at + 4, as)};
+}
+
 } // namespace
 
 QString CollectionTableRewrite::apply(const QString &sql, const Lookup &collectionRows)
@@ -107,25 +156,15 @@ QString CollectionTableRewrite::apply(const QString &sql, const Lookup &collecti
     int number = 0;
     for (int at = 1; at + 3 < parts.size(); ++at) {
         WorkCheckpoint::pass();
-        // TABLE ( name[.name[.name]] [( arguments )] )
         if (!readsCollection(parts, at) || !parts.isName(at + 2))
             continue;
         const int close = parts.groupEnd(at + 1) - 1;
-        const int nameEnd = parts.nameEnd(at + 2);
-        const bool call = parts.operatorAt(nameEnd, "(");
-        if (call ? parts.groupEnd(nameEnd) != close : nameEnd != close)
+        const std::optional<Reading> reading = parts.wordAt(at + 2, "CAST") ? castReading(parts, at, close, collectionRows)
+                                                                            : callReading(sql, parts, at, close, collectionRows);
+        if (!reading)
             continue;
-        QStringList name;
-        for (int part = at + 2; part < nameEnd; part += 2)
-            name.append(parts.token(part).name());
-        const CollectionRows rows = rowsAt(collectionRows, name, parts.offsetAt(at + 2));
-        QString arguments = call ? withCursorArguments(sql, parts, nameEnd + 1, close - 1) : QString();
-        if (const qint64 needed = rowsNeeded(parts, at, close); needed >= 0 && !rows.constructor)
-            arguments += QStringLiteral("%1ORA_ROWS_NEEDED(%2)").arg(arguments.trimmed().isEmpty() ? QString() : QStringLiteral(", ")).arg(needed);
-        const QString document = rows.constructor
-                                   ? QStringLiteral("ORA_JSON_ARRAY(0%1)").arg(arguments.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + arguments)
-                                   : QStringLiteral("%1(%2)").arg(parts.text(at + 2, nameEnd), arguments);
-        result += sql.mid(copied, parts.offsetAt(at) - copied) + rowsSubquery(document, rows, QStringLiteral("EMU$ROWS%1").arg(++number)) + u' ';
+        result += sql.mid(copied, parts.offsetAt(at) - copied) + rowsSubquery(reading->document, reading->rows, QStringLiteral("EMU$ROWS%1").arg(++number))
+                + u' ';
         copied = parts.offsetAt(close + 1);
         at = close;
     }

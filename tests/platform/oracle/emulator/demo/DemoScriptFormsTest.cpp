@@ -235,9 +235,10 @@ const ScriptForm forms[] = {
       "begin for r in (select * from table(gen(2))) loop insert into seen values (r.id); end loop; end;"},
      "select g.id, g.name, to_char(g.born, 'YYYY-MM-DD'), p.b, (select sum(column_value) from table(pk.numbers(g.id))), "
      "(select count(*) from gen_view), (select sum(n) from seen), (select count(*) from table(gen(0))), "
-     "(select listagg(column_value, ' ') within group (order by column_value) from table(sys.odcivarchar2list('x', 'y'))) "
+     "(select listagg(column_value, ' ') within group (order by column_value) from table(sys.odcivarchar2list('x', 'y'))), "
+     "(select sum(column_value) from table(cast(pk.numbers(2) as pk.nums))) "
      "from table(gen(3)) g, table(demo.pk.rows_of(3)) p where p.a = g.id order by g.id",
-     "1,n1,2024-01-02,b1,10,2,3,0,x y|2,n2,2024-01-03,b2,30,2,3,0,x y|3,n3,2024-01-04,b3,60,2,3,0,x y"},
+     "1,n1,2024-01-02,b1,10,2,3,0,x y,30|2,n2,2024-01-03,b2,30,2,3,0,x y,30|3,n3,2024-01-04,b3,60,2,3,0,x y,30"},
     {"CollectionAndObjectVariablesInPlsqlSql",
      {"create type t_row as object (id number, name varchar2(10))", "create type t_tab as table of t_row",
       "create table picked (line varchar2(40))", "create table meals (id number, dish t_row)",
