@@ -48,6 +48,16 @@ protected:
         return nullptr;
     }
 
+    // Closes a cursor window's sub-window as its user would; true once the window is gone.
+    bool closeViewer(TFrmCursorResult *viewer)
+    {
+        const QPointer<QObject> guard(viewer);
+        QWidget *subWindow = viewer;
+        while (subWindow && !qobject_cast<QMdiSubWindow *>(subWindow))
+            subWindow = subWindow->parentWidget();
+        return subWindow && subWindow->close() && waitForDeletion(guard);
+    }
+
     BindValue param;
 };
 
@@ -121,35 +131,43 @@ TEST_F(CursorResultTest, ACursorCellOpensItsRows)
         EXPECT_EQ(nested.valueAt(0, 0).toInt(), (row + 1) * 10);
         EXPECT_EQ(nested.valueAt(0, 1).toString(), QStringLiteral("x"));
         EXPECT_EQ(viewer->statusPanelText(), QStringLiteral("1 row selected"));
-        const QPointer<QObject> guard(viewer);
-        QWidget *subWindow = viewer;
-        while (subWindow && !qobject_cast<QMdiSubWindow *>(subWindow))
-            subWindow = subWindow->parentWidget();
-        ASSERT_TRUE(subWindow && subWindow->close());
-        ASSERT_TRUE(waitForDeletion(guard));
+        ASSERT_TRUE(closeViewer(viewer));
     }
 }
 
-// A collection column shows "(Collection)"; its cell's button opens its elements as rows.
+// A collection column shows "(Collection)"; its cell's button opens its elements as rows: a
+// collection built in the select list, and a table's nested-table column.
 TEST_F(CursorResultTest, ACollectionCellOpensItsElements)
 {
-    runQuery(QStringLiteral("select sys.odcinumberlist(1, 2, 3) from dual"));
-    DataGrid &grid = form->DBGridSelectResult();
-    ASSERT_EQ(grid.model()->rowCount(), 1) << messages.join(u'\n').toStdString();
-    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("(Collection)"));
+    for (const char *ddl : {"begin execute immediate 'drop table cell_vals'; exception when others then null; end;",
+                            "create or replace type cell_num_tab as table of number",
+                            "create table cell_vals (id number, vals cell_num_tab) nested table vals store as cell_vals_store",
+                            "insert into cell_vals values (1, cell_num_tab(1, 2, 3))"}) {
+        OracleSql statement(host->windowSession());
+        statement.setSql(QString::fromLatin1(ddl));
+        statement.execute();
+    }
+    for (const char *query : {"select sys.odcinumberlist(1, 2, 3) from dual", "select t.vals from cell_vals t"}) {
+        SCOPED_TRACE(query);
+        runQuery(QString::fromLatin1(query));
+        DataGrid &grid = form->DBGridSelectResult();
+        ASSERT_EQ(grid.model()->rowCount(), 1) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("(Collection)"));
 
-    Q_EMIT grid.editButtonClicked(grid.model()->index(0, 0));
-    TFrmCursorResult *viewer = nullptr;
-    for (TaskWindow *window : main->taskWindows())
-        if (auto *found = qobject_cast<TFrmCursorResult *>(window->taskWidget()))
-            viewer = found;
-    ASSERT_TRUE(viewer) << messages.join(u'\n').toStdString();
-    DataSet &elements = viewer->FrmData().result().SmartQuery;
-    ASSERT_EQ(elements.recordCount(), 3);
-    EXPECT_EQ(elements.field(0).name(), QStringLiteral("COLUMN_VALUE"));
-    for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(elements.valueAt(row, 0).toInt(), row + 1);
-    EXPECT_EQ(viewer->statusPanelText(), QStringLiteral("3 rows selected"));
+        Q_EMIT grid.editButtonClicked(grid.model()->index(0, 0));
+        TFrmCursorResult *viewer = nullptr;
+        for (TaskWindow *window : main->taskWindows())
+            if (auto *found = qobject_cast<TFrmCursorResult *>(window->taskWidget()))
+                viewer = found;
+        ASSERT_TRUE(viewer) << messages.join(u'\n').toStdString();
+        DataSet &elements = viewer->FrmData().result().SmartQuery;
+        ASSERT_EQ(elements.recordCount(), 3);
+        EXPECT_EQ(elements.field(0).name(), QStringLiteral("COLUMN_VALUE"));
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(elements.valueAt(row, 0).toInt(), row + 1);
+        EXPECT_EQ(viewer->statusPanelText(), QStringLiteral("3 rows selected"));
+        ASSERT_TRUE(closeViewer(viewer));
+    }
 }
 
 TEST_F(CursorResultTest, NoCursorToReadSaysSoAndOpensNothing)

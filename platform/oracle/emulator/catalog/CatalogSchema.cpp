@@ -132,6 +132,14 @@ QList<DictionaryView> dictionaryViews()
                         "'\"' || S.SEQUENCE_OWNER || '\".\"' || S.SEQUENCE_NAME || '\".nextval' "
                         "LEFT JOIN emu_table_attributes I ON I.OWNER = C.OWNER AND I.TABLE_NAME = C.TABLE_NAME "
                         "AND I.ATTRIBUTE = 'IDENTITY ' || C.COLUMN_NAME")},
+        // A nested-table column's store, named by its NESTED TABLE ... STORE AS clause.
+        {QStringLiteral("NESTED_TABLES"), QStringLiteral("OWNER"),
+         {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE_OWNER"), QStringLiteral("TABLE_TYPE_NAME"),
+          QStringLiteral("PARENT_TABLE_NAME"), QStringLiteral("PARENT_TABLE_COLUMN"), QStringLiteral("STORAGE_SPEC"),
+          QStringLiteral("RETURN_TYPE"), QStringLiteral("ELEMENT_SUBSTITUTABLE")},
+         QStringLiteral("SELECT A.OWNER, A.VALUE, A.OWNER, C.DATA_TYPE, A.TABLE_NAME, C.COLUMN_NAME, 'USER_SPECIFIED', 'VALUE', 'N' "
+                        "FROM emu_table_attributes A JOIN emu_tab_columns C ON C.OWNER = A.OWNER AND C.TABLE_NAME = A.TABLE_NAME "
+                        "AND A.ATTRIBUTE = 'NESTED TABLE ' || C.COLUMN_NAME")},
         {QStringLiteral("TAB_COMMENTS"), QStringLiteral("OWNER"),
          {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE"), QStringLiteral("COMMENTS")},
          QStringLiteral("SELECT O.OWNER, O.OBJECT_NAME, O.OBJECT_TYPE, C.COMMENTS FROM emu_objects O LEFT JOIN emu_tab_comments C "

@@ -22,6 +22,16 @@ bool opensMethod(const SqlToken &token)
     return token.isAnyWord({"MEMBER", "STATIC", "CONSTRUCTOR", "MAP", "ORDER", "FINAL", "NOT", "OVERRIDING", "INSTANTIABLE", "PRAGMA"});
 }
 
+// The name of the method an item of the list declares ("... MEMBER FUNCTION name ..."); empty for a pragma.
+QString methodName(const SqlTokens &item)
+{
+    for (int i = 0; i + 1 < item.size(); ++i) {
+        if (item.at(i).isAnyWord({"FUNCTION", "PROCEDURE"}))
+            return item.at(i + 1).name();
+    }
+    return {};
+}
+
 // The parenthesis after a type name: its numbers and whether the length counts characters.
 struct TypeArguments
 {
@@ -162,6 +172,11 @@ ObjectTypeSpec parseObjectTypeSpec(const QString &owner, const QString &source)
         if (closes || (depth == 1 && token.isOperator(QLatin1StringView(",")))) {
             if (!item.isEmpty() && item.first().isName() && !opensMethod(item.first()))
                 spec.attributes.append(readAttribute(owner, item));
+            else if (const QString method = methodName(item); !method.isEmpty()) {
+                spec.methods.append(method);
+                if (item.first().isWord(QLatin1StringView("MAP")))
+                    spec.mapMethod = method;
+            }
             item.clear();
             if (closes)
                 break;

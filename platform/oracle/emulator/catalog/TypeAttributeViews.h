@@ -25,13 +25,16 @@ struct Attribute
     QVariant charUsed;
 };
 
-// The specification of an object type: its supertype (UNDER) and its own attributes in order.
-// `owner` is the type's owner, which a type named without one is taken to belong to.
+// The specification of an object type: its supertype (UNDER), its own attributes in order and the
+// names of its methods (a constructor by the type's name). `owner` is the type's owner, which a type
+// named without one is taken to belong to.
 struct ObjectTypeSpec
 {
     QString superOwner;
     QString superName;
     QList<Attribute> attributes;
+    QStringList methods;
+    QString mapMethod; // the MAP method, by which its objects sort
 };
 ObjectTypeSpec parseObjectTypeSpec(const QString &owner, const QString &source);
 

@@ -797,6 +797,23 @@ bool EmulatorDatabase::tableLockedByOthers(int sessionId, const QString &physica
     return m_parked->holdsRowsOf(TransactionUndoLog::tableKey(physicalTable));
 }
 
+namespace {
+
+// "OWNER.TYPE" of the element type after a collection type's OF, from `pos` on; the type's owner's
+// when the name has none.
+QString elementTypeName(const QString &owner, const SqlTokens &tokens, int pos)
+{
+    while (pos < tokens.size() && !tokens.at(pos).isWord(QLatin1StringView("OF")))
+        ++pos;
+    if (pos + 1 >= tokens.size())
+        return {};
+    if (pos + 3 < tokens.size() && tokens.at(pos + 2).isOperator(QLatin1StringView(".")))
+        return tokens.at(pos + 1).name() + u'.' + tokens.at(pos + 3).name();
+    return owner + u'.' + tokens.at(pos + 1).name();
+}
+
+} // namespace
+
 const EmulatorDatabase::SchemaTypes &EmulatorDatabase::schemaTypes()
 {
     if (m_schemaTypesRead == catalogChangeCount())
@@ -813,14 +830,19 @@ const EmulatorDatabase::SchemaTypes &EmulatorDatabase::schemaTypes()
         const SqlTokens tokens = significantTokens(tokenizeSql(source));
         for (int i = 0; i + 1 < tokens.size(); ++i) {
             if (tokens.at(i).isWord(QLatin1StringView("UNDER")) || tokens.at(i).isAnyWord({"AS", "IS"})) {
-                if (tokens.at(i + 1).isAnyWord({"TABLE", "VARRAY", "VARYING"}))
+                if (tokens.at(i + 1).isAnyWord({"TABLE", "VARRAY", "VARYING"})) {
                     m_schemaTypes.collections.insert(type);
+                    m_schemaTypes.elementTypes.insert(type, elementTypeName(owner, tokens, i + 2));
+                }
                 else if (tokens.at(i + 1).isWord(QLatin1StringView("OBJECT")) || tokens.at(i).isWord(QLatin1StringView("UNDER")))
                     specs.insert(type, TypeAttributeViews::parseObjectTypeSpec(owner, source));
                 break;
             }
         }
     }
+    // Only object types' names stay among the elements' types.
+    for (auto element = m_schemaTypes.elementTypes.begin(); element != m_schemaTypes.elementTypes.end();)
+        element = specs.contains(element.value()) ? std::next(element) : m_schemaTypes.elementTypes.erase(element);
     // An object type's attributes follow its supertypes' (a chain a few types long, bounded against a cycle).
     constexpr int mostLevels = 32;
     for (auto spec = specs.cbegin(); spec != specs.cend(); ++spec) {
@@ -836,15 +858,19 @@ const EmulatorDatabase::SchemaTypes &EmulatorDatabase::schemaTypes()
             level = specs.constFind(level->superOwner + u'.' + level->superName);
         }
         m_schemaTypes.objects.insert(spec.key(), attributes);
+        m_schemaTypes.methods.insert(spec.key(), spec->methods);
+        if (!spec->mapMethod.isEmpty())
+            m_schemaTypes.mapMethods.insert(spec.key(), spec->mapMethod);
     }
-    if (!m_schemaTypes.objects.isEmpty()) {
+    if (!m_schemaTypes.objects.isEmpty() || !m_schemaTypes.collections.isEmpty()) {
         SqliteStatement columns(m_db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM emu_tab_columns"));
         while (columns.next()) {
             const QString type = columns.value(0).toString() + u'.' + columns.value(3).toString();
-            if (m_schemaTypes.objects.contains(type)) {
-                m_schemaTypes.objectColumns.insert(
-                    columns.value(0).toString() + u'.' + columns.value(1).toString() + u'.' + columns.value(2).toString(), type);
-            }
+            const QString column = columns.value(0).toString() + u'.' + columns.value(1).toString() + u'.' + columns.value(2).toString();
+            if (m_schemaTypes.objects.contains(type))
+                m_schemaTypes.objectColumns.insert(column, type);
+            else if (m_schemaTypes.collections.contains(type))
+                m_schemaTypes.collectionColumns.insert(column, type);
         }
     }
     return m_schemaTypes;

@@ -283,13 +283,17 @@ public:
     void setCallMemoryLimit(qint64 bytes) { m_callMemoryLimit.store(bytes, std::memory_order_relaxed); }
     // The schema-level types SQL builds values of, by "OWNER.NAME", read again after the catalog
     // changed: the collection types (TYPE ... AS TABLE OF / VARRAY), the object types with their
-    // attributes' names (a supertype's first) and the tables' columns of an object type. Under the
+    // attributes' names (a supertype's first) and methods, and the tables' columns of those types. Under the
     // database lock.
     struct SchemaTypes
     {
         QSet<QString> collections;
+        QHash<QString, QString> elementTypes; // a collection type's element type, where that is an object type
         QHash<QString, QStringList> objects;
+        QHash<QString, QStringList> methods; // an object type's methods' names, a constructor's the type's own
+        QHash<QString, QString> mapMethods;  // an object type's MAP method
         QHash<QString, QString> objectColumns; // "OWNER.TABLE.COLUMN" -> "OWNER.TYPE"
+        QHash<QString, QString> collectionColumns; // the same for nested-table and VARRAY columns
     };
     const SchemaTypes &schemaTypes();
 

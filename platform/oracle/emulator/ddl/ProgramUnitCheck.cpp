@@ -210,7 +210,7 @@ QList<CompileMessage> checkProgramUnit(EmulatorSession &session, const Qualified
             return {{1, 1, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(unit.name), 304}};
     }
     // The interpreter's compiler knows these units whole, and a trigger's body.
-    const bool wholeUnit = type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY";
+    const bool wholeUnit = type == u"PROCEDURE" || type == u"FUNCTION" || type == u"PACKAGE" || type == u"PACKAGE BODY" || type == u"TYPE BODY";
     if (wholeUnit || type == u"TRIGGER") {
         const std::vector<CompileProblem> problems = session.database().plsql().compileProblems(session, unit.owner, unit.name, type, text);
         if (!problems.empty() || wholeUnit) {

@@ -124,6 +124,13 @@ void recordCreate(sqlite3 *db, const SqlTokens &tokens, const QualifiedName &tab
             continue;
         if (isTokenWord(tokens, pos, "AS") || (isTokenWord(tokens, pos, "PARTITION") && isTokenWord(tokens, pos + 1, "BY")))
             break;
+        // NESTED TABLE column STORE AS name: the store's name, which USER_NESTED_TABLES shows.
+        if (isTokenWord(tokens, pos, "NESTED") && isTokenWord(tokens, pos + 1, "TABLE") && isTokenWord(tokens, pos + 3, "STORE")
+            && isTokenWord(tokens, pos + 4, "AS") && pos + 5 < tokens.size()) {
+            values.insert(QStringLiteral("NESTED TABLE ") + tokens.at(pos + 2).name(), tokens.at(pos + 5).name());
+            pos += 5;
+            continue;
+        }
         int at = pos;
         if (readClause(tokens, at, values))
             pos = at - 1;

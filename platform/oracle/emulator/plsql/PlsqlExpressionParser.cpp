@@ -5,6 +5,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
+#include "platform/oracle/emulator/plsql/ObjectTypeSource.h"
 #include "platform/oracle/emulator/plsql/PlsqlBuiltins.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
@@ -153,13 +154,41 @@ ExpressionPtr Parser::comparison()
     };
     if (op("~") && op("=", 1)) {
         m_pos += 2;
-        return std::make_unique<Comparison>(Comparison::NotEqual, std::move(left), additive());
+        return comparisonOf(Comparison::NotEqual, std::move(left), additive());
     }
     for (const auto &[text, kind] : operators) {
         if (acceptOp(text))
-            return std::make_unique<Comparison>(kind, std::move(left), additive());
+            return comparisonOf(kind, std::move(left), additive());
     }
     return left;
+}
+
+ExpressionPtr Parser::comparisonOf(Comparison::Op kind, ExpressionPtr left, ExpressionPtr right)
+{
+    // Objects of a type with a MAP method compare by its values, with an ORDER method by its sign.
+    const auto *variable = dynamic_cast<const VariableRef *>(left.get());
+    const TypeRef type = variable ? variable->type() : nullptr;
+    const QString method = type ? (type->mapMethod.isEmpty() ? type->orderMethod : type->mapMethod) : QString();
+    const auto symbol = method.isEmpty() ? std::nullopt : objectMember(*type, method);
+    if (!symbol || symbol->kind != Symbol::Subprogram)
+        return std::make_unique<Comparison>(kind, std::move(left), std::move(right));
+    const int at = m_pos;
+    std::vector<RawArgument> first;
+    first.push_back({QString(), std::move(left), at});
+    std::vector<RawArgument> second;
+    second.push_back({QString(), std::move(right), at});
+    if (type->mapMethod.isEmpty()) {
+        first.push_back(std::move(second.front()));
+        ExpressionPtr order = boundCall(*symbol, first, false);
+        if (!order)
+            errorAt(at, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(method));
+        return std::make_unique<Comparison>(kind, std::move(order), std::make_unique<Literal>(0));
+    }
+    ExpressionPtr mappedLeft = boundCall(*symbol, first, false);
+    ExpressionPtr mappedRight = boundCall(*symbol, second, false);
+    if (!mappedLeft || !mappedRight)
+        errorAt(at, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(method));
+    return std::make_unique<Comparison>(kind, std::move(mappedLeft), std::move(mappedRight));
 }
 
 ExpressionPtr Parser::additive()
@@ -344,6 +373,8 @@ ExpressionPtr Parser::nameExpression(bool asStatement)
     }
     if (const Symbol *symbol = m_scope->find(first))
         return symbolExpression(*symbol, first, start);
+    if (ExpressionPtr attribute = op("(") ? nullptr : selfAttribute(first))
+        return attribute;
     // Also in a routine a trigger calls, which reads the event of the trigger running it.
     if ((first == u"INSERTING" || first == u"UPDATING" || first == u"DELETING") && !op("."))
         return triggerPredicate(first);
@@ -410,6 +441,9 @@ ExpressionPtr Parser::symbolExpression(const Symbol &symbol, const QString &name
     case Symbol::Type:
         if (symbol.type->kind == PlsqlType::Collection && symbol.type->collectionKind != PlsqlCollection::Associative)
             return std::make_unique<TypeConstructor>(symbol.type, constructorArguments());
+        // An object type's constructors first: its own ones, then the attributes'.
+        if (!symbol.type->objectType.isEmpty())
+            return objectConstructor(symbol.type, name, start);
         if (symbol.type->kind == PlsqlType::Record && op("(")) {
             std::vector<ExpressionPtr> values = constructorArguments();
             if (values.size() != size_t(symbol.type->fields.size()))
@@ -451,6 +485,12 @@ ExpressionPtr Parser::variableSuffixes(ExpressionPtr base, TypeRef type)
             TypeRef fieldType;
             if (type && type->kind == PlsqlType::Record) {
                 const int index = int(type->fields.indexOf(member));
+                if (index < 0 && !type->objectType.isEmpty()) {
+                    if (const auto method = objectMember(*type, member); method && method->kind == Symbol::Subprogram) {
+                        m_pos += 2;
+                        return callOf(*method, member, std::move(base));
+                    }
+                }
                 if (index < 0)
                     errorAt(m_pos + 1, QStringLiteral("PLS-00302: component '%1' must be declared").arg(member));
                 fieldType = type->fieldTypes.at(index);
@@ -555,17 +595,34 @@ std::optional<CallArguments> Parser::bindArguments(std::vector<RawArgument> &raw
     return arguments;
 }
 
-ExpressionPtr Parser::callOf(const Symbol &symbol, const QString &name)
+ExpressionPtr Parser::callOf(const Symbol &symbol, const QString &name, ExpressionPtr self)
 {
     const int start = m_pos;
     std::vector<RawArgument> raw = rawArguments();
+    const bool explicitSelf = self != nullptr;
+    if (self)
+        raw.insert(raw.begin(), RawArgument{QString(), std::move(self), start});
+    if (ExpressionPtr call = boundCall(symbol, raw, false))
+        return call;
+    if (!explicitSelf) {
+        if (ExpressionPtr implicit = selfReference()) {
+            raw.insert(raw.begin(), RawArgument{QString(), std::move(implicit), start});
+            if (ExpressionPtr call = boundCall(symbol, raw, false))
+                return call;
+        }
+    }
+    errorAt(start - 1, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+}
+
+ExpressionPtr Parser::boundCall(const Symbol &symbol, std::vector<RawArgument> &raw, bool selfByValue)
+{
     for (Routine *routine : symbol.overloads) {
         QStringList names;
         QList<bool> outputs;
         QList<bool> optional;
         for (const Parameter &parameter : routine->parameters) {
             names.append(parameter.name);
-            outputs.append(parameter.out);
+            outputs.append(parameter.out && !(selfByValue && outputs.isEmpty()));
             optional.append(parameter.defaultValue != nullptr);
         }
         if (!overloadFits(*routine, raw))
@@ -580,7 +637,81 @@ ExpressionPtr Parser::callOf(const Symbol &symbol, const QString &name)
             return std::make_unique<RoutineCall>(std::move(location), std::move(*arguments));
         }
     }
-    errorAt(start - 1, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+    return nullptr;
+}
+
+std::optional<Symbol> Parser::objectMember(const PlsqlType &type, const QString &member)
+{
+    const QString owner = type.objectType.section(u'.', 0, 0);
+    const QString name = type.objectType.section(u'.', 1);
+    if (owner == m_unitOwner && name == m_unitName) {
+        // The type's own methods: its package's scope, the outermost.
+        const Scope *package = m_scope;
+        while (package->parent())
+            package = package->parent();
+        const Symbol *symbol = package->findHere(member);
+        return symbol ? std::optional(*symbol) : std::nullopt;
+    }
+    if (!m_resolver)
+        return std::nullopt;
+    auto found = m_resolver->resolve({owner, name, member});
+    if (!found || found->used != 3)
+        return std::nullopt;
+    m_unit->uses.push_back(found->unit);
+    return found->symbol;
+}
+
+ExpressionPtr Parser::objectConstructor(const TypeRef &type, const QString &name, int start)
+{
+    // A static method named through its type within the type's own body.
+    if (op(".") && atName(1)) {
+        const QString member = token(1).name();
+        const auto method = objectMember(*type, member);
+        if (!method || method->kind != Symbol::Subprogram)
+            errorAt(m_pos + 1, QStringLiteral("PLS-00302: component '%1' must be declared").arg(member));
+        m_pos += 2;
+        return callOf(*method, member);
+    }
+    const int open = m_pos;
+    if (const auto constructors = objectMember(*type, ObjectTypeSource::constructorName(name)); constructors && op("(")) {
+        std::vector<RawArgument> raw = rawArguments();
+        raw.insert(raw.begin(), RawArgument{QString(), std::make_unique<Literal>(type->newObject()), open});
+        if (ExpressionPtr call = boundCall(*constructors, raw, true))
+            return call;
+        m_pos = open; // none of the user's takes these: the attributes' constructor
+    }
+    std::vector<ExpressionPtr> attributes;
+    expectOp("(");
+    if (!acceptOp(")")) {
+        do {
+            attributes.push_back(expression());
+        } while (acceptOp(","));
+        expectOp(")");
+    }
+    if (attributes.size() != size_t(type->fields.size()))
+        errorAt(start, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+    return std::make_unique<ObjectConstructor>(type, std::move(attributes));
+}
+
+ExpressionPtr Parser::selfReference()
+{
+    const Symbol *self = m_scope->find(QStringLiteral("SELF"));
+    if (!self || self->kind != Symbol::Variable || !self->type || self->type->objectType.isEmpty())
+        return nullptr;
+    return variableRef(*self, QStringLiteral("SELF"));
+}
+
+ExpressionPtr Parser::selfAttribute(const QString &name)
+{
+    ExpressionPtr self = selfReference();
+    if (!self)
+        return nullptr;
+    const TypeRef type = static_cast<const VariableRef &>(*self).type();
+    const int index = int(type->fields.indexOf(name));
+    if (index < 0)
+        return nullptr;
+    const TypeRef fieldType = type->fieldTypes.at(index);
+    return variableSuffixes(std::make_unique<FieldRef>(asTarget(std::move(self)), name, fieldType), fieldType);
 }
 
 bool Parser::overloadFits(const Routine &routine, const std::vector<RawArgument> &raw) const

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/RoutineContext.h"
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
+#include "platform/oracle/emulator/plsql/PlsqlObject.h"
 #include "platform/oracle/emulator/plsql/PlsqlRoutine.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
@@ -166,7 +167,7 @@ void HostBindRef::assign(Runtime &runtime, const QVariant &value) const
         bind.value = lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
         return;
     }
-    bind.value = oracleValue(value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value, bind.type, LobForm::Content);
+    bind.value = oracleValue(sqlValue(value), bind.type, LobForm::Content);
 }
 
 QVariant &HostBindRef::reference(Runtime &runtime) const
@@ -184,6 +185,8 @@ QVariant FieldRef::evaluate(Runtime &runtime) const
 {
     const QVariant record = m_record->evaluate(runtime);
     const PlsqlRecord *fields = recordOf(record);
+    if (!fields && m_type && isNull(record))
+        return {}; // an attribute of an atomically null object
     const int index = fields ? fields->indexOf(m_field) : -1;
     if (index < 0)
         throw OracleError::fromCode(6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(m_field));
@@ -192,7 +195,10 @@ QVariant FieldRef::evaluate(Runtime &runtime) const
 
 QVariant &FieldRef::reference(Runtime &runtime) const
 {
-    PlsqlRecord *fields = recordOf(m_record->reference(runtime));
+    QVariant &record = m_record->reference(runtime);
+    PlsqlRecord *fields = recordOf(record);
+    if (!fields && m_type && isNull(record))
+        throw OracleError::fromCode(6530, QStringLiteral("Reference to uninitialized composite"));
     const int index = fields ? fields->indexOf(m_field) : -1;
     if (index < 0)
         throw OracleError::fromCode(6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(m_field));
@@ -424,7 +430,7 @@ QVariant BuiltinFunction::evaluate(Runtime &runtime) const
     for (size_t i = 0; i < values.size(); ++i) {
         BindValue bind;
         bind.name = QStringLiteral("A__%1").arg(i + 1);
-        bind.value = values.at(i).typeId() == QMetaType::Bool ? QVariant(values.at(i).toBool() ? 1 : 0) : values.at(i);
+        bind.value = sqlValue(values.at(i));
         placeholders.append(u':' + bind.name);
         binds.push_back(std::move(bind));
     }
@@ -532,6 +538,15 @@ QVariant TypeConstructor::evaluate(Runtime &runtime) const
     for (const ExpressionPtr &element : m_values)
         collection->elements[++collection->extent] = m_type->element ? m_type->element->converted(element->evaluate(runtime), runtime.dateFormat())
                                                                       : element->evaluate(runtime);
+    return value;
+}
+
+QVariant ObjectConstructor::evaluate(Runtime &runtime) const
+{
+    QVariant value = m_type->newObject();
+    PlsqlRecord *object = recordOf(value);
+    for (size_t i = 0; i < m_attributes.size(); ++i)
+        object->values[qsizetype(i)] = m_type->fieldTypes.at(qsizetype(i))->converted(m_attributes.at(i)->evaluate(runtime), runtime.dateFormat());
     return value;
 }
 

@@ -440,6 +440,18 @@ private:
     std::vector<ExpressionPtr> m_values;
 };
 
+// An object type's default constructor: its attributes in order.
+class ObjectConstructor : public Expression
+{
+public:
+    ObjectConstructor(TypeRef type, std::vector<ExpressionPtr> attributes) : m_type(std::move(type)), m_attributes(std::move(attributes)) {}
+    QVariant evaluate(Runtime &runtime) const override;
+
+private:
+    TypeRef m_type;
+    std::vector<ExpressionPtr> m_attributes;
+};
+
 // A nested table or varray not yet constructed refuses use.
 [[noreturn]] void uninitializedCollection();
 

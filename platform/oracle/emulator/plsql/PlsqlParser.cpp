@@ -423,8 +423,12 @@ void Parser::typeDeclaration()
     if (!acceptWord("IS"))
         expectWord("AS");
     auto type = std::make_shared<PlsqlType>();
-    if (acceptWord("RECORD")) {
+    // OBJECT only in the package a stored object type runs as (ObjectTypeSource), of its own name.
+    const bool object = name == m_unitName && word("OBJECT");
+    if (acceptWord("RECORD") || (object && acceptWord("OBJECT"))) {
         type->kind = PlsqlType::Record;
+        if (object)
+            type->objectType = m_unitOwner + u'.' + name;
         expectOp("(");
         do {
             type->fields.append(takeName());
@@ -434,6 +438,10 @@ void Parser::typeDeclaration()
             type->fieldTypes.append(fieldType);
         } while (acceptOp(","));
         expectOp(")");
+        if (object && acceptWord("MAP"))
+            type->mapMethod = takeName();
+        else if (object && acceptWord("ORDER"))
+            type->orderMethod = takeName();
     } else if (acceptWord("TABLE")) {
         expectWord("OF");
         type->kind = PlsqlType::Collection;

@@ -208,7 +208,20 @@ private:
     ExpressionPtr collectionMethod(ExpressionPtr base, const QString &method);
     ExpressionPtr cursorAttribute(const Symbol &symbol, const QString &name);
     ExpressionPtr bulkAttribute(const QString &attribute);
-    ExpressionPtr callOf(const Symbol &symbol, const QString &name);
+    // A call of `symbol`'s routines with the arguments that follow; `self` is a method's SELF, its
+    // first argument. Within an object type's method a sibling member called without SELF gets
+    // the running method's.
+    ExpressionPtr callOf(const Symbol &symbol, const QString &name, ExpressionPtr self = nullptr);
+    // The overload of `symbol` that takes `raw`; `selfByValue` passes a constructor's SELF (IN OUT)
+    // as a value, whose changes the call returns.
+    ExpressionPtr boundCall(const Symbol &symbol, std::vector<RawArgument> &raw, bool selfByValue);
+    // Object types: a member of the type's package (a method, a constructor of the user's own), a
+    // call of its constructor, and the running method's SELF and its attributes, read unqualified.
+    std::optional<Symbol> objectMember(const PlsqlType &type, const QString &member);
+    ExpressionPtr objectConstructor(const TypeRef &type, const QString &name, int start);
+    ExpressionPtr comparisonOf(Comparison::Op kind, ExpressionPtr left, ExpressionPtr right);
+    ExpressionPtr selfReference();
+    ExpressionPtr selfAttribute(const QString &name);
     bool overloadFits(const Routine &routine, const std::vector<RawArgument> &raw) const;
     ExpressionPtr unknownCall(const QStringList &parts, int start, bool asStatement);
     // Whether a unit of that name is there to call, as a compile sees it (a supplied package always is).

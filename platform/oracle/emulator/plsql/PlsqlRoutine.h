@@ -36,6 +36,12 @@ struct Routine
     QStringList slotNames; // by slot, for tracers
     StatementPtr body; // missing while only declared
 
+    // Whether it is an object type's member method (its first parameter SELF of the type).
+    bool isMember() const
+    {
+        return !parameters.empty() && parameters.front().name == u"SELF" && parameters.front().type && !parameters.front().type->objectType.isEmpty();
+    }
+
     // How ORA-06512 names it: "at "SCOTT.PKG", line 5" or "at line 5".
     QString location(int line) const
     {

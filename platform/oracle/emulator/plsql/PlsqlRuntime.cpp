@@ -41,6 +41,12 @@ private:
     Frame *m_saved;
 };
 
+// A member method called on an atomically null object (a constructor's SELF never is).
+bool isMethodOfNull(const Routine &routine, const std::vector<QVariant> &arguments)
+{
+    return routine.isMember() && !arguments.empty() && isNull(arguments.front());
+}
+
 } // namespace
 
 Runtime::Runtime(EmulatorSession &session, std::vector<BindValue> &hostBinds)
@@ -129,6 +135,8 @@ QVariant Runtime::call(const Routine &routine, Frame *outer, std::vector<QVarian
             throw OracleError::fromCode(4063, QStringLiteral("package body \"%1.%2\" has errors").arg(routine.owner, routine.unit));
         throw OracleError::fromCode(4067, QStringLiteral("not executed, package body \"%1.%2\" does not exist").arg(routine.owner, routine.unit));
     }
+    if (isMethodOfNull(routine, arguments))
+        throw OracleError::fromCode(30625, QStringLiteral("method dispatch on NULL SELF argument is disallowed"));
     if (!routine.body)
         throw OracleError::fromCode(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(routine.name));
     checkStack();

@@ -3,7 +3,9 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
+#include "platform/oracle/emulator/plsql/ObjectTypeSource.h"
 #include "platform/oracle/emulator/plsql/PlsqlCursor.h"
+#include "platform/oracle/emulator/plsql/PlsqlObject.h"
 #include "platform/oracle/emulator/plsql/PlsqlUnits.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
@@ -99,6 +101,53 @@ void callStoredFunction(sqlite3_context *context, int argc, sqlite3_value **argv
     });
 }
 
+// ORA_TYPE_METHOD('OWNER.TYPE', method, [self,] argument...): a method of an object type called in
+// SQL; a member function of a null object gives null, as Oracle's SQL does; the type's name as the
+// method is a constructor of the type's own.
+void callTypeMethod(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    guardedSqliteCall(context, [&] {
+        auto *database = static_cast<EmulatorDatabase *>(sqlite3_user_data(context));
+        EmulatorSession *session = database->activeSession();
+        const QString type = argc >= 2 ? variantFromSqlite(argv[0]).toString() : QString();
+        const QString owner = type.section(u'.', 0, 0);
+        const QString name = type.section(u'.', 1);
+        const auto unit = session && !name.isEmpty() ? plsql::sessionUnits(*session).unit(owner, name, true) : nullptr;
+        if (!unit)
+            throw OracleError::fromCode(6575, QStringLiteral("Package or function %1 is in an invalid state").arg(name));
+        QString method = variantFromSqlite(argv[1]).toString();
+        const bool constructor = method == name;
+        if (constructor)
+            method = plsql::ObjectTypeSource::constructorName(name);
+        const int given = argc - 2 + (constructor ? 1 : 0);
+        const plsql::Symbol *symbol = unit->spec->scope->findHere(method);
+        const plsql::Routine *routine = nullptr;
+        for (const plsql::Routine *overload : symbol ? symbol->overloads : std::vector<plsql::Routine *>()) {
+            if (!routine && takesArguments(*overload, given))
+                routine = overload;
+        }
+        if (!routine)
+            throw OracleError::fromCode(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(variantFromSqlite(argv[1]).toString()));
+        std::vector<QVariant> arguments;
+        if (constructor)
+            arguments.push_back(routine->parameters.front().type->newObject());
+        for (int i = 2; i < argc; ++i)
+            arguments.push_back(variantFromSqlite(argv[i]));
+        if (routine->isMember() && plsql::isNull(arguments.front())) {
+            sqlite3_result_null(context);
+            return;
+        }
+        arguments.resize(routine->parameters.size());
+        std::vector<bool> passed(routine->parameters.size(), false);
+        std::fill_n(passed.begin(), given, true);
+        const plsql::RecursiveSqlLevel level(*session, plsql::RecursiveSqlLevel::Caller::SqliteCall);
+        std::vector<BindValue> noBinds;
+        plsql::Runtime runtime(*session, noBinds);
+        plsql::Frame *outer = plsql::sessionUnits(*session).packageFrame(runtime, unit);
+        resultFromVariant(context, plsql::sqlValue(runtime.call(*routine, outer, arguments, passed)));
+    });
+}
+
 void deleteStoredFunction(void *function)
 {
     delete static_cast<StoredFunction *>(function);
@@ -171,6 +220,7 @@ void registerStoredFunctions(EmulatorSession &session, const QString &owner, con
 
 void registerCatalogStoredFunctions(EmulatorDatabase &database)
 {
+    sqlite3_create_function_v2(database.handle(), "ORA_TYPE_METHOD", -1, SQLITE_UTF8, &database, callTypeMethod, nullptr, nullptr, nullptr);
     // The dictionary's arguments name every function with its result at position 0.
     SqliteStatement functions(database.handle(),
                               QStringLiteral("SELECT DISTINCT A.OWNER, A.PACKAGE_NAME, A.OBJECT_NAME FROM emu_arguments A "

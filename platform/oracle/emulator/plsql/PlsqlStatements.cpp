@@ -3,6 +3,7 @@
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/driver/ResultCursor.h"
+#include "platform/oracle/emulator/plsql/PlsqlObject.h"
 #include "platform/oracle/emulator/plsql/PlsqlRuntime.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/sqlite/RowSource.h"
@@ -43,6 +44,7 @@ const Predefined kPredefined[] = {
     {"PROGRAM_ERROR", 6501, "PL/SQL: program error"},
     {"ROWTYPE_MISMATCH", 6504, "PL/SQL: Return types of Result Set variables or query do not match"},
     {"ACCESS_INTO_NULL", 6530, "Reference to uninitialized composite"},
+    {"SELF_IS_NULL", 30625, "method dispatch on NULL SELF argument is disallowed"},
     {"LOGIN_DENIED", 1017, "invalid username/password; logon denied"},
     {"NOT_LOGGED_ON", 1012, "not logged on"},
     {"TIMEOUT_ON_RESOURCE", 51, "timeout occurred while waiting for a resource"},
@@ -250,7 +252,8 @@ void assignRow(Runtime &runtime, const std::vector<TargetPtr> &targets, const QL
 {
     if (targets.size() == 1) {
         QVariant &storage = targets.front()->reference(runtime);
-        if (PlsqlRecord *record = recordOf(storage)) {
+        // An object is one value, which a single column (its JSON text, its constructor) fills whole.
+        if (PlsqlRecord *record = recordOf(storage); record && (record->objectType.isEmpty() || row.size() != 1)) {
             if (record->values.size() != row.size())
                 throw OracleError::fromCode(row.size() > record->values.size() ? 913 : 947,
                                             row.size() > record->values.size() ? QStringLiteral("too many values")
@@ -518,9 +521,7 @@ Flow ExecuteImmediate::execute(Runtime &runtime) const
     for (size_t i = 0; i < bound; ++i) {
         BindValue bind;
         bind.name = QStringLiteral("U__%1").arg(i + 1);
-        bind.value = arguments.at(i) ? arguments.at(i)->evaluate(runtime) : QVariant();
-        if (bind.value.typeId() == QMetaType::Bool)
-            bind.value = bind.value.toBool() ? 1 : 0;
+        bind.value = arguments.at(i) ? sqlValue(arguments.at(i)->evaluate(runtime)) : QVariant();
         bind.direction = outputs.at(i) ? BindDirection::InOut : BindDirection::In;
         binds.push_back(std::move(bind));
     }

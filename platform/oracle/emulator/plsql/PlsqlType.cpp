@@ -1,6 +1,7 @@
 #include "platform/oracle/emulator/plsql/PlsqlType.h"
 
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/emulator/plsql/PlsqlObject.h"
 #include "platform/oracle/emulator/plsql/PlsqlValue.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 
@@ -52,6 +53,8 @@ QVariant PlsqlType::initialValue() const
 {
     switch (kind) {
     case Record: {
+        if (!objectType.isEmpty())
+            return {};
         PlsqlRecord record;
         record.fields = fields;
         for (const TypeRef &field : fieldTypes)
@@ -70,6 +73,16 @@ QVariant PlsqlType::initialValue() const
     }
     default: return {};
     }
+}
+
+QVariant PlsqlType::newObject() const
+{
+    PlsqlRecord record;
+    record.fields = fields;
+    record.objectType = objectType;
+    for (const TypeRef &field : fieldTypes)
+        record.values.append(field->initialValue());
+    return QVariant::fromValue(record);
 }
 
 QVariant PlsqlType::converted(const QVariant &value, const QString &dateFormat) const
@@ -112,10 +125,14 @@ QVariant PlsqlType::converted(const QVariant &value, const QString &dateFormat) 
             valueError({});
         return value;
     case Record:
+        if (!objectType.isEmpty())
+            return objectValue(*this, value, dateFormat);
         if (!recordOf(value))
             valueError({});
         return value;
     case Collection:
+        if (collectionKind != PlsqlCollection::Associative)
+            return collectionValue(*this, value, dateFormat);
         if (!collectionOf(value))
             valueError({});
         return value;

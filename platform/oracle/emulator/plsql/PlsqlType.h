@@ -24,6 +24,9 @@ struct PlsqlType
     // Record
     QStringList fields;
     QList<TypeRef> fieldTypes;
+    QString objectType; // "OWNER.TYPE" for a stored object type, whose variables start atomically null
+    QString mapMethod;   // the object type's MAP method, which comparisons of its objects compare by
+    QString orderMethod; // else its ORDER method, whose sign compares two of them
     // Collection
     TypeRef element;
     int collectionKind = 0; // PlsqlCollection::Kind
@@ -38,8 +41,10 @@ struct PlsqlType
     static std::optional<std::pair<qint64, qint64>> integerBounds(const QString &name);
 
     // A fresh variable's value: null, a record of nulls, an empty associative array, an atomically
-    // null nested table or varray.
+    // null nested table, varray or object.
     QVariant initialValue() const;
+    // An object of this type whose attributes are all null (what a constructor starts from).
+    QVariant newObject() const;
     // The value as this type holds it; raises ORA-06502 when it does not fit. Text and dates convert
     // into each other with `dateFormat`, the session's NLS_DATE_FORMAT.
     QVariant converted(const QVariant &value, const QString &dateFormat) const;

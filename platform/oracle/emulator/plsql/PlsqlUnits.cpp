@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/ddl/DdlExecutor.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
+#include "platform/oracle/emulator/plsql/ObjectTypeSource.h"
 #include "platform/oracle/emulator/plsql/PlsqlConditional.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
@@ -157,9 +158,16 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     QString source = sourceOf(owner, name, type);
     if (source.isEmpty() && package && owner == kSuppliedOwner)
         source = m_session.database().suppliedSpecification(name);
+    // A schema-level type: a collection type's or an object type's package; a subtype (UNDER) without
+    // methods of its own is known as a record of its attributes, its supertypes' first.
+    bool objectType = false;
     if (source.isEmpty() && package) {
         const QString typeSource = sourceOf(owner, name, QStringLiteral("TYPE"));
         source = collectionTypeSpecification(name, typeSource);
+        if (source.isEmpty()) {
+            source = ObjectTypeSource::specification(name, typeSource);
+            objectType = !source.isEmpty();
+        }
         if (source.isEmpty() && !typeSource.isEmpty())
             source = objectTypeSpecification(owner, name, typeSource, [this](const QString &typeOwner, const QString &typeName) {
                 return sourceOf(typeOwner, typeName, QStringLiteral("TYPE"));
@@ -168,9 +176,12 @@ std::shared_ptr<CompiledUnit> SessionUnits::unit(const QString &owner, const QSt
     if (source.isEmpty() || !revalidate(owner, name, type))
         return nullptr;
     // A body with errors leaves the specification's routines without one (ORA-04063 when called).
-    QString body = package ? sourceOf(owner, name, QStringLiteral("PACKAGE BODY")) : QString();
-    if (!body.isEmpty() && !revalidate(owner, name, QStringLiteral("PACKAGE BODY")))
+    const QString bodyType = objectType ? QStringLiteral("TYPE BODY") : QStringLiteral("PACKAGE BODY");
+    QString body = package ? sourceOf(owner, name, bodyType) : QString();
+    if (!body.isEmpty() && !revalidate(owner, name, bodyType))
         body.clear();
+    if (objectType && !body.isEmpty())
+        body = ObjectTypeSource::body(name, body);
     const QString key = unitKey(owner, name);
     const QString version = source + QChar(0) + body + QChar(0) + m_session.plsqlCcflags() + QChar(0)
                           + QString::number(m_session.database().unitChangeCount(owner, name));
@@ -345,14 +356,21 @@ std::vector<CompileProblem> compileProblems(EmulatorSession &session, const QStr
             compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parseRoutineUnit(owner); }, &names);
         } else if (type == u"PACKAGE") {
             compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageSpec(owner); }, &names);
-        } else if (type == u"PACKAGE BODY") {
-            const QString specSource = selectSqliteValue(session.database().handle(),
-                                                         QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source "
-                                                                        "WHERE OWNER = ? AND NAME = ? AND TYPE = 'PACKAGE' ORDER BY LINE)"),
-                                                         {owner, name})
-                                           .toString();
+        } else if (type == u"PACKAGE BODY" || type == u"TYPE BODY") {
+            const bool objectType = type == u"TYPE BODY";
+            QString specSource = selectSqliteValue(session.database().handle(),
+                                                   QStringLiteral("SELECT GROUP_CONCAT(TEXT, '') FROM (SELECT TEXT FROM emu_source "
+                                                                  "WHERE OWNER = ? AND NAME = ? AND TYPE = ? ORDER BY LINE)"),
+                                                   {owner, name, type.section(u' ', 0, 0)})
+                                     .toString();
+            if (objectType) {
+                specSource = ObjectTypeSource::specification(name, specSource);
+                if (specSource.isEmpty()) // a subtype's body: not run here
+                    return {};
+            }
             std::unique_ptr<ParsedUnit> spec = compile(session, owner, name, QStringLiteral("PACKAGE"), specSource, [&](Parser &parser) { return parser.parsePackageSpec(owner); });
-            compile(session, owner, name, type, text, [&](Parser &parser) { return parser.parsePackageBody(*spec); }, &names);
+            const QString body = objectType ? ObjectTypeSource::body(name, text) : text;
+            compile(session, owner, name, type, body, [&](Parser &parser) { return parser.parsePackageBody(*spec); }, &names);
         } else if (type == u"TRIGGER") {
             TableTrigger header;
             const int bodyAt = readTriggerHeader(text, header);

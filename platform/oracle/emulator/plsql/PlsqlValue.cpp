@@ -224,51 +224,5 @@ QVariant keyValue(const PlsqlKey &key)
     return std::holds_alternative<qint64>(key) ? QVariant(std::get<qint64>(key)) : QVariant(std::get<QString>(key));
 }
 
-namespace {
-
-// A value as JSON: a collection as the array of its elements, a record (an object) as an object of
-// its fields, a date as the text SQL keeps one as.
-nlohmann::ordered_json plsqlJson(const QVariant &value, int depth)
-{
-    // Types nest as deep as their declarations, which only a few levels write.
-    constexpr int mostDepth = 32;
-    if (depth > mostDepth)
-        throw OracleError::fromCode(3001, QStringLiteral("unimplemented feature: collections and objects nested more than %1 deep").arg(mostDepth));
-    if (const PlsqlCollection *collection = collectionOf(value)) {
-        auto array = nlohmann::ordered_json::array();
-        for (const auto &[key, element] : collection->elements) {
-            WorkCheckpoint::pass();
-            array.push_back(plsqlJson(element, depth + 1));
-        }
-        return array;
-    }
-    if (const PlsqlRecord *record = recordOf(value)) {
-        auto object = nlohmann::ordered_json::object();
-        for (qsizetype i = 0; i < record->fields.size(); ++i)
-            object[record->fields.at(i).toStdString()] = plsqlJson(record->values.at(i), depth + 1);
-        return object;
-    }
-    if (isNull(value))
-        return nullptr;
-    switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::LongLong: return value.toLongLong();
-    case QMetaType::Double: return std::isfinite(value.toDouble()) ? nlohmann::ordered_json(value.toDouble()) : nlohmann::ordered_json();
-    case QMetaType::QDateTime: return storedDateText(value.toDateTime()).toStdString();
-    default: return value.toString().toStdString();
-    }
-}
-
-} // namespace
-
-QVariant sqlValue(const QVariant &value)
-{
-    if (collectionOf(value) || recordOf(value))
-        return QString::fromStdString(plsqlJson(value, 0).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? 1 : 0;
-    return value;
-}
 
 } // namespace plsql

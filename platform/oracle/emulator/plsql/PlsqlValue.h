@@ -13,11 +13,13 @@
 // QString, bool, QDateTime, and the two composite kinds below. QVariant shares their payload and
 // copies it on write, which gives PL/SQL's value semantics for records and collections.
 
-// A record: its field names (shared by every value of the type) and the values in that order.
+// A record: its field names (shared by every value of the type) and the values in that order. An
+// instance of a stored object type is a record that names its type ("OWNER.TYPE").
 struct PlsqlRecord
 {
     QStringList fields;
     QList<QVariant> values;
+    QString objectType;
 
     int indexOf(const QString &field) const { return int(fields.indexOf(field)); }
 };

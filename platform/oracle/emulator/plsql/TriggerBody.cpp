@@ -116,7 +116,7 @@ void fireTriggers(EmulatorSession &session, const std::vector<const TableTrigger
                   DmlEvent event, const QStringList &setColumns, const QVariantList *oldRow, QVariantList *newRow)
 {
     const auto record = [&columns](const QVariantList *values) {
-        return values ? QVariant::fromValue(PlsqlRecord{columns, *values}) : QVariant();
+        return values ? QVariant::fromValue(PlsqlRecord{columns, *values, QString()}) : QVariant();
     };
     std::vector<BindValue> binds = {inBind(QString(), record(newRow)), inBind(QString(), record(oldRow)),
                                     inBind(triggerEventBind(), triggerEventName(event)),

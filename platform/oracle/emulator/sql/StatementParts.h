@@ -2,6 +2,9 @@
 
 #include "platform/oracle/sql/SqlToken.h"
 
+#include <QHash>
+#include <QSet>
+
 // Reading a statement's significant tokens as pieces of its text: for the statements the emulator
 // runs as several simpler ones (MERGE, multi-table INSERT).
 class StatementParts
@@ -51,6 +54,31 @@ public:
     // one ends before `pos` (at FROM, a comma or the end).
     bool startsSelectItem(int pos) const { return wordAt(pos - 1, "SELECT") || wordAt(pos - 1, "DISTINCT") || operatorAt(pos - 1, ","); }
     bool endsSelectItem(int pos) const { return pos >= size() || wordAt(pos, "FROM") || operatorAt(pos, ","); }
+    // The same after an alias, if one follows ([AS] name).
+    bool endsAliasedSelectItem(int pos) const
+    {
+        if (wordAt(pos, "AS"))
+            ++pos;
+        if (isName(pos) && !wordAt(pos, "FROM"))
+            ++pos;
+        return endsSelectItem(pos);
+    }
+    // Of `tableColumns` ("OWNER.TABLE.COLUMN" -> value), those of the tables the statement names, by
+    // column name.
+    QHash<QString, QString> columnsOfNamedTables(const QHash<QString, QString> &tableColumns) const
+    {
+        QSet<QString> named;
+        for (int at = 0; at < size(); ++at) {
+            if (isName(at))
+                named.insert(token(at).name());
+        }
+        QHash<QString, QString> columns;
+        for (auto column = tableColumns.cbegin(); column != tableColumns.cend(); ++column) {
+            if (named.contains(column.key().section(u'.', 1, 1)))
+                columns.insert(column.key().section(u'.', 2), column.value());
+        }
+        return columns;
+    }
     // The comma-separated items of tokens [from, to) at depth 0, as token ranges.
     QList<std::pair<int, int>> items(int from, int to) const;
 

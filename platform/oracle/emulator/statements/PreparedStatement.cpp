@@ -13,6 +13,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/sqlite/SqliteStepping.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
+#include "platform/oracle/emulator/statements/CollectionColumns.h"
 #include "platform/oracle/emulator/statements/DmlSequence.h"
 #include "platform/oracle/emulator/statements/ErrorLoggingDml.h"
 #include "platform/oracle/emulator/statements/ExplainPlan.h"
@@ -174,7 +175,9 @@ void PreparedStatement::writeErrorLogAgain() const
 
 void PreparedStatement::compile()
 {
-    if (const QString written = ObjectTypeExpressions::apply(m_session, m_sql); written != m_sql) {
+    if (const QString written = CollectionColumns::apply(m_session, ObjectTypeExpressions::apply(m_session, m_sql),
+                                                          m_kind.family == StatementKind::Query);
+        written != m_sql) {
         m_sql = written;
         m_tokens = significantTokens(tokenizeSql(m_sql));
     }

@@ -277,6 +277,82 @@ const ScriptForm forms[] = {
      "PIPES,3,3,PLS-00629: PIPE statement cannot be used in non-pipelined functions|"
      "RETURNS_NUMBER,1,39,PLS-00630: pipelined functions must have a supported collection return type|"
      "RETURNS_VALUE,4,3,PLS-00633: RETURN statement in a pipelined function cannot contain an expression"},
+    {"ObjectTypeMethodsInSqlAndPlsql",
+     {"create type food_ot as object (name varchar2(30), price number, member function price_with_tax return number, "
+      "member procedure discount(p_percent number), static function make(p_name varchar2) return food_ot, "
+      "constructor function food_ot(name varchar2) return self as result)",
+      "create type body food_ot as\n"
+      "  member function price_with_tax return number is begin return round(price * 1.1, 2); end;\n"
+      "  member procedure discount(p_percent number) is begin self.price := price * (100 - p_percent) / 100; end;\n"
+      "  static function make(p_name varchar2) return food_ot is begin return food_ot(p_name, 10); end;\n"
+      "  constructor function food_ot(name varchar2) return self as result is begin self.name := name; price := 5; return; end;\n"
+      "end;",
+      "create table meals (id number, appetizer food_ot)",
+      "insert into meals values (1, food_ot('Soup', 20))",
+      "insert into meals values (2, food_ot('Cake'))",
+      "insert into meals values (3, food_ot.make('Pie'))",
+      "insert into meals values (4, null)",
+      "declare v food_ot; begin select appetizer into v from meals where id = 1; v.discount(50); "
+      "insert into meals values (5, food_ot(v.name || ' half', v.price_with_tax())); end;"},
+     "select m.id, m.appetizer.name, m.appetizer.price_with_tax() from meals m where nvl(m.appetizer.price_with_tax(), 0) < 20 order by 1",
+     "2,Cake,5.5|3,Pie,11|4,,|5,Soup half,12.1"},
+    {"ObjectTypeMethodOfANullObject",
+     {"create type food_ot as object (name varchar2(30), member function label return varchar2)",
+      "create type body food_ot as member function label return varchar2 is begin return 'Dish ' || name; end; end;",
+      "create table outcomes (what varchar2(200))",
+      "declare v food_ot; c number; begin insert into outcomes values (v.label()); exception when self_is_null then "
+      "c := sqlcode; insert into outcomes values ('self is null ' || c); end;",
+      "declare v food_ot; begin v.name := 'x'; exception when access_into_null then insert into outcomes values ('access into null'); end;"},
+     "select what from outcomes order by 1",
+     "access into null|self is null -30625"},
+    {"NestedTableAndVarrayColumns",
+     {"create type num_tab as table of number",
+      "create type num_arr as varray(5) of number",
+      "create table t (id number, vals num_tab, arr num_arr) nested table vals store as t_vals",
+      "insert into t values (1, num_tab(1, 2, 3), num_arr(7, 8))",
+      "insert into t values (2, num_tab(), null)",
+      "update t set vals = num_tab(4, 5) where id = 2",
+      "create table seen (what varchar2(100))",
+      "insert into seen select 'store ' || table_name || ' of ' || parent_table_name || '.' || parent_table_column || ' ' "
+      "|| table_type_name from user_nested_tables",
+      "insert into seen select 'column ' || column_name || ' ' || data_type from user_tab_columns where table_name = 'T' and column_id > 1",
+      "insert into seen select 'element ' || t.id || ' ' || v.column_value from t, table(t.vals) v",
+      "insert into seen select 'varray ' || t.id || ' ' || column_value from t, table(t.arr)",
+      "drop table t",
+      "insert into seen select 'left ' || count(*) from user_nested_tables"},
+     "select what from seen order by 1",
+     "column ARR NUM_ARR|column VALS NUM_TAB|element 1 1|element 1 2|element 1 3|element 2 4|element 2 5|left 0|"
+     "store T_VALS of T.VALS NUM_TAB|varray 1 7|varray 1 8"},
+    {"MapAndOrderMethodsCompareObjects",
+     {"create type food_ot as object (name varchar2(30), price number, map member function price_map return number)",
+      "create type body food_ot as map member function price_map return number is begin return price; end; end;",
+      "create type ranked_ot as object (name varchar2(30), rank number, order member function compare(other ranked_ot) return integer)",
+      "create type body ranked_ot as order member function compare(other ranked_ot) return integer is "
+      "begin return sign(rank - other.rank); end; end;",
+      "create table meals (id number, main food_ot)",
+      "insert into meals values (1, food_ot('Steak', 30))",
+      "insert into meals values (2, food_ot('Fish', 20))",
+      "insert into meals values (3, food_ot('Soup', 25))",
+      "create table outcomes (what varchar2(100))",
+      "insert into outcomes select 'by map ' || listagg(m.id, ',') within group (order by m.main desc) from meals m",
+      "declare a food_ot := food_ot('a', 10); b food_ot := food_ot('b', 5); x ranked_ot := ranked_ot('x', 1); "
+      "y ranked_ot := ranked_ot('y', 2); begin "
+      "if a > b then insert into outcomes values ('a > b'); end if; "
+      "if a = food_ot('c', 10) then insert into outcomes values ('a = c'); end if; "
+      "if x < y then insert into outcomes values ('x < y'); end if; "
+      "if x >= y then insert into outcomes values ('x >= y'); end if; end;"},
+     "select what from outcomes union all select to_char(m.id) from meals m where m.id > 0 order by 1",
+     "1|2|3|a = c|a > b|by map 1,3,2|x < y"},
+    {"NestedTableOfObjectsInSqlAndPlsql",
+     {"create type food_ot as object (name varchar2(30), price number)",
+      "create type food_tab as table of food_ot",
+      "create table menu (id number, dishes food_tab) nested table dishes store as menu_dishes",
+      "insert into menu values (1, food_tab(food_ot('Soup', 5), food_ot('Cake', 3)))",
+      "insert into menu values (2, food_tab())",
+      "declare v food_tab; begin select dishes into v from menu where id = 1; v.extend; v(v.last) := food_ot('Tea', v(2).price - 2); "
+      "update menu set dishes = v where id = 2; end;"},
+     "select m.id, d.name, d.price from menu m, table(m.dishes) d order by 1, 3",
+     "1,Cake,3|1,Soup,5|2,Tea,1|2,Cake,3|2,Soup,5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, DemoScriptFormsTest, ::testing::ValuesIn(forms),

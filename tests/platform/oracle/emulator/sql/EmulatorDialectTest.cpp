@@ -433,7 +433,9 @@ TEST_F(EmulatorDialectTest, ErrorsTellUnsupportedFromWrong)
     } cases[] = {
         {"select * from (select a, b from t) pivot xml (count(*) for b in (any))", 3001, "PIVOT"},
         {"select * from t model dimension by (a) measures (b) rules ()", 3001, "MODEL"},
-        {"select s.centre.norm() from shapes s", 3001, "member method"},
+        {"select s.centre.area() from shapes s", 904, "\"S\".\"CENTRE\".\"AREA\""},
+        {"declare p point_t := point_t(1, 2); begin dbms_output.put_line(p.area()); end;", 6550, "PLS-00302: component 'AREA'"},
+        {"declare p point_t := point_t(1); begin null; end;", 6550, "PLS-00306"},
         {"insert into shapes values (point_t(1))", 2315, "default constructor"},
         {"select s.centre.z from shapes s", 904, "\"S\".\"CENTRE\".\"Z\""},
         {"create table points of point_t", 3001, "object tables"},
