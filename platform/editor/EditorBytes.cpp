@@ -20,6 +20,68 @@ long documentLength(const QsciScintilla &editor)
     return editor.SendScintilla(Sci::SCI_GETLENGTH);
 }
 
+// Scintilla counts UTF-16 units a character at a time: tens of milliseconds a conversion on a line of
+// megabytes (a long statement pasted on one line). Beyond this distance ASCII bytes are counted here,
+// in the editor's own buffer, and only runs of other bytes are left to Scintilla. Such a run is
+// whole characters: no byte of a multi-byte character is ASCII.
+constexpr long kDirectCountBytes = 4096;
+
+const char *rangeBytes(const QsciScintilla &editor, long from, long to)
+{
+    return reinterpret_cast<const char *>(editor.SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
+}
+
+bool isAscii(char byte)
+{
+    return static_cast<unsigned char>(byte) < 0x80;
+}
+
+long asciiRunEnd(const char *bytes, long at, long length, bool ascii)
+{
+    while (at < length && isAscii(bytes[at]) == ascii)
+        ++at;
+    return at;
+}
+
+// UTF-16 units of the characters between two positions.
+long codeUnits(const QsciScintilla &editor, long from, long to)
+{
+    if (to - from < kDirectCountBytes)
+        return editor.SendScintilla(Sci::SCI_COUNTCODEUNITS, from, to);
+    const char *bytes = rangeBytes(editor, from, to);
+    const long length = to - from;
+    long units = 0;
+    for (long at = 0; at < length;) {
+        const long asciiEnd = asciiRunEnd(bytes, at, length, true);
+        units += asciiEnd - at;
+        at = asciiRunEnd(bytes, asciiEnd, length, false);
+        if (at > asciiEnd)
+            units += editor.SendScintilla(Sci::SCI_COUNTCODEUNITS, from + asciiEnd, from + at);
+    }
+    return units;
+}
+
+// The position `units` UTF-16 units after `from`, which is at most `limit`.
+long positionAfterUnits(const QsciScintilla &editor, long from, long units, long limit)
+{
+    if (units < kDirectCountBytes)
+        return editor.SendScintilla(Sci::SCI_POSITIONRELATIVECODEUNITS, from, units);
+    const char *bytes = rangeBytes(editor, from, limit);
+    const long length = limit - from;
+    for (long at = 0; at < length;) {
+        const long asciiEnd = asciiRunEnd(bytes, at, length, true);
+        if (asciiEnd - at >= units)
+            return from + at + units;
+        units -= asciiEnd - at;
+        at = asciiRunEnd(bytes, asciiEnd, length, false);
+        const long runUnits = editor.SendScintilla(Sci::SCI_COUNTCODEUNITS, from + asciiEnd, from + at);
+        if (runUnits >= units)
+            return editor.SendScintilla(Sci::SCI_POSITIONRELATIVECODEUNITS, from + asciiEnd, units);
+        units -= runUnits;
+    }
+    return limit;
+}
+
 } // namespace
 
 QByteArray editorBytes(const QsciScintilla &editor, const QString &text)
@@ -50,7 +112,7 @@ int charOffsetFromPosition(const QsciScintilla &editor, long position)
     const long line = editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position);
     const long lineStart = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
     const long lineOffset = editor.SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, line, long(Sci::SC_LINECHARACTERINDEX_UTF16));
-    return int(lineOffset + editor.SendScintilla(Sci::SCI_COUNTCODEUNITS, lineStart, position));
+    return int(lineOffset + codeUnits(editor, lineStart, position));
 }
 
 long positionFromCharOffset(const QsciScintilla &editor, int offset)
@@ -63,7 +125,9 @@ long positionFromCharOffset(const QsciScintilla &editor, int offset)
     const long line = editor.SendScintilla(Sci::SCI_LINEFROMINDEXPOSITION, offset, long(Sci::SC_LINECHARACTERINDEX_UTF16));
     const long lineOffset = editor.SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, line, long(Sci::SC_LINECHARACTERINDEX_UTF16));
     const long lineStart = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
-    const long position = editor.SendScintilla(Sci::SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
+    const long nextLineStart = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1);
+    const long limit = nextLineStart < 0 ? documentLength(editor) : nextLineStart;
+    const long position = positionAfterUnits(editor, lineStart, offset - lineOffset, limit);
     // Scintilla answers 0 for a position past the end.
     return position == 0 && offset - lineOffset > 0 ? documentLength(editor) : position;
 }
@@ -72,7 +136,7 @@ int charCount(const QsciScintilla &editor, long from, long to)
 {
     if (!editor.isUtf8())
         return int(to - from);
-    return int(editor.SendScintilla(Sci::SCI_COUNTCODEUNITS, from, to));
+    return int(codeUnits(editor, from, to));
 }
 
 LineColumn lineColumnFromCharOffset(const QsciScintilla &editor, int offset)

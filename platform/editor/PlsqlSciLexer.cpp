@@ -113,6 +113,8 @@ void PlsqlSciLexer::applyLook()
         }
         for (LexerStyleId id : {LexerStyleId::ReservedWord, LexerStyleId::DataType})
             e->SendScintilla(Sci::SCI_STYLESETCASE, long(id), sciCase);
+        if (m_longLines)
+            m_longLines->defineHiddenStyle();
         e->viewport()->update();
     }
 }
@@ -121,10 +123,12 @@ void PlsqlSciLexer::setEditor(QsciScintilla *editor)
 {
     if (m_modified)
         disconnect(m_modified);
+    m_longLines.reset();
     QsciLexerCustom::setEditor(editor);
     if (!editor)
         return;
     m_analysis.setText(editor->text());
+    m_longLines = std::make_unique<LongLineTails>(*editor, kLexerStyleCount, kLexerStyleCount + 1);
     m_modified = connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
                          [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
                              onModified(position, type, text, length);
@@ -145,12 +149,14 @@ void PlsqlSciLexer::onModified(int position, int type, const char *text, int len
         else
             m_analysis.setText(e.text());
         m_pendingDeleteOffset = -1;
+        m_longLines->textChanged(position, 0);
     } else if (type & Sci::SC_MOD_INSERTTEXT) {
         const QString inserted = text ? QString::fromUtf8(text, length) : QString();
         if (text)
             m_analysis.replace(charOffsetFromPosition(e, position), 0, inserted);
         else
             m_analysis.setText(e.text());
+        m_longLines->textChanged(position, length);
     }
 }
 
@@ -166,13 +172,29 @@ void PlsqlSciLexer::styleText(int start, int end)
     // Bulk edits restyle once when they end.
     if (!e || end <= start || m_analysis.isSuspended())
         return;
-    const int first = charOffsetFromPosition(*e, start);
-    const int last = charOffsetFromPosition(*e, end);
+    startStyling(start);
+    long at = start;
+    for (const ByteSpan &hidden : m_longLines->hiddenSpans(start, end)) {
+        styleTokens(at, hidden.from);
+        setStyling(int(hidden.to - hidden.from), m_longLines->hiddenStyle());
+        at = hidden.to;
+    }
+    styleTokens(at, end);
+    updateFoldLevels(e->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start)),
+                     e->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(end)));
+}
+
+void PlsqlSciLexer::styleTokens(long from, long to)
+{
+    if (to <= from)
+        return;
+    const QsciScintilla &e = *editor();
+    const int first = charOffsetFromPosition(e, from);
+    const int last = charOffsetFromPosition(e, to);
     const std::vector<PlsqlToken> &tokens = m_analysis.tokens();
     const QString &text = m_analysis.text();
     const auto styleFor = [](const PlsqlToken &token) { return int(styleOfKind(token.kind)); };
 
-    startStyling(start);
     auto token = std::lower_bound(tokens.begin(), tokens.end(), first,
                                   [](const PlsqlToken &t, int offset) { return t.end() <= offset; });
     int at = first;
@@ -190,8 +212,6 @@ void PlsqlSciLexer::styleText(int start, int end)
         at = tokenEnd;
         ++token;
     }
-    updateFoldLevels(e->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(start)),
-                     e->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(end)));
 }
 
 // A line's fold level counts the folding ranges that hold it below their first line; a line where

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/editor/LongLineTails.h"
 #include "platform/editor/Scintilla.h"
 #include "platform/editor/plsql/PlsqlAnalysis.h"
 
@@ -9,10 +10,13 @@
 #undef signals
 #undef slots
 
+#include <memory>
+
 // Styles and folds one editor's text from the PL/SQL analysis of the shared lexer definition, so
 // that colours, folding and everything that asks whether a position is inside a comment or string
 // agree. The analysis follows the editor's text through its modification notices; styling asks it
-// only for the part of the text Scintilla needs.
+// only for the part of the text Scintilla needs. The part of a long line past what is shown stays
+// unstyled by tokens (see LongLineTails).
 class PlsqlSciLexer : public QsciLexerCustom
 {
     Q_OBJECT
@@ -45,6 +49,8 @@ private:
     void onModified(int position, int type, const char *text, int length);
     void applyLook();
     void restyleAll();
+    // Styles the bytes [from, to) by their tokens, going on from where styling stands.
+    void styleTokens(long from, long to);
     void updateFoldLevels(long firstLine, long lastLine);
     LexerStyleId effectiveStyle(int style) const;
 
@@ -53,6 +59,7 @@ private:
     QFont m_baseFont;
     QColor m_basePaper = Qt::white;
     QMetaObject::Connection m_modified;
+    std::unique_ptr<LongLineTails> m_longLines;
     long m_pendingDeleteOffset = -1;
     int m_pendingDeleteChars = 0;
 };

@@ -7,5 +7,6 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qscimacro.h>
 #include <Qsci/qsciscintilla.h>
+#include <Qsci/qscistyle.h>
 #undef signals
 #undef slots

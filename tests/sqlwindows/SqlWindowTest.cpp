@@ -1,3 +1,4 @@
+#include "platform/editor/LongLineTails.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/mdichild/EditorContextMenu.h"
 #include "sqlwindows/ScriptRunPlan.h"
@@ -7,6 +8,7 @@
 #include "tests/sqlwindows/SqlWindowFixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -517,6 +519,32 @@ TEST_F(SqlWindowTest, ALongErrorStackKeepsTheStatusBarOneLineHigh)
     QApplication::processEvents();
     EXPECT_EQ(window->statusText(), stack);
     EXPECT_EQ(statusBar->sizeHint().height(), oneLine);
+}
+
+} // namespace
+
+namespace {
+
+// A statement pasted on one line too long to show whole runs whole: the condition that decides the
+// result stands in the part the editor does not show.
+TEST_F(SqlWindowTest, AStatementOnOneLineTooLongToShowRunsWhole)
+{
+    TFrmSQLWindow *window = newWindow();
+    ASSERT_TRUE(window);
+    const QString tail = QStringLiteral("a note ").repeated(2000) + QStringLiteral("*/ where n in (0, 2)");
+    const QString statement = QStringLiteral("select n from t /* ") + tail;
+    ASSERT_GT(statement.size(), LongLineTails::kShownBytes);
+    QApplication::clipboard()->setText(statement);
+    window->editor().paste();
+    ASSERT_EQ(window->editor().text(), statement);
+    database->journal().clear();
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    ASSERT_TRUE(window->singleResult()) << window->statusText().toStdString();
+    const MemTable &rows = window->singleResult()->result().SmartQuery;
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.valueAt(0, 0).toInt(), 2);
+    // As the result form sends it, with the ROWID it adds.
+    EXPECT_EQ(database->journal().statements().filter(tail).size(), 1);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void PlsqlAnalysis::replace(int offset, int removed, QStringView inserted)
     offset = std::clamp(offset, 0, int(m_text.size()));
     removed = std::clamp(removed, 0, int(m_text.size()) - offset);
     if (!isComplete() || m_suspended > 0) {
-        m_text.replace(offset, removed, inserted.toString());
+        m_text.replace(offset, removed, inserted.data(), inserted.size());
         if (m_definitionRevision == m_definition.revision())
             m_dirtyFrom = m_dirtyFrom < 0 ? offset : std::min(m_dirtyFrom, offset);
         return;
@@ -76,7 +76,7 @@ void PlsqlAnalysis::replace(int offset, int removed, QStringView inserted)
     Resync resync;
     resync.editEnd = offset + int(inserted.size());
     resync.charDelta = int(inserted.size()) - removed;
-    m_text.replace(offset, removed, inserted.toString());
+    m_text.replace(offset, removed, inserted.data(), inserted.size());
     analyseFrom(offset, &resync);
 }
 
@@ -115,8 +115,7 @@ void PlsqlAnalysis::analyseAll()
     m_scanPosition = 0;
     m_tokenizedAll = false;
     m_analysed = 0;
-    // About one token in five characters; reserving keeps a large text from doubling its buffer.
-    m_tokens.reserve(size_t(m_text.size() / 5 + 16));
+    reserveTokensFor(m_text.size());
     run(nullptr);
     // Giving back room means copying every token; only worth it where much of it went unused.
     if (m_tokens.capacity() > m_tokens.size() * 2)
@@ -178,7 +177,15 @@ void PlsqlAnalysis::analyseFrom(int offset, Resync *resync)
     m_scanPosition = k > 0 ? m_tokens[size_t(k - 1)].end() : 0;
     m_tokenizedAll = false;
     m_analysed = size_t(k);
+    reserveTokensFor(m_text.size() - m_scanPosition);
     run(resync);
+}
+
+// About one token in five characters; reserving keeps a large text (a paste of megabytes) from
+// doubling the buffer again and again.
+void PlsqlAnalysis::reserveTokensFor(qsizetype characters)
+{
+    m_tokens.reserve(m_tokens.size() + size_t(characters / 5 + 16));
 }
 
 void PlsqlAnalysis::run(Resync *resync)

@@ -80,6 +80,7 @@ private:
 
     void analyseAll();
     void analyseFrom(int offset, Resync *resync);
+    void reserveTokensFor(qsizetype characters);
     void run(Resync *resync);
     void ensureTokens(size_t count);
     void classify(PlsqlToken &token, int index);

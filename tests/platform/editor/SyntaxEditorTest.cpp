@@ -3,6 +3,8 @@
 #include "platform/editor/PlsqlSciLexer.h"
 #include "platform/editor/SyntaxEditor.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,6 +179,74 @@ TEST(SyntaxEditorTest, BulkEditsAnalyseOnceAtTheEnd)
     EXPECT_FALSE(editor.analysis()->isComplete());
     editor.endBulkEdit();
     EXPECT_EQ(PlsqlFixture::describe(*editor.analysis()), QStringList({"begin: begin..;"}));
+}
+
+// On a line of megabytes the editor's conversions count in its own buffer; runs of other than ASCII
+// characters anywhere in the line must still come out as Scintilla counts them.
+TEST(EditorOffsetsTest, OffsetsOnALongLineCountEveryCharacterAsShortLinesDo)
+{
+    const QString filler = QStringLiteral("abc, ").repeated(1200);
+    const QString line = filler + QStringLiteral("Größe € 😀") + filler + QStringLiteral("😀😀x") + filler;
+    const QString text = QStringLiteral("-- ä\n") + line + QStringLiteral("\nend");
+    SyntaxEditor editor;
+    editor.setText(text);
+    for (const int offset : {5, 6006, 6009, 6013, 6015, 6016, 12015, 12017, 12019, 12020, 15000,
+                             int(text.size()) - 4, int(text.size())}) {
+        ASSERT_FALSE(text[offset - 1].isHighSurrogate()) << "a fixture offset inside a character: " << offset;
+        const long position = positionFromCharOffset(editor, offset);
+        EXPECT_EQ(position, long(text.left(offset).toUtf8().size())) << offset;
+        EXPECT_EQ(charOffsetFromPosition(editor, position), offset);
+    }
+    const long lineStart = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1L);
+    EXPECT_EQ(charCount(editor, lineStart, editor.SendScintilla(Sci::SCI_GETLINEENDPOSITION, 1L)), int(line.size()));
+}
+
+// A line too long to lay out shows its beginning: the rest keeps its text in an invisible style from
+// the moment it is inserted (before the editor lays the line out for the caret), and a note below the
+// line says so. Lines of ordinary length keep their token colours and no note.
+TEST(PlsqlSciLexerTest, ALongLineShowsItsBeginningAndKeepsItsWholeText)
+{
+    PlsqlFixture fixture;
+    SyntaxEditor editor;
+    editor.setSyntaxLanguage(SyntaxLanguage::Plsql, &fixture.definition);
+    editor.setText(QStringLiteral("select 1 from dual;\n"));
+    // The euro sign's three bytes straddle the cut.
+    const QString head = QStringLiteral("select n from t where ") + QString(int(LongLineTails::kShownBytes) - 23, u' ');
+    const QString longLine = head + QStringLiteral("€ and n in (") + QStringLiteral("1, ").repeated(4000) + u"2)";
+    editor.insertAt(longLine, 1, 0);
+    const long lineStart = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, 1L);
+    const long lineEnd = editor.SendScintilla(Sci::SCI_GETLINEENDPOSITION, 1L);
+    const long euro = lineStart + long(head.size());
+    const auto styleAt = [&editor](long position) { return int(editor.SendScintilla(Sci::SCI_GETSTYLEAT, position)); };
+    const int hidden = styleAt(lineEnd - 1);
+    EXPECT_GE(hidden, kLexerStyleCount) << "hidden as soon as it is inserted";
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_STYLEGETVISIBLE, long(hidden)), 0L);
+    EXPECT_EQ(styleAt(euro), styleAt(euro + 2)) << "no character is cut in two";
+
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    EXPECT_EQ(editor.text(), QStringLiteral("select 1 from dual;\n") + longLine);
+    EXPECT_EQ(styleAt(lineStart), int(LexerStyleId::ReservedWord)) << "the shown part keeps its colours";
+    EXPECT_EQ(styleAt(lineStart + 7), int(LexerStyleId::Identifier));
+    EXPECT_EQ(styleAt(lineEnd - 2), hidden);
+    EXPECT_EQ(styleAt(7), int(LexerStyleId::Number)) << "ordinary lines are styled as before";
+    EXPECT_TRUE(editor.annotation(1).contains(QLocale().toString(int(longLine.size())))) << editor.annotation(1).toStdString();
+    EXPECT_TRUE(editor.annotation(0).isEmpty());
+
+    // Cut back to an ordinary length, the line shows and colours all it has.
+    const long cutFrom = lineStart + 100;
+    editor.SendScintilla(Sci::SCI_DELETERANGE, cutFrom, lineEnd - 2 - cutFrom);
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    EXPECT_EQ(styleAt(editor.SendScintilla(Sci::SCI_GETLINEENDPOSITION, 1L) - 1), int(LexerStyleId::Symbol));
+    EXPECT_TRUE(editor.annotation(1).isEmpty());
+    // Undone, it is long again at once.
+    editor.SendScintilla(Sci::SCI_UNDO);
+    EXPECT_EQ(styleAt(lineEnd - 1), hidden);
+    EXPECT_FALSE(editor.annotation(1).isEmpty());
+
+    // Another language's lexer may use the style: it shows again, and the note goes.
+    editor.setSyntaxLanguage(SyntaxLanguage::Java);
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_STYLEGETVISIBLE, long(hidden)), 1L);
+    EXPECT_TRUE(editor.annotation(1).isEmpty());
 }
 
 TEST(SyntaxEditorTest, LanguageByFileExtension)
