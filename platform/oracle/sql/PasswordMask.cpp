@@ -121,7 +121,23 @@ private:
 
 } // namespace
 
+namespace {
+
+// Every password the masker finds follows IDENTIFIED or a leading CONNECT or PASSWORD; any other text
+// is handed back as it is, without tokenizing it (a statement may run to megabytes).
+bool maySetPassword(const QString &sql)
+{
+    if (sql.contains(QLatin1StringView("identified"), Qt::CaseInsensitive))
+        return true;
+    const SqlTokens first = leadingTokens(sql, 1);
+    return !first.isEmpty() && first.front().isAnyWord({"CONNECT", "CONN", "PASSWORD", "PASSW"});
+}
+
+} // namespace
+
 MaskedStatement MaskPasswordsOf(const QString &sql)
 {
+    if (!maySetPassword(sql))
+        return {sql, false};
     return PasswordMasker(sql).run();
 }

@@ -37,6 +37,8 @@ TEST(PasswordMask, IdentifiedByClausesLoseTheirPasswords)
         {QStringLiteral("connect scott/tiger@orcl"), QStringLiteral("connect scott/********@orcl")},
         {QStringLiteral("CONN scott/\"ti@ger\"@orcl as sysdba"), QStringLiteral("CONN scott/********@orcl as sysdba")},
         {QStringLiteral("connect scott/tiger"), QStringLiteral("connect scott/********")},
+        {QStringLiteral("-- log on\n/* as scott */ Connect scott/tiger"),
+         QStringLiteral("-- log on\n/* as scott */ Connect scott/********")},
         {QStringLiteral("connect / as sysdba"), QStringLiteral("connect / as sysdba")},
         {QStringLiteral("password scott n3w!pw"), QStringLiteral("password scott ********")},
         {QStringLiteral("select 'connect a/b' from dual"), QStringLiteral("select 'connect a/b' from dual")},
