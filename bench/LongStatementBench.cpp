@@ -3,7 +3,9 @@
 // same run:
 //   paste_5mb_ms       the longest the window's event loop stood still from Ctrl+V until the editor
 //                      has settled (analysis, brace marks and all; target under 500 ms)
-//   run_start_5mb_ms   from F8 until the statement reaches the database layer (target under 500 ms)
+//   run_start_5mb_ms   from F8 until the statement reaches the database layer (target under 500 ms);
+//                      on the Demo database that includes its parse of the statement, on a worker
+//   run_stall_5mb_ms   the longest the window's event loop stood still from F8 until the run ended
 //   anchor_paste_ms    the same paste into a plain editor: no lexer, no analysis
 //   paste_ratio, run_start_ratio   each of the two against the anchor
 #include "platform/editor/SyntaxEditor.h"
@@ -75,6 +77,7 @@ void BM_LongStatement(benchmark::State &state)
         QApplication::processEvents();
         SyntaxEditor &editor = window->editor();
         const qint64 anchorMs = pasteStallMs(anchor);
+        anchor.clear(); // its repaints stay out of what follows
         const qint64 pasteMs = pasteStallMs(editor);
         if (editor.text().size() != text.size()) {
             state.SkipWithError("the paste did not give the whole statement");
@@ -102,8 +105,11 @@ void BM_LongStatement(benchmark::State &state)
             }
         });
         answerer.start();
+        GuiStallMeter runStalls;
+        runStalls.start();
         sinceF8.start();
         window->ExecuteSQL();
+        runStalls.stop();
         QObject::disconnect(reached);
         monitor.setActive(false);
         if (reachedNs < 0) {
@@ -114,6 +120,7 @@ void BM_LongStatement(benchmark::State &state)
         state.SetIterationTime(double(pasteMs) / 1e3);
         state.counters["paste_5mb_ms"] = double(pasteMs);
         state.counters["run_start_5mb_ms"] = runStartMs;
+        state.counters["run_stall_5mb_ms"] = double(runStalls.maxStallMs());
         state.counters["anchor_paste_ms"] = double(anchorMs);
         state.counters["paste_ratio"] = double(pasteMs) / double(std::max<qint64>(anchorMs, 1));
         state.counters["run_start_ratio"] = runStartMs / double(std::max<qint64>(anchorMs, 1));
