@@ -13,9 +13,8 @@ using Sci = QsciScintillaBase;
 QString noteText(int characters)
 {
     const QLocale locale;
-    return QStringLiteral("This line has %1 characters; only the first %2 are shown. "
-                          "The whole line is kept, saved and run.")
-        .arg(locale.toString(characters), locale.toString(qlonglong(LongLineTails::kShownBytes)));
+    return QStringLiteral("Shown: the first %1 of this line's %2 characters; all are kept and run.")
+        .arg(locale.toString(qlonglong(LongLineTails::kShownBytes)), locale.toString(characters));
 }
 
 } // namespace
@@ -64,6 +63,37 @@ std::vector<ByteSpan> LongLineTails::hiddenSpans(long start, long end) const
             spans.push_back(span);
     }
     return spans;
+}
+
+bool LongLineTails::holdsHidden(long from, long to) const
+{
+    return from < to && !hiddenSpans(from, to).empty();
+}
+
+bool LongLineTails::selectionHoldsHidden() const
+{
+    return holdsHidden(m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART),
+                       m_editor->SendScintilla(Sci::SCI_GETSELECTIONEND));
+}
+
+bool LongLineTails::removeSelectionHoldingHidden()
+{
+    if (!selectionHoldsHidden())
+        return false;
+    const long from = m_editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    m_editor->SendScintilla(Sci::SCI_DELETERANGE, from, m_editor->SendScintilla(Sci::SCI_GETSELECTIONEND) - from);
+    return true;
+}
+
+bool LongLineTails::removeHiddenCharacter(bool beforeCaret)
+{
+    const long caret = m_editor->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long from = beforeCaret ? m_editor->SendScintilla(Sci::SCI_POSITIONBEFORE, caret) : caret;
+    const long to = beforeCaret ? caret : m_editor->SendScintilla(Sci::SCI_POSITIONAFTER, caret);
+    if (!holdsHidden(from, to))
+        return false;
+    m_editor->SendScintilla(Sci::SCI_DELETERANGE, from, to - from);
+    return true;
 }
 
 void LongLineTails::textChanged(long position, long length)

@@ -43,7 +43,17 @@ public:
     // with every character shown, and brings their notes up to date.
     void textChanged(long position, long length);
 
+    // Scintilla counts text of an invisible style as protected: it refuses the user's deleting of it,
+    // and typing or pasting over a selection that holds some would add the new text beside the old.
+    // These remove such text through the document, which knows no protection, and say whether they
+    // did: the selection when it holds hidden text, the character before or after the caret when it
+    // is hidden.
+    bool selectionHoldsHidden() const;
+    bool removeSelectionHoldingHidden();
+    bool removeHiddenCharacter(bool beforeCaret);
+
 private:
+    bool holdsHidden(long from, long to) const;
     // Where the hidden part of a line starts; -1 for a line shown whole.
     long hiddenFrom(long lineStart, long lineEnd) const;
     void updateLine(long line);

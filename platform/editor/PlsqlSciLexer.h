@@ -41,6 +41,7 @@ public:
 
     PlsqlLexerDefinition &definition() const { return m_definition; }
     PlsqlAnalysis &analysis() { return m_analysis; }
+    LongLineTails &longLines() { return *m_longLines; }
 
     // Fold header lines' display texts, for the folded view.
     QString foldText(int line);

@@ -12,6 +12,7 @@
 #undef signals
 #undef slots
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -532,6 +533,73 @@ void SyntaxEditor::endBulkEdit()
     int index = 0;
     getCursorPosition(&line, &index);
     Q_EMIT cursorPositionChanged(line, index);
+}
+
+LongLineTails *SyntaxEditor::longLineTails() const
+{
+    return m_plsqlLexer ? &m_plsqlLexer->longLines() : nullptr;
+}
+
+void SyntaxEditor::replacingSelection(const std::function<void()> &edit)
+{
+    LongLineTails *tails = longLineTails();
+    if (!tails || !tails->selectionHoldsHidden()) {
+        edit();
+        return;
+    }
+    SendScintilla(SCI_BEGINUNDOACTION);
+    tails->removeSelectionHoldingHidden();
+    edit();
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void SyntaxEditor::cut()
+{
+    LongLineTails *tails = longLineTails();
+    if (!tails || !tails->selectionHoldsHidden()) {
+        QsciScintilla::cut();
+        return;
+    }
+    copy();
+    tails->removeSelectionHoldingHidden();
+}
+
+void SyntaxEditor::paste()
+{
+    replacingSelection([this] { QsciScintilla::paste(); });
+}
+
+void SyntaxEditor::removeSelectedText()
+{
+    replacingSelection([this] { QsciScintilla::removeSelectedText(); });
+}
+
+// Scintilla refuses the user's edits of hidden text (LongLineTails); keys that would delete some
+// delete it here, keys that type over a selection holding some type over all of it.
+void SyntaxEditor::keyPressEvent(QKeyEvent *event)
+{
+    LongLineTails *tails = longLineTails();
+    if (!tails) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier;
+    // Shift+Delete cuts.
+    const bool erasing = modifiers == Qt::NoModifier && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete);
+    if (erasing && (tails->removeSelectionHoldingHidden() || tails->removeHiddenCharacter(event->key() == Qt::Key_Backspace)))
+        return;
+    if (event->matches(QKeySequence::Cut) && tails->selectionHoldsHidden()) {
+        cut();
+        return;
+    }
+    const QString typed = event->text();
+    const bool typing = plain && !typed.isEmpty() && (typed.front() >= u' ' || typed.front() == u'\t' || typed.front() == u'\r')
+                        && typed.front() != QChar(0x7f);
+    if (typing || event->matches(QKeySequence::Paste))
+        replacingSelection([this, event] { QsciScintilla::keyPressEvent(event); });
+    else
+        QsciScintilla::keyPressEvent(event);
 }
 
 void SyntaxEditor::toggleFoldAt(int line)

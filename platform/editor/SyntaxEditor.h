@@ -3,7 +3,10 @@
 #include "platform/editor/EditorBytes.h"
 #include "platform/editor/Scintilla.h"
 
+#include <functional>
+
 class EditorLineStates;
+class LongLineTails;
 class PlsqlAnalysis;
 class PlsqlLexerDefinition;
 class PlsqlSciLexer;
@@ -116,10 +119,19 @@ public:
     // The folded header's text shown beside it when folded: "( ... )", the routine's name ...
     void toggleFoldAt(int line);
 
+    // Also over the hidden part of a long line (see LongLineTails).
+    void cut() override;
+    void paste() override;
+    void removeSelectedText() override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    LongLineTails *longLineTails() const;
+    // Runs `edit` as one undo step after removing a selection that holds hidden text.
+    void replacingSelection(const std::function<void()> &edit);
     void setUpMargins();
     void defineLineMarks();
     // The 1-based line of the marker's first line; -1 when no line has it.

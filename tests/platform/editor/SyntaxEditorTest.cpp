@@ -3,7 +3,12 @@
 #include "platform/editor/PlsqlSciLexer.h"
 #include "platform/editor/SyntaxEditor.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLocale>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +252,44 @@ TEST(PlsqlSciLexerTest, ALongLineShowsItsBeginningAndKeepsItsWholeText)
     editor.setSyntaxLanguage(SyntaxLanguage::Java);
     EXPECT_EQ(editor.SendScintilla(Sci::SCI_STYLEGETVISIBLE, long(hidden)), 1L);
     EXPECT_TRUE(editor.annotation(1).isEmpty());
+}
+
+// The editor component counts hidden text as protected and refuses to delete it: keys and commands
+// that delete or replace it must still do so, or a paste over the whole text would add the new
+// statement beside the old one.
+TEST(PlsqlSciLexerTest, EditsThroughTheKeyboardReachTheHiddenPartOfALongLine)
+{
+    PlsqlFixture fixture;
+    const QString longLine = QStringLiteral("select n from t where n in (") + QStringLiteral("1, ").repeated(5000) + u"2)";
+    const QKeySequence selectAll(Qt::CTRL | Qt::Key_A);
+    const struct
+    {
+        const char *name;
+        std::function<void(SyntaxEditor &)> edit;
+        QString expected;
+    } cases[] = {
+        {"type over all", [&](SyntaxEditor &e) { QTest::keySequence(&e, selectAll); QTest::keyClicks(&e, QStringLiteral("x")); },
+         QStringLiteral("x")},
+        {"paste over all", [&](SyntaxEditor &e) { QTest::keySequence(&e, selectAll); QTest::keySequence(&e, QKeySequence::Paste); },
+         QStringLiteral("select 1 from dual")},
+        {"menu paste over all", [](SyntaxEditor &e) { e.selectAll(); e.paste(); }, QStringLiteral("select 1 from dual")},
+        {"delete all", [&](SyntaxEditor &e) { QTest::keySequence(&e, selectAll); QTest::keyClick(&e, Qt::Key_Delete); }, QString()},
+        {"backspace at the end", [](SyntaxEditor &e) { QTest::keyClick(&e, Qt::Key_Backspace); }, longLine.chopped(1)},
+        {"cut all", [&](SyntaxEditor &e) { QTest::keySequence(&e, selectAll); QTest::keySequence(&e, QKeySequence::Cut); }, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText(QStringLiteral("select 1 from dual"));
+        SyntaxEditor editor;
+        editor.setSyntaxLanguage(SyntaxLanguage::Plsql, &fixture.definition);
+        editor.setText(longLine);
+        editor.setCaretOffset(int(longLine.size()));
+        c.edit(editor);
+        EXPECT_EQ(editor.text(), c.expected);
+        editor.SendScintilla(Sci::SCI_UNDO);
+        EXPECT_EQ(editor.text(), longLine) << "one undo step";
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), longLine) << "the last case's cut";
 }
 
 TEST(SyntaxEditorTest, LanguageByFileExtension)
