@@ -133,7 +133,7 @@ void callTypeMethod(sqlite3_context *context, int argc, sqlite3_value **argv)
             arguments.push_back(routine->parameters.front().type->newObject());
         for (int i = 2; i < argc; ++i)
             arguments.push_back(variantFromSqlite(argv[i]));
-        if (routine->isMember() && plsql::isNull(arguments.front())) {
+        if (routine->isMember() && (arguments.empty() || plsql::isNull(arguments.front()))) {
             sqlite3_result_null(context);
             return;
         }

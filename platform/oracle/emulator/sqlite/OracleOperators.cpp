@@ -210,9 +210,10 @@ void binary(sqlite3_context *context, int, sqlite3_value **argv)
 void chain(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     guardedSqliteCall(context, [&] {
-        const QByteArrayView operators(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
-        if (argc < 2 || operators.size() != argc - 2)
+        // A statement may name the function itself: the arguments are counted before they are read.
+        if (argc < 2 || sqlite3_value_bytes(argv[0]) != argc - 2)
             throw OracleError::fromCode(600, QStringLiteral("internal error code, arguments: [ORA_CHAIN]"));
+        const QByteArrayView operators(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), argc - 2);
         Value result = valueOf(argv[1]);
         for (int i = 2; i < argc; ++i)
             result = applied(operators.at(i - 2), result, valueOf(argv[i]));

@@ -201,6 +201,13 @@ TEST_F(HostileStatementsTest, CollectionFaultsAreOracleErrors)
         {QStringLiteral("EXTEND past any memory"), table.arg(QStringLiteral("a.extend(2147483647);")), 4030, QStringLiteral("out of process memory")},
         {QStringLiteral("a stored function given too many arguments in SQL"), QStringLiteral("select copy_missing(1, 2) from dual"), 6553,
          QStringLiteral("wrong number or types of arguments")},
+        // The emulator's own functions named by a statement read no argument they were not given.
+        {QStringLiteral("the chain function without arguments"), QStringLiteral("select ora_chain() from dual"), 600,
+         QStringLiteral("[ORA_CHAIN]")},
+        {QStringLiteral("the chain function with too few values"), QStringLiteral("select ora_chain('++', 1) from dual"), 600,
+         QStringLiteral("[ORA_CHAIN]")},
+        {QStringLiteral("the method function without arguments"), QStringLiteral("select ora_type_method() from dual"), 6575,
+         QStringLiteral("invalid state")},
     });
 }
 
