@@ -5,6 +5,7 @@
 #include "core/services/CmdWindowServices.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectServices.h"
+#include "shell/connections/ConnectionString.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -168,7 +169,7 @@ void TCmdLineParams::ExecuteParams2(CommandLineHost &host) const
 void TCmdLineParams::ExecuteConnectParam(CommandLineHost &host, const ErrorBox &errorBox) const
 {
     try {
-        host.connectWithString(QString(Connect).remove(QLatin1Char('"')));
+        host.connectWithString(WithoutEnclosingQuotes(Connect));
     } catch (const SilentAbort &) {
     } catch (const Error &error) {
         errorBox(error.message());

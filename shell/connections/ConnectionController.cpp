@@ -8,6 +8,7 @@
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/connections/ConnectModes.h"
 #include "shell/connections/ConnectionHost.h"
+#include "shell/connections/ConnectionString.h"
 #include "shell/connections/ConnectionsTable.h"
 #include "shell/connections/DemoBackend.h"
 #include "shell/connections/ErrorText.h"
@@ -245,7 +246,7 @@ ConnectParams ConnectionController::paramsFor(const LogonRequest &request) const
     ConnectParams params;
     params.driver = driverFor(request);
     params.userName = request.userName;
-    params.password = request.password;
+    params.password = WithoutEnclosingQuotes(request.password);
     params.server = request.server;
     params.oracleHome = Preferences().text(QStringLiteral("CBOracleHome"));
     params.direct = request.direct;

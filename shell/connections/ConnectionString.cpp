@@ -68,3 +68,10 @@ void UsernameIsConnectionString(LogonFields &fields, bool directPage)
     }
     fields.modeIndex = modeIndex;
 }
+
+QString WithoutEnclosingQuotes(const QString &text)
+{
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        return text.mid(1, text.size() - 2);
+    return text;
+}

@@ -18,3 +18,8 @@ struct LogonFields
 // fields; on the direct page the database part is "host:port/service". A user field without "/" and "@"
 // is left as it stands, mode words included. An "@" inside a double-quoted password does not split.
 void UsernameIsConnectionString(LogonFields &fields, bool directPage);
+
+// The text without the double quotes that enclose it whole, as around a connection string given on the
+// command line or a password with "@" or "/" in it (quotes are never part of an Oracle password); the
+// quotes of a quoted password inside a connection string stay, so that the password does not split.
+QString WithoutEnclosingQuotes(const QString &text);

@@ -462,7 +462,7 @@ void TFrmConnections::ShowLogOn()
 void TFrmConnections::ConnectWithString(const QString &connectString)
 {
     ClearEditFields();
-    EUsername->setText(QString(connectString).remove(QLatin1Char('"')));
+    EUsername->setText(WithoutEnclosingQuotes(connectString));
     bConnectClick();
 }
 

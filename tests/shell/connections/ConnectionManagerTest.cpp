@@ -4,7 +4,9 @@
 #include "core/errors/SilentAbort.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PreferenceFiles.h"
+#include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/grid/GroupingProxyModel.h"
+#include "shell/commandline/CommandLine.h"
 #include "shell/connections/TFrmConnections.h"
 #include "tests/support/GuiTest.h"
 
@@ -404,6 +406,40 @@ TEST_F(ConnectionManagerTest, ATypedDemoLogonReachesTheDemoDatabase)
     manager->ConnectWithString(QStringLiteral("\"demo/demo@Demo\""));
     EXPECT_TRUE(host.main.isConnected());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// connect= on the command line: quotes around the whole string go, a quoted password keeps its "@" and
+// "/" and logs on.
+TEST_F(ConnectionManagerTest, TheCommandLinesConnectStringKeepsAQuotedPasswordWhole)
+{
+    database->createUser(QStringLiteral("Q_USER"), QStringLiteral("p@s/s"), PasswordHash::MinimumWorkFactor);
+    struct ManagerHost : CommandLineHost
+    {
+        explicit ManagerHost(TFrmConnections &manager) : manager(manager) {}
+        void setSessionMode(int) override {}
+        void setOracleHome(const QString &) override {}
+        void connectWithString(const QString &connectString) override { manager.ConnectWithString(connectString); }
+        void openFile(const QString &) override {}
+        bool canOpenFiles() const override { return false; }
+        bool canRunCommandFiles() const override { return false; }
+        void showInvalidObjects() override {}
+        void showSessions() override {}
+        TFrmConnections &manager;
+    } commandLineHost(*manager);
+
+    for (const QString &argument : {QStringLiteral("connect=q_user/\"p@s/s\"@Demo"),
+                                    QStringLiteral("connect=\"q_user/\"p@s/s\"@Demo\"")}) {
+        SCOPED_TRACE(argument.toStdString());
+        host.main.disconnect();
+        QStringList errors;
+        const auto errorBox = [&errors](const QString &message) { errors << message; };
+        InitCommandLineParameters({argument}, errorBox);
+        CmdLineParams.ExecuteParams(commandLineHost, errorBox);
+        EXPECT_TRUE(host.main.isConnected());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(host.main.connectParams().userName.toUpper(), QStringLiteral("Q_USER"));
+    }
 }
 
 // A click on a row shows whose logon Connect will use; Connect then logs on with the row and its
