@@ -12,8 +12,8 @@ public:
 
     // A new, empty SQL window on the main connection, made active.
     virtual void NewSQLWindow() = 0;
-    // A new SQL window holding the text, not marked as needing saving; an empty caption gives the window
-    // its default one.
+    // A new SQL window holding the text, not marked as needing saving. The window puts its own
+    // "SQL Window - " before a caption given; an empty caption gives the window its default one.
     virtual void NewSQLWindowWithText(const QString &text, const QString &caption) = 0;
     // The same, executed at once; an empty caption gives the window its default one.
     virtual void NewSQLWindowWithTextAndExecute(const QString &text, const QString &caption) = 0;

@@ -188,5 +188,5 @@ void ChangeToIOT(const QString &AOwner, const QString &AName)
     }
     if (!script.isEmpty())
         SqlWindows::get().NewSQLWindowWithText(script.text(),
-                                               QStringLiteral("SQL Window - Change ") + GetEngName(AName) + QStringLiteral(" to IOT"));
+                                               QStringLiteral("Change ") + GetEngName(AName) + QStringLiteral(" to IOT"));
 }

@@ -385,7 +385,7 @@ TEST_F(CopyAndIotTest, ChangeToIotScriptPutsBackTheKeysOfOtherTables)
     RegisterDdlOf(wjTable, iotTableDdl);
     ChangeToIOT(QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS"));
     ASSERT_EQ(windowTexts.size(), 1);
-    EXPECT_EQ(windowCaptions.first(), QStringLiteral("SQL Window - Change DEPARTMENTS to IOT"));
+    EXPECT_EQ(windowCaptions.first(), QStringLiteral("Change DEPARTMENTS to IOT")) << "the window adds its own prefix";
     const QString script = windowTexts.first();
     EXPECT_TRUE(script.startsWith(QStringLiteral(
         "-- Create temp table\r\ncreate table DEMO.DEPARTMENTS_TEMP as select * from DEMO.DEPARTMENTS;\r\n\r\n"
