@@ -20,11 +20,13 @@
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mainwindow/TaskWindow.h"
+#include "shell/mdichild/TFrmMDIChild.h"
 #include "shell/mdichild/ScriptFiles.h"
 #include "shell/mdichild/TextTargets.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -333,6 +335,17 @@ void GlobTestButton(TObjectTypeWj AObjectType, const QString &AObjectOwner, cons
         return;
     }
     if (Preferences().boolean(QStringLiteral("CBCheckForDebugInformationInTheTestProcedure"))) {
+        // The new test window is the active one: its status bar says what the wait is for.
+        const QPointer<TFrmMDIChild> window = dynamic_cast<TFrmMDIChild *>(FrmMain ? FrmMain->activeTaskWindow() : nullptr);
+        const auto showStatus = [&window](const QString &text) {
+            if (!window)
+                return;
+            window->SetStatusBarStatus(text);
+            // Painted now: the check holds the GUI thread until it ends.
+            window->repaint();
+        };
+        showStatus(QStringLiteral("Checking debug information in the test procedure..."));
+        const auto cleared = qScopeGuard([&showStatus] { showStatus(QString()); });
         const WaitCursor wait;
         CheckDebugInformationInProc(AObjectType, AObjectOwner, AObjectName);
     }
