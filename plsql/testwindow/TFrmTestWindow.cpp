@@ -588,7 +588,8 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
 
     SQLExecThreadControl worker(*result);
     worker.PaintErrorPosition = [this](int offset) {
-        if (offset < 0)
+        // A unit's page in front stays as it is: the offset is one of the script's.
+        if (offset < 0 || PCDebug->currentIndex() != 0)
             return;
         SMSQLWin->setCaretOffset(offset);
         int line = 0, index = 0;
@@ -834,8 +835,15 @@ int TFrmTestWindow::GetSaveTextToFileFormatID() const
 
 QString TFrmTestWindow::fileTextOf(const QsciScintilla &editor) const
 {
-    if (GetSaveTextToFileFormatID() == kSqlScriptsFileKind)
-        return editor.text();
+    if (GetSaveTextToFileFormatID() == kSqlScriptsFileKind) {
+        // Every line of the file ends with a line break, the last one too: CR LF unless the text breaks
+        // its lines otherwise.
+        const QString text = editor.text();
+        if (text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r'))
+            return text;
+        const bool crlf = text.contains(QLatin1StringView("\r\n")) || !text.contains(u'\n');
+        return text + (crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    }
     TestScriptContent content;
     content.script = SMSQLWin->text().split(lineBreakPattern());
     content.params = m_params.rows;

@@ -283,6 +283,21 @@ TEST_F(TestWindowTest, ATestScriptFileRoundTripsByteForByte)
     }
 }
 
+// In the SQL format every line of the file ends with a line break, the last one too.
+TEST_F(TestWindowTest, TheSqlFormatEndsTheLastLine)
+{
+    QTemporaryDir folder;
+    Preferences().setBoolean(QStringLiteral("CBSaveTestScriptinSQLFormat"), true);
+    TFrmTestWindow &window = newTestWindow();
+    window.SMSQLWinEditor().setText(QStringLiteral("begin\r\n  :y := :x + 1;\r\nend;"));
+    const QString fileName = folder.filePath(QStringLiteral("t.sql"));
+    window.FileInfo().SetFileName(fileName);
+    ASSERT_TRUE(window.SaveTextToFile(false));
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("begin\r\n  :y := :x + 1;\r\nend;\r\n"));
+}
+
 TEST_F(TestWindowTest, TheValueEllipsisEditsValuesShowsCursorRowsAndBindsAnEditedLob)
 {
     QStringList calls;
