@@ -27,6 +27,8 @@ ResultDataFace::ResultDataFace(TFrmQuerySelectResult &form, QuerySelectResult &r
     m_toolbar->setObjectName(QStringLiteral("tbarSelectButtons"));
     m_toolbar->setIconSize(QSize(16, 16));
     m_grid->setObjectName(QStringLiteral("DBGridSelectResult"));
+    // The record count beside the scroll bar shows where a window asks for it (ShowExtHorzScrollBar).
+    m_grid->setFooterVisible(false);
     auto &faces = static_cast<QVBoxLayout &>(*form.layout());
     int at = 0;
     for (QWidget *widget : {static_cast<QWidget *>(m_toolbar), static_cast<QWidget *>(&m_grouping->groupPanel()),

@@ -125,6 +125,11 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
     SetTypeQSelResWnd(kind);
 }
 
+void TFrmQuerySelectResult::ShowExtHorzScrollBar()
+{
+    DBGridSelectResult().setFooterVisible(true);
+}
+
 TFrmQuerySelectResult::~TFrmQuerySelectResult()
 {
     FormClose();

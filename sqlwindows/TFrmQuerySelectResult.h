@@ -57,6 +57,8 @@ public:
 
     // Editing off for good: the editing commands, Refresh and the lists are disabled, the grid
     // and every field read-only, and the query writes nothing back.
+    // Shows the record count and selection aggregate beside the horizontal scroll bar.
+    void ShowExtHorzScrollBar();
     void SetReadOnlyResult();
     bool isReadOnlyResult() const { return m_readOnlyResult; }
 

@@ -824,6 +824,7 @@ void TFrmEditorTable::showData()
         FrmData->setObjectName(QStringLiteral("FrmData"));
         FrmData->FrmSQLWindow = this;
         FrmData->LoadPreferences();
+        FrmData->ShowExtHorzScrollBar();
         // The session's commit mode stays as the user set it: edits light Commit and Rollback.
         FrmData->result().setSession(&editorSession());
         static_cast<QVBoxLayout *>(TSData->layout())->insertWidget(0, FrmData, 1);

@@ -22,6 +22,7 @@ void ObjectDataPage::showQuery(const QString &sql)
         FrmData->setObjectName(QStringLiteral("FrmData"));
         FrmData->FrmSQLWindow = &m_editor;
         FrmData->LoadPreferences();
+        FrmData->ShowExtHorzScrollBar();
         FrmData->result().setSession(&m_session);
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, FrmData, 1);
     }

@@ -32,6 +32,7 @@ TFrmCursorResult::TFrmCursorResult(const QString &caption)
     m_frmData->setObjectName(QStringLiteral("FrmData"));
     m_frmData->FrmSQLWindow = this;
     m_frmData->SetReadOnlyResult();
+    m_frmData->ShowExtHorzScrollBar();
     StatusBarCursorWindow->setObjectName(QStringLiteral("StatusBarCursorWindow"));
     StatusBarCursorWindow->setSizeGripEnabled(false);
     m_timePanel->setMinimumWidth(120);

@@ -108,13 +108,16 @@ TEST_F(ResultEditingTest, GridPopupCutAndPasteWriteTheCellsBackRowByRow)
     click(popup, QStringLiteral("Paste"));
     EXPECT_FALSE(table().isEditing());
 
-    // ExtHorzScrollBar shows and hides the record count beside the scroll bar.
+    // ExtHorzScrollBar shows and hides the record count beside the scroll bar; a result starts without it.
     QAction *footer = nullptr;
     for (QAction *action : popup.actions())
         if (action->text() == QLatin1String("ExtHorzScrollBar"))
             footer = action;
     ASSERT_NE(footer, nullptr);
-    EXPECT_TRUE(footer->isChecked());
+    EXPECT_FALSE(footer->isChecked());
+    EXPECT_FALSE(grid.isFooterVisible());
+    footer->trigger();
+    EXPECT_TRUE(grid.isFooterVisible());
     footer->trigger();
     EXPECT_FALSE(grid.isFooterVisible());
 }
