@@ -4,13 +4,13 @@
 
 namespace {
 
-struct TokenKind
+struct HighlightTokenKind
 {
     const char *name;
     int style;
 };
 
-const TokenKind kTokenKinds[] = {{"Keywords", 1}, {"Datatypes", 2}, {"Strings", 4},
+const HighlightTokenKind kTokenKinds[] = {{"Keywords", 1}, {"Datatypes", 2}, {"Strings", 4},
                                  {"Comments", 5}, {"Symbols", 6},   {"Numbers", 7}};
 
 const Qt::PenStyle kSeparatorStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
@@ -33,7 +33,7 @@ HighlightPreferences highlightPreferences(const SettingsStore &settings)
 
     const bool enabled = on(QStringLiteral("CBEditorSHEnabled"));
     const bool withBackground = on(QStringLiteral("CBWordsWithBackground"));
-    for (const TokenKind &kind : kTokenKinds) {
+    for (const HighlightTokenKind &kind : kTokenKinds) {
         const QString name = QString::fromLatin1(kind.name);
         HighlightPreferences::TokenStyle style;
         style.style = kind.style;

@@ -2,6 +2,7 @@
 #include "shell/mainwindow/TFrmMain.h"
 
 #include "core/clipboard/SpecialCopy.h"
+#include "core/desktop/ScreenCapture.h"
 #include "core/errors/Error.h"
 #include "core/json/FormatJson.h"
 #include "core/mail/SendEMail.h"
@@ -298,6 +299,10 @@ void TFrmMain::bindOwnCommands()
     a.setHandler(QStringLiteral("actExecuteCurrentSQL"), [this] { forwardToActive(&TaskWindow::ExecuteCurrentSQL); });
     a.setHandler(QStringLiteral("actBreak"), [this] { forwardToActive(&TaskWindow::BreakSQL); });
     a.setHandler(QStringLiteral("PrintAction"), [this] { forwardToActive(&TaskWindow::PrintPage); });
+    a.setHandler(QStringLiteral("PrintScreenAction"), [this] {
+        if (!CopyScreenToClipboard(*this))
+            ShowErrorMsg(QStringLiteral("The screen could not be captured."));
+    });
     a.setHandler(QStringLiteral("actCommit"), [this] { commitOrRollback(true); });
     a.setHandler(QStringLiteral("actRollback"), [this] { commitOrRollback(false); });
     a.setHandler(QStringLiteral("CloseAction"), [this] {

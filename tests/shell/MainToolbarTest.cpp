@@ -7,6 +7,10 @@
 #include "shell/mainwindow/TFrmMain.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QFile>
 #include <QToolButton>
 #include <algorithm>
@@ -90,6 +94,26 @@ TEST(MainToolbarTest, DisabledButtonsShowTheirImageInGrey)
                 << x << "," << y;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Print Screen does what the key does on this desktop: the screen's picture goes to the clipboard.
+TEST(MainToolbarTest, PrintScreenPutsAPictureOfTheScreenOnTheClipboard)
+{
+    writeToolbarSet("ToolBarPrintScreen\r\n");
+    TFrmMain main;
+    main.show();
+    QGuiApplication::clipboard()->clear();
+    QToolButton *button = main.mainToolBar()->button(QStringLiteral("ToolBarPrintScreen"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    const QImage picture = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), main.screen()->size() * main.screen()->devicePixelRatio());
 }
 
 } // namespace
