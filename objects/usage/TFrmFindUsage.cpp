@@ -90,19 +90,22 @@ void TFrmFindUsage::showDock()
 }
 
 void TFrmFindUsage::FindUsageObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName,
-                                    const QString & /*ObjectProcFunc*/, QsciScintilla * /*pSynMemo*/)
+                                    const QString &ObjectProcFunc, QsciScintilla * /*pSynMemo*/)
 {
     clear();
     addRoot(QStringLiteral("Search ... (Please wait)"), kWaitingImage);
     showDock();
     QApplication::processEvents();
     QString failure;
-    if (CheckMenuItem_Open(otWj)) {
-        try {
+    try {
+        const bool packageMember = (otWj == wjPackageProcFunc || otWj == wjPackageProcFuncResultTable)
+                                   && !ObjectProcFunc.isEmpty();
+        if (packageMember)
+            ProcedureObject(ObjectOwner, ObjectName, ObjectProcFunc);
+        else if (CheckMenuItem_Open(otWj))
             DBObject(otWj, ObjectOwner, ObjectName);
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
-        }
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
     }
     if (!entryOf(VSTFindUsage->topLevelItem(0))) {
         clear();
@@ -137,6 +140,21 @@ void TFrmFindUsage::DBObject(TObjectTypeWj otWj, const QString &ObjectOwner, con
     VSTFindUsage->expandAll();
     if (currentRow >= 0)
         VSTFindUsage->setCurrentItem(VSTFindUsage->topLevelItem(currentRow));
+    VSTFindUsage->setUpdatesEnabled(true);
+}
+
+void TFrmFindUsage::ProcedureObject(const QString &ObjectOwner, const QString &ObjectName, const QString &ObjectProcFunc)
+{
+    if (!DM || !DM->OraSessionMain.isConnected())
+        return;
+    const WaitCursor wait;
+    UsageSearch search(DM->OraSessionMain, DM->User);
+    const QList<UsageEntry> entries = search.memberUsers(ObjectOwner, ObjectName, ObjectProcFunc);
+    clear();
+    VSTFindUsage->setUpdatesEnabled(false);
+    for (const UsageEntry &entry : entries)
+        addItem(nullptr, entry);
+    VSTFindUsage->expandAll();
     VSTFindUsage->setUpdatesEnabled(true);
 }
 

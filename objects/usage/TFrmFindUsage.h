@@ -26,6 +26,8 @@ public:
     void FindUsageObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName,
                          const QString &ObjectProcFunc, QsciScintilla *pSynMemo);
     void DBObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName);
+    // A package's member: where the package's users and the package itself call it.
+    void ProcedureObject(const QString &ObjectOwner, const QString &ObjectName, const QString &ObjectProcFunc);
     // The entry behind a tree item; null for the waiting and "Not found." entries.
     const TfuData *entryOf(const QTreeWidgetItem *item) const;
     void VSTFindUsageDblClick();

@@ -85,26 +85,60 @@ QList<UsageEntry> UsageSearch::dependents(TObjectTypeWj type, const QString &own
 
 void UsageSearch::addSourceLines(QList<UsageEntry> &entries, const QString &name)
 {
-    QList<UsageEntry *> objects;
-    const std::function<void(QList<UsageEntry> &)> collect = [&](QList<UsageEntry> &level) {
+    addMatchingLines(entries, name,
+                     [&name](const TfuData &, const TfuData *, const QString &text) { return FindObjInStr(QString(), name, text); });
+}
+
+QList<UsageEntry> UsageSearch::memberUsers(const QString &owner, const QString &package, const QString &member)
+{
+    QList<UsageEntry> entries = dependents(wjPackage, owner, package);
+    addMatchingLines(entries, member, [&](const TfuData &object, const TfuData *synonym, const QString &text) {
+        if (!synonym && object.ObjectOwner == owner && object.ObjectName == package)
+            return FindObjInStr(QString(), member, text);
+        const QString qualifier = synonym ? synonym->ObjectName : package;
+        return FindObjInStr(QString(), qualifier + u'.' + member, text);
+    });
+    // Only what names the member uses it; a synonym stays while something under it does.
+    const std::function<void(QList<UsageEntry> &)> prune = [&prune](QList<UsageEntry> &level) {
+        for (UsageEntry &entry : level) {
+            if (entry.data.ObjectType == wjSynonym)
+                prune(entry.children);
+        }
+        level.removeIf([](const UsageEntry &entry) { return entry.children.isEmpty(); });
+    };
+    prune(entries);
+    return entries;
+}
+
+void UsageSearch::addMatchingLines(QList<UsageEntry> &entries, const QString &word, const LineTest &names)
+{
+    struct Object
+    {
+        UsageEntry *entry;
+        const TfuData *synonym;
+    };
+    QList<Object> objects;
+    const std::function<void(QList<UsageEntry> &, const TfuData *)> collect = [&](QList<UsageEntry> &level,
+                                                                                 const TfuData *synonym) {
         for (UsageEntry &entry : level) {
             if (entry.data.ObjectType != wjSynonym)
-                objects.append(&entry);
-            collect(entry.children);
+                objects.append({&entry, synonym});
+            collect(entry.children, entry.data.ObjectType == wjSynonym ? &entry.data : synonym);
         }
     };
-    collect(entries);
+    collect(entries, nullptr);
     if (objects.isEmpty())
         return;
     QList<QStringList> triples;
-    for (const UsageEntry *entry : std::as_const(objects)) {
-        const QStringList triple{entry->data.ObjectOwner, entry->data.ObjectName, entry->data.ObjectTypeStr};
+    for (const Object &object : std::as_const(objects)) {
+        const TfuData &data = object.entry->data;
+        const QStringList triple{data.ObjectOwner, data.ObjectName, data.ObjectTypeStr};
         if (!triples.contains(triple))
             triples.append(triple);
     }
 
     QHash<QString, QList<TfuData>> lines; // by owner, name and type, in line order
-    const QString pattern = u'%' + name.toUpper() + u'%';
+    const QString pattern = u'%' + word.toUpper() + u'%';
     UseDBAViews.openWithFallback(DBAView::Source, [&](bool dba) {
         lines.clear();
         const QString view = dba ? QStringLiteral("dba_source") : QStringLiteral("all_source");
@@ -119,8 +153,6 @@ void UsageSearch::addSourceLines(QList<UsageEntry> &entries, const QString &name
                 QString text = row.value(4).toString();
                 while (text.endsWith(u'\n') || text.endsWith(u'\r'))
                     text.chop(1);
-                if (!FindObjInStr(QString(), name, text))
-                    continue;
                 TfuData line;
                 line.SourceFlag = true;
                 line.SourceLine = row.value(3).toInt();
@@ -130,15 +162,17 @@ void UsageSearch::addSourceLines(QList<UsageEntry> &entries, const QString &name
             }
         }
     });
-    for (UsageEntry *entry : std::as_const(objects)) {
-        const TfuData &object = entry->data;
-        for (TfuData line : lines.value(tripleKey(object.ObjectOwner, object.ObjectName, object.ObjectTypeStr))) {
-            line.ObjectOwner = object.ObjectOwner;
-            line.ObjectName = object.ObjectName;
-            line.ObjectTypeStr = object.ObjectTypeStr;
-            line.ObjectType = object.ObjectType;
-            line.ImageIndex = object.ImageIndex;
-            entry->children.append({line, {}});
+    for (const Object &object : std::as_const(objects)) {
+        const TfuData &data = object.entry->data;
+        for (TfuData line : lines.value(tripleKey(data.ObjectOwner, data.ObjectName, data.ObjectTypeStr))) {
+            if (!names(data, object.synonym, line.SourceText))
+                continue;
+            line.ObjectOwner = data.ObjectOwner;
+            line.ObjectName = data.ObjectName;
+            line.ObjectTypeStr = data.ObjectTypeStr;
+            line.ObjectType = data.ObjectType;
+            line.ImageIndex = data.ImageIndex;
+            object.entry->children.append({line, {}});
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/objects/ObjectTypeWj.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 
 class OracleSession;
@@ -43,11 +44,21 @@ public:
     // server sends only the lines that contain the name; the whole-word test is made here.
     void addSourceLines(QList<UsageEntry> &entries, const QString &name);
 
+    // The users of a package's member: the package's dependents with their lines that name
+    // "package.member" (or "synonym.member" under a synonym of it), and the package's own lines that call
+    // the member by its bare name. Dependents that never name the member are left out.
+    QList<UsageEntry> memberUsers(const QString &owner, const QString &package, const QString &member);
+
     // "(Package body) SCOTT.PKG_A": the type in initial capitals, the owner unless it is the connected user.
     static QString objectCaption(const QString &typeText, const QString &owner, const QString &name,
                                  const QString &connectedUser);
 
 private:
+    // Which source line of an object names what is looked for; `synonym` is the synonym the object uses
+    // it through, or null.
+    using LineTest = std::function<bool(const TfuData &object, const TfuData *synonym, const QString &text)>;
+    void addMatchingLines(QList<UsageEntry> &entries, const QString &word, const LineTest &names);
+
     UsageEntry objectEntry(const QString &owner, const QString &name, const QString &typeText) const;
 
     OracleSession &m_session;

@@ -1,6 +1,7 @@
 #include "core/settings/SettingsStore.h"
 #include "objects/usage/FindObjInStr.h"
 #include "objects/usage/TFrmFindUsage.h"
+#include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TUseDBAViews.h"
 #include "tests/objects/DemoMainSession.h"
 
@@ -125,6 +126,41 @@ TEST_F(FindUsageTest, SynonymUsersHangUnderTheSynonymAndDbaViewsFallBack)
     EXPECT_EQ(line->SourceLine, 40);
     EXPECT_EQ(line->ObjectType, wjPackage_Body);
     EXPECT_EQ(line->ObjectOwner, QStringLiteral("DEMO"));
+}
+
+// A package's member is used where its package's users name "package.member", and inside the package
+// by its bare name; users of other members are not listed.
+TEST_F(FindUsageTest, APackageMembersUsersAreTheLinesThatCallIt)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace package w3_pkg is\n"
+                                       "  function dept_total(d number) return number;\n"
+                                       "  function other return number;\n"
+                                       "end;"));
+    ExecuteSQLCommandDM(QStringLiteral("create or replace package body w3_pkg is\n"
+                                       "  function dept_total(d number) return number is begin return d; end;\n"
+                                       "  function other return number is\n"
+                                       "  begin\n"
+                                       "    return dept_total(1);\n"
+                                       "  end;\n"
+                                       "end;"));
+    ExecuteSQLCommandDM(QStringLiteral("create or replace procedure w3_calc is\n"
+                                       "  v number;\n"
+                                       "begin\n"
+                                       "  v := w3_pkg.other;\n"
+                                       "  v := w3_pkg.dept_total(10);\n"
+                                       "end;"));
+    ExecuteSQLCommandDM(QStringLiteral("create or replace procedure w3_elsewhere is\n"
+                                       "  v number;\n"
+                                       "begin\n"
+                                       "  v := w3_pkg.other;\n"
+                                       "end;"));
+
+    FindUsageObject(wjPackageProcFunc, QStringLiteral("DEMO"), QStringLiteral("W3_PKG"), QStringLiteral("DEPT_TOTAL"), nullptr);
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("(Procedure) W3_CALC"),
+                                       QStringLiteral("  [5]   v := w3_pkg.dept_total(10);"),
+                                       QStringLiteral("(Package body) W3_PKG"),
+                                       QStringLiteral("  [2]   function dept_total(d number) return number is begin return d; end;"),
+                                       QStringLiteral("  [5]     return dept_total(1);")}));
 }
 
 TEST_F(FindUsageTest, LongObjectListsAreReadInChunksTheServerTakes)
