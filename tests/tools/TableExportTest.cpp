@@ -258,9 +258,9 @@ TEST_F(TableExportTest, CsvChecksItsInputsAndGoesToTheClipboardWhenAsked)
     window->ECSVWhere->setText(QStringLiteral("no_such_column = 1"));
     runExport(*window->btnExportCSV);
     ASSERT_GE(messages.size(), 2);
-    EXPECT_TRUE(messages.at(messages.size() - 2).contains(QLatin1String("ORA-00904"))) << messages.join('\n').toStdString();
-    EXPECT_TRUE(messages.at(messages.size() - 2).endsWith(QLatin1String("\r\n\r\nselect * from JOBS where no_such_column = 1")));
-    EXPECT_EQ(messages.last(), QStringLiteral("Export finished!"));
+    EXPECT_TRUE(messages.last().contains(QLatin1String("ORA-00904"))) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.last().endsWith(QLatin1String("\r\n\r\nselect * from JOBS where no_such_column = 1")))
+        << "a failure is said alone, never followed by \"Export finished!\"";
 
     window->ECSVWhere->clear();
     window->CBCSVToClipboard->setChecked(true);
@@ -306,7 +306,8 @@ TEST_F(TableExportTest, BreakLeavesWholeLinesAndTheWindowComesBack)
     EXPECT_TRUE(window->LabelTimeExporting->text().isEmpty() || window->LabelTimeExporting->text().startsWith(QLatin1String("Time: ")));
     window->bBreak->click();
     ASSERT_TRUE(ended.wait(20000));
-    EXPECT_EQ(messages.last(), QStringLiteral("Export finished!"));
+    EXPECT_EQ(messages.last(), QStringLiteral("The export was cancelled. The file \"%1\" holds the rows written before the break.")
+                                   .arg(dir.filePath(QStringLiteral("big.csv"))));
     const QStringList lines = QString::fromUtf8(fileBytes(QStringLiteral("big.csv")).mid(3)).split(QStringLiteral("\r\n"));
     ASSERT_TRUE(lines.last().isEmpty()) << "the file ends with a whole line";
     EXPECT_LT(lines.size() - 2, 60000);
@@ -359,6 +360,7 @@ TEST_F(TableExportTest, XmlAndDbfRunOnAWorkerAndABreakKeepsTheFormerFile)
         window->bBreak->click();
         ASSERT_TRUE(ended.wait(20000));
         EXPECT_EQ(fileBytes(QString::fromLatin1(c.name)), QByteArray("former")) << c.name;
+        EXPECT_EQ(messages.last(), QStringLiteral("The export was cancelled. The file \"%1\" was left as it was.").arg(fileName));
         EXPECT_FALSE(QFile::exists(fileName + QStringLiteral(".zip"))) << "nothing packed after Break";
     }
 }
@@ -581,10 +583,10 @@ TEST_F(TableExportTest, DbfFieldsAreCheckedAndTheFileReadsBackWithTheirTypes)
     execute(QStringLiteral("insert into dbf_t values (3, -99999999.99, null, null, null, null, 123456789012345678)"));
     execute(QStringLiteral("commit"));
     runExport(*window->btnExportDBF);
-    ASSERT_GE(messages.size(), 3);
-    EXPECT_TRUE(messages.at(messages.size() - 3).startsWith(QLatin1String("Warning:\r\nNOTE field can be set to 254")));
-    EXPECT_TRUE(messages.at(messages.size() - 2).startsWith(QLatin1String("Row 3: "))) << messages.join('\n').toStdString();
-    EXPECT_TRUE(messages.at(messages.size() - 2).contains(QLatin1String("CODE")));
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_TRUE(messages.at(messages.size() - 2).startsWith(QLatin1String("Warning:\r\nNOTE field can be set to 254")));
+    EXPECT_TRUE(messages.last().startsWith(QLatin1String("Row 3: "))) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.last().contains(QLatin1String("CODE")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t.dbf"))));
     execute(QStringLiteral("delete from dbf_t where id = 3"));
     execute(QStringLiteral("commit"));

@@ -65,7 +65,15 @@ bool TBaseExportTread::rowExported(qint64 rows)
 {
     if (rows % kProgressEveryRows == 0)
         Q_EMIT ExportedRows(rows);
-    return !isInterruptionRequested();
+    m_broken = isInterruptionRequested();
+    return !m_broken;
+}
+
+QString TBaseExportTread::brokenOutputText() const
+{
+    if (m_output.toClipboard)
+        return QStringLiteral("Nothing was copied to the clipboard.");
+    return QStringLiteral("The file \"%1\" holds the rows written before the break.").arg(m_output.fileName);
 }
 
 std::unique_ptr<QIODevice> TBaseExportTread::openOutput(const QByteArray &start) const

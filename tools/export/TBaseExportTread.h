@@ -37,6 +37,11 @@ public:
     const ExportOutput &output() const { return m_output; }
     static QStringList fieldNamesOf(const OracleQuery &query);
 
+    // Whether Break stopped the export before its last row (read once finished() is in).
+    bool broken() const { return m_broken; }
+    // What the output holds after a Break, for the window's message.
+    virtual QString brokenOutputText() const;
+
     const QString AWhere;
     QString ErrMsg;
     // The finished text of an export to the clipboard that reached its final write.
@@ -66,4 +71,5 @@ protected:
 private:
     OracleSession &m_session;
     const ExportOutput m_output;
+    bool m_broken = false;
 };

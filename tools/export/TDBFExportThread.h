@@ -17,6 +17,7 @@ public:
 
 protected:
     void run() override;
+    QString brokenOutputText() const override;
 
 private:
     const DbfFieldCheck m_fields;

@@ -1226,8 +1226,12 @@ void TFrmExportTables::OnTerminateBaseExportThread()
     SetCanBreak(false);
     SetExecutonStatus(etNoExecute);
     Q_EMIT exportEnded();
-    // A window being closed says nothing more.
-    if (!m_closing)
+    // A window being closed says nothing more; a failure says only what failed.
+    if (m_closing || !worker->ErrMsg.isEmpty())
+        return;
+    if (worker->broken())
+        ShowInfoMsg(QStringLiteral("The export was cancelled. ") + worker->brokenOutputText());
+    else
         ShowInfoMsg(QStringLiteral("Export finished!"));
 }
 

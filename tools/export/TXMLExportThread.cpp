@@ -34,3 +34,10 @@ void TXMLExportThread::run()
         ErrMsg = failureText(std::current_exception());
     }
 }
+
+QString TXMLExportThread::brokenOutputText() const
+{
+    // The file is written whole at the end, so a Break leaves the former one.
+    return output().toClipboard ? TBaseExportTread::brokenOutputText()
+                                : QStringLiteral("The file \"%1\" was left as it was.").arg(output().fileName);
+}

@@ -24,6 +24,7 @@ public:
 
 protected:
     void run() override;
+    QString brokenOutputText() const override;
 
 private:
     const XmlExportOptions m_options;
