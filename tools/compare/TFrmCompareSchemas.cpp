@@ -34,12 +34,12 @@ namespace {
 
 enum SchemasPage { pgSources, pgOptions, pgObjectSet, pgDifferences };
 
-// The boxes of "Object Types to Compare" in the order they are laid out; a caption that appears more
-// than once stands for the box of each object kind it applies to.
+// The boxes of "Object Types to Compare" in the order they are laid out. The comment boxes name the kind
+// of object whose comments they stand for.
 const char *const kObjectTypeCaptions[] = {
-    "Triggers", "Packages", "Types", "Procedures", "Column Comments", "Column Comments", "Column Comments",
-    "Partitions", "Materialized View Logs", "Materialized Views", "Queue Tables", "Clustered Tables", "Comments",
-    "Comments", "Comments", "Java Source", "Indexes", "Functions", "Directories", "UK Constraints", "Dimensions",
+    "Triggers", "Packages", "Types", "Procedures", "Column Comments (Tables)", "Column Comments (Views)",
+    "Column Comments (MViews)", "Partitions", "Materialized View Logs", "Materialized Views", "Queue Tables",
+    "Clustered Tables", "Comments (Tables)", "Comments (Views)", "Comments (MViews)", "Java Source", "Indexes", "Functions", "Directories", "UK Constraints", "Dimensions",
     "Check Constraints", "Constraints", "Sequences", "Queues", "Scheduler Programs", "FK Constraints", "Tables",
     "Scheduler Jobs", "Column Prec/Scale", "Views", "Outlines", "PK Constraints", "Contexts", "Scheduler Schedules",
     "DB Links", "Policy Groups", "Policies", "Grants", "Clusters", "Libraries", "Refresh Groups", "Synonyms"};
