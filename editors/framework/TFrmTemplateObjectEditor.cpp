@@ -8,6 +8,7 @@
 #include "core/services/ObjectServices.h"
 #include "core/services/SessionServices.h"
 #include "core/sqltext/StatementText.h"
+#include "objects/operations/ObjectOpening.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/script/ScriptSplitter.h"
@@ -355,6 +356,9 @@ void TFrmTemplateObjectEditor::Apply()
         return;
     }
     const bool wasNew = std::exchange(bNewObject, false);
+    // A created object's editor becomes the editor of the object it made.
+    if (wasNew)
+        SetPanelCaption(ObjectEditorCaption(ft, ObjectOwner, ObjectName, ObjectDBLink, false, bReanOnly), false);
     LoadData(false);
     if (bSQLCodeMode)
         leaveSqlMode();

@@ -279,8 +279,11 @@ TEST_F(SecurityEditorTest, ARoleIsCreatedWithItsPasswordMaskedAndChangesItsIdent
     waitForLoad(created);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(selected(QStringLiteral("select authentication_type from dba_roles where role = 'REPORTING'")), QStringLiteral("PASSWORD"));
+    // The editor has become the role's: its caption names it and opening the role finds it.
+    EXPECT_TRUE(created.windowTitle().endsWith(QStringLiteral("Edit role REPORTING"))) << qPrintable(created.windowTitle());
 
     auto &reopened = openExisting<TFrmEditorRole>(wjRole, QStringLiteral("REPORTING"));
+    EXPECT_EQ(&reopened, &created);
     EXPECT_TRUE(child<QRadioButton>(reopened, "RBIdentification1").isChecked());
     EXPECT_EQ(rowsOf(reopened, "DBGridSystemPrivileges", {QStringLiteral("Privilege"), QStringLiteral("Grantable")}),
               QStringList{QStringLiteral("Privilege=CREATE VIEW;Grantable=NO")});
