@@ -38,7 +38,7 @@ class RelationLineGeometryTest : public ::testing::TestWithParam<GeometryCase>
 {
 };
 
-TEST_P(RelationLineGeometryTest, DrawsTheCrowsFootTheStubAndTheCentredLabel)
+TEST_P(RelationLineGeometryTest, DrawsTheCrowsFootTheStubAndTheLabelBesideTheSegment)
 {
     const GeometryCase &c = GetParam();
     const RelationLineGeometry geometry = RelationLine(c.from, c.fromPosition, c.to, c.toPosition, c.label);
@@ -54,18 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"referenced to the right", QRect(0, 0, 200, 260), 2, QRect(400, 100, 200, 260), 1, QSize(60, 14),
                      {QLine(222, 67, 200, 67), QLine(222, 67, 200, 59), QLine(224, 67, 200, 75),
                       QLine(378, 150, 400, 150), QLine(222, 66, 378, 150)},
-                     QPoint(270, 101)},
+                     // Above the slanting segment's middle (300, 108).
+                     QPoint(270, 91)},
         // To the left: the crow's foot stays on the left edge, the referenced end takes the right one.
         GeometryCase{"referenced to the left", QRect(401, 0, 200, 260), 1, QRect(0, 0, 200, 260), 1, QSize(40, 10),
                      {QLine(379, 51, 401, 51), QLine(379, 51, 401, 43), QLine(381, 51, 401, 59), QLine(222, 50, 200, 50),
                       QLine(379, 50, 222, 50)},
-                     // (222 - 379) / 2 truncates toward zero: -78.
-                     QPoint(281, 45)},
-        // A key referencing its own table: both ends on the left edge, a loop out to the left.
+                     // (222 - 379) / 2 truncates toward zero: -78; the name stands above the line.
+                     QPoint(281, 37)},
+        // A key referencing its own table: both ends on the right edge, a loop out to the right with the
+        // name right of it.
         GeometryCase{"self-reference", QRect(100, 100, 200, 260), 9, QRect(100, 100, 200, 260), 1, QSize(20, 10),
-                     {QLine(78, 279, 100, 279), QLine(78, 279, 100, 271), QLine(80, 279, 100, 287), QLine(78, 150, 100, 150),
-                      QLine(78, 278, 78, 150)},
-                     QPoint(68, 209)}),
+                     {QLine(322, 279, 300, 279), QLine(322, 279, 300, 271), QLine(324, 279, 300, 287), QLine(322, 150, 300, 150),
+                      QLine(322, 278, 322, 150)},
+                     QPoint(325, 209)}),
     [](const ::testing::TestParamInfo<GeometryCase> &info) { return std::to_string(info.index); });
 
 // The repaint of a moved line covers every pixel the line and its label paint, and a slanting line
@@ -164,7 +166,9 @@ TEST(PlaceRelationLabelsTest, LabelsStandClearOfEachOtherAndOfTheWindows)
             boxes.append(box);
         }
     }
-    EXPECT_EQ(PlaceRelationLabels({{across, label}}, {left, right}).first(), QPoint(250 - 30, 50 - 7));
+    // A name stands beside its line, never struck through by it: above a level one, right of an upright one.
+    EXPECT_EQ(PlaceRelationLabels({{across, label}}, {left, right}).first(), QPoint(250 - 30, 50 - 14 - 3));
+    EXPECT_EQ(PlaceRelationLabels({{QLine(600, 50, 600, 250), label}}, {left, right}).first(), QPoint(603, 150 - 7));
 }
 
 // ---- the diagram on Demo -------------------------------------------------------------------------
@@ -223,6 +227,19 @@ protected:
         return red;
     }
 
+    // No window covers another, and each leaves room beside it for a line and its name.
+    void expectNoOverlap() const
+    {
+        const QList<TFrmERDiagramObj *> &windows = diagram->objects();
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            EXPECT_GE(windows[i]->x(), 0);
+            EXPECT_GE(windows[i]->y(), 0);
+            for (qsizetype j = i + 1; j < windows.size(); ++j)
+                EXPECT_FALSE(windows[i]->geometry().adjusted(-40, -20, 40, 20).intersects(windows[j]->geometry()))
+                    << windows[i]->FName.toStdString() << " and " << windows[j]->FName.toStdString();
+        }
+    }
+
     std::unique_ptr<TFrmErDiagram> diagram;
 };
 
@@ -239,8 +256,7 @@ TEST_F(ErDiagramTest, FourTablesGiveFourWindowsCascadingAndFourLinesWithTheKeyMa
     diagram->InitTableData({demoTable("LOCATIONS"), demoTable("DEPARTMENTS"), demoTable("JOBS"), demoTable("EMPLOYEES")});
 
     ASSERT_EQ(diagram->objects().size(), 4);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(diagram->objects()[i]->pos(), QPoint(20 * i, 20 * i));
+    expectNoOverlap();
     EXPECT_EQ(lineTexts(), kFourLines);
 
     const TFrmERDiagramObj &employees = *diagram->findObject({QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES")});
@@ -293,12 +309,32 @@ TEST_F(ErDiagramTest, TheSameLinesComeInWhateverOrderTheTablesAreDropped)
         for (const QList<ErObjectRef> &drop : drops)
             diagram->InitTableData(drop);
         EXPECT_EQ(diagram->objects().size(), 4);
-        // Each drop goes on with the cascade where the windows before it left it.
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(diagram->objects()[i]->pos(), QPoint(20 * i, 20 * i));
+        // Each drop finds a free place beside the windows before it.
+        expectNoOverlap();
         EXPECT_EQ(diagram->lines().size(), 4);
         EXPECT_EQ(lineTexts(), kFourLines);
     }
+}
+
+// EMPLOYEES alone: its manager key is a loop out of its right edge, drawn in red with its name beside it.
+TEST_F(ErDiagramTest, ASelfReferenceIsDrawnAsALoopBesideItsTable)
+{
+    diagram->InitTableData({demoTable("EMPLOYEES")});
+    ASSERT_EQ(diagram->lines().size(), 1);
+    const TFrmERDiagramObj &employees = *diagram->objects().first();
+    const RelationLineGeometry geometry = diagram->lineGeometry(diagram->lines().first());
+    for (const QLine &stroke : geometry.strokes) {
+        EXPECT_GE(std::min(stroke.x1(), stroke.x2()), employees.geometry().right()) << "right of the window";
+    }
+    EXPECT_NE(geometry.segment.y1(), geometry.segment.y2()) << "the loop has a height";
+    const QRect label(geometry.labelTopLeft, diagram->lines().first().LabelSize);
+    EXPECT_FALSE(label.intersects(employees.geometry()));
+    EXPECT_GT(label.left(), geometry.segment.x1()) << "the name stands beside the loop, not on it";
+
+    QApplication::processEvents();
+    const QImage image = diagram->PBErDiag->grab().toImage();
+    const QPoint middle = (geometry.segment.p1() + geometry.segment.p2()) / 2;
+    EXPECT_EQ(image.pixelColor(middle), QColor(Qt::red));
 }
 
 TEST_F(ErDiagramTest, OneDropRunsOneStatementPerKindAlsoOverMoreThanAThousandPairs)

@@ -12,6 +12,32 @@ constexpr int kBottomMargin = 8;
 constexpr int kStubLength = 22;
 // The longest piece of a slanting stroke that one damage rectangle covers.
 constexpr int kDamagePiece = 16;
+// Between a key's name and its line or another name.
+constexpr int kLabelGap = 3;
+
+// Where a name of `size` may stand beside a point of the segment, best first: above or below a level
+// line, right or left of an upright one.
+QList<QPoint> besideOffsets(const QLine &segment, QSize size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    const QPoint delta = segment.p2() - segment.p1();
+    if (std::abs(delta.y()) > std::abs(delta.x()))
+        return {{kLabelGap, -h / 2}, {-w - kLabelGap, -h / 2}, {kLabelGap, -h - kLabelGap}, {-w - kLabelGap, kLabelGap}};
+    return {{-w / 2, -h - kLabelGap}, {-w / 2, kLabelGap}, {kLabelGap, -h - kLabelGap}, {-w - kLabelGap, kLabelGap}};
+}
+
+// Whether the segment runs through the box: its text would be struck through.
+bool crossesSegment(const QRect &box, const QLine &segment)
+{
+    const QPoint delta = segment.p2() - segment.p1();
+    const int steps = std::max(1, std::max(std::abs(delta.x()), std::abs(delta.y())) / 2);
+    for (int step = 0; step <= steps; ++step) {
+        if (box.contains(segment.p1() + delta * step / steps))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -27,11 +53,19 @@ RelationLineGeometry RelationLine(const QRect &from, int fromColumnPosition, con
     int x1 = from.left();
     const int y1 = RelationLineRowY(from, fromColumnPosition);
     int x2 = to.left();
-    const int y2 = RelationLineRowY(to, toColumnPosition);
-    if (std::abs(x2 - from.width() - x1) < std::abs(x2 - x1))
+    int y2 = RelationLineRowY(to, toColumnPosition);
+    if (from == to) {
+        // A self-reference loops out of the window's right edge, where the diagram always has room.
         x1 += from.width();
-    if (std::abs(x1 - to.width() - x2) < std::abs(x1 - x2))
         x2 += to.width();
+        if (y2 == y1)
+            y2 += kRowHeight / 2;
+    } else {
+        if (std::abs(x2 - from.width() - x1) < std::abs(x2 - x1))
+            x1 += from.width();
+        if (std::abs(x1 - to.width() - x2) < std::abs(x1 - x2))
+            x2 += to.width();
+    }
 
     RelationLineGeometry geometry;
     const int s = x1 == from.left() ? x1 - kStubLength : x1 + kStubLength;
@@ -42,16 +76,16 @@ RelationLineGeometry RelationLine(const QRect &from, int fromColumnPosition, con
     x2 = t;
     geometry.segment = QLine(x1, y1, x2, y2);
     geometry.strokes.append(geometry.segment);
-    geometry.labelTopLeft = QPoint((x2 - x1) / 2 + x1 - labelSize.width() / 2, (y2 - y1) / 2 + y1 - labelSize.height() / 2);
+    geometry.labelTopLeft = QPoint((x2 - x1) / 2 + x1, (y2 - y1) / 2 + y1) + besideOffsets(geometry.segment, labelSize).first();
     return geometry;
 }
 
 QRect RelationLineReach(const QRect &from, const QRect &to, QSize labelSize)
 {
     // The ends lie on the windows' edges or a stub beyond them, the crow's foot within a row of its end,
-    // and the label is centred on the segment between the stubs.
-    const int across = kStubLength + labelSize.width() / 2 + 1;
-    const int down = kRowHeight + labelSize.height() / 2 + 1;
+    // and the label stands beside the segment between the stubs.
+    const int across = kStubLength + labelSize.width() + 4;
+    const int down = kRowHeight + labelSize.height() + 4;
     return (from | to).adjusted(-across, -down, across, down);
 }
 
@@ -74,13 +108,13 @@ QRegion RelationLineDamage(const RelationLineGeometry &geometry, QSize labelSize
 
 QList<QPoint> PlaceRelationLabels(const QList<RelationLabel> &labels, const QList<QRect> &windows)
 {
-    constexpr int kGap = 3;
+    constexpr int kGap = kLabelGap;
     constexpr double kAlong[] = {0.5, 0.3, 0.7, 0.15, 0.85};
     QList<QRect> placed;
     QList<QPoint> places;
     places.reserve(labels.size());
-    const auto isFree = [&](const QRect &box, bool besideWindows) {
-        if (box.left() < 0 || box.top() < 0)
+    const auto isFree = [&](const QRect &box, const QLine &segment, bool besideWindows) {
+        if (box.left() < 0 || box.top() < 0 || crossesSegment(box.adjusted(-1, -1, 1, 1), segment))
             return false;
         const QRect clear = box.adjusted(-kGap, -kGap, kGap, kGap);
         const auto onWindow = [&](const QRect &window) { return window.intersects(clear); };
@@ -92,17 +126,20 @@ QList<QPoint> PlaceRelationLabels(const QList<RelationLabel> &labels, const QLis
         const int h = label.size.height();
         const QPoint from = label.segment.p1();
         const QPoint delta = label.segment.p2() - from;
+        const QList<QPoint> beside = besideOffsets(label.segment, label.size);
         QList<QPoint> candidates;
         for (const double along : kAlong) {
             const QPoint at(from.x() + int(delta.x() * along), from.y() + int(delta.y() * along));
+            for (const QPoint &offset : beside)
+                candidates.append(at + offset);
             for (const int dx : {-w / 2, -w - kGap, kGap})
-                for (const int dy : {-h / 2, -h - kGap, kGap, -2 * h - kGap, h + kGap})
+                for (const int dy : {-h - kGap, kGap, -2 * h - kGap, h + kGap})
                     candidates.append(at + QPoint(dx, dy));
         }
         // Clear of windows and labels; else of labels at least; else centred.
         const auto firstWhere = [&](bool besideWindows) {
             return std::find_if(candidates.cbegin(), candidates.cend(), [&](const QPoint &topLeft) {
-                return isFree(QRect(topLeft, label.size), besideWindows);
+                return isFree(QRect(topLeft, label.size), label.segment, besideWindows);
             });
         };
         auto found = firstWhere(true);

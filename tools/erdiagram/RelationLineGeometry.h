@@ -21,8 +21,9 @@ struct RelationLineGeometry
 // that row lies beyond the window's height (0 when the column was not found lands there too).
 int RelationLineRowY(const QRect &window, int columnPosition);
 
-// `from` is the referencing window, `to` the referenced one (the same rectangle for a self-reference),
-// both in diagram coordinates. Each end is taken at the window edge nearer the other window.
+// `from` is the referencing window, `to` the referenced one (the same rectangle for a self-reference,
+// drawn as a loop out of the window's right edge), both in diagram coordinates. Each end is taken at the
+// window edge nearer the other window.
 RelationLineGeometry RelationLine(const QRect &from, int fromColumnPosition, const QRect &to, int toColumnPosition,
                                   QSize labelSize);
 
@@ -42,10 +43,10 @@ struct RelationLabel
     QSize size;
 };
 
-// Where each label goes, in order: centred on its segment when that box is free, else the first free
-// place tried along the segment (its middle first), beside it and above or below it. Free is clear
-// of every window, of the labels placed before it and of the diagram's left and top edges, so that
-// labels of lines that meet do not overlap and a self-reference's label stands beside its window,
-// not under it. Where no place is clear of the windows, the first clear of the other labels is
-// taken, and where none is that either, the centred one.
+// Where each label goes, in order: beside its segment's middle (above a level line, right of an upright
+// one) when that box is free, else the first free place tried along the segment, beside it and above or
+// below it. Free is clear of its own line, of every window, of the labels placed before it and of the
+// diagram's left and top edges, so that no name is struck through, labels of lines that meet do not
+// overlap and a self-reference's label stands beside its loop. Where no place is clear of the windows,
+// the first clear of the other labels is taken, and where none is that either, the first tried.
 QList<QPoint> PlaceRelationLabels(const QList<RelationLabel> &labels, const QList<QRect> &windows);

@@ -4,6 +4,7 @@
 #include "core/services/CodeAssistServices.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/mainwindow/MainWindowServices.h"
+#include "tools/erdiagram/ErWindowPlacement.h"
 #include "tools/erdiagram/TFrmERDiagramObj.h"
 
 #include <QCheckBox>
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int kCascadeStep = 20;
+// Room between dropped windows: a line's stubs and its name fit between two neighbours.
+constexpr QSize kWindowGap(150, 50);
 constexpr int kLinePenWidth = 2;
 constexpr int kCanvasMargin = 40;
 
@@ -197,15 +199,18 @@ void TFrmErDiagram::InitTableData(const QList<ErObjectRef> &objects)
     waitForBackgroundConnect();
     const ErDictionaryRead read = ReadErDictionary(*OraSession1, names);
     const QHash<ErName, QSet<QString>> primaryKeys = ErPrimaryKeyColumns(read);
-    // A drop cascades on from below and right of the windows already shown, so that none hides another.
-    QPoint start;
-    for (const TFrmERDiagramObj *shown : std::as_const(FERDiagObjectList))
-        start = QPoint(std::max(start.x(), shown->x() + kCascadeStep), std::max(start.y(), shown->y() + kCascadeStep));
-    for (qsizetype i = 0; i < added.size(); ++i) {
-        TFrmERDiagramObj *window = addObjectWindow(added[i], start + QPoint(kCascadeStep, kCascadeStep) * int(i));
-        window->SetColumns(read.columns.value(added[i].object), primaryKeys.value(added[i].object));
+    // Each window goes where it covers none already shown, with room between them for the lines and
+    // their names: the next free place to the right, then below, scrolled into view.
+    for (const ErObjectRef &object : std::as_const(added)) {
+        QList<QRect> taken;
+        for (const TFrmERDiagramObj *shown : std::as_const(FERDiagObjectList))
+            taken.append(shown->geometry());
+        TFrmERDiagramObj *window = addObjectWindow(object, QPoint());
+        window->SetColumns(read.columns.value(object.object), primaryKeys.value(object.object));
+        window->move(FreeWindowPlace(window->size(), taken, SBDiagram->viewport()->width(), kWindowGap));
         window->show();
         growCanvasTo(window->geometry());
+        SBDiagram->ensureWidgetVisible(window);
     }
     addRelations(read);
 }
