@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
   xvfb xauth fonts-dejavu-core libx11-dev # libx11-dev: the start-up benchmark watches the display
   unzip
+  poppler-utils # pdftotext: the tests read back what a print to PDF wrote
   clang libclang-rt-dev # only scripts/fuzz.sh uses them; the default build does not
 )
 

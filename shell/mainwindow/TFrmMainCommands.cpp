@@ -23,6 +23,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "shell/dialogs/TDM_Dlg.h"
 #include "shell/dialogs/TFrmNotification.h"
 #include "shell/dialogs/TFrmSQLMonitor.h"
 #include "shell/dialogs/TFrmSplash.h"
@@ -298,7 +299,12 @@ void TFrmMain::bindOwnCommands()
     a.setHandler(QStringLiteral("actExecuteNonStop"), [this] { forwardToActive(&TaskWindow::ExecuteNonStop); });
     a.setHandler(QStringLiteral("actExecuteCurrentSQL"), [this] { forwardToActive(&TaskWindow::ExecuteCurrentSQL); });
     a.setHandler(QStringLiteral("actBreak"), [this] { forwardToActive(&TaskWindow::BreakSQL); });
-    a.setHandler(QStringLiteral("PrintAction"), [this] { forwardToActive(&TaskWindow::PrintPage); });
+    a.setHandler(QStringLiteral("PrintAction"), [this] {
+        // The printing preferences first: they may ask for the printer dialog.
+        if (DM_Dlg)
+            DM_Dlg->InitSyntPrinterPreference();
+        forwardToActive(&TaskWindow::PrintPage);
+    });
     a.setHandler(QStringLiteral("PrintScreenAction"), [this] {
         if (!CopyScreenToClipboard(*this))
             ShowErrorMsg(QStringLiteral("The screen could not be captured."));

@@ -426,9 +426,9 @@ void TFrmValueEditor::FormatJsonText()
 void TFrmValueEditor::print()
 {
     switch (currentPage()) {
-    case TSText: PrintSyntaxMemo(*m_text, this); break;
+    case TSText: PrintSyntaxMemo(*m_text); break;
     case TSRTF: PrintDocument(*m_rich->document(), this); break;
-    case TSScript: PrintSyntaxMemo(*m_script, this); break;
+    case TSScript: PrintSyntaxMemo(*m_script); break;
     case TSHTML: PrintDocument(*m_html->document(), this); break;
     case TSImage: PrintPicture(m_image->shownImage(), this); break;
     case TSHEX: PrintHexDump(m_hex->dumpText(), this); break;

@@ -73,7 +73,7 @@ void TFrmXMLEditor::createToolbar()
             SaveToFile(fileName);
     });
     add("tbPrint", QStringLiteral("Print"), QStringLiteral("Print"), "document-print",
-        [this] { PrintSyntaxMemo(*m_editor, this); });
+        [this] { PrintSyntaxMemo(*m_editor); });
     add("tbClear", QStringLiteral("Clear"), QStringLiteral("Clear"), "edit-clear", [this] {
         if (!m_readOnly)
             m_editor->clear();

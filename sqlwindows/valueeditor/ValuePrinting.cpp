@@ -1,12 +1,6 @@
 #include "sqlwindows/valueeditor/ValuePrinting.h"
 
-#include "platform/editor/Scintilla.h"
-
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#include <Qsci/qsciprinter.h>
-#undef signals
-#undef slots
+#include "shell/dialogs/EditorPrinting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,11 +20,9 @@ bool choosePrinter(QPrinter &printer, QWidget *parent)
 
 } // namespace
 
-void PrintSyntaxMemo(QsciScintilla &editor, QWidget *parent)
+void PrintSyntaxMemo(QsciScintilla &editor)
 {
-    QsciPrinter printer;
-    if (choosePrinter(printer, parent))
-        printer.printRange(&editor);
+    PrintEditorText(editor);
 }
 
 void PrintDocument(QTextDocument &document, QWidget *parent)

@@ -7,8 +7,9 @@ class QTextDocument;
 class QWidget;
 class QsciScintilla;
 
+// The editor's text as the printing preferences say (PrintEditorText).
+void PrintSyntaxMemo(QsciScintilla &editor);
 // Each asks for a printer in the print dialog, then prints; cancelling prints nothing.
-void PrintSyntaxMemo(QsciScintilla &editor, QWidget *parent);
 void PrintDocument(QTextDocument &document, QWidget *parent);
 // Scaled to fit the page, keeping its proportions.
 void PrintPicture(const QImage &image, QWidget *parent);

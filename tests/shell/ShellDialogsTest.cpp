@@ -2,6 +2,8 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/SqlMonitor.h"
 #include "shell/commandline/CommandLine.h"
+#include "platform/editor/SyntaxEditor.h"
+#include "shell/dialogs/EditorPrinting.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/dialogs/TFrmNotification.h"
 #include "shell/dialogs/TFrmSQLMonitor.h"
@@ -10,11 +12,15 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -151,6 +157,46 @@ TEST_F(SharedDialogs, EditorPrinterTakesThePreferencesAndACancelledPrintDialogAb
     EXPECT_EQ(dialogs.ecSyntPrinter1.colorMode, PrintColorMode::Grayscale);
     EXPECT_TRUE(dialogs.ecSyntPrinter1.lineNumbers);
     EXPECT_TRUE(dialogs.ecSyntPrinter1.wordWrap);
+}
+
+// An editor printed to a PDF file on the shared printer: the file's text read back shows the line numbers
+// exactly when the preferences ask for them, and the printer dialog comes only when asked for.
+TEST_F(SharedDialogs, AnEditorPrintsAsThePrintingPreferencesSay)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("print.pdf"));
+    dialogs.printer().setOutputFormat(QPrinter::PdfFormat);
+    dialogs.printer().setOutputFileName(pdf);
+    SyntaxEditor editor;
+    editor.setText(QStringLiteral("select first_name\nfrom employees\nwhere employee_id = 100"));
+    const auto printedText = [&pdf] {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        pdftotext.waitForFinished(30000);
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    };
+    const QRegularExpression numberedThirdLine(QStringLiteral("(^|\\n)\\s*3\\s+where employee_id = 100"));
+
+    for (const bool lineNumbers : {false, true}) {
+        Preferences().setBoolean(QStringLiteral("CBPrintLineNumbers"), lineNumbers);
+        QFile::remove(pdf);
+        PrintEditorText(editor);
+        const QString text = printedText();
+        EXPECT_TRUE(text.contains(QStringLiteral("where employee_id = 100"))) << text.toStdString();
+        EXPECT_EQ(numberedThirdLine.match(text).hasMatch(), lineNumbers) << text.toStdString();
+    }
+    EXPECT_EQ(editor.marginWidth(0), SyntaxEditor().marginWidth(0)) << "the editor's own margin comes back";
+
+    Preferences().setBoolean(QStringLiteral("CBShowPrintDialog"), true);
+    QFile::remove(pdf);
+    bool asked = false;
+    whenShown<QPrintDialog>([&asked](QPrintDialog *dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    EXPECT_THROW(PrintEditorText(editor), SilentAbort);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(QFile::exists(pdf)) << "a cancelled dialog prints nothing";
 }
 
 TEST_F(SharedDialogs, SaveDialogFlagsItsShowingAndReturnsTheChosenFileWithTheDefaultExtension)
