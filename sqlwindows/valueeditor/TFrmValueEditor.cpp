@@ -11,6 +11,7 @@
 #include "sqlwindows/valueeditor/ValuePrinting.h"
 #include "sqlwindows/valueeditor/EditorSearchKeys.h"
 #include "sqlwindows/valueeditor/HexBytesModel.h"
+#include "sqlwindows/valueeditor/RtfDocument.h"
 #include "sqlwindows/valueeditor/RtfText.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "sqlwindows/valueeditor/ScriptLexers.h"
@@ -52,6 +53,7 @@ TFrmValueEditor::TFrmValueEditor(EditedValue &value, QWidget *parent)
     , m_pages(new QTabWidget(this))
     , m_text(new SyntaxEditor)
     , m_rich(new QTextEdit)
+    , m_rtfNote(new QLabel)
     , m_script(new SyntaxEditor)
     , m_formatButton(new QToolButton)
     , m_lexerMenu(new QMenu(this))
@@ -75,7 +77,15 @@ TFrmValueEditor::TFrmValueEditor(EditedValue &value, QWidget *parent)
     m_rich->setLineWrapMode(QTextEdit::NoWrap);
     m_rich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_rich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_pages->addTab(m_rich, QStringLiteral("RTF"));
+    m_rtfNote->setObjectName(QStringLiteral("LabelRtfNote"));
+    m_rtfNote->setWordWrap(true);
+    m_rtfNote->hide();
+    auto *rtfPage = new QWidget;
+    auto *rtfLayout = new QVBoxLayout(rtfPage);
+    rtfLayout->setContentsMargins(0, 0, 0, 0);
+    rtfLayout->addWidget(m_rtfNote);
+    rtfLayout->addWidget(m_rich, 1);
+    m_pages->addTab(rtfPage, QStringLiteral("RTF"));
     auto *scriptPage = new QWidget;
     createScriptPage(scriptPage);
     m_pages->addTab(scriptPage, QStringLiteral("Script"));
@@ -267,7 +277,7 @@ void TFrmValueEditor::storePage(Page page)
         break;
     case TSRTF:
         if (m_rich->document()->isModified() && !m_rich->isReadOnly())
-            AStream.bytes = m_rich->toPlainText().toUtf8();
+            AStream.bytes = m_richHoldsRtf ? WriteRtfDocument(*m_rich->document()) : m_rich->toPlainText().toUtf8();
         break;
     case TSScript:
         if (m_script->isModified())
@@ -291,14 +301,20 @@ void TFrmValueEditor::loadPage(Page page)
         m_text->setFocus();
         break;
     case TSRTF:
-        // Qt writes no RTF: a document is shown as its text and read-only, so that its markup
-        // cannot be lost; other values are edited as plain text.
-        if (IsRtf(AStream.bytes)) {
-            m_rich->setPlainText(RtfPlainText(AStream.bytes));
-            m_rich->setReadOnly(true);
+        // An RTF value shows with its formatting and is written back as RTF once edited; one holding
+        // what the editor cannot keep stays read-only, so that nothing of it is lost. Other values are
+        // edited as plain text.
+        m_richHoldsRtf = IsRtf(AStream.bytes);
+        if (m_richHoldsRtf) {
+            const RtfReadResult read = ReadRtfDocument(AStream.bytes, *m_rich->document());
+            m_rich->setReadOnly(FReadOnlyEditor || !read.keepable);
+            m_rtfNote->setText(QStringLiteral("This value holds %1, which the editor cannot keep: it is shown read-only.")
+                                   .arg(read.notKept));
+            m_rtfNote->setVisible(!read.keepable);
         } else {
             m_rich->setPlainText(DecodeTextFileBytes(AStream.bytes));
             m_rich->setReadOnly(FReadOnlyEditor);
+            m_rtfNote->hide();
         }
         m_rich->document()->setModified(false);
         m_rich->setFocus();

@@ -59,6 +59,7 @@ public:
 
     SyntaxEditor &SynMemoText() const { return *m_text; }
     QTextEdit &RichEdit1() const { return *m_rich; }
+    const QLabel &rtfNote() const { return *m_rtfNote; }
     SyntaxEditor &SMScript() const { return *m_script; }
     QToolButton &ScriptFormatButton() const { return *m_formatButton; }
     SafeHtmlView &HtmlViewer() const { return *m_html; }
@@ -86,6 +87,8 @@ private:
     QTabWidget *m_pages;
     SyntaxEditor *m_text;
     QTextEdit *m_rich;
+    QLabel *m_rtfNote; // says why an RTF value is read-only
+    bool m_richHoldsRtf = false; // the RTF page shows an RTF value, written back as RTF
     SyntaxEditor *m_script;
     QToolButton *m_formatButton;
     QMenu *m_lexerMenu;

@@ -2,6 +2,7 @@
 #include "core/text/XmlFormat.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "sqlwindows/valueeditor/HexBytesModel.h"
+#include "sqlwindows/valueeditor/RtfDocument.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "sqlwindows/valueeditor/ScriptLexers.h"
 #include "sqlwindows/valueeditor/TFrmValueEditor.h"
@@ -15,7 +16,13 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -105,16 +112,87 @@ TEST_F(ValueEditorFormTest, PicturesOpenOnTheImagePageFromTheHeaderSizeOn)
     EXPECT_EQ(empty->charsCountText(), QStringLiteral("0 chars"));
 }
 
-TEST_F(ValueEditorFormTest, RichTextShowsItsTextReadOnlySoItsMarkupIsNeverLost)
+// The character format at the first occurrence of `word` in the rich page.
+QTextCharFormat formatAt(const QTextEdit &edit, const QString &word)
 {
-    auto form = open(QByteArray("{\\rtf1\\ansi {\\b Bold} text}"));
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(edit.toPlainText().indexOf(word) + 1);
+    return cursor.charFormat();
+}
+
+// An RTF value shows with its formatting; typed text is written back as RTF that keeps the formatting
+// and the edit, and a value that was only looked at is not changed.
+TEST_F(ValueEditorFormTest, RichTextShowsItsFormattingAndAnEditIsWrittenBackAsRichText)
+{
+    const QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+                         "\\pard\\qc\\f0\\fs28 {\\b Bold} and {\\cf1 red}\\par\r\n\\pard plain}");
+    auto looked = open(rtf);
+    looked->showPage(TFrmValueEditor::TSRTF);
+    EXPECT_FALSE(looked->RichEdit1().isReadOnly());
+    EXPECT_FALSE(looked->rtfNote().isVisibleTo(looked.get()));
+    looked->showPage(TFrmValueEditor::TSText);
+    looked->OKClick();
+    EXPECT_FALSE(value->isChanged());
+
+    auto form = open(rtf);
     form->showPage(TFrmValueEditor::TSRTF);
-    EXPECT_EQ(form->RichEdit1().toPlainText(), QStringLiteral("Bold text"));
-    EXPECT_TRUE(form->RichEdit1().isReadOnly());
-    EXPECT_EQ(form->charsCountText(), QStringLiteral("9 chars"));
+    QTextEdit &rich = form->RichEdit1();
+    EXPECT_EQ(rich.toPlainText(), QStringLiteral("Bold and red\nplain"));
+    EXPECT_EQ(formatAt(rich, QStringLiteral("Bold")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt(rich, QStringLiteral("red")).foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(rich.document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QTextCursor end(rich.document());
+    end.movePosition(QTextCursor::End);
+    rich.setTextCursor(end);
+    QTest::keyClicks(&rich, QStringLiteral(" typed"));
     form->showPage(TFrmValueEditor::TSText);
     form->OKClick();
-    EXPECT_FALSE(value->isChanged());
+    ASSERT_TRUE(value->isChanged());
+    ASSERT_TRUE(value->bytes.startsWith("{\\rtf1")) << value->bytes.toStdString();
+
+    QTextDocument back;
+    EXPECT_TRUE(ReadRtfDocument(value->bytes, back).keepable);
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("Bold and red\nplain typed"));
+    QTextCursor bold(&back);
+    bold.setPosition(2);
+    EXPECT_EQ(bold.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(bold.charFormat().fontPointSize(), 14.0);
+    EXPECT_EQ(bold.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+    QTextCursor red(&back);
+    red.setPosition(back.toPlainText().indexOf(QStringLiteral("red")) + 1);
+    EXPECT_EQ(red.charFormat().foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(back.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+// RTF the editor cannot keep opens read-only with a note; a value that is no RTF is plain text there.
+TEST_F(ValueEditorFormTest, RichTextItCannotKeepIsReadOnlyAndPlainTextStaysPlain)
+{
+    const struct
+    {
+        const char *rtf;
+        const char *what;
+    } cases[] = {
+        {"{\\rtf1 a{\\pict\\pngblip 89504e47}b}", "pictures"},
+        {"{\\rtf1 \\trowd\\cellx1000 a\\cell\\row}", "tables"},
+        {"{\\rtf1{\\stylesheet{\\s1 Heading;}}\\s1 a}", "styles"},
+        {"{\\rtf1 \\strike a}", "formatting"},
+    };
+    for (const auto &c : cases) {
+        auto form = open(QByteArray(c.rtf));
+        form->showPage(TFrmValueEditor::TSRTF);
+        EXPECT_TRUE(form->RichEdit1().isReadOnly()) << c.rtf;
+        EXPECT_TRUE(form->rtfNote().isVisibleTo(form.get())) << c.rtf;
+        EXPECT_TRUE(form->rtfNote().text().contains(QString::fromLatin1(c.what))) << form->rtfNote().text().toStdString();
+    }
+
+    auto plain = open(QByteArray("{not rtf} \\b text"));
+    plain->showPage(TFrmValueEditor::TSRTF);
+    EXPECT_EQ(plain->RichEdit1().toPlainText(), QStringLiteral("{not rtf} \\b text"));
+    EXPECT_FALSE(plain->RichEdit1().isReadOnly());
+    QTest::keyClicks(&plain->RichEdit1(), QStringLiteral("x"));
+    plain->showPage(TFrmValueEditor::TSText);
+    plain->OKClick();
+    EXPECT_EQ(value->bytes, QByteArray("x{not rtf} \\b text"));
 }
 
 TEST_F(ValueEditorFormTest, ReadOnlyEditorClosesAsCancelAndKeepsTheValue)
