@@ -12,6 +12,7 @@
 #include "sqlwindows/valueeditor/EditorSearchKeys.h"
 #include "sqlwindows/valueeditor/HexBytesModel.h"
 #include "sqlwindows/valueeditor/RtfDocument.h"
+#include "sqlwindows/valueeditor/SyntaxTreePanel.h"
 #include "sqlwindows/valueeditor/RtfText.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
 #include "sqlwindows/valueeditor/ScriptLexers.h"
@@ -31,6 +32,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +57,7 @@ TFrmValueEditor::TFrmValueEditor(EditedValue &value, QWidget *parent)
     , m_rich(new QTextEdit)
     , m_rtfNote(new QLabel)
     , m_script(new SyntaxEditor)
+    , m_scriptTree(new SyntaxTreePanel(*m_script, SyntaxTreePanel::Kind::Blocks))
     , m_formatButton(new QToolButton)
     , m_lexerMenu(new QMenu(this))
     , m_html(new SafeHtmlView)
@@ -179,10 +182,15 @@ void TFrmValueEditor::createScriptPage(QWidget *page)
     };
     connectItems(*m_lexerMenu, connectItems);
     connect(m_formatButton, &QToolButton::clicked, m_formatButton, &QToolButton::showMenu);
+    auto *split = new QSplitter(Qt::Horizontal);
+    split->addWidget(m_scriptTree);
+    split->addWidget(m_script);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 560});
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_formatButton, 0, Qt::AlignLeft);
-    layout->addWidget(m_script, 1);
+    layout->addWidget(split, 1);
 }
 
 void TFrmValueEditor::chooseScriptLexer(const QString &name)
@@ -199,6 +207,7 @@ void TFrmValueEditor::chooseScriptLexer(const QString &name)
     m_script->setLexer(lexer);
     delete old;
     m_formatButton->setText(name.section(QStringLiteral("::"), -1));
+    m_scriptTree->setKind(StructureKindOfLexer(name));
     const std::function<void(QMenu &)> check = [&](QMenu &menu) {
         for (QAction *action : menu.actions()) {
             if (action->menu())

@@ -6,6 +6,7 @@
 
 class HexBytesModel;
 class QLabel;
+class SyntaxTreePanel;
 class QMenu;
 class QTabWidget;
 class QTableView;
@@ -60,6 +61,7 @@ public:
     SyntaxEditor &SynMemoText() const { return *m_text; }
     QTextEdit &RichEdit1() const { return *m_rich; }
     const QLabel &rtfNote() const { return *m_rtfNote; }
+    SyntaxTreePanel &scriptTree() const { return *m_scriptTree; }
     SyntaxEditor &SMScript() const { return *m_script; }
     QToolButton &ScriptFormatButton() const { return *m_formatButton; }
     SafeHtmlView &HtmlViewer() const { return *m_html; }
@@ -90,6 +92,7 @@ private:
     QLabel *m_rtfNote; // says why an RTF value is read-only
     bool m_richHoldsRtf = false; // the RTF page shows an RTF value, written back as RTF
     SyntaxEditor *m_script;
+    SyntaxTreePanel *m_scriptTree;
     QToolButton *m_formatButton;
     QMenu *m_lexerMenu;
     QString m_scriptLexer; // chosen by the user; empty lets the text decide

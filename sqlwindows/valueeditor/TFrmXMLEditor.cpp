@@ -8,6 +8,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "sqlwindows/valueeditor/EditedValue.h"
 #include "sqlwindows/valueeditor/EditorSearchKeys.h"
+#include "sqlwindows/valueeditor/SyntaxTreePanel.h"
 #include "sqlwindows/valueeditor/ValuePrinting.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -22,6 +24,7 @@ TFrmXMLEditor::TFrmXMLEditor(QWidget *parent)
     : QDialog(parent)
     , m_toolbar(new QToolBar(this))
     , m_editor(new SyntaxEditor(this))
+    , m_tree(new SyntaxTreePanel(*m_editor, SyntaxTreePanel::Kind::Xml, this))
 {
     setObjectName(QStringLiteral("FrmXMLEditor"));
     setWindowTitle(QStringLiteral("XML Editor"));
@@ -33,9 +36,14 @@ TFrmXMLEditor::TFrmXMLEditor(QWidget *parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(m_tree);
+    split->addWidget(m_editor);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 560});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_toolbar);
-    layout->addWidget(m_editor, 1);
+    layout->addWidget(split, 1);
     layout->addWidget(buttons);
     resize(760, 560);
     if (const QScreen *screen = QApplication::primaryScreen())

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class SyntaxEditor;
+class SyntaxTreePanel;
 class QToolBar;
 
 // The modal "XML Editor" for an XMLTYPE value: the text highlighted as XML, with open, save,
@@ -17,6 +18,7 @@ public:
     void SetReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
     SyntaxEditor &SynMemoXML() const { return *m_editor; }
+    SyntaxTreePanel &syntaxTree() const { return *m_tree; }
 
     // Shows `text`; true (with the edited text in `text`) when closed with OK by a writable editor.
     static bool Execute(QString &text, bool readOnly);
@@ -30,5 +32,6 @@ private:
 
     QToolBar *m_toolbar;
     SyntaxEditor *m_editor;
+    SyntaxTreePanel *m_tree;
     bool m_readOnly = false;
 };
