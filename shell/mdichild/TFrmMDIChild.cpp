@@ -169,6 +169,13 @@ void TFrmMDIChild::watchWindowSession(OracleSession &session)
     });
     // The work to commit went with the lost connection (the failed call's error says so).
     connect(&session, &OracleSession::transactionLost, this, [this] { SetCanCommitRollback(false); });
+    // A new server session after a loss: its number shows once the run that met the loss ends.
+    connect(&session, &OracleSession::reconnected, this, &TFrmMDIChild::sessionConnected);
+    // Nothing ran again: the failed call's own error is the one message.
+    connect(&session, &OracleSession::lossRaised, this, [this] {
+        m_connectionLossUnreported = false;
+        SetStatusBarStatus(QString());
+    });
 }
 
 void TFrmMDIChild::unwatchWindowSession(OracleSession &session)

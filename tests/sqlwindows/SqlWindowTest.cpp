@@ -8,6 +8,7 @@
 #include "tests/sqlwindows/SqlWindowFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QStatusBar>
@@ -45,6 +46,33 @@ TEST_F(SqlWindowTest, AStatementOfAKilledSessionShowsTheLostConnectionWithItsErr
     window->editor().setText(QStringLiteral("select * from dual"));
     ASSERT_TRUE(trigger(*window, "actExecute"));
     EXPECT_EQ(window->statusText(), QStringLiteral("ORA-00942: table or view does not exist")) << "the notice leads once";
+}
+
+// A killed session holding uncommitted work: the statement is not run again, so its error alone is said
+// (no notice of a repeat), and the new session's number shows in the caption once the run ended.
+TEST_F(SqlWindowTest, AKilledSessionWithWorkSaysOnlyThatTheWorkIsGoneAndShowsTheNewSession)
+{
+    TFrmSQLWindow *window = newWindow(QStringLiteral("insert into t values (9)"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    ASSERT_TRUE(window->CanCommitRollback());
+    ASSERT_TRUE(window->windowTitle().startsWith(u'[')) << window->windowTitle().toStdString();
+    ScriptedResponse killed;
+    killed.pattern = QRegularExpression(QStringLiteral("from t"), QRegularExpression::CaseInsensitiveOption);
+    killed.errorCode = 28;
+    killed.errorText = QStringLiteral("your session has been killed");
+    killed.times = 1;
+    database->responses().add(killed);
+    window->editor().setText(QStringLiteral("select n from t"));
+    ASSERT_TRUE(trigger(*window, "actExecute"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->statusText().startsWith(QStringLiteral("ORA-00028: your session has been killed")))
+        << window->statusText().toStdString();
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("uncommitted changes: they are gone")));
+    EXPECT_FALSE(window->statusText().contains(QStringLiteral("Reconnection and executing")));
+    EXPECT_FALSE(window->CanCommitRollback());
+    EXPECT_TRUE(QTest::qWaitFor([window] { return window->windowTitle().startsWith(u'['); }, 5000))
+        << window->windowTitle().toStdString();
 }
 
 TEST_F(SqlWindowTest, ScriptsGiveTheirTabsTextsErrorMarkAndCommitState)

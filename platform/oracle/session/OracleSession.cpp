@@ -290,19 +290,26 @@ void OracleSession::recoverFromLoss(ConnectionLostCause cause, bool wasInTransac
     if (wasInTransaction)
         Q_EMIT transactionLost();
     const RetryMode mode = retryModeFor(cause);
+    // A loss met again by the repeated statement follows a run that did happen.
+    const auto raise = [this, repeated, &raised] {
+        if (!repeated)
+            Q_EMIT lossRaised();
+        throw raised;
+    };
     if (mode != rmRaise) {
         try {
             replaceConnection(logOn());
         } catch (const OracleError &) {
             Q_EMIT afterDisconnect();
-            throw raised;
+            raise();
         }
+        Q_EMIT reconnected();
         if (mode == rmReconnectExecute && !repeated && isSafeToRepeat(cause, wasInTransaction))
             return;
-        throw raised;
+        raise();
     }
     Q_EMIT afterDisconnect();
-    throw raised;
+    raise();
 }
 
 OracleError OracleSession::lostWorkError(const OracleError &loss)

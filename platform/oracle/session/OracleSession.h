@@ -149,6 +149,11 @@ Q_SIGNALS:
     // The connection was lost with uncommitted changes, which went with it; from the thread whose call
     // found the loss. The call raised the loss, saying so, and nothing was repeated.
     void transactionLost();
+    // A lost connection was replaced by a new logon (a new server session); from the thread whose call
+    // found the loss.
+    void reconnected();
+    // The call that found a lost connection raised the loss at once: nothing was run again.
+    void lossRaised();
 
 private:
     // Holds the call lock for one call. On the GUI thread the session guard checks the lock; a
