@@ -11,11 +11,7 @@
 
 void DeleteSelectedRows(DataGrid &grid, DataSet &table, bool gridShown)
 {
-    QList<int> rows;
-    if (gridShown)
-        for (const QModelIndex &index : grid.selectionModel()->selectedRows())
-            rows.append(grid.dataModel().recordOfRow(index.row()));
-    rows.removeAll(-1);
+    QList<int> rows = gridShown ? grid.selectedRecords() : QList<int>{};
     if (rows.size() < 2) {
         table.deleteRecord();
         return;
@@ -32,10 +28,12 @@ void DeleteSelectedRows(DataGrid &grid, DataSet &table, bool gridShown)
 FieldValues CopyRowValues(const DataGrid &grid, const DataSet &table)
 {
     const QItemSelectionModel &selection = *grid.selectionModel();
-    if (selection.selectedRows().size() > 1)
+    // The grouped tree picks whole rows only.
+    const bool grouped = grid.showsGrouped();
+    if (grouped ? grid.selectedRecords().size() > 1 : selection.selectedRows().size() > 1)
         ShowError(QStringLiteral("Please select only 1 row"));
-    const QModelIndexList cells = selection.selectedIndexes();
-    if (!selection.selectedColumns().isEmpty())
+    const QModelIndexList cells = grouped ? QModelIndexList{} : selection.selectedIndexes();
+    if (!grouped && !selection.selectedColumns().isEmpty())
         return {}; // whole columns, or everything: nothing to take
     QList<int> columns;
     if (!cells.isEmpty() && selection.selectedRows().isEmpty()) {

@@ -13,8 +13,9 @@ using FieldValues = QList<std::pair<QString, QVariant>>;
 
 // The row commands a grid over an editable table shares with every window that shows one.
 
-// Deletes the current row, or, with two or more rows selected in the grid (and `gridShown`), the
-// selected rows from the last to the first; the selection is cleared then. No question is asked.
+// Deletes the current row, or, with two or more rows picked in the grid (and `gridShown`; whole
+// rows or cells, in the grouped tree while it shows), those rows from the last to the first; the
+// selection is cleared then. No question is asked.
 void DeleteSelectedRows(DataGrid &grid, DataSet &table, bool gridShown);
 
 // The values Copy Row takes from the current row, with their field names: the columns of a

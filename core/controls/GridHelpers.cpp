@@ -4,7 +4,9 @@
 #include "core/messages/Messages.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/grid/DataGrid.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -61,20 +63,16 @@ bool IsLoading(const QTableView &grid)
     return grid.findChild<QLabel *>(kLoadingCaption, Qt::FindDirectChildrenOnly) != nullptr;
 }
 
-QList<int> ChosenRecords(const QTableView &grid, const DataSet &dataSet)
+QList<int> ChosenRecords(const DataGrid &grid, const DataSet &dataSet)
 {
-    const auto *model = qobject_cast<const DataSetModel *>(grid.model());
-    const auto recordOf = [model](int row) { return model ? model->recordOfRow(row) : row; };
-    QList<int> records;
-    if (const QItemSelectionModel *selection = grid.selectionModel())
-        for (const QModelIndex &index : selection->selectedIndexes())
-            records << recordOf(index.row());
-    if (records.isEmpty() && grid.currentIndex().isValid())
-        records << recordOf(grid.currentIndex().row());
+    QList<int> records = grid.chosenRecords();
+    // The record being inserted is in no list of the grid's: it counts when its row is picked.
+    const int newRow = grid.dataModel().newRecordRow();
+    if (newRow >= 0 && (records.isEmpty() || grid.selectionModel()->rowIntersectsSelection(newRow)))
+        records << -1;
     if (records.isEmpty() && dataSet.recNo() > 0)
-        records << (dataSet.state() == DataSetState::Insert ? -1 : dataSet.recNo() - 1);
+        records << dataSet.recNo() - 1;
     std::sort(records.begin(), records.end(), std::greater<>());
-    records.erase(std::unique(records.begin(), records.end()), records.end());
     return records;
 }
 
@@ -88,7 +86,7 @@ int PostedRecordOfRow(const QTableView &grid, DataSet &dataSet, int row)
     return dataSet.recNo() - 1;
 }
 
-bool DeleteSelectedRecords(QTableView &grid, DataSet &dataSet)
+bool DeleteSelectedRecords(DataGrid &grid, DataSet &dataSet)
 {
     if (!dataSet.isActive())
         return false;
@@ -106,6 +104,13 @@ bool DeleteSelectedRecords(QTableView &grid, DataSet &dataSet)
         dataSet.deleteRecord();
     }
     return true;
+}
+
+void AddDeleteRowsKeys(DataGrid &grid, QAction &deleteRows)
+{
+    deleteRows.setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    deleteRows.setShortcutContext(Qt::WidgetShortcut);
+    grid.addAction(&deleteRows);
 }
 
 void OptimizeAllColsWidthPlus(QTableView &grid, DataSet &dataSet, int AMaxWidth)

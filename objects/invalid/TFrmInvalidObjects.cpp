@@ -325,18 +325,12 @@ void TFrmInvalidObjects::PrintPage()
 
 int TFrmInvalidObjects::currentRecord() const
 {
-    const QModelIndex current = DBGridInvObj->currentIndex();
-    return current.isValid() ? DBGridInvObj->dataModel().recordOfRow(current.row()) : -1;
+    return DBGridInvObj->currentRecord();
 }
 
 QList<int> TFrmInvalidObjects::chosenRecords() const
 {
-    QList<int> records;
-    for (const QModelIndex &row : DBGridInvObj->selectionModel()->selectedRows())
-        records.append(DBGridInvObj->dataModel().recordOfRow(row.row()));
-    if (records.isEmpty() && currentRecord() >= 0)
-        records.append(currentRecord());
-    return records;
+    return DBGridInvObj->chosenRecords();
 }
 
 QString TFrmInvalidObjects::text(int record, const char *field) const

@@ -217,6 +217,37 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
     return storageValue(storageRowOf(row), fieldIndex);
 }
 
+QVariant DataSet::storedValueAt(int storedRow, int fieldIndex) const
+{
+    if (m_state == DataSetState::Edit && m_row >= 0 && storedRow == storageRowOf(m_row))
+        return m_buffer.at(fieldIndex);
+    if (storedRow < 0 || storedRow >= storedRowCount())
+        return QVariant();
+    return storageValue(storedRow, fieldIndex);
+}
+
+QList<int> DataSet::storedRowsInOrder() const
+{
+    QList<int> rows(storedRowCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    if (!m_sortKeys.empty())
+        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return sortsBefore(a, b); });
+    return rows;
+}
+
+int DataSet::storedRowOfRow(int row) const
+{
+    return row >= 0 && row < recordCount() ? storageRowOf(row) : -1;
+}
+
+int DataSet::rowOfStoredRow(int storedRow) const
+{
+    if (!m_view)
+        return storedRow >= 0 && storedRow < storedRowCount() ? storedRow : -1;
+    const auto found = std::find(m_view->begin(), m_view->end(), storedRow);
+    return found == m_view->end() ? -1 : int(found - m_view->begin());
+}
+
 QVariantList DataSet::valuesAt(int row) const
 {
     if (m_state == DataSetState::Edit && row == m_row)
@@ -309,6 +340,8 @@ void DataSet::startInsert(bool atEnd)
     m_modified = false;
     setState(DataSetState::Insert);
     fire(DataSetEvent::NewRecord);
+    // Defaults are no change of the user's: a new record left without one may be dropped.
+    m_modified = false;
     fire(DataSetEvent::AfterInsert);
 }
 

@@ -102,7 +102,17 @@ public:
     QVariant oldValue(int fieldIndex) const;
     QVariant valueAt(int row, int fieldIndex) const; // any row by 0-based position
     QVariantList valuesAt(int row) const; // every field of any row by 0-based position
+    // A value was set since the edit or insert began; the defaults of a NewRecord handler do not count.
     bool isModified() const { return m_modified; }
+    // Every row held, in the order stored, whatever the filter hides and the sort orders: code that
+    // reads a whole list (to rebuild or save it) reads these, so a grid's filter or sort is only a view.
+    int storedRowCount() const { return isActive() ? storageRowCount() : 0; }
+    QVariant storedValueAt(int storedRow, int fieldIndex) const;
+    // Every stored row in the sort order (without one, as stored), whether the filter shows it or not.
+    QList<int> storedRowsInOrder() const;
+    // The stored row shown as `row` (0-based) and the row that shows `storedRow` (-1: filtered out).
+    int storedRowOfRow(int row) const;
+    int rowOfStoredRow(int storedRow) const;
     // Where a record being inserted will stand once posted (0-based); meaningful in insert state.
     int insertPosition() const { return std::min(m_insertRow, recordCount()); }
 

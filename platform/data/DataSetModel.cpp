@@ -123,7 +123,15 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     const int record = recordOfRow(index.row());
     if (record >= 0) {
-        m_dataSet->setRecNo(record + 1);
+        // Posting another record's pending edit first may move this one (a filter hides the posted
+        // row, a sort moves it): it is found again by its stored row.
+        const int stored = m_dataSet->storedRowOfRow(record);
+        if (m_dataSet->isEditing() && record + 1 != m_dataSet->recNo())
+            m_dataSet->checkBrowseMode();
+        const int moved = m_dataSet->rowOfStoredRow(stored);
+        if (moved < 0)
+            return false;
+        m_dataSet->setRecNo(moved + 1);
         m_dataSet->edit();
     }
     m_dataSet->setValue(index.column(), value);

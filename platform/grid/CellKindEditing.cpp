@@ -7,22 +7,31 @@
 
 namespace CellKindEditing {
 
+namespace {
+// The stored value the editor started from, kept for a typed text that names no item of a keyed list.
+constexpr char kStoredBefore[] = "storedBefore";
+} // namespace
+
 QComboBox *createListEditor(const GridCellKinds &kinds, int column, QWidget *parent)
 {
     const std::optional<PickList> list = kinds.pickList(column);
     if (!list)
         return nullptr;
     auto *box = new QComboBox(parent);
-    // A keyed list stores only its keys; a plain one also takes what is typed.
-    box->setEditable(!list->keyed());
+    // Typing completes an item from its beginning, blanks included ("CREATE SESSION"); a keyed list
+    // still stores only its keys.
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(list->items);
     return box;
 }
 
 void setListEditorData(const GridCellKinds &kinds, int column, QComboBox &box, const QVariant &stored)
 {
+    box.setProperty(kStoredBefore, stored);
     const QString shown = kinds.shownText(column, stored.toString());
-    if (box.isEditable()) {
+    const std::optional<PickList> list = kinds.pickList(column);
+    if (!list || !list->keyed()) {
         box.setCurrentText(shown);
         return;
     }
@@ -35,7 +44,14 @@ void setListEditorData(const GridCellKinds &kinds, int column, QComboBox &box, c
 QVariant listEditorValue(const GridCellKinds &kinds, int column, const QComboBox &box)
 {
     const std::optional<PickList> list = kinds.pickList(column);
-    const QString text = box.currentText();
+    QString text = box.currentText();
+    if (list && list->keyed() && !text.isEmpty()) {
+        // A keyed list takes its items only, in any letter case; other text leaves the value.
+        const int item = box.findText(text, Qt::MatchFixedString);
+        if (item < 0)
+            return box.property(kStoredBefore);
+        text = box.itemText(item);
+    }
     const QString stored = list ? list->storedOf(text) : text;
     return stored.isEmpty() ? QVariant() : QVariant(stored);
 }

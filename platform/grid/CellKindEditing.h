@@ -16,7 +16,8 @@ namespace CellKindEditing {
 // A drop-down for a column with a list; nullptr for any other column.
 QComboBox *createListEditor(const GridCellKinds &kinds, int column, QWidget *parent);
 void setListEditorData(const GridCellKinds &kinds, int column, QComboBox &box, const QVariant &stored);
-// What a list editor stores: the key of the chosen item, a typed text, null for nothing.
+// What a list editor stores: the key of the chosen or typed item (a keyed list keeps the value it
+// had for a text that is none of its items), a typed text, null for nothing.
 QVariant listEditorValue(const GridCellKinds &kinds, int column, const QComboBox &box);
 
 // How a check-box cell answers an event: a click or the space bar toggles it; the press and double

@@ -4,6 +4,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGridDelegate.h"
 #include "platform/grid/FrozenColumnsView.h"
+#include "platform/grid/GridGrouping.h"
 #include "platform/grid/GridRecordFilter.h"
 #include "platform/grid/GridSelectionText.h"
 #include "platform/grid/RowNumberHeader.h"
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
+#include <algorithm>
 #include <utility>
 
 DataGrid::DataGrid(QWidget *parent)
@@ -108,6 +110,61 @@ void DataGrid::setDataSet(DataSet *dataSet)
 DataSet *DataGrid::dataSet() const
 {
     return m_model->dataSet();
+}
+
+void DataGrid::setGrouping(GridGrouping *grouping)
+{
+    m_grouping = grouping;
+}
+
+bool DataGrid::showsGrouped() const
+{
+    return m_grouping && m_grouping->isGrouped();
+}
+
+int DataGrid::currentRecord() const
+{
+    const int row = showsGrouped() ? m_grouping->currentGridRow() : currentIndex().row();
+    return row >= 0 ? m_model->recordOfRow(row) : -1;
+}
+
+QList<int> DataGrid::selectedRecords() const
+{
+    QList<int> rows;
+    if (showsGrouped()) {
+        rows = m_grouping->selectedGridRows();
+    } else {
+        for (const QModelIndex &cell : selectionModel()->selectedIndexes())
+            rows.append(cell.row());
+    }
+    QList<int> records;
+    for (const int row : std::as_const(rows))
+        if (const int record = m_model->recordOfRow(row); record >= 0)
+            records.append(record);
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    return records;
+}
+
+QList<int> DataGrid::chosenRecords() const
+{
+    QList<int> records = selectedRecords();
+    if (records.isEmpty() && currentRecord() >= 0)
+        records.append(currentRecord());
+    return records;
+}
+
+void DataGrid::setCurrentRecord(int record)
+{
+    const int row = m_model->rowOfRecord(record);
+    if (record < 0 || row >= m_model->rowCount())
+        return;
+    if (showsGrouped()) {
+        m_grouping->setCurrentGridRow(row);
+        return;
+    }
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(m_model->index(row, column));
 }
 
 void DataGrid::setFetchSize(int rows)
@@ -248,14 +305,50 @@ void DataGrid::applyFieldVisibility()
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (FrozenColumnsView::ownsEditor(*this, editor))
-        QTableView::closeEditor(editor, hint);
+    if (!FrozenColumnsView::ownsEditor(*this, editor))
+        return;
+    QTableView::closeEditor(editor, hint);
+    // An editor left without a change leaves its record as it found it; a new record without a
+    // change goes again.
+    if (DataSet *data = dataSet(); hint == QAbstractItemDelegate::RevertModelCache && data && data->isEditing()
+        && !data->isModified())
+        data->cancel();
 }
 
 void DataGrid::commitData(QWidget *editor)
 {
-    if (FrozenColumnsView::ownsEditor(*this, editor))
+    if (!FrozenColumnsView::ownsEditor(*this, editor))
+        return;
+    try {
         QTableView::commitData(editor);
+    } catch (...) {
+        // A refused value leaves the cell as it was, not the editor over it with the value refused.
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        throw;
+    }
+}
+
+bool DataGrid::isCellEditable(const QModelIndex &index) const
+{
+    return editTriggers() != NoEditTriggers && !isColumnReadOnly(index.column()) && (index.flags() & Qt::ItemIsEditable);
+}
+
+bool DataGrid::opensCellEditor(const QModelIndex &index) const
+{
+    return isCellEditable(index) && !m_cellKinds.checkBox(index.column());
+}
+
+bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool triggered = trigger == AllEditTriggers || (editTriggers() & trigger);
+    DataSet *data = dataSet();
+    if (triggered && state() != EditingState && data && data->isActive() && opensCellEditor(index)) {
+        if (const int record = m_model->recordOfRow(index.row()); record >= 0) {
+            data->setRecNo(record + 1);
+            data->edit();
+        }
+    }
+    return QTableView::edit(index, trigger, event);
 }
 
 void DataGrid::setFrozenColumns(int left, int right)
@@ -539,6 +632,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         data->post();
     if (current.column() != previous.column())
         Q_EMIT currentColumnChanged(current.column());
+    if (current.row() != previous.row() && !showsGrouped())
+        Q_EMIT currentRecordChanged(currentRecord());
 }
 
 void DataGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

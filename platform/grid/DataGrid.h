@@ -5,12 +5,14 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QTableView>
 
 class DataSet;
 class DataSetModel;
 class FrozenColumnsView;
+class GridGrouping;
 class QLabel;
 
 // The one grid every window shows data sets in: a table view over a DataSetModel that reads the
@@ -33,11 +35,29 @@ public:
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
 
+    using QTableView::edit;
+
     // Null unbinds the grid.
     void setDataSet(DataSet *dataSet);
     DataSet *dataSet() const;
     DataSetModel &dataModel() const { return *m_model; }
     DataGridHeader &titleHeader() const { return *m_header; }
+
+    // The rows an action reaches. A filter, a sort or a grouping is a view: these are the data set's
+    // rows (0-based, as valueAt and recNo - 1 count them) the user sees picked, in the grouped tree
+    // while it takes the grid's place, else in the grid. The record being inserted is -1 and is in
+    // no list. A whole list is read from the data set's stored rows, which no filter hides.
+    int currentRecord() const;
+    // Ascending, each once: the rows of the selected cells or whole rows.
+    QList<int> selectedRecords() const;
+    // The selected records, else the current one.
+    QList<int> chosenRecords() const;
+    // Makes `record` current where the user sees it, in the grid or the grouped tree.
+    void setCurrentRecord(int record);
+    // The grouping whose tree takes the grid's place while it groups (set by GridGrouping).
+    void setGrouping(GridGrouping *grouping);
+    // The grouped tree shows in the grid's place.
+    bool showsGrouped() const;
 
     void setFetchSize(int rows);
     void setRowColors(const QColor &odd, const QColor &even);
@@ -92,6 +112,10 @@ public:
     bool isColumnReadOnly(int column) const { return m_cellKinds.isReadOnly(column); }
     void setCellBackground(GridCellKinds::CellBackground hook);
     const GridCellKinds &cellKinds() const { return m_cellKinds; }
+    // Whether the user may change the cell (editing on, column and field writable), and whether
+    // that takes a cell editor (not a check box, which toggles in place).
+    bool isCellEditable(const QModelIndex &index) const;
+    bool opensCellEditor(const QModelIndex &index) const;
     // Whether the mouse button last pressed went down on the cell that was current then: in a grid
     // that selects rows, the first click on a row chooses it and ticks no check box.
     bool pressedOnCurrentCell() const { return m_pressedOnCurrent; }
@@ -119,6 +143,8 @@ Q_SIGNALS:
     // The user changed a cell's value through its editor, check box or list.
     void cellEdited(const QModelIndex &index);
     void filterTextsChanged();
+    // The user picked another row, in the grid or in the grouped tree (-1: none).
+    void currentRecordChanged(int record);
     // The current column changed (the old column is no longer current).
     void currentColumnChanged(int column);
     // A context menu is asked for over a cell or a title of `column` (-1: none), in the grid or in its
@@ -131,6 +157,9 @@ protected:
     // The frozen sides share the delegate: an editor one of them opened is theirs to end.
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
+    // A cell editor edits its record: the record's edit starts before the editor opens, so a data
+    // set that refuses it says why and no editor shows a value that will never be taken.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -154,6 +183,7 @@ private:
     DataSetModel *m_model;
     DataGridHeader *m_header;
     QLabel *m_footer;
+    QPointer<GridGrouping> m_grouping;
     FrozenColumnsView *m_frozenLeft = nullptr;
     FrozenColumnsView *m_frozenRight = nullptr;
     QColor m_oddColor = Qt::white;

@@ -12,12 +12,6 @@ DataGridDelegate::DataGridDelegate(DataGrid &grid)
 {
 }
 
-bool DataGridDelegate::editable(const QModelIndex &index) const
-{
-    return m_grid.editTriggers() != QAbstractItemView::NoEditTriggers && !m_grid.isColumnReadOnly(index.column())
-        && (index.flags() & Qt::ItemIsEditable);
-}
-
 void DataGridDelegate::store(QAbstractItemModel &model, const QModelIndex &index, const QVariant &value) const
 {
     if (model.setData(index, value, Qt::EditRole))
@@ -27,7 +21,7 @@ void DataGridDelegate::store(QAbstractItemModel &model, const QModelIndex &index
 QWidget *DataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const
 {
-    if (!editable(index) || m_grid.cellKinds().checkBox(index.column()))
+    if (!m_grid.opensCellEditor(index))
         return nullptr;
     if (QComboBox *box = CellKindEditing::createListEditor(m_grid.cellKinds(), index.column(), parent))
         return box;
@@ -58,7 +52,7 @@ bool DataGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
                                    const QModelIndex &index)
 {
     const CheckBoxValues *check = m_grid.cellKinds().checkBox(index.column());
-    if (!check || !editable(index))
+    if (!check || !m_grid.isCellEditable(index))
         return EditButtonDelegate::editorEvent(event, model, option, index);
     // A row-selecting grid takes a click on a cell not yet current as choosing that row: the press
     // goes on to the view, and only a click on the current cell ticks.

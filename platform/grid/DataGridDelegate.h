@@ -27,7 +27,6 @@ protected:
     QBrush background(const QModelIndex &index) const override;
 
 private:
-    bool editable(const QModelIndex &index) const;
     void store(QAbstractItemModel &model, const QModelIndex &index, const QVariant &value) const;
 
     DataGrid &m_grid;

@@ -1,5 +1,6 @@
 #include "platform/grid/DataGridHeader.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,10 +59,21 @@ void DataGridHeader::syncFilterEditors()
         editor->setObjectName(QStringLiteral("filter%1").arg(logicalIndex));
         editor->setFrame(false);
         editor->setClearButtonEnabled(true);
+        editor->installEventFilter(this);
         connect(editor, &QLineEdit::textChanged, this,
                 [this, logicalIndex](const QString &text) { Q_EMIT filterTextChanged(logicalIndex, text); });
         m_editors.append(editor);
     }
+}
+
+bool DataGridHeader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QHeaderView::eventFilter(watched, event);
 }
 
 void DataGridHeader::placeFilterEditors()

@@ -44,6 +44,9 @@ protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
+    // Enter in a filter cell ends there: the filter applies as the text changes, and a dialog's
+    // default button must not take the key.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int filterRowHeight() const;

@@ -28,18 +28,21 @@ GridGrouping::GridGrouping(DataGrid &grid, QWidget *parent)
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setItemDelegate(new GroupedRowsDelegate(grid, *m_groups, m_tree));
     m_tree->hide();
-    // Group captions span the row; every group shows its rows.
+    // Group captions span the row; every group shows its rows; the record picked stays picked.
+    connect(m_groups, &QAbstractItemModel::modelAboutToBeReset, this, &GridGrouping::keepCurrentRecord);
     connect(m_groups, &QAbstractItemModel::modelReset, m_tree, [this] {
         for (int group = 0; group < m_groups->rowCount(); ++group)
             m_tree->setFirstColumnSpanned(group, {}, true);
         m_tree->expandAll();
+        if (m_keptRecord >= 0)
+            setCurrentGridRow(m_grid.dataModel().rowOfRecord(m_keptRecord));
     });
-    // The record picked among the groups is the grid's current record.
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        const QModelIndex row = m_groups->mapToSource(current);
-        const int record = row.isValid() ? m_grid.dataModel().recordOfRow(row.row()) : -1;
-        if (DataSet *data = m_grid.dataSet(); data && record >= 0 && record + 1 != data->recNo())
-            data->setRecNo(record + 1);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &GridGrouping::followCurrent);
+    // The grouped rows offer the grid's cell menu.
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (m_grid.contextMenuPolicy() == Qt::CustomContextMenu)
+            Q_EMIT m_grid.cellMenuRequested(m_tree->columnAt(pos.x()), m_tree->viewport()->mapToGlobal(pos));
     });
     // The titles of the tree offer the grid's title menu.
     m_tree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -52,7 +55,48 @@ GridGrouping::GridGrouping(DataGrid &grid, QWidget *parent)
             m_levels.removeIf([data](const QString &name) { return !data->findField(name); });
         apply();
     });
+    grid.setGrouping(this);
     apply();
+}
+
+void GridGrouping::keepCurrentRecord()
+{
+    const DataSet *data = m_grid.dataSet();
+    m_keptRecord = data && data->isActive() ? data->recNo() - 1 : -1;
+}
+
+// The record picked among the groups is the grid's current record.
+void GridGrouping::followCurrent(const QModelIndex &current)
+{
+    const int row = m_groups->mapToSource(current).row();
+    const int record = row >= 0 ? m_grid.dataModel().recordOfRow(row) : -1;
+    if (DataSet *data = m_grid.dataSet(); data && record >= 0 && record + 1 != data->recNo())
+        data->setRecNo(record + 1);
+    if (isGrouped())
+        Q_EMIT m_grid.currentRecordChanged(record);
+}
+
+int GridGrouping::currentGridRow() const
+{
+    return m_groups->mapToSource(m_tree->currentIndex()).row();
+}
+
+QList<int> GridGrouping::selectedGridRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_tree->selectionModel()->selectedRows())
+        if (const QModelIndex row = m_groups->mapToSource(index); row.isValid())
+            rows.append(row.row());
+    return rows;
+}
+
+void GridGrouping::setCurrentGridRow(int row)
+{
+    const QModelIndex index = m_groups->mapFromSource(m_grid.dataModel().index(row, 0));
+    if (!index.isValid())
+        return;
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
 }
 
 void GridGrouping::addLevel(int column)
@@ -96,5 +140,6 @@ void GridGrouping::apply()
     m_groups->setGroupColumns(m_on ? columns : QList<int>{});
     for (int column = 0; column < m_groups->columnCount(); ++column)
         m_tree->setColumnHidden(column, m_grid.isColumnHidden(column));
+    m_tree->setSelectionMode(m_grid.selectionMode());
     Q_EMIT changed();
 }

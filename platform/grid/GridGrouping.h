@@ -32,11 +32,18 @@ public:
     bool isGroupingOn() const { return m_on; }
     bool isGrouped() const { return m_on && !m_levels.isEmpty(); }
 
+    // The grid rows (of its model) picked in the tree; group rows stand for none.
+    int currentGridRow() const;
+    QList<int> selectedGridRows() const;
+    void setCurrentGridRow(int row);
+
 Q_SIGNALS:
     void changed();
 
 private:
     void apply();
+    void followCurrent(const QModelIndex &current);
+    void keepCurrentRecord();
 
     DataGrid &m_grid;
     GroupingProxyModel *m_groups;
@@ -44,4 +51,5 @@ private:
     QTreeView *m_tree;
     QStringList m_levels;
     bool m_on = false;
+    int m_keptRecord = -1; // the data set's current record across a rebuild of the tree
 };

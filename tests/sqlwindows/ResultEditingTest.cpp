@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QMenu>
+#include <QTest>
 #include <gmock/gmock.h>
 
 namespace {
@@ -284,6 +285,55 @@ TEST_F(ResultEditingTest, ResultsThatCannotBeWrittenBackAreRefusedWithTheirReaso
         }
         EXPECT_EQ(stored(QString::fromLatin1(c.check)), QString::fromLatin1(c.expected));
         table().cancel();
+    }
+}
+
+class GridRowsResult : public ResultEditingTest
+{
+};
+
+// F2 on a result that cannot be edited says why and opens no editor; an editor left by Escape
+// leaves the cell and its row as they were. Neither leaves the typed value in the cell.
+TEST_F(GridRowsResult, ARefusedOrAbandonedEditLeavesTheCellAsItWas)
+{
+    struct Case
+    {
+        const char *query;
+        const char *message; // part of the refusal of F2; none: the editor opens
+    };
+    const Case cases[] = {{"select p.id, d.sal from pay p, pay d where p.id = d.id order by 1", "exactly one table"},
+                          {"select * from pay order by id", nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query);
+        runQuery(QString::fromLatin1(c.query));
+        DataGrid &grid = form->DBGridSelectResult();
+        const QModelIndex salary = grid.model()->index(1, table().fieldByName(QStringLiteral("SAL")).index());
+        grid.setFocus();
+        grid.setCurrentIndex(salary);
+        // An editor closed goes at the next deferred delete.
+        const auto cellEditor = [&grid] { return grid.viewport()->findChild<QLineEdit *>(); };
+        QString refused;
+        try {
+            QTest::keyClick(&grid, Qt::Key_F2);
+        } catch (const std::exception &error) {
+            refused = QString::fromUtf8(error.what());
+        }
+        if (c.message) {
+            EXPECT_THAT(refused.toStdString(), testing::HasSubstr(c.message));
+        } else {
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            QLineEdit *editor = cellEditor();
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(table().state(), DataSetState::Edit) << "the editor edits its record";
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("1"));
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(cellEditor(), nullptr);
+        EXPECT_EQ(salary.data().toString(), QStringLiteral("200"));
+        EXPECT_EQ(table().state(), DataSetState::Browse);
+        EXPECT_EQ(stored(QStringLiteral("select sal from pay where id = 2")), QStringLiteral("200"));
     }
 }
 

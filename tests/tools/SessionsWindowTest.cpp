@@ -21,7 +21,9 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <deque>
 
 namespace {
@@ -105,6 +107,12 @@ protected:
         for (int r = 0; table.isActive() && r < table.recordCount(); ++r)
             list.append(table.valueAt(r, table.fieldByName(QStringLiteral("SID")).index()).toLongLong());
         return list;
+    }
+
+    qint64 currentSidOf(const TFrmSessions &w) const
+    {
+        const int record = w.DBGridSesseions->currentRecord();
+        return w.MT_Sessions.valueAt(record, w.MT_Sessions.fieldByName(QStringLiteral("SID")).index()).toLongLong();
     }
 
     qint64 currentSid() const
@@ -261,6 +269,46 @@ TEST_F(SessionsWindowTest, KillAsksOnceAndCancelInAnErrorStopsWithoutRefresh)
         EXPECT_EQ(sids() == QList<qint64>{30}, c.refreshed) << c.name;
         database->responses().clear();
     }
+}
+
+class GridRowsSessions : public SessionsWindowTest
+{
+};
+
+// Grouped by user, the session picked in the tree is the one Kill ends, the popup menu offers, and
+// whose Trace and details the window reads: not the row current in the grid before grouping.
+TEST_F(GridRowsSessions, KillAfterGroupByReachesThePickedSession)
+{
+    stageSessions({row(10, 1, "A"), row(20, 2, "B"), row(30, 3, "A")});
+    TFrmSessions &w = open();
+    w.resize(900, 600);
+    w.show();
+    ASSERT_EQ(w.DBGridSesseions->currentRecord(), 0);
+    w.GroupByField(QStringLiteral("USERNAME"));
+    auto *tree = w.findChild<QTreeView *>(QStringLiteral("GroupedRows"));
+    ASSERT_TRUE(tree && tree->isVisible());
+    QSignalSpy picked(w.DBGridSesseions, &DataGrid::currentRecordChanged);
+    // Groups A (10, 30) and B (20): the first row of group B.
+    const int sid = w.MT_Sessions.fieldByName(QStringLiteral("SID")).index();
+    const QModelIndex session20 = tree->model()->index(0, sid, tree->model()->index(1, 0));
+    ASSERT_EQ(session20.data().toLongLong(), 20);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(session20).center());
+    EXPECT_EQ(currentSidOf(w), 20);
+    EXPECT_FALSE(picked.isEmpty()) << "the detail tabs hear of the pick";
+
+    auto *menu = w.findChild<QMenu *>(QStringLiteral("PM_Sessions"));
+    Q_EMIT tree->customContextMenuRequested(tree->visualRect(session20).center());
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+
+    database->journal().clear();
+    stage(QStringLiteral("alter system kill session"), {}, {});
+    stageSessions({row(10, 1, "A"), row(30, 3, "A")});
+    answers = {mrYes};
+    w.tbKillClick();
+    QStringList kills = database->journal().statements().filter(QStringLiteral("alter system kill session"));
+    EXPECT_EQ(kills, QStringList{QStringLiteral("alter system kill session '20, 2'")});
+    EXPECT_EQ(sids(), (QList<qint64>{10, 30}));
 }
 
 TEST_F(SessionsWindowTest, TraceSaysTheLevelOrTheGrantItNeeds)

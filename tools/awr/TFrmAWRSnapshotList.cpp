@@ -82,10 +82,9 @@ void TFrmAWRSnapshotList::TimerSnapLoadTimer()
 
 void TFrmAWRSnapshotList::bOKClick()
 {
-    const QModelIndex current = DBGridEhSnapshots->currentIndex();
-    if (!QSnapshots.isActive() || QSnapshots.isEmpty() || !current.isValid())
+    const int record = DBGridEhSnapshots->currentRecord();
+    if (!QSnapshots.isActive() || QSnapshots.isEmpty() || record < 0)
         return;
-    const int record = DBGridEhSnapshots->dataModel().recordOfRow(current.row());
     FSnapID = QSnapshots.valueAt(record, 0).toString();
     accept();
 }

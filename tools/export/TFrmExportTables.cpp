@@ -807,8 +807,7 @@ bool TFrmExportTables::hasTables() const
 
 int TFrmExportTables::currentRecord() const
 {
-    const QModelIndex current = DBGridExportTables->currentIndex();
-    return current.isValid() ? DBGridExportTables->dataModel().recordOfRow(current.row()) : -1;
+    return DBGridExportTables->currentRecord();
 }
 
 QString TFrmExportTables::textAt(int record, const char *field) const
@@ -818,17 +817,9 @@ QString TFrmExportTables::textAt(int record, const char *field) const
 
 QList<std::pair<QString, QString>> TFrmExportTables::chosenTables() const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : DBGridExportTables->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty() && DBGridExportTables->currentIndex().isValid())
-        rows.append(DBGridExportTables->currentIndex().row());
     QList<std::pair<QString, QString>> tables;
-    for (const int row : rows) {
-        const int record = DBGridExportTables->dataModel().recordOfRow(row);
+    for (const int record : DBGridExportTables->chosenRecords())
         tables.append({textAt(record, "OWNER"), textAt(record, "TABLE_NAME")});
-    }
     return tables;
 }
 

@@ -132,14 +132,13 @@ QString TFrmFieldsSelection::chosenFields() const
 {
     if (RBAllFields->isChecked())
         return kAllFieldsChoice;
-    const DataSetModel &model = DBGridFieldsSelection->dataModel();
     const int checked = MT_Fields.fieldByName(QStringLiteral("Ch")).index();
     const int name = MT_Fields.fieldByName(QStringLiteral("FieldName")).index();
+    // Every field in the table's order, whatever the grid's filter or sort shows.
     QStringList chosen;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const int record = model.recordOfRow(row);
-        if (MT_Fields.valueAt(record, checked).toBool())
-            chosen.append(MT_Fields.valueAt(record, name).toString());
+    for (int row = 0; row < MT_Fields.storedRowCount(); ++row) {
+        if (MT_Fields.storedValueAt(row, checked).toBool())
+            chosen.append(MT_Fields.storedValueAt(row, name).toString());
     }
     return chosen.join(QStringLiteral(", "));
 }

@@ -116,8 +116,7 @@ TFrmSessions::TFrmSessions()
     m_detailDelay.setSingleShot(true);
     m_detailDelay.setInterval(kDetailSettleMs);
     connect(&m_detailDelay, &QTimer::timeout, this, &TFrmSessions::loadDetail);
-    connect(DBGridSesseions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrmSessions::currentRowMoved);
+    connect(DBGridSesseions, &DataGrid::currentRecordChanged, this, &TFrmSessions::currentRowMoved);
     // A title click re-sorts first; the row then current gets its details.
     connect(DBGridSesseions->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrmSessions::currentRowMoved,
             Qt::QueuedConnection);
@@ -228,12 +227,12 @@ void TFrmSessions::createMenus()
     connect(TraceOff, &QAction::triggered, this, [this] { SetTraceLvl(0); });
     connect(PM_Sessions, &QMenu::aboutToShow, this, [this] {
         Kill1->setEnabled(hasSessions());
-        const bool single = DBGridSesseions->selectionModel()->selectedRows().size() < 2;
+        const bool single = DBGridSesseions->selectedRecords().size() < 2;
         TraceOn->setVisible(single);
         TraceOff->setVisible(single);
     });
-    connect(DBGridSesseions, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PM_Sessions->popup(DBGridSesseions->viewport()->mapToGlobal(at)); });
+    connect(DBGridSesseions, &DataGrid::cellMenuRequested, this,
+            [this](int, const QPoint &at) { PM_Sessions->popup(at); });
 
     PMGroupBy->setObjectName(QStringLiteral("PMGroupBy"));
     auto *choices = new QActionGroup(PMGroupBy);
@@ -331,7 +330,7 @@ void TFrmSessions::tbRefreshClick()
 void TFrmSessions::refresh()
 {
     waitForBackgroundConnect();
-    const int current = currentRecord();
+    const int current = DBGridSesseions->currentRecord();
     const qint64 keptSid = current >= 0 ? integerAt(current, "SID") : -10000;
     showStatus({});
     if (MT_Sessions.isActive())
@@ -350,20 +349,20 @@ void TFrmSessions::refresh()
         return;
     }
     {
-        const QSignalBlocker quiet(DBGridSesseions->selectionModel());
+        const QSignalBlocker quiet(DBGridSesseions);
         takeStructure(OraQuery1);
         MT_Sessions.loadFromDataSet(OraQuery1);
         OraQuery1.close();
-        int row = 0;
+        int kept = 0;
         const Field *sid = MT_Sessions.findField(QStringLiteral("SID"));
         for (int record = 0; sid && record < MT_Sessions.recordCount(); ++record) {
             if (MT_Sessions.valueAt(record, sid->index()).toLongLong() == keptSid) {
-                row = DBGridSesseions->dataModel().rowOfRecord(record);
+                kept = record;
                 break;
             }
         }
         if (hasSessions())
-            DBGridSesseions->setCurrentIndex(DBGridSesseions->model()->index(std::max(row, 0), 0));
+            DBGridSesseions->setCurrentRecord(kept);
     }
     loadDetail();
 }
@@ -417,22 +416,6 @@ bool TFrmSessions::hasSessions() const
     return MT_Sessions.isActive() && !MT_Sessions.isEmpty();
 }
 
-int TFrmSessions::currentRecord() const
-{
-    const QModelIndex current = DBGridSesseions->currentIndex();
-    return current.isValid() ? DBGridSesseions->dataModel().recordOfRow(current.row()) : -1;
-}
-
-QList<int> TFrmSessions::chosenRecords() const
-{
-    QList<int> records;
-    for (const QModelIndex &row : DBGridSesseions->selectionModel()->selectedRows())
-        records.append(DBGridSesseions->dataModel().recordOfRow(row.row()));
-    if (records.isEmpty() && currentRecord() >= 0)
-        records.append(currentRecord());
-    return records;
-}
-
 qint64 TFrmSessions::integerAt(int record, const char *field) const
 {
     const Field *column = MT_Sessions.findField(QString::fromLatin1(field));
@@ -454,7 +437,7 @@ void TFrmSessions::PCSessionInfoChange()
 void TFrmSessions::loadDetail()
 {
     const auto tab = SessionDetail(PCSessionInfo->currentIndex());
-    const int record = currentRecord();
+    const int record = DBGridSesseions->currentRecord();
     layOutPanel();
     if (!hasSessions() || record < 0) {
         for (const auto &query : m_details)
@@ -571,10 +554,10 @@ void TFrmSessions::tbKillClick()
     }
     // Refused at once while a run holds the session, rather than waiting for it.
     AbortWhenSessionBusy(windowSession());
-    const QList<int> records = chosenRecords();
+    const QList<int> records = DBGridSesseions->chosenRecords();
     if (!UserQ(KillQuestion(int(records.size()))))
         return;
-    const int row = DBGridSesseions->currentIndex().row();
+    const int current = DBGridSesseions->currentRecord();
     for (const int record : records) {
         const QString statement = KillStatement(integerAt(record, "SID"), integerAt(record, "SERIAL#"));
         try {
@@ -585,13 +568,13 @@ void TFrmSessions::tbKillClick()
         }
     }
     tbRefreshClick();
-    if (row >= 0 && row < DBGridSesseions->model()->rowCount())
-        DBGridSesseions->setCurrentIndex(DBGridSesseions->model()->index(row, 0));
+    if (current >= 0 && current < MT_Sessions.recordCount())
+        DBGridSesseions->setCurrentRecord(current);
 }
 
 void TFrmSessions::SetTraceLvl(int level)
 {
-    const int record = currentRecord();
+    const int record = DBGridSesseions->currentRecord();
     if (!hasSessions() || record < 0)
         return;
     try {

@@ -97,9 +97,6 @@ private:
     bool deferWhileBusy(const OracleSession &session, bool &pending);
     void runEnded(const OracleSession *session);
     void showStatus(const QString &text);
-    // The rows the user chose: the selected ones, else the current one.
-    QList<int> chosenRecords() const;
-    int currentRecord() const;
     qint64 integerAt(int record, const char *field) const;
     void loadStoredProperties();
     void saveStoredProperties() const;

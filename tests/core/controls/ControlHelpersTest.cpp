@@ -5,6 +5,7 @@
 #include "core/messages/Messages.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/MemTable.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -128,8 +129,7 @@ protected:
         for (int i = 1; i <= 5; ++i)
             table.appendRow({i, QStringLiteral("row %1 with a rather long text in it").arg(i)});
         table.first();
-        model.setDataSet(&table);
-        grid.setModel(&model);
+        grid.setDataSet(&table);
         Messages::install([this](const MessageRequest &request) {
             questions << request.text;
             return answer;
@@ -146,16 +146,15 @@ protected:
     }
 
     MemTable table;
-    DataSetModel model;
-    QTableView grid;
+    DataGrid grid;
     QStringList questions;
     int answer = mrYes;
 };
 
 TEST_F(GridHelpersTest, DeletesTheSelectedRowsOrTheCurrentOneAfterAsking)
 {
-    grid.selectionModel()->select(model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grid.selectionModel()->select(model.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(grid.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(grid.model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     answer = mrNo;
     DeleteSelectedRecords(grid, table);
     EXPECT_EQ(ids(), (QList<int>{1, 2, 3, 4, 5}));

@@ -133,13 +133,24 @@ TEST_F(GridCellKindsTest, ListsShowTheirItemsAndStoreTheirKeys)
         SCOPED_TRACE(c.chosen.toStdString());
         QComboBox *box = openList(c.row, c.column);
         ASSERT_NE(box, nullptr);
-        EXPECT_FALSE(box->isEditable()); // keyed lists take only their items
         EXPECT_EQ(box->currentText(), c.shownBefore);
         box->setCurrentIndex(box->findText(c.chosen));
         grid.setCurrentIndex(at(c.row, Name)); // commits the editor
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         table.checkBrowseMode();
         EXPECT_EQ(stored(c.row, c.column), c.storedAfter);
+    }
+    // Typed, a keyed list takes its items in any letter case and nothing else.
+    for (const auto &[typed, storedAfter] : {std::pair{QStringLiteral("unique"), QStringLiteral("U")},
+                                             std::pair{QStringLiteral("Nonsense"), QStringLiteral("U")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        QComboBox *box = openList(0, Type);
+        ASSERT_NE(box, nullptr);
+        box->setEditText(typed);
+        grid.setCurrentIndex(at(0, Name));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        table.checkBrowseMode();
+        EXPECT_EQ(stored(0, Type), storedAfter);
     }
 }
 
