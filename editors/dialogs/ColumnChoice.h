@@ -25,6 +25,10 @@ struct ColumnChoice
 // dictionary form: a quoted name unquoted as it is, any other upper-cased.
 QStringList ChosenDictionaryNames(const QString &chosen);
 
+// The items of a chosen-columns text (split at the commas outside quotes and parentheses) that name
+// no column the picker could list: expressions and columns sorted by ASC or DESC.
+QStringList UnpickableColumnItems(const QString &chosen);
+
 // Splits the rows of `columns` (fields COLUMN_NAME, COMMENTS and, where the table's order is not the
 // columns' order, COLUMN_ID) by `chosen`, matching in
 // dictionary form so that a quoted mixed-case name finds only its own column; chosen names the

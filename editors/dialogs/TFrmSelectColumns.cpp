@@ -1,5 +1,6 @@
 #include "editors/dialogs/TFrmSelectColumns.h"
 
+#include "core/messages/Messages.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSetModel.h"
@@ -81,28 +82,38 @@ void ColumnListView::setColumns(const QList<PickerColumn> &columns)
     Q_EMIT rowsChanged();
 }
 
+PickerColumn ColumnListView::columnAt(int storedRow) const
+{
+    return {int(std::lround(m_table->storedValueAt(storedRow, kIdField).toDouble())),
+            m_table->storedValueAt(storedRow, kNameColumn).toString(),
+            m_table->storedValueAt(storedRow, kCommentColumn).toString()};
+}
+
 QList<PickerColumn> ColumnListView::columns() const
 {
     QList<PickerColumn> result;
-    for (int row = 0; row < m_table->recordCount(); ++row) {
-        result.append({int(std::lround(m_table->valueAt(row, kIdField).toDouble())), m_table->valueAt(row, kNameColumn).toString(),
-                       m_table->valueAt(row, kCommentColumn).toString()});
-    }
+    for (const int stored : m_table->storedRowsInOrder())
+        result.append(columnAt(stored));
     return result;
 }
 
 int ColumnListView::rowCount() const
 {
-    return m_table->recordCount();
+    return m_table->storedRowCount();
+}
+
+int ColumnListView::positionOfRecord(int record) const
+{
+    return int(m_table->storedRowsInOrder().indexOf(m_table->storedRowOfRow(record)));
 }
 
 QList<int> ColumnListView::markedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    QList<int> positions;
+    for (const int record : selectedRecords())
+        positions.append(positionOfRecord(record));
+    std::sort(positions.begin(), positions.end());
+    return positions;
 }
 
 void ColumnListView::takeRows(ColumnListView &from, const QList<int> &rows, int row)
@@ -120,6 +131,9 @@ void ColumnListView::takeRows(ColumnListView &from, const QList<int> &rows, int 
     }
     QList<PickerColumn> into = &from == this ? source : columns();
     target = std::clamp(target, 0, int(into.size()));
+    // Rows dragged into place within the list set its order: a title sort would undo it.
+    if (&from == this)
+        clearSort();
     for (qsizetype i = 0; i < moved.size(); ++i)
         into.insert(target + i, moved.at(i));
     clearSelection();
@@ -187,8 +201,9 @@ void ColumnListView::dropEvent(QDropEvent *event)
     }
     const QPoint at = event->position().toPoint();
     const QModelIndex over = indexAt(at);
-    int row = over.isValid() ? over.row() : -1;
-    if (over.isValid() && at.y() > visualRect(over).center().y())
+    const int record = over.isValid() ? dataModel().recordOfRow(over.row()) : -1;
+    int row = record >= 0 ? positionOfRecord(record) : -1;
+    if (row >= 0 && at.y() > visualRect(over).center().y())
         ++row;
     takeRows(*source, source->markedRows(), row);
     // The rows are in place already: the drag must not remove them from its source again.
@@ -338,6 +353,14 @@ void TFrmSelectColumns::fitColumns()
 
 bool ShowFrmSelectColumns(DataSet &columns, QString &existsColumns, TFrmSelectColumnsType type, QWidget *parent)
 {
+    // The lists hold columns only: OK would write the list back without the expressions and the
+    // sort orders it cannot show.
+    if (const QStringList unpickable = UnpickableColumnItems(existsColumns); !unpickable.isEmpty()) {
+        ShowErrorMsg(QStringLiteral("The columns cannot be chosen from a list while they hold %1: "
+                                    "edit them in their cell.")
+                         .arg(unpickable.join(QStringLiteral(", "))));
+        return false;
+    }
     TFrmSelectColumns picker(SplitColumns(columns, existsColumns), type, parent);
     if (picker.exec() != QDialog::Accepted)
         return false;

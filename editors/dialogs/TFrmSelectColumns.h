@@ -14,8 +14,9 @@ enum TFrmSelectColumnsType { scKeys, scIndexes, scPartitions, scSubpartitions };
 
 // One of the picker's two lists, a grid over its own memory table (COLUMN_NAME, COMM, COLUMN_ID,
 // NPP) with row numbers, sorting by title and a filter row: rows are reordered by dragging them within
-// it and moved by dragging them onto the other list, from which alone it takes drops. The rows count
-// in the order shown.
+// it and moved by dragging them onto the other list, from which alone it takes drops. The list is
+// every row in the order shown, the rows its filter hides included; rows are counted by their
+// place in it.
 class ColumnListView : public DataGrid
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     int rowCount() const;
     // Moves `rows` of `from` (this list or the other) before `row` of this one; -1 appends them.
     void takeRows(ColumnListView &from, const QList<int> &rows, int row = -1);
+    // The places in columns() of the rows the user marked.
     QList<int> markedRows() const;
     void setCommentsAsHint(bool asHint);
     // The hint of a row's name cell: its comment while comments show as hints, else empty.
@@ -45,6 +47,8 @@ protected:
 
 private:
     bool acceptsFrom(const QObject *source) const;
+    PickerColumn columnAt(int storedRow) const;
+    int positionOfRecord(int record) const;
 
     MemTable *m_table;
     const ColumnListView *m_partner = nullptr;

@@ -112,6 +112,7 @@ QWidget *PrivilegeGrids::page(MemTable &table, DataGrid *&grid, const char *grid
         grid->setFocus();
     });
     connect(del, &QAction::triggered, this, [&table, grid] { DeleteSelectedRecords(*grid, table); });
+    AddDeleteRowsKeys(*grid, *del);
     m_bars.append(bar);
     layout->addWidget(grid, 1);
     layout->addWidget(bar);

@@ -154,8 +154,10 @@ QWidget *TFrmEditorTable::gridPage(MemTable &table, const QString &name, const Q
             });
         else if (buttonName.contains(QStringLiteral("Add")))
             connect(action, &QAction::triggered, this, [this, &table] { addRow(table); });
-        else if (buttonName.contains(QStringLiteral("Del")))
+        else if (buttonName.contains(QStringLiteral("Del"))) {
             connect(action, &QAction::triggered, this, [this, &table] { dropRows(table); });
+            AddDeleteRowsKeys(*grid, *action);
+        }
     }
     layout->addWidget(bar);
     layout->addWidget(grid);

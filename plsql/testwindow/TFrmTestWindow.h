@@ -205,6 +205,8 @@ private:
     // The debug page of a breakpoint row; none (after its message) when the row has no page.
     std::optional<int> FindPageForCurrentBreakpoint(int row) const;
     void DBGridBreakpointsDblClick(int row);
+    // Shows debug page `page` at `line` as the server counts it (a trigger's header lines above).
+    void showServerLine(int page, int line);
     void deleteSelectedBreakpoint();
     void deleteAllBreakpoints();
     void setAllBreakpointsEnabled(bool enable);

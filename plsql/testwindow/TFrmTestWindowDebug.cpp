@@ -207,10 +207,7 @@ QWidget *TFrmTestWindow::createCallStackPage()
             }
             page = PCDebug->indexOf(found->page);
         }
-        PCDebug->setCurrentIndex(page);
-        SyntaxEditor &editor = *debugPageEditor(page);
-        const DebugPage *unit = pageOfEditor(editor);
-        ScrollToCursor(editor, line - 1 + (unit ? unit->LineOffset : 0), true);
+        showServerLine(page, line);
     });
     return DBGridCallStack;
 }
@@ -242,8 +239,10 @@ QWidget *TFrmTestWindow::createBreakpointsPage()
     DBGridBreakpoints->setFilterRowVisible(true);
     DBGridBreakpoints->horizontalHeader()->setStretchLastSection(true);
     connect(DBGridBreakpoints, &DataGrid::cellEdited, this, [this](const QModelIndex &index) {
-        if (index.column() == kActiveField)
-            breakpointRowToggled(index.row(), MT_Breakpoints->valueAt(index.row(), kActiveField).toString() == u"1");
+        // The row ticked is the current record: posting the row ticked before may have moved it.
+        const int row = MT_Breakpoints->recNo() - 1;
+        if (index.column() == kActiveField && row >= 0)
+            breakpointRowToggled(row, MT_Breakpoints->valueAt(row, kActiveField).toString() == u"1");
     });
     connect(DBGridBreakpoints, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.column() != kActiveField)
@@ -917,7 +916,7 @@ std::optional<int> TFrmTestWindow::FindPageForCurrentBreakpoint(int row) const
     });
     if (found == m_debugPages.end()) {
         found = std::find_if(m_debugPages.begin(), m_debugPages.end(), [&](const DebugPage &page) {
-            return sameUnit(page) && m_debug->breakPoints().IsBreakPt(line - 1, page.editor);
+            return sameUnit(page) && m_debug->breakPoints().IsBreakPt(line - 1 + page.LineOffset, page.editor);
         });
     }
     if (found == m_debugPages.end()) {
@@ -932,8 +931,15 @@ void TFrmTestWindow::DBGridBreakpointsDblClick(int row)
     const std::optional<int> page = FindPageForCurrentBreakpoint(row);
     if (!page)
         return;
-    PCDebug->setCurrentIndex(*page);
-    ScrollToCursor(*debugPageEditor(*page), breakpointRowPlace(row)->line - 1, true);
+    showServerLine(*page, breakpointRowPlace(row)->line);
+}
+
+void TFrmTestWindow::showServerLine(int page, int line)
+{
+    PCDebug->setCurrentIndex(page);
+    SyntaxEditor &editor = *debugPageEditor(page);
+    const DebugPage *unit = pageOfEditor(editor);
+    ScrollToCursor(editor, line - 1 + (unit ? unit->LineOffset : 0), true);
 }
 
 void TFrmTestWindow::setRowChecked(int row, bool checked)

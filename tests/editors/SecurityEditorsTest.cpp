@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -214,6 +215,61 @@ TEST_F(SecurityEditorTest, TheRoleGridOffersFreshRolesAndChangesNoGrantUnasked)
     EXPECT_EQ(messages, QStringList{QStringLiteral("Do you really want to delete selected record(s)?")});
     EXPECT_EQ(grants(), loaded) << "Del after Add takes the new row alone";
     EXPECT_FALSE(sqlPanel(editor).contains(QStringLiteral("revoke"))) << qPrintable(sqlPanel(editor));
+}
+
+class GridRowsSecurityEditor : public SecurityEditorTest
+{
+protected:
+    // Presses the grid's Add, then types `text` into the new row's `field` cell as a user does and
+    // ends with `end`.
+    static void typeNewRow(QWidget &editor, const char *button, DataGrid &g, const char *field, const QString &text, Qt::Key end)
+    {
+        editor.findChild<QAction *>(QString::fromLatin1(button))->trigger();
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(&g, &focus);
+        g.setCurrentIndex(g.model()->index(g.dataModel().newRecordRow(), g.dataSet()->fieldByName(QString::fromLatin1(field)).index()));
+        QTest::keyClick(&g, text.at(0).toLatin1());
+        auto *list = g.viewport()->findChild<QComboBox *>();
+        ASSERT_NE(list, nullptr) << "typing opens the cell's list";
+        // The list has the focus, as the keys a user types find it.
+        QTest::keyClicks(list, text.mid(1));
+        QTest::keyClick(list, end);
+        QCoreApplication::processEvents(); // the list commits on the next turn of the loop
+    }
+};
+
+// A new role row of the user editor starts without Admin option, and Apply grants no admin option.
+TEST_F(GridRowsSecurityEditor, ANewRoleRowStartsWithAdminOptionUnticked)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create role w2role"));
+    ExecuteSQLCommandDM(QStringLiteral("create user w2user identified by pw1"));
+    auto &editor = openExisting<TFrmEditorUser>(wjUser, QStringLiteral("W2USER"));
+    editor.show();
+    DataGrid &roles = grid(editor, "DBGridRolePrivileges");
+    typeNewRow(editor, "tbRolePrivAdd", roles, "Role", QStringLiteral("w2role"), Qt::Key_Return);
+    const int grantable = roles.dataSet()->fieldByName(QStringLiteral("Grantable")).index();
+    EXPECT_EQ(roles.model()->index(roles.currentIndex().row(), grantable).data(Qt::EditRole).toString(), QStringLiteral("NO"));
+    roles.dataSet()->checkBrowseMode();
+    EXPECT_EQ(rowsOf(editor, "DBGridRolePrivileges", {QStringLiteral("Role"), QStringLiteral("Grantable")}),
+              QStringList{QStringLiteral("Role=W2ROLE;Grantable=NO")});
+    const QString script = sqlPanel(editor);
+    EXPECT_TRUE(script.contains(QStringLiteral("grant W2ROLE to W2USER;"))) << qPrintable(script);
+    EXPECT_FALSE(script.contains(QStringLiteral("admin option"))) << qPrintable(script);
+}
+
+// Typed into a privilege cell, a name with a blank chooses that privilege.
+TEST_F(GridRowsSecurityEditor, TypingAPrivilegesNameChoosesIt)
+{
+    main->actions().action(QStringLiteral("NewObjectRoleAction"))->trigger();
+    auto &role = activeEditor<TFrmEditorRole>();
+    waitForLoad(role);
+    role.show();
+    DataGrid &privileges = grid(role, "DBGridSystemPrivileges");
+    typeNewRow(role, "tbSysPrivAdd", privileges, "Privilege", QStringLiteral("CREATE SESSION"), Qt::Key_Return);
+    privileges.dataSet()->checkBrowseMode();
+    EXPECT_EQ(rowsOf(role, "DBGridSystemPrivileges", {QStringLiteral("Privilege"), QStringLiteral("Grantable")}),
+              QStringList{QStringLiteral("Privilege=CREATE SESSION;Grantable=NO")});
+
 }
 
 TEST_F(SecurityEditorTest, PublicReadsNothingAndGrantsToPublic)

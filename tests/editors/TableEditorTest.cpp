@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QFocusEvent>
 #include <QTemporaryDir>
@@ -57,6 +58,16 @@ protected:
     static QString tabOf(const TFrmEditorTable &editor)
     {
         return editor.pages().tabText(editor.pages().currentIndex());
+    }
+
+    // The names of the Columns table's rows, as shown.
+    static QStringList columnNames(const MemTable &columns)
+    {
+        const int name = columns.fieldByName(QStringLiteral("COLUMN_NAME")).index();
+        QStringList all;
+        for (int row = 0; row < columns.recordCount(); ++row)
+            all << columns.valueAt(row, name).toString();
+        return all;
     }
 
     static QString currentValue(TFrmEditorTable &editor, const MemTable &table, const char *field)
@@ -375,12 +386,7 @@ TEST_F(TableEditorTest, DroppingColumnsAsksFirstAndTakesOnlyTheChosenRows)
     MemTable &columns = editor.tables().MT_Columns;
     DataGrid &grid = editor.gridOf(columns);
     const int name = columns.fieldByName(QStringLiteral("COLUMN_NAME")).index();
-    const auto names = [&] {
-        QStringList all;
-        for (int row = 0; row < columns.recordCount(); ++row)
-            all << columns.valueAt(row, name).toString();
-        return all;
-    };
+    const auto names = [&columns] { return columnNames(columns); };
     const QStringList loaded = names();
     ASSERT_GE(loaded.size(), 5);
     // A cell marked in rows 1 and 3 (the grid marks cells, not rows), the current cell in row 3.
@@ -759,6 +765,102 @@ TEST_F(TableEditorTest, TheColumnPickerMatchesQuotedNamesAsWrittenAndDropsUnknow
         picker.findChild<QPushButton *>(QStringLiteral("bMoveToRight"))->click();
     });
     EXPECT_EQ(chosen, QStringLiteral("\"Visitor\", VISITOR, \"Visited On\""));
+}
+
+class GridRowsTableEditor : public TableEditorTest
+{
+};
+
+// With text in both lists' filter rows, ">" and OK keep the columns the filters hide: the left
+// list loses only the column moved, OK returns every chosen column; Enter in a filter row filters
+// and leaves the picker open.
+TEST_F(GridRowsTableEditor, ThePickerKeepsEveryColumnThroughAFilterAndReturnsTheWholeChosenList)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"), QStringLiteral("INDEX_EMP_NAME_IX"));
+    MemTable &indexes = editor.tables().MT_Indexes;
+    const int record = editor.gridOf(indexes).currentRecord();
+    const QString before = indexes.valueAt(record, indexes.fieldByName(QStringLiteral("COLUMNS")).index()).toString();
+    QString moved;
+    const QString chosen = pickColumns(editor, indexes, record, [&](TFrmSelectColumns &picker) {
+        ColumnListView &left = picker.allColumns();
+        ColumnListView &right = picker.keyColumns();
+        const QStringList allBefore = namesOf(left);
+        QLineEdit *leftFilter = left.titleHeader().filterEditor(0);
+        QTest::keyClicks(leftFilter, QStringLiteral("E"));
+        QTest::keyClick(leftFilter, Qt::Key_Return);
+        EXPECT_TRUE(picker.isVisible()) << "Enter in a filter row is no OK";
+        ASSERT_LT(left.model()->rowCount(), allBefore.size()) << "the filter hides some";
+        QTest::keyClicks(right.titleHeader().filterEditor(0), QStringLiteral("FIRST"));
+        QTest::mouseClick(left.viewport(), Qt::LeftButton, {}, left.visualRect(left.model()->index(0, 0)).center());
+        moved = left.model()->index(0, 0).data().toString();
+        picker.findChild<QPushButton *>(QStringLiteral("bMoveToRight"))->click();
+        QStringList expectedLeft = allBefore;
+        expectedLeft.removeOne(moved);
+        EXPECT_EQ(namesOf(left), expectedLeft);
+        EXPECT_EQ(namesOf(right), before.split(QStringLiteral(", ")) << moved);
+    });
+    EXPECT_EQ(chosen, before + QStringLiteral(", ") + moved);
+}
+
+// A title-sorted list is reordered by dragging as shown; the result is the order the user sees.
+TEST_F(GridRowsTableEditor, ADragWithinASortedListReordersItAsShown)
+{
+    MemTable &columns = open(QStringLiteral("EMPLOYEES")).tables().MT_Columns;
+    TFrmSelectColumns picker(SplitColumns(columns, QStringLiteral("LAST_NAME, EMAIL, FIRST_NAME")), scKeys);
+    ColumnListView &right = picker.keyColumns();
+    right.sortOnly(0, false);
+    EXPECT_EQ(namesOf(right), (QStringList{QStringLiteral("EMAIL"), QStringLiteral("FIRST_NAME"), QStringLiteral("LAST_NAME")}));
+    right.takeRows(right, {2}, 0);
+    EXPECT_EQ(namesOf(right), (QStringList{QStringLiteral("LAST_NAME"), QStringLiteral("EMAIL"), QStringLiteral("FIRST_NAME")}));
+    EXPECT_EQ(right.model()->index(0, 0).data().toString(), QStringLiteral("LAST_NAME")) << "as shown";
+}
+
+// Expressions and DESC columns are no columns of the lists: the picker refuses them rather than
+// write the list back without them.
+TEST_F(GridRowsTableEditor, ThePickerRefusesExpressionsAndSortedColumns)
+{
+    MemTable &columns = open(QStringLiteral("EMPLOYEES")).tables().MT_Columns;
+    struct Case
+    {
+        QString chosen;
+        QString refused; // empty: the picker opens
+    };
+    const Case cases[] = {{QStringLiteral("LAST_NAME DESC, FIRST_NAME"), QStringLiteral("LAST_NAME DESC")},
+                          {QStringLiteral("UPPER(LAST_NAME), SALARY + 1"), QStringLiteral("UPPER(LAST_NAME), SALARY + 1")},
+                          {QStringLiteral("\"Last Name\", FIRST_NAME EMAIL"), QString()}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(UnpickableColumnItems(c.chosen).join(QStringLiteral(", ")), c.refused) << qPrintable(c.chosen);
+    }
+    messages.clear();
+    QString text = cases[0].chosen;
+    EXPECT_FALSE(ShowFrmSelectColumns(columns, text, scIndexes));
+    EXPECT_EQ(text, cases[0].chosen);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("LAST_NAME DESC"))) << qPrintable(messages.first());
+}
+
+// Delete and Ctrl+Delete in the Columns grid drop the rows of the selected cells, after the question.
+TEST_F(GridRowsTableEditor, DeleteAndCtrlDeleteInTheColumnsGridDropTheSelectedColumns)
+{
+    TFrmEditorTable &editor = open(QStringLiteral("EMPLOYEES"));
+    MemTable &columns = editor.tables().MT_Columns;
+    DataGrid &grid = editor.gridOf(columns);
+    const int name = columns.fieldByName(QStringLiteral("COLUMN_NAME")).index();
+    const auto names = [&columns] { return columnNames(columns); };
+    editor.activateWindow();
+    grid.setFocus();
+    QStringList expected = names();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ControlModifier}}) {
+        grid.setCurrentIndex(grid.model()->index(2, name));
+        grid.selectionModel()->select(grid.model()->index(0, name), QItemSelectionModel::Select);
+        messages.clear();
+        answer = mrYes;
+        QTest::keyClick(&grid, Qt::Key_Delete, modifiers);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Do you really want to delete selected record(s)?")});
+        expected.removeAt(2);
+        expected.removeAt(0);
+        EXPECT_EQ(names(), expected);
+    }
 }
 
 TEST_F(TableEditorTest, TheColumnPickersSetupShowsCommentsAsAColumnAHintOrNot)

@@ -46,6 +46,31 @@ void toggleActive(TFrmTestWindow &window, int row)
     QTest::keyClick(&grid, Qt::Key_Space);
 }
 
+// Shows the Breakpoints tab, as a user opens it.
+void showBreakpoints(TFrmTestWindow &window)
+{
+    window.findChild<QTabWidget *>(QStringLiteral("PCVariables"))->setCurrentIndex(2);
+    DataGrid &grid = window.breakpointsGrid();
+    EXPECT_TRUE(GuiTest::waitFor([&grid] { return grid.isVisible() && grid.viewport()->height() > 0; }));
+}
+
+// From the script page with `unit`'s caret at its start, a double click on the first Breakpoints
+// row; `unit`'s caret line afterwards.
+int caretLineAfterBreakpointDoubleClick(TFrmTestWindow &window, SyntaxEditor &unit)
+{
+    window.debugPages().setCurrentIndex(0);
+    unit.setCursorPosition(0, 0);
+    showBreakpoints(window);
+    DataGrid &grid = window.breakpointsGrid();
+    const QPoint nameCell = grid.visualRect(grid.model()->index(0, 3)).center();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, nameCell);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, nameCell);
+    int caretLine = -1;
+    int caretIndex = -1;
+    unit.getCursorPosition(&caretLine, &caretIndex);
+    return caretLine;
+}
+
 } // namespace
 
 TEST_F(TestWindowDebugTest, F9StopsOnTheScriptF11OpensTheUnitAndAGutterBreakpointStopsRun)
@@ -142,25 +167,14 @@ TEST_F(TestWindowDebugTest, AProgramWindowBreakpointStopsTheRunInItsUnitAndTheGr
     SyntaxEditor &unit = *window.debugPageEditor(1);
     EXPECT_EQ(window.currentDebugEditor(), &unit);
     EXPECT_EQ(window.currentDebugLine(), updateLine);
-    DataGrid &grid = window.breakpointsGrid();
     const MemTable &rows = window.breakpointsTable();
     ASSERT_EQ(rows.recordCount(), 1) << "the global is listed once";
     EXPECT_EQ(rows.valueAt(0, 3).toString(), QStringLiteral("EMP_PKG"));
     EXPECT_EQ(rows.valueAt(0, 4).toInt(), updateLine + 1);
 
     // A double click on the row goes to its page and line.
-    window.debugPages().setCurrentIndex(0);
-    unit.setCursorPosition(0, 0);
-    window.findChild<QTabWidget *>(QStringLiteral("PCVariables"))->setCurrentIndex(2);
-    ASSERT_TRUE(GuiTest::waitFor([&grid] { return grid.isVisible() && grid.viewport()->height() > 0; }));
-    const QPoint nameCell = grid.visualRect(grid.model()->index(0, 3)).center();
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, nameCell);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, nameCell);
+    EXPECT_EQ(caretLineAfterBreakpointDoubleClick(window, unit), updateLine);
     EXPECT_EQ(window.debugPages().currentIndex(), 1);
-    int caretLine = -1;
-    int caretIndex = -1;
-    unit.getCursorPosition(&caretLine, &caretIndex);
-    EXPECT_EQ(caretLine, updateLine);
 
     press(window, QKeySequence(Qt::Key_F12));
     EXPECT_EQ(window.currentDebugLine(), updateLine + 1);
@@ -241,8 +255,7 @@ TEST_F(TestWindowDebugTest, TheBreakpointsTabSortsFindsAndEnablesDisablesAndDele
     DataGrid &grid = window.breakpointsGrid();
     MemTable &rows = window.breakpointsTable();
     ASSERT_EQ(rows.recordCount(), 3);
-    window.findChild<QTabWidget *>(QStringLiteral("PCVariables"))->setCurrentIndex(2);
-    ASSERT_TRUE(GuiTest::waitFor([&grid] { return grid.isVisible() && grid.viewport()->height() > 0; }));
+    showBreakpoints(window);
     const auto lines = [&rows] {
         QList<int> shown;
         for (int row = 0; row < rows.recordCount(); ++row)
@@ -286,6 +299,43 @@ TEST_F(TestWindowDebugTest, TheBreakpointsTabSortsFindsAndEnablesDisablesAndDele
     EXPECT_EQ(script.lineMark(3), SyntaxEditor::LineMark::SettableLine);
     trigger("tbDeleteAllBreakpoints");
     EXPECT_EQ(rows.recordCount(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    main->actions().action(QStringLiteral("actBreak"))->trigger();
+    settle(window);
+}
+
+using GridRowsBreakpoints = TestWindowDebugFixture;
+
+// With the filter row keeping the active rows, the box ticked off leaves the view: the breakpoint of
+// that row is disabled, not the one of the row that moves up in its place.
+TEST_F(GridRowsBreakpoints, TheActiveBoxUnderAFilterChangesTheBreakpointOfTheRowTicked)
+{
+    TFrmTestWindow &window = newDebugWindow(
+        QStringLiteral("begin\n  print_department(50);\n  print_department(60);\n  print_department(70);\nend;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    SyntaxEditor &script = *window.debugPageEditor(0);
+    for (const int line : {1, 2, 3})
+        clickGutter(script, line);
+    press(window, QKeySequence(Qt::Key_F8)); // a stop lists the breakpoints
+    ASSERT_TRUE(window.debugController().isStopped());
+    DataGrid &grid = window.breakpointsGrid();
+    MemTable &rows = window.breakpointsTable();
+    ASSERT_EQ(rows.recordCount(), 3);
+    showBreakpoints(window);
+    grid.setFilterText(0, QStringLiteral("= 1"));
+    ASSERT_EQ(rows.recordCount(), 3);
+    ASSERT_EQ(rows.valueAt(0, 4).toInt(), 2);
+    ASSERT_EQ(window.currentDebugLine(), 2) << "stopped on line 3";
+    toggleActive(window, 0);
+    settle(window);
+    EXPECT_EQ(script.lineMark(1), SyntaxEditor::LineMark::InactiveBreakpointLine) << "line 2, the row ticked";
+    // Ticking line 4's row posts line 2's first, which leaves the view and moves line 4's row up.
+    toggleActive(window, 2);
+    settle(window);
+    EXPECT_EQ(script.lineMark(3), SyntaxEditor::LineMark::InactiveBreakpointLine) << "line 4, the row ticked";
+    EXPECT_EQ(rows.recordCount(), 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     main->actions().action(QStringLiteral("actBreak"))->trigger();
     settle(window);
