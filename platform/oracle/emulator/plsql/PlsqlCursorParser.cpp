@@ -50,7 +50,7 @@ bool Parser::recordMissingTable(const EmbeddedSql &sql, const OracleError &error
             break;
         }
     }
-    recordNameProblem(first, true, at, QStringLiteral("PL/SQL: ORA-00942: table or view does not exist"), 0);
+    recordNameProblem(first, Ignored::SqlStatement, at, QStringLiteral("PL/SQL: ORA-00942: table or view does not exist"), 0);
     return true;
 }
 
@@ -65,11 +65,13 @@ void Parser::checkTables(const EmbeddedSql &sql, int first)
     }
 }
 
-void Parser::recordNameProblem(int statement, bool sql, int offset, const QString &text, int number)
+void Parser::recordNameProblem(int statement, Ignored what, int offset, const QString &text, int number)
 {
     const auto [statementLine, statementColumn] = positionOf(m_tokens.at(statement).offset);
-    m_nameProblems->push_back({statementLine, statementColumn, sql ? QStringLiteral("PL/SQL: SQL Statement ignored")
-                                                                   : QStringLiteral("PL/SQL: Statement ignored"), 0});
+    const QString ignored = what == Ignored::Item           ? QStringLiteral("PL/SQL: Item ignored")
+                          : what == Ignored::SqlStatement ? QStringLiteral("PL/SQL: SQL Statement ignored")
+                                                          : QStringLiteral("PL/SQL: Statement ignored");
+    m_nameProblems->push_back({statementLine, statementColumn, ignored, 0});
     const auto [line, column] = positionOf(offset);
     m_nameProblems->push_back({line, column, text, number});
 }

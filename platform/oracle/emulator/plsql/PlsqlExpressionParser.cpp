@@ -776,11 +776,18 @@ ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asSt
         }();
         m_pos = statementEnd();
         if (m_nameProblems && !routineExists(parts))
-            recordNameProblem(start, false, m_tokens.at(start).offset, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name), 201);
+            recordNameProblem(start, Ignored::Statement, m_tokens.at(start).offset, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name), 201);
         return std::make_unique<MissingRoutine>(parts, notDeclared);
     }
-    if (!op("(")) // SYSDATE, USER, a sequence's NEXTVAL, ...
+    if (!op("(")) { // SYSDATE, USER, a sequence's NEXTVAL, ...
+        if (isUndeclaredName(parts, start, m_pos)) {
+            const QString notDeclared = QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name);
+            if (!m_nameProblems)
+                errorAt(start, notDeclared);
+            recordNameProblem(m_statementStart, m_statementKind, m_tokens.at(start).offset, notDeclared, 201);
+        }
         return sqlFragment(start, m_pos);
+    }
     const int open = m_pos;
     int close = open;
     for (int depth = 0; close < m_tokens.size(); ++close) {
@@ -821,6 +828,35 @@ bool Parser::routineExists(const QStringList &parts) const
     // name, package.member or schema.name, schema.package.member
     return database.resolveObject(schema, parts.size() > 2 ? parts.first() : QString(), parts.size() > 2 ? parts.at(1) : parts.first(), types)
         || (parts.size() == 2 && database.resolveObject(schema, parts.first(), parts.at(1), types));
+}
+
+bool Parser::isUndeclaredName(const QStringList &parts, int start, int end) const
+{
+    static const QSet<QString> sqlNames = {
+        QStringLiteral("SYSDATE"),         QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRENT_DATE"),
+        QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("USER"),
+        QStringLiteral("UID"),             QStringLiteral("DBTIMEZONE"),   QStringLiteral("SESSIONTIMEZONE"),
+        QStringLiteral("NULL"),            QStringLiteral("TRUE"),         QStringLiteral("FALSE")};
+    // The event attribute functions of system triggers (ORA_SYSEVENT, ORA_DICT_OBJ_OWNER, ...) and
+    // their older names are the server's public functions.
+    static const QSet<QString> eventAttributes = {
+        QStringLiteral("SYSEVENT"),             QStringLiteral("DICTIONARY_OBJ_TYPE"), QStringLiteral("DICTIONARY_OBJ_NAME"),
+        QStringLiteral("DICTIONARY_OBJ_OWNER"), QStringLiteral("LOGIN_USER"),          QStringLiteral("INSTANCE_NUM"),
+        QStringLiteral("DATABASE_NAME"),        QStringLiteral("DES_ENCRYPTED_PASSWORD")};
+    if (parts.size() == 1
+        && (sqlNames.contains(parts.first()) || eventAttributes.contains(parts.first()) || parts.first().startsWith(u"ORA_")))
+        return false;
+    if (parts.size() > 1 && (parts.last() == u"NEXTVAL" || parts.last() == u"CURRVAL" || routineExists(parts)))
+        return false;
+    // Whatever else SQL answers for (a pseudo-column, a niladic function) it answers for here too.
+    const int from = m_tokens.at(start).offset;
+    const SqlToken &last = m_tokens.at(end - 1);
+    try {
+        PreparedStatement probe(m_session, QStringLiteral("SELECT %1 FROM DUAL").arg(m_source.mid(from, last.offset + last.text.size() - from)));
+    } catch (const OracleError &error) {
+        return error.code() == 904;
+    }
+    return false;
 }
 
 ExpressionPtr Parser::sqlFragment(int first, int end)

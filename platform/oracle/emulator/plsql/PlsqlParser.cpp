@@ -391,6 +391,7 @@ std::unique_ptr<VariableRef> Parser::declareVariable(const QString &name, TypeRe
 void Parser::variableDeclaration(StatementList &out)
 {
     const int line = lineOf(m_pos);
+    const StatementMark mark(m_statementStart, m_statementKind, m_pos, Ignored::Item);
     const QString name = takeName();
     if (acceptWord("EXCEPTION")) {
         expectOp(";");
@@ -780,7 +781,28 @@ TypeRef Parser::parseType()
             return found->symbol.type;
         }
     }
+    if (parts.size() == 1 && !own && !isStoredOrBuiltinType(name)) {
+        const QString notDeclared = QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name);
+        if (!m_nameProblems || m_statementKind != Ignored::Item)
+            errorAt(start, notDeclared);
+        recordNameProblem(m_statementStart, Ignored::Item, m_tokens.at(start).offset, notDeclared, 201);
+    }
     return PlsqlType::any();
+}
+
+bool Parser::isStoredOrBuiltinType(const QString &name) const
+{
+    // The server's types that PL/SQL holds as any value here.
+    static const QSet<QString> builtins = {QStringLiteral("BFILE"),       QStringLiteral("ANYDATA"),     QStringLiteral("ANYTYPE"),
+                                           QStringLiteral("ANYDATASET"),  QStringLiteral("URITYPE"),     QStringLiteral("DBURITYPE"),
+                                           QStringLiteral("HTTPURITYPE"), QStringLiteral("XDBURITYPE"),  QStringLiteral("MLSLABEL"),
+                                           QStringLiteral("NATIONAL"),    QStringLiteral("JSON"),        QStringLiteral("JSON_OBJECT_T"),
+                                           QStringLiteral("JSON_ARRAY_T"), QStringLiteral("JSON_ELEMENT_T"), QStringLiteral("JSON_KEY_LIST"),
+                                           QStringLiteral("SDO_GEOMETRY"), QStringLiteral("VECTOR")};
+    if (builtins.contains(name))
+        return true;
+    const QString schema = m_unitOwner.isEmpty() ? m_session.schema() : m_unitOwner;
+    return m_session.database().resolveObject(schema, QString(), name, {QStringLiteral("TYPE")}).has_value();
 }
 
 TypeRef Parser::rowType(const QStringList &parts, int start)
@@ -888,6 +910,7 @@ StatementPtr Parser::statement()
         expectOp(">");
         expectOp(">");
     }
+    const StatementMark mark(m_statementStart, m_statementKind, m_pos, Ignored::Statement);
     if (word("NULL") && op(";", 1)) {
         m_pos += 2;
         return nullptr;

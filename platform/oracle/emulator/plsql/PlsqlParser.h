@@ -142,6 +142,9 @@ private:
     // is not declared (yet).
     bool stripOwnQualifier(QStringList &parts, int start) const;
     TypeRef parseType();
+    // Whether a type's name that PL/SQL declares nowhere is a stored type (through synonyms) or one
+    // of the server's own.
+    bool isStoredOrBuiltinType(const QString &name) const;
     TypeRef rowType(const QStringList &parts, int start);
     TypeRef cursorRowType(const CursorDeclaration &cursor);
     // The row of the query whose text starts at token `first`.
@@ -231,8 +234,38 @@ private:
     bool recordMissingTable(const EmbeddedSql &sql, const OracleError &error, int first);
     // While compiling a stored unit: whether the SQL at token `first` reads only tables that exist.
     void checkTables(const EmbeddedSql &sql, int first);
-    // "PL/SQL: [SQL ]Statement ignored" at token `statement`, then `text` at `offset` of the source.
-    void recordNameProblem(int statement, bool sql, int offset, const QString &text, int number);
+    // What Oracle's compiler leaves out of a unit for a name that is not there.
+    enum class Ignored { Statement, SqlStatement, Item };
+    // Marks the statement or declaration being read for as long as it lives, the outer one again after.
+    class StatementMark
+    {
+    public:
+        StatementMark(int &start, Ignored &kind, int at, Ignored what)
+            : m_start(start), m_kind(kind), m_outerStart(start), m_outerKind(kind)
+        {
+            start = at;
+            kind = what;
+        }
+        ~StatementMark()
+        {
+            m_start = m_outerStart;
+            m_kind = m_outerKind;
+        }
+        StatementMark(const StatementMark &) = delete;
+        StatementMark &operator=(const StatementMark &) = delete;
+
+    private:
+        int &m_start;
+        Ignored &m_kind;
+        const int m_outerStart;
+        const Ignored m_outerKind;
+    };
+    // "PL/SQL: [SQL ]Statement ignored" or "PL/SQL: Item ignored" at token `statement`, then `text` at
+    // `offset` of the source.
+    void recordNameProblem(int statement, Ignored what, int offset, const QString &text, int number);
+    // Whether the name of tokens [start, end), read in an expression and declared nowhere in PL/SQL,
+    // is no name SQL knows either (SYSDATE, USER, a sequence's NEXTVAL are).
+    bool isUndeclaredName(const QStringList &parts, int start, int end) const;
     std::vector<RawArgument> rawArguments();
     std::optional<CallArguments> bindArguments(std::vector<RawArgument> &raw, const QStringList &names, const QList<bool> &outputs,
                                                const QList<bool> &optional);
@@ -261,6 +294,9 @@ private:
     const TriggerContext *m_trigger = nullptr; // set while a trigger's body is parsed
     int m_nesting = 0;
     std::vector<CompileProblem> *m_nameProblems = nullptr;
+    // The statement or declaration being read, which a name not there makes Oracle's compiler ignore.
+    int m_statementStart = 0;
+    Ignored m_statementKind = Ignored::Statement;
 };
 
 } // namespace plsql

@@ -221,3 +221,87 @@ TEST_F(PlsqlDmlAndCompilationTest, AutonomousTransactionsCommitOnlyTheirOwnWork)
 }
 
 } // namespace
+
+// Each unit names one thing nothing declares: it compiles INVALID with Oracle's error at the name,
+// after the line of the statement or declaration the compiler ignores.
+TEST_F(PlsqlDmlAndCompilationTest, NamesNothingDeclaresMakeTheUnitInvalid)
+{
+    struct Case
+    {
+        const char *what;
+        const char *unit;
+        const char *errors; // "line:position text" of USER_ERRORS, joined by "|"
+    };
+    const Case cases[] = {
+        {"a variable in an expression",
+         "create or replace procedure w_bad is\n  v number;\nbegin\n  v := undefined_var + 1;\nend;",
+         "4:3 PL/SQL: Statement ignored|4:8 PLS-00201: identifier 'UNDEFINED_VAR' must be declared"},
+        {"a constant in a declaration's value",
+         "create or replace procedure w_bad is\n  v number := max_rows * 2;\nbegin\n  null;\nend;",
+         "2:3 PL/SQL: Item ignored|2:15 PLS-00201: identifier 'MAX_ROWS' must be declared"},
+        {"a variable in a condition",
+         "create or replace function w_bad return number is\nbegin\n  if counter > 0 then\n    return 1;\n  end if;\n  return 0;\nend;",
+         "3:3 PL/SQL: Statement ignored|3:6 PLS-00201: identifier 'COUNTER' must be declared"},
+        {"an assignment's target",
+         "create or replace procedure w_bad is\nbegin\n  total := 1;\nend;",
+         "3:3 PL/SQL: Statement ignored|3:3 PLS-00201: identifier 'TOTAL' must be declared"},
+        {"a package's qualified name",
+         "create or replace procedure w_bad is\n  v number;\nbegin\n  v := no_pkg.limit;\nend;",
+         "4:3 PL/SQL: Statement ignored|4:8 PLS-00201: identifier 'NO_PKG.LIMIT' must be declared"},
+        {"a variable's type",
+         "create or replace procedure w_bad is\n  v no_such_type;\nbegin\n  null;\nend;",
+         "2:3 PL/SQL: Item ignored|2:5 PLS-00201: identifier 'NO_SUCH_TYPE' must be declared"},
+        {"a record's field",
+         "create or replace procedure w_bad is\n  type r_t is record (a number);\n  r r_t;\nbegin\n  r.b := 1;\nend;",
+         "5:5 PLS-00302: component 'B' must be declared"},
+        {"an exception",
+         "create or replace procedure w_bad is\nbegin\n  raise no_such_error;\nend;",
+         "3:9 PLS-00201: identifier 'NO_SUCH_ERROR' must be declared"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QString::fromUtf8(c.unit));
+        QStringList errors;
+        for (const DriverRow &row : query(QStringLiteral("select line || ':' || position || ' ' || text from user_errors "
+                                                         "where name = 'W_BAD' order by sequence")))
+            errors.append(row.value(0).toString());
+        EXPECT_EQ(errors.join(u'|'), QString::fromUtf8(c.errors));
+        EXPECT_EQ(value(QStringLiteral("select status from user_objects where object_name = 'W_BAD'")).toString(), u"INVALID");
+        exec(QStringLiteral("drop %1 w_bad").arg(QString::fromUtf8(c.unit).contains(u"function") ? u"function" : u"procedure"));
+    }
+}
+
+// Names PL/SQL hands to SQL or finds beyond its own declarations compile.
+TEST_F(PlsqlDmlAndCompilationTest, NamesSqlAndTheSchemaKnowCompile)
+{
+    exec(QStringLiteral("create table w_rows (id number, made date)"));
+    exec(QStringLiteral("create sequence w_seq"));
+    exec(QStringLiteral("create type w_point as object (x number, y number)"));
+    exec(QStringLiteral("create package w_pkg is limit_rows constant number := 5; end;"));
+    exec(QStringLiteral(
+        "create or replace procedure w_good(p_id number) is\n"
+        "  d date := sysdate;\n  t timestamp := systimestamp;\n  u varchar2(30) := user;\n"
+        "  n number := w_seq.nextval;\n  p w_point := w_point(1, 2);\n  c number := w_pkg.limit_rows;\n"
+        "  l varchar2(100) := dbms_utility.format_call_stack;\n"
+        "  cursor c_rows is select id, made from w_rows where id = p_id;\n"
+        "begin\n"
+        "  for r in c_rows loop d := r.made; end loop;\n"
+        "  for i in 1 .. c loop n := n + i; end loop;\n"
+        "  update w_rows set made = current_date where id = p_id;\n"
+        "  if sql%rowcount = 0 then insert into w_rows values (p_id, localtimestamp); end if;\n"
+        "  n := p.x + uid + sqlcode;\n"
+        "exception when no_data_found or dup_val_on_index then null;\n"
+        "end;"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_errors where name = 'W_GOOD'")).toLongLong(), 0);
+    EXPECT_EQ(statuses(QStringLiteral("'W_GOOD'")), u"W_GOOD PROCEDURE VALID");
+}
+
+// An anonymous block is compiled whole before it runs: nothing of it runs.
+TEST_F(PlsqlDmlAndCompilationTest, ABlockNamingAnUndeclaredVariableRunsNothing)
+{
+    exec(QStringLiteral("create table w_done (n number)"));
+    const OracleError error = errorOf(QStringLiteral("begin\n  insert into w_done values (1);\n  :x := missing_value;\nend;"));
+    EXPECT_EQ(error.code(), 6550);
+    EXPECT_TRUE(error.message().contains(u"line 3, column 9:\nPLS-00201: identifier 'MISSING_VALUE' must be declared")) << error.message().toStdString();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from w_done")).toLongLong(), 0);
+}
