@@ -28,9 +28,17 @@ std::chrono::nanoseconds DatabaseClock::preciseNow() const
     return std::chrono::nanoseconds(m_started.nsecsElapsed());
 }
 
+QDateTime DatabaseClock::wallTime() const
+{
+    if (!m_stopped)
+        return QDateTime::currentDateTime();
+    return QDateTime::fromMSecsSinceEpoch(m_wallAtStop + m_stoppedAt);
+}
+
 void DatabaseClock::stop()
 {
     m_stoppedAt = now().count();
+    m_wallAtStop = QDateTime::currentMSecsSinceEpoch() - m_stoppedAt;
     m_stopped = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <atomic>
@@ -22,6 +23,9 @@ public:
     Milliseconds now() const;
     // The same to the nanosecond, for the profiler's line times.
     std::chrono::nanoseconds preciseNow() const;
+    // The wall-clock time SYSDATE reads: the system's, or, once stopped, the time it stopped at moved on
+    // by what advance() added.
+    QDateTime wallTime() const;
     // From now on the clock stands still but for advance().
     void stop();
     void advance(Milliseconds by);
@@ -35,4 +39,5 @@ private:
     QElapsedTimer m_started;
     std::atomic<bool> m_stopped = false;
     std::atomic<qint64> m_stoppedAt = 0; // ms, while stopped
+    std::atomic<qint64> m_wallAtStop = 0; // ms since the epoch less m_stoppedAt when stopped
 };

@@ -238,6 +238,7 @@ public:
     void resumeTransactionSetAside(int sessionId, int key);
     // What timed waits read; tests stop and advance it.
     DatabaseClock &clock() { return m_clock; }
+    const DatabaseClock &clock() const { return m_clock; }
     // The rows the open transaction changed, for autonomous transactions.
     const TransactionUndoLog &undoLog() const { return *m_undoLog; }
     // The session whose transaction is on the connection; 0 when none.
@@ -321,6 +322,7 @@ public:
     QVariant environmentOf(const EmulatorSession &session, const QString &parameter) const;
     qint64 sessionCallCount(qint64 sid) const override;
     bool currentUserHoldsRole(const QString &role) const override;
+    QDateTime currentTime() const override { return m_clock.wallTime(); }
     void countCall(int sessionId);
 
 private:

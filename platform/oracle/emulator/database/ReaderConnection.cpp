@@ -128,6 +128,11 @@ qint64 ReaderConnection::sessionCallCount(qint64 sid) const
     return m_database.sessionCallCount(sid);
 }
 
+QDateTime ReaderConnection::currentTime() const
+{
+    return m_database.clock().wallTime();
+}
+
 bool ReaderConnection::currentUserHoldsRole(const QString &role) const
 {
     return m_database.holdsRole(m_session->user(), role);

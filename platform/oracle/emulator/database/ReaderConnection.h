@@ -49,6 +49,7 @@ public:
     qint64 sessionCallCount(qint64 sid) const override;
     // Asks the database's grants, under its lock.
     bool currentUserHoldsRole(const QString &role) const override;
+    QDateTime currentTime() const override;
 
 private:
     const EmulatorDatabase &m_database;

@@ -10,6 +10,7 @@
 #include "platform/oracle/emulator/sql/OuterJoinRewrite.h"
 #include "platform/oracle/emulator/sql/PivotRewrite.h"
 #include "platform/oracle/emulator/sql/RowLimitClause.h"
+#include "platform/oracle/emulator/sql/RownumFirstRewrite.h"
 #include "platform/oracle/emulator/sql/TableFunctionRewrite.h"
 #include "platform/oracle/sql/WorkCheckpoint.h"
 
@@ -293,7 +294,10 @@ private:
     void closeLevel()
     {
         if (m_levels.last().limit >= 0) {
-            emitMore(QStringLiteral(" LIMIT %1").arg(m_levels.last().limit));
+            // OFFSET 0 keeps SQLite from merging the block into the one around it or handing it that
+            // block's order, either of which would let other rows through; Oracle merges no block
+            // that reads ROWNUM either.
+            emitMore(QStringLiteral(" LIMIT %1 OFFSET 0").arg(m_levels.last().limit));
             m_levels.last().limit = -1;
         }
     }
@@ -482,13 +486,22 @@ private:
             emitAndAdvance(word);
             m_expect = TableRole::Define;
             return true;
-        } else if (word == u"SYSDATE" || word == u"SYSTIMESTAMP" || word == u"USER" || word == u"UID") {
-            if (operatorAt(m_pos + 1, QLatin1StringView("(")))
+        } else if (word == u"SYSDATE" || word == u"SYSTIMESTAMP" || word == u"USER" || word == u"UID" || isSessionTime(word)) {
+            if (operatorAt(m_pos + 1, QLatin1StringView("(")) && !isSessionTime(word))
                 return false;
             // A column default keeps the word as typed: the dictionary shows SQLite's text of it.
             const bool columnDefault = wordAt(m_pos - 1, QLatin1StringView("DEFAULT"));
+            if (columnDefault && isSessionTime(word))
+                return false; // SQLite's own word, kept as typed
             const QString written = columnDefault ? m_tokens.at(m_pos).text : word;
-            const QString call = (word == u"USER" || word == u"UID" ? QStringLiteral("ORA_") + written : written) + QStringLiteral("()");
+            const bool time = word != u"USER" && word != u"UID";
+            if (time && !columnDefault) {
+                // One time for the whole execution of the statement, whatever its fetches.
+                emitAndAdvance(word == u"SYSDATE" || word == u"CURRENT_DATE" ? QStringLiteral("SYSDATE(0)") : QStringLiteral("SYSTIMESTAMP(0)"));
+                skipPrecision();
+                return true;
+            }
+            const QString call = (time ? written : QStringLiteral("ORA_") + written) + QStringLiteral("()");
             emitAndAdvance(columnDefault ? u'(' + call + u')' : call);
             return true;
         } else if ((word == u"DATE" || word == u"TIMESTAMP") && tokenAt(m_pos + 1) && tokenAt(m_pos + 1)->kind == SqlToken::String) {
@@ -520,6 +533,19 @@ private:
             return true;
         }
         return false;
+    }
+
+    // The session's own times, which read the database's time here (the session's zone is the server's).
+    static bool isSessionTime(const QString &word)
+    {
+        return word == u"CURRENT_DATE" || word == u"CURRENT_TIMESTAMP" || word == u"LOCALTIMESTAMP";
+    }
+    // CURRENT_TIMESTAMP(3), LOCALTIMESTAMP(0): a precision the whole seconds held here make no use of.
+    void skipPrecision()
+    {
+        if (operatorAt(m_pos, QLatin1StringView("(")) && tokenAt(m_pos + 1) && tokenAt(m_pos + 1)->kind == SqlToken::Number
+            && operatorAt(m_pos + 2, QLatin1StringView(")")))
+            m_pos += 3;
     }
 
     // "ROWNUM <= n" and its kin become a LIMIT of the enclosing query; elsewhere ROWNUM numbers the rows.
@@ -605,6 +631,7 @@ RewrittenSql rewriteOracleSql(const QString &sql, const RewriteContext &context)
     text = PivotRewrite::apply(text, context.queryColumns);
     text = OuterJoinRewrite::apply(text);
     text = HierarchicalQueryRewrite::apply(text);
+    text = RownumFirstRewrite::apply(text);
     text = TableFunctionRewrite::apply(text);
     text = CollectionTableRewrite::apply(text, context.collectionRows);
     text = GroupingSetsRewrite::apply(text);

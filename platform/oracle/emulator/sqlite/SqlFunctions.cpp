@@ -88,6 +88,23 @@ QVariant dateResult(const QDateTime &value)
     return storedDateText(value);
 }
 
+// SYSDATE(0) and SYSTIMESTAMP(0), as the rewriter writes them: the host's time when one execution of
+// the statement first asks, kept as SQLite keeps a constant argument's data, across all the rows and
+// fetches of that execution; the next execution asks again.
+void statementTime(sqlite3_context *context, int, sqlite3_value **)
+{
+    guardedSqliteCall(context, [&] {
+        if (const auto *kept = static_cast<const QVariant *>(sqlite3_get_auxdata(context, 0))) {
+            resultFromVariant(context, *kept);
+            return;
+        }
+        const auto *host = static_cast<const SqlFunctionHost *>(sqlite3_user_data(context));
+        const QVariant now = dateResult(host->currentTime());
+        resultFromVariant(context, now);
+        sqlite3_set_auxdata(context, 0, new QVariant(now), [](void *kept) { delete static_cast<QVariant *>(kept); });
+    });
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (isNull(a) || isNull(b))
@@ -389,8 +406,11 @@ void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
     sqlite3_create_function_v2(db, "ORA_ROWID", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowidText, nullptr,
                                nullptr, nullptr);
 
-    add(db, host, "SYSDATE", 0, [](SqlFunctionHost &, const Arguments &) { return dateResult(QDateTime::currentDateTime()); }, false);
-    add(db, host, "SYSTIMESTAMP", 0, [](SqlFunctionHost &, const Arguments &) { return dateResult(QDateTime::currentDateTime()); }, false);
+    // A column default's SYSDATE() asks at each row.
+    add(db, host, "SYSDATE", 0, [](SqlFunctionHost &h, const Arguments &) { return dateResult(h.currentTime()); }, false);
+    add(db, host, "SYSTIMESTAMP", 0, [](SqlFunctionHost &h, const Arguments &) { return dateResult(h.currentTime()); }, false);
+    for (const char *name : {"SYSDATE", "SYSTIMESTAMP"})
+        sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8, host, statementTime, nullptr, nullptr, nullptr);
     add(db, host, "ORA_USER", 0, [](SqlFunctionHost &h, const Arguments &) { return QVariant(h.currentUser()); }, false);
     add(db, host, "ORA_HOLDS_ROLE", 1, [](SqlFunctionHost &h, const Arguments &a) { return QVariant(h.currentUserHoldsRole(a.at(0).toString()) ? 1 : 0); }, false);
     add(db, host, "ORA_UID", 0, [](SqlFunctionHost &h, const Arguments &) { return QVariant::fromValue(h.currentUserId()); }, false);

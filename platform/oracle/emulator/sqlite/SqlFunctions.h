@@ -25,6 +25,8 @@ public:
     virtual qint64 sessionCallCount(qint64 sid) const = 0;
     // Whether the logged-on user holds the role, directly or through other roles.
     virtual bool currentUserHoldsRole(const QString &role) const = 0;
+    // The time SYSDATE and its kin read (the database's clock).
+    virtual QDateTime currentTime() const = 0;
 };
 
 // The server the emulator poses as.

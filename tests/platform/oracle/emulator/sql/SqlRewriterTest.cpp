@@ -47,18 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"delete emp where empno = :id", "DELETE FROM \"SCOTT.EMP\" AS \"EMP\" WHERE EMPNO = :ID"},
         Case{"insert into emp (empno) values (1)", "INSERT INTO \"SCOTT.EMP\" (EMPNO) VALUES (1)"},
         // ROWNUM limits become LIMIT at their own level.
-        Case{"select * from emp where rownum <= 10", "SELECT * FROM \"SCOTT.EMP\" \"EMP\" WHERE 1=1 LIMIT 10"},
+        Case{"select * from emp where rownum <= 10", "SELECT * FROM \"SCOTT.EMP\" \"EMP\" WHERE 1=1 LIMIT 10 OFFSET 0"},
+        // A block that sorts, groups or runs analytic functions does so over the rows ROWNUM let through.
         Case{"select * from emp where deptno = 10 and rownum < 3 order by 1",
-             "SELECT * FROM \"SCOTT.EMP\" \"EMP\" WHERE DEPTNO = 10 AND 1=1 ORDER BY 1 NULLS LAST LIMIT 2"},
+             "SELECT * FROM (SELECT * FROM \"SCOTT.EMP\" \"EMP\" WHERE DEPTNO = 10 AND 1=1 LIMIT 2 OFFSET 0) EMP ORDER BY 1 NULLS LAST"},
+        Case{"select e.empno, count(*) over () from emp e where rownum <= 2",
+             "SELECT E.EMPNO, COUNT(*) OVER () FROM (SELECT * FROM \"SCOTT.EMP\" E WHERE 1=1 LIMIT 2 OFFSET 0) E "},
         // Oracle sorts NULLs as the largest values, in a query's order and a window's.
         Case{"select row_number() over (order by sal desc) from emp order by ename, sal nulls first",
              "SELECT ROW_NUMBER() OVER (ORDER BY SAL DESC NULLS FIRST) FROM \"SCOTT.EMP\" \"EMP\" ORDER BY ENAME NULLS LAST, SAL NULLS FIRST"},
         Case{"select (select ename from emp where rownum = 1) from dual",
-             "SELECT (SELECT ENAME FROM \"SCOTT.EMP\" \"EMP\" WHERE 1=1 LIMIT 1) FROM \"SYS.DUAL\" \"DUAL\""},
+             "SELECT (SELECT ENAME FROM \"SCOTT.EMP\" \"EMP\" WHERE 1=1 LIMIT 1 OFFSET 0) FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select rownum, ename from emp", "SELECT ROW_NUMBER() OVER (), ENAME FROM \"SCOTT.EMP\" \"EMP\""},
         // Pseudo-columns and packaged calls become registered functions.
         Case{"select s.nextval, scott.s.currval, sysdate, user from dual",
-             "SELECT ORA_NEXTVAL('', 'S') AS \"NEXTVAL\", ORA_CURRVAL('SCOTT', 'S') AS \"CURRVAL\", SYSDATE(), ORA_USER() FROM \"SYS.DUAL\" \"DUAL\""},
+             "SELECT ORA_NEXTVAL('', 'S') AS \"NEXTVAL\", ORA_CURRVAL('SCOTT', 'S') AS \"CURRVAL\", SYSDATE(0), ORA_USER() FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select dbms_transaction.local_transaction_id from dual",
              "SELECT DBMS_TRANSACTION__LOCAL_TRANSACTION_ID() FROM \"SYS.DUAL\" \"DUAL\""},
         Case{"select pkg.f(1), sys.pkg.g(2) from dual", "SELECT PKG__F(1), PKG__G(2) FROM \"SYS.DUAL\" \"DUAL\""},

@@ -208,3 +208,56 @@ TEST_F(EmulatorQueryTest, DescribingNeedsNoValuesButRunningDoes)
 }
 
 } // namespace
+
+// ROWNUM is counted as the WHERE clause passes rows: analytic functions, aggregates, DISTINCT and
+// ORDER BY see only the rows it let through.
+TEST_F(EmulatorQueryTest, RownumLimitsTheRowsBeforeLaterStages)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"select count(*) over (), sum(sal) over () from emp where rownum <= 3", "3,6003|3,6003|3,6003"},
+        {"select e.empno, rank() over (order by e.sal desc) from emp e where rownum < 3 order by e.empno", "1,2|2,1"},
+        {"select count(*), max(empno) from emp where sal > 2000 and rownum <= 2", "2,3"},
+        {"select empno from emp where rownum <= 2 order by sal desc", "2|1"},
+        {"select distinct ename from emp where rownum = 1", "E1"},
+        {"select e.* from (select empno, count(*) over () n from emp where rownum <= 4) e where rownum <= 2", "1,4|2,4"},
+        {"select empno from emp where rownum <= 2", "1|2"},
+    };
+    for (const auto &[sql, rows] : cases) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(joinedRows(QString::fromUtf8(sql), u',', u'|'), QString::fromUtf8(rows));
+    }
+}
+
+// SYSDATE and the session's times stand still through one execution of a statement, whatever its
+// fetches, and move on for the next execution.
+TEST_F(EmulatorQueryTest, DatabaseTimesAreFixedForOneExecution)
+{
+    database->clock().stop();
+    auto cursor = connection->createCursor();
+    cursor->prepare(QStringLiteral("select to_char(sysdate, 'hh24:mi:ss'), to_char(systimestamp, 'hh24:mi:ss'), to_char(current_date, 'hh24:mi:ss'), "
+                                   "to_char(current_timestamp, 'hh24:mi:ss'), to_char(localtimestamp(0), 'hh24:mi:ss') from dual connect by level <= 4"));
+    std::vector<BindValue> none;
+    const auto secondsOf = [](const DriverRow &row) {
+        QStringList cells;
+        for (const QVariant &cell : row)
+            cells.append(cell.toString());
+        return cells;
+    };
+    cursor->execute(none);
+    QList<DriverRow> rows;
+    ASSERT_EQ(cursor->fetch(2, rows), 2);
+    database->clock().advance(std::chrono::seconds(4));
+    ASSERT_EQ(cursor->fetch(2, rows), 2);
+    const QStringList first = secondsOf(rows.first());
+    EXPECT_EQ(first.count(first.first()), 5);
+    for (const DriverRow &row : rows)
+        EXPECT_EQ(secondsOf(row), first);
+    cursor->execute(none);
+    QList<DriverRow> again;
+    cursor->fetch(1, again);
+    ASSERT_EQ(again.size(), 1);
+    const QTime before = QTime::fromString(first.first(), u"hh:mm:ss");
+    const QTime after = QTime::fromString(secondsOf(again.first()).first(), u"hh:mm:ss");
+    ASSERT_TRUE(before.isValid());
+    EXPECT_EQ((before.secsTo(after) + 86400) % 86400, 4);
+}
