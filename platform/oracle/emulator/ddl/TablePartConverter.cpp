@@ -9,6 +9,7 @@
 #include "platform/oracle/sql/SqlToken.h"
 
 #include <QList>
+#include <QSet>
 
 namespace {
 
@@ -145,10 +146,40 @@ QStringList TablePartConverter::takeDisabledColumnConstraints(QString &part)
     return clauses;
 }
 
+void TablePartConverter::checkDatatype(const SqlTokens &tokens) const
+{
+    // Oracle's built-in types, and the words that may follow a column's name in their place.
+    static const QSet<QString> known = {
+        QStringLiteral("NUMBER"),   QStringLiteral("NUMERIC"),    QStringLiteral("DECIMAL"),   QStringLiteral("DEC"),
+        QStringLiteral("INTEGER"),  QStringLiteral("INT"),        QStringLiteral("SMALLINT"),  QStringLiteral("FLOAT"),
+        QStringLiteral("REAL"),     QStringLiteral("DOUBLE"),     QStringLiteral("BINARY_FLOAT"), QStringLiteral("BINARY_DOUBLE"),
+        QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"),    QStringLiteral("NVARCHAR2"), QStringLiteral("CHAR"),
+        QStringLiteral("NCHAR"),    QStringLiteral("CHARACTER"),  QStringLiteral("NATIONAL"),  QStringLiteral("LONG"),
+        QStringLiteral("RAW"),      QStringLiteral("DATE"),       QStringLiteral("TIMESTAMP"), QStringLiteral("INTERVAL"),
+        QStringLiteral("CLOB"),     QStringLiteral("NCLOB"),      QStringLiteral("BLOB"),      QStringLiteral("BFILE"),
+        QStringLiteral("ROWID"),    QStringLiteral("UROWID"),     QStringLiteral("XMLTYPE"),   QStringLiteral("JSON"),
+        QStringLiteral("BOOLEAN"),  QStringLiteral("VECTOR"),     QStringLiteral("ANYDATA"),   QStringLiteral("SDO_GEOMETRY"),
+        QStringLiteral("URITYPE"),  QStringLiteral("MLSLABEL"),
+        QStringLiteral("NULL"),     QStringLiteral("NOT"),        QStringLiteral("DEFAULT"),   QStringLiteral("CONSTRAINT"),
+        QStringLiteral("PRIMARY"),  QStringLiteral("UNIQUE"),     QStringLiteral("CHECK"),     QStringLiteral("REFERENCES"),
+        QStringLiteral("AS"),       QStringLiteral("GENERATED"),  QStringLiteral("VISIBLE"),   QStringLiteral("INVISIBLE"),
+        QStringLiteral("ENCRYPT"),  QStringLiteral("COLLATE"),    QStringLiteral("SORT"),      QStringLiteral("ENABLE"),
+        QStringLiteral("DISABLE"),  QStringLiteral("IDENTITY")};
+    if (tokens.size() < 2 || tokens.at(1).kind != SqlToken::Word || known.contains(tokens.at(1).name())
+        || (tokens.size() > 2 && tokens.at(2).isOperator(QLatin1StringView("."))))
+        return;
+    // A stored object or collection type, through synonyms.
+    if (m_session.database().resolveObject(m_owner, QString(), tokens.at(1).name(), {QStringLiteral("TYPE")}))
+        return;
+    throw OracleError::fromCode(902, QStringLiteral("invalid datatype"), tokens.at(1).offset);
+}
+
 QString TablePartConverter::convert(const QString &part) const
 {
     const SqlTokens tokens = significantTokens(tokenizeSql(part));
     const bool tableConstraint = isTableConstraint(tokens);
+    if (!tableConstraint)
+        checkDatatype(tokens);
     QList<Edit> edits;
     for (int pos = 0; pos < tokens.size();) {
         const SqlToken &token = tokens.at(pos);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/oracle/sql/SqlToken.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,9 @@ public:
     static QStringList takeDisabledColumnConstraints(QString &part);
 
 private:
+    // A column definition's type must be Oracle's or a stored type's: ORA-00902 at it otherwise.
+    void checkDatatype(const SqlTokens &tokens) const;
+
     EmulatorSession &m_session;
     QString m_owner;
     QString m_table;

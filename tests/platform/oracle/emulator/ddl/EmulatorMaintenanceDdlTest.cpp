@@ -359,3 +359,25 @@ TEST_F(EmulatorIndexAndKeyDdlTest, DeferrableConstraintsKeepTheirStateThroughAlt
 }
 
 } // namespace
+
+namespace {
+
+// A column's type must be Oracle's or a stored type's, in CREATE TABLE and in the table editor's ALTER TABLE.
+TEST_F(EmulatorMaintenanceDdlTest, AColumnOfNoKnownTypeIsRefused)
+{
+    const std::pair<const char *, int> refused[] = {
+        {"create table w_bad (x bogustype)", 902},
+        {"create table w_bad (id number, x bogustype(5))", 902},
+        {"alter table emp add (x bogustype(5))", 902},
+    };
+    for (const auto &[sql, code] : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(errorOf(QString::fromUtf8(sql)).code(), code);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from user_tables where table_name = 'W_BAD'")).toLongLong(), 0);
+    exec(QStringLiteral("create type w_point as object (x number)"));
+    exec(QStringLiteral("create table w_good (p w_point, n number(5) not null, t timestamp(3) default systimestamp, v as (n * 2))"));
+    EXPECT_EQ(value(QStringLiteral("select data_type from user_tab_columns where table_name = 'W_GOOD' and column_name = 'P'")).toString(), u"W_POINT");
+}
+
+} // namespace
