@@ -64,19 +64,27 @@ private:
         const QList<QPair<int, int>> items = QueryBlock::splitAtCommas(m_tokens, from, where);
         if (items.size() != 1 || items.first().first == items.first().second)
             return {};
+        bool readsRowId = false;
         for (int i = block.start(QueryBlock::Select); i < block.end(); ++i) {
             const SqlToken &token = m_tokens.at(i);
-            if (token.isWord(QLatin1StringView("ROWID")) || token.isWord(QLatin1StringView("PRIOR")))
-                return {};
-            if (i >= from && i < where && (token.isWord(QLatin1StringView("JOIN")) || token.isWord(QLatin1StringView("PARTITION"))))
+            readsRowId = readsRowId || token.isWord(QLatin1StringView("ROWID"));
+            if (token.isWord(QLatin1StringView("PRIOR"))
+                || (i >= from && i < where && (token.isWord(QLatin1StringView("JOIN")) || token.isWord(QLatin1StringView("PARTITION")))))
                 return {};
         }
         const int fromAt = m_tokens.at(from).offset;
         const int whereEnd = block.contentEnd(QueryBlock::Where);
         const int restAt = whereEnd < m_tokens.size() ? m_tokens.at(whereEnd).offset : int(m_sql.size());
         const QString alias = itemAlias(m_tokens, items.first().second);
-        return m_sql.left(fromAt) + QStringLiteral("(SELECT * FROM ") + m_sql.mid(fromAt, restAt - fromAt).trimmed() + QStringLiteral(") ")
-             + alias + u' ' + m_sql.mid(restAt);
+        const QString filtered = m_sql.mid(fromAt, restAt - fromAt).trimmed();
+        if (!readsRowId)
+            return m_sql.left(fromAt) + QStringLiteral("(SELECT * FROM ") + filtered + QStringLiteral(") ") + alias + u' ' + m_sql.mid(restAt);
+        // A block that reads its table's ROWID (the grid's, to write rows back) keeps the table and takes
+        // the rows the WHERE clause lets through by their ROWIDs.
+        if (alias.isEmpty())
+            return {};
+        const int conditionAt = m_tokens.at(block.contentStart(QueryBlock::Where)).offset;
+        return m_sql.left(conditionAt) + QStringLiteral("%1.ROWID IN (SELECT %1.ROWID FROM %2) ").arg(alias, filtered) + m_sql.mid(restAt);
     }
 
     bool hasLaterStage(const QueryBlock &block, int from) const

@@ -167,6 +167,10 @@ const ScriptForm forms[] = {
      "order by name, sequence",
      "CALLS_NOTHING,4,3,PL/SQL: Statement ignored|CALLS_NOTHING,4,3,PLS-00201: identifier 'NONEXISTENT_PROC' must be declared|"
      "READS_NOTHING,4,3,PL/SQL: SQL Statement ignored|READS_NOTHING,5,8,PL/SQL: ORA-00942: table or view does not exist"},
+    {"RownumBeforeAnalyticFunctionsOnTheDemoSchema",
+     {},
+     "select employee_id, count(*) over () cnt, sum(salary) over () - sum(salary) over () total from employees where rownum <= 3",
+     "1,3,0|2,3,0|3,3,0"},
     {"AUnitNamingATableMadeLaterRunsOnceItIsThere",
      {"create procedure count_later(n out number) is begin select count(*) into n from later_rows; end;",
       "create table later_rows (n number)", "insert into later_rows values (1)",

@@ -221,6 +221,9 @@ TEST_F(EmulatorQueryTest, RownumLimitsTheRowsBeforeLaterStages)
         {"select distinct ename from emp where rownum = 1", "E1"},
         {"select e.* from (select empno, count(*) over () n from emp where rownum <= 4) e where rownum <= 2", "1,4|2,4"},
         {"select empno from emp where rownum <= 2", "1|2"},
+        // The grid adds the table's ROWID to write rows back.
+        {"select empno, count(*) over (), emp.rowid from emp where rownum <= 2 order by empno desc",
+         "2,2,AAAAAAAAAAAAAAAAAC|1,2,AAAAAAAAAAAAAAAAAB"},
     };
     for (const auto &[sql, rows] : cases) {
         SCOPED_TRACE(sql);
