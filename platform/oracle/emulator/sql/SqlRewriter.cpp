@@ -520,6 +520,9 @@ private:
             m_pos += 4;
             m_levels.append(Level());
             return true;
+        } else if (word == u"NEW" && isConstructorCall(m_pos + 1)) {
+            ++m_pos; // NEW before a type's constructor calls the constructor as it is
+            return true;
         } else if (word == u"ROWNUM") {
             rownum();
             return true;
@@ -533,6 +536,16 @@ private:
             return true;
         }
         return false;
+    }
+
+    // Whether a type's name ([schema.]type) followed by "(" starts at `pos`.
+    bool isConstructorCall(int pos) const
+    {
+        if (!isNameToken(pos))
+            return false;
+        if (operatorAt(pos + 1, QLatin1StringView(".")) && isNameToken(pos + 2))
+            pos += 2;
+        return operatorAt(pos + 1, QLatin1StringView("("));
     }
 
     // The session's own times, which read the database's time here (the session's zone is the server's).

@@ -217,7 +217,7 @@ const ScriptForm forms[] = {
       "create table meals (served_on date, appetizer food_ot, main_course food_ot)",
       "insert into meals values (date '2024-01-02', food_ot('Shrimp cocktail', 'PROTEIN', 'Ocean'), "
       "food_ot('Stir fry', 'VEGETABLE', 'Farm'))",
-      "insert into meals (served_on, appetizer) values (date '2024-01-03', demo.food_ot('Salad', 'VEGETABLE', null))",
+      "insert into meals (served_on, appetizer) values (date '2024-01-03', new demo.food_ot('Salad', 'VEGETABLE', null))",
       "update meals m set m.main_course = food_ot('Soup', upper('vegetable'), 'Garden') where m.main_course is null",
       "create table picked (name varchar2(100))",
       "begin for r in (select m.appetizer.name n from meals m where m.main_course.grown_in = 'Garden') loop "
