@@ -61,6 +61,11 @@ WorkloadReport collect(RoutineContext &context)
         reportError(QStringLiteral("The instance was shutdown between snapshots %1 and %2").arg(report.begin.id).arg(report.end.id));
     report.sessions = selectSqliteValue(db, QStringLiteral("SELECT COUNT(*) FROM emu_sessions")).toLongLong();
     report.statements = context.session().database().activity().sqlArea().entries();
+    // What ran between the two snapshots: a statement first loaded after the end or last used before
+    // the beginning is none of the report's.
+    const qint64 from = report.begin.time.toMSecsSinceEpoch();
+    const qint64 to = report.end.time.toMSecsSinceEpoch();
+    report.statements.removeIf([from, to](const SqlAreaEntry &entry) { return entry.firstLoadMs > to || entry.lastActiveMs < from; });
     std::stable_sort(report.statements.begin(), report.statements.end(),
                      [](const SqlAreaEntry &a, const SqlAreaEntry &b) { return a.elapsedMicros > b.elapsedMicros; });
     report.statements.resize(std::min<qsizetype>(report.statements.size(), TopStatements));

@@ -1,5 +1,8 @@
 #include "tests/platform/oracle/emulator/EmulatorFixture.h"
 
+#include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
+
 namespace {
 
 // The workload repository's views and reports are a DBA's to read.
@@ -45,10 +48,17 @@ TEST_F(WorkloadRepositoryTest, SnapshotsCoverADayWithARestartAfterTheTwelfth)
               24.0);
 }
 
-// As the report dialog calls it: named parameters, integer binds, the column OUTPUT.
+// As the report dialog calls it: named parameters, integer binds, the column OUTPUT. A report lists the
+// statements that ran between its snapshots only.
 TEST_F(WorkloadRepositoryTest, ReportsListTheSnapshotsAndTopStatements)
 {
+    // A snapshot that ends after what this test runs.
+    execSqlite(database->handle(), QStringLiteral("INSERT INTO emu_awr_snapshots SELECT 25, DBID, INSTANCE_NUMBER, STARTUP_TIME, "
+                                                  "END_INTERVAL_TIME, ? FROM emu_awr_snapshots WHERE SNAP_ID = 24"),
+               {storedDateText(QDateTime::currentDateTime().addSecs(3600))});
     exec(QStringLiteral("select count(*) from all_objects"));
+    const QString now = reportLines(query(QStringLiteral("select output from table(dbms_workload_repository.awr_report_text(1, 1, 24, 25))"))).join(u'\n');
+    EXPECT_TRUE(now.contains(QStringLiteral("select count(*) from all_objects")));
     const QVariantMap ids{{QStringLiteral("dbid"), 1}, {QStringLiteral("inst"), 1}, {QStringLiteral("bid"), 2}, {QStringLiteral("eid"), 5}};
     const QStringList text = reportLines(query(QStringLiteral("select output from table(sys.dbms_workload_repository.awr_report_text("
                                                         "l_dbid => :dbid, l_inst_num => :inst, l_bid => :bid, l_eid => :eid))"),
@@ -57,12 +67,13 @@ TEST_F(WorkloadRepositoryTest, ReportsListTheSnapshotsAndTopStatements)
     EXPECT_EQ(text.first(), QStringLiteral("WORKLOAD REPOSITORY report for"));
     EXPECT_TRUE(text.filter(QStringLiteral("Begin Snap:")).first().contains(QStringLiteral(" 2 ")));
     EXPECT_TRUE(text.filter(QStringLiteral("Elapsed:")).first().contains(QStringLiteral("180.00 (mins)")));
-    EXPECT_EQ(text.filter(QStringLiteral("select count(*) from all_objects")).size(), 1);
+    EXPECT_TRUE(text.filter(QStringLiteral("select count(*) from all_objects")).isEmpty());
     EXPECT_EQ(text.last(), QStringLiteral("End of Report"));
 
     const QString html = reportLines(query(QStringLiteral("select output from table(dbms_workload_repository.awr_report_html(1, 1, 2, 5))"))).join(u'\n');
     EXPECT_TRUE(html.startsWith(QStringLiteral("<html>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("select count(*) from all_objects")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h2>SQL ordered by Elapsed Time</h2>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("select count(*) from all_objects")));
     EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
     EXPECT_TRUE(html.endsWith(QStringLiteral("</html>")));
 }
