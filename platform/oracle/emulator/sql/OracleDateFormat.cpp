@@ -14,7 +14,7 @@ const QString kStoredFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QStringList &elements()
 {
     static const QStringList list = {
-        QStringLiteral("MONTH"), QStringLiteral("YYYY"), QStringLiteral("RRRR"), QStringLiteral("HH24"),
+        QStringLiteral("MONTH"), QStringLiteral("SSSSS"), QStringLiteral("YYYY"), QStringLiteral("RRRR"), QStringLiteral("HH24"),
         QStringLiteral("HH12"), QStringLiteral("A.M."), QStringLiteral("P.M."), QStringLiteral("DDD"),
         QStringLiteral("DAY"), QStringLiteral("MON"), QStringLiteral("FF"), QStringLiteral("YY"), QStringLiteral("RR"),
         QStringLiteral("MM"), QStringLiteral("DD"), QStringLiteral("DY"), QStringLiteral("HH"), QStringLiteral("MI"),
@@ -168,6 +168,8 @@ QString formatOracleDate(const QDateTime &value, const QString &format)
             out += padded(time.minute(), 2);
         else if (e == u"SS")
             out += padded(time.second(), 2);
+        else if (e == u"SSSSS")
+            out += padded(time.msecsSinceStartOfDay() / 1000, 5);
         else if (e == u"FF")
             out += padded(time.msec(), 3) + QStringLiteral("000");
         else if (e == u"AM" || e == u"PM")
@@ -261,6 +263,12 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
             ok = number(2, &minute);
         } else if (e == u"SS") {
             ok = number(2, &second);
+        } else if (e == u"SSSSS") {
+            int seconds = 0;
+            ok = number(5, &seconds) && seconds < 86400;
+            hour = seconds / 3600;
+            minute = seconds / 60 % 60;
+            second = seconds % 60;
         } else if (e == u"FF") {
             ok = number(9, &ignored);
         } else if (e == u"AM" || e == u"PM" || e == u"A.M." || e == u"P.M.") {

@@ -18,11 +18,12 @@ TEST(OracleDateFormat, FormatsAndParsesBackTheCommonModels)
         {"dd.mm.yyyy hh12:mi am", "05.03.2024 02:07 PM"},
         {"Mon DD, YYYY", "Mar 05, 2024"},
         {"DD \"of\" MONTH", "05 of MARCH    "},
+        {"YYYY-MM-DD SSSSS", "2024-03-05 50829"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(formatOracleDate(value, QString::fromUtf8(c.format)).toStdString(), c.text) << c.format;
     }
-    for (const Case &c : {cases[1], cases[2]}) {
+    for (const Case &c : {cases[1], cases[2], cases[5]}) {
         const auto parsed = parseOracleDate(QString::fromUtf8(c.text), QString::fromUtf8(c.format));
         ASSERT_TRUE(parsed) << c.format;
         EXPECT_EQ(parsed->toString(Qt::ISODate).left(16), value.toString(Qt::ISODate).left(16));
