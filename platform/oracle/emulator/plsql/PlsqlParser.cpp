@@ -728,7 +728,11 @@ TypeRef Parser::parseType()
                 return found->symbol.type;
             }
         }
-        return PlsqlType::any(); // table.column%TYPE: any value a column holds
+        // [schema.]table.column%TYPE: any value a column holds, of a table or view that is there.
+        const QString schema = m_unitOwner.isEmpty() ? m_session.schema() : m_unitOwner;
+        if (parts.size() <= 3 && !own && !m_session.database().resolveTable(schema, parts.size() == 3 ? parts.first() : QString(), parts.at(parts.size() - 2)))
+            undeclaredType(parts.join(u'.'), start);
+        return PlsqlType::any();
     }
     const QString name = parts.join(u'.');
     if (parts.size() == 1) {
@@ -781,13 +785,17 @@ TypeRef Parser::parseType()
             return found->symbol.type;
         }
     }
-    if (parts.size() == 1 && !own && !isStoredOrBuiltinType(name)) {
-        const QString notDeclared = QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name);
-        if (!m_nameProblems || m_statementKind != Ignored::Item)
-            errorAt(start, notDeclared);
-        recordNameProblem(m_statementStart, Ignored::Item, m_tokens.at(start).offset, notDeclared, 201);
-    }
+    if (parts.size() == 1 && !own && !isStoredOrBuiltinType(name))
+        undeclaredType(name, start);
     return PlsqlType::any();
+}
+
+void Parser::undeclaredType(const QString &name, int start)
+{
+    const QString notDeclared = QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name);
+    if (!m_nameProblems || m_statementKind != Ignored::Item)
+        errorAt(start, notDeclared);
+    recordNameProblem(m_statementStart, Ignored::Item, m_tokens.at(start).offset, notDeclared, 201);
 }
 
 bool Parser::isStoredOrBuiltinType(const QString &name) const

@@ -145,6 +145,9 @@ private:
     // Whether a type's name that PL/SQL declares nowhere is a stored type (through synonyms) or one
     // of the server's own.
     bool isStoredOrBuiltinType(const QString &name) const;
+    // PLS-00201 for the type `name` read at token `start`: recorded for a declaration being compiled,
+    // raised anywhere else.
+    void undeclaredType(const QString &name, int start);
     TypeRef rowType(const QStringList &parts, int start);
     TypeRef cursorRowType(const CursorDeclaration &cursor);
     // The row of the query whose text starts at token `first`.

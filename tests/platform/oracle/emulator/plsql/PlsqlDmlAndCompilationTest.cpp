@@ -251,6 +251,9 @@ TEST_F(PlsqlDmlAndCompilationTest, NamesNothingDeclaresMakeTheUnitInvalid)
         {"a variable's type",
          "create or replace procedure w_bad is\n  v no_such_type;\nbegin\n  null;\nend;",
          "2:3 PL/SQL: Item ignored|2:5 PLS-00201: identifier 'NO_SUCH_TYPE' must be declared"},
+        {"a column's type of a table that is not there",
+         "create or replace procedure w_bad is\n  v no_table.id%type;\nbegin\n  null;\nend;",
+         "2:3 PL/SQL: Item ignored|2:5 PLS-00201: identifier 'NO_TABLE.ID' must be declared"},
         {"a record's field",
          "create or replace procedure w_bad is\n  type r_t is record (a number);\n  r r_t;\nbegin\n  r.b := 1;\nend;",
          "5:5 PLS-00302: component 'B' must be declared"},
@@ -280,7 +283,7 @@ TEST_F(PlsqlDmlAndCompilationTest, NamesSqlAndTheSchemaKnowCompile)
     exec(QStringLiteral("create package w_pkg is limit_rows constant number := 5; end;"));
     exec(QStringLiteral(
         "create or replace procedure w_good(p_id number) is\n"
-        "  d date := sysdate;\n  t timestamp := systimestamp;\n  u varchar2(30) := user;\n"
+        "  d date := sysdate;\n  t timestamp := systimestamp;\n  u varchar2(30) := user;\n  m w_rows.made%type;\n"
         "  n number := w_seq.nextval;\n  p w_point := w_point(1, 2);\n  c number := w_pkg.limit_rows;\n"
         "  l varchar2(100) := dbms_utility.format_call_stack;\n"
         "  cursor c_rows is select id, made from w_rows where id = p_id;\n"
