@@ -50,12 +50,12 @@ OracleSession::CallLock::CallLock(OracleSession &session, ConnectionLostCause ca
     : m_session(session)
     , m_onWorker(!SessionGuard::onGuiThread())
 {
-    const auto servesRun = [&session] { return !SessionRuns::instance().holder(&session).isEmpty(); };
+    const auto runHolder = [&session] { return SessionRuns::instance().holder(&session); };
     if (!m_onWorker) {
-        SessionGuard::lock(session.m_callMutex, [&session, cause] { return session.guardedCallName(cause); }, servesRun);
+        SessionGuard::lock(session.m_callMutex, [&session, cause] { return session.guardedCallName(cause); }, runHolder);
         return;
     }
-    SessionGuard::enterWorkerCall(servesRun());
+    SessionGuard::enterWorkerCall(runHolder());
     session.m_callMutex.lock();
 }
 

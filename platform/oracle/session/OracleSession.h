@@ -156,8 +156,9 @@ Q_SIGNALS:
     void lossRaised();
 
 private:
-    // Holds the call lock for one call. On the GUI thread the session guard checks the lock; a
-    // worker's call tells the guard whether it serves a window's run (a named SessionRunScope).
+    // Holds the call lock for one call. On the GUI thread the session guard checks the lock (a call
+    // behind a window's run is refused); a worker's call tells the guard which window's run it serves
+    // (a named SessionRunScope).
     class CallLock
     {
     public:

@@ -1,5 +1,7 @@
 #include "platform/oracle/session/SessionGuard.h"
 
+#include "platform/oracle/session/SessionRuns.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
@@ -9,8 +11,8 @@ namespace SessionGuard {
 
 namespace {
 
-// Per nesting level of the thread's calls: whether it or an outer one serves a run.
-thread_local std::vector<bool> calls;
+// Per nesting level of the thread's calls: the window whose run it or an outer one serves.
+thread_local std::vector<QString> calls;
 
 } // namespace
 
@@ -35,9 +37,15 @@ void fail(const QString &call)
            qUtf8Printable(call));
 }
 
-void enterWorkerCall(bool servesRun)
+void refuse(const QString &runHolder)
 {
-    calls.push_back(servesRun || threadServesRun());
+    throw SessionBusyError(SessionRuns::busyTextFor(runHolder));
+}
+
+void enterWorkerCall(const QString &runHolder)
+{
+    const QString outer = threadRunHolder();
+    calls.push_back(outer.isEmpty() ? runHolder : outer);
 }
 
 void leaveWorkerCall()
@@ -46,9 +54,9 @@ void leaveWorkerCall()
         calls.pop_back();
 }
 
-bool threadServesRun()
+QString threadRunHolder()
 {
-    return !calls.empty() && calls.back();
+    return calls.empty() ? QString() : calls.back();
 }
 
 } // namespace SessionGuard

@@ -29,7 +29,11 @@ QString SessionRuns::holder(const OracleSession *session) const
 
 QString SessionRuns::busyText(const OracleSession *session) const
 {
-    const QString name = holder(session);
+    return busyTextFor(holder(session));
+}
+
+QString SessionRuns::busyTextFor(const QString &name)
+{
     return name.isEmpty()
         ? QStringLiteral("The session is busy with another run. Wait for it to end, or break it.")
         : QStringLiteral("The session is busy: \"%1\" is running on it. Wait for it to end, or break it there.").arg(name);

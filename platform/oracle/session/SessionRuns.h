@@ -25,6 +25,8 @@ public:
     QString holder(const OracleSession *session) const;
     // The answer to a command refused because the session is busy, naming the holder.
     QString busyText(const OracleSession *session) const;
+    // The same answer for the run of the window named `holder` (empty: no window named).
+    static QString busyTextFor(const QString &holder);
 
 Q_SIGNALS:
     void runStarted(const OracleSession *session);

@@ -1,8 +1,10 @@
 #include "FakeSessionFixture.h"
 
+#include "platform/oracle/session/SessionGuard.h"
 #include "platform/oracle/session/SessionRuns.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <thread>
 
 // A session's runs as the GUI thread sees them, and the guard that stops the GUI thread waiting for
@@ -80,4 +82,50 @@ TEST_F(SessionBusyGuardDeathTest, AGuiThreadCallOnASessionAWorkerHoldsFailsNamin
             session.ping();
         },
         "GUI thread would wait for the call lock of session scott@orcl \\(a service query.*held by a worker");
+}
+
+// The program as users run it (no guard): the same call is refused at once with the busy answer,
+// which names the window whose run holds the session, and nothing reaches the server meanwhile.
+class SessionBusyProgramModeTest : public SessionBusyGuardTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionBusyGuardTest::SetUp();
+        qputenv("TESMORA_SESSION_GUARD", "0");
+    }
+    void TearDown() override
+    {
+        qputenv("TESMORA_SESSION_GUARD", "1");
+        SessionBusyGuardTest::TearDown();
+    }
+};
+
+TEST_F(SessionBusyProgramModeTest, AGuiThreadCallBehindAWindowsRunIsRefusedAtOnceNamingTheWindow)
+{
+    std::thread worker;
+    {
+        const SessionRunScope run(&session, QStringLiteral("SQL Window - long.sql"));
+        worker = blockingWorker();
+        const std::function<void()> guiCalls[] = {
+            [this] { session.commit(); },
+            [this] { session.ping(); },
+            [this] { session.call(clOpen, [](DriverConnection &) { ADD_FAILURE() << "ran behind the run"; }); },
+        };
+        for (const auto &guiCall : guiCalls) {
+            try {
+                guiCall();
+                ADD_FAILURE() << "the call was not refused";
+            } catch (const SessionBusyError &error) {
+                EXPECT_EQ(error.message(), SessionRuns::instance().busyText(&session));
+                EXPECT_TRUE(error.message().contains(QStringLiteral("\"SQL Window - long.sql\" is running on it")));
+                EXPECT_FALSE(error.isConnectionLoss());
+            }
+        }
+        session.breakExec();
+        worker.join();
+    }
+    // The run over, the same calls go through.
+    EXPECT_NO_THROW(session.commit());
+    EXPECT_TRUE(session.isConnected());
 }

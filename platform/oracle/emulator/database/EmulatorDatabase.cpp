@@ -349,15 +349,29 @@ const EmulatedRoutine *EmulatorDatabase::routine(const QString &mangledName) con
 }
 
 EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *session)
+    : Lock(database, session, {})
+{
+}
+
+EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *session, const std::function<bool()> &broken)
     : m_database(database)
 {
-    SessionGuard::lock(
-        m_database.m_mutex,
-        [session] { return QStringLiteral("the Demo database lock, for Demo session %1").arg(session ? session->id() : 0); },
-        [&database] { return database.m_lockServesRun.load(); });
+    if (broken && !SessionGuard::onGuiThread()) {
+        // No signal comes when the lock is let go, so the wait looks for the break now and then.
+        constexpr int breakLatencyMs = 50;
+        while (!m_database.m_mutex.tryLock(breakLatencyMs)) {
+            if (broken())
+                throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
+        }
+    } else {
+        SessionGuard::lock(
+            m_database.m_mutex,
+            [session] { return QStringLiteral("the Demo database lock, for Demo session %1").arg(session ? session->id() : 0); },
+            [&database] { return database.m_lockRunHolder.get(); });
+    }
     if (m_database.m_lockDepth++ == 0) {
         m_database.m_lockThread = QThread::currentThreadId();
-        m_database.m_lockServesRun = SessionGuard::threadServesRun();
+        m_database.m_lockRunHolder.set(SessionGuard::threadRunHolder());
     }
     m_previous = m_database.m_activeSession;
     m_database.m_activeSession = session;
@@ -387,7 +401,7 @@ EmulatorDatabase::Release::~Release()
     for (int i = 0; i < m_depth; ++i)
         m_database.m_mutex.lock();
     m_database.m_lockDepth = m_depth;
-    m_database.m_lockServesRun = SessionGuard::threadServesRun();
+    m_database.m_lockRunHolder.set(SessionGuard::threadRunHolder());
     // The session's transaction comes back before the session is active again, so that a break it
     // asked for (the usual way out of a wait) cannot cut the restoring statements short. A
     // destructor must not throw: a transaction that cannot come back stays parked, for the session
@@ -945,7 +959,7 @@ void EmulatorDatabase::takeLockBackAfterWait(int depth, EmulatorSession *active,
         m_mutex.lock();
     m_lockDepth = depth;
     m_lockThread = QThread::currentThreadId();
-    m_lockServesRun = SessionGuard::threadServesRun();
+    m_lockRunHolder.set(SessionGuard::threadRunHolder());
     m_activeSession = active;
     makeResident(sessionId); // others had their turns on the connection meanwhile
 }

@@ -135,6 +135,9 @@ public:
     {
     public:
         Lock(EmulatorDatabase &database, EmulatorSession *session);
+        // A wait for the lock that `broken()` ends with ORA-01013 (a logon's, which a break reaches
+        // before the session exists); on the GUI thread it is the plain lock.
+        Lock(EmulatorDatabase &database, EmulatorSession *session, const std::function<bool()> &broken);
         ~Lock();
         Lock(const Lock &) = delete;
         Lock &operator=(const Lock &) = delete;
@@ -388,7 +391,26 @@ private:
     QStringList m_savepoints; // of the resident transaction
     int m_lockDepth = 0;
     std::atomic<Qt::HANDLE> m_lockThread{nullptr}; // the thread holding the database lock
-    std::atomic<bool> m_lockServesRun{false};       // whether it holds it for a window's run (SessionGuard)
+    // The window whose run the lock's holder serves (SessionGuard), read by the threads it keeps waiting.
+    class LockRunHolder
+    {
+    public:
+        void set(const QString &holder)
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_holder = holder;
+        }
+        QString get() const
+        {
+            const QMutexLocker lock(&m_mutex);
+            return m_holder;
+        }
+
+    private:
+        mutable QMutex m_mutex;
+        QString m_holder;
+    };
+    LockRunHolder m_lockRunHolder;
     QMutex m_waitMutex; // guards the four below, apart from the database lock that waits release
     QHash<int, EmulatorSession *> m_sessions;
     QHash<int, int> m_waitingFor; // holder by waiting session

@@ -16,8 +16,9 @@ QString EmulatorDriver::name() const
 
 namespace {
 
-// A slow logon the tests staged; a break ends it with ORA-01013, as it ends a server's logon. The
-// break is taken from the logon's start, so one that comes before the wait still ends it.
+// A logon's waits: a slow logon the tests staged, and the turns it takes on the database lock behind
+// other sessions' calls. A break ends them with ORA-01013, as it ends a server's logon. The break is
+// taken from the logon's start, so one that comes before a wait still ends it.
 class BreakableLogonWait
 {
 public:
@@ -26,6 +27,12 @@ public:
         const QMutexLocker lock(&m_mutex);
         m_broken = true;
         m_woken.wakeAll();
+    }
+
+    bool broken() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_broken;
     }
 
     void wait(int ms)
@@ -39,14 +46,15 @@ public:
     }
 
 private:
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_woken;
     bool m_broken = false;
 };
 
 } // namespace
 
-// An emulated logon takes no time worth breaking, but for a slow one staged by a test.
+// An emulated logon takes no time worth breaking, but for a slow one staged by a test and its waits
+// for the database lock while another session's call holds it.
 std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &params, LogonBreak &logonBreak)
 {
     const std::shared_ptr<EmulatorDatabase> target = database(params.server);
@@ -54,17 +62,21 @@ std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &p
         throw OracleError::fromCode(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     if (params.connectMode != cmNormal)
         throw OracleError::fromCode(1031, QStringLiteral("insufficient privileges"));
-    target->checkLogon(params.userName, params.password, params.newPassword);
+    BreakableLogonWait logonWait;
+    const LogonBreak::Scope breakable(logonBreak, [&logonWait] { logonWait.breakIt(); });
+    const auto broken = [&logonWait] { return logonWait.broken(); };
+    {
+        const EmulatorDatabase::Lock turn(*target, nullptr, broken);
+        target->checkLogon(params.userName, params.password, params.newPassword);
+    }
     std::optional<OracleError> warning;
-    BreakableLogonWait slowLogon;
-    const LogonBreak::Scope breakable(logonBreak, [&slowLogon] { slowLogon.breakIt(); });
     const auto response = params.newPassword.isEmpty() ? target->responses().take(QStringLiteral("LOGON ") + params.userName.toUpper())
                                                        : std::nullopt;
     if (response) {
         // Tests stage logon errors and warnings (an expired password, one about to expire) and
         // slow logons against the text "LOGON <USER>".
         if (response->delayMs > 0)
-            slowLogon.wait(response->delayMs);
+            logonWait.wait(response->delayMs);
         if (response->errorCode != 0) {
             OracleError error = OracleError::fromCode(response->errorCode, response->errorText);
             if (!response->asWarning)
@@ -72,6 +84,7 @@ std::unique_ptr<DriverConnection> EmulatorDriver::connect(const ConnectParams &p
             warning = std::move(error);
         }
     }
+    const EmulatorDatabase::Lock turn(*target, nullptr, broken);
     return std::make_unique<EmulatorConnection>(
         std::make_shared<EmulatorSession>(target, params.userName, QStringLiteral("Tesmora")), std::move(warning));
 }
