@@ -502,7 +502,7 @@ void TFrmCommandWindow::ExecuteSQL()
 {
     if (isRunning())
         return;
-    TFrmMDIChildWithScript::ExecuteSQL();
+    StartExecution();
     // The base switched Execute off for a run; the run itself decides from here on.
     SetCanExecute(true);
     SetCanBreak(false);

@@ -709,10 +709,7 @@ void TFrmQuerySelectResult::tbFetchAllRecordsClick()
     // The host closing (or this form going) cleared the continue flag: nothing here may be touched.
     if (!self || !host || !formStays)
         return;
-    host->FetchAllRecordsStarted = false;
-    host->FetchAllRecordsContinue = false;
-    host->SetCanBreak(false);
-    host->SetCanExecute(true);
+    host->EndFetchAllRecords();
     UpdateFetchButtons();
     ShowTimerAndRows();
 }

@@ -446,7 +446,7 @@ void TFrmSQLWindow::ExecuteSQL()
         return;
 
     SetStatusBarStatus(kExecuting);
-    TFrmMDIChildWithScript::ExecuteSQL();
+    StartExecution();
     const auto finish = qScopeGuard([this] { finishRun(); });
     if (Preferences().boolean(QStringLiteral("CBBackupSaveOnExecute")))
         SessionRestore::get().SaveBackupWindowsForRestore(false);

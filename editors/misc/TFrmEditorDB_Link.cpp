@@ -14,7 +14,6 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -157,14 +156,7 @@ void TFrmEditorDB_Link::LabelShowGNParamClick()
 void TFrmEditorDB_Link::LabelTestConnDBLinkClick()
 {
     CheckMainSessionConn_Abort();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString report;
-    {
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        QApplication::processEvents();
-        report = CheckValidDBLink(EName->text());
-    }
-    ShowInfoMsg(report);
+    ShowInfoMsg(CheckValidDBLink(EName->text()));
 }
 
 void TFrmEditorDB_Link::LoadData(bool bFirst)

@@ -12,7 +12,9 @@
 #include "objects/operations/ObjectChanges.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "shell/connections/ProtectionLevels.h"
+#include "platform/oracle/statement/OracleSql.h"
 #include "shell/connections/WaitCursor.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 
@@ -176,11 +178,21 @@ void BrowserCommands::miRebuild1Click()
     const QList<ObjectNode *> selected = m_form.selectedNodes();
     if (selected.isEmpty())
         return;
-    {
-        const WaitCursor wait;
-        for (const ObjectNode *node : selected) {
-            const TtnData &d = node->data;
-            ExecuteSQLCommandDM_Safe(RebuildStatement(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName));
+    CheckMainSessionConn_Abort();
+    // A rebuild may take minutes: each runs on a worker, with Break.
+    OracleSession &session = DM->OraSessionMain;
+    for (const ObjectNode *node : selected) {
+        const TtnData &d = node->data;
+        const QString statement = RebuildStatement(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName);
+        try {
+            RunWithBreak(session, QStringLiteral("Rebuild"), QStringLiteral("Rebuilding %1.%2...").arg(d.ObjectOwner, d.ObjectName),
+                         [&session, &statement] {
+                             OracleSql rebuild(&session);
+                             rebuild.setSql(statement);
+                             rebuild.execute();
+                         });
+        } catch (const OracleError &error) {
+            ShowError(statement + QStringLiteral("\n\n") + error.message());
         }
     }
     ShowInfoMsg(AnsiInitCapsCase(selected.last()->data.GetObjectTypeStr()) + QStringLiteral(" rebuilded"));

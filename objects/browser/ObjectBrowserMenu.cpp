@@ -309,13 +309,9 @@ void ObjectBrowserMenu::miTestDatabaseLinkClick()
 {
     CheckMainSessionConn_Abort();
     QStringList reports;
-    {
-        const WaitCursor wait;
-        QApplication::processEvents();
-        for (const ObjectNode *node : m_form.selectedNodes()) {
-            if (node->data.ObjectType == wjDatabase_Link)
-                reports.append(CheckValidDBLink(node->data.ObjectName) + QStringLiteral("\r\n\r\n"));
-        }
+    for (const ObjectNode *node : m_form.selectedNodes()) {
+        if (node->data.ObjectType == wjDatabase_Link)
+            reports.append(CheckValidDBLink(node->data.ObjectName) + QStringLiteral("\r\n\r\n"));
     }
     QString report = reports.join(QString(30, u'#') + QStringLiteral("\r\n\r\n"));
     CodeAssist::get().ShowTextEditor(report, 700, false);

@@ -83,7 +83,6 @@ TFrmDDLHistory::TFrmDDLHistory()
     fillUserLists();
     loadStoredProperties();
     connect(PCDDLHistory, &QTabWidget::currentChanged, this, &TFrmDDLHistory::PCDDLHistoryChange);
-    SetCanExecute(true);
 }
 
 TFrmDDLHistory::~TFrmDDLHistory()

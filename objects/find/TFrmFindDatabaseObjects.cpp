@@ -510,7 +510,7 @@ void TFrmFindDatabaseObjects::ExecuteSQL()
         ShowInfoMsg(QStringLiteral("Please, enter text for search."));
         return;
     }
-    TFrmMDIChildWithScript::ExecuteSQL();
+    StartExecution();
     btnSearch->setText(BreakCaption);
     FExecuted = true;
     bBreakExec = false;

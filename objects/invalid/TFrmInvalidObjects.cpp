@@ -306,7 +306,7 @@ void TFrmInvalidObjects::UpdateUsersListCB()
 void TFrmInvalidObjects::ExecuteSQL()
 {
     if (CreateRecompileTread(false))
-        TFrmMDIChild::ExecuteSQL();
+        StartExecution();
 }
 
 void TFrmInvalidObjects::BreakSQL()

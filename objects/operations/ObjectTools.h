@@ -10,7 +10,8 @@ class QWidget;
 // shown to the user.
 
 // "DBLink name", "Connection" (Successful or Failed), "Error", "DB Name" and "DB Version" lines, as far as
-// known; empty when the main session is down. The link is read inside a savepoint that is rolled back.
+// known; empty when the main session is down. The link is read inside a savepoint that is rolled back,
+// on a worker while a dialog offers Break (a dead link waits for the network's timeout otherwise).
 QString CheckValidDBLink(const QString &DBLinkName);
 
 // "<type in lower case> [OWNER.]NAME", as compare windows caption an object.

@@ -44,7 +44,7 @@ void TFrmProcWindow::ExecuteSQL()
 {
     if (m_compiling || !CheckExecProgWndPermission())
         return;
-    TFrmMDIChildWithScript::ExecuteSQL();
+    StartExecution();
     m_compiling = true;
     // Whatever ends the compile, also an error of a read before or after it, the window can run again.
     const auto ended = qScopeGuard([this] {

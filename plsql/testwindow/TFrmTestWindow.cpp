@@ -533,7 +533,7 @@ void TFrmTestWindow::ExecuteSQL()
     SetStatusBarTimer(-1);
     SetStatusBarStatus(QString());
     postParamsEdit();
-    TFrmMDIChildWithScript::ExecuteSQL();
+    StartExecution();
     if (m_params.rows.empty())
         ScanTestScriptVariables();
     HideSelectResult();

@@ -314,7 +314,7 @@ void TFrmTestWindow::actStartDebuggerExecute()
     // The block runs under the same protection as Execute; a refusal leaves Start as it was.
     if (!CheckExecSQLTestWndPermission())
         return;
-    TFrmMDIChildWithScript::ExecuteSQL();
+    StartExecution();
     ExcMsg.clear();
     SetStatusBarTimer(-1);
     SetStatusBarStatus(QString());

@@ -5,6 +5,7 @@
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/script/OracleScript.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/TDM.h"
@@ -60,6 +61,12 @@ void CopySessionParams(const OracleSession &Source, OracleSession &ToSes)
 
 void UpdateSessionNLSOptions(OracleSession &Ses)
 {
+    // A session a run holds takes the format once the run has ended; nothing waits for it here.
+    if (SessionRuns::instance().isRunning(&Ses)) {
+        QObject::connect(&SessionRuns::instance(), &SessionRuns::runEnded, &Ses,
+                         [&Ses] { UpdateSessionNLSOptions(Ses); }, Qt::SingleShotConnection);
+        return;
+    }
     Ses.setDateFormat(Preferences().text(QStringLiteral("ENLS_DATE_FORMAT")));
 }
 

@@ -20,6 +20,7 @@ void CopySessionParams(const OracleSession &Source, OracleSession &ToSes);
 
 // The session's NLS_DATE_FORMAT from the preference "ENLS_DATE_FORMAT"; an empty text keeps the
 // server's default. The session passes the mask as a quoted literal and ignores a refused one.
+// A session a run holds takes it when the run ends.
 void UpdateSessionNLSOptions(OracleSession &Ses);
 
 // Runs one statement on `ses` (the main session when null); errors reach the caller.

@@ -7,6 +7,7 @@
 #include "core/services/CodeAssistServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionGuard.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/ErrorText.h"
 #include "shell/datamodules/SessionRoutines.h"
@@ -251,12 +252,13 @@ void TFrmMDIChild::waitForBackgroundConnect()
 void TFrmMDIChild::sessionConnected()
 {
     m_listed->setSid(0);
-    if (!SessionRuns::instance().isRunning(OraSession1)) {
-        PaintSID();
-        return;
-    }
-    // A run's worker logged it on (a test manager's new session): its number is read once the run ends.
-    applyCaptions();
+    // A run's worker that logged it on (a test manager's new session) has its number read once the
+    // run ends.
+    PaintSID();
+}
+
+void TFrmMDIChild::readSidAfterRun()
+{
     if (m_sidAfterRun)
         return;
     m_sidAfterRun = connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, [this](const OracleSession *session) {
@@ -301,7 +303,7 @@ void TFrmMDIChild::ShowInMainWindow()
     area->setActiveSubWindow(subWindow);
 }
 
-void TFrmMDIChild::ExecuteSQL()
+void TFrmMDIChild::StartExecution()
 {
     CheckMainSessionConn_Abort();
     waitForBackgroundConnect();
@@ -388,8 +390,17 @@ void TFrmMDIChild::StartFetchAllRecords()
 {
     FetchAllRecordsStarted = true;
     FetchAllRecordsContinue = true;
+    m_canExecuteBeforeFetchAll = FCanExecute;
     SetCanExecute(false);
     SetCanBreak(true);
+}
+
+void TFrmMDIChild::EndFetchAllRecords()
+{
+    FetchAllRecordsStarted = false;
+    FetchAllRecordsContinue = false;
+    SetCanBreak(false);
+    SetCanExecute(m_canExecuteBeforeFetchAll);
 }
 
 void TFrmMDIChild::CreateStatusbarExecutionIndicator(QStatusBar &statusBar)
@@ -568,10 +579,16 @@ bool TFrmMDIChild::CloseSessionWhenCloseWindow()
             ownHooks->setReconnect(true);
         return false;
     };
-    try {
-        session.ping();
-    } catch (const OracleError &) {
-        return true; // the connection is gone, and with it any open work
+    // Another window's run on the shared session keeps Commit and Rollback off here: nothing to
+    // settle, and no ping that would have to wait for the run.
+    if (!SessionRuns::instance().isRunning(&session)) {
+        try {
+            session.ping();
+        } catch (const SessionBusyError &) {
+            // The Demo's lock, behind another session's run: the connection is taken as alive.
+        } catch (const OracleError &) {
+            return true; // the connection is gone, and with it any open work
+        }
     }
     if (FCanCommitRollback && !settleOpenTransaction(session))
         return keepOpen();

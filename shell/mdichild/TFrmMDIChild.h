@@ -46,8 +46,9 @@ enum class TWindowSession { ByMode, Main, Own };
 // window-list entry, connects nothing and reads through the main session.
 //
 // Subclasses: give the constructor their connect rule, put their own queries on `OraSession1`, set
-// the caption prefixes, call SetCanExecute(true) at the end of their construction, call the base
-// ExecuteSQL first when a run starts, and run the execution clock while it lasts.
+// the caption prefixes and run the execution clock while a run lasts. A window that runs something
+// on Execute overrides ExecuteSQL, calls StartExecution first when its run starts and SetCanExecute(true)
+// at the end of its construction; any other window does not offer Execute, and F8 does nothing there.
 class TFrmMDIChild : public QWidget, public TaskWindow, public PreferenceWindow
 {
     Q_OBJECT
@@ -72,9 +73,8 @@ public:
     // TaskWindow
     QWidget *taskWidget() override { return this; }
     ListedWindowState &listedState() override { return *m_listed; }
-    // The common start of a run: the main session must be up (else a silent end), a background
-    // connect is waited for, then Execute goes off and Break on.
-    void ExecuteSQL() override;
+    // Runs nothing: the window has no run of its own (windows that have one override it).
+    void ExecuteSQL() override {}
     void BreakSQL() override {}
     OracleSession *windowSession() const override { return OraSession1; }
     bool CanExecute() const override { return FCanExecute; }
@@ -105,6 +105,8 @@ public:
     TExecutingTypes ExecuteStatus() const { return m_executeStatus; }
     // A result grid fetches all its rows: the window counts as executing until it ends.
     void StartFetchAllRecords();
+    // Its end: Break off, and Execute as it was before.
+    void EndFetchAllRecords();
     bool FetchAllRecordsStarted = false;
     bool FetchAllRecordsContinue = false;
 
@@ -118,8 +120,8 @@ public:
 
     // The SID of the window session; 0 while not known.
     int CurrentSID() const { return m_listed->sid(); }
-    // Reads the SID of `session` once; errors leave it unknown. A window that runs nothing on its
-    // session (showsSessionNumber false) lists none.
+    // Reads the SID of `session` once, after the run that holds it; errors leave it unknown. A window
+    // that runs nothing on its session (showsSessionNumber false) lists none.
     void InitSID(OracleSession &session);
     virtual bool showsSessionNumber() const { return true; }
     void PaintSID();
@@ -154,6 +156,11 @@ public:
     void GetAutoCompleteList() override;
 
 protected:
+    // The common start of a window's run on Execute: the main session must be up (else a silent
+    // end), a background connect is waited for, a run elsewhere on the session refuses it at once,
+    // then Execute goes off and Break on.
+    void StartExecution();
+
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -211,7 +218,8 @@ private:
 
     const bool m_owned;
     const TCreateFormTypeConnect m_connectOnCreate;
-    // Reads the SID when the run that logged the session on has ended.
+    // Reads the SID of the window session when the run that holds it has ended.
+    void readSidAfterRun();
     QMetaObject::Connection m_sidAfterRun;
     const TSessionMode m_sessionMode;
     // The window's own session in multi-session mode; shared so that a background connect keeps it
@@ -238,6 +246,7 @@ private:
 
     bool FSessionConnected = true;
     bool FCanExecute = false;
+    bool m_canExecuteBeforeFetchAll = false;
     bool FCanBreak = false;
     bool FCanCommitRollback = false;
     bool FNeedSave = false;

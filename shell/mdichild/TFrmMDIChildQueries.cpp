@@ -9,6 +9,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
@@ -32,6 +33,12 @@ void TFrmMDIChild::InitSID(OracleSession &session)
 {
     if (CurrentSID() != 0 || !showsSessionNumber())
         return;
+    // A run holds the session (another window's, on a shared one): the window opens at once and
+    // reads its SID when the run has ended.
+    if (SessionRuns::instance().isRunning(&session)) {
+        readSidAfterRun();
+        return;
+    }
     const QueryForOneCall call(OraQuery1, &session,
                                GetOracleVersion() > 9
                                    ? QStringLiteral("select userenv('sid') from dual")

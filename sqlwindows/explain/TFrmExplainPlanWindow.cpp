@@ -9,15 +9,12 @@
 #include "sqlwindows/explain/TFrameExpPlan.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStyle>
-#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -324,7 +321,7 @@ void TFrmExplainPlanWindow::runPane(Pane &pane, bool bForMerge)
 void TFrmExplainPlanWindow::startRun()
 {
     try {
-        TFrmMDIChildWithScript::ExecuteSQL();
+        StartExecution();
     } catch (...) {
         // Without the main session nothing runs: the panes are left as they were before.
         for (Pane *pane : {&m_left, &m_right}) {
@@ -365,11 +362,14 @@ void TFrmExplainPlanWindow::EndExpPln()
     FrameExpPlan2->FrameEndExpPln();
     SetCanExecute(true);
     SetCanBreak(false);
+    if (std::exchange(m_diffPending, false))
+        ShowPlanDiff();
 }
 
 void TFrmExplainPlanWindow::BreakSQL()
 {
     SetStatusBarStatus(QString());
+    m_diffPending = false;
     TFrmMDIChildWithScript::BreakSQL();
     FrameExpPlan1->BreakExecSQL();
     FrameExpPlan2->BreakExecSQL();
@@ -378,16 +378,18 @@ void TFrmExplainPlanWindow::BreakSQL()
 
 void TFrmExplainPlanWindow::DiffPlans()
 {
-    if (m_diffing)
+    if (m_diffPending)
         return;
-    const QScopedValueRollback diffing(m_diffing, true);
+    // The diff shows when both runs have ended (EndExpPln); nothing here waits for them.
+    m_diffPending = true;
+    auto notStarted = qScopeGuard([this] { m_diffPending = false; });
     RunExpPlan(true);
     RunExpPlan2(true);
-    QCoreApplication::processEvents();
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
-    while (anyRunning())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    notStarted.dismiss();
+}
+
+void TFrmExplainPlanWindow::ShowPlanDiff()
+{
     const TFrameExpPlan &left = *FrameExpPlan1;
     const TFrameExpPlan &right = *FrameExpPlan2;
     if (left.hasError() || right.hasError() || left.textForCompare().isEmpty() || right.textForCompare().isEmpty())

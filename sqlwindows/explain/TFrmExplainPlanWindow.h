@@ -99,5 +99,8 @@ private:
     Pane m_right;
     OracleSession OraSession2;
     QString FFromPackageOwner;
-    bool m_diffing = false;
+    // The two plans side by side in the merge window, when both have one.
+    void ShowPlanDiff();
+    // "Diff plans" waits for both runs to end.
+    bool m_diffPending = false;
 };

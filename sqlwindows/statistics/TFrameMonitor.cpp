@@ -10,6 +10,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/session/SessionGuard.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "shell/datamodules/TDM.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
@@ -205,7 +207,11 @@ void TFrameMonitor::timerTick()
     TimerMonitorRefresh->stop();
     if (SID == 0)
         return;
-    RefreshInfo();
+    try {
+        RefreshInfo();
+    } catch (const SessionBusyError &) {
+        // The run being watched holds the session: the next tick tries again.
+    }
     // A refresh that failed said so once; the timer stays off until the box is ticked again.
     if (CBSessionsRefresh->isChecked())
         TimerMonitorRefresh->start();
@@ -221,6 +227,8 @@ void TFrameMonitor::RefreshInfo()
         ShowErrorMsg(QStringLiteral("SID not init."));
         return;
     }
+    if (SessionRuns::instance().isRunning(&DM->OraSessionMain))
+        throw SessionBusyError(SessionRuns::instance().busyText(&DM->OraSessionMain));
     if (PCMonitor->currentIndex() == 0)
         refreshReport();
     else
@@ -246,6 +254,8 @@ void TFrameMonitor::refreshReport()
     type.size = 30;
     try {
         report.execute();
+    } catch (const SessionBusyError &) {
+        throw;
     } catch (const std::exception &failure) {
         showFailure(kReportBlock + u'\n' + errorText(failure));
         return;
@@ -281,6 +291,8 @@ void TFrameMonitor::refreshLongOps()
         query.open();
         MT_LongOps.emptyTable();
         MT_LongOps.loadFromDataSet(query);
+    } catch (const SessionBusyError &) {
+        throw;
     } catch (const std::exception &failure) {
         showFailure(errorText(failure) + u'\n' + QStringLiteral("You need privilege SELECT for v$session, v$session_longops views"));
         return;

@@ -29,7 +29,7 @@ public:
     int sid() const { return SID; }
     // Shows the report page with the text view.
     void InitFrame();
-    // Refreshes the page on show.
+    // Refreshes the page on show; raises SessionBusyError while a run holds the main session.
     void RefreshInfo();
     void LoadPreferences();
 

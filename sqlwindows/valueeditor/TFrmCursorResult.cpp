@@ -43,7 +43,6 @@ TFrmCursorResult::TFrmCursorResult(const QString &caption)
     layout->setSpacing(0);
     layout->addWidget(m_frmData, 1);
     layout->addWidget(StatusBarCursorWindow);
-    SetCanExecute(true);
 }
 
 TFrmCursorResult::~TFrmCursorResult() = default;

@@ -86,7 +86,9 @@ TEST_F(CursorResultTest, AnOutCursorOpensReadOnlyWithItsFirstPageAndFetchesTheRe
     EXPECT_EQ(rows.recordCount(), 60);
     EXPECT_FALSE(form.toolButton(QStringLiteral("tbFetchNextPage"))->isEnabled());
     EXPECT_EQ(viewer->statusPanelText(), form.result().RowsSelectedText());
-    EXPECT_TRUE(viewer->CanExecute());
+    // The fetch over, the window is as before it: no Break, and no Execute, having nothing to run.
+    EXPECT_FALSE(viewer->CanBreak());
+    EXPECT_FALSE(viewer->CanExecute());
 
     // A cell's value editor opens read-only here, and its OK leaves the cell alone.
     struct Recorder : NullValueEditorServices

@@ -8,6 +8,7 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
 #include "tests/tools/ExpStub.h"
@@ -273,20 +274,27 @@ TEST_F(ExportTablesWindowTest, AFailedListReadIsShownAndTheGridLeavesItsLoadingS
     EXPECT_TRUE(listed().contains(QStringLiteral("EMPLOYEES")));
 }
 
-TEST_F(ExportTablesWindowTest, ClosingWhileTheListLoadsWaitsForTheWorker)
+TEST_F(ExportTablesWindowTest, ClosingWhileTheListLoadsDoesNotWaitForTheWorker)
 {
     open(QStringLiteral("DEMO"));
     ScriptedResponse slow;
     slow.pattern = QRegularExpression(QStringLiteral("from sys\\.all_tables"), QRegularExpression::CaseInsensitiveOption);
     slow.columns = {QStringLiteral("OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("COMMENTS")};
     slow.rows = {{QStringLiteral("DEMO"), QStringLiteral("LATE"), QVariant()}};
-    slow.delayMs = 500;
+    slow.delayMs = 600000; // only the break below ends it
     slow.times = 1;
     database->responses().add(slow);
     window->RefreshTablesList();
     ASSERT_TRUE(window->isListLoading());
-    window.reset();
-    // The main session is free again once the window has gone.
+    QSignalSpy runEnded(&SessionRuns::instance(), &SessionRuns::runEnded);
+    window.reset(); // returns at once: the read goes on without the window
+    EXPECT_TRUE(SessionRuns::instance().isRunning(&dm->OraSessionMain));
+    // Broken until it ends: a break before the read's call has begun would be lost.
+    ASSERT_TRUE(GuiTest::waitFor([&] {
+        dm->OraSessionMain.breakExec();
+        return !runEnded.isEmpty();
+    }, 20000));
+    // The main session is free again once the read has ended.
     OracleQuery after(&dm->OraSessionMain);
     after.setSql(QStringLiteral("select 1 from dual"));
     after.open();

@@ -40,7 +40,6 @@ TFrmCompareData::TFrmCompareData()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PCMain);
-    SetCanExecute(true);
 }
 
 QPushButton *TFrmCompareData::pageButton(const QString &caption, int page)

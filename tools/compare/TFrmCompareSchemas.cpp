@@ -197,7 +197,6 @@ TFrmCompareSchemas::TFrmCompareSchemas(ConnectionsTable &connections, StoredLogo
     connect(DBGridDifferences, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { DifferencesDoubleClick(index.row()); });
     connect(&m_connections, &ConnectionsTable::changed, this, &TFrmCompareSchemas::FillMainConnections);
-    SetCanExecute(true);
 }
 
 QPushButton *TFrmCompareSchemas::pageButton(const QString &caption, int page)
@@ -493,7 +492,6 @@ void TFrmCompareSchemas::setComparing(bool comparing)
     btnBreak->setEnabled(comparing);
     SetExecutonStatus(comparing ? etExecuting : etNoExecute);
     SetCanBreak(comparing);
-    SetCanExecute(!comparing);
 }
 
 void TFrmCompareSchemas::showProgress(const QString &where, const QString &type, const QString &name, int done, int total)

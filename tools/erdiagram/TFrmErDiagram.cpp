@@ -145,7 +145,6 @@ TFrmErDiagram::TFrmErDiagram()
     connect(CBRelations, &QCheckBox::toggled, this, &TFrmErDiagram::SetShowRelations);
     connect(CBFKNames, &QCheckBox::toggled, this, &TFrmErDiagram::SetShowFKNames);
     connect(btnClear, &QPushButton::clicked, this, &TFrmErDiagram::ClearERDiagram);
-    SetCanExecute(true);
 }
 
 TFrmErDiagram::~TFrmErDiagram()

@@ -225,10 +225,9 @@ TFrmExportTables::TFrmExportTables()
 
 TFrmExportTables::~TFrmExportTables()
 {
-    // A closed window leaves no read of its own running on the main session.
-    if (m_listLoad)
-        m_listLoad->waitForFinished();
-    // Nor a worker: it stops at its next row and calls nothing here, so a plain wait is safe.
+    // A list read still running is left to end on its own (the window closes at once): it holds
+    // nothing of the window, and its run scope frees the main session when it ends.
+    // An export worker stops at its next row once broken and calls nothing here: a plain wait is safe.
     if (m_exportThread) {
         m_exportThread->Break();
         m_exportThread->wait();

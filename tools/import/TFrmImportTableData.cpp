@@ -146,7 +146,6 @@ TFrmImportTableData::TFrmImportTableData()
     connect(m_run, &QFutureWatcher<ImportRunResult>::finished, this, &TFrmImportTableData::runFinished);
     UpdateUsersListCB();
     CloseAllSources();
-    SetCanExecute(true);
 }
 
 TFrmImportTableData::~TFrmImportTableData()
@@ -1004,7 +1003,6 @@ void TFrmImportTableData::setRunning(bool running)
         control->setEnabled(!running);
     btnBreak->setEnabled(running);
     SetExecutonStatus(running ? etExecuting : etNoExecute);
-    SetCanExecute(!running);
     SetCanBreak(running);
 }
 

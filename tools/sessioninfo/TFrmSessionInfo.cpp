@@ -6,6 +6,7 @@
 #include "core/services/CodeAssistServices.h"
 #include "platform/grid/RecordView.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "tools/sessioninfo/SessionInfoQuery.h"
@@ -100,7 +101,12 @@ void ShowSessionInfo(OracleSession *session)
         ShowInfoMsg(QStringLiteral("You haven't connected to database"));
         return;
     }
-    TFrmSessionInfo dialog(session ? *session : DM->OraSessionMain, SessionInfoSqlFor(GetOracleVersion()),
-                           QApplication::activeWindow());
+    OracleSession &target = session ? *session : DM->OraSessionMain;
+    // The session a run holds answers when the run ends: say so now rather than open an empty dialog.
+    if (SessionRuns::instance().isRunning(&target)) {
+        ShowErrorMsg(SessionRuns::instance().busyText(&target));
+        return;
+    }
+    TFrmSessionInfo dialog(target, SessionInfoSqlFor(GetOracleVersion()), QApplication::activeWindow());
     dialog.exec();
 }

@@ -197,7 +197,7 @@ void TFrmWrapUtility::ExecuteSQL()
     QsciScintilla *focused = GetActiveSynMemo();
     if (!focused)
         ShowError(QStringLiteral("Please set focus to script for execute"));
-    TFrmMDIChildWithScript::ExecuteSQL();
+    StartExecution();
     const auto ended = qScopeGuard([this] { endRun(); });
     if (focused == SynMemoWrap)
         tbExecuteForWrapTextClick();

@@ -33,7 +33,7 @@ public:
 
     void ExecuteSQL() override
     {
-        TFrmMDIChild::ExecuteSQL();
+        StartExecution();
         startExecutionClock();
         OraQuery1.setSql(statement);
         m_run = QtConcurrent::run([this]() -> QString {
