@@ -11,14 +11,19 @@
 #include <QLabel>
 #include <QTableView>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
 const QString kLoadingCaption = QStringLiteral("LoadingCaption");
 constexpr int kFitRows = 300;
+constexpr int kFitAllColumns = 256;
 
-// Fits the given columns to their content and widens each, with the grid repainting once.
-void fitColumns(QTableView &grid, DataSet &dataSet, const QList<int> &columns, int addWidth, int maxWidth)
+// Fits the columns `nextColumn` names until it has none left, widening each, with the grid repainting
+// once. It sees each fitted width before naming the next column.
+void fitColumns(QTableView &grid, DataSet &dataSet, int addWidth, int maxWidth,
+                const std::function<std::optional<int>()> &nextColumn)
 {
     HandlersDetached noScroll(dataSet, {DataSetEvent::AfterScroll});
     ControlsDisabled quiet(dataSet);
@@ -26,12 +31,22 @@ void fitColumns(QTableView &grid, DataSet &dataSet, const QList<int> &columns, i
     const int precision = header.resizeContentsPrecision();
     header.setResizeContentsPrecision(kFitRows);
     grid.setUpdatesEnabled(false);
-    for (int column : columns) {
-        grid.resizeColumnToContents(column);
-        grid.setColumnWidth(column, std::min(grid.columnWidth(column) + addWidth, maxWidth));
+    while (const std::optional<int> column = nextColumn()) {
+        grid.resizeColumnToContents(*column);
+        grid.setColumnWidth(*column, std::min(grid.columnWidth(*column) + addWidth, maxWidth));
     }
     grid.setUpdatesEnabled(true);
     header.setResizeContentsPrecision(precision);
+}
+
+void fitColumns(QTableView &grid, DataSet &dataSet, const QList<int> &columns, int addWidth, int maxWidth)
+{
+    qsizetype next = 0;
+    fitColumns(grid, dataSet, addWidth, maxWidth, [&]() -> std::optional<int> {
+        if (next == columns.size())
+            return std::nullopt;
+        return columns[next++];
+    });
 }
 
 } // namespace
@@ -115,10 +130,36 @@ void AddDeleteRowsKeys(DataGrid &grid, QAction &deleteRows)
 
 void OptimizeAllColsWidthPlus(QTableView &grid, DataSet &dataSet, int AMaxWidth)
 {
-    QList<int> columns;
-    for (int column = 0; column < grid.horizontalHeader()->count(); ++column)
-        columns << column;
-    fitColumns(grid, dataSet, columns, 20, AMaxWidth);
+    // Only columns the data set still has: a header can lag behind fields just removed.
+    const QHeaderView &header = *grid.horizontalHeader();
+    const int count = std::min(header.count(), dataSet.fieldCount());
+    if (count <= kFitAllColumns) {
+        QList<int> columns;
+        for (int column = 0; column < count; ++column)
+            columns << column;
+        fitColumns(grid, dataSet, columns, 20, AMaxWidth);
+        return;
+    }
+    // Fitting reads rows for every column: a very wide grid fits the columns from the first one in view
+    // until fitted columns fill the view.
+    const int viewWidth = grid.viewport()->width();
+    int visual = std::max(header.visualIndexAt(0), 0);
+    int filled = 0;
+    std::optional<int> fitted;
+    fitColumns(grid, dataSet, 20, AMaxWidth, [&]() -> std::optional<int> {
+        if (fitted)
+            filled += grid.columnWidth(*fitted);
+        fitted.reset();
+        for (; visual < header.count() && filled < viewWidth; ++visual) {
+            const int column = header.logicalIndex(visual);
+            if (column < count && !header.isSectionHidden(column)) {
+                ++visual;
+                fitted = column;
+                break;
+            }
+        }
+        return fitted;
+    });
 }
 
 void OptimizeColsWidth(QTableView &grid, DataSet &dataSet, const QStringList &FieldNames, int AddWidth, int AMaxWidth)

@@ -29,9 +29,11 @@ void DataSet::addField(const FieldDef &def)
         throw DataError(QStringLiteral("Cannot add field '%1' to an open data set").arg(def.name));
     if (def.name.trimmed().isEmpty())
         throw DataError(QStringLiteral("A field needs a name"));
-    if (findField(def.name))
+    const QString folded = def.name.toCaseFolded();
+    if (m_fieldsByFoldedName.contains(folded))
         throw DataError(QStringLiteral("Duplicate field name '%1'").arg(def.name));
     m_fields.push_back(std::make_unique<Field>(*this, def, fieldCount()));
+    m_fieldsByFoldedName.insert(folded, m_fields.back().get());
 }
 
 void DataSet::clearFields()
@@ -39,16 +41,15 @@ void DataSet::clearFields()
     if (isActive())
         throw DataError(QStringLiteral("Cannot clear the fields of an open data set"));
     m_fields.clear();
+    m_fieldsByFoldedName.clear();
     m_indexFieldNames.clear();
     m_sortKeys.clear();
+    notifyReset(); // views drop the columns now, not at the next open
 }
 
 Field *DataSet::findField(const QString &name) const
 {
-    for (const auto &field : m_fields)
-        if (field->name().compare(name, Qt::CaseInsensitive) == 0)
-            return field.get();
-    return nullptr;
+    return m_fieldsByFoldedName.value(name.toCaseFolded());
 }
 
 Field &DataSet::fieldByName(const QString &name) const

@@ -3,6 +3,7 @@
 #include "platform/data/Field.h"
 
 #include <QFlags>
+#include <QHash>
 #include <QObject>
 #include <QVariantList>
 #include <array>
@@ -215,6 +216,7 @@ private:
     void notifyReset();
 
     std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, Field *> m_fieldsByFoldedName; // names compare without case
     DataSetState m_state = DataSetState::Inactive;
     int m_row = -1;
     bool m_eof = true;

@@ -46,6 +46,8 @@ QList<ImportFieldRow> importFieldRows(const DataSet &fields)
 void appendImportFields(MemTable &fields, const QStringList &sourceNames)
 {
     const int source = fields.fieldByName(sourceName).index();
+    // The grid follows once at the end: a row at a time, each added row moves every row header below it.
+    const ControlsDisabled quiet(fields);
     for (const QString &name : sourceNames) {
         fields.append();
         fields.setValue(source, name);

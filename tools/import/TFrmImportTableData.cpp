@@ -665,14 +665,19 @@ void TFrmImportTableData::DoChangeParseTextData()
     if (FImpFileType != iftTxtCsv)
         return;
     StartLoadingEx(*DBGridParams, QStringLiteral("Loading..."));
-    const auto finish = qScopeGuard([this] {
-        OptimizeAllColsWidthPlus(*DBGridParams, MT_Temp, importFitWidth);
-        OptimizeAllColsWidthPlus(*DBGridFileFields, MT_Fields, importFitWidth);
-        if (MT_Temp.isActive())
-            MT_Temp.first();
-        MT_Fields.first();
-        EndLoadingEx(*DBGridParams);
-    });
+    // The grids are fitted also when the parse fails; not from a destructor, so that a failing fit
+    // reports itself instead of ending the program.
+    try {
+        parseTextIntoPreview();
+    } catch (...) {
+        finishTextParse();
+        throw;
+    }
+    finishTextParse();
+}
+
+void TFrmImportTableData::parseTextIntoPreview()
+{
     MT_Temp.close();
     MT_Temp.clearFields();
     MT_Fields.checkBrowseMode();
@@ -688,6 +693,16 @@ void TFrmImportTableData::DoChangeParseTextData()
     if (MT_Fields.isEmpty())
         appendImportFields(MT_Fields, parsed.columns);
     DoChangeDestinationFields();
+}
+
+void TFrmImportTableData::finishTextParse()
+{
+    OptimizeAllColsWidthPlus(*DBGridParams, MT_Temp, importFitWidth);
+    OptimizeAllColsWidthPlus(*DBGridFileFields, MT_Fields, importFitWidth);
+    if (MT_Temp.isActive())
+        MT_Temp.first();
+    MT_Fields.first();
+    EndLoadingEx(*DBGridParams);
 }
 
 void TFrmImportTableData::DoChangeParseDBFData()
@@ -987,8 +1002,12 @@ void TFrmImportTableData::btnShowSQLClick()
     {
         const WaitCursor wait;
         // Each script under a heading of its own; the headings are comments, so the text still runs.
-        text = QStringLiteral("-- Initializing script\n") + GetSQLInitialization() + QStringLiteral("\n-- Import script\n") +
-               GetSqlText() + QStringLiteral("\n-- Finalizing script\n") + GetSQLFinalylization();
+        // In turn: the finalizing script reads the lists the initializing one fills.
+        const QString initializing = GetSQLInitialization();
+        const QString import = GetSqlText();
+        const QString finalizing = GetSQLFinalylization();
+        text = QStringLiteral("-- Initializing script\n") + initializing + QStringLiteral("\n-- Import script\n") + import
+               + QStringLiteral("\n-- Finalizing script\n") + finalizing;
     }
     CodeAssist::get().ShowSQLTextEditor(text, false, steUnknown, nullptr, {});
 }

@@ -166,6 +166,8 @@ private:
     void ShowSourceForTXT();
     void ShowSourceForDBF();
     void ShowSourceForMDB();
+    void parseTextIntoPreview();
+    void finishTextParse();
     void arrangePanels(bool fileData, bool tables, bool text, bool textControls, bool preview);
     void resetSources();
     void UpdateUsersListCB();

@@ -1,7 +1,11 @@
+#include "core/controls/GridHelpers.h"
 #include "core/errors/Error.h"
+#include "core/errors/SilentAbort.h"
+#include "core/services/CodeAssistServices.h"
 #include "core/files/TextFile.h"
 #include "platform/mdb/MdbDatabase.h"
 #include "platform/data/DataError.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
@@ -19,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -179,6 +184,81 @@ TEST_F(ImportWindowTest, ScriptModeLogsBothFailingRowsAndShowSqlShowsTheThreeScr
                                                    "values (:EMPLOYEE_ID, :LAST_NAME, :EMAIL, to_date(:HIRE_DATE, "
                                                    "'YYYY-MM-DD'), :JOB_ID)\n"));
     EXPECT_TRUE(window->GetSQLFinalylization().startsWith(QLatin1String("alter table EMP_COPY enable constraint ")));
+}
+
+// Show SQL, clicked first in a new window: the finalizing script reads the lists the initializing one fills.
+TEST_F(ImportWindowTest, ShowSqlFillsTheFinalizingScriptFromTheInitializingOnesLists)
+{
+    class RecordingEditor : public NullCodeAssistServices
+    {
+    public:
+        explicit RecordingEditor(QStringList &shown) : m_shown(shown) {}
+        bool ShowSQLTextEditor(QString &text, bool, TSQLTextEditorType, DataSet *, const QString &) override
+        {
+            m_shown.append(text);
+            return false;
+        }
+
+    private:
+        QStringList &m_shown;
+    };
+    QStringList shown;
+    CodeAssist::install(std::make_unique<RecordingEditor>(shown));
+    const auto uninstall = qScopeGuard([] { CodeAssist::install(nullptr); });
+    execute(QStringLiteral("alter table emp_copy add constraint emp_copy_id_ck check (employee_id > 0)"));
+    window->CBObjectName->setEditText(QStringLiteral("EMP_COPY"));
+    window->ChangeSourceFileName(csv(QStringLiteral("EMPLOYEE_ID;LAST_NAME\n1;A\n")));
+    window->CBInitChecks->setCurrentIndex(1);
+    window->CBFinChecks->setCurrentIndex(2);
+    window->btnShowSQL->click();
+    ASSERT_EQ(shown.size(), 1);
+    const QString &text = shown.first();
+    const qsizetype import = text.indexOf(QLatin1String("\n-- Import script\n"));
+    const qsizetype finalizing = text.indexOf(QLatin1String("\n-- Finalizing script\n"));
+    ASSERT_TRUE(text.startsWith(QLatin1String("-- Initializing script\n")) && import > 0 && finalizing > import)
+        << qPrintable(text);
+    EXPECT_TRUE(text.mid(0, import).contains(QLatin1String("alter table EMP_COPY disable constraint EMP_COPY_ID_CK")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.mid(import).contains(QLatin1String("insert into EMP_COPY (EMPLOYEE_ID, LAST_NAME)"))) << qPrintable(text);
+    EXPECT_TRUE(text.mid(finalizing).contains(QLatin1String("alter table EMP_COPY enable constraint EMP_COPY_ID_CK")))
+        << qPrintable(text);
+}
+
+// Settings that give no columns or no parse: the preview is empty, the window goes on, and a typed
+// delimiter or quote of other than one character is named.
+TEST_F(ImportWindowTest, FixedWidthWithoutLengthsAndWrongTypedCharactersLeaveTheWindowWorking)
+{
+    window->ChangeSourceFileName(csv(QStringLiteral("A;B;C\n1;2;3\n4;5;6\n")));
+    ASSERT_EQ(window->MT_Temp.fieldCount(), 3);
+    messages.clear();
+    window->RBFixedWidth->click();
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+    EXPECT_EQ(window->MT_Temp.fieldCount(), 0);
+    EXPECT_EQ(window->DBGridParams->model()->columnCount(), 0);
+
+    window->RBDelimiter->click();
+    EXPECT_EQ(window->MT_Temp.fieldCount(), 3);
+    const struct
+    {
+        QComboBox *box;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {window->CBDelimiter, QStringLiteral("ab"), QStringLiteral("Wrong delimiter char")},
+        {window->CBQuote, QStringLiteral("''"), QStringLiteral("Wrong quote char")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        messages.clear();
+        EXPECT_THROW(c.box->setEditText(c.typed), SilentAbort); // the event loop ends the action quietly
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last(), c.message);
+        EXPECT_EQ(window->MT_Temp.fieldCount(), 0);
+        EXPECT_EQ(window->DBGridParams->model()->columnCount(), 0);
+        c.box->setCurrentIndex(1); // a listed choice parses again
+        EXPECT_EQ(window->MT_Temp.fieldCount(), 3);
+    }
+    EXPECT_FALSE(IsLoading(*window->DBGridParams));
 }
 
 TEST_F(ImportWindowTest, ATypedFileAndATableChosenAfterItAreMappedWithoutRefresh)
