@@ -7,7 +7,7 @@ namespace {
 // The end of the literal, quoted name or comment that starts at `at`; `at` itself otherwise.
 qsizetype skipNonCode(const QString &sql, qsizetype at)
 {
-    const auto until = [&](QStringView closing, qsizetype from) {
+    const auto until = [&](QStringView closing, qsizetype from) -> qsizetype {
         const qsizetype end = sql.indexOf(closing, from);
         return end < 0 ? sql.size() : end + closing.size();
     };

@@ -554,7 +554,7 @@ void TFrmInvalidObjects::LocalDropObjs(bool WithPurge)
     if (!CheckDropObjPermission() || currentRecord() < 0)
         return;
     const QString purge = WithPurge ? QStringLiteral(" with purge") : QString();
-    const auto describe = [this](int record) {
+    const auto describe = [this](int record) -> QString {
         const QString owner = text(record, "OWNER");
         return text(record, "OBJECT_TYPE").toLower() + u' ' + (owner.isEmpty() ? QString() : owner + u'.')
             + text(record, "OBJECT_NAME");

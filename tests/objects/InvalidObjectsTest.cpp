@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QProgressBar>
 
 namespace {
@@ -131,6 +133,36 @@ TEST_F(InvalidObjectsWindowTest, CompileAllKeepsABrokenUnitRedAndRefusesASecondR
     EXPECT_EQ(w.DBGridInvObj->footerText(), QString::number(total));
     EXPECT_FALSE(database->journal().statements().filter(QStringLiteral("ALTER PROCEDURE ARCHIVE_OLD_EMPLOYEES COMPILE"),
                                                          Qt::CaseInsensitive).isEmpty());
+}
+
+TEST_F(InvalidObjectsWindowTest, DropOfTwoSelectedRowsAsksForBothAndDropsNothingOnNo)
+{
+    TFrmInvalidObjects &w = open();
+    ASSERT_GE(w.MT_InvObj.recordCount(), 2);
+    QItemSelectionModel &selection = *w.DBGridInvObj->selectionModel();
+    for (const int row : {0, 1})
+        selection.select(w.DBGridInvObj->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto described = [&w](int row) -> QString {
+        const MemTable &table = w.MT_InvObj;
+        const auto value = [&](const char *name) -> QString {
+            return table.valueAt(row, table.fieldByName(QString::fromLatin1(name)).index()).toString();
+        };
+        return value("OBJECT_TYPE").toLower() + u' ' + value("OWNER") + u'.' + value("OBJECT_NAME");
+    };
+    const QStringList before = rows();
+    answer = mrNo;
+    messages.clear();
+    QAction *drop = nullptr;
+    for (QAction *action : w.PMInvalidObjects->actions())
+        drop = action->text() == u"Drop" ? action : drop;
+    ASSERT_NE(drop, nullptr);
+    drop->trigger();
+    ASSERT_FALSE(messages.isEmpty());
+    const QString &question = messages.last();
+    EXPECT_TRUE(question.startsWith(QLatin1String("Drop next objects?\r\n"))) << qPrintable(question);
+    for (const int row : {0, 1})
+        EXPECT_TRUE(question.contains(u"\r\n" + described(row))) << qPrintable(question);
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_F(InvalidObjectsWindowTest, AnEmptyListOrNoConnectionIsSaidAndNothingRuns)

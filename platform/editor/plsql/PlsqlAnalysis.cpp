@@ -669,7 +669,7 @@ bool PlsqlAnalysis::tryResync(int j, Resync &resync)
     // Splice: the old tokens after jo, the old ranges that start after it, the ends of the open ones.
     const int tokenDelta = j - jo;
     const int base = int(m_ranges.size());
-    const auto newIndex = [&](int oldIndex) {
+    const auto newIndex = [&](int oldIndex) -> int {
         if (oldIndex < prefix)
             return oldIndex;
         for (size_t p = 0; p < oldStack.size(); ++p) {
@@ -679,7 +679,7 @@ bool PlsqlAnalysis::tryResync(int j, Resync &resync)
         const int a = oldIndex - prefix;
         return a >= int(appendFrom) ? base + a - int(appendFrom) : -1;
     };
-    const auto shifted = [tokenDelta](int token) { return token < 0 ? token : token + tokenDelta; };
+    const auto shifted = [tokenDelta](int token) -> int { return token < 0 ? token : token + tokenDelta; };
 
     m_tokens.resize(size_t(j) + 1);
     m_tokens.reserve(m_tokens.size() + resync.oldTokens.size() - size_t(oldRelative) - 1);

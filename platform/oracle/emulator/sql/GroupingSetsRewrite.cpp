@@ -107,7 +107,7 @@ QString GroupingSetsRewrite::rewrite(int selectIndex)
 {
     const QueryBlock block(m_tokens, selectIndex);
     const StatementParts at(m_sql, m_tokens);
-    const auto offsetAfter = [this](int index) { return m_tokens.at(index).offset + int(m_tokens.at(index).text.size()); };
+    const auto offsetAfter = [this](int index) -> int { return m_tokens.at(index).offset + int(m_tokens.at(index).text.size()); };
     const auto rangeEdit = [&](int first, int end, const QString &text) { return Edit{m_tokens.at(first).offset, offsetAfter(end - 1), text}; };
 
     m_sets = {Set{}};
