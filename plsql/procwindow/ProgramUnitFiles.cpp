@@ -3,6 +3,7 @@
 #include "core/preferences/SettingsTables.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -167,12 +168,14 @@ QString BodyFileText(const QString &text, const QString &lineBreak)
     return trimmedLeft(lines.join(lineBreak));
 }
 
-QString ClosedWindowText(const QString &specification, const QString &body, bool withBody, const QString &lineBreak)
-{
-    return withBody ? specification + lineBreak + u'/' + lineBreak + body : specification;
-}
+namespace {
 
-ClosedWindowParts SplitClosedWindowText(const QString &text)
+// A closed window's entry starts with a comment line giving the parts' lengths, so that a "/" line in
+// the specification stays in it. An entry without that line is split at its first "/" line.
+const QString kClosedWindowHeader = QStringLiteral("-- Tesmora closed window: specification %1 characters");
+const QString kClosedWindowBody = QStringLiteral(", body %1 characters");
+
+ClosedWindowParts splitAtSlashLine(const QString &text)
 {
     const QString lineBreak = LineBreakOf(text);
     QStringList lines = linesOf(text);
@@ -180,7 +183,7 @@ ClosedWindowParts SplitClosedWindowText(const QString &text)
     if (endsWithBreak)
         lines.removeLast(); // the break after the last line
     const qsizetype slash = lines.indexOf(QStringLiteral("/"));
-    const auto joinLines = [&lineBreak](const QStringList &part) {
+    const auto joinLines = [&lineBreak](const QStringList &part) -> QString {
         QString joined;
         for (const QString &line : part)
             joined += line + lineBreak;
@@ -192,4 +195,40 @@ ClosedWindowParts SplitClosedWindowText(const QString &text)
     if (slash >= 0 && slash + 1 < lines.size())
         parts.body = lines.mid(slash + 1).join(lineBreak) + (endsWithBreak ? lineBreak : QString());
     return parts;
+}
+
+std::optional<ClosedWindowParts> splitByHeader(const QString &text)
+{
+    static const QRegularExpression header(
+        QStringLiteral("^-- Tesmora closed window: specification (\\d{1,9}) characters(?:, body (\\d{1,9}) characters)?\n"));
+    const QRegularExpressionMatch match = header.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qsizetype start = match.capturedLength();
+    const qsizetype specificationLength = match.captured(1).toLongLong();
+    const qsizetype bodyLength = match.hasCaptured(2) ? match.captured(2).toLongLong() : 0;
+    if (start + specificationLength + bodyLength != text.size())
+        return std::nullopt; // not what this program wrote
+    ClosedWindowParts parts;
+    parts.specification = text.mid(start, specificationLength);
+    if (match.hasCaptured(2))
+        parts.body = text.mid(start + specificationLength);
+    return parts;
+}
+
+} // namespace
+
+QString ClosedWindowText(const QString &specification, const std::optional<QString> &body)
+{
+    QString header = kClosedWindowHeader.arg(specification.size());
+    if (body)
+        header += kClosedWindowBody.arg(body->size());
+    return header + u'\n' + specification + body.value_or(QString());
+}
+
+ClosedWindowParts SplitClosedWindowText(const QString &text)
+{
+    if (std::optional<ClosedWindowParts> parts = splitByHeader(text))
+        return *parts;
+    return splitAtSlashLine(text);
 }

@@ -54,12 +54,14 @@ UnitFileParts SplitUnitFile(const QString &text, TObjectTypeWj kind, const QStri
 // The body file's text as the body tab shows it: without its last "/" line, trimmed at the left.
 QString BodyFileText(const QString &text, const QString &lineBreak);
 
-// A recently closed window's text: the specification, "/" and the body. SplitClosedWindowText splits
-// it at the first line that is exactly "/"; the body is present only when lines follow it.
-QString ClosedWindowText(const QString &specification, const QString &body, bool withBody, const QString &lineBreak);
+// A recently closed window's text: a comment line with the lengths of the parts, the specification and
+// the body (when the window has one), which SplitClosedWindowText gives back exactly. A text without
+// that line (an entry of an earlier version) is split at its first line that is exactly "/"; its body is
+// present only when lines follow that line.
 struct ClosedWindowParts
 {
     QString specification;
     std::optional<QString> body;
 };
+QString ClosedWindowText(const QString &specification, const std::optional<QString> &body);
 ClosedWindowParts SplitClosedWindowText(const QString &text);

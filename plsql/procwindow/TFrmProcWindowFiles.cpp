@@ -228,8 +228,7 @@ bool TFrmProcWindow::SaveTextToFile(bool saveAs)
 
 QString TFrmProcWindow::closedWindowText() const
 {
-    const QString specification = m_synMemo1->text();
-    return ClosedWindowText(specification, m_synMemo2->text(), ExistSecondScript(), LineBreakOf(specification));
+    return ClosedWindowText(m_synMemo1->text(), ExistSecondScript() ? std::optional(m_synMemo2->text()) : std::nullopt);
 }
 
 void TFrmProcWindow::restoreClosedWindowText(const QString &text)

@@ -15,10 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     BodyFileText(text, lineBreak);
 
+    // A closed window's text, read as an entry of any version, is put together again and splits back.
     const ClosedWindowParts parts = SplitClosedWindowText(text);
-    const QString joined = ClosedWindowText(parts.specification, parts.body.value_or(QString()), parts.body.has_value(), lineBreak);
-    const ClosedWindowParts again = SplitClosedWindowText(joined);
+    const ClosedWindowParts again = SplitClosedWindowText(ClosedWindowText(parts.specification, parts.body));
     FUZZ_CHECK(again.specification == parts.specification);
     FUZZ_CHECK(again.body == parts.body);
+
+    // What the window does: its two tabs (the input cut at its first NUL, if any) put together and split.
+    const qsizetype cut = text.indexOf(QChar(0));
+    const QString specification = cut < 0 ? text : text.left(cut);
+    const std::optional<QString> body = cut < 0 ? std::nullopt : std::optional(text.mid(cut + 1));
+    const ClosedWindowParts restored = SplitClosedWindowText(ClosedWindowText(specification, body));
+    FUZZ_CHECK(restored.specification == specification);
+    FUZZ_CHECK(restored.body == body);
     return 0;
 }

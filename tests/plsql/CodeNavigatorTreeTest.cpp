@@ -213,7 +213,7 @@ TEST(ProgramUnitFilesTest, SlashLinesDecideTheTabs)
     EXPECT_EQ(UnitKindOfFileKind(10), wjUnknown);
 }
 
-TEST(ProgramUnitFilesTest, AClosedWindowsTextSplitsAtItsFirstSlashLine)
+TEST(ProgramUnitFilesTest, AnEarlierClosedWindowsTextSplitsAtItsFirstSlashLine)
 {
     const struct
     {
@@ -232,8 +232,31 @@ TEST(ProgramUnitFilesTest, AClosedWindowsTextSplitsAtItsFirstSlashLine)
         EXPECT_EQ(parts.specification, c.specification);
         EXPECT_EQ(parts.body, c.body);
     }
-    for (const QString &body : {QStringLiteral("body\r\n"), QStringLiteral("body 1\r\nbody 2")})
-        EXPECT_EQ(SplitClosedWindowText(ClosedWindowText("spec", body, true, "\r\n")).body, body) << "round trip";
+}
+
+TEST(ProgramUnitFilesTest, AClosedWindowsTextGivesBackBothTabsExactly)
+{
+    const QString grantAfterSlash = QStringLiteral("create package p is\r\n  x number;\r\nend;\r\n/\r\ngrant execute on p to x;\r\n");
+    const struct
+    {
+        QString specification;
+        std::optional<QString> body;
+    } cases[] = {
+        {grantAfterSlash, std::nullopt},
+        {grantAfterSlash, QStringLiteral("create package body p is\r\nend;\r\n/\r\n")},
+        {QStringLiteral("/\r\r"), QStringLiteral("\r")},
+        {QString(), QString()},
+        {QStringLiteral("spec\n/\n"), QStringLiteral("-- Tesmora closed window: specification 1 characters\nx")},
+    };
+    for (const auto &c : cases) {
+        const ClosedWindowParts parts = SplitClosedWindowText(ClosedWindowText(c.specification, c.body));
+        EXPECT_EQ(parts.specification, c.specification);
+        EXPECT_EQ(parts.body, c.body);
+    }
+    // A header that does not match the text's length is no header: the text splits as before.
+    const ClosedWindowParts damaged = SplitClosedWindowText(QStringLiteral("-- Tesmora closed window: specification 99 characters\na\n/\nb"));
+    EXPECT_EQ(damaged.specification, QStringLiteral("-- Tesmora closed window: specification 99 characters\na"));
+    EXPECT_EQ(damaged.body, QStringLiteral("b"));
 }
 
 TEST(UnitTemplateTest, MarkersAreReplacedInAnyCase)
