@@ -26,6 +26,21 @@ QStringConverter::Encoding unicodeEncoding(ScriptEncoding encoding)
     return QStringConverter::System;
 }
 
+// A UTF-32 file is written back as UTF-16 of its byte order: the script encodings have no UTF-32.
+ScriptEncoding markedScriptEncoding(QStringConverter::Encoding marked)
+{
+    switch (marked) {
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf32LE:
+        return ScriptEncoding::Unicode;
+    case QStringConverter::Utf16BE:
+    case QStringConverter::Utf32BE:
+        return ScriptEncoding::SwappedUnicode;
+    default:
+        return ScriptEncoding::Utf8;
+    }
+}
+
 QByteArray legacyCodePageName()
 {
     return TextEncoding::get().LegacyCodePage().toLatin1();
@@ -54,13 +69,9 @@ QString decodeLegacy(const QByteArray &bytes)
 ScriptFileText DecodeScriptFile(const QByteArray &bytes, bool autodetectUtf8)
 {
     ScriptFileText result;
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
-    if (marked == QStringConverter::Utf8 || marked == QStringConverter::Utf16LE || marked == QStringConverter::Utf16BE) {
-        QStringDecoder decoder(*marked, QStringConverter::Flag::Default);
-        result.text = decoder.decode(bytes);
-        result.format.encoding = marked == QStringConverter::Utf8      ? ScriptEncoding::Utf8
-                                 : marked == QStringConverter::Utf16LE ? ScriptEncoding::Unicode
-                                                                       : ScriptEncoding::SwappedUnicode;
+    if (std::optional<QString> text = DecodeMarkedUnicode(bytes)) {
+        result.text = *std::move(text);
+        result.format.encoding = markedScriptEncoding(*QStringConverter::encodingForData(bytes));
     } else if (autodetectUtf8 && std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return c & 0x80; })
                && IsValidUtf8(bytes, false)) {
         // Plain ASCII reads the same either way and stays in the legacy code page.

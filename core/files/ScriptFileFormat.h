@@ -24,7 +24,8 @@ struct ScriptFileText
     ScriptFileFormat format;
 };
 
-// A script file's bytes as text. The encoding comes from the byte-order mark; without one the bytes
+// A script file's bytes as text. The encoding comes from the byte-order mark (DecodeMarkedUnicode; a
+// UTF-32 file is written back as UTF-16); without one the bytes
 // are the legacy code page (TextEncoding), except that with `autodetectUtf8` valid UTF-8 is read
 // as UTF-8. The line-end format is the one every line uses, else Default. Throws Error for an
 // unknown code page setting.

@@ -109,12 +109,29 @@ bool IsFileUTF8NoBOM_FromStream(QIODevice &Stream)
     return IsFileUTF8(Stream) || IsFileUTF8NoBOM(Stream);
 }
 
+std::optional<QString> DecodeMarkedUnicode(const QByteArray &bytes)
+{
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    if (!marked)
+        return std::nullopt;
+    QStringDecoder decoder(*marked);
+    QString text = decoder.decode(bytes);
+    // The UTF-16 decoders let a lone surrogate through.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isSurrogate())
+            continue;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 QString DecodeTextFileBytes(const QByteArray &bytes)
 {
-    if (const auto withBom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*withBom);
-        return decoder.decode(bytes);
-    }
+    if (std::optional<QString> text = DecodeMarkedUnicode(bytes))
+        return *std::move(text);
     if (IsValidUtf8(bytes, false))
         return QString::fromUtf8(bytes);
 

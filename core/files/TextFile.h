@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 class QIODevice;
 
 // How many leading bytes the UTF-8 test of a file without a byte-order mark looks at.
@@ -26,6 +28,10 @@ bool IsFileUTF8NoBOM_FromStream(QIODevice &Stream);
 // Decodes a text file's bytes: by its byte-order mark; else as UTF-8 when valid; else in the legacy
 // code page setting. Throws Error when that setting names no known code page.
 QString DecodeTextFileBytes(const QByteArray &bytes);
+// Decodes bytes that start with a Unicode byte-order mark (UTF-8, UTF-16 or UTF-32, either order); a
+// UTF-16 code unit that is half of no pair (a file cut mid-pair) reads as U+FFFD, like any other
+// invalid sequence. Nothing for bytes without a mark.
+std::optional<QString> DecodeMarkedUnicode(const QByteArray &bytes);
 
 // The text with every line break (CR LF, LF or CR) as CR LF and a final CR LF; empty stays empty.
 QString WithCrLfLineBreaks(const QString &text);

@@ -1,5 +1,6 @@
 #include "core/messages/ErrorLocation.h"
 
+#include "core/text/StringLists.h"
 #include <QRegularExpression>
 
 namespace {
@@ -59,10 +60,9 @@ QString quotedName(const QString &line)
 
 ErrorLocation FindErrorLocation(const QString &message, const UnitResolver &resolve)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     ErrorLocation location;
     bool stackLineSeen = false;
-    for (const QString &line : message.split(lineBreak)) {
+    for (const QString &line : SplitLines(message)) {
         if (location.unit.kind.isEmpty() && line.contains(kUnitHasErrors)) {
             if (std::optional<StoredUnit> unit = unitWithErrors(line))
                 location.unit = *unit;

@@ -7,6 +7,23 @@
 
 #include <algorithm>
 
+QStringList SplitLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start).toString());
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(text.sliced(start).toString());
+    return lines;
+}
+
 bool StringInArray(const QString &s, const QStringList &sArray) { return sArray.contains(s, Qt::CaseSensitive); }
 
 bool StringInArrayUpperCase(const QString &s, const QStringList &sArray)

@@ -5,6 +5,10 @@
 
 // Membership and clean-up of string arrays and lists.
 
+// The text's lines, split at every CR LF, lone CR and lone LF; a text that ends with a break ends with an
+// empty line. Any text splits, also one holding invalid UTF-16.
+QStringList SplitLines(QStringView text);
+
 bool StringInArray(const QString &s, const QStringList &sArray);
 bool StringInArrayUpperCase(const QString &s, const QStringList &sArray);
 // Index of the first equal element, -1 when none.

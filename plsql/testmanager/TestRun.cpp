@@ -1,13 +1,13 @@
 #include "plsql/testmanager/TestRun.h"
 
 #include "core/errors/Error.h"
+#include "core/text/StringLists.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "plsql/testwindow/TestScriptFile.h"
 #include "shell/mdichild/ScriptFiles.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -43,7 +43,7 @@ QString GetTestSQL(const QString &fileName)
     if (!QFileInfo::exists(fileName))
         throw Error(QStringLiteral("File not found.\n%1").arg(fileName));
     const QString text = LoadScriptFile(fileName).text;
-    const TestScriptReadResult read = ReadTestScriptFileLines(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+    const TestScriptReadResult read = ReadTestScriptFileLines(SplitLines(text));
     if (!read.isTestFile)
         return text.trimmed();
     QString script;

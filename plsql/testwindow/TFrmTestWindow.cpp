@@ -9,6 +9,7 @@
 #include "core/sqltext/StatementText.h"
 #include "core/system/Environment.h"
 #include "core/text/QuantityTexts.h"
+#include "core/text/StringLists.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "plsql/debug/TDMTestWGeneral.h"
@@ -43,7 +44,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
@@ -93,12 +93,6 @@ QWidget *toolRow(std::initializer_list<QWidget *> widgets)
         layout->addWidget(widget);
     layout->addStretch(1);
     return row;
-}
-
-const QRegularExpression &lineBreakPattern()
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return lineBreak;
 }
 
 void setUpOutputEditor(SyntaxEditor &editor)
@@ -845,7 +839,7 @@ QString TFrmTestWindow::fileTextOf(const QsciScintilla &editor) const
         return text + (crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     }
     TestScriptContent content;
-    content.script = SMSQLWin->text().split(lineBreakPattern());
+    content.script = SplitLines(SMSQLWin->text());
     content.params = m_params.rows;
     content.watches = m_watchList.rows();
     return TestScriptFileText(content);
@@ -854,7 +848,7 @@ QString TFrmTestWindow::fileTextOf(const QsciScintilla &editor) const
 void TFrmTestWindow::LoadFromFile(const QString &fileName)
 {
     const ScriptFileText file = LoadScriptFile(fileName);
-    const TestScriptReadResult read = ReadTestScriptFileLines(file.text.split(lineBreakPattern()));
+    const TestScriptReadResult read = ReadTestScriptFileLines(SplitLines(file.text));
     const int topLine = SMSQLWin->firstVisibleLine();
     // A test file's lines end in CR LF; a plain file keeps its own line ends.
     SMSQLWin->setText(read.isTestFile ? read.content.script.join(QStringLiteral("\r\n")) : file.text);

@@ -5,6 +5,7 @@
 #include "core/objects/ObjectKinds.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/services/ObjectServices.h"
+#include "core/text/StringLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -53,9 +53,8 @@ QWidget *makeButtonPanel(QWidget *parent)
 
 QString longestLine(const QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     QString longest;
-    for (const QString &line : text.split(lineBreak)) {
+    for (const QString &line : SplitLines(text)) {
         if (line.size() > longest.size())
             longest = line;
     }

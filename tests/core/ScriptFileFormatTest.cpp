@@ -46,6 +46,30 @@ TEST(ScriptFileFormat, FilesReadInTheirFormatAndWriteBackByteForByte)
     }
 }
 
+// The byte-order mark decides, also for UTF-32 (written back as UTF-16 of its byte order); a lone UTF-16
+// surrogate reads as U+FFFD, so that the text splits into lines like any other.
+TEST(ScriptFileFormat, Utf32MarksAndLoneSurrogatesRead)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        ScriptEncoding encoding;
+        QString text;
+    } cases[] = {
+        {"UTF-32", QByteArray("\xFF\xFE\0\0a\0\0\0\n\0\0\0", 12), ScriptEncoding::Unicode, QStringLiteral("a\n")},
+        {"swapped UTF-32", QByteArray("\0\0\xFE\xFF\0\0\0a", 8), ScriptEncoding::SwappedUnicode, QStringLiteral("a")},
+        {"UTF-16 cut mid-pair", QByteArray("\xFF\xFE" "a\0\x3D\xD8\n\0", 8), ScriptEncoding::Unicode, QStringLiteral("a\uFFFD\n")},
+        {"UTF-16 pair kept", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), ScriptEncoding::Unicode, QStringLiteral("\U0001F600")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptFileText read = DecodeScriptFile(c.bytes, true);
+        EXPECT_EQ(read.text, c.text);
+        EXPECT_EQ(read.format.encoding, c.encoding);
+    }
+}
+
 TEST(ScriptFileFormat, ALineEndFormatRewritesEveryLineEnd)
 {
     const QString mixed = QStringLiteral("a\r\nb\nc\rd\n");

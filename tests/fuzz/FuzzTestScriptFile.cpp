@@ -1,25 +1,15 @@
 // The test-script file reader (.tst): a file that reads as complete writes back to the same content.
 #include "FuzzSupport.h"
 
-#include "core/files/TextFile.h"
+#include "core/files/ScriptFileFormat.h"
+#include "core/text/StringLists.h"
 #include "plsql/testwindow/TestScriptFile.h"
-
-#include <QRegularExpression>
-
-namespace {
-
-QStringList linesOf(const QString &text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return text.split(lineBreak);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzEnvironment();
-    const QStringList lines = linesOf(DecodeTextFileBytes(fuzzBytes(data, size)));
+    // Read as the test window reads a file.
+    const QStringList lines = SplitLines(DecodeScriptFile(fuzzBytes(data, size), true).text);
     const TestScriptReadResult read = ReadTestScriptFileLines(lines);
     if (!read.isTestFile) {
         FUZZ_CHECK(read.content.script == lines);
@@ -28,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(read.content.script.size() <= lines.size());
     if (!read.complete)
         return 0;
-    const TestScriptReadResult again = ReadTestScriptFileLines(linesOf(TestScriptFileText(read.content)));
+    const TestScriptReadResult again = ReadTestScriptFileLines(SplitLines(TestScriptFileText(read.content)));
     FUZZ_CHECK(again.isTestFile && again.complete);
     FUZZ_CHECK(again.content.script == read.content.script);
     FUZZ_CHECK(again.content.params.size() == read.content.params.size());

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -252,6 +253,28 @@ TEST(TestProjectFiles, AProjectAndItsVariablesRoundTripAndResultsAreNotStored)
     SaveStringToFile(file, QStringLiteral("<damaged"));
     EXPECT_THROW(TestProjectFiles::LoadProject(read, file), std::exception);
     EXPECT_EQ(read.elements().size(), project.elements().size()) << "a damaged file leaves the project";
+}
+
+// A file cut mid-pair or written by another tool: its lone surrogate reads as U+FFFD, and the file still
+// reads as a test file, in UTF-16 as in UTF-32.
+TEST_F(TestManagerTest, AUnicodeTestFileWithALoneSurrogateReadsAsATestFile)
+{
+    TestScriptContent content;
+    content.script = QStringList{QStringLiteral("begin"), QString(QStringLiteral("  :n := 'x") + QChar(0xD83D) + QStringLiteral("y';")), QStringLiteral("end;")};
+    const QString text = TestScriptFileLines(content).join(QStringLiteral("\r\n"));
+    for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE}) {
+        SCOPED_TRACE(int(encoding));
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        const QString path = folder.filePath(QStringLiteral("cut.tst"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (encoding == QStringConverter::Utf32LE) // the encoder would not write the lone surrogate itself
+            file.write(QByteArray(encoder.encode(text)).replace(QByteArray("\x3D\xD8\x00\x00", 4), QByteArray("\xFD\xFF\x00\x00", 4)));
+        else
+            file.write(encoder.encode(text));
+        file.close();
+        EXPECT_EQ(TestRun::GetTestSQL(path), QStringLiteral("begin\r\n  :n := 'x\uFFFDy';\r\nend;"));
+    }
 }
 
 TEST_F(TestManagerTest, ATestPassesAndFailsByItsRequiredValueAndTheProjectReopens)
