@@ -55,7 +55,8 @@ private:
                    || token.isOperator(QLatin1StringView(",")) || token.isOperator(QLatin1StringView(")"))
                    || (!alsoEndsIt.isEmpty() && token.isOperator(alsoEndsIt));
         };
-        if (endsIt(m_tokens[i]))
+        // An unquoted password begins with a letter: a separator there ("by / x") is no password.
+        if (endsIt(m_tokens[i]) || m_tokens[i].kind == SqlToken::Operator)
             return i;
         m_tokens[i].text = kMask;
         qsizetype next = i + 1;
@@ -88,7 +89,34 @@ private:
         if (!inner.setsPassword)
             return;
         m_setsPassword = true;
-        literal.text = u'\'' + QString(inner.text).replace(u'\'', QLatin1StringView("''")) + u'\'';
+        if (inner.text != value)
+            literal.text = literalOf(literal.text, inner.text);
+    }
+
+    // A literal of the same form as `original` (plain, N, q-quoted) holding `value`; a q-quoted one whose
+    // closing delimiter the value holds becomes a plain one.
+    static QString literalOf(const QString &original, const QString &value)
+    {
+        const qsizetype q = original.indexOf(u'\'') - 1;
+        if (q >= 0 && (original.at(q) == u'q' || original.at(q) == u'Q') && original.size() >= q + 3) {
+            const QString opening = original.left(q + 3);
+            const QString closing = closingDelimiter(opening.back()) + u'\'';
+            if (!value.contains(closing))
+                return opening + value + closing;
+        }
+        const QString prefix = original.startsWith(u'n') || original.startsWith(u'N') ? original.left(1) : QString();
+        return prefix + u'\'' + QString(value).replace(u'\'', QLatin1StringView("''")) + u'\'';
+    }
+
+    static QChar closingDelimiter(QChar opening)
+    {
+        switch (opening.unicode()) {
+        case u'[': return u']';
+        case u'{': return u'}';
+        case u'(': return u')';
+        case u'<': return u'>';
+        default: return opening;
+        }
     }
 
     // The script commands that carry passwords: CONN[ECT] user/password@db and PASSW[ORD] user new-password.
@@ -97,6 +125,9 @@ private:
         const qsizetype command = nextSignificant(-1);
         if (wordAt(command, QLatin1StringView("CONNECT")) || wordAt(command, QLatin1StringView("CONN"))) {
             for (qsizetype i = command + 1; i < m_tokens.size(); ++i) {
+                // "user/********" reads as the start of a comment: a password masked before.
+                if (m_tokens[i].kind == SqlToken::Space && m_tokens[i].text.startsWith(u'/' + kMask))
+                    return;
                 if (m_tokens[i].isOperator(QLatin1StringView("/"))) {
                     maskPassword(i + 1, QLatin1StringView("@"));
                     return;

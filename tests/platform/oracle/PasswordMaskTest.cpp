@@ -42,10 +42,18 @@ TEST(PasswordMask, IdentifiedByClausesLoseTheirPasswords)
         {QStringLiteral("connect / as sysdba"), QStringLiteral("connect / as sysdba")},
         {QStringLiteral("password scott n3w!pw"), QStringLiteral("password scott ********")},
         {QStringLiteral("select 'connect a/b' from dual"), QStringLiteral("select 'connect a/b' from dual")},
+        // A masked text masks to itself: the history masks, then the SQL monitor masks again.
+        {QStringLiteral("conn/b/*/b"), QStringLiteral("conn/********/*/b")},
+        {QStringLiteral("identified/**/by/ /f"), QStringLiteral("identified/**/by/ /f")},
+        {QStringLiteral("begin execute immediate Q'[alter user x identified by tiger]'; end;"),
+         QStringLiteral("begin execute immediate Q'[alter user x identified by ********]'; end;")},
+        {QStringLiteral("select q'[identified by ********]' from dual"), QStringLiteral("select q'[identified by ********]' from dual")},
+        {QStringLiteral("select q'*identified by x*' from dual"), QStringLiteral("select q'*identified by *********' from dual")},
     };
     for (const auto &[sql, masked] : cases) {
         SCOPED_TRACE(sql.toStdString());
         EXPECT_EQ(MaskPasswords(sql), masked);
+        EXPECT_EQ(MaskPasswords(masked), masked) << "masked again";
     }
 }
 
