@@ -27,8 +27,10 @@ QString DirectAddress::databaseString() const
     return host + u':' + port + u':' + (sid ? SidPrefix : ServiceNamePrefix) + name;
 }
 
-DirectAddress DirectAddress::fromDatabaseString(const QString &text)
+DirectAddress DirectAddress::fromDatabaseString(const QString &databaseString)
 {
+    // Checked as kept: the parts are trimmed, so the brackets and colons are looked for in trimmed text.
+    const QString text = databaseString.trimmed();
     const qsizetype hostEnd = text.startsWith(u'[') ? text.indexOf(u']') + 1 : text.indexOf(u':');
     if (hostEnd <= 0 || hostEnd >= text.size() || text.at(hostEnd) != u':')
         throwNotAnAddress(text);

@@ -24,6 +24,16 @@ TEST(DirectAddress, DatabaseStringRoundTripsToADescriptor)
     }
 }
 
+TEST(DirectAddress, BlanksAroundTheTextAreTrimmedBeforeItsPartsAreFound)
+{
+    const DirectAddress address = DirectAddress::fromDatabaseString(QStringLiteral("\t[0::sn=]::sid=Z "));
+    EXPECT_EQ(address.host, QStringLiteral("[0::sn=]"));
+    EXPECT_EQ(address.port, QString());
+    EXPECT_EQ(address.name, QStringLiteral("Z"));
+    EXPECT_TRUE(address.sid);
+    EXPECT_EQ(DirectAddress::fromDatabaseString(address.databaseString()).host, address.host);
+}
+
 TEST(DirectAddress, MalformedOrInjectingPartsAreRefusedNamingThePart)
 {
     const struct
