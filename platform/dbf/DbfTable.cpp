@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <sys/file.h>
 
 namespace {
@@ -60,16 +61,71 @@ std::optional<Decimal::Scaled> scaledNumber(QByteArrayView text)
     return Decimal::Scaled{negative ? -mantissa : mantissa, std::max(scale, 0)};
 }
 
-QVariant numberValue(QByteArrayView bytes, const DbfField &field)
+bool isNumericField(const DbfField &field)
+{
+    return field.type == 'N' || field.type == 'F';
+}
+
+// What a numeric field holds: "[sign]digits[.digits]", for an F field also with an exponent.
+bool isNumberText(QByteArrayView text, bool withExponent)
+{
+    qsizetype i = 0;
+    const auto digitsFrom = [&text, &i]() -> qsizetype {
+        const qsizetype start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    qsizetype digits = digitsFrom();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        digits += digitsFrom();
+    }
+    if (digits == 0)
+        return false;
+    if (withExponent && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        if (digitsFrom() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+// The field's text when it holds a number: nothing for a blank field or an overflow mark ("***").
+std::optional<QByteArrayView> numberText(QByteArrayView bytes)
 {
     const QByteArrayView text = trimmedBytes(bytes);
-    if (text.isEmpty() || text.front() == '*') // blank, or an overflow mark
+    if (text.isEmpty() || text.front() == '*')
+        return std::nullopt;
+    return text;
+}
+
+bool isReadableNumber(QByteArrayView text, const DbfField &field)
+{
+    return isNumberText(text, field.type == 'F')
+           && (field.type != 'F' || std::isfinite(text.toByteArray().toDouble()));
+}
+
+bool isUnreadableNumber(QByteArrayView bytes, const DbfField &field)
+{
+    const std::optional<QByteArrayView> text = numberText(bytes);
+    return text && !isReadableNumber(*text, field);
+}
+
+// A value that is not what its field holds (an exponent in an N field, "nan" in an F field) reads as
+// NULL; the table counts them when it opens.
+QVariant numberValue(QByteArrayView bytes, const DbfField &field)
+{
+    const std::optional<QByteArrayView> number = numberText(bytes);
+    if (!number || !isReadableNumber(*number, field))
         return {};
-    if (field.type == 'F') {
-        bool ok = false;
-        const double value = text.toByteArray().toDouble(&ok);
-        return ok ? QVariant(value) : QVariant();
-    }
+    const QByteArrayView text = *number;
+    if (field.type == 'F')
+        return QVariant(text.toByteArray().toDouble());
     if (const std::optional<Decimal::Scaled> scaled = scaledNumber(text)) {
         if (isIntegerField(field) && scaled->scale == 0)
             return QVariant(scaled->mantissa);
@@ -276,9 +332,23 @@ void DbfTable::internalOpen()
             else
                 m_records.push_back(record);
         }
+        countUnreadableValues();
     } catch (...) {
         internalClose();
         throw;
+    }
+}
+
+void DbfTable::countUnreadableValues()
+{
+    m_unreadableCount = 0;
+    for (const DbfColumn &column : m_structure.columns) {
+        if (!isNumericField(column.field))
+            continue;
+        for (const quint32 record : m_records) {
+            if (isUnreadableNumber(QByteArrayView(recordData(record) + column.offset, column.field.length), column.field))
+                ++m_unreadableCount;
+        }
     }
 }
 

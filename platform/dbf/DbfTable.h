@@ -37,6 +37,9 @@ public:
     std::optional<DbfField> dbfField(const QString &name) const;
     // Records of the file marked deleted.
     int deletedCount() const { return m_deletedCount; }
+    // Values of live records, when the table was opened, that are not what their field holds (an N field
+    // with an exponent, an F field with "nan"): they read as NULL.
+    int unreadableCount() const { return m_unreadableCount; }
     // The row holding a record (0-based), when it is a live one.
     std::optional<int> rowOfRecord(qint64 record) const;
 
@@ -61,6 +64,7 @@ private:
     void readCodePage();
     void chooseCodec();
     void addFieldsOfColumns();
+    void countUnreadableValues();
     QVariant decodeValue(const char *record, const DbfColumn &column) const;
     QVariant memoValue(QByteArrayView reference) const;
     QByteArray columnBytes(const DbfColumn &column, const QVariant &value);
@@ -77,6 +81,7 @@ private:
     std::vector<quint32> m_records; // the live records, ascending: one per row
     std::vector<int> m_fieldColumns; // the column of each field but the last (the record number)
     int m_deletedCount = 0;
+    int m_unreadableCount = 0;
     bool m_oem = false;
     bool m_fileNamesCodePage = false;
     std::optional<QByteArray> m_namedCodec; // from the file: a codec name, empty for UTF-8

@@ -239,6 +239,8 @@ void TFrmDBFViewer::SmartQueryAfterOpen()
     QString rows = QStringLiteral("%1 row(s)").arg(m_dbf->recordCount());
     if (m_dbf->deletedCount() > 0)
         rows += QStringLiteral(", %1 deleted").arg(m_dbf->deletedCount());
+    if (m_dbf->unreadableCount() > 0)
+        rows += QStringLiteral(", %1 value(s) not readable, shown as NULL").arg(m_dbf->unreadableCount());
     StatusPanelRows->setText(rows);
     updateEditButtons();
 }

@@ -301,6 +301,37 @@ TEST_F(DbfTableTest, DeletedRecordsAreLeftOutAndDeletingMarksTheRecord)
     EXPECT_EQ(readFile(fileName).size(), dbf.bytes().size()) << "a delete only marks";
 }
 
+TEST_F(DbfTableTest, NumbersThatAreNotWhatTheirFieldHoldsReadAsNullAndAreCounted)
+{
+    const QString fileName = path(QStringLiteral("t.dbf"));
+    DbfBytes dbf;
+    dbf.columns = {{"N", 'N', 8, 2}, {"F", 'F', 10, 2}};
+    const auto record = [](char mark, QByteArray n, QByteArray f) -> QByteArray {
+        return mark + n.rightJustified(8) + f.rightJustified(10);
+    };
+    dbf.records = {
+        record(' ', "1.50", "-2.5e3"),
+        record(' ', "1e99999", "nan"),
+        record(' ', "12.x", "-inf"),
+        record(' ', "********", "1.0E+03x"), // an overflow mark is no value: not counted
+        record('*', "1e9", "nan"),           // deleted: not counted
+        record(' ', "", "2.25"),
+    };
+    writeFile(fileName, dbf.bytes());
+    DbfTable table(fileName, Legacy);
+    table.open();
+    ASSERT_EQ(table.recordCount(), 5);
+    EXPECT_EQ(table.unreadableCount(), 5);
+    EXPECT_EQ(table.valueAt(0, 0).value<Decimal>(), *Decimal::parse(u"1.5"));
+    EXPECT_DOUBLE_EQ(table.valueAt(0, 1).toDouble(), -2500.0);
+    for (int row = 1; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(table.valueAt(row, 0).isNull());
+        EXPECT_TRUE(table.valueAt(row, 1).isNull());
+    }
+    EXPECT_DOUBLE_EQ(table.valueAt(4, 1).toDouble(), 2.25);
+}
+
 // The memory table is sorted, filtered and changed; every change must reach the record its row
 // was read from, which the file read back shows.
 TEST_F(DbfTableTest, ChangesReachTheirRecordAfterSortFilterInsertAndDelete)
