@@ -2,8 +2,9 @@
 # Runs one fuzz target of tests/fuzz as a libFuzzer fuzzer for some minutes:
 #   scripts/fuzz.sh <target> [minutes]      e.g. scripts/fuzz.sh ini 10
 # Targets: ini memtable_xml connections_xml tnsnames command_line script_splitter sql_lexer descriptor json
-# error_text restore_file plsql_parser sql_rewriter emulator test_script test_project unit_file.
-# Builds with clang into build-fuzz/, starts from
+# error_text restore_file plsql_parser sql_rewriter emulator test_script test_project unit_file dbf_reader
+# text_import log_search.
+# Builds with clang 16 into build-fuzz/, starts from
 # the checked-in corpus and keeps the inputs it finds in build-fuzz/corpus/<target>. A crash or a broken
 # invariant leaves its input in build-fuzz/crashes/: once the fault is mended, add that input to
 # tests/fuzz/corpus/<target> so that ctest replays it.
@@ -15,7 +16,7 @@ minutes=${2:-10}
 
 . "$root/scripts/ccache-env.sh"
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESMORA_FUZZERS=ON >/dev/null
+  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DTESMORA_FUZZERS=ON >/dev/null
 cmake --build "$root/build-fuzz" --target "fuzz_$target" -- -l "$(( $(nproc) + 2 ))"
 
 found="$root/build-fuzz/corpus/$target"

@@ -10,9 +10,11 @@ packages=(
   libxlsxwriter-dev mdbtools-dev nlohmann-json3-dev libshp-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev sqlite3
   xvfb xauth fonts-dejavu-core libx11-dev # libx11-dev: the start-up benchmark watches the display
-  unzip
+  unzip python3 # python3: the source checks of ctest
   poppler-utils # pdftotext: the tests read back what a print to PDF wrote
-  clang libclang-rt-dev # only scripts/fuzz.sh uses them; the default build does not
+  # Only scripts/fuzz.sh uses these; the default build does not. Debian 12's default clang (14) rejects
+  # lambdas that capture structured bindings; the sanitizer and libFuzzer runtimes must match the compiler.
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -8,6 +8,16 @@
 
 #include <exception>
 
+namespace {
+
+// The file is written as every memory-table file is: a line break inside a value becomes CR LF.
+QString withOneLineBreak(QString value)
+{
+    return value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzEnvironment();
@@ -35,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ConnectionRecord first = table.recordAt(row);
         const ConnectionRecord second = again.recordAt(row);
         FUZZ_CHECK(second.id == first.id);
-        FUZZ_CHECK(second.listText() == first.listText());
+        FUZZ_CHECK(withOneLineBreak(second.listText()) == withOneLineBreak(first.listText()));
         FUZZ_CHECK(second.password == first.password);
         FUZZ_CHECK(second.protection == first.protection);
     }

@@ -1,6 +1,8 @@
-// The DBF viewer's reader with its memo file. The input's first four bytes (little endian) give the
-// length of the table file that follows; the rest is its memo file, under both memo names. Every value
-// of every record is read: a damaged file gives a DataError, never a crash or a hang.
+// The DBF viewer's reader with its memo and code-page files. The input's first four bytes (little endian)
+// give the length of the table file that follows in their low 24 bits; the rest is its memo file. The top
+// byte chooses: bit 0 the FoxPro memo name (".fpt") instead of ".dbt", bit 1 a ".cpg" file, whose text is
+// one of kCodePageTexts by bits 2 to 4. Every value of every record is read: a damaged file gives a
+// DataError, never a crash or a hang.
 #include "FuzzSupport.h"
 
 #include "platform/data/DataError.h"
@@ -12,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+
+const char *const kCodePageTexts[] = {"UTF-8", "1251", "65001", " cp1252\r\n", "OEM", "", "ANSI 1250", "\xff\xfe" "8"};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -27,13 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ensureFuzzEnvironment();
     if (size < 4)
         return 0;
-    const size_t tableSize = std::min<size_t>(qFromLittleEndian<quint32>(data), size - 4);
+    const quint32 header = qFromLittleEndian<quint32>(data);
+    const size_t tableSize = std::min<size_t>(header & 0xFFFFFF, size - 4);
+    const quint32 choice = header >> 24;
     static QTemporaryDir folder;
+    for (const char *name : {"fuzz.dbt", "fuzz.fpt", "fuzz.cpg"})
+        QFile::remove(folder.filePath(QString::fromLatin1(name)));
     const QString table = folder.filePath(QStringLiteral("fuzz.dbf"));
     writeFile(table, fuzzBytes(data + 4, tableSize));
-    const QByteArray memo = fuzzBytes(data + 4 + tableSize, size - 4 - tableSize);
-    for (const char *name : {"fuzz.dbt", "fuzz.fpt"})
-        writeFile(folder.filePath(QString::fromLatin1(name)), memo);
+    writeFile(folder.filePath((choice & 1) != 0 ? QStringLiteral("fuzz.fpt") : QStringLiteral("fuzz.dbt")),
+              fuzzBytes(data + 4 + tableSize, size - 4 - tableSize));
+    if ((choice & 2) != 0)
+        writeFile(folder.filePath(QStringLiteral("fuzz.cpg")), QByteArray(kCodePageTexts[(choice >> 2) & 7]));
     try {
         DbfTable dbf(table, QStringLiteral("windows-1251"));
         dbf.open();

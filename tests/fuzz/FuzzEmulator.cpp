@@ -1,6 +1,8 @@
 // The Demo database end to end: the input is a script whose statements are split at lines holding
-// only "/", run one after another on a fresh database as SCOTT. A watchdog breaks a call that runs
-// long, so that an endless loop costs a moment and never a hang.
+// only "/", run one after another as SCOTT on a database of its own. The database with SCOTT is built
+// once per process (a fresh one takes a fifth of a second) and each input opens a copy of it, so an input
+// that fails still fails alone. A watchdog breaks a call that runs long, so that an endless loop costs a
+// moment and never a hang.
 #include "FuzzSupport.h"
 
 #include "platform/oracle/driver/DriverConnection.h"
@@ -8,6 +10,9 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/driver/EmulatorDriver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <condition_variable>
@@ -101,14 +106,37 @@ void run(DriverConnection &connection, Watchdog &watchdog, const QString &statem
     watchdog.disarm();
 }
 
+// The database every input starts from: SCOTT and nothing else of its own.
+const QString &startingDatabase(const QTemporaryDir &folder)
+{
+    static const QString path = [&folder] {
+        const QString file = folder.filePath(QStringLiteral("start.db"));
+        const std::shared_ptr<EmulatorDatabase> database = EmulatorDatabase::createInMemory();
+        database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
+        database->saveCopy(file);
+        return file;
+    }();
+    return path;
+}
+
+std::shared_ptr<EmulatorDatabase> openCopyOfStart()
+{
+    static const QTemporaryDir folder;
+    const QString &start = startingDatabase(folder);
+    const QString path = folder.filePath(QStringLiteral("input.db"));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+    FUZZ_CHECK(QFile::copy(start, path));
+    return EmulatorDatabase::openFile(path);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzEnvironment();
     static Watchdog watchdog;
-    const std::shared_ptr<EmulatorDatabase> database = EmulatorDatabase::createInMemory();
-    database->createUser(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    const std::shared_ptr<EmulatorDatabase> database = openCopyOfStart();
     EmulatorDriver driver;
     driver.addDatabase(QStringLiteral("FUZZ"), database);
     ConnectParams params;

@@ -1,7 +1,9 @@
-// The import window's text parser: a file's first line guesses the settings, then the text is parsed
-// as delimited (guessed, with and without a header) and as fixed width.
+// The import window's text parser: the file's bytes decoded as the window decodes them (byte-order marks,
+// UTF-16 and UTF-32, UTF-8, the legacy code page), its first line guesses the settings, then the text is
+// parsed as delimited (guessed, with and without a header) and as fixed width.
 #include "FuzzSupport.h"
 
+#include "core/files/TextFile.h"
 #include "platform/data/MemTable.h"
 #include "tools/import/TextImportParser.h"
 
@@ -28,7 +30,7 @@ void parseAndCheck(const QString &text, const TextImportOptions &options, const 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzEnvironment();
-    const QString text = fuzzText(data, size);
+    const QString text = DecodeTextFileBytes(fuzzBytes(data, size));
     const std::optional<TextSettingsGuess> guess = guessTextSettings(text);
     if (!guess)
         return 0;
