@@ -16,13 +16,15 @@ public:
 
     MaskedStatement run()
     {
-        maskCommand();
         for (qsizetype i = 0; i < m_tokens.size(); ++i) {
             if (m_tokens[i].isWord(QLatin1StringView("IDENTIFIED")))
                 maskIdentifiedBy(i);
             else if (m_tokens[i].kind == SqlToken::String)
                 maskDynamicSql(m_tokens[i]);
         }
+        // After IDENTIFIED BY: a "/" inside a password masked there is no CONNECT separator, as it is
+        // none once the text is masked.
+        maskCommand();
         QString text;
         for (const SqlToken &token : std::as_const(m_tokens))
             text += token.text;
