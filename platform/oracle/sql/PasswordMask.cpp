@@ -64,6 +64,10 @@ private:
         qsizetype next = i + 1;
         for (; next < m_tokens.size() && !endsIt(m_tokens[next]); ++next)
             m_tokens[next].text.clear();
+        // A comment right after the password would be closed by the mask's last "*" ("********/*"),
+        // and what it hid would read as text once the text is masked again.
+        if (next < m_tokens.size() && m_tokens[next].text.startsWith(u'/'))
+            m_tokens[i].text += u' ';
         return next;
     }
 
