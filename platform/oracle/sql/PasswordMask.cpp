@@ -99,6 +99,15 @@ private:
             literal.text = literalOf(literal.text, inner.text);
     }
 
+    bool closesAComment(qsizetype from) const
+    {
+        for (qsizetype i = from; i < m_tokens.size(); ++i) {
+            if (m_tokens[i].text.contains(QLatin1StringView("*/")))
+                return true;
+        }
+        return false;
+    }
+
     // A literal of the same form as `original` (plain, N, q-quoted) holding `value`; a q-quoted one whose
     // closing delimiter the value holds becomes a plain one.
     static QString literalOf(const QString &original, const QString &value)
@@ -135,7 +144,10 @@ private:
                 if (m_tokens[i].kind == SqlToken::Space && m_tokens[i].text.startsWith(u'/' + kMask))
                     return;
                 if (m_tokens[i].isOperator(QLatin1StringView("/"))) {
-                    maskPassword(i + 1, QLatin1StringView("@"));
+                    const qsizetype after = maskPassword(i + 1, QLatin1StringView("@"));
+                    // "/********" opens a comment: one that a later "*/" would close must not be opened.
+                    if (after > i + 1 && closesAComment(after))
+                        m_tokens[i + 1].text.prepend(u' ');
                     return;
                 }
                 if (m_tokens[i].isWord(QLatin1StringView("TO")))

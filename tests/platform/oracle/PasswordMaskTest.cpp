@@ -43,9 +43,10 @@ TEST(PasswordMask, IdentifiedByClausesLoseTheirPasswords)
         {QStringLiteral("password scott n3w!pw"), QStringLiteral("password scott ********")},
         {QStringLiteral("select 'connect a/b' from dual"), QStringLiteral("select 'connect a/b' from dual")},
         // A masked text masks to itself: the history masks, then the SQL monitor masks again.
-        {QStringLiteral("conn/b/*/b"), QStringLiteral("conn/******** /*/b")},
+        {QStringLiteral("conn/b/*/b"), QStringLiteral("conn/ ******** /*/b")},
         {QStringLiteral("identified/**/by/ /f"), QStringLiteral("identified/**/by/ /f")},
         {QStringLiteral("conn/b/*identified by'"), QStringLiteral("conn/******** /*identified by'")},
+        {QStringLiteral("conn/b/*/identified by j"), QStringLiteral("conn/ ******** /*/identified by j")},
         {QStringLiteral("begin execute immediate Q'[alter user x identified by tiger]'; end;"),
          QStringLiteral("begin execute immediate Q'[alter user x identified by ********]'; end;")},
         {QStringLiteral("select q'[identified by ********]' from dual"), QStringLiteral("select q'[identified by ********]' from dual")},
