@@ -155,8 +155,10 @@ private:
             }
         } else if (wordAt(command, QLatin1StringView("PASSWORD")) || wordAt(command, QLatin1StringView("PASSW"))) {
             m_setsPassword = true;
-            const qsizetype rest = nextSignificant(nextSignificant(command));
-            if (rest >= m_tokens.size())
+            // The user is a name; what follows anything else is no password (nor is a mask).
+            const qsizetype user = nextSignificant(command);
+            const qsizetype rest = nextSignificant(user);
+            if (rest >= m_tokens.size() || !m_tokens[user].isName())
                 return;
             m_tokens[rest].text = kMask;
             for (qsizetype i = rest + 1; i < m_tokens.size(); ++i)

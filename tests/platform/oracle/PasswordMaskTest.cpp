@@ -46,6 +46,7 @@ TEST(PasswordMask, IdentifiedByClausesLoseTheirPasswords)
         {QStringLiteral("conn/b/*/b"), QStringLiteral("conn/ ******** /*/b")},
         {QStringLiteral("identified/**/by/ /f"), QStringLiteral("identified/**/by/ /f")},
         {QStringLiteral("conn/b/*identified by'"), QStringLiteral("conn/******** /*identified by'")},
+        {QStringLiteral("passw*/"), QStringLiteral("passw*/")},
         {QStringLiteral("conn/b/*/identified by j"), QStringLiteral("conn/ ******** /*/identified by j")},
         {QStringLiteral("begin execute immediate Q'[alter user x identified by tiger]'; end;"),
          QStringLiteral("begin execute immediate Q'[alter user x identified by ********]'; end;")},
