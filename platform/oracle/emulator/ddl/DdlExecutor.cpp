@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/catalog/CatalogObjects.h"
+#include "platform/oracle/emulator/catalog/UserTemporaryViews.h"
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
 #include "platform/oracle/emulator/database/EmulatorSession.h"
 #include "platform/oracle/emulator/database/PlsqlEngine.h"
@@ -373,9 +374,11 @@ void checkNewObjectName(const EmulatorSession &session, const SqlTokens &tokens,
     EmulatorDatabase &database = session.database();
     if (!database.userExists(name.owner))
         throw OracleError::fromCode(1918, QStringLiteral("user '%1' does not exist").arg(name.owner), tokens.at(kind.nameIndex).offset);
+    // A user's view over the dictionary is a temporary view too, but his own to replace.
     if (selectSqliteValue(database.handle(), QStringLiteral("SELECT 1 FROM sqlite_temp_schema WHERE name = ? COLLATE NOCASE"),
                           {name.physical()})
-            .isValid())
+            .isValid()
+        && !UserTemporaryViews::contains(database.handle(), name.physical()))
         throw OracleError::fromCode(955, QStringLiteral("name is already used by an existing object"), tokens.at(kind.nameIndex).offset);
 }
 

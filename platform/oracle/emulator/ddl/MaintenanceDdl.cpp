@@ -72,9 +72,13 @@ void rebuildIndex(EmulatorSession &session, const SqlTokens &tokens, const State
     sqlite3 *db = session.database().handle();
     int pos = kind.nameIndex;
     const QualifiedName name = readName(session, tokens, pos);
-    if (!CatalogObjects::exists(db, name, QStringLiteral("INDEX")))
+    // The dictionary's list of indexes holds a key's index too, which SQLite keeps under a name of its own.
+    const QVariant table = selectSqliteValue(db, QStringLiteral("SELECT TABLE_OWNER || '.' || TABLE_NAME FROM emu_indexes WHERE OWNER = ? AND INDEX_NAME = ?"),
+                                             {name.owner, name.name});
+    if (!table.isValid())
         throw OracleError::fromCode(1418, QStringLiteral("specified index does not exist"), tokens.at(kind.nameIndex).offset);
-    execSqlite(db, QStringLiteral("REINDEX %1").arg(quotedIdentifier(name.physical())));
+    const bool ownIndex = selectSqliteValue(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name.physical()}).isValid();
+    execSqlite(db, QStringLiteral("REINDEX %1").arg(quotedIdentifier(ownIndex ? name.physical() : table.toString())));
     IndexAttributes::alter(db, tokens, pos, name);
 }
 

@@ -70,6 +70,9 @@ TEST_F(EmulatorMaintenanceDdlTest, GrantsAnalyzeRebuildAndCompileShowInTheDictio
     EXPECT_EQ(value(QStringLiteral("select num_rows from user_tables where table_name = 'EMP'")), 2.0);
     EXPECT_FALSE(value(QStringLiteral("select last_analyzed from user_tables where table_name = 'EMP'")).isNull());
     exec(QStringLiteral("alter index emp_dept_ix rebuild online"));
+    const QString keyIndex = value(QStringLiteral("select index_name from user_indexes where table_name = 'DEPT'")).toString();
+    exec(QStringLiteral("alter index %1 rebuild").arg(keyIndex));
+    EXPECT_EQ(errorOf(QStringLiteral("alter index no_such_ix rebuild")).code(), 1418);
     exec(QStringLiteral("purge recyclebin"));
 
     // A view is invalid while its table is gone and valid again once it compiles.
@@ -82,6 +85,9 @@ TEST_F(EmulatorMaintenanceDdlTest, GrantsAnalyzeRebuildAndCompileShowInTheDictio
     EXPECT_EQ(value(QStringLiteral("select status from user_objects where object_name = 'SCRATCH_V'")), QStringLiteral("VALID"));
     EXPECT_EQ(errorOf(QStringLiteral("create view broken_v as select y from scratch")).code(), 904);
     exec(QStringLiteral("create force view forced_v as select y from scratch"));
+    for (int run = 0; run < 2; ++run)
+        exec(QStringLiteral("create or replace view dual_v as select 1 a from dual"));
+    EXPECT_EQ(value(QStringLiteral("select a from dual_v")), 1);
     EXPECT_EQ(value(QStringLiteral("select status from user_objects where object_name = 'FORCED_V'")), QStringLiteral("INVALID"));
 }
 
