@@ -169,14 +169,6 @@ Result chr(const Arguments &a)
     return isNull(a.at(0)) ? QVariant() : QVariant(QString(QChar(char16_t(toInteger(a.at(0))))));
 }
 
-Result raiseApplicationError(const Arguments &a)
-{
-    const qint64 number = a.empty() ? 0 : toInteger(a.at(0));
-    if (number > -20000 || number < -20999)
-        throw OracleError::fromCode(21000, QStringLiteral("error number argument to raise_application_error of %1 is out of range").arg(number));
-    throw OracleError::fromCode(int(-number), a.size() > 1 ? toText(a.at(1)) : QString());
-}
-
 } // namespace
 
 BuiltinFunction::Body builtinBody(const QString &name)
@@ -196,7 +188,6 @@ BuiltinFunction::Body builtinBody(const QString &name)
         {QStringLiteral("CHR"), chr},
         {QStringLiteral("LPAD"), lpad},
         {QStringLiteral("RPAD"), rpad},
-        {QStringLiteral("RAISE_APPLICATION_ERROR"), raiseApplicationError},
     };
     return bodies.value(name, nullptr);
 }

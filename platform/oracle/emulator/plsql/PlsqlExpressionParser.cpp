@@ -756,6 +756,14 @@ ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asSt
                                                                             : ErrorInfo::Backtrace;
         return std::make_unique<ErrorInfo>(kind, nullptr);
     }
+    if (parts.size() == 1 && parts.first() == u"RAISE_APPLICATION_ERROR" && acceptOp("(")) {
+        std::vector<ExpressionPtr> arguments;
+        do
+            arguments.push_back(expression());
+        while (acceptOp(","));
+        expectOp(")");
+        return std::make_unique<ApplicationError>(std::move(arguments));
+    }
     if (const EmulatedRoutine *routine = m_session.database().routine(mangled)) {
         std::vector<RawArgument> raw = rawArguments();
         QList<bool> optional(routine->parameters.size(), true);

@@ -457,6 +457,19 @@ QVariant SqlExpression::evaluate(Runtime &runtime) const
     return runtime.session().selectValue(QStringLiteral("SELECT ") + m_sql.text, binds);
 }
 
+QVariant ApplicationError::evaluate(Runtime &runtime) const
+{
+    const auto argument = [&](size_t i) { return i < m_arguments.size() ? m_arguments.at(i)->evaluate(runtime) : QVariant(); };
+    const qint64 number = toInteger(argument(0));
+    if (number > -20000 || number < -20999)
+        throw OracleError::fromCode(21000, QStringLiteral("error number argument to raise_application_error of %1 is out of range").arg(number));
+    const OracleError raised = OracleError::fromCode(int(-number), toText(argument(1)));
+    const QVariant keep = argument(2);
+    if (!runtime.isHandling() || keep.isNull() || !keep.toBool())
+        throw raised;
+    throw OracleError(raised.code(), raised.message() + u'\n' + runtime.handledStack(), raised.offset());
+}
+
 QVariant ErrorInfo::evaluate(Runtime &runtime) const
 {
     switch (m_kind) {

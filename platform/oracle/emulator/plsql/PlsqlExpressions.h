@@ -384,6 +384,18 @@ private:
     EmbeddedSql m_sql;
 };
 
+// RAISE_APPLICATION_ERROR(number, text[, keep]): with keep TRUE the errors being handled stay on the
+// stack under the new one.
+class ApplicationError : public Expression
+{
+public:
+    explicit ApplicationError(std::vector<ExpressionPtr> arguments) : m_arguments(std::move(arguments)) {}
+    QVariant evaluate(Runtime &runtime) const override;
+
+private:
+    std::vector<ExpressionPtr> m_arguments;
+};
+
 // SQLCODE, SQLERRM[(code)], DBMS_UTILITY.FORMAT_ERROR_BACKTRACE, FORMAT_ERROR_STACK and
 // FORMAT_CALL_STACK (the one that needs no error: where the running code was called from).
 class ErrorInfo : public Expression

@@ -22,6 +22,35 @@ const QLatin1StringView kBacktraceLine("\nORA-06512: ");
 // would cost more than the recursion.
 constexpr qsizetype kLongestErrorStack = 16 * 1024;
 
+// Where an error's message ends: at the first line of the stack under it.
+qsizetype endOfMessage(const QString &message)
+{
+    const qsizetype end = message.indexOf(QLatin1StringView("\nORA-"));
+    return end < 0 ? message.size() : end;
+}
+
+// Where an error's own lines end: after its message, the lines it passed and the trigger it left,
+// before the errors a raise kept under it.
+qsizetype endOfOwnLines(const QString &message)
+{
+    const auto ownLine = [&](qsizetype at) {
+        const QStringView rest = QStringView(message).mid(at);
+        return rest.startsWith(kBacktraceLine) || rest.startsWith(QLatin1StringView("\nORA-04088: "));
+    };
+    qsizetype end = endOfMessage(message);
+    while (end < message.size() && ownLine(end)) {
+        const qsizetype next = message.indexOf(u'\n', end + 1);
+        end = next < 0 ? message.size() : next;
+    }
+    return end;
+}
+
+// The error's message with a line it passed added to its own lines.
+QString withBacktraceLine(const QString &message, const QString &location)
+{
+    return QString(message).insert(endOfOwnLines(message), kBacktraceLine + location);
+}
+
 // Restores the running frame when a call ends either way.
 class CallGuard
 {
@@ -229,7 +258,7 @@ void Runtime::initialize(const Routine &package, Frame &frame)
 
 void Runtime::rethrowWithLine(const OracleError &error, const Frame &frame) const
 {
-    const QString message = error.message() + kBacktraceLine + frame.routine->location(frame.line);
+    const QString message = withBacktraceLine(error.message(), frame.routine->location(frame.line));
     if (const auto *user = dynamic_cast<const UserException *>(&error))
         throw UserException(user->identity(), error.code(), message);
     throw OracleError(error.code(), message, error.offset());
@@ -302,8 +331,10 @@ void Runtime::beginHandling(std::exception_ptr error, const OracleError &oracleE
     // The next error is a new raise.
     for (Runtime *runtime = this; runtime; runtime = runtime->m_enclosing)
         runtime->m_raiseReported = false;
-    const QString here = QStringLiteral("ORA-06512: ") + m_frame->routine->location(m_frame->line) + u'\n';
-    m_handled.push_back({std::move(error), sqlCodeOf(oracleError), messageOf(oracleError), backtraceOf(oracleError) + here});
+    const QString location = m_frame->routine->location(m_frame->line);
+    const QString here = QStringLiteral("ORA-06512: ") + location + u'\n';
+    m_handled.push_back({std::move(error), sqlCodeOf(oracleError), messageOf(oracleError), backtraceOf(oracleError) + here,
+                         withBacktraceLine(oracleError.message(), location)});
 }
 
 void Runtime::endHandling()
@@ -329,8 +360,7 @@ QString messageOf(const OracleError &error)
 {
     if (sqlCodeOf(error) == 1)
         return QStringLiteral("User-Defined Exception");
-    const qsizetype backtrace = error.message().indexOf(kBacktraceLine);
-    return backtrace < 0 ? error.message() : error.message().left(backtrace);
+    return error.message().left(endOfMessage(error.message()));
 }
 
 QString backtraceOf(const OracleError &error)

@@ -106,6 +106,8 @@ public:
     QString handledMessage() const { return m_handled.empty() ? QString() : m_handled.back().message; }
     // DBMS_UTILITY.FORMAT_ERROR_BACKTRACE: where the handled error passed, down to the line it left.
     QString handledBacktrace() const { return m_handled.empty() ? QString() : m_handled.back().backtrace; }
+    // The handled error's whole stack, down to the line where it was caught: what a raise that keeps it adds.
+    QString handledStack() const { return m_handled.empty() ? QString() : m_handled.back().stack; }
     [[noreturn]] void reraise() const;
     // DBMS_UTILITY.FORMAT_CALL_STACK: a line for each running unit, the innermost first.
     QString callStack() const;
@@ -147,6 +149,7 @@ private:
         int code;
         QString message;
         QString backtrace;
+        QString stack;
     };
 
     // A pipelined function's body, which NO_DATA_NEEDED ends as a RETURN does.

@@ -107,6 +107,37 @@ TEST_F(PlsqlInterpreterTest, FaultsRaiseOracleErrorsWithTheirLines)
     }
 }
 
+// RAISE_APPLICATION_ERROR's third argument TRUE keeps the handled errors under the new one; FALSE
+// (or none) replaces them. SQLERRM reads the newest error alone.
+TEST_F(PlsqlInterpreterTest, ApplicationErrorsKeepTheErrorStackOnlyWhenAsked)
+{
+    const QString block = QStringLiteral("declare\n"
+                                         "  procedure inner is\n"
+                                         "  begin\n"
+                                         "    raise_application_error(-20001, 'first');\n"
+                                         "  end;\n"
+                                         "begin\n"
+                                         "  begin\n"
+                                         "    inner;\n"
+                                         "  exception\n"
+                                         "    when others then\n"
+                                         "      raise_application_error(-20002, 'second', true);\n"
+                                         "  end;\n"
+                                         "exception\n"
+                                         "  when others then\n"
+                                         "    dbms_output.put_line(sqlcode || ' ' || sqlerrm);\n"
+                                         "    raise_application_error(-20003, 'third', %1);\n"
+                                         "end;");
+    const OracleError kept = errorOf(block.arg(QStringLiteral("true")));
+    EXPECT_EQ(kept.code(), 20003);
+    EXPECT_EQ(kept.message(), QStringLiteral("ORA-20003: third\nORA-06512: at line 16\n"
+                                             "ORA-20002: second\nORA-06512: at line 11\n"
+                                             "ORA-20001: first\nORA-06512: at line 4\nORA-06512: at line 8"));
+    EXPECT_EQ(printed(), QStringLiteral("-20002 ORA-20002: second"));
+    EXPECT_EQ(errorOf(block.arg(QStringLiteral("false"))).message(), QStringLiteral("ORA-20003: third\nORA-06512: at line 16"));
+    EXPECT_EQ(errorOf(QStringLiteral("begin raise_application_error(-19999, 'x'); end;")).code(), 21000);
+}
+
 TEST_F(PlsqlInterpreterTest, SqlInsideBlocksSeesVariablesAsBinds)
 {
     exec(QStringLiteral("create table item (id number, name varchar2(20))"));
