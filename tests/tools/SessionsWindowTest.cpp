@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -225,6 +226,15 @@ TEST_F(SessionsWindowTest, EachTabRunsItsQueryWithTheRowsBindsAndHideRunsNone)
     }
     EXPECT_EQ(w.detailQuery(SessionDetail::Locks).recordCount(), 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    // A detail grid's columns open as wide as their contents, a long name or text too.
+    stage(QStringLiteral("v\\$lock l"), {QStringLiteral("SID"), QStringLiteral("TYPE"), QStringLiteral("OBJECT_NAME")},
+          {{20, QStringLiteral("TM"), QStringLiteral("A_TABLE_WHOSE_NAME_IS_LONGER_THAN_A_NARROW_COLUMN")}});
+    w.PCSessionInfo->setCurrentIndex(int(SessionDetail::Hide));
+    w.PCSessionInfo->setCurrentIndex(int(SessionDetail::Locks));
+    auto *locks = qobject_cast<QTableView *>(w.PCSessionInfo->widget(int(SessionDetail::Locks)));
+    ASSERT_NE(locks, nullptr);
+    EXPECT_GE(locks->columnWidth(2), locks->fontMetrics().horizontalAdvance(QStringLiteral("A_TABLE_WHOSE_NAME_IS_LONGER_THAN_A_NARROW_COLUMN")));
 }
 
 TEST_F(SessionsWindowTest, KillAsksOnceAndCancelInAnErrorStopsWithoutRefresh)

@@ -47,6 +47,8 @@ namespace {
 
 constexpr int kCollapsedPanel = 26;
 constexpr int kDetailSettleMs = 150;
+// The widest a detail column opens, so that one long SQL text leaves the others in view.
+constexpr int kDetailColumnMaxWidth = 900;
 const QString kSessionsSection = QStringLiteral("FrmSessions");
 const QString kSessionsGridSection = QStringLiteral("FrmSessions.DBGridSesseions");
 const QString kSessionBusy = QStringLiteral("Session is busy");
@@ -469,7 +471,10 @@ void TFrmSessions::loadDetail()
         query.open();
     } catch (const OracleError &error) {
         ShowErrorMsg(error.message() + QStringLiteral("\n\n") + query.sql());
+        return;
     }
+    // Each column as wide as its contents, as the list's are.
+    OptimizeAllColsWidthPlus(*m_detailGrids[size_t(tab)], query, kDetailColumnMaxWidth);
 }
 
 void TFrmSessions::showEvent(QShowEvent *event)
