@@ -274,10 +274,24 @@ void DataGrid::applyFilter()
     DataSet *data = dataSet();
     if (!data || !data->isActive())
         return;
-    if (m_filterLocal)
-        data->setFilter(GridRecordFilter(*data, filterTexts()));
-    else
+    if (m_filterLocal) {
+        QList<int> shown;
+        for (int column = 0; column < data->fieldCount(); ++column) {
+            if (data->field(column).isVisible() && !isColumnHidden(column))
+                shown.append(column);
+        }
+        data->setFilter(GridRecordFilter(*data, filterTexts(), m_searchText, shown));
+    } else {
         Q_EMIT filterTextsChanged();
+    }
+}
+
+void DataGrid::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    applyFilter();
 }
 
 void DataGrid::setFieldVisible(int column, bool visible)

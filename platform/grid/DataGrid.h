@@ -83,6 +83,10 @@ public:
     // reported (filterTextsChanged), for an owner that filters elsewhere, on a server say.
     void setFilterLocal(bool local);
     bool isFilterLocal() const { return m_filterLocal; }
+    // The search panel's text: with the filter row's texts, a row shows only when one of its visible
+    // columns holds the text. Like the filter row, a view: the data set keeps every row.
+    void setSearchText(const QString &text);
+    QString searchText() const { return m_searchText; }
 
     // Columns that stay in place while the grid scrolls sideways: that many of the first and of the
     // last visible columns.
@@ -193,6 +197,7 @@ private:
     GridCellKinds m_cellKinds;
     QList<DataGridHeader::SortColumn> m_sort;
     bool m_filterLocal = true;
+    QString m_searchText;
     bool m_appending = false; // the rows being inserted come after the last
     bool m_pressedOnCurrent = false;
 };

@@ -1,11 +1,14 @@
 #include "platform/grid/GridRecordFilter.h"
 
+#include <algorithm>
+
 #include "platform/grid/GridFilterCondition.h"
 
 #include <tuple>
 #include <vector>
 
-RecordFilter GridRecordFilter(const DataSet &dataSet, const QHash<int, QString> &textsByField)
+RecordFilter GridRecordFilter(const DataSet &dataSet, const QHash<int, QString> &textsByField,
+                              const QString &searchText, const QList<int> &searchedFields)
 {
     std::vector<std::tuple<int, FieldKind, GridFilterCondition>> conditions;
     for (auto it = textsByField.cbegin(); it != textsByField.cend(); ++it) {
@@ -14,12 +17,17 @@ RecordFilter GridRecordFilter(const DataSet &dataSet, const QHash<int, QString> 
         const FieldKind kind = dataSet.field(it.key()).kind();
         conditions.emplace_back(it.key(), kind, GridFilterCondition::parse(it.value(), kind));
     }
-    if (conditions.empty())
+    const QString search = searchText.trimmed();
+    if (conditions.empty() && search.isEmpty())
         return {};
-    return [conditions = std::move(conditions)](const RecordRef &record) {
+    return [conditions = std::move(conditions), search, searchedFields](const RecordRef &record) {
         for (const auto &[field, kind, condition] : conditions)
             if (!condition.matches(kind, record.value(field)))
                 return false;
-        return true;
+        if (search.isEmpty())
+            return true;
+        return std::any_of(searchedFields.cbegin(), searchedFields.cend(), [&](int field) {
+            return record.value(field).toString().contains(search, Qt::CaseInsensitive);
+        });
     };
 }

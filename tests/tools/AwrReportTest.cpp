@@ -1,4 +1,5 @@
 #include "core/files/TempDir.h"
+#include "platform/grid/DataGrid.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tools/awr/AwrReport.h"
 #include "tools/awr/TFrmAWRReport.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -120,9 +122,30 @@ TEST_F(AwrReportDialogTest, ThePickerListsTheNewestSnapshotFirstAndOkTakesTheCur
     ASSERT_GE(picker.QSnapshots.recordCount(), 2) << messages.join(u'\n').toStdString();
     const QString newest = picker.QSnapshots.valueAt(0, 0).toString();
     EXPECT_GT(newest.toLongLong(), picker.QSnapshots.valueAt(1, 0).toLongLong());
+
     picker.bOKClick();
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(picker.snapId(), newest);
+
+    // The search panel filters while typing; OK takes the row picked among those it leaves.
+    TFrmAWRSnapshotList searched(ids.EDBID->text().toLongLong(), ids.EInstNum->text().toLongLong());
+    searched.TimerSnapLoadTimer();
+    const int all = searched.QSnapshots.recordCount();
+    const QString older = searched.QSnapshots.valueAt(1, 0).toString();
+    auto *search = searched.findChild<QLineEdit *>(QStringLiteral("SearchPanel"));
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, older);
+    ASSERT_GE(searched.QSnapshots.recordCount(), 1);
+    EXPECT_LT(searched.QSnapshots.recordCount(), all);
+    int olderRow = -1;
+    for (int row = 0; row < searched.QSnapshots.recordCount(); ++row) {
+        if (searched.QSnapshots.valueAt(row, 0).toString() == older)
+            olderRow = row;
+    }
+    ASSERT_GE(olderRow, 0);
+    searched.DBGridEhSnapshots->setCurrentIndex(searched.DBGridEhSnapshots->model()->index(olderRow, 0));
+    searched.bOKClick();
+    EXPECT_EQ(searched.snapId(), older);
     EXPECT_FALSE(picker.QSnapshots.isActive()) << "closed with the picker";
 }
 

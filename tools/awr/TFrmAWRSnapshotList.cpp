@@ -5,6 +5,7 @@
 #include "core/messages/Messages.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridSearchPanel.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "shell/datamodules/TDM.h"
 
@@ -36,7 +37,6 @@ TFrmAWRSnapshotList::TFrmAWRSnapshotList(qint64 dbid, qint64 instance, QWidget *
     DBGridEhSnapshots->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEhSnapshots->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEhSnapshots->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEhSnapshots->setFilterRowVisible(true);
     DBGridEhSnapshots->setDataSet(&QSnapshots);
     bOK->setObjectName(QStringLiteral("bOK"));
     bClose->setObjectName(QStringLiteral("bClose"));
@@ -46,6 +46,7 @@ TFrmAWRSnapshotList::TFrmAWRSnapshotList(qint64 dbid, qint64 instance, QWidget *
     buttons->addWidget(bOK);
     buttons->addWidget(bClose);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new GridSearchPanel(*DBGridEhSnapshots, this));
     layout->addWidget(DBGridEhSnapshots, 1);
     layout->addLayout(buttons);
     resize(560, 420);

@@ -17,6 +17,7 @@
 #include "core/text/QuantityTexts.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridSearchPanel.h"
 #include "platform/data/DataError.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
@@ -264,6 +265,7 @@ QWidget *TFrmExportTables::createListPanel()
     DBGridExportTables->horizontalHeader()->setStretchLastSection(true);
     connect(DBGridExportTables->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmExportTables::rowMoved);
+    column->addWidget(new GridSearchPanel(*DBGridExportTables, panel));
     column->addWidget(DBGridExportTables, 1);
     return panel;
 }
