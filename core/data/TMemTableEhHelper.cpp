@@ -3,10 +3,10 @@
 #include "core/data/MemTableXml.h"
 #include "core/data/ShowingErrors.h"
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "platform/data/MemTable.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -41,11 +41,7 @@ void TMemTableEhHelper::SaveToXMLFile(MemTable &table, const QString &fileName, 
         return;
     requireFileName(fileName);
     SettlePendingEdit(table);
-    const QByteArray bytes = MemTableXmlText(table).toUtf8();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !applyFileAccess(file, access) || file.write(bytes) != bytes.size()
-        || !file.commit())
-        throw Error(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, MemTableXmlText(table).toUtf8(), access);
 }
 
 void TMemTableEhHelper::LoadFromXMLFile(MemTable &table, const QString &fileName)

@@ -2,10 +2,10 @@
 
 #include "core/errors/Error.h"
 #include "core/files/TextFile.h"
+#include "core/files/WholeFile.h"
 #include "core/text/OneLineText.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -200,9 +200,7 @@ void TNativeXmlWj::parse(const QString &text)
 
 void TNativeXmlWj::SaveToFile(const QString &fileName, FileAccess access) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !applyFileAccess(file, access) || file.write(toBytes()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, toBytes(), access);
 }
 
 void TNativeXmlWj::LoadFromFile(const QString &fileName)

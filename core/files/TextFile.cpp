@@ -1,10 +1,10 @@
 #include "core/files/TextFile.h"
 
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "core/services/TextEncodingServices.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -155,14 +155,7 @@ QString WithCrLfLineBreaks(const QString &text)
 
 void SaveStringToFile(const QString &FileName, const QString &str)
 {
-    QSaveFile file(FileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(kUtf8Bom);
-        file.write(WithCrLfLineBreaks(str).toUtf8());
-        if (file.commit())
-            return;
-    }
-    throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(FileName, file.errorString()));
+    WriteFileWhole(FileName, kUtf8Bom + WithCrLfLineBreaks(str).toUtf8());
 }
 
 QString LoadStringFromFile(const QString &FileName)

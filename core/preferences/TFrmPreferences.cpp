@@ -1,6 +1,7 @@
 #include "core/preferences/TFrmPreferences.h"
 
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "core/preferences/ApplyPreferences.h"
 #include "core/preferences/DisplayFormats.h"
 #include "core/preferences/SettingWidgets.h"
@@ -36,7 +37,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -569,10 +569,7 @@ void TFrmPreferences::saveAutoReplaceAs()
     const QString fileName = QFileDialog::getSaveFileName(this);
     if (fileName.isEmpty())
         return;
-    QSaveFile file(fileName);
-    const QByteArray text = control<QPlainTextEdit>(QStringLiteral("MUIEditorAutoReplace"))->toPlainText().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, control<QPlainTextEdit>(QStringLiteral("MUIEditorAutoReplace"))->toPlainText().toUtf8());
 }
 
 void TFrmPreferences::selectPanel(const QString &panelName)

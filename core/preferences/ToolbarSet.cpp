@@ -2,13 +2,13 @@
 
 #include "core/errors/Error.h"
 #include "core/files/SettingsDir.h"
+#include "core/files/WholeFile.h"
 #include "core/images/ProgramImages.h"
 
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace ToolbarSet {
@@ -103,12 +103,10 @@ QStringList load(const QString &fileName)
 
 void save(const QString &fileName, const QStringList &names)
 {
-    QSaveFile file(fileName);
     QByteArray content;
     for (const QString &name : names)
         content += name.toUtf8() + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write the toolbar set \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, content);
 }
 
 QStringList shownNames(const QStringList &names)

@@ -1,9 +1,9 @@
 #include "core/settings/IniFile.h"
 
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -141,9 +141,7 @@ QByteArray IniFile::serialize() const
 
 void IniFile::save(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(serialize()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, serialize());
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)

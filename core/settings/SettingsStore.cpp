@@ -1,11 +1,11 @@
 #include "core/settings/SettingsStore.h"
 
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "core/settings/ColorValue.h"
 #include "core/settings/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 
@@ -93,9 +93,7 @@ std::optional<QString> readTextFile(const QString &fileName)
 
 void writeTextFile(const QString &fileName, const QString &text)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, text.toUtf8());
 }
 
 void setMarkerFile(const QString &fileName, bool present)

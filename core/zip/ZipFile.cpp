@@ -1,11 +1,11 @@
 #include "core/zip/ZipFile.h"
 
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -156,16 +156,14 @@ void CreateZipFile(const QString &AFileName, const QString &zipName)
     if (!source.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read file \"%1\": %2").arg(AFileName, source.errorString()));
 
-    QSaveFile archive(zipName);
-    if (!archive.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create archive \"%1\": %2").arg(zipName, archive.errorString()));
-
-    ZipWriter writer(archive);
+    WholeFileWriter archive(zipName);
+    ZipWriter writer(archive.device());
     const bool written = writer.isOpen()
                          && writer.addDeflated(QFileInfo(source).fileName(), QFileInfo(source).lastModified(), source)
                          && writer.close();
-    if (!written || source.error() != QFileDevice::NoError || !archive.commit()) {
-        const QString reason = source.error() != QFileDevice::NoError ? source.errorString() : archive.errorString();
+    if (!written || source.error() != QFileDevice::NoError) {
+        const QString reason = source.error() != QFileDevice::NoError ? source.errorString() : archive.device().errorString();
         throw Error(QStringLiteral("Cannot create archive \"%1\": %2").arg(zipName, reason));
     }
+    archive.commit();
 }

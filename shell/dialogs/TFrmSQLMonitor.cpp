@@ -1,6 +1,7 @@
 #include "shell/dialogs/TFrmSQLMonitor.h"
 
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "platform/oracle/SqlMonitor.h"
 #include "shell/dialogs/TDM_Dlg.h"
 
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -129,9 +129,7 @@ void TFrmSQLMonitor::TBSaveClick()
     dialog.FileName.clear();
     if (!dialog.Execute(this))
         return;
-    QSaveFile file(dialog.FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SMSQLWin->text().toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot save the file %1:\n%2").arg(dialog.FileName, file.errorString()));
+    WriteFileWhole(dialog.FileName, SMSQLWin->text().toUtf8());
 }
 
 void ShowSQLMonitor()

@@ -3,6 +3,7 @@
 #include "core/errors/Error.h"
 #include "core/files/FileHelpers.h"
 #include "core/files/TempDir.h"
+#include "core/files/WholeFile.h"
 #include "core/mail/SendEMail.h"
 #include "core/messages/Messages.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <utility>
 
 namespace {
@@ -107,9 +107,10 @@ void FileCommands::NewEmail()
         return;
     // The caption is no path: its slashes and dots never leave the temporary folder.
     const QString fileName = GetTempDir() + SafeFileName(window->windowTitle()) + QStringLiteral(".sql");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(editor->text().toUtf8()) < 0 || !file.commit()) {
-        ShowErrorMsg(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    try {
+        WriteFileWhole(fileName, editor->text().toUtf8());
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
         return;
     }
     SendEMail({QStringLiteral("subject=Script for "),

@@ -1,6 +1,7 @@
 #include "shell/mdichild/ScriptFiles.h"
 
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
 
@@ -27,7 +28,9 @@ ScriptFileFormat DefaultScriptFileFormat()
     return format;
 }
 
-ScriptFileText LoadScriptFile(const QString &fileName)
+namespace {
+
+QByteArray readFileBytes(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -35,7 +38,14 @@ ScriptFileText LoadScriptFile(const QString &fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
-    return DecodeScriptFile(bytes, Preferences().boolean(QStringLiteral("CBEncodingAutodetect")));
+    return bytes;
+}
+
+} // namespace
+
+ScriptFileText LoadScriptFile(const QString &fileName)
+{
+    return DecodeScriptFile(readFileBytes(fileName), Preferences().boolean(QStringLiteral("CBEncodingAutodetect")));
 }
 
 QString BackupFileName(const QString &fileName)
@@ -66,6 +76,12 @@ bool SaveBackupFile(const QString &fileName)
         ShowErrorMsg(QStringLiteral("Cannot create the backup folder \"%1\".").arg(folder));
         return false;
     }
-    QFile::remove(backup);
-    return QFile::copy(fileName, backup);
+    // Written whole beside the old backup and renamed over it: a backup exists at every moment.
+    try {
+        WriteFileWhole(backup, readFileBytes(fileName));
+    } catch (const Error &error) {
+        ShowErrorMsg(error.message());
+        return false;
+    }
+    return true;
 }

@@ -18,7 +18,7 @@ ScriptFileText LoadScriptFile(const QString &fileName);
 // script.~sql); empty while backups are disabled. An absolute folder left empty means the file's.
 QString BackupFileName(const QString &fileName);
 
-// Copies the file as it is now to its backup name, replacing an older backup; nothing when backups
-// are off or the file does not exist. A folder that cannot be made is reported. False when a backup
-// was due and not made.
+// Copies the file as it is now to its backup name, replacing an older backup only once the copy is
+// whole; nothing when backups are off or the file does not exist. A folder that cannot be made or a copy
+// that cannot be written is reported. False when a backup was due and not made.
 bool SaveBackupFile(const QString &fileName);

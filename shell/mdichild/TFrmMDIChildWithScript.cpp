@@ -2,6 +2,7 @@
 
 #include "core/editor/CommentText.h"
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/EditorPreferences.h"
 #include "core/preferences/SettingsTableRows.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -287,9 +287,7 @@ bool TFrmMDIChildWithScript::writeTextToFile(QsciScintilla &editor, const QStrin
         setFileFormat(editor, format);
     }
     SaveBackupFile(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeScriptText(text, format)) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, EncodeScriptText(text, format));
     return true;
 }
 

@@ -3,20 +3,18 @@
 #include "core/desktop/DesktopShell.h"
 #include "core/errors/Error.h"
 #include "core/files/TempDir.h"
+#include "core/files/WholeFile.h"
 #include "core/services/CmdWindowServices.h"
 #include "core/services/SqlWindowServices.h"
 #include "shell/dialogs/TDM_Dlg.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QUuid>
 
 void WriteTextFileWhole(const QString &fileName, const QString &text)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, text.toUtf8());
 }
 
 QString NewTempFileName()

@@ -3,12 +3,12 @@
 #include "core/errors/Error.h"
 #include "core/files/FileAccess.h"
 #include "core/files/TextFile.h"
+#include "core/files/WholeFile.h"
 #include "core/text/StringLists.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <optional>
 
 namespace {
@@ -26,10 +26,7 @@ std::optional<ClosedWindowEntry> parseLine(const QString &line)
 // script's text may hold secrets.
 void writeText(const QString &fileName, const QString &text)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !applyFileAccess(file, FileAccess::OwnerOnly) || file.write(QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8()) < 0
-        || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    WriteFileWhole(fileName, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8(), FileAccess::OwnerOnly);
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 
 #include "core/crypto/DetachedSignature.h"
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "shell/updates/UpdateServer.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -91,9 +91,10 @@ void UpdateDownload::handleSignature(const QByteArray &setup, const QByteArray &
         return;
     }
     const QString path = QDir(m_folder).filePath(QString::fromLatin1(kSetupPath).section(u'/', -1));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(setup) != setup.size() || !file.commit()) {
-        Q_EMIT finished(false, QStringLiteral("Could not save %1: %2").arg(path, file.errorString()));
+    try {
+        WriteFileWhole(path, setup);
+    } catch (const Error &error) {
+        Q_EMIT finished(false, error.message());
         return;
     }
     Q_EMIT finished(true, path);

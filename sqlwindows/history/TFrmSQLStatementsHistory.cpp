@@ -2,6 +2,7 @@
 
 #include "core/controls/GridColumnLayout.h"
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/services/CodeAssistServices.h"
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -287,9 +287,11 @@ void TFrmSQLStatementsHistory::Export()
         return;
     const QByteArray bytes =
         GridCsvText(DBGridSQLStatementsHistory->dataModel(), *DBGridSQLStatementsHistory->horizontalHeader()).toUtf8();
-    QSaveFile file(dialog.FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        ShowError(QStringLiteral("Cannot write the file \"%1\": %2").arg(dialog.FileName, file.errorString()));
+    try {
+        WriteFileWhole(dialog.FileName, bytes);
+    } catch (const Error &error) {
+        ShowError(error.message());
+    }
 }
 
 void TFrmSQLStatementsHistory::DoubleClickCommand()

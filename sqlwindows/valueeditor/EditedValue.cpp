@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -58,13 +57,6 @@ QByteArray ReadValueFile(const QString &fileName)
     if (file.error() != QFileDevice::NoError)
         throw Error(file.errorString());
     return bytes;
-}
-
-void WriteValueFile(const QString &fileName, const QByteArray &bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(file.errorString());
 }
 
 EditedValue::EditedValue(const QVariant &value, bool binary)

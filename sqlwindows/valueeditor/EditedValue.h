@@ -23,8 +23,6 @@ void CheckEditedValueSize(qint64 size);
 // A file's bytes for an editor; throws Error with the system's reason, or when the file is larger
 // than the cap.
 QByteArray ReadValueFile(const QString &fileName);
-// Writes the bytes atomically; throws Error with the system's reason.
-void WriteValueFile(const QString &fileName, const QByteArray &bytes);
 
 // The working copy of one value: text is held as UTF-8, bytes as they are. The value written back
 // is the original one when nothing was changed, so an unedited value comes back unchanged.

@@ -2,6 +2,7 @@
 
 #include "core/errors/ExceptionPolicy.h"
 #include "core/files/TextFile.h"
+#include "core/files/WholeFile.h"
 #include "core/json/FormatJson.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/EditorPreferences.h"
@@ -398,7 +399,7 @@ void TFrmValueEditor::LoadFromFile(const QString &fileName)
 void TFrmValueEditor::SaveToFile(const QString &fileName)
 {
     storePage(currentPage());
-    WriteValueFile(fileName, AStream.bytes);
+    WriteFileWhole(fileName, AStream.bytes);
 }
 
 void TFrmValueEditor::openFromFile()

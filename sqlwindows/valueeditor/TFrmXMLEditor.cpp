@@ -2,6 +2,7 @@
 
 #include "core/errors/ExceptionPolicy.h"
 #include "core/files/TextFile.h"
+#include "core/files/WholeFile.h"
 #include "core/preferences/EditorPreferences.h"
 #include "core/settings/SettingsStore.h"
 #include "core/text/XmlFormat.h"
@@ -115,7 +116,7 @@ void TFrmXMLEditor::LoadFromFile(const QString &fileName)
 
 void TFrmXMLEditor::SaveToFile(const QString &fileName) const
 {
-    WriteValueFile(fileName, m_editor->text().toUtf8());
+    WriteFileWhole(fileName, m_editor->text().toUtf8());
 }
 
 void TFrmXMLEditor::FormatXml()

@@ -2,11 +2,11 @@
 
 #include "core/errors/Error.h"
 #include "core/files/SettingsDir.h"
+#include "core/files/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString GetDBAScriptsFile()
 {
@@ -33,7 +33,5 @@ void DbaScriptsFiles::copyOriginWhenMissing() const
     QFile source(origin);
     if (!source.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(origin, source.errorString()));
-    QSaveFile target(user);
-    if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0 || !target.commit())
-        throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(user, target.errorString()));
+    WriteFileWhole(user, source.readAll());
 }

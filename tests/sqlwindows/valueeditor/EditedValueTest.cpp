@@ -1,4 +1,5 @@
 #include "core/errors/Error.h"
+#include "core/files/WholeFile.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/driver/BindValue.h"
 #include "sqlwindows/valueeditor/EditedValue.h"
@@ -126,9 +127,9 @@ TEST(EditedValueLimits, AValueOrFileAboveTheCapIsRefusedNotCut)
     EXPECT_THROW(ReadValueFile(dir.filePath(QStringLiteral("missing.bin"))), Error);
 
     const QString copy = dir.filePath(QStringLiteral("copy.bin"));
-    WriteValueFile(copy, QByteArray("\x00\x01", 2));
+    WriteFileWhole(copy, QByteArray("\x00\x01", 2));
     EXPECT_EQ(ReadValueFile(copy), QByteArray("\x00\x01", 2));
-    EXPECT_THROW(WriteValueFile(dir.filePath(QStringLiteral("no/such/folder/x.bin")), "x"), Error);
+    EXPECT_THROW(WriteFileWhole(dir.filePath(QStringLiteral("no/such/folder/x.bin")), "x"), Error);
 }
 
 } // namespace
