@@ -480,11 +480,7 @@ void TFrmConnections::LoadPreferences()
 
 void TFrmConnections::showEvent(QShowEvent *event)
 {
-    try {
-        loadTable();
-    } catch (const std::exception &) {
-        // A damaged file was reported when it was first read; the rows in memory stay usable.
-    }
+    loadTable();
     watchTnsFile();
     loadLayout();
     if (!isEditing())
@@ -552,7 +548,11 @@ void TFrmConnections::saveLayout() const
 
 void TFrmConnections::loadTable()
 {
-    connections().load();
+    try {
+        connections().load();
+    } catch (const std::exception &) {
+        // A damaged file was reported when the program first read it; the rows in memory stay usable.
+    }
     updateTypeList();
     selectCurrentRow();
 }
