@@ -1,5 +1,6 @@
 #include "platform/oracle/sql/PasswordMask.h"
 
+#include "platform/oracle/sql/SqlLexer.h"
 #include "platform/oracle/sql/SqlToken.h"
 
 namespace {
@@ -115,23 +116,12 @@ private:
         const qsizetype q = original.indexOf(u'\'') - 1;
         if (q >= 0 && (original.at(q) == u'q' || original.at(q) == u'Q') && original.size() >= q + 3) {
             const QString opening = original.left(q + 3);
-            const QString closing = closingDelimiter(opening.back()) + u'\'';
+            const QString closing = closingQuoteDelimiter(opening.back()) + u'\'';
             if (!value.contains(closing))
                 return opening + value + closing;
         }
         const QString prefix = original.startsWith(u'n') || original.startsWith(u'N') ? original.left(1) : QString();
         return prefix + u'\'' + QString(value).replace(u'\'', QLatin1StringView("''")) + u'\'';
-    }
-
-    static QChar closingDelimiter(QChar opening)
-    {
-        switch (opening.unicode()) {
-        case u'[': return u']';
-        case u'{': return u'}';
-        case u'(': return u')';
-        case u'<': return u'>';
-        default: return opening;
-        }
     }
 
     // The script commands that carry passwords: CONN[ECT] user/password@db and PASSW[ORD] user new-password.
