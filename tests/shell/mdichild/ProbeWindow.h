@@ -2,12 +2,14 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 
 #include <QFutureWatcher>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 // The smallest task window that runs work: one statement on its session, on a worker, as the SQL
 // window will run its text. What it shows in its status bar is kept for the tests.
@@ -36,6 +38,8 @@ public:
         StartExecution();
         startExecutionClock();
         OraQuery1.setSql(statement);
+        // Marked running as a window's run is, so that what the window reads at once waits for its end.
+        m_runScope = std::make_unique<SessionRunScope>(OraSession1, windowTitle());
         m_run = QtConcurrent::run([this]() -> QString {
             try {
                 OraQuery1.execute();
@@ -49,6 +53,7 @@ public:
             watcher->deleteLater();
             error = watcher->result();
             OraQuery1.close();
+            m_runScope.reset();
             if (error.isEmpty() && !statement.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
                 SetCanCommitRollback(true);
             stopExecutionClock();
@@ -79,4 +84,5 @@ public:
 
 private:
     QFuture<QString> m_run;
+    std::unique_ptr<SessionRunScope> m_runScope;
 };
