@@ -100,6 +100,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     TimerStartup->setSingleShot(true);
     TimerStartup->setInterval(kStartupDelayMs);
     connect(TimerStartup, &QTimer::timeout, this, &TFrmMain::TimerStartupTimer);
+    TimerBackup->setObjectName(QStringLiteral("TimerBackup"));
     connect(TimerBackup, &QTimer::timeout, this, &TFrmMain::TimerBackupTimer);
     connect(TimerReconnect, &QTimer::timeout, this, &TFrmMain::TimerReconnectTimer);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmMain::onSubWindowActivated);
@@ -489,18 +490,28 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 {
     // Exit, Alt+F4 and the window manager's close all come here.
     event->ignore();
+    // A close that does not end the program (cancelled, declined by a window, or failed) gives the
+    // windows left their own close questions back and restarts the periodic backup.
+    const auto stayOpen = [this] {
+        FCloseProg = false;
+        for (TaskWindow *window : taskWindows())
+            window->RestoreCloseCheck();
+        LoadPreferences();
+    };
     try {
         CloseMainWindow();
     } catch (const SilentAbort &) {
-        FCloseProg = false;
+        stayOpen();
         return;
+    } catch (...) {
+        stayOpen();
+        throw;
     }
     // The task windows close one by one; those whose checks the policy kept ask their own questions,
     // and the first that declines keeps the program open with its sessions and restore file.
     CloseAll();
     if (!m_mdiArea->subWindowList().isEmpty()) {
-        FCloseProg = false;
-        LoadPreferences();
+        stayOpen();
         return;
     }
     if (!m_keepRestoreFile)

@@ -43,9 +43,11 @@ public:
     virtual bool CheckForSave() { return true; }
 
     // The window's own questions on closing (break a run, open transaction); the main window's close
-    // policy asks its own question first and then switches them off.
+    // policy asks its own question first and then switches them off, and gives them back when the
+    // program does not end after all.
     virtual bool HasOwnCloseCheck() const = 0;
     virtual void RemoveCloseCheck() = 0;
+    virtual void RestoreCloseCheck() = 0;
 };
 
 // The question before a running script is broken off for a close; true on Yes.

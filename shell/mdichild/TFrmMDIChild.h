@@ -84,6 +84,7 @@ public:
     bool NeedSave() const override { return FNeedSave; }
     bool HasOwnCloseCheck() const override { return m_ownCloseCheck; }
     void RemoveCloseCheck() override { m_ownCloseCheck = false; }
+    void RestoreCloseCheck() override { m_ownCloseCheck = true; }
 
     // PreferenceWindow: the base applies the completion delay and the SID captions.
     void LoadPreferences() override;

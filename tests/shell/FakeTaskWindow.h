@@ -42,6 +42,7 @@ public:
     }
     bool HasOwnCloseCheck() const override { return ownCloseCheck; }
     void RemoveCloseCheck() override { ownCloseCheck = false; }
+    void RestoreCloseCheck() override { ownCloseCheck = true; }
 
     bool canExecute = true;
     bool canBreak = false;

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gmock/gmock.h>
 
 namespace {
@@ -401,6 +402,29 @@ TEST_P(ClosingTheMainWindow, KeepsTheRestoreFileOnlyWhereThePolicySaysSo)
     EXPECT_EQ(main.isVisible(), !c.closed);
     EXPECT_EQ(QFile::exists(restoreFile), c.restoreFileLeft);
     QFile::remove(restoreFile);
+}
+
+// An exit that does not end the program gives every window left its own close questions back, and the
+// periodic backup runs again.
+TEST_F(MainWindowTest, AnExitAWindowDeclinesGivesTheWindowsTheirCloseChecksBack)
+{
+    Preferences().setBoolean(QStringLiteral("RBSaveSessionWithoutSaveDialog"), true);
+    TFrmMain main;
+    main.show();
+    FakeTaskWindow *staying = addWindow(main, QStringLiteral("staying"));
+    staying->declineClose = true;
+    FakeTaskWindow *other = addWindow(main, QStringLiteral("other"));
+    other->declineClose = true;
+
+    main.actions().action(QStringLiteral("ExitAction"))->trigger();
+
+    ASSERT_TRUE(main.isVisible());
+    EXPECT_TRUE(staying->HasOwnCloseCheck());
+    EXPECT_TRUE(other->HasOwnCloseCheck());
+    auto *backup = main.findChild<QTimer *>(QStringLiteral("TimerBackup"));
+    ASSERT_NE(backup, nullptr);
+    EXPECT_TRUE(backup->isActive());
+    QFile::remove(SessionRestore::get().GetRestoreFileName());
 }
 
 INSTANTIATE_TEST_SUITE_P(
