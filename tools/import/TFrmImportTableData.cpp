@@ -1037,6 +1037,10 @@ void TFrmImportTableData::btnExecuteClick()
     MT_Fields.checkBrowseMode();
     if (MT_Fields.isEmpty())
         ShowError(QStringLiteral("Update the fields."));
+    if (GetTableName().isEmpty()) {
+        CBObjectName->setFocus();
+        ShowError(QStringLiteral("Choose the table to import into."));
+    }
     ImportRunRequest request;
     request.options = scriptOptions();
     request.arraySize = SEDMLArraySize->value();

@@ -157,6 +157,18 @@ TEST_F(ImportWindowTest, ExecuteRefusesWhileTheSessionHoldsOtherWork)
     window->windowSession()->rollback();
 }
 
+// Execute with no destination table says so and runs nothing.
+TEST_F(ImportWindowTest, ExecuteWithoutADestinationTableSaysSo)
+{
+    window->ChangeSourceFileName(csv(QStringLiteral("EMPLOYEE_ID;LAST_NAME\n1;A\n")));
+    window->CBObjectName->setEditText(QStringLiteral("  "));
+    EXPECT_THROW(window->btnExecuteClick(), SilentAbort); // the event loop ends the action quietly
+    EXPECT_FALSE(window->isRunning());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), QStringLiteral("Choose the table to import into."));
+    EXPECT_FALSE(window->windowSession()->inTransaction());
+}
+
 TEST_F(ImportWindowTest, ScriptModeLogsBothFailingRowsAndShowSqlShowsTheThreeScripts)
 {
     window->CBObjectName->setEditText(QStringLiteral("EMP_COPY"));
