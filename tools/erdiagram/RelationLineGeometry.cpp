@@ -1,5 +1,7 @@
 #include "tools/erdiagram/RelationLineGeometry.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -27,17 +29,68 @@ QList<QPoint> besideOffsets(const QLine &segment, QSize size)
     return {{-w / 2, -h - kLabelGap}, {-w / 2, kLabelGap}, {kLabelGap, -h - kLabelGap}, {-w - kLabelGap, kLabelGap}};
 }
 
-// Whether the segment runs through the box: its text would be struck through.
+// Whether the segment runs through the box: its text would be struck through. The segment is clipped to the
+// box's slab on each axis in turn (Liang-Barsky); something of it left means it crosses.
 bool crossesSegment(const QRect &box, const QLine &segment)
 {
-    const QPoint delta = segment.p2() - segment.p1();
-    const int steps = std::max(1, std::max(std::abs(delta.x()), std::abs(delta.y())) / 2);
-    for (int step = 0; step <= steps; ++step) {
-        if (box.contains(segment.p1() + delta * step / steps))
-            return true;
-    }
-    return false;
+    const double x0 = segment.x1(), y0 = segment.y1();
+    const double dx = segment.dx(), dy = segment.dy();
+    double from = 0.0, to = 1.0;
+    const auto clip = [&from, &to](double p, double q) {
+        if (p == 0.0)
+            return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        return from <= to;
+    };
+    return clip(-dx, x0 - box.left()) && clip(dx, box.right() - x0) && clip(-dy, y0 - box.top())
+        && clip(dy, box.bottom() - y0);
 }
+
+// Rectangles filed by the square cells they touch, so that asking whether a box meets one of hundreds
+// looks only at those near it.
+class RectBuckets
+{
+public:
+    void add(const QRect &rect)
+    {
+        forCells(rect, [&](quint64 cell) {
+            m_cells[cell].append(rect);
+            return false;
+        });
+    }
+
+    bool intersects(const QRect &box) const
+    {
+        return forCells(box, [&](quint64 cell) {
+            const auto found = m_cells.constFind(cell);
+            return found != m_cells.cend()
+                && std::any_of(found->cbegin(), found->cend(), [&box](const QRect &rect) { return rect.intersects(box); });
+        });
+    }
+
+private:
+    static constexpr int kCell = 128;
+
+    // Calls `visit` for each cell the rectangle touches until it answers true.
+    template<class Visit>
+    static bool forCells(const QRect &rect, const Visit &visit)
+    {
+        const auto cellOf = [](int coordinate) { return coordinate >= 0 ? coordinate / kCell : (coordinate + 1) / kCell - 1; };
+        for (int y = cellOf(rect.top()); y <= cellOf(rect.bottom()); ++y) {
+            for (int x = cellOf(rect.left()); x <= cellOf(rect.right()); ++x) {
+                if (visit((quint64(quint32(y)) << 32) | quint32(x)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QHash<quint64, QList<QRect>> m_cells;
+};
 
 } // namespace
 
@@ -110,16 +163,17 @@ QList<QPoint> PlaceRelationLabels(const QList<RelationLabel> &labels, const QLis
 {
     constexpr int kGap = kLabelGap;
     constexpr double kAlong[] = {0.5, 0.3, 0.7, 0.15, 0.85};
-    QList<QRect> placed;
+    RectBuckets windowBuckets;
+    for (const QRect &window : windows)
+        windowBuckets.add(window);
+    RectBuckets placed;
     QList<QPoint> places;
     places.reserve(labels.size());
     const auto isFree = [&](const QRect &box, const QLine &segment, bool besideWindows) {
         if (box.left() < 0 || box.top() < 0 || crossesSegment(box.adjusted(-1, -1, 1, 1), segment))
             return false;
         const QRect clear = box.adjusted(-kGap, -kGap, kGap, kGap);
-        const auto onWindow = [&](const QRect &window) { return window.intersects(clear); };
-        return (!besideWindows || std::none_of(windows.cbegin(), windows.cend(), onWindow))
-            && std::none_of(placed.cbegin(), placed.cend(), [&](const QRect &label) { return label.intersects(clear); });
+        return (!besideWindows || !windowBuckets.intersects(clear)) && !placed.intersects(clear);
     };
     for (const RelationLabel &label : labels) {
         const int w = label.size.width();
@@ -146,7 +200,7 @@ QList<QPoint> PlaceRelationLabels(const QList<RelationLabel> &labels, const QLis
         if (found == candidates.cend())
             found = firstWhere(false);
         places.append(found == candidates.cend() ? candidates.first() : *found);
-        placed.append(QRect(places.last(), label.size));
+        placed.add(QRect(places.last(), label.size));
     }
     return places;
 }
