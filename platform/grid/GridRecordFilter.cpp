@@ -1,10 +1,11 @@
 #include "platform/grid/GridRecordFilter.h"
 
-#include <algorithm>
-
+#include "platform/data/FieldValue.h"
 #include "platform/grid/GridFilterCondition.h"
 
+#include <algorithm>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 RecordFilter GridRecordFilter(const DataSet &dataSet, const QHash<int, QString> &textsByField,
@@ -20,14 +21,20 @@ RecordFilter GridRecordFilter(const DataSet &dataSet, const QHash<int, QString> 
     const QString search = searchText.trimmed();
     if (conditions.empty() && search.isEmpty())
         return {};
-    return [conditions = std::move(conditions), search, searchedFields](const RecordRef &record) {
+    // What the user sees in a cell is what the search finds: the field's display text, not the value's own.
+    std::vector<std::pair<int, FieldKind>> searched;
+    for (const int field : searchedFields) {
+        if (field >= 0 && field < dataSet.fieldCount())
+            searched.emplace_back(field, dataSet.field(field).kind());
+    }
+    return [conditions = std::move(conditions), search, searched = std::move(searched)](const RecordRef &record) {
         for (const auto &[field, kind, condition] : conditions)
             if (!condition.matches(kind, record.value(field)))
                 return false;
         if (search.isEmpty())
             return true;
-        return std::any_of(searchedFields.cbegin(), searchedFields.cend(), [&](int field) {
-            return record.value(field).toString().contains(search, Qt::CaseInsensitive);
+        return std::any_of(searched.cbegin(), searched.cend(), [&](const std::pair<int, FieldKind> &field) {
+            return displayText(field.second, record.value(field.first)).contains(search, Qt::CaseInsensitive);
         });
     };
 }
