@@ -287,7 +287,8 @@ private:
         } else if (word == "f") {
             s.font = number;
         } else if (word == "fs") {
-            s.halfPoints = hasNumber && number > 0 ? number : kDefaultHalfPoints;
+            // Word's own bounds (1 to 1,638 points): a damaged value cannot ask for a font of any size.
+            s.halfPoints = hasNumber && number > 0 ? std::clamp(number, 2, 3276) : kDefaultHalfPoints;
         } else if (word == "b") {
             s.bold = !hasNumber || number != 0;
         } else if (word == "i") {
