@@ -755,8 +755,11 @@ TableDef LoadTableDef(const TableSource &source, const DdlContext &context)
     TableDef def;
     def.owner = source.owner;
     def.name = source.name;
-    def.exists = true;
     loadColumns(reader, def);
+    // Every table has a column: none means the dictionary no longer has the table.
+    def.exists = !def.columns.isEmpty();
+    if (!def.exists)
+        return def;
     loadIdentityColumns(reader, def);
     def.comment = loadComment(reader);
     loadTableInfo(reader, def);

@@ -12,7 +12,8 @@ void LoadViewText(const TableSource &source, const DdlContext &context, ViewDef 
                                                         "where owner = :o and view_name = :n"),
                                          {QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("DBLink")},
                                          {DeleteKavichki(source.owner), DeleteKavichki(source.name), link});
-    if (!rows.isEmpty()) {
+    def.exists = !rows.isEmpty();
+    if (def.exists) {
         def.query = rows.text(0, QStringLiteral("TEXT"));
         def.typeText = rows.text(0, QStringLiteral("TYPE_TEXT"));
         def.oidText = rows.text(0, QStringLiteral("OID_TEXT"));
@@ -27,7 +28,6 @@ ViewDef LoadViewDef(const TableSource &source, const DdlContext &context)
     ViewDef def;
     def.owner = source.owner;
     def.name = source.name;
-    def.exists = true;
     LoadViewText(source, context, def);
     def.comment = LoadTableComment(source, context);
     def.keys = LoadTableKeys(source, context);

@@ -241,6 +241,10 @@ void TFrmTemplateObjectEditor::showAsyncError(const AsyncTask::Outcome &outcome,
 void TFrmTemplateObjectEditor::setLoadComplete(bool complete)
 {
     bLoadDataComplete = complete;
+    // A new object's form as first shown: closing it unchanged asks nothing, a design made on it is
+    // not lost without a question.
+    if (complete && bNewObject && !m_newDesignShown)
+        m_newDesignShown = newObjectDesign();
     if (complete)
         Q_EMIT loadCompleted();
 }
@@ -356,6 +360,7 @@ void TFrmTemplateObjectEditor::Apply()
         return;
     }
     const bool wasNew = std::exchange(bNewObject, false);
+    m_newDesignShown.reset();
     // A created object's editor becomes the editor of the object it made.
     if (wasNew)
         SetPanelCaption(ObjectEditorCaption(ft, ObjectOwner, ObjectName, ObjectDBLink, false, bReanOnly), false);
@@ -421,6 +426,23 @@ bool TFrmTemplateObjectEditor::runScript(const QString &script)
     return true;
 }
 
+QString TFrmTemplateObjectEditor::newObjectDesign()
+{
+    const QString panelText = SMSQLWin->text();
+    const auto restore = qScopeGuard([&] { SMSQLWin->setText(panelText); });
+    try {
+        GenerateSQL2();
+        return SMSQLWin->text();
+    } catch (const std::exception &error) {
+        return QStringLiteral("-- ") + QString::fromUtf8(error.what());
+    }
+}
+
+bool TFrmTemplateObjectEditor::newDesignChanged()
+{
+    return bNewObject && m_newDesignShown && newObjectDesign() != *m_newDesignShown;
+}
+
 bool TFrmTemplateObjectEditor::formHoldsChanges()
 {
     try {
@@ -461,7 +483,8 @@ bool TFrmTemplateObjectEditor::closeQuestion()
         waitForLoad();
         // In SQL mode the panel holds what the user may have written: the comparison does not replace it.
         const QString panelText = SMSQLWin->text();
-        const bool changed = formHoldsChanges();
+        const bool scriptTyped = bSQLCodeMode && bSQLCodeModified;
+        const bool changed = scriptTyped || formHoldsChanges() || newDesignChanged();
         if (bSQLCodeMode)
             SMSQLWin->setText(panelText);
         if (!changed)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class OracleQuery;
 class OracleSession;
@@ -143,6 +144,10 @@ private:
     bool closeQuestion();
     // Whether the form differs from the loaded object, also where its script cannot be written.
     bool formHoldsChanges();
+    // What a new object's form would create (or why it cannot yet), the SQL panel left as it was.
+    QString newObjectDesign();
+    // A new object's form differs from the design it first showed.
+    bool newDesignChanged();
     void saveSqlCode();
     void sqlCodeToCommandWindow();
 
@@ -167,4 +172,5 @@ private:
     bool bUserRequestCloseWindow = false;
     bool m_actionRunning = false; // an action waits in an event loop: a second click does nothing
     QStringList m_maskedPasswords;
+    std::optional<QString> m_newDesignShown;
 };

@@ -208,7 +208,6 @@ void TFrmEditorQueueTable::LoadData(bool bFirst)
         finishLoadWithoutReading();
         return;
     }
-    lockCreateSettings();
     setGridsLoading(true);
     TableSource source;
     source.session = source.columnSession = &editorSession();
@@ -240,9 +239,10 @@ void TFrmEditorQueueTable::LoadData(bool bFirst)
             }
             if (!read->queueTable) {
                 // Gone since it was listed: the form makes it anew.
-                bNewObject = true;
+                objectNotFound(QStringLiteral("Queue table"), ObjectName);
                 return;
             }
+            lockCreateSettings();
             replaceItemsKeepingText(*GBStorage->CBTablespace, read->tablespaces);
             showLoaded(*read->queueTable, read->table);
         });

@@ -433,9 +433,12 @@ void TFrmEditorMView::LoadData(bool bFirst)
     source.owner = ObjectOwner;
     source.name = ObjectName;
     source.dbLink = ObjectDBLink;
+    // Set by the body, read by the completion after it.
+    auto found = std::make_shared<bool>(false);
     startLoad(
-        [this, source, context = m_context](AsyncTask &task) {
+        [this, source, found, context = m_context](AsyncTask &task) {
             std::optional<MViewDef> read = LoadMViewDef(source, context);
+            *found = read.has_value();
             if (!read)
                 return;
             task.invoke([this, def = *read] { showDef(def); });
@@ -447,9 +450,18 @@ void TFrmEditorMView::LoadData(bool bFirst)
                 EndLoadingEx(*DBGridIndexes);
             });
         },
-        [this](const AsyncTask::Outcome &outcome) {
-            if (outcome.failed())
+        [this, found](const AsyncTask::Outcome &outcome) {
+            EndLoadingEx(*DBGridIndexes);
+            if (outcome.failed()) {
                 showAsyncError(outcome, true);
+                return;
+            }
+            if (!*found) {
+                // Gone since it was listed: the form makes it anew.
+                objectNotFound(QStringLiteral("Materialized view"), ObjectName);
+                PanelLastRefresh->setVisible(false);
+                m_loaded = formDef();
+            }
         });
 }
 

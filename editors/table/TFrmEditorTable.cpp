@@ -9,18 +9,21 @@
 #include "core/services/ObjectMenuServices.h"
 #include "core/services/ObjectServices.h"
 #include "core/settings/SettingsStore.h"
+#include "core/text/QuantityTexts.h"
 #include "editors/ddl/DdlScript.h"
 #include "editors/ddl/TableAlterScript.h"
 #include "editors/ddl/TableCreateScript.h"
 #include "editors/dialogs/TFrmSelectColumns.h"
+#include "editors/framework/EditorWidgets.h"
 #include "editors/framework/GridOutputActions.h"
 #include "editors/table/IndexGridTools.h"
-#include "editors/table/TriggerGridTools.h"
+#include "editors/table/TFrmVisibleDataTypesList.h"
 #include "editors/table/TableAttributesPanel.h"
 #include "editors/table/TableStatsPage.h"
-#include "editors/table/TFrmVisibleDataTypesList.h"
+#include "editors/table/TriggerGridTools.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/DictionaryRows.h"
+#include "objects/operations/ObjectOpening.h"
 #include "objects/operations/UObjectsOperations.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -30,7 +33,6 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "sqlwindows/TFrmQuerySelectResult.h"
-#include "core/text/QuantityTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -902,7 +904,7 @@ void TFrmEditorTable::openTableNameMenu()
     });
     menu.addAction(QStringLiteral("Rename"), this, [this, &operations, table] {
         if (const std::optional<QString> renamed = operations.RenameObject(table))
-            ETableName->setText(*renamed);
+            tableRenamed(*renamed);
     });
     menu.addAction(QStringLiteral("Create synonym"), this,
                    [&operations, table] { operations.CreateNewSynonymForObject(table); });
@@ -931,9 +933,7 @@ void TFrmEditorTable::LoadData(bool bFirst)
                                                m_context.serverMajorVersion >= 12);
     HideColumnsForNewTable();
     if (bNewObject) {
-        m_loaded = TableDef{};
-        showDef(m_loaded);
-        PCEditTable->setTabVisible(PCEditTable->indexOf(TSPartitions), true);
+        showNewTable();
         finishLoadWithoutReading();
         return;
     }
@@ -966,11 +966,41 @@ void TFrmEditorTable::LoadData(bool bFirst)
                 task.invoke([this, def, step] { showStep(*def, step); });
         },
         [this, read](const AsyncTask::Outcome &outcome) {
-            if (outcome.failed())
+            if (outcome.failed()) {
                 showAsyncError(outcome, true);
-            else
-                showStep(**read, LoadStep::Triggers);
+                return;
+            }
+            if (!(*read)->exists) {
+                // Gone since it was listed: the form makes it anew.
+                objectNotFound(QStringLiteral("Table"), ObjectName);
+                HideColumnsForNewTable();
+                showNewTable();
+                return;
+            }
+            showStep(**read, LoadStep::Triggers);
+            // The table is renamed through its name menu: a typed name or owner would make a copy.
+            lockOwnerBox(*CBOwner);
+            lockNameEdit(*ETableName, ObjectName);
         });
+}
+
+void TFrmEditorTable::showNewTable()
+{
+    m_loaded = TableDef{};
+    showDef(m_loaded);
+    PCEditTable->setTabVisible(PCEditTable->indexOf(TSPartitions), true);
+}
+
+void TFrmEditorTable::tableRenamed(const QString &name)
+{
+    ETableName->setText(name);
+    if (bNewObject)
+        return;
+    // The loaded table is the renamed one: the form's changes stay changes of it.
+    m_loaded.name = AnsiUpperCaseForObjNameIgnoreCase(name);
+    ObjectName = GetEngNameIgnoreCase(name);
+    InitFullObjectName();
+    SetPanelCaption(ObjectEditorCaption(ft, ObjectOwner, ObjectName, ObjectDBLink, false, bReanOnly), false);
 }
 
 void TFrmEditorTable::fitColumnsGrid()

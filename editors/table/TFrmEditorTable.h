@@ -78,6 +78,10 @@ private:
     QLayout *columnsEdit(QLineEdit *edit, QToolButton *&button, TFrmSelectColumnsType kind);
     // The partitions' and subpartitions' row counts are hidden for a new table.
     void HideColumnsForNewTable();
+    // The form of a table that does not exist yet.
+    void showNewTable();
+    // The table was renamed through its name menu: the editor goes on with it under its new name.
+    void tableRenamed(const QString &name);
     // Fits the columns grid, the type column at least as wide as a long type.
     void fitColumnsGrid();
     // The directories of the default directory list and the locations' pick list, read once.

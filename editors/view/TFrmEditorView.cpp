@@ -335,15 +335,7 @@ void TFrmEditorView::LoadData(bool bFirst)
     m_loaded.owner = ObjectOwner;
     m_loaded.name = ObjectName;
     if (bNewObject) {
-        const TableDef lists = gridLists(m_loaded);
-        for (const Part part : {Part::Columns, Part::KeysAndChecks, Part::Privileges, Part::Triggers})
-            m_tables.show(lists, part);
-        SMQueryHead->setText(QStringLiteral("CREATE OR REPLACE VIEW NewViewName AS"));
-        SMQuery->setText(kNewViewQuery);
-        m_loaded.head = SMQueryHead->text();
-        m_loaded.query = SMQuery->text();
-        EViewComment->clear();
-        ShowError1();
+        showNewView();
         finishLoadWithoutReading();
         return;
     }
@@ -354,11 +346,14 @@ void TFrmEditorView::LoadData(bool bFirst)
     source.name = ObjectName;
     source.dbLink = ObjectDBLink;
     source.withTriggers = isOwned();
+    // Written by the body, read by the completion after it.
+    auto def = std::make_shared<ViewDef>();
     startLoad(
-        [this, source, context = m_context](AsyncTask &task) {
+        [this, source, def, context = m_context](AsyncTask &task) {
             // Each part shows as it comes, so that the window paints between them.
-            auto def = std::make_shared<ViewDef>();
             LoadViewText(source, context, *def);
+            if (!def->exists)
+                return;
             task.invoke([this, def] { showText(*def); });
             def->comment = LoadTableComment(source, context);
             task.invoke([this, comment = def->comment] {
@@ -384,9 +379,20 @@ void TFrmEditorView::LoadData(bool bFirst)
                 task.invoke([this, def] { m_loaded.triggers = def->triggers; });
             }
         },
-        [this](const AsyncTask::Outcome &outcome) {
+        [this, def](const AsyncTask::Outcome &outcome) {
             if (outcome.failed()) {
                 showAsyncError(outcome, true);
+                return;
+            }
+            if (!def->exists) {
+                // Gone since it was listed: the form makes it anew, under its name.
+                objectNotFound(QStringLiteral("View"), ObjectName);
+                for (const MemTable *table : {&m_tables.MT_Columns, &m_tables.MT_Keys, &m_tables.MT_Privileges,
+                                              &m_tables.MT_Triggers})
+                    setGridLoading(*table, false);
+                showNewView();
+                LoadViewHead();
+                m_loaded.head = SMQueryHead->text();
                 return;
             }
             if (isOwned()) {
@@ -395,6 +401,20 @@ void TFrmEditorView::LoadData(bool bFirst)
                 setGridLoading(m_tables.MT_Triggers, false);
             }
         });
+}
+
+void TFrmEditorView::showNewView()
+{
+    using Part = TableEditorTables::Part;
+    const TableDef lists = gridLists(m_loaded);
+    for (const Part part : {Part::Columns, Part::KeysAndChecks, Part::Privileges, Part::Triggers})
+        m_tables.show(lists, part);
+    SMQueryHead->setText(QStringLiteral("CREATE OR REPLACE VIEW NewViewName AS"));
+    SMQuery->setText(kNewViewQuery);
+    m_loaded.head = SMQueryHead->text();
+    m_loaded.query = SMQuery->text();
+    EViewComment->clear();
+    ShowError1();
 }
 
 void TFrmEditorView::showText(const ViewDef &def)

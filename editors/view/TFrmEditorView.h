@@ -50,6 +50,8 @@ private:
     DataGrid &gridOf(const MemTable &table) const { return *m_grids.value(&table); }
     // Rewrites the CREATE line from the boxes, the columns and the typed view's clause.
     void LoadViewHead();
+    // The form of a view that does not exist yet.
+    void showNewView();
     void showText(const ViewDef &def);
     void ShowError1();
     void setGridLoading(const MemTable &table, bool loading);
