@@ -113,6 +113,7 @@ SettingsStore::SettingsStore(const SettingsRegistry &registry, std::unique_ptr<P
     : m_registry(registry)
     , m_locations(std::move(locations))
     , m_values(registry.defs().size())
+    , m_inFiles(registry.defs().size())
 {
     resetToDefaults();
 }
@@ -254,6 +255,39 @@ void SettingsStore::load(const QString &preferencesFileName)
     const IniFile ini = IniFile::load(preferencesFileName);
     for (const SettingDef &def : m_registry.defs())
         loadOne(def, ini);
+    for (const SettingDef &def : m_registry.defs())
+        m_inFiles[indexOf(def)] = inFiles(def, ini) ? storedValue(def) : QVariant();
+    m_inFilesName = preferencesFileName;
+}
+
+QVariant SettingsStore::storedValue(const SettingDef &def) const
+{
+    return def.kind == SettingKind::NumberChoice ? QVariant(choiceNumber(def)) : value(def);
+}
+
+bool SettingsStore::inFiles(const SettingDef &def, const IniFile &ini) const
+{
+    if (def.has(SettingDef::NeverRead))
+        return false;
+    switch (def.kind) {
+    case SettingKind::Radio:
+        return def.stored() && ini.contains(def.section, def.key);
+    case SettingKind::Text:
+        return storedNow(def) && ini.contains(def.section, def.key);
+    case SettingKind::Font:
+        return ini.contains(def.key, kFontName);
+    case SettingKind::SideText:
+        return QFile::exists(m_locations->settingsDir() + def.key);
+    case SettingKind::PortableMarker:
+        return true;
+    case SettingKind::Check:
+    case SettingKind::Spin:
+    case SettingKind::ItemIndex:
+    case SettingKind::Color:
+    case SettingKind::NumberChoice:
+        break;
+    }
+    return ini.contains(def.section, def.key);
 }
 
 void SettingsStore::loadOne(const SettingDef &def, const IniFile &ini)
@@ -298,18 +332,32 @@ void SettingsStore::loadOne(const SettingDef &def, const IniFile &ini)
     }
 }
 
-void SettingsStore::save(const QString &preferencesFileName) const
+void SettingsStore::save(const QString &preferencesFileName)
 {
     IniFile ini = IniFile::load(preferencesFileName);
-    for (const SettingDef &def : m_registry.defs())
-        saveOne(def, ini);
+    // Another file than the one read gets every preference.
+    const bool sameFile = preferencesFileName == m_inFilesName;
+    std::vector<const SettingDef *> written;
+    for (const SettingDef &def : m_registry.defs()) {
+        const QVariant &inFiles = m_inFiles[indexOf(def)];
+        if (sameFile && inFiles.isValid() && inFiles == storedValue(def))
+            continue;
+        if (saveOne(def, ini))
+            written.push_back(&def);
+    }
     ini.save(preferencesFileName);
+    if (!sameFile) {
+        std::fill(m_inFiles.begin(), m_inFiles.end(), QVariant());
+        m_inFilesName = preferencesFileName;
+    }
+    for (const SettingDef *def : written)
+        m_inFiles[indexOf(*def)] = storedValue(*def);
 }
 
-void SettingsStore::saveOne(const SettingDef &def, IniFile &ini) const
+bool SettingsStore::saveOne(const SettingDef &def, IniFile &ini) const
 {
     if (def.has(SettingDef::NeverWritten))
-        return;
+        return false;
     const QVariant &current = value(def);
     const auto writeNumber = [&](int number) {
         if (def.has(SettingDef::WriteNonNegative))
@@ -319,8 +367,9 @@ void SettingsStore::saveOne(const SettingDef &def, IniFile &ini) const
     switch (def.kind) {
     case SettingKind::Check:
     case SettingKind::Radio:
-        if (def.stored())
-            ini.setValue(def.section, def.key, flag(current.toBool()));
+        if (!def.stored())
+            return false;
+        ini.setValue(def.section, def.key, flag(current.toBool()));
         break;
     case SettingKind::Spin:
     case SettingKind::ItemIndex:
@@ -331,10 +380,13 @@ void SettingsStore::saveOne(const SettingDef &def, IniFile &ini) const
         // With no button chosen the file keeps what it had.
         if (const int number = choiceNumber(def))
             writeNumber(number);
+        else
+            return false;
         break;
     case SettingKind::Text:
-        if (storedNow(def))
-            ini.setValue(def.section, def.key, current.toString());
+        if (!storedNow(def))
+            return false;
+        ini.setValue(def.section, def.key, current.toString());
         break;
     case SettingKind::Font:
         writeFont(ini, def.key, current.value<FontSetting>());
@@ -346,6 +398,7 @@ void SettingsStore::saveOne(const SettingDef &def, IniFile &ini) const
         setMarkerFile(m_locations->portableMarkerFile(), current.toBool());
         break;
     }
+    return true;
 }
 
 SettingsStore &Preferences()

@@ -40,8 +40,10 @@ public:
     void resetToDefaults();
     void load(const QString &preferencesFileName);
     // Side files first, the preferences file last and in one piece; a failure is an Error and leaves
-    // the preferences file as it was.
-    void save(const QString &preferencesFileName) const;
+    // the preferences file as it was. Only the preferences whose value differs from what this store
+    // last read from or wrote to the files are written, over the file as it now is: another instance's
+    // changes since then stay.
+    void save(const QString &preferencesFileName);
 
 private:
     size_t indexOf(const SettingDef &def) const;
@@ -54,12 +56,19 @@ private:
     int choiceNumber(const SettingDef &choice) const;
     bool storedNow(const SettingDef &def) const;
 
+    // The value the files hold for a preference (a choice by its number).
+    QVariant storedValue(const SettingDef &def) const;
+    // Whether the files held the preference when it was read; false for one that is never read.
+    bool inFiles(const SettingDef &def, const IniFile &ini) const;
     void loadOne(const SettingDef &def, const IniFile &ini);
-    void saveOne(const SettingDef &def, IniFile &ini) const;
+    // False when the preference is not written (not stored, or not at this time).
+    bool saveOne(const SettingDef &def, IniFile &ini) const;
 
     const SettingsRegistry &m_registry;
     std::unique_ptr<PreferenceLocations> m_locations;
     std::vector<QVariant> m_values; // parallel to the registry's definitions
+    std::vector<QVariant> m_inFiles; // the stored value as last read or written; invalid when the files lack it
+    QString m_inFilesName;           // the preferences file m_inFiles describes
 };
 
 // The program's one store, loaded at start-up from GetPreferencesFileName().

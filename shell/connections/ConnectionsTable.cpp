@@ -6,8 +6,10 @@
 #include "platform/data/MemTable.h"
 #include "platform/oracle/emulator/demo/DemoDatabase.h"
 
+#include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,6 +106,7 @@ void ConnectionsTable::load()
             TMemTableEhHelper::SettlePendingEdit(*m_table);
         }
     }
+    m_known = fileStamp();
     ensureDemoRow();
     if (recNo > 0 && recNo <= m_table->recordCount())
         m_table->setRecNo(recNo);
@@ -115,7 +118,31 @@ void ConnectionsTable::load()
 void ConnectionsTable::save()
 {
     TMemTableEhHelper::SaveToXMLFile(*m_table, m_fileName, FileAccess::OwnerOnly);
+    m_known = fileStamp();
     Q_EMIT changed();
+}
+
+ConnectionsTable::FileStamp ConnectionsTable::fileStamp() const
+{
+    // Nanoseconds and the inode: a save within the same millisecond, or of the same size, still counts.
+    struct stat info{};
+    if (::stat(QFile::encodeName(m_fileName).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_ino), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, qint64(info.st_size)};
+}
+
+bool ConnectionsTable::takeRowsOfTheFile()
+{
+    if (fileStamp() == m_known)
+        return true;
+    const int id = m_table->isEmpty() ? 0 : current().id;
+    try {
+        load();
+    } catch (const std::exception &) {
+        // A damaged file: the change goes over the rows this table holds, as before.
+        return true;
+    }
+    return id == 0 || locateId(id);
 }
 
 int ConnectionsTable::count() const
@@ -169,6 +196,9 @@ bool ConnectionsTable::locateId(int id)
 
 int ConnectionsTable::saveRecord(const ConnectionRecord &record, bool asNewRow)
 {
+    // A row another instance deleted meanwhile keeps this edit as a row of its own.
+    if (!takeRowsOfTheFile())
+        asNewRow = true;
     // The built-in demo row keeps its kind whatever is edited, and no other row takes that kind;
     // a copy reaches the demo database by its name.
     ConnectionRecord row = record;
@@ -200,6 +230,7 @@ int ConnectionsTable::storeConnected(const ConnectionRecord &record)
         return record.isDirect() ? equal(stored.host, record.host) && equal(stored.port, record.port)
                                  : equal(stored.database, record.database);
     };
+    takeRowsOfTheFile();
     const QList<ConnectionRecord> stored = records();
     const auto match = std::find_if(stored.begin(), stored.end(), same);
     if (match == stored.end())
@@ -217,7 +248,7 @@ int ConnectionsTable::cloneCurrent()
 
 void ConnectionsTable::deleteCurrent()
 {
-    if (m_table->isEmpty())
+    if (m_table->isEmpty() || !takeRowsOfTheFile())
         return;
     m_table->deleteRecord();
     save();
@@ -225,6 +256,7 @@ void ConnectionsTable::deleteCurrent()
 
 void ConnectionsTable::addConnectionInfo(int id)
 {
+    takeRowsOfTheFile();
     if (!locateId(id))
         return;
     m_table->edit();

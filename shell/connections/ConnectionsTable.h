@@ -31,6 +31,8 @@ public:
     // alone; a damaged one throws Error and leaves the rows as they were.
     void load();
     void save();
+    // The changes below are made to the rows the file now holds (another instance of the program may
+    // have written it since this table read or wrote it), their row found by its ID.
 
     int count() const;
     bool isEmpty() const { return count() == 0; }
@@ -59,6 +61,19 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // What identifies the file as this table last read or wrote it.
+    struct FileStamp
+    {
+        qint64 inode = -1;
+        qint64 modifiedNs = 0;
+        qint64 size = -1;
+        bool operator==(const FileStamp &) const = default;
+    };
+    FileStamp fileStamp() const;
+    // Rereads a file another instance wrote since, the current row kept by its ID; false when that
+    // row is no longer there. A file that cannot be read leaves the rows held.
+    bool takeRowsOfTheFile();
+
     void ensureDemoRow();
     void writeRow(const ConnectionRecord &record);
     void fillCalculatedFields();
@@ -66,4 +81,5 @@ private:
 
     QString m_fileName;
     std::unique_ptr<MemTable> m_table;
+    FileStamp m_known;
 };

@@ -246,3 +246,62 @@ TEST(PreferencesFile, TheCommandLineCanNameAnotherFile)
 }
 
 } // namespace
+
+namespace {
+
+// Two instances of the program on one settings folder: an Apply writes what that instance changed,
+// over the file as it now is, so the other instance's changes stay.
+class FilesSurviveTwoInstances : public Store
+{
+protected:
+    SettingsStore other{SettingsRegistry::standard(), std::make_unique<FolderLocations>(dir.path())};
+};
+
+TEST_F(FilesSurviveTwoInstances, AnApplyWritesOnlyWhatThisInstanceChanged)
+{
+    store.load(iniPath());
+    store.save(iniPath());
+    store.load(iniPath());
+    other.load(iniPath());
+
+    // A changes a number, a choice and a font; B, showing the old values, applies with no change.
+    FontSetting font{QStringLiteral("DejaVu Sans Mono"), 0x0000FF, 13, true, false, false, false};
+    store.setInteger(QStringLiteral("CBColorMode"), 2);
+    store.setBoolean(QStringLiteral("RBDualSession"), true);
+    store.setFontSetting(QStringLiteral("SynMemoDemoFont"), font);
+    store.save(iniPath());
+    other.save(iniPath());
+    SettingsStore third(SettingsRegistry::standard(), std::make_unique<FolderLocations>(dir.path()));
+    third.load(iniPath());
+    EXPECT_EQ(third.integer(QStringLiteral("CBColorMode")), 2);
+    EXPECT_TRUE(third.boolean(QStringLiteral("RBDualSession")));
+    EXPECT_EQ(third.fontSetting(QStringLiteral("SynMemoDemoFont")), font);
+
+    // B's own change joins A's; a key both changed holds the later Apply's value.
+    other.setBoolean(QStringLiteral("RBSingleSession"), true);
+    other.setInteger(QStringLiteral("CBColorMode"), 1);
+    other.save(iniPath());
+    third.load(iniPath());
+    EXPECT_TRUE(third.boolean(QStringLiteral("RBSingleSession")));
+    EXPECT_EQ(third.integer(QStringLiteral("CBColorMode")), 1);
+    EXPECT_EQ(third.fontSetting(QStringLiteral("SynMemoDemoFont")), font);
+
+    // A's next change of that key is written again.
+    store.setInteger(QStringLiteral("CBColorMode"), 0);
+    store.save(iniPath());
+    third.load(iniPath());
+    EXPECT_EQ(third.integer(QStringLiteral("CBColorMode")), 0);
+}
+
+TEST_F(FilesSurviveTwoInstances, AnotherFileThanTheOneReadGetsEveryPreference)
+{
+    store.load(iniPath());
+    store.save(iniPath());
+    store.load(iniPath());
+    const QString copy = path(QStringLiteral("copy.ini"));
+    store.save(copy);
+    EXPECT_EQ(IniFile::load(copy).sectionNames(), savedIni().sectionNames());
+    EXPECT_EQ(IniFile::load(copy).value(QStringLiteral("UI Fonts"), QStringLiteral("AppStyle")), QStringLiteral("0"));
+}
+
+} // namespace

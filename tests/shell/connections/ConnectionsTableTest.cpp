@@ -167,3 +167,56 @@ TEST_F(ConnectionsTableTest, TypeListStartsWithTheBuiltInTypesWithoutRepeats)
 }
 
 } // namespace
+
+namespace {
+
+// Two instances of the program on one settings folder: each change is made to the rows the file holds
+// now, so neither instance drops the other's connections.
+class FilesSurviveTwoInstancesConnections : public ConnectionsTableTest
+{
+protected:
+    QStringList usersInFile() const
+    {
+        ConnectionsTable reader(fileName());
+        reader.load();
+        QStringList users;
+        for (const ConnectionRecord &record : reader.records())
+            users << record.userName;
+        return users;
+    }
+};
+
+TEST_F(FilesSurviveTwoInstancesConnections, EachInstancesChangesKeepTheOthersRows)
+{
+    ConnectionsTable a(fileName());
+    ConnectionsTable b(fileName());
+    a.load();
+    a.save();
+    b.load();
+    const int demo = b.current().id;
+
+    // A adds a connection; B, which read the file before, connects with the demo row and adds one of
+    // its own.
+    const int scott = a.saveRecord(tns(QStringLiteral("scott"), QStringLiteral("orcl"), {}), true);
+    b.addConnectionInfo(demo);
+    const int hr = b.storeConnected(tns(QStringLiteral("hr"), QStringLiteral("orcl"), {}));
+    EXPECT_NE(hr, scott);
+    EXPECT_EQ(usersInFile(), (QStringList{QStringLiteral("DEMO"), QStringLiteral("scott"), QStringLiteral("hr")}));
+
+    // A deletes scott while B still shows it; B's edit of scott is kept as a row, and B's delete of a
+    // row A has already deleted deletes nothing else.
+    ASSERT_TRUE(a.locateId(scott));
+    a.deleteCurrent();
+    ASSERT_TRUE(b.locateId(scott));
+    ConnectionRecord edited = b.current();
+    edited.note = QStringLiteral("kept");
+    b.saveRecord(edited, false);
+    EXPECT_EQ(usersInFile(), (QStringList{QStringLiteral("DEMO"), QStringLiteral("hr"), QStringLiteral("scott")}));
+    ASSERT_TRUE(a.locateId(hr));
+    a.deleteCurrent();
+    ASSERT_TRUE(b.locateId(hr));
+    b.deleteCurrent();
+    EXPECT_EQ(usersInFile(), (QStringList{QStringLiteral("DEMO"), QStringLiteral("scott")}));
+}
+
+} // namespace
