@@ -149,6 +149,10 @@ TCmdEngine::TCmdEngine(OracleSession &session, CmdConsole &console, CmdHost &hos
     CurrentSobakaFolder = QCoreApplication::applicationDirPath();
     OraQueryCmdWnd.setUniDirectional(true);
     OraQueryCmdWnd.setFetchRows(15);
+}
+
+void TCmdEngine::ShowStart()
+{
     CmdClear();
     AddSQLLineConst();
 }

@@ -48,6 +48,8 @@ public:
     // Handles a console command: true when done; false when `cmd`, possibly rewritten, is to run as SQL.
     bool ExecSqlPlusCmdWrap(QString &cmd);
 
+    // The opening screen: the connection and a prompt. It reads the server's banner on the session.
+    void ShowStart();
     void ShowConnectInfo();
     void CmdClear();
     void AddSQLLineConst();

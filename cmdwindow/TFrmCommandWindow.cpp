@@ -11,6 +11,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/mainwindow/MainWindowServices.h"
 
 #include <QApplication>
@@ -84,7 +85,16 @@ TFrmCommandWindow::TFrmCommandWindow(bool owned)
     m_screen = new CmdScreen(*SMCmd, this);
     m_screen->onApplied = [this] { afterScreenWrite(); };
     FCmdEngine = std::make_unique<TCmdEngine>(*OraSession1, *m_screen, static_cast<CmdHost &>(*this));
-    m_screen->flush();
+    // On a shared session another window's run may hold: the window opens at once and shows the
+    // connection when the run has ended.
+    if (SessionRuns::instance().isRunning(OraSession1)) {
+        FCmdEngine->output().DrawAndPrintError(SessionRuns::instance().busyText(OraSession1));
+        m_screen->flush();
+    }
+    SessionRuns::instance().whenFree(OraSession1, this, [this] {
+        FCmdEngine->ShowStart();
+        m_screen->flush();
+    });
     updateIndicators(false);
     SetCanExecute(true);
 }

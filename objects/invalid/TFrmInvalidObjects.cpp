@@ -17,8 +17,10 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataGridDelegate.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/connections/WaitCursor.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/dialogs/TDM_Dlg.h"
@@ -355,8 +357,13 @@ void TFrmInvalidObjects::tbRefreshClick()
     }
     const InvalidObjectsQuery query = InvalidObjectsQueryFor(CBUsersList->currentText(), DM->User);
     DictionaryRows rows;
+    // A large dictionary reads for long: on a worker, with Break.
     try {
-        rows = ReadDictionaryRows(query.sql, query.names, query.values);
+        OracleSession &session = DM->OraSessionMain;
+        RunWithBreak(session, windowTitle(), QStringLiteral("Reading the invalid objects..."),
+                     [&] { rows = ReadRows(session, query.sql, query.names, query.values); });
+    } catch (const SilentAbort &) {
+        return; // the session was busy, and that was said
     } catch (const OracleError &error) {
         ShowErrorMsg(error.message());
         return;
@@ -632,6 +639,7 @@ TFrmInvalidObjects *ShowInvalidObjects()
 {
     auto *window = new TFrmInvalidObjects;
     window->ShowInMainWindow();
-    window->tbRefreshClick();
+    // Behind a run on the main session the list is read when the run has ended.
+    SessionRuns::instance().whenFree(&DM->OraSessionMain, window, [window] { window->tbRefreshClick(); });
     return window;
 }

@@ -22,6 +22,7 @@
 #include "shell/mainwindow/TaskWindow.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 #include "shell/mdichild/ScriptFiles.h"
+#include "shell/mdichild/SessionBusy.h"
 #include "shell/mdichild/TextTargets.h"
 
 #include <QFile>
@@ -235,6 +236,9 @@ void TObjectsOperations::OpenObjectEditor(TObjectTypeWj type, const QString &own
 {
     auto *editor = dynamic_cast<TemplateObjectEditor *>(FindSameObjectWindow(owner, name, dbLink, type));
     if (!editor) {
+        // An editor loads on the GUI thread, its lists on the main session: behind a run there it
+        // answers at once.
+        AbortWhenSessionBusy(&DM->OraSessionMain);
         std::unique_ptr<TemplateObjectEditor> made =
             GetObjectEditorFrm(type, ObjectEditorCaption(type, owner, name, dbLink, isNew, readOnly), true);
         made->LoadObject(type, owner, name, dbLink, isNew, readOnly);

@@ -62,12 +62,7 @@ void CopySessionParams(const OracleSession &Source, OracleSession &ToSes)
 void UpdateSessionNLSOptions(OracleSession &Ses)
 {
     // A session a run holds takes the format once the run has ended; nothing waits for it here.
-    if (SessionRuns::instance().isRunning(&Ses)) {
-        QObject::connect(&SessionRuns::instance(), &SessionRuns::runEnded, &Ses,
-                         [&Ses] { UpdateSessionNLSOptions(Ses); }, Qt::SingleShotConnection);
-        return;
-    }
-    Ses.setDateFormat(Preferences().text(QStringLiteral("ENLS_DATE_FORMAT")));
+    SessionRuns::instance().whenFree(&Ses, &Ses, [&Ses] { Ses.setDateFormat(Preferences().text(QStringLiteral("ENLS_DATE_FORMAT"))); });
 }
 
 void ExecuteSQLCommandDM(const QString &cmd, OracleSession *ses)

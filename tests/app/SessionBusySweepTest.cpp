@@ -132,13 +132,11 @@ TEST_F(SessionBusySweep, EveryWindowKindClosesAfterF8AndOffersExecuteOnlyWithARu
     EXPECT_TRUE(FrmMain->taskWindows().isEmpty());
 }
 
-// A long run holds the shared session while every command is triggered, in the program's own mode:
-// nothing may wait for the run or crash, and a command may be refused with the busy answer. (Under
-// the suite's guard the first GUI-thread call behind the run stops the test: the commands that still
-// make one answer with the busy message instead of waiting, which is what this sweep holds them to.)
+// A long run holds the shared session while every command is triggered, under the suite's guard:
+// nothing may wait for the run (the guard stops the test at the first GUI-thread call behind it) or
+// crash, and a command may be refused with the busy answer.
 void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode)
 {
-    qputenv("TESMORA_SESSION_GUARD", "0");
     startProgram(sessionMode);
     trigger(FrmMain->actions().action(QStringLiteral("NewSQLWindowAction")));
     auto *runner = qobject_cast<TFrmSQLWindow *>(FrmMain->activeTaskWindow()->taskWidget());
@@ -161,7 +159,6 @@ void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode)
     EXPECT_TRUE(swept);
     EXPECT_TRUE(GuiTest::waitFor([runner] { return !runner->CanBreak(); }, 30000));
     EXPECT_FALSE(said.filter(QStringLiteral("The session is busy")).isEmpty()) << said.join(u'\n').toStdString();
-    qputenv("TESMORA_SESSION_GUARD", "1");
 }
 
 TEST_F(SessionBusySweep, EveryCommandAnswersAtOnceWhileALongRunHoldsTheSingleSession)

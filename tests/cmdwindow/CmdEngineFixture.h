@@ -137,6 +137,7 @@ protected:
             run(QString::fromLatin1(sql));
         host = std::make_unique<DirectHost>(session);
         engine = std::make_unique<TCmdEngine>(session, console, *host);
+        engine->ShowStart();
         console.lines.clear();
     }
 

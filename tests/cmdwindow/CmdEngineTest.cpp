@@ -23,10 +23,11 @@ QString readFile(const QString &path)
 
 using CmdEngineTest = CmdEngineFixture;
 
-TEST_F(CmdEngineTest, CreationShowsTheConnectionAndAPrompt)
+TEST_F(CmdEngineTest, StartShowsTheConnectionAndAPrompt)
 {
     TextConsole fresh;
     TCmdEngine other(session, fresh, *host);
+    other.ShowStart();
     EXPECT_EQ(fresh.lines.size(), 4);
     EXPECT_TRUE(fresh.lines[0].startsWith(QStringLiteral("Connected to Oracle"))) << fresh.lines[0].toStdString();
     EXPECT_EQ(fresh.lines[1], QStringLiteral("Connected as SCOTT@demo"));

@@ -112,7 +112,8 @@ void TFrmAWRReport::showEvent(QShowEvent *event)
         return;
     m_idsRead = true;
     EBeginSnap->setFocus();
-    readDatabaseIds();
+    // Behind a run on the main session the ids are read when the run has ended.
+    SessionRuns::instance().whenFree(&DM->OraSessionMain, this, [this] { readDatabaseIds(); });
 }
 
 void TFrmAWRReport::readDatabaseIds()

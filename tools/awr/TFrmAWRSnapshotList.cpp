@@ -7,6 +7,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridSearchPanel.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/TDM.h"
 
 #include <QHBoxLayout>
@@ -70,15 +71,18 @@ void TFrmAWRSnapshotList::showEvent(QShowEvent *event)
 void TFrmAWRSnapshotList::TimerSnapLoadTimer()
 {
     TimerSnapLoad.stop();
-    try {
-        QSnapshots.close();
-        QSnapshots.open();
-    } catch (const OracleError &error) {
-        ShowErrorMsg(error.message());
-    }
-    EndLoadingEx(*DBGridEhSnapshots);
-    if (!QSnapshots.isEmpty())
-        DBGridEhSnapshots->setCurrentIndex(DBGridEhSnapshots->model()->index(0, 0));
+    // Behind a run on the main session the list loads when the run has ended.
+    SessionRuns::instance().whenFree(&DM->OraSessionMain, this, [this] {
+        try {
+            QSnapshots.close();
+            QSnapshots.open();
+        } catch (const OracleError &error) {
+            ShowErrorMsg(error.message());
+        }
+        EndLoadingEx(*DBGridEhSnapshots);
+        if (!QSnapshots.isEmpty())
+            DBGridEhSnapshots->setCurrentIndex(DBGridEhSnapshots->model()->index(0, 0));
+    });
 }
 
 void TFrmAWRSnapshotList::bOKClick()

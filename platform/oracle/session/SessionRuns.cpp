@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <memory>
 
 SessionRuns &SessionRuns::instance()
 {
@@ -37,6 +38,33 @@ QString SessionRuns::busyTextFor(const QString &name)
     return name.isEmpty()
         ? QStringLiteral("The session is busy with another run. Wait for it to end, or break it.")
         : QStringLiteral("The session is busy: \"%1\" is running on it. Wait for it to end, or break it there.").arg(name);
+}
+
+void SessionRuns::whenFree(const OracleSession *session, const QObject *context, std::function<void()> then)
+{
+    if (!isRunning(session)) {
+        then();
+        return;
+    }
+    struct Waiting
+    {
+        QMetaObject::Connection ended;
+        bool done = false;
+    };
+    const auto waiting = std::make_shared<Waiting>();
+    const auto call = [this, session, waiting, then = std::move(then)] {
+        if (waiting->done || isRunning(session))
+            return;
+        waiting->done = true;
+        QObject::disconnect(waiting->ended);
+        then();
+    };
+    waiting->ended = connect(this, &SessionRuns::runEnded, context, [session, call](const OracleSession *ended) {
+        if (ended == session)
+            call();
+    });
+    // The run may have ended before the connection was made, its signal missed.
+    call();
 }
 
 void SessionRuns::begin(const OracleSession *session, const QString &holder)

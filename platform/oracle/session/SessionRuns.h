@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class OracleSession;
 
@@ -27,6 +28,9 @@ public:
     QString busyText(const OracleSession *session) const;
     // The same answer for the run of the window named `holder` (empty: no window named).
     static QString busyTextFor(const QString &holder);
+    // Calls `then` now when no run holds `session`, else on `context`'s thread once the run has
+    // ended; never when `context` goes first. Call it from `context`'s thread. What a command needs of a busy session comes this way.
+    void whenFree(const OracleSession *session, const QObject *context, std::function<void()> then);
 
 Q_SIGNALS:
     void runStarted(const OracleSession *session);

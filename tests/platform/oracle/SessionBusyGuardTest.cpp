@@ -129,3 +129,31 @@ TEST_F(SessionBusyProgramModeTest, AGuiThreadCallBehindAWindowsRunIsRefusedAtOnc
     EXPECT_NO_THROW(session.commit());
     EXPECT_TRUE(session.isConnected());
 }
+
+TEST_F(SessionBusyGuardTest, WorkForABusySessionWaitsForTheEndOfItsRunOnceAndGoesWithItsContext)
+{
+    OracleSession other;
+    QStringList done;
+    SessionRuns &runs = SessionRuns::instance();
+    runs.whenFree(&session, &session, [&done] { done << QStringLiteral("at once"); });
+    EXPECT_EQ(done, QStringList{QStringLiteral("at once")});
+
+    auto context = std::make_unique<QObject>();
+    {
+        const SessionRunScope run(&session, QStringLiteral("SQL Window"));
+        runs.whenFree(&session, &session, [&done] { done << QStringLiteral("after the run"); });
+        runs.whenFree(&session, context.get(), [&done] { done << QStringLiteral("for a closed window"); });
+        {
+            const SessionRunScope elsewhere(&other, QStringLiteral("SQL Window 2"));
+        }
+        {
+            const SessionRunScope statement(&session);
+        }
+        EXPECT_EQ(done, QStringList{QStringLiteral("at once")}) << "an end that was not the run's end";
+        context.reset();
+    }
+    {
+        const SessionRunScope next(&session, QStringLiteral("SQL Window"));
+    }
+    EXPECT_EQ(done, (QStringList{QStringLiteral("at once"), QStringLiteral("after the run")}));
+}
