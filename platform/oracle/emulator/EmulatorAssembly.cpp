@@ -1,9 +1,11 @@
 // The emulator's composition root: the one file that includes the layers above the database, to
 // install them in each database as it opens. Below it, each layer includes only those beneath.
 #include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/ddl/TypedColumns.h"
 #include "platform/oracle/emulator/packages/BuiltinRoutines.h"
 #include "platform/oracle/emulator/plsql/InterpreterEngine.h"
 #include "platform/oracle/emulator/plsql/PlsqlSqlFunctions.h"
+#include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
 
 #include <QFileInfo>
@@ -25,5 +27,9 @@ std::shared_ptr<EmulatorDatabase> EmulatorDatabase::withUpperLayers(std::shared_
     database->m_plsql = &plsql::interpreterEngine();
     registerBuiltinRoutines(*database);
     registerCatalogStoredFunctions(*database);
+    // A file written before columns were typed gets its triggers, and its rows converted, once.
+    SqliteSavepoint typing(database->handle(), "emu_typed_columns");
+    TypedColumns::sync(database->handle());
+    typing.keep();
     return database;
 }

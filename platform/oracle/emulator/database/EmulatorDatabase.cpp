@@ -1104,6 +1104,11 @@ QString EmulatorDatabase::nlsDateFormat() const
     return m_activeSession ? m_activeSession->nlsDateFormat() : QStringLiteral("DD-MON-RR");
 }
 
+QString EmulatorDatabase::nlsTimestampFormat() const
+{
+    return m_activeSession ? m_activeSession->nlsTimestampFormat() : QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
+}
+
 QString EmulatorDatabase::sequenceKey(const QString &schema, const QString &name) const
 {
     const QString current = m_activeSession ? m_activeSession->schema() : QString();

@@ -317,6 +317,7 @@ public:
     QString currentUser() const override;
     qint64 currentUserId() const override;
     QString nlsDateFormat() const override;
+    QString nlsTimestampFormat() const override;
     qint64 nextSequenceValue(const QString &schema, const QString &name) override;
     qint64 currentSequenceValue(const QString &schema, const QString &name) override;
     QVariant localTransactionId() const override;

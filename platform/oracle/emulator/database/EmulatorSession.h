@@ -44,6 +44,8 @@ public:
     void setSchema(const QString &schema) { m_schema = schema; }
     const QString &nlsDateFormat() const { return m_nlsDateFormat; }
     void setNlsDateFormat(const QString &format) { m_nlsDateFormat = format; }
+    const QString &nlsTimestampFormat() const { return m_nlsTimestampFormat; }
+    void setNlsTimestampFormat(const QString &format) { m_nlsTimestampFormat = format; }
 
     // PLSQL_CCFLAGS: the conditional compilation flags units compiled in this session see.
     const QString &plsqlCcflags() const { return m_plsqlCcflags; }
@@ -129,6 +131,7 @@ private:
     QString m_user;
     QString m_schema;
     QString m_nlsDateFormat = QStringLiteral("DD-MON-RR");
+    QString m_nlsTimestampFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
     QString m_plsqlCcflags;
     bool m_plsqlDebug = false;
     bool m_autoCommit = false;

@@ -108,6 +108,11 @@ QString ReaderConnection::nlsDateFormat() const
     return m_session->nlsDateFormat();
 }
 
+QString ReaderConnection::nlsTimestampFormat() const
+{
+    return m_session->nlsTimestampFormat();
+}
+
 qint64 ReaderConnection::nextSequenceValue(const QString &, const QString &)
 {
     throw OracleError::fromCode(600, QStringLiteral("internal error code, arguments: [emulator]"));

@@ -40,6 +40,7 @@ public:
     QString currentUser() const override;
     qint64 currentUserId() const override;
     QString nlsDateFormat() const override;
+    QString nlsTimestampFormat() const override;
     // Not on this connection: a query drawing from a sequence runs on the shared one.
     qint64 nextSequenceValue(const QString &schema, const QString &name) override;
     qint64 currentSequenceValue(const QString &schema, const QString &name) override;

@@ -61,6 +61,10 @@ TransactionUndoLog::TransactionUndoLog(sqlite3 *db)
         db,
         [](void *log, sqlite3 *, int op, const char *database, const char *table, sqlite3_int64 oldRowid, sqlite3_int64 newRowid) {
             auto *undoLog = static_cast<TransactionUndoLog *>(log);
+            // VACUUM INTO writes its copy's schema (views, triggers) through a database of its own,
+            // which no transaction's undo concerns.
+            if (std::strcmp(database, "main") != 0 && std::strcmp(database, "temp") != 0)
+                return;
             try {
                 // A new row locks nothing: a parked insert that got the same rowid moves on its return.
                 if (op != SQLITE_INSERT)

@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/catalog/DisabledConstraints.h"
 #include "platform/oracle/emulator/ddl/DeferrableNote.h"
 #include "platform/oracle/emulator/ddl/IdentityColumn.h"
+#include "platform/oracle/emulator/ddl/TypedColumns.h"
 #include "platform/oracle/emulator/sql/DeclaredType.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/SqlRewriter.h"
@@ -456,6 +457,7 @@ void syncCatalog(sqlite3 *db)
         }
     }
     writer.finish();
+    TypedColumns::sync(db);
 }
 
 QStringList constraintColumns(sqlite3 *db, const QString &owner, const QString &constraint)

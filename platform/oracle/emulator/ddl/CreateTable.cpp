@@ -12,6 +12,7 @@
 #include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -26,6 +27,51 @@ int topLevelWord(const SqlTokens &tokens, const char *word)
             return i;
     }
     return -1;
+}
+
+// The declared type of each column `query` gives, empty for an expression's.
+QStringList declaredTypes(sqlite3 *db, const RewrittenSql &query)
+{
+    sqlite3_stmt *statement = prepareUserSql(db, query);
+    QStringList types;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const char *type = sqlite3_column_decltype(statement, i);
+        types.append(type ? QString::fromUtf8(type) : QString());
+    }
+    sqlite3_finalize(statement);
+    return types;
+}
+
+// CREATE TABLE ... AS query. SQLite's own copy declares its columns by affinity only (NUM, TEXT); Oracle's
+// keeps the type of a column copied as it stands (a DATE stays a DATE, converted as a DATE is). An empty
+// copy first gives the columns and the types SQLite gives expressions; a column with a declared type is
+// made again with it before the rows are copied.
+void createCopy(sqlite3 *db, const QString &table, const RewrittenSql &rewritten, int queryOffset)
+{
+    RewrittenSql query;
+    query.append(rewritten.text.mid(queryOffset), rewritten.originalOffset(queryOffset));
+    const auto wrapped = [&query](const QString &before) {
+        RewrittenSql sql;
+        sql.append(before + QStringLiteral("SELECT * FROM ("), query.originalOffset(0));
+        sql.append(query.text, query.originalOffset(0));
+        sql.append(QStringLiteral(")"), query.originalOffset(0));
+        return sql;
+    };
+    RewrittenSql empty = wrapped(QStringLiteral("CREATE TABLE %1 AS ").arg(quotedIdentifier(table)));
+    empty.append(QStringLiteral(" LIMIT 0"), 0);
+    runUserSql(db, empty);
+    const QStringList declared = declaredTypes(db, query);
+    if (std::any_of(declared.cbegin(), declared.cend(), [](const QString &type) { return !type.isEmpty(); })) {
+        QStringList columns;
+        SqliteStatement info(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));
+        info.bind(1, table);
+        for (int i = 0; info.next(); ++i)
+            columns.append(quotedIdentifier(info.value(0).toString()) + u' '
+                           + (declared.value(i).isEmpty() ? info.value(1).toString() : declared.value(i)));
+        execSqlite(db, QStringLiteral("DROP TABLE %1").arg(quotedIdentifier(table)));
+        execSqlite(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(table), columns.join(QLatin1StringView(", "))));
+    }
+    runUserSql(db, wrapped(QStringLiteral("INSERT INTO %1 ").arg(quotedIdentifier(table))));
 }
 
 } // namespace
@@ -56,8 +102,7 @@ void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &
         const int as = topLevelWord(rewrittenTokens, "AS");
         if (as < 0)
             throw OracleError::fromCode(906, QStringLiteral("missing left parenthesis"));
-        result.append(head, 0);
-        result.append(rewritten.text.mid(rewrittenTokens.at(as).offset), rewritten.originalOffset(rewrittenTokens.at(as).offset));
+        createCopy(db, name.physical(), rewritten, rewrittenTokens.value(as + 1).offset);
     } else {
         TableDefinition definition(rewritten.text);
         definition.setHead(head);
@@ -79,7 +124,8 @@ void createTable(EmulatorSession &session, const QString &sql, const SqlTokens &
         definition.requireKeyColumns();
         result.append(definition.sql(), 0);
     }
-    runUserSql(db, result);
+    if (!result.text.isEmpty())
+        runUserSql(db, result);
     for (const QString &clause : std::as_const(disabledConstraints))
         DisabledConstraints::add(db, DisabledConstraints::fromClause(db, name.owner, name.name, clause));
     const bool temporary = topLevelWord(tokens, "TEMPORARY") >= 0 && topLevelWord(tokens, "TEMPORARY") < topLevelWord(tokens, "TABLE");

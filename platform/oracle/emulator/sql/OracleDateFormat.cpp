@@ -18,7 +18,7 @@ const QStringList &elements()
         QStringLiteral("HH12"), QStringLiteral("A.M."), QStringLiteral("P.M."), QStringLiteral("DDD"),
         QStringLiteral("DAY"), QStringLiteral("MON"), QStringLiteral("FF"), QStringLiteral("YY"), QStringLiteral("RR"),
         QStringLiteral("MM"), QStringLiteral("DD"), QStringLiteral("DY"), QStringLiteral("HH"), QStringLiteral("MI"),
-        QStringLiteral("SS"), QStringLiteral("AM"), QStringLiteral("PM"), QStringLiteral("FM"), QStringLiteral("D")};
+        QStringLiteral("SS"), QStringLiteral("AM"), QStringLiteral("PM"), QStringLiteral("FM"), QStringLiteral("D"), QStringLiteral("X")};
     return list;
 }
 
@@ -172,6 +172,8 @@ QString formatOracleDate(const QDateTime &value, const QString &format)
             out += padded(time.msecsSinceStartOfDay() / 1000, 5);
         else if (e == u"FF")
             out += padded(time.msec(), 3) + QStringLiteral("000");
+        else if (e == u"X")
+            out += u'.';
         else if (e == u"AM" || e == u"PM")
             out += time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
         else if (e == u"A.M." || e == u"P.M.")
@@ -180,7 +182,40 @@ QString formatOracleDate(const QDateTime &value, const QString &format)
     return out;
 }
 
-std::optional<QDateTime> parseOracleDate(const QString &text, const QString &format)
+namespace {
+
+// Oracle's errors for text that does not read as a date in a format model.
+OracleError dateReadingError(int code)
+{
+    switch (code) {
+    case 1830: return OracleError::fromCode(code, QStringLiteral("date format picture ends before converting entire input string"));
+    case 1839: return OracleError::fromCode(code, QStringLiteral("date not valid for month specified"));
+    case 1840: return OracleError::fromCode(code, QStringLiteral("input value not long enough for date format"));
+    case 1841:
+        return OracleError::fromCode(code, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    case 1843: return OracleError::fromCode(code, QStringLiteral("not a valid month"));
+    case 1847: return OracleError::fromCode(code, QStringLiteral("day of month must be between 1 and last day of month"));
+    case 1849: return OracleError::fromCode(code, QStringLiteral("hour must be between 1 and 12"));
+    case 1850: return OracleError::fromCode(code, QStringLiteral("hour must be between 0 and 23"));
+    case 1851: return OracleError::fromCode(code, QStringLiteral("minutes must be between 0 and 59"));
+    case 1846: return OracleError::fromCode(code, QStringLiteral("not a valid day of the week"));
+    case 1852: return OracleError::fromCode(code, QStringLiteral("seconds must be between 0 and 59"));
+    case 1853: return OracleError::fromCode(code, QStringLiteral("seconds in day must be between 0 and 86399"));
+    case 1855: return OracleError::fromCode(code, QStringLiteral("AM/A.M. or PM/P.M. required"));
+    case 1858:
+        return OracleError::fromCode(code, QStringLiteral("a non-numeric character was found where a numeric was expected"));
+    default: return OracleError::fromCode(1861, QStringLiteral("literal does not match format string"));
+    }
+}
+
+// The date `text` holds in `format`, or the code of Oracle's error for it.
+struct DateReading
+{
+    QDateTime value;
+    int errorCode = 0;
+};
+
+DateReading readOracleDate(const QString &text, const QString &format)
 {
     const QLocale english(QLocale::English);
     int year = QDate::currentDate().year();
@@ -189,6 +224,7 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int millisecond = 0;
     bool pm = false;
     bool twelveHour = false;
     int pos = 0;
@@ -196,15 +232,17 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
         while (pos < text.size() && text.at(pos).isSpace())
             ++pos;
     };
-    // The count of digits read into `out`, 0 when there are none.
+    // Reads up to `maxDigits` digits into `out`; 0 when it read them, else the error for what stands there.
     auto number = [&](int maxDigits, int *out) {
         skipBlanks();
         const int start = pos;
         while (pos < text.size() && pos - start < maxDigits && text.at(pos).isDigit())
             ++pos;
-        if (pos > start)
+        if (pos > start) {
             *out = text.mid(start, pos - start).toInt();
-        return pos - start;
+            return 0;
+        }
+        return pos == text.size() ? 1840 : 1858;
     };
     auto name = [&](const QStringList &names, int *out) {
         skipBlanks();
@@ -217,6 +255,9 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
         }
         return false;
     };
+    // A name element where no name stands: a word that is none (ORA-01843 for a month), else a mismatch.
+    auto badName = [&](int wordError) { return pos < text.size() && text.at(pos).isLetter() ? wordError : (pos == text.size() ? 1840 : 1861); };
+    auto inRange = [](int value, int low, int high, int error) { return value < low || value > high ? error : 0; };
     QStringList longMonths;
     QStringList shortMonths;
     for (int m = 1; m <= 12; ++m) {
@@ -227,84 +268,138 @@ std::optional<QDateTime> parseOracleDate(const QString &text, const QString &for
     for (qsizetype index = 0; index < pieces.size(); ++index) {
         const FormatPiece &piece = pieces.at(index);
         const QString &e = piece.element;
-        bool ok = true;
+        int error = 0;
         int ignored = 0;
+        skipBlanks();
+        // Text that ends before its format leaves the elements after it at their defaults.
+        if (pos == text.size())
+            break;
         if (e.isEmpty()) {
             skipBlanks();
             const QString literal = piece.text.trimmed();
             if (!literal.isEmpty() && QStringView(text).mid(pos, literal.size()) == literal)
                 pos += literal.size();
             else if (!literal.isEmpty() && pos < text.size() && !text.at(pos).isLetterOrNumber())
-                ++pos; // Oracle accepts any punctuation for punctuation
+                ++pos; // Oracle accepts any punctuation for punctuation, and punctuation may be left out
         } else if (e == u"YYYY" || e == u"RRRR") {
-            ok = number(4, &year);
+            error = number(4, &year);
+            if (!error && year == 0)
+                error = 1841;
         } else if (e == u"YY" || e == u"RR") {
             // A four-digit year where two are asked is taken whole ('17-DEC-2026' in DD-MON-RR),
             // unless the next element reads on from the same digits.
             const bool separated = index + 1 == pieces.size() || pieces.at(index + 1).element.isEmpty();
-            const int digits = number(separated ? 4 : 2, &year);
-            ok = digits > 0;
-            if (digits <= 2)
+            skipBlanks();
+            const int start = pos;
+            error = number(separated ? 4 : 2, &year);
+            if (!error && pos - start <= 2)
                 year += (e == u"RR" && year >= 50) ? 1900 : 2000;
         } else if (e == u"MM") {
-            ok = number(2, &month);
+            error = number(2, &month);
+            if (!error)
+                error = inRange(month, 1, 12, 1843);
         } else if (e == u"MONTH") {
-            ok = name(longMonths, &month);
+            error = name(longMonths, &month) ? 0 : badName(1843);
         } else if (e == u"MON") {
-            ok = name(shortMonths, &month);
+            error = name(shortMonths, &month) ? 0 : badName(1843);
         } else if (e == u"DD") {
-            ok = number(2, &day);
+            error = number(2, &day);
+            if (!error)
+                error = inRange(day, 1, 31, 1847);
         } else if (e == u"HH24") {
-            ok = number(2, &hour);
+            error = number(2, &hour);
+            if (!error)
+                error = inRange(hour, 0, 23, 1850);
         } else if (e == u"HH" || e == u"HH12") {
-            ok = number(2, &hour);
+            error = number(2, &hour);
+            if (!error)
+                error = inRange(hour, 1, 12, 1849);
             twelveHour = true;
         } else if (e == u"MI") {
-            ok = number(2, &minute);
+            error = number(2, &minute);
+            if (!error)
+                error = inRange(minute, 0, 59, 1851);
         } else if (e == u"SS") {
-            ok = number(2, &second);
+            error = number(2, &second);
+            if (!error)
+                error = inRange(second, 0, 59, 1852);
         } else if (e == u"SSSSS") {
             int seconds = 0;
-            ok = number(5, &seconds) && seconds < 86400;
+            error = number(5, &seconds);
+            if (!error)
+                error = inRange(seconds, 0, 86399, 1853);
             hour = seconds / 3600;
             minute = seconds / 60 % 60;
             second = seconds % 60;
         } else if (e == u"FF") {
-            ok = number(9, &ignored);
+            skipBlanks();
+            const int start = pos;
+            error = number(9, &ignored);
+            // Milliseconds from the first three digits of the fraction.
+            const QString digits = text.mid(start, pos - start).left(3);
+            millisecond = QString(digits).append(QString(3 - digits.size(), u'0')).toInt();
+        } else if (e == u"X") {
+            skipBlanks();
+            if (pos < text.size() && text.at(pos) == u'.')
+                ++pos;
+            else
+                error = pos == text.size() ? 1840 : 1861;
         } else if (e == u"AM" || e == u"PM" || e == u"A.M." || e == u"P.M.") {
             skipBlanks();
-            pm = QStringView(text).mid(pos, 1).compare(u"P", Qt::CaseInsensitive) == 0;
+            const QStringView word = QStringView(text).mid(pos, e.size());
+            const bool dotted = e.size() > 2;
+            if (word.compare(dotted ? u"A.M." : u"AM", Qt::CaseInsensitive) == 0)
+                pm = false;
+            else if (word.compare(dotted ? u"P.M." : u"PM", Qt::CaseInsensitive) == 0)
+                pm = true;
+            else
+                error = pos == text.size() ? 1840 : 1855;
             pos += e.size();
         } else if (e == u"DY" || e == u"DAY") {
             QStringList days;
             for (int d = 1; d <= 7; ++d)
                 days.append(e == u"DY" ? english.dayName(d, QLocale::ShortFormat) : english.dayName(d));
-            ok = name(days, &ignored);
+            error = name(days, &ignored) ? 0 : badName(1846);
         } else if (e == u"D" || e == u"DDD") {
-            ok = number(e.size() == 1 ? 1 : 3, &ignored);
+            error = number(e.size() == 1 ? 1 : 3, &ignored);
         }
-        if (!ok)
-            return std::nullopt;
+        if (error)
+            return {{}, error};
     }
     skipBlanks();
     if (pos < text.size())
-        return std::nullopt;
+        return {{}, 1830};
     if (twelveHour)
         hour = hour % 12 + (pm ? 12 : 0);
     const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
+    if (!date.isValid())
+        return {{}, 1839};
+    return {QDateTime(date, QTime(hour, minute, second, millisecond)), 0};
+}
+
+} // namespace
+
+std::optional<QDateTime> parseOracleDate(const QString &text, const QString &format)
+{
+    const DateReading reading = readOracleDate(text, format);
+    if (reading.errorCode)
         return std::nullopt;
-    return QDateTime(date, time);
+    return reading.value;
+}
+
+QDateTime oracleDate(const QString &text, const QString &format)
+{
+    const DateReading reading = readOracleDate(text, format);
+    if (reading.errorCode)
+        throw dateReadingError(reading.errorCode);
+    return reading.value;
 }
 
 QDateTime implicitDate(const QString &text, const QString &sessionFormat)
 {
     if (const auto stored = parseStoredDate(text))
         return *stored;
-    if (const auto parsed = parseOracleDate(text, sessionFormat))
-        return *parsed;
-    throw OracleError::fromCode(1861, QStringLiteral("literal does not match format string"));
+    return oracleDate(text, sessionFormat);
 }
 
 QString formatOracleNumber(double value, const QString &format)

@@ -19,12 +19,15 @@ struct StoredDate
 std::optional<StoredDate> parseStoredDate(QByteArrayView text);
 
 // TO_CHAR and TO_DATE with an Oracle format model (YYYY, RR, MM, MON, MONTH, DD, DY, DAY, D, DDD,
-// HH24, HH12, HH, MI, SS, FF, AM/PM, quoted literals and punctuation; FM is accepted and ignored).
+// HH24, HH12, HH, MI, SS, FF, X, AM/PM, quoted literals and punctuation; FM is accepted and ignored).
 QString formatOracleDate(const QDateTime &value, const QString &format);
-// Empty when the text does not match the format (ORA-01861 for the caller).
+// Empty when the text does not match the format.
 std::optional<QDateTime> parseOracleDate(const QString &text, const QString &format);
+// The same, raising Oracle's error for text that does not match (ORA-01861, ORA-01858, ORA-01843,
+// ORA-01847, ORA-01830 ...).
+QDateTime oracleDate(const QString &text, const QString &format);
 // Text taken for a date where Oracle converts implicitly (a DATE argument, a DATE variable): the
-// stored form, else the session's NLS_DATE_FORMAT; ORA-01861 when it is neither.
+// stored form, else the session's NLS_DATE_FORMAT, raising Oracle's error when it is neither.
 QDateTime implicitDate(const QString &text, const QString &sessionFormat);
 
 // TO_CHAR of a number with a format model of 9, 0, ".", "D", ",", "G", "$" and a leading "FM".

@@ -137,3 +137,9 @@ QString paddedText(const QString &text, double width, const QString &filler, boo
         padding += filler.left(length - text.size() - padding.size());
     return left ? padding + text : text + padding;
 }
+
+OracleError inconsistentDatatypes(const char *expected, const char *got)
+{
+    return OracleError::fromCode(932, QStringLiteral("inconsistent datatypes: expected %1 got %2")
+                                          .arg(QLatin1StringView(expected), QLatin1StringView(got)));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/driver/OracleType.h"
 
 #include <QByteArrayView>
@@ -18,6 +19,9 @@ QVariant oracleNumberValue(const QVariant &value);
 // A number as a count or a position: whole (cut towards zero) and held within 64 bits, NaN as 0,
 // so that no conversion is undefined; any count beyond a text's length serves as well as the largest.
 qint64 wholeCount(double value);
+
+// ORA-00932 for a value of type `got` where `expected` is wanted.
+OracleError inconsistentDatatypes(const char *expected, const char *got);
 
 // The longest VARCHAR2 a function returns in SQL (MAX_STRING_SIZE STANDARD) and in PL/SQL.
 constexpr qsizetype longestSqlText = 4000;

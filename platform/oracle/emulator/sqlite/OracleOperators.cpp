@@ -2,6 +2,7 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sql/OracleValue.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 
 #include <QDate>
@@ -74,8 +75,7 @@ Value arithmeticOperand(Value value)
 
 [[noreturn]] void inconsistentTypes(const char *expected, const char *got)
 {
-    throw OracleError::fromCode(932, QStringLiteral("inconsistent datatypes: expected %1 got %2")
-                                         .arg(QLatin1StringView(expected), QLatin1StringView(got)));
+    throw inconsistentDatatypes(expected, got);
 }
 
 Value number(double value)

@@ -3,6 +3,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
 #include "platform/oracle/emulator/sql/OracleValue.h"
+#include "platform/oracle/emulator/sql/TypedColumnValue.h"
 #include "platform/oracle/emulator/sqlite/SqliteCallback.h"
 #include "platform/oracle/emulator/sqlite/SqliteValue.h"
 
@@ -146,9 +147,7 @@ QVariant toDateFunction(SqlFunctionHost &host, const Arguments &args)
         return {};
     if (args.size() < 2)
         return dateResult(toDate(host, args.at(0)));
-    if (const auto parsed = parseOracleDate(args.at(0).toString(), args.at(1).toString()))
-        return dateResult(*parsed);
-    throw OracleError::fromCode(1861, QStringLiteral("literal does not match format string"));
+    return dateResult(oracleDate(args.at(0).toString(), args.at(1).toString()));
 }
 
 QVariant truncValue(SqlFunctionHost &host, const Arguments &args)
@@ -352,6 +351,23 @@ QVariant rawOfHex(const QVariant &value)
     return QByteArray::fromHex(digits);
 }
 
+// ORA_TYPED(kind, value[, keep]): what a typed column keeps of a value put into it. With keep, a value
+// that does not convert comes back as it was: rows a column held before it was typed are kept.
+QVariant typedValue(SqlFunctionHost &host, const Arguments &args)
+{
+    const std::optional<TypedColumn> kind = typedColumnNamed(args.at(0).toString());
+    if (!kind)
+        throw OracleError::fromCode(902, QStringLiteral("invalid datatype"));
+    const NlsFormats formats{host.nlsDateFormat(), host.nlsTimestampFormat()};
+    if (args.size() < 3)
+        return typedColumnValue(*kind, args.at(1), formats);
+    try {
+        return typedColumnValue(*kind, args.at(1), formats);
+    } catch (const OracleError &) {
+        return args.at(1);
+    }
+}
+
 void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
 {
     for (const auto &[name, subtype] : {std::pair("ORA_CURSOR_ARGUMENT", CursorArgumentSubtype), std::pair("ORA_ROWS_NEEDED", RowsNeededSubtype)})
@@ -429,7 +445,10 @@ void registerOracleFunctions(sqlite3 *db, SqlFunctionHost *host)
         return QVariant::fromValue(h.sessionCallCount(a.at(0).toLongLong()));
     }, false);
     add(db, host, "ORA_SID", 0, [](SqlFunctionHost &h, const Arguments &) { return h.userEnvironment(QStringLiteral("SID")); }, false);
+    addVariants(db, host, "ORA_TYPED", {2, 3}, typedValue, false);
     add(db, host, "ORA_NLS_DATE_FORMAT", 0, [](SqlFunctionHost &h, const Arguments &) { return QVariant(h.nlsDateFormat()); }, false);
+    add(db, host, "ORA_NLS_TIMESTAMP_FORMAT", 0, [](SqlFunctionHost &h, const Arguments &) { return QVariant(h.nlsTimestampFormat()); },
+        false);
     add(db, host, "ORA_VERSION", 0, [](SqlFunctionHost &, const Arguments &) { return QVariant(emulatedServerVersion()); });
     add(db, host, "ORA_BANNER", 0, [](SqlFunctionHost &, const Arguments &) { return QVariant(emulatedServerBanner()); });
     add(db, host, "HEXTORAW", 1, [](SqlFunctionHost &, const Arguments &a) { return rawOfHex(a.at(0)); });

@@ -14,6 +14,7 @@ public:
     virtual QString currentUser() const = 0;
     virtual qint64 currentUserId() const = 0;
     virtual QString nlsDateFormat() const = 0;
+    virtual QString nlsTimestampFormat() const = 0;
     // Raise OracleError (ORA-02289, ORA-08002) when they cannot answer.
     virtual qint64 nextSequenceValue(const QString &schema, const QString &name) = 0;
     virtual qint64 currentSequenceValue(const QString &schema, const QString &name) = 0;

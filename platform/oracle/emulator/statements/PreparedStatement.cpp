@@ -464,6 +464,8 @@ void PreparedStatement::runSessionStatement()
     const SqlToken &value = m_tokens.at(5);
     if (parameter == u"NLS_DATE_FORMAT") {
         m_session.setNlsDateFormat(value.kind == SqlToken::String ? value.stringValue() : value.text);
+    } else if (parameter == u"NLS_TIMESTAMP_FORMAT") {
+        m_session.setNlsTimestampFormat(value.kind == SqlToken::String ? value.stringValue() : value.text);
     } else if (parameter == u"CURRENT_SCHEMA") {
         const QString schema = value.name();
         if (!m_session.database().userExists(schema))

@@ -43,9 +43,11 @@ TEST_F(PlsqlInterpreterTest, AssignmentsConvertTextAndDatesWithTheSessionDateFor
          "declare d date := ''; e date := to_date('2026-12-17', 'YYYY-MM-DD'); begin e := null;\n"
          "  dbms_output.put_line(case when d is null and e is null then 'null' end); end;",
          nullptr, "null", 0},
-        {"text that does not match the format", "DD-MON-RR", "declare d date := 'tomorrow'; begin null; end;", nullptr,
-         "literal does not match format string", 1861},
+        {"a word where the format wants the day's digits", "DD-MON-RR", "declare d date := 'tomorrow'; begin null; end;", nullptr,
+         "a non-numeric character was found where a numeric was expected", 1858},
         {"text in another format than the session's", "YYYY-MM-DD", "declare d date; begin d := '17-DEC-2026'; end;",
+         nullptr, "a non-numeric character was found where a numeric was expected", 1858},
+        {"digits where the format wants a month's name", "DD-MON-RR", "declare d date; begin d := '2026-12-17'; end;",
          nullptr, "literal does not match format string", 1861},
         {"a bound text that does not match a DATE parameter", "DD-MON-RR",
          "declare procedure p(d date) is begin null; end; begin p(:d); end;", "2026-12-17", "literal does not match format string",
