@@ -184,6 +184,40 @@ TEST_F(ImportRunTest, DeletedDbfRecordsAreNeverImported)
     EXPECT_EQ(tableRows(), QStringLiteral("1:n1 3:n3"));
 }
 
+// A DATE or NUMBER column takes the file's text as the session's formats read it, or the row fails
+// with Oracle's error: in array mode (binds) and in script mode (literals) alike.
+TEST_F(ImportRunTest, TextForDateAndNumberColumnsIsConvertedOrTheRowFails)
+{
+    execute(QStringLiteral("create table imp_d (id number, hired date)"));
+    addRows({{"1", "01-DEC-26"}, {"2", "2026-12-01"}, {"x", "02-DEC-26"}, {"4", ""}});
+    const ImportInsert insert({{QStringLiteral("ID"), QStringLiteral("ID"), {}, QStringLiteral("NUMBER"), 0},
+                               {QStringLiteral("Name Text"), QStringLiteral("HIRED"), {}, QStringLiteral("DATE"), 0}},
+                              source, QStringLiteral("IMP_D"));
+    const auto stored = [this] {
+        OracleQuery query(&dm->OraSessionMain);
+        query.setSql(QStringLiteral("select id || ':' || nvl(to_char(hired, 'YYYY-MM-DD'), 'null') from imp_d order by id"));
+        query.open();
+        QStringList result;
+        for (int row = 0; row < query.recordCount(); ++row)
+            result << query.valueAt(row, 0).toString();
+        return result.join(QLatin1Char(' '));
+    };
+    for (const bool arrayDml : {true, false}) {
+        ImportRunRequest request;
+        request.options.table = QStringLiteral("IMP_D");
+        request.options.arrayDml = arrayDml;
+        request.breakOnFirstError = false;
+        ImportRunner runner(dm->OraSessionMain, insert, source, request);
+        const ImportRunResult result = runner.run();
+        EXPECT_EQ(result.errors, 2) << arrayDml;
+        EXPECT_TRUE(result.log.contains(QLatin1String("ORA-01861"))) << qPrintable(result.log);
+        EXPECT_TRUE(result.log.contains(QLatin1String("ORA-01722"))) << qPrintable(result.log);
+        EXPECT_EQ(stored(), QStringLiteral("1:2026-12-01 4:null")) << arrayDml;
+        execute(QStringLiteral("delete from imp_d"));
+        execute(QStringLiteral("commit"));
+    }
+}
+
 TEST_F(ImportRunTest, TheDictionaryTextsRunOnDemo)
 {
     const QList<DestinationColumn> columns =
