@@ -756,12 +756,25 @@ ExpressionPtr Parser::unknownCall(const QStringList &parts, int start, bool asSt
                                                                             : ErrorInfo::Backtrace;
         return std::make_unique<ErrorInfo>(kind, nullptr);
     }
-    if (parts.size() == 1 && parts.first() == u"RAISE_APPLICATION_ERROR" && acceptOp("(")) {
-        std::vector<ExpressionPtr> arguments;
-        do
-            arguments.push_back(expression());
-        while (acceptOp(","));
-        expectOp(")");
+    if (parts.size() == 1 && parts.first() == u"RAISE_APPLICATION_ERROR" && op("(")) {
+        // RAISE_APPLICATION_ERROR(num, msg [, keeperrorstack]), its arguments by position or by name.
+        static const QStringList names{QStringLiteral("NUM"), QStringLiteral("MSG"), QStringLiteral("KEEPERRORSTACK")};
+        std::vector<RawArgument> raw = rawArguments();
+        std::vector<ExpressionPtr> arguments(size_t(names.size()));
+        qsizetype position = 0;
+        bool matched = raw.size() <= arguments.size();
+        for (RawArgument &argument : raw) {
+            const qsizetype index = argument.name.isEmpty() ? position++ : names.indexOf(argument.name);
+            if (!matched || index < 0 || arguments.at(size_t(index))) {
+                matched = false;
+                break;
+            }
+            arguments.at(size_t(index)) = std::move(argument.value);
+        }
+        if (!matched || !arguments.at(0) || !arguments.at(1))
+            errorAt(start, QStringLiteral("PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'"));
+        if (!arguments.back())
+            arguments.pop_back();
         return std::make_unique<ApplicationError>(std::move(arguments));
     }
     if (const EmulatedRoutine *routine = m_session.database().routine(mangled)) {

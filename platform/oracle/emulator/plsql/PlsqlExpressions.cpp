@@ -490,7 +490,7 @@ QVariant ErrorInfo::formatted(Kind kind, const Runtime *runtime)
     const bool handling = runtime && runtime->isHandling();
     switch (kind) {
     case Backtrace: return handling ? QVariant(runtime->handledBacktrace()) : QVariant();
-    case Stack: return handling ? QVariant(runtime->handledMessage() + u'\n') : QVariant();
+    case Stack: return handling ? QVariant(runtime->handledErrorStack()) : QVariant();
     case CallStack: return runtime ? runtime->callStack() : Runtime::emptyCallStack();
     default: return {};
     }

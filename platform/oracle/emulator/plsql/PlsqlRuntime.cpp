@@ -334,7 +334,7 @@ void Runtime::beginHandling(std::exception_ptr error, const OracleError &oracleE
     const QString location = m_frame->routine->location(m_frame->line);
     const QString here = QStringLiteral("ORA-06512: ") + location + u'\n';
     m_handled.push_back({std::move(error), sqlCodeOf(oracleError), messageOf(oracleError), backtraceOf(oracleError) + here,
-                         withBacktraceLine(oracleError.message(), location)});
+                         withBacktraceLine(oracleError.message(), location), errorStackOf(oracleError)});
 }
 
 void Runtime::endHandling()
@@ -361,6 +361,17 @@ QString messageOf(const OracleError &error)
     if (sqlCodeOf(error) == 1)
         return QStringLiteral("User-Defined Exception");
     return error.message().left(endOfMessage(error.message()));
+}
+
+QString errorStackOf(const OracleError &error)
+{
+    QString stack = messageOf(error) + u'\n';
+    const QString &message = error.message();
+    for (const QStringView line : QStringView(message).mid(endOfMessage(message)).split(u'\n')) {
+        if (line.startsWith(QLatin1StringView("ORA-")) && !line.startsWith(QLatin1StringView("ORA-06512: ")))
+            stack += line + u'\n';
+    }
+    return stack;
 }
 
 QString backtraceOf(const OracleError &error)

@@ -108,6 +108,8 @@ public:
     QString handledBacktrace() const { return m_handled.empty() ? QString() : m_handled.back().backtrace; }
     // The handled error's whole stack, down to the line where it was caught: what a raise that keeps it adds.
     QString handledStack() const { return m_handled.empty() ? QString() : m_handled.back().stack; }
+    // DBMS_UTILITY.FORMAT_ERROR_STACK of the handled error.
+    QString handledErrorStack() const { return m_handled.empty() ? QString() : m_handled.back().errors; }
     [[noreturn]] void reraise() const;
     // DBMS_UTILITY.FORMAT_CALL_STACK: a line for each running unit, the innermost first.
     QString callStack() const;
@@ -150,6 +152,7 @@ private:
         QString message;
         QString backtrace;
         QString stack;
+        QString errors;
     };
 
     // A pipelined function's body, which NO_DATA_NEEDED ends as a RETURN does.
@@ -183,6 +186,9 @@ int sqlCodeOf(const OracleError &error);
 QString messageOf(const OracleError &error);
 // The ORA-06512 lines of the error's message.
 QString backtraceOf(const OracleError &error);
+// DBMS_UTILITY.FORMAT_ERROR_STACK of the error: its message and the errors a raise kept under it, one
+// line each, without the backtrace lines.
+QString errorStackOf(const OracleError &error);
 // Raises ORA-06500 when the thread's stack is nearly used up: no recursion of the interpreter,
 // through whichever of its entries, goes deeper.
 void checkStack();

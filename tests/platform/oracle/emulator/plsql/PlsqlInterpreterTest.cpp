@@ -138,6 +138,41 @@ TEST_F(PlsqlInterpreterTest, ApplicationErrorsKeepTheErrorStackOnlyWhenAsked)
     EXPECT_EQ(errorOf(QStringLiteral("begin raise_application_error(-19999, 'x'); end;")).code(), 21000);
 }
 
+// FORMAT_ERROR_STACK lists every error a kept raise carries, newest first, without the lines it passed;
+// RAISE_APPLICATION_ERROR takes its arguments by name (NUM, MSG, KEEPERRORSTACK) as well.
+TEST_F(PlsqlInterpreterTest, TheErrorStackShowsTheKeptErrorsAndApplicationErrorsTakeNamedArguments)
+{
+    struct Case
+    {
+        const char *raise; // in a handler of ORA-20001
+        const char *printed;
+    };
+    const Case cases[] = {
+        {"raise_application_error(-20002, 'second', true)", "ORA-20002: second#ORA-20001: first#"},
+        {"raise_application_error(-20002, 'second')", "ORA-20002: second#"},
+        {"raise_application_error(num => -20002, msg => 'second', keeperrorstack => true)", "ORA-20002: second#ORA-20001: first#"},
+        {"raise_application_error(keeperrorstack => false, msg => 'second', num => -20002)", "ORA-20002: second#"},
+        {"raise_application_error(-20002, msg => 'second', keeperrorstack => true)", "ORA-20002: second#ORA-20001: first#"},
+        {"raise", "ORA-20001: first#"},
+    };
+    for (const Case &c : cases) {
+        const QString block = QStringLiteral("begin\n"
+                                             "  begin raise_application_error(-20001, 'first');\n"
+                                             "  exception when others then %1; end;\n"
+                                             "exception when others then\n"
+                                             "  dbms_output.put_line(replace(dbms_utility.format_error_stack, chr(10), '#'));\n"
+                                             "end;")
+                                  .arg(QString::fromUtf8(c.raise));
+        EXPECT_EQ(output(block), QString::fromUtf8(c.printed)) << c.raise;
+    }
+    for (const char *call : {"raise_application_error(msg => 'x')", "raise_application_error(-20001, num => -20002, msg => 'x')",
+                             "raise_application_error(-20001, 'x', text => 'y')"}) {
+        const OracleError error = errorOf(QStringLiteral("begin %1; end;").arg(QString::fromUtf8(call)));
+        EXPECT_EQ(error.code(), 6550) << call;
+        EXPECT_TRUE(error.message().contains(QLatin1StringView("PLS-00306"))) << call << ": " << error.message().toStdString();
+    }
+}
+
 TEST_F(PlsqlInterpreterTest, SqlInsideBlocksSeesVariablesAsBinds)
 {
     exec(QStringLiteral("create table item (id number, name varchar2(20))"));
