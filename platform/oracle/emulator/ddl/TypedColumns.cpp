@@ -49,27 +49,30 @@ QString conversions(const QList<Column> &columns, bool keepUnconverted)
     return parts.join(QLatin1StringView(", "));
 }
 
-QString triggerName(const QString &table, const char *event)
+QString conversionBody(const QString &quotedTable, const QList<Column> &columns)
 {
-    return kPrefix + QLatin1StringView(event) + u'$' + table;
+    return QStringLiteral("BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END").arg(quotedTable, conversions(columns, false));
 }
 
-// The triggers `table` should have, by name.
+// The triggers `table` should have, by name: one for INSERT, and one for an UPDATE of each column, so
+// that an UPDATE compiles only the triggers of the columns it sets.
 QHash<QString, QString> triggersFor(const QString &table, const QList<Column> &columns)
 {
     if (columns.isEmpty())
         return {};
-    QStringList names;
-    for (const Column &column : columns)
-        names.append(quotedIdentifier(column.name));
     const QString quotedTable = quotedIdentifier(table);
-    const QString action = QStringLiteral("BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END").arg(quotedTable, conversions(columns, false));
-    const QString when = conditions(columns, QStringLiteral("NEW"));
-    const QString insert = triggerName(table, "INSERT");
-    const QString update = triggerName(table, "UPDATE");
-    return {{insert, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 %4").arg(quotedIdentifier(insert), quotedTable, when, action)},
-            {update, QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 %5")
-                         .arg(quotedIdentifier(update), names.join(QLatin1StringView(", ")), quotedTable, when, action)}};
+    QHash<QString, QString> triggers;
+    const QString insert = kPrefix + QStringLiteral("INSERT$") + table;
+    triggers.insert(insert, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 %4")
+                                .arg(quotedIdentifier(insert), quotedTable, conditions(columns, QStringLiteral("NEW")),
+                                     conversionBody(quotedTable, columns)));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString update = kPrefix + QStringLiteral("UPDATE%1$").arg(i) + table;
+        triggers.insert(update, QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 %5")
+                                    .arg(quotedIdentifier(update), quotedIdentifier(columns.at(i).name), quotedTable,
+                                         untypedCondition(columns.at(i), QStringLiteral("NEW")), conversionBody(quotedTable, {columns.at(i)})));
+    }
+    return triggers;
 }
 
 // The typed columns of every table, tables without any included.
