@@ -71,6 +71,11 @@ TEST_F(EmulatorTypedColumnsTest, EveryWriteConvertsTextWithTheSessionsFormatsOrR
         {"merge into orders o using (select 11 id, '05-DEC-26' d from dual) s on (o.id = s.id) "
          "when not matched then insert (id, order_date) values (s.id, s.d)",
          0, 11, "05.12.2026 00:00:00|||dated"},
+        {"insert all into orders (id, order_date) values (15, d) select '07-DEC-26' d from dual", 0, 15, "07.12.2026 00:00:00|||dated"},
+        {"begin dbms_errlog.create_error_log('ORDERS'); end;", 0, 16, ""},
+        {"insert into orders (id, order_date) select level + 15, case level when 1 then '08-DEC-26' else 'bad' end from dual "
+         "connect by level <= 2 log errors reject limit unlimited",
+         0, 16, "08.12.2026 00:00:00|||dated"},
         {"begin insert into orders (id, order_date, amount) values (12, '06-DEC-26', '2'); end;", 0, 12, "06.12.2026 00:00:00||3|dated"},
         {"begin update orders set order_date = '2026-12-06' where id = 12; end;", 1861, 12, "06.12.2026 00:00:00||3|dated"},
         // With the session's format changed, the text of that format is taken and the default's refused.
@@ -84,6 +89,7 @@ TEST_F(EmulatorTypedColumnsTest, EveryWriteConvertsTextWithTheSessionsFormatsOrR
         EXPECT_EQ(errorOf(QString::fromUtf8(c.statement)), c.error) << c.statement;
         EXPECT_EQ(row(c.id), QString::fromUtf8(c.stored)) << c.statement;
     }
+    EXPECT_EQ(joinedRows(QStringLiteral("select ora_err_number$, id from err$_orders"), u',', u'/'), QStringLiteral("1858,17"));
 }
 
 TEST_F(EmulatorTypedColumnsTest, BoundTextIsConvertedAsLiteralTextIs)
