@@ -8,11 +8,14 @@
 #include "shell/mainwindow/TaskWindow.h"
 #include "sqlwindows/TFrmSQLWindow.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "plsql/debug/DebugController.h"
+#include "plsql/testwindow/TFrmTestWindow.h"
 #include "tests/support/GuiTest.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QSet>
 #include <iostream>
 
@@ -143,17 +146,23 @@ void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode)
     ASSERT_NE(runner, nullptr);
     OracleSession *shared = runner->windowSession();
     runner->editor().setText(QStringLiteral("begin dbms_lock.sleep(3600); end;"));
-    // The window waits for its statement in an event loop of its own: the sweep runs inside it.
+    // The window waits for its statement in an event loop of its own: the sweep runs inside it, from
+    // the first pass after the run has started (before it, the window may wait for its logon).
     bool swept = false;
-    QTimer::singleShot(0, [&] {
-        // The run is inside its call: the session's call lock is held.
-        ASSERT_TRUE(GuiTest::waitFor([shared] { return !OracleSession::TryHold(*shared).held(); }, 30000));
-        sweepCommands(runner);
-        EXPECT_TRUE(SessionRuns::instance().isRunning(shared)) << "a command ended the run";
-        EXPECT_TRUE(runner->CanBreak());
-        swept = true;
-        runner->BreakSQL();
-    });
+    QObject::connect(
+        &SessionRuns::instance(), &SessionRuns::runStarted, FrmMain,
+        [&](const OracleSession *session) {
+            if (session != shared)
+                return;
+            const auto breakRun = qScopeGuard([runner] { runner->BreakSQL(); });
+            // The run is inside its call: the session's call lock is held.
+            ASSERT_TRUE(GuiTest::waitFor([shared] { return !OracleSession::TryHold(*shared).held(); }, 30000));
+            sweepCommands(runner);
+            EXPECT_TRUE(SessionRuns::instance().isRunning(shared)) << "a command ended the run";
+            EXPECT_TRUE(runner->CanBreak());
+            swept = true;
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     trigger(FrmMain->actions().action(QStringLiteral("actExecute")));
 
     EXPECT_TRUE(swept);
@@ -164,6 +173,32 @@ void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode)
 TEST_F(SessionBusySweep, EveryCommandAnswersAtOnceWhileALongRunHoldsTheSingleSession)
 {
     sweepBehindALongRun(QStringLiteral("single"));
+}
+
+TEST_F(SessionBusySweep, EveryCommandAnswersAtOnceWhileALongRunHoldsTheDualModeSharedSession)
+{
+    sweepBehindALongRun(QStringLiteral("dual"));
+}
+
+// The same behind a debug run stopped at a line: the test window's run holds the single session.
+TEST_F(SessionBusySweep, EveryCommandAnswersAtOnceWhileADebugRunIsStoppedAtALine)
+{
+    startProgram(QStringLiteral("single"));
+    trigger(FrmMain->actions().action(QStringLiteral("NewTestWindowAction")));
+    auto *debugged = dynamic_cast<TFrmTestWindow *>(FrmMain->activeTaskWindow());
+    ASSERT_NE(debugged, nullptr);
+    debugged->SMSQLWinEditor().setText(QStringLiteral("begin\n  dbms_output.put_line('stop here');\nend;"));
+    const DebugController &debug = debugged->debugController();
+    const auto stopped = [&debug] { return debug.isStopped() && !debug.isDebuggerBusy(); };
+    trigger(&debugged->debugAction("actStartDebugger"));
+    ASSERT_TRUE(GuiTest::waitFor(stopped, 30000)) << said.join(u'\n').toStdString();
+    ASSERT_TRUE(SessionRuns::instance().isRunning(debugged->windowSession()));
+
+    sweepCommands(debugged);
+    EXPECT_TRUE(stopped()) << "a command moved or ended the debug run";
+
+    trigger(FrmMain->actions().action(QStringLiteral("actBreak")));
+    EXPECT_TRUE(GuiTest::waitFor([&debug] { return debug.state() == DebugController::State::Idle && !debug.hasRunningCalls(); }, 30000));
 }
 
 } // namespace
