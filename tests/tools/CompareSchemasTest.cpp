@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -305,6 +306,29 @@ TEST_F(SessionBusyCompareSchemas, ShowsProgressAndStopsOnBreak)
     EXPECT_FALSE(SessionRuns::instance().isRunning(&window->OraSession1Compare()));
     EXPECT_TRUE(window->btnCompare->isEnabled());
     EXPECT_FALSE(window->CanBreak());
+}
+
+// Closing the window mid-compare does not wait for its worker: the worker, broken, ends on its own
+// with the run and the sessions it was left, which then log off; the main session is free at once.
+TEST_F(SessionBusyCompareSchemas, ClosingMidCompareLeavesTheWorkerItsSessionsAndFreesThemWhenItEnds)
+{
+    ScriptedResponse slowText;
+    slowText.pattern = QRegularExpression(QStringLiteral("dbms_metadata\\.get_ddl"), QRegularExpression::CaseInsensitiveOption);
+    slowText.delayMs = 600000;
+    slowText.times = 1;
+    database->responses().add(slowText);
+    chooseMain(QStringLiteral("DEMO"));
+    addForCompare(demoId);
+    compareOnly({QStringLiteral("Tables")});
+    window->btnCompare->click();
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !database->responses().matches(QStringLiteral("sys.dbms_metadata.get_ddl")); }, 60000));
+    const QPointer<QObject> session1 = &window->OraSession1Compare();
+    const OracleSession *const running = &window->OraSession1Compare();
+
+    window.reset();
+    EXPECT_FALSE(SessionRuns::instance().isRunning(running));
+    ASSERT_TRUE(GuiTest::waitForDeletion(session1)) << "the worker's sessions were never freed";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST(CompareTextTest, OwnerNamesWhitespaceAndCaseFollowTheOptions)

@@ -127,14 +127,48 @@ TFrmCompareSchemas::TFrmCompareSchemas()
         selectMainConnection(controller->CurrentDBConnectionID());
 }
 
+namespace {
+
+// What a compare still running needs once its window has closed: the run and its sessions, which go
+// with the run's task when its worker has ended (a logon may wait for a network timeout).
+class LeftCompare : public QObject
+{
+public:
+    LeftCompare(AsyncTask *task, std::unique_ptr<SchemaCompareRun> run, std::unique_ptr<OracleSession> session1,
+                std::unique_ptr<OracleSession> session2)
+        : QObject(task)
+        , m_session1(std::move(session1))
+        , m_session2(std::move(session2))
+        , m_run(std::move(run))
+    {
+    }
+    ~LeftCompare() override
+    {
+        m_run.reset();
+        m_session1->disconnectAside();
+        m_session2->disconnectAside();
+    }
+
+private:
+    std::unique_ptr<OracleSession> m_session1;
+    std::unique_ptr<OracleSession> m_session2;
+    std::unique_ptr<SchemaCompareRun> m_run;
+};
+
+} // namespace
+
 TFrmCompareSchemas::~TFrmCompareSchemas()
 {
-    // The worker ends at the next call once broken; its task waits for it.
-    if (m_run)
+    m_mainRun.reset();
+    m_otherRun.reset();
+    // The window closes at once: a compare still running is broken and left to end on its own.
+    if (m_task) {
         m_run->stop();
-    m_task.reset();
-    m_session1.disconnectAside();
-    m_session2.disconnectAside();
+        new LeftCompare(m_task.release(), std::move(m_run), std::move(m_session1), std::move(m_session2));
+        return;
+    }
+    m_session1->disconnectAside();
+    m_session2->disconnectAside();
 }
 
 TFrmCompareSchemas::TFrmCompareSchemas(ConnectionsTable &connections, StoredLogon logon, ChooseConnection choose)
@@ -158,6 +192,8 @@ TFrmCompareSchemas::TFrmCompareSchemas(ConnectionsTable &connections, StoredLogo
     , m_connections(connections)
     , m_logon(std::move(logon))
     , m_choose(std::move(choose))
+    , m_session1(std::make_unique<OracleSession>())
+    , m_session2(std::make_unique<OracleSession>())
 {
     setObjectName(QStringLiteral("FrmCompareSchemas"));
     setWindowTitle(QStringLiteral("Compare Schemas"));
@@ -458,14 +494,15 @@ void TFrmCompareSchemas::btnCompareClick()
     }
     MT_Differences.emptyTable();
     m_run = std::make_unique<SchemaCompareRun>(
-        m_session1, m_session2, compareSide(*main, std::move(*mainLogon), CBMainConnectionSchema->currentText()),
+        *m_session1, *m_session2, compareSide(*main, std::move(*mainLogon), CBMainConnectionSchema->currentText()),
         std::move(others), GetObjForCompareString(),
         CompareTextOptions{CBExcludeWhitespace->isChecked(), CBCaseSensitive->isChecked(), SEDifferentReaches->value()});
-    m_mainRun.emplace(&m_session1, windowTitle());
-    m_otherRun.emplace(&m_session2, windowTitle());
+    m_mainRun.emplace(m_session1.get(), windowTitle());
+    m_otherRun.emplace(m_session2.get(), windowTitle());
     setComparing(true);
     LabelProgress->setText(QStringLiteral("Connecting..."));
     m_task = std::make_unique<AsyncTask>();
+    AsyncTask *task = m_task.get();
     SchemaCompareRun *run = m_run.get();
     const QPointer<TFrmCompareSchemas> self(this);
     m_task->start(
@@ -477,7 +514,12 @@ void TFrmCompareSchemas::btnCompareClick()
                 });
             });
         },
-        [this](const AsyncTask::Outcome &) { compareEnded(); });
+        [self, task](const AsyncTask::Outcome &) {
+            if (self)
+                self->compareEnded();
+            else
+                task->deleteLater(); // the window closed: the task took what the run needed
+        });
 }
 
 void TFrmCompareSchemas::BreakSQL()

@@ -62,8 +62,8 @@ public:
 
     // The checked object types as a quoted list, in a fixed order: 'CLUSTER','CONTEXT',...
     QString GetObjForCompareString() const;
-    OracleSession &OraSession1Compare() { return m_session1; }
-    OracleSession &OraSession2Compare() { return m_session2; }
+    OracleSession &OraSession1Compare() { return *m_session1; }
+    OracleSession &OraSession2Compare() { return *m_session2; }
 
     MemTable MT_ConnForCompare;
     MemTable MT_Differences;
@@ -105,8 +105,9 @@ private:
     ConnectionsTable &m_connections;
     StoredLogon m_logon;
     ChooseConnection m_choose;
-    OracleSession m_session1;
-    OracleSession m_session2;
+    // The compare's own sessions: a window closed while a compare runs leaves them to its worker.
+    std::unique_ptr<OracleSession> m_session1;
+    std::unique_ptr<OracleSession> m_session2;
     // While a compare runs: the run, its worker and the marks that its sessions are busy.
     std::unique_ptr<SchemaCompareRun> m_run;
     std::unique_ptr<AsyncTask> m_task;
