@@ -14,6 +14,7 @@
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/mainwindow/SessionCommandTexts.h"
 #include "shell/mainwindow/TaskWindow.h"
+#include "shell/mdichild/SessionBusy.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -52,9 +53,11 @@ OracleSession *SessionCommands::activeWindowSession() const
 void SessionCommands::ExecuteCmdFromMenu(const QString &cmd)
 {
     CheckMainSessionConn_Abort();
+    OracleSession *session = cmd.startsWith(QLatin1String("ALTER SESSION ")) ? activeWindowSession() : nullptr;
+    // A running window's session answers before anything is asked.
+    AbortWhenSessionBusy(session ? session : &DM->OraSessionMain);
     if (!UserQ(QStringLiteral("Do you really want to execute the command:\r\n") + cmd + QStringLiteral("\r\n?")))
         return;
-    OracleSession *session = cmd.startsWith(QLatin1String("ALTER SESSION ")) ? activeWindowSession() : nullptr;
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
@@ -107,6 +110,8 @@ void SessionCommands::ToggleSqlTrace()
     TaskWindow *window = m_host.activeTaskWindow();
     if (!window)
         return;
+    // A refused toggle would leave the caption saying the opposite of the session's state.
+    AbortWhenSessionBusy(activeWindowSession());
     TTraceInfo &trace = TraceInfo(*window);
     ExecuteSQLCommandDM_Safe(SqlTraceCommand(!trace.StateTraceOn), activeWindowSession());
     trace.StateTraceOn = !trace.StateTraceOn;
@@ -117,6 +122,7 @@ void SessionCommands::SetTraceFileIdentifier()
     TaskWindow *window = m_host.activeTaskWindow();
     if (!window)
         return;
+    AbortWhenSessionBusy(activeWindowSession());
     const std::optional<QString> identifier
         = m_host.InputQuery(QStringLiteral("Set TraceFile Identifier"), QStringLiteral("Enter TraceFile Identifier"),
                             TraceInfo(*window).TraceFileName);

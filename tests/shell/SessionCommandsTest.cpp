@@ -4,12 +4,14 @@
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
 #include "core/services/ObjectServices.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/mainwindow/SessionCommandTexts.h"
 #include "shell/mainwindow/SessionCommands.h"
 
 #include <QScopeGuard>
+#include <functional>
 
 namespace {
 
@@ -197,6 +199,30 @@ TEST_F(SessionCommandsTest, SqlTraceTogglesOnTheWindowSessionAndFindsTheTraceFil
     EXPECT_EQ(commands.TraceInfo(window).TraceFileName, QStringLiteral("run'1"));
     commands.SetTraceFileIdentifier();
     EXPECT_EQ(host.asked.last(), QStringLiteral("Set TraceFile Identifier: run'1"));
+}
+
+// A window's run holds its session: each command answers at once that it is busy, asks nothing,
+// runs nothing and keeps the trace state as it was.
+using SessionBusySessionCommands = SessionCommandsTest;
+
+TEST_F(SessionBusySessionCommands, CommandsOnARunningWindowSessionAnswerAtOnce)
+{
+    host.active = &window;
+    host.answer = QStringLiteral("run1");
+    const SessionRunScope run(&windowSession, QStringLiteral("SQL1"));
+    const std::function<void()> commandsOnIt[] = {
+        [this] { commands.ExecuteCmdFromMenu(CurrentSchemaCommand(QStringLiteral("HR"), false)); },
+        [this] { commands.ToggleSqlTrace(); },
+        [this] { commands.SetTraceFileIdentifier(); },
+    };
+    for (const std::function<void()> &command : commandsOnIt) {
+        messages.clear();
+        EXPECT_THROW(command(), SilentAbort);
+        EXPECT_EQ(messages, QStringList{SessionRuns::instance().busyText(&windowSession)});
+    }
+    EXPECT_TRUE(host.asked.isEmpty());
+    EXPECT_EQ(commands.SqlTraceCaption(), QStringLiteral("Set SQL Trace - ON"));
+    EXPECT_TRUE(sidsRunning(QStringLiteral("alter session")).isEmpty());
 }
 
 TEST_F(SessionCommandsTest, TracePathCollectsTheFailuresOfTheLastThreeTexts)
