@@ -1,5 +1,7 @@
 #include "shell/connections/ConnectionController.h"
 
+#include "core/errors/SilentAbort.h"
+
 #include "core/crypto/PasswordCipher.h"
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
@@ -161,6 +163,8 @@ void ConnectionController::LogOff()
 {
     if (m_host.anyWindowExecuting())
         ShowError(QStringLiteral("You cannot disconnect while one or more windows are still executing"));
+    if (!m_host.settleOpenTransactions())
+        throw SilentAbort();
     const WaitCursor waitCursor;
     {
         const QScopedValueRollback switching(m_switching, true);

@@ -22,6 +22,9 @@ public:
     virtual QList<OracleSession *> windowSessionsToReconnect() = 0;
     // Whether a task window is running something (its Break is enabled).
     virtual bool anyWindowExecuting() const = 0;
+    // Before a log off: every open transaction is ended as the preferences say, or asked about;
+    // false when one stays open, and the log off stops.
+    virtual bool settleOpenTransactions() { return true; }
 
     // Before each logon: the DBA-view flags are reset and the session's user forgotten.
     virtual void beforeConnect() {}

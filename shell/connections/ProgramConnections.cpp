@@ -40,6 +40,11 @@ bool ProgramConnectionHost::anyWindowExecuting() const
     return FrmMain && FrmMain->anyWindowExecuting();
 }
 
+bool ProgramConnectionHost::settleOpenTransactions()
+{
+    return !FrmMain || FrmMain->settleOpenTransactions();
+}
+
 void ProgramConnectionHost::beforeConnect()
 {
     UseDBAViews.Reset();

@@ -20,6 +20,7 @@ public:
     QList<OracleSession *> windowSessions() override;
     QList<OracleSession *> windowSessionsToReconnect() override { return windowSessions(); }
     bool anyWindowExecuting() const override;
+    bool settleOpenTransactions() override;
     void beforeConnect() override;
     void connectionChanged() override;
     QString sessionEdition() const override;

@@ -25,6 +25,7 @@
 #include "shell/mainwindow/MainPreferenceTargets.h"
 #include "shell/mainwindow/MainToolbar.h"
 #include "shell/mainwindow/MainWindowServices.h"
+#include "shell/mainwindow/OpenTransactions.h"
 #include "shell/mainwindow/SessionKeepAlive.h"
 #include "shell/mainwindow/TFrmCloseApplicationDialog.h"
 #include "shell/mainwindow/TaskWindow.h"
@@ -106,6 +107,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmMain::onSubWindowActivated);
     connect(&SessionRuns::instance(), &SessionRuns::runStarted, this, &TFrmMain::sessionRunChanged);
     connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, &TFrmMain::sessionRunChanged);
+    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, &TFrmMain::closeWhenRunsEnded);
     UpdateMainActionsState(nullptr);
     ChildStateChanged(nullptr);
     updateConnectionActions();
@@ -338,6 +340,66 @@ bool TFrmMain::anyWindowExecuting() const
     return std::any_of(windows.begin(), windows.end(), [](const TaskWindow *window) { return window->CanBreak(); });
 }
 
+bool TFrmMain::settleOpenTransactions()
+{
+    QList<OracleSession *> sessions;
+    const auto add = [&sessions](OracleSession *session) {
+        if (session && !sessions.contains(session))
+            sessions.append(session);
+    };
+    const QList<TaskWindow *> windows = taskWindows();
+    for (TaskWindow *window : windows)
+        add(window->windowSession());
+    MainSessionServices &shared = MainSessions::get();
+    for (OracleSession *session : {shared.OraSessionMain(), shared.OraSessionMainDop(), shared.OraSessionDual()})
+        add(session);
+    for (OracleSession *session : std::as_const(sessions)) {
+        if (!SettleOpenTransaction(*session, whoseTransaction(*session)))
+            return false;
+        for (TaskWindow *window : windows) {
+            if (window->windowSession() == session)
+                window->SetCanCommitRollback(false);
+        }
+    }
+    return true;
+}
+
+QString TFrmMain::whoseTransaction(const OracleSession &session) const
+{
+    QStringList whose = TransactionOwners::instance().captions(session);
+    if (whose.isEmpty()) {
+        for (TaskWindow *window : taskWindows()) {
+            if (window->windowSession() == &session && window->CanCommitRollback())
+                whose << window->taskWidget()->windowTitle();
+        }
+    }
+    if (whose.isEmpty()) {
+        const ConnectParams &logon = session.connectParams();
+        whose << QStringLiteral("the session ") + logon.userName + QLatin1Char('@') + logon.server;
+    }
+    return whose.join(QStringLiteral(", "));
+}
+
+bool TFrmMain::windowRunsEnding() const
+{
+    const QList<TaskWindow *> windows = taskWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [](TaskWindow *window) {
+        return !window->HasOwnCloseCheck()
+            && (window->CanBreak() || SessionRuns::instance().isRunning(window->windowSession()));
+    });
+}
+
+void TFrmMain::closeWhenRunsEnded()
+{
+    if (!m_closeAfterRuns || windowRunsEnding())
+        return;
+    m_closeAfterRuns = false;
+    QTimer::singleShot(0, this, [this] {
+        m_closeResumed = true;
+        close();
+    });
+}
+
 void TFrmMain::showConnection(const QString &caption)
 {
     setWindowTitle(caption);
@@ -384,6 +446,7 @@ void TFrmMain::UpdateMainActionsState(TaskWindow *window)
 
 void TFrmMain::ChildStateChanged(TaskWindow *window)
 {
+    closeWhenRunsEnded();
     if (window && window != activeTaskWindow())
         return;
     const bool any = window != nullptr;
@@ -494,23 +557,33 @@ void TFrmMain::closeEvent(QCloseEvent *event)
     // windows left their own close questions back and restarts the periodic backup.
     const auto stayOpen = [this] {
         FCloseProg = false;
+        m_closeAfterRuns = false;
         for (TaskWindow *window : taskWindows())
             window->RestoreCloseCheck();
         LoadPreferences();
     };
-    try {
-        CloseMainWindow();
-    } catch (const SilentAbort &) {
-        stayOpen();
+    if (!std::exchange(m_closeResumed, false)) {
+        try {
+            CloseMainWindow();
+        } catch (const SilentAbort &) {
+            stayOpen();
+            return;
+        } catch (...) {
+            stayOpen();
+            throw;
+        }
+    }
+    // A run the policy broke still holds its session: its window's transaction is asked about once
+    // the run has ended, without waiting for it here.
+    if (windowRunsEnding()) {
+        m_closeAfterRuns = true;
         return;
-    } catch (...) {
-        stayOpen();
-        throw;
     }
     // The task windows close one by one; those whose checks the policy kept ask their own questions,
-    // and the first that declines keeps the program open with its sessions and restore file.
+    // each asks about its open transaction, and the first that declines keeps the program open with
+    // its sessions and restore file.
     CloseAll();
-    if (!m_mdiArea->subWindowList().isEmpty()) {
+    if (!m_mdiArea->subWindowList().isEmpty() || !settleOpenTransactions()) {
         stayOpen();
         return;
     }

@@ -81,6 +81,10 @@ public:
     QList<OracleSession *> windowSessions() const;
     // Whether a task window is running something (its Break is enabled).
     bool anyWindowExecuting() const;
+    // Ends the open transaction of every session, the task windows' and the shared ones, as the
+    // preference "Logoff with open transaction" says, naming the windows whose work each holds;
+    // false when one stays open (cancelled, busy with a run, or failed).
+    bool settleOpenTransactions();
     // Shows the connection in the caption; the commands that need a connection follow it.
     void showConnection(const QString &caption);
     // The active task window's editor when it is a script window.
@@ -154,10 +158,17 @@ private:
     void TimerBackupTimer();
     void TimerReconnectTimer();
     void closeSessionsOnExit();
+    QString whoseTransaction(const OracleSession &session) const;
+    // Whether a run the close policy broke is still ending (its window's checks are off meanwhile).
+    bool windowRunsEnding() const;
+    // A close that waits for broken runs to end goes on when the last of them has ended.
+    void closeWhenRunsEnded();
     void deleteRestoreFile();
 
     bool FCloseProg = false;
     bool m_keepRestoreFile = false; // the close policy's choice, acted on once every window closed
+    bool m_closeAfterRuns = false;  // the policy has decided; the close waits for broken runs to end
+    bool m_closeResumed = false;    // the close goes on after them, without asking the policy again
     bool m_shownOnce = false;
     QStringList m_arguments;
     std::function<void(const QString &)> m_openFileHandler;

@@ -42,9 +42,9 @@ public:
     // Asks to save the text when it was modified; false when the user cancelled.
     virtual bool CheckForSave() { return true; }
 
-    // The window's own questions on closing (break a run, open transaction); the main window's close
+    // The window's own questions on closing (break a run, save the text); the main window's close
     // policy asks its own question first and then switches them off, and gives them back when the
-    // program does not end after all.
+    // program does not end after all. The question about an open transaction is never switched off.
     virtual bool HasOwnCloseCheck() const = 0;
     virtual void RemoveCloseCheck() = 0;
     virtual void RestoreCloseCheck() = 0;

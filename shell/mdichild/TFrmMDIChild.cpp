@@ -13,6 +13,7 @@
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainWindowServices.h"
+#include "shell/mainwindow/OpenTransactions.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/SessionBusy.h"
 #include "shell/mdichild/WindowCaptions.h"
@@ -342,10 +343,20 @@ void TFrmMDIChild::SetCanCommitRollback(bool value)
 {
     // An auto-committing session leaves nothing to commit.
     value = value && !OraSession1->autoCommit();
-    if (value == FCanCommitRollback)
+    // On a shared session the open transaction is every window's: this one is named with it.
+    if (value && sharesSession())
+        TransactionOwners::instance().noteWork(*OraSession1, *this);
+    if (value == FCanCommitRollback && !sharesSession())
         return;
     FCanCommitRollback = value;
     notifyMainWindow();
+}
+
+bool TFrmMDIChild::CanCommitRollback() const
+{
+    if (sharesSession())
+        return OraSession1->inTransaction() && !OraSession1->autoCommit();
+    return FCanCommitRollback;
 }
 
 void TFrmMDIChild::SetNeedSave(bool value)
@@ -551,14 +562,29 @@ bool TFrmMDIChild::FormCloseQuery()
     // ExecuteSQL is waiting for the background connect inside this window.
     if (m_connectWait)
         return false;
-    if (!m_ownCloseCheck)
-        return true;
-    if (FCanBreak) {
+    // The close policy may take the run's question: never the open transaction's.
+    if (m_ownCloseCheck && FCanBreak) {
         if (AskTerminateExecution())
             BreakSQL();
         return false;
     }
     return CloseSessionWhenCloseWindow();
+}
+
+bool TFrmMDIChild::othersOnSession() const
+{
+    if (!FrmMain)
+        return false;
+    const QList<TaskWindow *> windows = FrmMain->taskWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [this](TaskWindow *window) {
+        return window->taskWidget() != this && window->windowSession() == OraSession1;
+    });
+}
+
+QString TFrmMDIChild::whoseTransaction() const
+{
+    const QStringList whose = TransactionOwners::instance().captions(*OraSession1);
+    return whose.isEmpty() ? windowTitle() : whose.join(QStringLiteral(", "));
 }
 
 bool TFrmMDIChild::CloseSessionWhenCloseWindow()
@@ -568,6 +594,11 @@ bool TFrmMDIChild::CloseSessionWhenCloseWindow()
         return true;
     OracleSession &session = *OraSession1;
     if (!session.isConnected())
+        return true;
+    TransactionOwners::instance().windowClosing(*this);
+    // A shared transaction is every window's on the session: the last of them settles it, and the
+    // main session's is settled at logoff and exit, for the main session outlives its windows.
+    if (sharesSession() && (&session == &mainSession() || othersOnSession()))
         return true;
     // The own session is not logged on again only to be closed. A shared session keeps its rule:
     // the other windows still use it.
@@ -590,7 +621,7 @@ bool TFrmMDIChild::CloseSessionWhenCloseWindow()
             return true; // the connection is gone, and with it any open work
         }
     }
-    if (FCanCommitRollback && !settleOpenTransaction(session))
+    if ((FCanCommitRollback || session.inTransaction()) && !settleOpenTransaction(session))
         return keepOpen();
     if (m_ownSession)
         session.disconnectAside();
@@ -599,25 +630,8 @@ bool TFrmMDIChild::CloseSessionWhenCloseWindow()
 
 bool TFrmMDIChild::settleOpenTransaction(OracleSession &session)
 {
-    int answer = mrYes;
-    switch (Preferences().integer(QStringLiteral("CBLogoffWithOpenTransaction"))) {
-    case 1:
-        break;
-    case 2:
-        answer = mrNo;
-        break;
-    default:
-        answer = UserQ_Confirm(QStringLiteral("Commit transaction of ") + windowTitle() + QLatin1Char('?'));
-    }
-    if (answer == mrCancel)
+    if (!SettleOpenTransaction(session, whoseTransaction()))
         return false;
-    try {
-        answer == mrYes ? session.commit() : session.rollback();
-    } catch (const OracleError &error) {
-        ShowErrorMsg(error.message());
-        // Work that is still there to commit or roll back keeps the window open.
-        return !session.isConnected();
-    }
     SetCanCommitRollback(false);
     return true;
 }

@@ -79,7 +79,11 @@ public:
     OracleSession *windowSession() const override { return OraSession1; }
     bool CanExecute() const override { return FCanExecute; }
     bool CanBreak() const override { return FCanBreak; }
-    bool CanCommitRollback() const override { return FCanCommitRollback; }
+    // On a shared session (the main or the dual one), whether the session holds a transaction: it
+    // is every window's there. Else whether this window's work opened one.
+    bool CanCommitRollback() const override;
+    // Whether this window's own work opened a transaction that may still be open.
+    bool OwnWorkPending() const { return FCanCommitRollback; }
     void SetCanCommitRollback(bool value) override;
     bool NeedSave() const override { return FNeedSave; }
     bool HasOwnCloseCheck() const override { return m_ownCloseCheck; }
@@ -213,6 +217,12 @@ private:
     bool FormCloseQuery();
     bool CloseSessionWhenCloseWindow();
     bool settleOpenTransaction(OracleSession &session);
+    bool sharesSession() const { return !m_ownSession; }
+    // Whether another task window works on this window's session.
+    bool othersOnSession() const;
+    // The captions of the windows whose work the window session's transaction holds; this window's
+    // own when none is known.
+    QString whoseTransaction() const;
     void updateIndicators();
     void applyCaptions();
     void notifyMainWindow();

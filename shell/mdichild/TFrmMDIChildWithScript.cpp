@@ -375,7 +375,9 @@ bool TFrmMDIChildWithScript::UpdateCanCommitRollbackForCmd(int sqlType, const QS
     StatementAfterRun statement;
     statement.sqlType = sqlType;
     statement.text = cmd;
-    statement.canCommitAlready = CanCommitRollback();
+    // The window's own work: on a shared session another window's insert makes no query of this
+    // one a part of the transaction.
+    statement.canCommitAlready = OwnWorkPending();
     statement.directMode = main && main->connectParams().direct;
     switch (StatementOpensTransaction(statement)) {
     case OpenTransaction::Yes:

@@ -15,13 +15,14 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 // The whole program as its entry point composes it, logged on to the Demo database in the session
 // mode given. No question waits for a human: every message is answered No or Cancel (OK where it
-// is the only button) and every modal dialog or popup menu is closed as soon as it shows; what the
-// program said is kept in `said`.
+// is the only button) unless `reply` answers it, and every modal dialog or popup menu is closed as
+// soon as it shows unless `onModal` acts on it; what the program said is kept in `said`.
 class ProgramFixture : public ::testing::Test
 {
 protected:
@@ -30,7 +31,9 @@ protected:
         Messages::install([this](const MessageRequest &request) {
             said << request.text;
             // Leaving, "Save changes?" is answered No rather than Cancel, so that every window goes.
-            return m_leaving && request.buttons == MsgButtons::YesNoCancel ? int(mrNo) : answer(request.buttons);
+            if (m_leaving)
+                return request.buttons == MsgButtons::YesNoCancel ? int(mrNo) : answer(request.buttons);
+            return reply ? reply(request) : answer(request.buttons);
         });
         ErrorPresenter::install([this](const QString &message) { said << message; });
         registerStoreServices();
@@ -41,7 +44,7 @@ protected:
                                       [](const QString &message) { ADD_FAILURE() << message.toStdString(); });
         ConnectionController &connections = program->connections().controller();
         ASSERT_TRUE(connections.connectStored(connections.connections().current().id));
-        QObject::connect(&m_dismisser, &QTimer::timeout, [] { dismissModal(); });
+        QObject::connect(&m_dismisser, &QTimer::timeout, [this] { dismissModal(); });
         m_dismisser.start(0);
     }
 
@@ -75,11 +78,13 @@ protected:
         return mrCancel;
     }
 
-    static void dismissModal()
+    void dismissModal()
     {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (onModal && onModal(*modal))
+                return;
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
             else
@@ -88,6 +93,10 @@ protected:
     }
 
     QStringList said;
+    // The answer to the program's questions, in place of No or Cancel, when set.
+    std::function<int(const MessageRequest &)> reply;
+    // Acts on a modal dialog in place of closing it, when set; true when it did.
+    std::function<bool(QWidget &)> onModal;
     std::unique_ptr<ProgramComposition> program;
     std::unique_ptr<AppGlobals> globals;
 
