@@ -549,6 +549,7 @@ void TFrmTestWindow::connectTargetSession()
 bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
 {
     ExcMsg.clear();
+    m_runCancelled = false;
     m_lastSqlFunctionCode = 0;
     QuerySelectResult *result = nullptr;
     if (!FrmQuerySelectResult) {
@@ -613,7 +614,11 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
             worker.ErrorMsg = QString::fromUtf8(error.what());
         }
     }
-    if (!worker.bExecOK) {
+    m_runCancelled = !worker.bExecOK && TestRunRules::IsCancelledRun(worker.ErrorMsg);
+    if (m_runCancelled) {
+        // Break is the user's own word: said in the status bar, as the SQL window says it.
+        SetStatusBarStatus(TestRunRules::CancelledRunText());
+    } else if (!worker.bExecOK) {
         ExcMsg = worker.ErrorMsg.trimmed().isEmpty() ? QStringLiteral("Execution failed.") : worker.ErrorMsg;
         ShowErrorMsg(ExcMsg);
     } else {
@@ -625,14 +630,14 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
         frmStatistics->GetStatistics();
     if (!ExcMsg.isEmpty()) {
         SetStatusBarStatus(ExcMsg);
-    } else {
+    } else if (!m_runCancelled) {
         SetStatusBarTimer(elapsed);
         SetStatusBarStatus(kExecuted);
     }
     PCVariables->setCurrentIndex(0);
-    if (ExcMsg.isEmpty() && TestRunRules::IsSelectCommand(m_lastSqlFunctionCode, query.isActive()))
+    if (ExcMsg.isEmpty() && !m_runCancelled && TestRunRules::IsSelectCommand(m_lastSqlFunctionCode, query.isActive()))
         ShowSelectResult(elapsed);
-    return ExcMsg.isEmpty();
+    return ExcMsg.isEmpty() && !m_runCancelled;
 }
 
 void TFrmTestWindow::SBExecuteWithProfilerClick()
@@ -693,8 +698,11 @@ void TFrmTestWindow::Debug_off(const SqlCommand *script)
     if (OraSession1->isConnected()) {
         Extract_DBMS_Output();
         Extract_HTP_Output();
-        if (ExcMsg.isEmpty())
-            SetCanCommitRollback(UpdateCanCommitRollbackForCmd(m_lastSqlFunctionCode, SMSQLWin->text()));
+        // Whatever the run's end, Commit and Rollback follow what the session holds, earlier work
+        // included: a broken run keeps the session, and its transaction, when there is one.
+        const bool statementOpened = ExcMsg.isEmpty() && !m_runCancelled
+                                  && UpdateCanCommitRollbackForCmd(m_lastSqlFunctionCode, SMSQLWin->text());
+        SetCanCommitRollback(statementOpened || OraSession1->inTransaction());
         if (TargetSessionCanDisconnect()) {
             try {
                 OraSession1->disconnect();

@@ -283,6 +283,10 @@ private:
     TestParamsModel *m_paramsModel;
 
     QString ExcMsg;
+    // The last run was broken off: its statement changed nothing that counts for Commit and Rollback.
+    bool m_runCancelled = false;
+    // Said when a broken debug run ends: the session that held uncommitted work had to be replaced.
+    QString m_lostWorkNotice;
     bool Last_DBMS_Output_Checked = false;
     int LastFrmQuerySelectResultWidth = -1;
     int m_lastSqlFunctionCode = 0;

@@ -418,7 +418,8 @@ void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
     stopExecutionClock();
     ExcMsg = end.error;
     DBGridCallStack->setRowCount(0);
-    const bool cancelled = ExcMsg.contains(QLatin1StringView("ORA-01013"));
+    const bool cancelled = TestRunRules::IsCancelledRun(ExcMsg);
+    m_runCancelled = cancelled;
     if (!ExcMsg.isEmpty() && !cancelled) {
         if (!ExcMsg.contains(QLatin1StringView("ORA-06543"))) {
             if (PCDebug->currentIndex() == 0 && end.errorOffset > 0 && !end.startFailed)
@@ -427,12 +428,17 @@ void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
         }
         SetStatusBarStatus(ExcMsg);
     } else if (cancelled) {
-        SetStatusBarStatus(QStringLiteral("Execution was cancelled by user"));
+        SetStatusBarStatus(TestRunRules::CancelledRunText());
     } else if (!end.targetLeft) {
         SetStatusBarStatus(QStringLiteral("Executed."));
     }
     if (cancelled)
         ExcMsg.clear();
+    if (!m_lostWorkNotice.isEmpty()) {
+        const QString notice = std::exchange(m_lostWorkNotice, QString());
+        SetStatusBarStatus(notice);
+        ShowErrorMsg(notice);
+    }
     FCurrentLine = -1;
     CurrentDebugEditor = nullptr;
     OracleSql *script = m_debug->script();
@@ -517,8 +523,15 @@ void TFrmTestWindow::replaceLeftSession(OracleSession *session)
 {
     if (session != OraSession1)
         return;
-    if (std::shared_ptr<OracleSession> left = replaceOwnSession())
+    const bool heldWork = CanCommitRollback() || session->inTransaction();
+    if (std::shared_ptr<OracleSession> left = replaceOwnSession()) {
         m_debug->keepLeftSession(std::move(left));
+        // The fresh session holds nothing; the left one's work is rolled back when its call returns.
+        SetCanCommitRollback(false);
+        if (heldWork)
+            m_lostWorkNotice = QStringLiteral("The debugged session did not return from its call and was replaced:"
+                                              " its uncommitted changes are gone (rolled back).");
+    }
 }
 
 // A left session's call came back: its run was broken, so nothing of its work is kept.

@@ -39,4 +39,14 @@ bool TargetSessionCanDisconnect(bool transactionPending, int sqlFunctionCode, bo
         && !cursorOut;
 }
 
+bool IsCancelledRun(const QString &error)
+{
+    return error.contains(QLatin1StringView("ORA-01013"));
+}
+
+QString CancelledRunText()
+{
+    return QStringLiteral("Execution was cancelled by user");
+}
+
 } // namespace TestRunRules

@@ -24,5 +24,9 @@ bool IsDMLCommand(int sqlFunctionCode);
 // a query nor DML, and no cursor is handed out through a parameter.
 bool TargetSessionCanDisconnect(bool transactionPending, int sqlFunctionCode, bool queryOpen,
                                 const std::vector<BindValue> &params);
+// A run's error says that Break ended it (ORA-01013).
+bool IsCancelledRun(const QString &error);
+// What the window says of such a run.
+QString CancelledRunText();
 
 } // namespace TestRunRules

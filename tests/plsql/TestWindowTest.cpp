@@ -216,7 +216,9 @@ TEST_F(TestWindowTest, BreakEndsALongRunAndTheWindowStaysUsable)
     run(window);
     breakWhileRunning.stop();
     EXPECT_LT(clock.elapsed(), 30000) << "Break ended the sleep";
-    EXPECT_TRUE(window.statusText().contains("ORA-01013")) << window.statusText().toStdString();
+    // Said in the status bar, no error box; nothing is pending, so Commit and Rollback stay off.
+    EXPECT_EQ(window.statusText(), "Execution was cancelled by user");
+    EXPECT_FALSE(window.CanCommitRollback());
     window.SMSQLWinEditor().setText("begin null; end;");
     run(window);
     EXPECT_EQ(window.statusText(), "Executed.");

@@ -7,9 +7,12 @@
 #include "tests/plsql/TestWindowDebugFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
