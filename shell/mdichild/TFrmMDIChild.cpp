@@ -621,7 +621,7 @@ bool TFrmMDIChild::CloseSessionWhenCloseWindow()
             return true; // the connection is gone, and with it any open work
         }
     }
-    if ((FCanCommitRollback || session.inTransaction()) && !settleOpenTransaction(session))
+    if (!settleOpenTransaction(session))
         return keepOpen();
     if (m_ownSession)
         session.disconnectAside();

@@ -1,5 +1,3 @@
-#include "platform/oracle/emulator/database/EmulatorDatabase.h"
-#include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/plsql/TestWindowDebugFixture.h"
@@ -51,26 +49,11 @@ TEST_F(NothingLostDebugBreak, AReplacedSessionSaysItsUncommittedChangesAreGone)
     window.SMSQLWinEditor().setText(QStringLiteral("begin\n  print_department(50);\nend;"));
     press(window, QKeySequence(Qt::Key_F9));
     ASSERT_TRUE(window.debugController().isStopped());
-    ScriptedResponse stuck;
-    stuck.pattern = QRegularExpression(QStringLiteral("dbms_debug\\.debug_off"), QRegularExpression::CaseInsensitiveOption);
-    stuck.delayMs = 600000;
-    stuck.times = 1;
-    database->responses().add(stuck);
+    holdTheTargetsRelease();
     messages.clear();
 
     window.BreakSQL();
-    // The clock moves on until the release gives up at its deadline.
-    QElapsedTimer real;
-    real.start();
-    ASSERT_TRUE(GuiTest::waitFor(
-        [&] {
-            if (real.elapsed() >= 20) {
-                clock.advance(100);
-                real.restart();
-            }
-            return window.debugController().state() == DebugController::State::Idle;
-        },
-        30000));
+    ASSERT_TRUE(untilIdle(window)) << "the release gives up at its deadline";
 
     EXPECT_NE(window.windowSession(), left);
     EXPECT_FALSE(window.CanCommitRollback());

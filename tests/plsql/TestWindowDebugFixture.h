@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "plsql/debug/DebugClock.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "tests/plsql/ProgramUnitFixture.h"
@@ -54,6 +56,34 @@ protected:
             },
             30000);
         ASSERT_TRUE(settled) << messages.join(u'\n').toStdString();
+    }
+
+    // The target's release (DBMS_DEBUG.DEBUG_OFF) does not come back: Break leaves the target
+    // session to its call at the release's deadline.
+    void holdTheTargetsRelease()
+    {
+        ScriptedResponse stuck;
+        stuck.pattern = QRegularExpression(QStringLiteral("dbms_debug\\.debug_off"), QRegularExpression::CaseInsensitiveOption);
+        stuck.delayMs = 600000;
+        stuck.times = 1;
+        database->responses().add(stuck);
+    }
+
+    // The event loop, the clock moving at about five times real time, until the debug run has ended
+    // (a call left behind goes on).
+    bool untilIdle(TFrmTestWindow &window)
+    {
+        QElapsedTimer real;
+        real.start();
+        return GuiTest::waitFor(
+            [&] {
+                if (real.elapsed() >= 20) {
+                    clock.advance(100);
+                    real.restart();
+                }
+                return window.debugController().state() == DebugController::State::Idle;
+            },
+            30000);
     }
 
     // A left click in the symbol margin of the editor's 0-based line.

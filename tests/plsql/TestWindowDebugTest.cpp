@@ -385,27 +385,9 @@ TEST_F(TestWindowDebugTest, ASessionLeftToItsCallIsReplacedAndRolledBackWhenItRe
     const auto lockedObjects = [] { return SelectSQLCommandDM(QStringLiteral("select count(*) from v$locked_object")); };
     ASSERT_EQ(lockedObjects(), QStringLiteral("1"));
     OracleSession *const left = window.windowSession();
-    ScriptedResponse stuck;
-    stuck.pattern = QRegularExpression(QStringLiteral("dbms_debug\\.debug_off"), QRegularExpression::CaseInsensitiveOption);
-    stuck.delayMs = 600000;
-    stuck.times = 1;
-    database->responses().add(stuck);
-    // Until the run has ended, the clock moving at about five times real time: the left call goes on.
-    const auto untilIdle = [&] {
-        QElapsedTimer real;
-        real.start();
-        return GuiTest::waitFor(
-            [&] {
-                if (real.elapsed() >= 20) {
-                    clock.advance(100);
-                    real.restart();
-                }
-                return window.debugController().state() == DebugController::State::Idle;
-            },
-            30000);
-    };
+    holdTheTargetsRelease();
     window.BreakSQL();
-    ASSERT_TRUE(untilIdle()) << "the release gives up at its deadline";
+    ASSERT_TRUE(untilIdle(window)) << "the release gives up at its deadline";
     EXPECT_NE(window.windowSession(), left);
     EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
     EXPECT_TRUE(window.CanExecute());
@@ -415,7 +397,7 @@ TEST_F(TestWindowDebugTest, ASessionLeftToItsCallIsReplacedAndRolledBackWhenItRe
     press(window, QKeySequence(Qt::Key_F9));
     ASSERT_TRUE(window.debugController().isStopped());
     QTest::keyClick(window.GetActiveSynMemo(), Qt::Key_F8);
-    ASSERT_TRUE(untilIdle());
+    ASSERT_TRUE(untilIdle(window));
     EXPECT_TRUE(window.debugController().hasRunningCalls()) << "the left call has not come back";
     EXPECT_EQ(lockedObjects(), QStringLiteral("1"));
 
