@@ -1,11 +1,11 @@
 #include "cmdwindow/CmdOutput.h"
 
 #include "cmdwindow/CmdConsole.h"
+#include "platform/data/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 CmdOutput::CmdOutput(CmdConsole &console)
     : m_console(console)
@@ -32,9 +32,21 @@ void CmdOutput::ToSpoolUtf8(const QByteArray &lines)
 void CmdOutput::toSpoolFile(const QByteArray &lines)
 {
     // Written as it comes: a long spool is never held in memory, and what was spooled is in the file
-    // however the run ends.
-    if (m_spoolError.isEmpty() && (m_spoolFile->write(lines) != lines.size() || !m_spoolFile->putChar('\n')))
-        m_spoolError = m_spoolFile->errorString();
+    // however the run ends. The first write that fails is told at once; nothing is written after it.
+    if (!m_spoolFile->cause().isEmpty() || m_spoolFile->write(lines + '\n'))
+        return;
+    showError(spoolFailure(*m_spoolFile));
+}
+
+QString CmdOutput::spoolFailure(const DurableFile &file)
+{
+    return QStringLiteral("Cannot write the spool file %1: %2").arg(file.fileName(), file.cause());
+}
+
+void CmdOutput::showError(const QString &message)
+{
+    m_console.appendLines(ConsoleLinesUtf8(message));
+    m_console.markError(int(message.size()));
 }
 
 void CmdOutput::ToSpool2(const QString &s)
@@ -77,26 +89,16 @@ QString CmdOutput::SpoolStart(const QString &fileName, CmdSpoolMode mode)
         return QStringLiteral("File \"%1\" already exists. Use another name or \"SPOOL filename[.ext] REPLACE\"")
             .arg(fileName);
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    std::unique_ptr<QFileDevice> file;
-    QIODevice::OpenMode openMode = QIODevice::WriteOnly;
-    switch (mode) {
-    case CmdSpoolMode::Create: // never over a file that appeared meanwhile
-        file = std::make_unique<QFile>(fileName);
-        openMode |= QIODevice::NewOnly;
-        break;
-    case CmdSpoolMode::Append:
-        file = std::make_unique<QFile>(fileName);
-        openMode |= QIODevice::Append;
-        break;
-    case CmdSpoolMode::Replace: // the old file stays whole until the spool ends
-        file = std::make_unique<QSaveFile>(fileName);
-        break;
-    }
-    if (!file->open(openMode))
-        return QStringLiteral("Cannot write the spool file %1: %2").arg(fileName, file->errorString());
+    // Create never writes over a file that appeared meanwhile; Replace keeps the old file whole until the
+    // spool ends.
+    const DurableFile::Mode fileMode = mode == CmdSpoolMode::Create   ? DurableFile::Mode::CreateNew
+                                       : mode == CmdSpoolMode::Append ? DurableFile::Mode::Append
+                                                                      : DurableFile::Mode::Replace;
+    auto file = std::make_unique<DurableFile>(fileName, fileMode);
+    if (!file->open())
+        return spoolFailure(*file);
     m_spoolFile = std::move(file);
     m_spoolFileName = fileName;
-    m_spoolError.clear();
     toScreen(QStringLiteral("Started spooling to ") + fileName + QStringLiteral("\r\n"));
     return {};
 }
@@ -106,17 +108,11 @@ QString CmdOutput::SpoolStop()
     if (!isSpooling())
         return {};
     const QString fileName = std::exchange(m_spoolFileName, QString());
-    const std::unique_ptr<QFileDevice> file = std::move(m_spoolFile);
-    QString error = m_spoolError;
-    if (error.isEmpty()) {
-        auto *replacing = qobject_cast<QSaveFile *>(file.get());
-        if (!(replacing ? replacing->commit() : file->flush()))
-            error = file->errorString();
-    }
-    if (!error.isEmpty()) {
-        const QString message = QStringLiteral("Cannot write the spool file %1: %2").arg(fileName, error);
-        m_console.appendLines(ConsoleLinesUtf8(message));
-        m_console.markError(int(message.size()));
+    const std::unique_ptr<DurableFile> file = std::move(m_spoolFile);
+    // A write that failed was told as it failed; the end tells it again, as the spool's outcome.
+    if (!file->finish()) {
+        const QString message = spoolFailure(*file);
+        showError(message);
         return message;
     }
     toScreen(QStringLiteral("Stopped spooling to ") + fileName + QStringLiteral("\r\n"));

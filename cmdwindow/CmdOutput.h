@@ -6,7 +6,7 @@
 #include <memory>
 
 class CmdConsole;
-class QFileDevice;
+class DurableFile;
 
 // What SPOOL does with a file that exists: refuse it, replace it or append to it.
 enum class CmdSpoolMode { Create, Replace, Append };
@@ -48,9 +48,10 @@ public:
 
 private:
     void toSpoolFile(const QByteArray &lines);
+    static QString spoolFailure(const DurableFile &file);
+    void showError(const QString &message);
 
     CmdConsole &m_console;
     QString m_spoolFileName;
-    std::unique_ptr<QFileDevice> m_spoolFile;
-    QString m_spoolError; // of the first write that failed; nothing is written after it
+    std::unique_ptr<DurableFile> m_spoolFile;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/files/FileAccess.h"
+#include "platform/data/DurableFile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // Writes a file whole or not at all: the bytes go to a temporary file beside it, which replaces the file
 // only once every byte is flushed and synced to disk. On any failure (disk full, no permission, a file
@@ -27,11 +29,24 @@ public:
     void commit();
 
 private:
-    QString failure() const;
-    [[noreturn]] void fail(const QString &cause);
+    // Throws the failure as an Error unless `done`.
+    void check(bool done) const;
 
-    QSaveFile m_file;
+    DurableFile m_file;
 };
 
 // `bytes` as the whole new content of `fileName`, as WholeFileWriter writes it.
 void WriteFileWhole(const QString &fileName, const QByteArray &bytes, FileAccess access = FileAccess::Default);
+
+// Writes of separate files, one after the other: one that fails keeps none of the others from being
+// written, and finish() then names every file that could not be.
+class SeparateFileWrites
+{
+public:
+    void attempt(const std::function<void()> &write);
+    // Throws one Error with the message of every failed write, a line each; nothing when all were written.
+    void finish() const;
+
+private:
+    QStringList m_failures;
+};

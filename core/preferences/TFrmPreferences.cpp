@@ -2,6 +2,7 @@
 
 #include "core/errors/Error.h"
 #include "core/files/WholeFile.h"
+#include "core/files/WholeFile.h"
 #include "core/preferences/ApplyPreferences.h"
 #include "core/preferences/DisplayFormats.h"
 #include "core/preferences/SettingWidgets.h"
@@ -622,13 +623,16 @@ void TFrmPreferences::Apply()
 {
     ensurePages();
     keepControls();
-    // The tables first, the preferences file last: a table that cannot be written leaves it as it was.
+    // Each file is written whole or not at all, apart from the others; the message names every one that
+    // could not be written, and nothing is applied then.
+    SeparateFileWrites writes;
     if (DM_Pref)
-        DM_Pref->SaveTables();
-    m_store.save(GetPreferencesFileName());
+        writes.attempt([] { DM_Pref->SaveTables(); });
+    writes.attempt([this] { m_store.save(GetPreferencesFileName()); });
     const bool toolbarChanged = m_toolbarPage->changed();
     if (toolbarChanged)
-        m_toolbarPage->SaveToolbarSelectedButtons();
+        writes.attempt([this] { m_toolbarPage->SaveToolbarSelectedButtons(); });
+    writes.finish();
     ApplyPreferences(m_store, toolbarChanged);
     Q_EMIT preferencesApplied();
 }

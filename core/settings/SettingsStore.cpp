@@ -337,21 +337,33 @@ void SettingsStore::save(const QString &preferencesFileName)
     IniFile ini = IniFile::load(preferencesFileName);
     // Another file than the one read gets every preference.
     const bool sameFile = preferencesFileName == m_inFilesName;
+    SeparateFileWrites writes;
     std::vector<const SettingDef *> written;
     for (const SettingDef &def : m_registry.defs()) {
         const QVariant &inFiles = m_inFiles[indexOf(def)];
         if (sameFile && inFiles.isValid() && inFiles == storedValue(def))
             continue;
-        if (saveOne(def, ini))
-            written.push_back(&def);
+        writes.attempt([&] {
+            if (saveOne(def, ini))
+                written.push_back(&def);
+        });
     }
-    ini.save(preferencesFileName);
+    bool iniSaved = false;
+    writes.attempt([&] {
+        ini.save(preferencesFileName);
+        iniSaved = true;
+    });
     if (!sameFile) {
         std::fill(m_inFiles.begin(), m_inFiles.end(), QVariant());
         m_inFilesName = preferencesFileName;
     }
-    for (const SettingDef *def : written)
-        m_inFiles[indexOf(*def)] = storedValue(*def);
+    // What reached its file is known to be there; a key of a preferences file not written is not.
+    for (const SettingDef *def : written) {
+        const bool ownFile = def->kind == SettingKind::SideText || def->kind == SettingKind::PortableMarker;
+        if (ownFile || iniSaved)
+            m_inFiles[indexOf(*def)] = storedValue(*def);
+    }
+    writes.finish();
 }
 
 bool SettingsStore::saveOne(const SettingDef &def, IniFile &ini) const

@@ -39,8 +39,8 @@ public:
 
     void resetToDefaults();
     void load(const QString &preferencesFileName);
-    // Side files first, the preferences file last and in one piece; a failure is an Error and leaves
-    // the preferences file as it was. Only the preferences whose value differs from what this store
+    // Each side file and the preferences file whole or not at all, each apart from the others; an Error
+    // names every file that could not be written. Only the preferences whose value differs from what this store
     // last read from or wrote to the files are written, over the file as it now is: another instance's
     // changes since then stay.
     void save(const QString &preferencesFileName);

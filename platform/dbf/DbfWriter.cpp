@@ -78,23 +78,20 @@ DbfWriter::DbfWriter(const QString &fileName, QList<DbfField> fields, std::optio
         m_recordSize += field.length;
         hasMemo = hasMemo || field.type == 'M';
     }
-    if (!m_table.open(QIODevice::WriteOnly))
-        throw DataError(QStringLiteral("Cannot create the file \"%1\": %2").arg(fileName, m_table.errorString()));
+    check(m_table.open(), m_table);
     if (hasMemo) {
-        m_memo = std::make_unique<QSaveFile>(memoFileName(fileName));
-        if (!m_memo->open(QIODevice::WriteOnly))
-            throw DataError(QStringLiteral("Cannot create the file \"%1\": %2").arg(m_memo->fileName(), m_memo->errorString()));
-        m_memo->write(QByteArray(MemoBlock, '\0'));
+        m_memo = std::make_unique<DurableFile>(memoFileName(fileName));
+        check(m_memo->open() && m_memo->write(QByteArray(MemoBlock, '\0')), *m_memo);
     }
     writeHeader(0);
 }
 
 DbfWriter::~DbfWriter() = default;
 
-void DbfWriter::check(qint64 written, qint64 expected, const QSaveFile &file) const
+void DbfWriter::check(bool done, const DurableFile &file)
 {
-    if (written != expected)
-        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(file.fileName(), file.errorString()));
+    if (!done)
+        throw DataError(file.failure());
 }
 
 void DbfWriter::writeHeader(quint32 records)
@@ -120,8 +117,8 @@ void DbfWriter::writeHeader(quint32 records)
         header += descriptor;
     }
     header += HeaderEnd;
-    m_table.seek(0);
-    check(m_table.write(header), header.size(), m_table);
+    check(m_table.seek(0), m_table);
+    check(m_table.write(header), m_table);
 }
 
 QByteArray DbfWriter::memoReference(const QString &text)
@@ -129,7 +126,7 @@ QByteArray DbfWriter::memoReference(const QString &text)
     if (text.isEmpty())
         return QByteArray(10, ' ');
     const QByteArray bytes = DbfMemoBlocks(DbfMemoKind::DBase3, m_codec.encode(text), MemoBlock);
-    check(m_memo->write(bytes), bytes.size(), *m_memo);
+    check(m_memo->write(bytes), *m_memo);
     const quint32 block = m_nextMemoBlock;
     m_nextMemoBlock += quint32(bytes.size() / MemoBlock);
     return QByteArray::number(block).rightJustified(10, ' ');
@@ -148,27 +145,23 @@ void DbfWriter::appendRecord(const QVariantList &values)
     record.reserve(m_recordSize);
     for (qsizetype i = 0; i < m_fields.size(); ++i)
         record += fieldBytes(m_fields.at(i), values.value(i));
-    check(m_table.write(record), record.size(), m_table);
+    check(m_table.write(record), m_table);
     ++m_records;
 }
 
 void DbfWriter::finish()
 {
-    check(m_table.write(QByteArray(1, FileEnd)), 1, m_table);
+    check(m_table.write(QByteArray(1, FileEnd)), m_table);
     writeHeader(m_records);
     if (m_memo) {
-        m_memo->seek(0);
+        check(m_memo->seek(0), *m_memo);
         QByteArray next(4, '\0');
         qToLittleEndian<quint32>(m_nextMemoBlock, next.data());
-        check(m_memo->write(next), 4, *m_memo);
-        if (!m_memo->commit())
-            throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_memo->fileName(), m_memo->errorString()));
+        check(m_memo->write(next) && m_memo->finish(), *m_memo);
     }
-    if (!m_table.commit())
-        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_fileName, m_table.errorString()));
+    check(m_table.finish(), m_table);
     if (m_oem)
         return;
-    QSaveFile codePage(codePageFileName(m_fileName));
-    if (!codePage.open(QIODevice::WriteOnly) || codePage.write("UTF-8") != 5 || !codePage.commit())
-        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(codePage.fileName(), codePage.errorString()));
+    DurableFile codePage(codePageFileName(m_fileName));
+    check(codePage.open() && codePage.write("UTF-8") && codePage.finish(), codePage);
 }

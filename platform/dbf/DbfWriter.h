@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/data/DurableFile.h"
 #include "platform/dbf/DbfCodePages.h"
 #include "platform/dbf/DbfField.h"
 #include "platform/dbf/DbfTextCodec.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -37,14 +37,15 @@ private:
     QByteArray fieldBytes(const DbfField &field, const QVariant &value);
     QByteArray memoReference(const QString &text);
     void writeHeader(quint32 records);
-    void check(qint64 written, qint64 expected, const QSaveFile &file) const;
+    // Throws the file's failure as a DataError unless `done`.
+    static void check(bool done, const DurableFile &file);
 
     QString m_fileName;
     QList<DbfField> m_fields;
     int m_recordSize = 1;
     quint32 m_records = 0;
-    QSaveFile m_table;
-    std::unique_ptr<QSaveFile> m_memo;
+    DurableFile m_table;
+    std::unique_ptr<DurableFile> m_memo;
     quint32 m_nextMemoBlock = 1;
     std::optional<DbfCodePage> m_oem;
     DbfTextCodec m_codec;

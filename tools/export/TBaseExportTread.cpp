@@ -3,6 +3,7 @@
 #include "core/errors/Error.h"
 #include "core/zip/ZipFile.h"
 #include "platform/data/DataError.h"
+#include "platform/data/DurableFile.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
 
@@ -22,6 +23,8 @@ TBaseExportTread::TBaseExportTread(OracleSession &session, ExportOutput output, 
     , m_output(std::move(output))
 {
 }
+
+TBaseExportTread::~TBaseExportTread() = default;
 
 QString TBaseExportTread::whereClause(const QString &whereText)
 {
@@ -76,34 +79,41 @@ QString TBaseExportTread::brokenOutputText() const
     return QStringLiteral("The file \"%1\" holds the rows written before the break.").arg(m_output.fileName);
 }
 
-std::unique_ptr<QIODevice> TBaseExportTread::openOutput(const QByteArray &start) const
+QIODevice &TBaseExportTread::openOutput(const QByteArray &start)
 {
     if (m_output.toClipboard) {
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->open(QIODevice::WriteOnly);
-        return buffer;
+        m_clipboard = std::make_unique<QBuffer>();
+        m_clipboard->open(QIODevice::WriteOnly);
+        return *m_clipboard;
     }
-    auto file = std::make_unique<QFile>(m_output.fileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DataError(QStringLiteral("Cannot create the file \"%1\": %2").arg(m_output.fileName, file->errorString()));
-    if (file->write(start) != start.size())
-        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(m_output.fileName, file->errorString()));
-    return file;
+    m_file = std::make_unique<DurableFile>(m_output.fileName);
+    if (!m_file->open() || !m_file->write(start))
+        throw DataError(m_file->failure());
+    return m_file->device();
 }
 
-void TBaseExportTread::finishOutput(QIODevice &device)
+void TBaseExportTread::finishOutput()
 {
-    if (m_output.toClipboard) {
-        ClipboardText = QString::fromUtf8(static_cast<QBuffer &>(device).data());
+    if (m_clipboard) {
+        ClipboardText = QString::fromUtf8(m_clipboard->data());
         return;
     }
-    auto &file = static_cast<QFile &>(device);
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        ErrMsg = QStringLiteral("Cannot write the file \"%1\": %2").arg(m_output.fileName, file.errorString());
-        return;
-    }
-    packOutput();
+    keepBrokenOutput();
+    if (ErrMsg.isEmpty())
+        packOutput();
+}
+
+void TBaseExportTread::keepBrokenOutput()
+{
+    if (m_file && !m_file->finish())
+        ErrMsg = m_file->failure();
+}
+
+QString TBaseExportTread::outputFailureText(const std::exception_ptr &failure)
+{
+    if (m_file && m_file->failed())
+        return m_file->failure();
+    return failureText(failure);
 }
 
 void TBaseExportTread::packOutput()

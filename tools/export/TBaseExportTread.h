@@ -9,6 +9,8 @@
 
 class OracleQuery;
 class OracleSession;
+class DurableFile;
+class QBuffer;
 class QIODevice;
 
 // Where a threaded table export goes: a file, written anew, or a text for the clipboard.
@@ -28,6 +30,7 @@ class TBaseExportTread : public QThread
 
 public:
     TBaseExportTread(OracleSession &session, ExportOutput output, QString where);
+    ~TBaseExportTread() override;
 
     // " where " + the text, or nothing for a text that is empty once trimmed at the right.
     static QString whereClause(const QString &whereText);
@@ -59,10 +62,17 @@ protected:
     std::unique_ptr<OracleQuery> openTableQuery(const QString &selectList, const QString &tableName);
     // Counts an exported row (progress every 1000); false once Break was asked.
     bool rowExported(qint64 rows);
-    // The file (replaced) or, for the clipboard, a buffer; `start` goes first into a file.
-    std::unique_ptr<QIODevice> openOutput(const QByteArray &start) const;
-    // Hands the clipboard text over, or closes the file and packs it when asked. Failures go to ErrMsg.
-    void finishOutput(QIODevice &device);
+    // For the clipboard, a buffer; else a temporary file beside the file, which takes its place whole in
+    // finishOutput() or keepBrokenOutput(), so an export that fails leaves the former file as it was.
+    // `start` goes first into a file.
+    QIODevice &openOutput(const QByteArray &start);
+    // Hands the clipboard text over, or puts the file in place and packs it when asked. Failures go to
+    // ErrMsg.
+    void finishOutput();
+    // After a Break: the file with the rows written so far takes the former file's place, unpacked.
+    void keepBrokenOutput();
+    // The message of the exception being handled; a failed write to the file names it and its cause.
+    QString outputFailureText(const std::exception_ptr &failure);
     // Packs the written file beside it when asked. Failures go to ErrMsg.
     void packOutput();
     // The message of the exception being handled.
@@ -72,4 +82,6 @@ private:
     OracleSession &m_session;
     const ExportOutput m_output;
     bool m_broken = false;
+    std::unique_ptr<QBuffer> m_clipboard;
+    std::unique_ptr<DurableFile> m_file;
 };

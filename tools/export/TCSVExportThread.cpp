@@ -4,7 +4,6 @@
 #include "platform/oracle/query/OracleQuery.h"
 #include "sqlwindows/export/QueryExportRows.h"
 
-#include <QIODevice>
 
 TCSVExportThread::TCSVExportThread(OracleSession &session, ExportOutput output, QString tableName, QString where,
                                    CsvExportOptions options)
@@ -27,13 +26,13 @@ void TCSVExportThread::run()
         exporter.quoteEveryValue = true;
         exporter.columnTitles = m_options.addFieldNames;
         exporter.rowWritten = [this](qint64 count) { return rowExported(count); };
-        const std::unique_ptr<QIODevice> out = openOutput(QByteArrayLiteral("\xEF\xBB\xBF"));
-        exporter.ExportToStream(*out, rows);
+        exporter.ExportToStream(openOutput(QByteArrayLiteral("\xEF\xBB\xBF")), rows);
         query->close();
-        finishOutput(*out);
+        finishOutput();
     } catch (const ExportBroken &) {
         // Break: the whole lines written so far stay, nothing is packed.
+        keepBrokenOutput();
     } catch (...) {
-        ErrMsg = failureText(std::current_exception());
+        ErrMsg = outputFailureText(std::current_exception());
     }
 }

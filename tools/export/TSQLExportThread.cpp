@@ -95,16 +95,16 @@ TSQLExportThread::TSQLExportThread(OracleSession &session, ExportOutput output, 
 void TSQLExportThread::run()
 {
     try {
-        const std::unique_ptr<QIODevice> out = openOutput({});
+        QIODevice &out = openOutput({});
         for (const ScriptTable &table : m_tables) {
             Q_EMIT tableStarted(table.fullName);
-            if (!ExportScriptTable(table, *out))
+            if (!ExportScriptTable(table, out))
                 break;
         }
         if (ErrMsg.isEmpty())
-            finishOutput(*out);
+            finishOutput();
     } catch (...) {
-        ErrMsg = failureText(std::current_exception());
+        ErrMsg = outputFailureText(std::current_exception());
     }
 }
 

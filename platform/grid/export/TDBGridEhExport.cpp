@@ -1,10 +1,10 @@
 #include "platform/grid/export/TDBGridEhExport.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/DurableFile.h"
 #include "platform/data/FieldValue.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,12 +51,19 @@ void TDBGridEhExport::ExportRows(GridExportSource &source)
 
 void TDBGridEhExport::ExportToFile(const QString &fileName, GridExportSource &source)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DataError(QStringLiteral("Cannot create the file \"%1\": %2").arg(fileName, file.errorString()));
-    ExportToStream(file, source);
-    if (!file.commit())
-        throw DataError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    DurableFile file(fileName);
+    if (!file.open())
+        throw DataError(file.failure());
+    try {
+        ExportToStream(file.device(), source);
+    } catch (const DataError &) {
+        // The stream says only "Cannot write the export"; the file's failure names the file too.
+        if (file.failed())
+            throw DataError(file.failure());
+        throw;
+    }
+    if (!file.finish())
+        throw DataError(file.failure());
 }
 
 QString TDBGridEhExport::ExportToText(GridExportSource &source)

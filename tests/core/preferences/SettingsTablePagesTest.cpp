@@ -10,6 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
 #include "tests/core/settings/FolderLocations.h"
+#include "tests/support/FullDisk.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -208,3 +209,22 @@ TEST_F(SettingsTablePagesTest, TheDemoGridShowsItsTwoRowsInTheGridPreferences)
 }
 
 } // namespace
+
+using FilesSurviveApply = SettingsTablePagesTest;
+
+// Apply where no file can be written: every file it writes is named, and each is left as it was.
+TEST_F(FilesSurviveApply, InAReadOnlyFolderEveryFileIsNamedAndKept)
+{
+    dialog->show();
+    dialog->Apply();
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const ChildOutcome outcome = writeWithoutPermission([this] { dialog->Apply(); });
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(outcome.threw);
+    for (const QString &file : {pref.HotKeysFileName(), dir.filePath(QStringLiteral("default.ini"))})
+        EXPECT_TRUE(outcome.message.contains(file)) << outcome.message.toStdString();
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(applied, 1) << "nothing is applied when a file could not be written";
+}

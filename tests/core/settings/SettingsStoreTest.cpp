@@ -227,14 +227,19 @@ TEST_F(Store, PortableModeCreatesAndDeletesTheMarker)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
-TEST_F(Store, AFailedSaveIsAnErrorAndLeavesThePreferencesFileAsItWas)
+TEST_F(Store, AFailedSideFileIsAnErrorNamingItAndKeepsNoOtherFileFromBeingWritten)
 {
     writeIni("[Oracle Options]\nCBPingSessionEvery=0\n");
     store.setBoolean(QStringLiteral("CBPingSessionEvery"), true);
-    // The side file's name is taken by a folder, so writing it fails before the preferences file.
+    // The side file's name is taken by a folder, so writing it fails.
     QDir(dir.path()).mkdir(QStringLiteral("DefAddToLog.sql"));
-    EXPECT_THROW(store.save(iniPath()), Error);
-    EXPECT_EQ(saved("Oracle Options", "CBPingSessionEvery"), QStringLiteral("0"));
+    try {
+        store.save(iniPath());
+        ADD_FAILURE() << "no error";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("DefAddToLog.sql"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(saved("Oracle Options", "CBPingSessionEvery"), QStringLiteral("1"));
 }
 
 TEST(PreferencesFile, TheCommandLineCanNameAnotherFile)

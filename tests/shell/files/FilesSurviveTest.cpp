@@ -8,6 +8,7 @@
 #include "shell/mdichild/ScriptFiles.h"
 #include "shell/restore/RecentlyClosedWindows.h"
 #include "shell/restore/SessionBackup.h"
+#include "tests/support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,75 +17,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-
-// Every write past this offset fails with EFBIG in the child, as on a disk that has just filled up.
-constexpr rlim_t kFileSizeLimit = 512;
-
-// What the child reports back: empty when the write claimed success, else the Error's message.
-struct ChildOutcome
-{
-    bool threw = false;
-    QString message;
-};
-
-// Runs `write` in a forked child whose files cannot grow past kFileSizeLimit bytes. The child only
-// writes files, then leaves at once without running any destructor of the parent's objects.
-ChildOutcome writeOnFullDisk(const std::function<void()> &write)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        throw std::runtime_error("pipe failed");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = kFileSizeLimit;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        QByteArray report = "+";
-        try {
-            write();
-        } catch (const Error &error) {
-            report = "-" + error.message().toUtf8();
-        } catch (...) {
-            report = "?";
-        }
-        const ssize_t sent = ::write(channel[1], report.constData(), size_t(report.size()));
-        ::_exit(sent == report.size() ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char block[4096];
-    for (ssize_t got; (got = ::read(channel[0], block, sizeof block)) > 0;)
-        report.append(block, got);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end normally";
-    EXPECT_FALSE(report.startsWith('?')) << "the writer threw something other than an Error";
-    return ChildOutcome{report.startsWith('-'), QString::fromUtf8(report.mid(1))};
-}
-
-// Every file of the folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        files.insert(name, file.readAll());
-    }
-    return files;
-}
 
 // One kind of file the program keeps: writes `file` with content that grows with `size`.
 struct Writer

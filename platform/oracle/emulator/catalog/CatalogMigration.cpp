@@ -6,6 +6,7 @@
 #include "platform/oracle/emulator/catalog/PasswordHash.h"
 #include "platform/oracle/emulator/catalog/SystemPrivileges.h"
 #include "platform/oracle/emulator/sql/OracleDateFormat.h"
+#include "platform/oracle/emulator/sqlite/SqliteErrors.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
 #include <QDateTime>
@@ -162,9 +163,11 @@ const QList<std::function<void(sqlite3 *)>> &migrationSteps()
     return list;
 }
 
-[[noreturn]] void refuseFile(const QString &location)
+// With the cause SQLite gave when a failure of `db` is why the file is refused (a full disk, a read-only
+// folder).
+OracleError refusal(const QString &location, sqlite3 *db)
 {
-    throw OracleError::fromCode(1122, QStringLiteral("database file %1 failed verification check").arg(location));
+    return OracleError::fromCode(1122, withSqliteCause(QStringLiteral("database file %1 failed verification check").arg(location), db));
 }
 
 } // namespace
@@ -175,7 +178,7 @@ void upgrade(sqlite3 *db, int fromVersion, const QString &location)
 {
     Q_ASSERT(migrationSteps().size() == CatalogSchema::Version - 1);
     if (fromVersion < 1 || fromVersion > CatalogSchema::Version)
-        refuseFile(location);
+        throw refusal(location, db);
     for (int version = fromVersion; version < CatalogSchema::Version; ++version) {
         try {
             execSqlite(db, QStringLiteral("BEGIN IMMEDIATE"));
@@ -183,8 +186,9 @@ void upgrade(sqlite3 *db, int fromVersion, const QString &location)
             execSqlite(db, QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
             execSqlite(db, QStringLiteral("COMMIT"));
         } catch (const OracleError &) {
+            const OracleError refused = refusal(location, db);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            refuseFile(location);
+            throw refused;
         }
     }
 }

@@ -109,7 +109,7 @@ QString EmulatorDatabase::temporaryFile()
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tesmora-emulator-%1-XXXXXX.sqlite").arg(QCoreApplication::applicationPid()));
     file.setAutoRemove(false);
     if (!file.open())
-        throw OracleError::fromCode(1119, QStringLiteral("error in creating database file '%1'").arg(file.fileTemplate()));
+        throw OracleError::fromCode(1119, QStringLiteral("error in creating database file '%1' - %2").arg(file.fileTemplate(), file.errorString()));
     return file.fileName();
 }
 
@@ -190,16 +190,20 @@ void EmulatorDatabase::saveCopy(const QString &path)
     putOnConnection(0, 0);
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);
+    const QString failed = QStringLiteral("error in creating database file '%1'").arg(path);
     try {
         execSqlite(m_db, QStringLiteral("VACUUM INTO ?"), {temporary});
     } catch (const OracleError &) {
+        const OracleError error = OracleError::fromCode(1119, withSqliteCause(failed, m_db));
         QFile::remove(temporary);
-        throw OracleError::fromCode(1119, QStringLiteral("error in creating database file '%1'").arg(path));
+        throw error;
     }
     QFile::remove(path);
-    if (!QFile::rename(temporary, path)) {
+    QFile copy(temporary);
+    if (!copy.rename(path)) {
+        const QString cause = copy.errorString();
         QFile::remove(temporary);
-        throw OracleError::fromCode(1119, QStringLiteral("error in creating database file '%1'").arg(path));
+        throw OracleError::fromCode(1119, failed + QStringLiteral(" - ") + cause);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/oracle/emulator/sql/UnsupportedConstruct.h"
 #include "platform/oracle/emulator/sqlite/SqliteStatement.h"
 
+#include <QIODevice>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -168,4 +169,15 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
     // SQLite's own words mean nothing to an Oracle user.
     qWarning("Demo database: %s", qUtf8Printable(message));
     return OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), offset);
+}
+
+QString withSqliteCause(const QString &text, sqlite3 *db)
+{
+    if (!db || sqlite3_errcode(db) == SQLITE_OK)
+        return text;
+    QString cause = text + QStringLiteral(" - ") + QString::fromUtf8(sqlite3_errmsg(db));
+    // SQLite's "disk I/O error" says nothing of which: the system's error does.
+    if (const int systemError = sqlite3_system_errno(db))
+        cause += QStringLiteral(" (%1)").arg(qt_error_string(systemError));
+    return cause;
 }
