@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <exception>
@@ -86,15 +87,16 @@ bool textNeedsSaving(const QString &text, const QString &fileName)
     }
 }
 
-// A new window of the kind showing the texts under the caption's part after " - "; a recently closed
-// window's one text is split by the window itself.
+// A new window of the kind (or `twin`, a window of the kind already open on the file) showing the
+// texts under the caption's part after " - "; a recently closed window's one text is split by the
+// window itself.
 TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const BackupWindow &saved, const QString &fileName,
-                                   bool closedWindow = false)
+                                   bool closedWindow = false, TFrmMDIChildWithScript *twin = nullptr)
 {
     const QString &caption = saved.caption;
     const QString &text = saved.script1;
     const std::optional<QString> &secondText = saved.script2;
-    TFrmMDIChildWithScript *window = kind.create();
+    TFrmMDIChildWithScript *window = twin ? twin : kind.create();
     const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
     if (!fileName.isEmpty()) {
         window->FileInfo().SetFileName(fileName);
@@ -117,9 +119,38 @@ TFrmMDIChildWithScript *openWindow(const ScriptWindowKind &kind, const BackupWin
     if (saved.variables)
         window->restoreBackupVariables(*saved.variables);
     window->identifyRestoredText();
-    window->ShowInMainWindow();
+    if (!twin)
+        window->ShowInMainWindow();
     window->SetNeedSave(textNeedsSaving(text, fileName) || secondText.has_value());
     return window;
+}
+
+// The script windows open on a file and unchanged since (one opened from the command line before the
+// restore): a restored window on the same file takes one of them over instead of opening beside it.
+QList<TFrmMDIChildWithScript *> unchangedFileWindows()
+{
+    QList<TFrmMDIChildWithScript *> windows;
+    for (TaskWindow *task : FrmMain ? FrmMain->taskWindows() : QList<TaskWindow *>()) {
+        auto *window = dynamic_cast<TFrmMDIChildWithScript *>(task);
+        if (window && !window->FileInfo().fileName().isEmpty() && !window->NeedSave())
+            windows << window;
+    }
+    return windows;
+}
+
+// Takes the window of `kind` on `fileName` out of `windows`; nullptr when there is none.
+TFrmMDIChildWithScript *takeTwin(QList<TFrmMDIChildWithScript *> &windows, const ScriptWindowKind &kind,
+                                 const QString &fileName)
+{
+    const QString file = QFileInfo(fileName).canonicalFilePath();
+    if (file.isEmpty())
+        return nullptr;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        TFrmMDIChildWithScript *window = windows.at(i);
+        if (ScriptWindowKindOf(*window) == &kind && QFileInfo(window->FileInfo().fileName()).canonicalFilePath() == file)
+            return windows.takeAt(i);
+    }
+    return nullptr;
 }
 
 // The kind of the saved class; a class this program cannot open goes to an SQL window, so that its
@@ -166,13 +197,16 @@ void ProgramSessionRestore::SaveBackupWindowsForRestore(bool forClose)
     try {
         writeSessionBackup(fileName, backup);
     } catch (const Error &error) {
-        // A periodic backup that fails leaves the previous file; the session saved at close is the
-        // user's only copy of the texts, so the program stays open.
+        // The session saved at close is the user's only copy of the texts, so the program stays open.
         if (forClose) {
             ShowErrorMsg(error.message() + QStringLiteral("\r\nThe session could not be saved."));
             throw SilentAbort();
         }
+        // A periodic backup that fails leaves the previous file, and says so once, out of the way.
+        m_backupFailure.failed(error.message());
+        return;
     }
+    m_backupFailure.succeeded();
 }
 
 void ProgramSessionRestore::SaveBackupWindowsForRestoreBeforeExecute()
@@ -239,16 +273,19 @@ bool ProgramSessionRestore::restoreConnection(int connectionId)
 
 void ProgramSessionRestore::RestoreBackupWindows(const SessionBackup &backup)
 {
+    QList<TFrmMDIChildWithScript *> openBefore = unchangedFileWindows();
     for (const BackupWindow &saved : backup.windows) {
         const ScriptWindowKind *kind = restoringKind(saved.windowClass);
         if (!kind)
             return; // nothing can show the texts yet: the file stays
-        TFrmMDIChildWithScript *window
-            = openWindow(*kind, saved, scriptFileNameOf(saved.scriptFileName));
+        const QString fileName = scriptFileNameOf(saved.scriptFileName);
+        TFrmMDIChildWithScript *window = openWindow(*kind, saved, fileName, false, takeTwin(openBefore, *kind, fileName));
         if (saved.panelColor >= 0)
             window->listedState().setPanelColor(colorOf(saved.panelColor));
     }
-    QFile::remove(GetRestoreFileName()); // a failure is of no consequence
+    // The restored texts are backed up again at once, so a second crash before the next timer loses
+    // none of them; until that write succeeds the file restored from stays.
+    SaveBackupWindowsForRestore(false);
 }
 
 void ProgramSessionRestore::keepDamagedFileAside(const QString &reason)

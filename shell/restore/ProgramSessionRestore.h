@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/mainwindow/MainWindowServices.h"
+#include "shell/restore/BackupFailureNotice.h"
 #include "shell/restore/RecentlyClosedWindows.h"
 #include "shell/restore/RestoreFileSlot.h"
 
@@ -23,7 +24,7 @@ public:
     QString GetRestoreFileName() override { return m_slot.fileName(); }
     void LoadRecentlyClosedWindowsList(QMenu &menu) override;
 
-    // Reopens the backup's windows in its order, then deletes the restore file.
+    // Reopens the backup's windows in its order, then writes the backup of the open windows at once.
     void RestoreBackupWindows(const SessionBackup &backup);
     // Opens a recently closed window again; "File not found." when its text is gone.
     void LoadRecentlyClosedWindowMenuItemClick(const ClosedWindowEntry &entry);
@@ -39,4 +40,5 @@ private:
 
     RestoreFileSlot m_slot;
     RecentlyClosedWindows m_recentlyClosed;
+    BackupFailureNotice m_backupFailure;
 };

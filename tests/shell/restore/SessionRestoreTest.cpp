@@ -1,5 +1,7 @@
 #include "core/settings/SettingsStore.h"
+#include "core/files/WholeFile.h"
 #include "shell/restore/ProgramSessionRestore.h"
+#include "shell/restore/SessionBackup.h"
 #include "shell/restore/TFrmRestoreWindows.h"
 #include "tests/shell/mdichild/ScriptKindFixture.h"
 
@@ -7,6 +9,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -39,7 +43,6 @@ TEST_F(SessionRestoreTest, SessionSavedAtCloseComesBackWithoutAQuestion)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_EQ(main->taskWindows().last()->listedState().panelColor(), QColor(0x11, 0x22, 0x33));
     EXPECT_TRUE(main->taskWindows().first()->NeedSave()) << "a text in no file is not lost on closing";
-    EXPECT_FALSE(QFile::exists(restore->GetRestoreFileName()));
 }
 
 TEST_F(SessionRestoreTest, BackupAfterACrashIsOfferedAndRestoredOnRestore)
@@ -110,6 +113,66 @@ TEST_F(SessionRestoreTest, ClosedWindowReopensFromTheFileMenu)
     Preferences().setBoolean(QStringLiteral("CBSaveWindowScript"), false);
     restore->LoadRecentlyClosedWindowsList(menu);
     EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+using FilesSurviveRestore = SessionRestoreTest;
+
+// The restore file is written anew as soon as the windows are back, so a second crash right after the
+// restore loses no text; a file window already open (from the command line) and its restored twin are one.
+TEST_F(FilesSurviveRestore, TheRestoredWindowsAreBackedUpAtOnceAndATwinIsOne)
+{
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("x.sql"));
+    WriteFileWhole(script, "select 1 from dual");
+    ScriptProbeWindow *onFile = openScript(QStringLiteral("select 1 from dual -- changed"));
+    onFile->FileInfo().SetFileName(script);
+    onFile->SetNeedSave(true);
+    openScript(QStringLiteral("select 2 from dual"));
+    restore->SaveBackupWindowsForRestore(true);
+    closeAll();
+
+    ScriptProbeWindow *opened = openScript(QStringLiteral("select 1 from dual"));
+    opened->FileInfo().SetFileName(folder.path() + QStringLiteral("/./x.sql"));
+    opened->SetNeedSave(false);
+    restore->CheckRestoreWindows();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("select 1 from dual -- changed"), QStringLiteral("select 2 from dual")}))
+        << "the window opened on the file took the restored text";
+    EXPECT_TRUE(opened->NeedSave());
+
+    const std::optional<SessionBackup> kept = readSessionBackup(restore->GetRestoreFileName());
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->savedSession) << "a crash now offers the restored windows again";
+    ASSERT_EQ(kept->windows.size(), 2);
+    EXPECT_EQ(kept->windows.first().script1, QStringLiteral("select 1 from dual -- changed"));
+}
+
+// A periodic backup that cannot be written says so once in the main window's status bar, and the notice
+// goes when a backup is written again.
+TEST_F(FilesSurviveRestore, AFailedPeriodicBackupIsToldOnceInTheStatusBar)
+{
+    openScript(QStringLiteral("select sysdate from dual"));
+    const QString fileName = restore->GetRestoreFileName();
+    QFile::remove(fileName);
+    ASSERT_TRUE(QDir().mkpath(fileName)); // a folder where the file goes: every write of it fails
+
+    restore->SaveBackupWindowsForRestore(false);
+    EXPECT_TRUE(main->statusBar()->currentMessage().contains(fileName)) << main->statusBar()->currentMessage().toStdString();
+    main->statusBar()->showMessage(QStringLiteral("Other news"));
+    restore->SaveBackupWindowsForRestore(false);
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Other news")) << "told once, not at every backup";
+    EXPECT_TRUE(messages.isEmpty()) << "no dialog stops the user's work";
+
+    ASSERT_TRUE(QDir(fileName).removeRecursively());
+    restore->SaveBackupWindowsForRestore(false);
+    EXPECT_TRUE(QFile::exists(fileName));
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Other news")) << "only the notice's own text goes";
+
+    ASSERT_TRUE(QFile::remove(fileName) && QDir().mkpath(fileName));
+    restore->SaveBackupWindowsForRestore(false);
+    EXPECT_TRUE(main->statusBar()->currentMessage().contains(fileName)) << "a new failure after a success is told again";
+    ASSERT_TRUE(QDir(fileName).removeRecursively());
+    restore->SaveBackupWindowsForRestore(false);
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty()) << "the notice goes once a backup is written";
 }
 
 } // namespace
