@@ -96,8 +96,12 @@ void registerStatementToolsGlobals(AppGlobals &globals)
 {
     globals.setFactory(GlobalForm::FrmSQLStatementsHistory, [&globals] {
         auto form = std::make_unique<TFrmSQLStatementsHistory>();
-        if (TFrmMain *main = mainWindow(globals))
+        if (TFrmMain *main = mainWindow(globals)) {
             main->placeToolWindow(ToolWindow::StatementsHistory, form.get());
+            QObject::connect(main, &TFrmMain::periodicBackupDue, form.get(), [history = &form->history()] {
+                history->saveChangedInBackground(SQLStatementsHistory::GetXMLFileName());
+            });
+        }
         StatementHistory::install(std::make_unique<StatementHistoryWindowLog>(*form));
         return form;
     });

@@ -290,6 +290,7 @@ void TFrmMain::TimerStartupTimer()
 void TFrmMain::TimerBackupTimer()
 {
     SessionRestore::get().SaveBackupWindowsForRestore(false);
+    Q_EMIT periodicBackupDue();
 }
 
 void TFrmMain::TimerReconnectTimer()

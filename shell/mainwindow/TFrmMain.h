@@ -124,6 +124,8 @@ public:
 Q_SIGNALS:
     // The deferred start stage has run.
     void startupFinished();
+    // The backup timer ticked (after the session backup): files kept on it are written now.
+    void periodicBackupDue();
 
 protected:
     void showEvent(QShowEvent *event) override;

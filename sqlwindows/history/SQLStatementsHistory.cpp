@@ -78,12 +78,14 @@ SQLStatementsHistory::SQLStatementsHistory(QObject *parent)
     MT_SQLStatements.setIndexFieldNames(NewestFirst);
     MT_SQLStatements.open();
     connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &SQLStatementsHistory::waitForLoad);
+    connect(&m_saveWatcher, &QFutureWatcherBase::finished, this, &SQLStatementsHistory::settleSave);
 }
 
 SQLStatementsHistory::~SQLStatementsHistory()
 {
     if (m_loading)
         m_load.waitForFinished();
+    m_save.waitForFinished();
 }
 
 QString SQLStatementsHistory::GetXMLFileName()
@@ -387,24 +389,57 @@ void SQLStatementsHistory::cleanup()
     bSQLHistoryChanged = true;
 }
 
-void SQLStatementsHistory::saveIfChanged(const QString &fileName)
+std::shared_ptr<MemTable> SQLStatementsHistory::fileRows()
 {
-    waitForLoad();
-    if (!bSQLHistoryChanged)
-        return;
-    MemTable file;
+    auto file = std::make_shared<MemTable>();
     for (const FieldDef &def : StatementHistoryFileFields())
-        file.addField(def);
-    file.open();
+        file->addField(def);
+    file->open();
     withEveryEntry([&] {
         const int rows = std::min(MT_SQLStatements.recordCount(), MaxEntries);
         for (int row = 0; row < rows; ++row) {
             QVariantList values;
-            for (int field = 0; field < file.fieldCount(); ++field)
+            for (int field = 0; field < file->fieldCount(); ++field)
                 values.append(MT_SQLStatements.valueAt(row, field));
-            file.appendRow(values);
+            file->appendRow(values);
         }
     });
-    TMemTableEhHelper::SaveToXMLFile(file, fileName, FileAccess::OwnerOnly);
+    return file;
+}
+
+void SQLStatementsHistory::saveIfChanged(const QString &fileName)
+{
+    settleSave();
+    waitForLoad();
+    if (!bSQLHistoryChanged)
+        return;
+    TMemTableEhHelper::SaveToXMLFile(*fileRows(), fileName, FileAccess::OwnerOnly);
     bSQLHistoryChanged = false;
+}
+
+void SQLStatementsHistory::saveChangedInBackground(const QString &fileName)
+{
+    if (m_loading || m_saving || !bSQLHistoryChanged)
+        return;
+    // Changes made while the copy is written mark the history changed again.
+    bSQLHistoryChanged = false;
+    m_saving = true;
+    m_save = QtConcurrent::run([rows = fileRows(), fileName] {
+        try {
+            TMemTableEhHelper::SaveToXMLFile(*rows, fileName, FileAccess::OwnerOnly);
+            return QString();
+        } catch (const Error &error) {
+            return error.message();
+        }
+    });
+    m_saveWatcher.setFuture(m_save);
+}
+
+void SQLStatementsHistory::settleSave()
+{
+    if (!m_saving)
+        return;
+    m_saving = false;
+    if (!m_save.result().isEmpty())
+        bSQLHistoryChanged = true;
 }

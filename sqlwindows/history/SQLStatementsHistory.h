@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QMultiHash>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The entries of a history file as a worker read them: rows in the file's field order, or the
@@ -70,8 +71,13 @@ public:
     void cleanup();
 
     bool bSQLHistoryChanged = false;
-    // Writes the file when the history changed during this run.
+    // Writes the file when the history changed during this run (after a background write still going).
     void saveIfChanged(const QString &fileName);
+    // On the backup timer: when the history changed, a copy of its rows is written on a worker, so a
+    // program that ends uncleanly keeps the statements run before the last tick. A failed write leaves
+    // the history marked changed, for the next tick or the close. Nothing while the file is being read
+    // or written.
+    void saveChangedInBackground(const QString &fileName);
 
 Q_SIGNALS:
     // The file could not be read (a damaged one was kept aside); the history starts empty.
@@ -81,6 +87,10 @@ Q_SIGNALS:
 
 private:
     void takeLoaded(const LoadedStatementHistory &loaded);
+    // The rows the file keeps, copied: at most MaxEntries, newest first.
+    std::shared_ptr<MemTable> fileRows();
+    // Waits for a background write and takes its outcome.
+    void settleSave();
     void applyFilter();
     // Runs `work` with every entry shown, newest first; then the filter, the order and the
     // current entry are as before (the entry `current` when it is set).
@@ -113,6 +123,9 @@ private:
     QFuture<LoadedStatementHistory> m_load;
     QFutureWatcher<LoadedStatementHistory> m_loadWatcher;
     bool m_loading = false; // a load was started and its rows not taken yet
+    QFuture<QString> m_save; // a background write: its failure's message, empty when written
+    QFutureWatcher<QString> m_saveWatcher;
+    bool m_saving = false; // a background write was started and its outcome not taken yet
     qint64 m_nextId = 1;
     StatementKinds m_kinds;
     QString m_search;

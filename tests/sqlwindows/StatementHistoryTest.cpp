@@ -54,6 +54,26 @@ protected:
     QTemporaryDir folder;
 };
 
+using FilesSurviveHistory = StatementHistoryTest;
+
+// The backup tick writes a changed history on a worker, so the statements run before it outlive a program
+// that never closes; a tick whose write fails leaves the history changed, so the close still writes it.
+TEST_F(FilesSurviveHistory, TheBackupTickKeepsTheStatementsOfAnUncleanEnd)
+{
+    {
+        SQLStatementsHistory history;
+        history.AddSQLToHistory(QStringLiteral("select 1 from dual"), QStringLiteral("SCOTT"), QStringLiteral("DEMO"));
+        history.saveChangedInBackground(file());
+    } // gone without its close save: its end only lets the worker finish
+    EXPECT_EQ(statements(*loaded()), QStringList{QStringLiteral("select 1 from dual")});
+
+    const auto history = loaded();
+    history->AddSQLToHistory(QStringLiteral("select 2 from dual"), QStringLiteral("SCOTT"), QStringLiteral("DEMO"));
+    history->saveChangedInBackground(folder.filePath(QStringLiteral("no/such/folder/history.xml")));
+    history->saveIfChanged(file());
+    EXPECT_EQ(statements(*loaded()), (QStringList{QStringLiteral("select 2 from dual"), QStringLiteral("select 1 from dual")}));
+}
+
 TEST_F(StatementHistoryTest, RoundTripKeepsTheNewestEntriesAndCutsLongStatements)
 {
     const QString longStatement = QStringLiteral("select '") + QString(70000, u'x') + QStringLiteral("' from dual");
