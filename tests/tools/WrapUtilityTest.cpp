@@ -4,6 +4,7 @@
 #include "core/settings/SettingsStore.h"
 #include "objects/operations/ObjectMenuOperations.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/tools/DraggingBrowser.h"
@@ -192,6 +193,29 @@ TEST_F(WrapUtilityTest, ExecuteRunsTheFocusedSideOnTheMainSession)
     window->SynMemoWrap->setCursorPosition(1, 1);
     EXPECT_TRUE(GuiTest::waitFor([&] { return window->caretText().startsWith(QStringLiteral("Ln : 2(2)")); }))
         << window->caretText().toStdString();
+}
+
+// The toolbar's Execute buttons start a run as F8 does: while another window's run holds the
+// session each answers at once that it is busy and runs nothing.
+using SessionBusyWrapUtility = WrapUtilityTest;
+
+TEST_F(SessionBusyWrapUtility, ToolbarExecuteAnswersAtOnceWhileAnotherRunHoldsTheSession)
+{
+    window->SynMemoOriginal->setText(QStringLiteral("begin null; end;"));
+    window->SynMemoWrap->setText(QStringLiteral("select 1 from dual"));
+    const SessionRunScope run(window->windowSession(), QStringLiteral("SQL Window 1"));
+    for (QAction *button : {window->tbExecuteForInputText, window->tbExecuteForWrapText}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        messages.clear();
+        window->SetStatusBarStatus(QString());
+        try {
+            button->trigger();
+        } catch (const SilentAbort &) {
+        }
+        EXPECT_EQ(messages, QStringList{SessionRuns::instance().busyText(window->windowSession())});
+        EXPECT_EQ(window->statusText(), QString());
+        EXPECT_TRUE(window->CanExecute());
+    }
 }
 
 TEST_F(WrapUtilityTest, TheSidesStayEquallyWide)

@@ -197,8 +197,6 @@ void TFrmWrapUtility::ExecuteSQL()
     QsciScintilla *focused = GetActiveSynMemo();
     if (!focused)
         ShowError(QStringLiteral("Please set focus to script for execute"));
-    StartExecution();
-    const auto ended = qScopeGuard([this] { endRun(); });
     if (focused == SynMemoWrap)
         tbExecuteForWrapTextClick();
     else
@@ -274,7 +272,9 @@ void TFrmWrapUtility::tbExecuteForWrapTextClick()
 
 void TFrmWrapUtility::executeText(SyntaxEditor &editor, const QString &what)
 {
-    CheckMainSessionConn_Abort();
+    // The toolbar's buttons start a run as F8 does: refused at once while another run holds the session.
+    StartExecution();
+    const auto ended = qScopeGuard([this] { endRun(); });
     if (editor.text().trimmed().isEmpty())
         ShowError(what + QStringLiteral(" is empty"));
     SetStatusBarStatus(what + QStringLiteral(" is executing..."));
