@@ -181,6 +181,9 @@ protected:
     // one, which lives on with whoever still holds it (a call that has not come back). Null, and
     // nothing changes, for a window on the main or the dual session.
     std::shared_ptr<OracleSession> replaceOwnSession();
+    // A share of the window's own session, for work that may outlive the window; null on the main or
+    // the dual session, which outlive every window.
+    std::shared_ptr<OracleSession> ownSessionShare() const { return m_ownSession; }
     // Binds what runs on the window session to `session`; windows with queries of their own add them.
     virtual void SetSession(OracleSession &session);
 

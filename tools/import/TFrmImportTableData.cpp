@@ -148,14 +148,51 @@ TFrmImportTableData::TFrmImportTableData()
     CloseAllSources();
 }
 
+namespace {
+
+// An import whose window closed mid-run: broken, it ends on its own, keeping what it reads and
+// writes, the window's own session and the mark that the session is busy until it has.
+class LeftImport : public QObject
+{
+public:
+    LeftImport(const QFuture<ImportRunResult> &run, std::shared_ptr<OracleSession> session,
+               std::unique_ptr<ImportSource> source, std::unique_ptr<ImportInsert> insert,
+               std::unique_ptr<ImportRunner> runner, std::unique_ptr<SessionRunScope> running)
+        : m_session(std::move(session))
+        , m_source(std::move(source))
+        , m_insert(std::move(insert))
+        , m_runner(std::move(runner))
+        , m_running(std::move(running))
+    {
+        connect(&m_watcher, &QFutureWatcherBase::finished, this, &QObject::deleteLater);
+        m_watcher.setFuture(run);
+    }
+
+private:
+    std::shared_ptr<OracleSession> m_session;
+    std::unique_ptr<ImportSource> m_source;
+    std::unique_ptr<ImportInsert> m_insert;
+    std::unique_ptr<ImportRunner> m_runner;
+    std::unique_ptr<SessionRunScope> m_running;
+    QFutureWatcher<ImportRunResult> m_watcher;
+};
+
+} // namespace
+
 TFrmImportTableData::~TFrmImportTableData()
 {
     m_accessStop = true;
     m_accessRead.reset(); // waits for a read stopped
-    if (m_runner) {
-        m_runner->breakRun();
-        m_run->waitForFinished();
-    }
+    if (m_runner)
+        leaveRun();
+}
+
+void TFrmImportTableData::leaveRun()
+{
+    m_runner->breakRun();
+    new LeftImport(m_run->future(), ownSessionShare(), std::move(m_runSource), std::move(m_runInsert),
+                   std::move(m_runner), std::move(m_sessionRun));
+    setRunning(false);
 }
 
 QWidget *TFrmImportTableData::createSourcePanel()
@@ -503,9 +540,8 @@ void TFrmImportTableData::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        m_runner->breakRun();
-        m_run->waitForFinished();
-        runFinished();
+        // The window closes at once; the broken run ends on its own.
+        leaveRun();
     }
     TFrmMDIChild::closeEvent(event);
 }

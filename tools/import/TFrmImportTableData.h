@@ -178,6 +178,8 @@ private:
     ImportScriptOptions scriptOptions() const;
     QString tableSqlName() const;
     void runFinished();
+    // Breaks the running import and leaves it to end on its own, holding what it needs.
+    void leaveRun();
     void setRunning(bool running);
     void accessTableRead(const QString &name, const QString &failure);
     // The destination's columns mapped again when the table named changed.

@@ -7,6 +7,8 @@
 #include "platform/data/DataError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/session/SessionRuns.h"
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
 #include "tools/TDbaTools.h"
@@ -155,6 +157,33 @@ TEST_F(ImportWindowTest, ExecuteRefusesWhileTheSessionHoldsOtherWork)
     EXPECT_EQ(messages.last(), QStringLiteral("Commit or roll back the open transaction first"));
     EXPECT_TRUE(window->windowSession()->inTransaction()); // the other work is left as it was
     window->windowSession()->rollback();
+}
+
+// Closing the window mid-import breaks the run and closes at once: the run ends on its own with
+// what it needs and then frees the session.
+using SessionBusyImportClose = ImportWindowTest;
+
+TEST_F(SessionBusyImportClose, ClosingMidImportBreaksItAndClosesWithoutWaitingForIt)
+{
+    window->CBObjectName->setEditText(QStringLiteral("EMP_COPY"));
+    window->ChangeSourceFileName(csv(QStringLiteral("EMPLOYEE_ID;LAST_NAME\n1;A\n")));
+    ScriptedResponse slowInsert;
+    slowInsert.pattern = QRegularExpression(QStringLiteral("^\\s*insert"), QRegularExpression::CaseInsensitiveOption);
+    slowInsert.delayMs = 600000;
+    slowInsert.times = 1;
+    database->responses().add(slowInsert);
+    window->btnExecute->click();
+    ASSERT_TRUE(GuiTest::waitFor([this] { return !database->responses().matches(QStringLiteral("insert")); }, 30000));
+    OracleSession *const session = window->windowSession();
+    ASSERT_TRUE(SessionRuns::instance().isRunning(session));
+
+    answer = mrYes; // "The import is running. Break it?"
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isRunning());
+    window.reset();
+    EXPECT_TRUE(GuiTest::waitFor([session] { return !SessionRuns::instance().isRunning(session); }, 30000))
+        << "the broken run never let the session go";
+    EXPECT_EQ(value(QStringLiteral("select count(*) from emp_copy")), QStringLiteral("0"));
 }
 
 // Execute with no destination table says so and runs nothing.
