@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <algorithm>
 #include <QString>
 #include <optional>
 
@@ -14,6 +15,7 @@ struct HotKeyRow
     quint16 keys = 0;     // stored shortcut word (see HotKeyCodes)
     QString visibleKeys;  // the shortcut as shown
     int npp = 0;          // display order
+    bool operator==(const HotKeyRow &) const = default;
 };
 
 struct FolderRow
@@ -27,6 +29,7 @@ struct FolderRow
     std::optional<int> parentId;
     QString where;          // user folders: restriction on sys.all_objects
     QString orderBy;
+    bool operator==(const FolderRow &) const = default;
 };
 
 struct FileKindRow
@@ -35,6 +38,7 @@ struct FileKindRow
     QString name;
     QString ext;  // without the dot
     QString path; // default folder, empty for none
+    bool operator==(const FileKindRow &) const = default;
 };
 
 struct ScriptRow
@@ -85,5 +89,30 @@ int GetExtensionID(const QList<FileKindRow> &kinds, const QString &fileName);
 int nextScriptId(const QList<ScriptRow> &scripts);
 // Every script without an ID gets one, in order.
 void assignScriptIds(QList<ScriptRow> &scripts);
+
+// What to write when another instance of the program may have written the file since this one read it
+// (`asRead`): the file's rows as they are now, with this instance's changes since then (rows added,
+// changed or removed, matched by ID) put over them.
+template<class Row>
+QList<Row> changedOverFile(const QList<Row> &mine, const QList<Row> &asRead, QList<Row> inFileNow)
+{
+    const auto byId = [](const QList<Row> &rows, const Row &row) {
+        return std::find_if(rows.begin(), rows.end(), [&row](const Row &other) { return other.id == row.id; });
+    };
+    for (const Row &row : mine) {
+        const auto read = byId(asRead, row);
+        if (read != asRead.end() && *read == row)
+            continue;
+        if (const auto now = byId(inFileNow, row); now != inFileNow.cend())
+            inFileNow[now - inFileNow.cbegin()] = row;
+        else
+            inFileNow.append(row);
+    }
+    for (const Row &row : asRead) {
+        if (byId(mine, row) == mine.end())
+            inFileNow.removeIf([&row](const Row &other) { return other.id == row.id; });
+    }
+    return inFileNow;
+}
 
 } // namespace SettingsTables

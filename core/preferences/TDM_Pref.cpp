@@ -16,6 +16,8 @@
 #include "platform/editor/EditorMacroRecorder.h"
 #include "platform/editor/EditorParameterHint.h"
 
+#include <QFile>
+
 TDM_Pref *DM_Pref = nullptr;
 
 namespace {
@@ -136,6 +138,7 @@ void TDM_Pref::loadHotKeys(QStringList &problems)
     QList<HotKeyRow> rows = SettingsTableRows::hotKeys(*MT_HotKeys);
     SettingsTables::addMissingHotKeys(rows);
     SettingsTableRows::setHotKeys(*MT_HotKeys, rows);
+    m_hotKeysInFile = rows;
     Q_EMIT hotKeysChanged();
 }
 
@@ -147,6 +150,7 @@ void TDM_Pref::loadObjects(QStringList &problems)
     QList<FolderRow> rows = SettingsTableRows::folders(*MT_Objects);
     SettingsTables::mergeBuiltInFolders(rows);
     SettingsTableRows::setFolders(*MT_Objects, rows);
+    m_foldersInFile = rows;
     m_objectsChanged = false;
 }
 
@@ -155,16 +159,53 @@ void TDM_Pref::loadFileKinds(QStringList &problems)
     TMemTableEhHelper::CancelIfEdit(*MT_FilesExtAndPaths);
     SettingsTableRows::setFileKinds(*MT_FilesExtAndPaths, SettingsTables::builtInFileKinds());
     loadFile(*MT_FilesExtAndPaths, FilesExtAndPathsFileName(), problems);
+    m_fileKindsInFile = SettingsTableRows::fileKinds(*MT_FilesExtAndPaths);
+}
+
+template<class Row>
+QList<Row> TDM_Pref::rowsInFileNow(const MemTable &table, const QString &fileName, QList<Row> (*rowsOf)(const DataSet &),
+                                   const QList<Row> &fallback) const
+{
+    if (!QFile::exists(fileName))
+        return fallback;
+    MemTable now;
+    for (const FieldDef &def : table.fieldDefs())
+        now.addField(def);
+    now.open();
+    try {
+        TMemTableEhHelper::LoadFromXMLFile(now, fileName);
+    } catch (const std::exception &) {
+        return fallback;
+    }
+    return rowsOf(now);
 }
 
 void TDM_Pref::SaveTables()
 {
+    QList<HotKeyRow> hotKeys = SettingsTables::changedOverFile(
+        SettingsTableRows::hotKeys(*MT_HotKeys), m_hotKeysInFile,
+        rowsInFileNow(*MT_HotKeys, HotKeysFileName(), &SettingsTableRows::hotKeys, m_hotKeysInFile));
+    SettingsTables::addMissingHotKeys(hotKeys);
+    SettingsTableRows::setHotKeys(*MT_HotKeys, hotKeys);
     TMemTableEhHelper::SaveToXMLFile(*MT_HotKeys, HotKeysFileName());
+    m_hotKeysInFile = hotKeys;
+
+    const QList<FileKindRow> fileKinds = SettingsTables::changedOverFile(
+        SettingsTableRows::fileKinds(*MT_FilesExtAndPaths), m_fileKindsInFile,
+        rowsInFileNow(*MT_FilesExtAndPaths, FilesExtAndPathsFileName(), &SettingsTableRows::fileKinds, m_fileKindsInFile));
+    SettingsTableRows::setFileKinds(*MT_FilesExtAndPaths, fileKinds);
     TMemTableEhHelper::SaveToXMLFile(*MT_FilesExtAndPaths, FilesExtAndPathsFileName());
+    m_fileKindsInFile = fileKinds;
     Q_EMIT hotKeysChanged();
     if (!m_objectsChanged)
         return;
+    QList<FolderRow> folders = SettingsTables::changedOverFile(
+        SettingsTableRows::folders(*MT_Objects), m_foldersInFile,
+        rowsInFileNow(*MT_Objects, ObjectsFileName(), &SettingsTableRows::folders, m_foldersInFile));
+    SettingsTables::mergeBuiltInFolders(folders);
+    SettingsTableRows::setFolders(*MT_Objects, folders);
     TMemTableEhHelper::SaveToXMLFile(*MT_Objects, ObjectsFileName());
+    m_foldersInFile = folders;
     m_objectsChanged = false;
     Q_EMIT objectsSaved();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/preferences/SettingsTables.h"
 #include "platform/editor/EditorKeyMapping.h"
 
 #include <QKeySequence>
@@ -51,8 +52,9 @@ public:
     // visibility and order), file kinds stay as the file has them. A damaged file is reported and
     // the table keeps the built-in rows.
     void LoadTables();
-    // The hot keys and file kinds always; the folders only when they changed since loading.
-    // Throws Error when a file cannot be written.
+    // The hot keys and file kinds always; the folders only when they changed since loading. Each is
+    // written as this instance's changes over the file as it now is (another instance may have written
+    // it), and the table then holds what was written. Throws Error when a file cannot be written.
     void SaveTables();
 
     // Set by every posted or deleted folder; cleared by loading and saving.
@@ -90,9 +92,17 @@ private:
     void loadHotKeys(QStringList &problems);
     void loadObjects(QStringList &problems);
     void loadFileKinds(QStringList &problems);
+    // The rows the file holds now; `fallback` when it cannot be read.
+    template<class Row>
+    QList<Row> rowsInFileNow(const MemTable &table, const QString &fileName, QList<Row> (*rowsOf)(const DataSet &),
+                             const QList<Row> &fallback) const;
 
     const PreferenceLocations &m_locations;
     bool m_objectsChanged = false;
+    // Each table's rows as last read from or written to its file.
+    QList<HotKeyRow> m_hotKeysInFile;
+    QList<FolderRow> m_foldersInFile;
+    QList<FileKindRow> m_fileKindsInFile;
 };
 
 // The program's one instance, created at start-up just before the preferences dialog.

@@ -255,3 +255,55 @@ TEST_F(DMPrefTest, TheParameterHintTakesItsFontAndShadowFromThePreferences)
 }
 
 } // namespace
+
+namespace {
+
+// Two instances of the program on one settings folder: each saves its own changes of the settings
+// tables over the file as the other left it.
+class FilesSurviveTwoInstancesTables : public DMPrefTest
+{
+protected:
+    static void setHotKey(TDM_Pref &instance, int id, const QString &keys)
+    {
+        QList<HotKeyRow> rows = SettingsTableRows::hotKeys(*instance.MT_HotKeys);
+        for (HotKeyRow &row : rows)
+            if (row.id == id)
+                row.visibleKeys = keys;
+        SettingsTableRows::setHotKeys(*instance.MT_HotKeys, rows);
+    }
+    static void setPath(TDM_Pref &instance, int id, const QString &path)
+    {
+        QList<FileKindRow> rows = SettingsTableRows::fileKinds(*instance.MT_FilesExtAndPaths);
+        for (FileKindRow &row : rows)
+            if (row.id == id)
+                row.path = path;
+        SettingsTableRows::setFileKinds(*instance.MT_FilesExtAndPaths, rows);
+    }
+};
+
+TEST_F(FilesSurviveTwoInstancesTables, EachInstancesChangesKeepTheOthers)
+{
+    TDM_Pref other{locations};
+    pref.LoadTables();
+    other.LoadTables();
+
+    setHotKey(pref, 14, QStringLiteral("Ctrl+E"));
+    setPath(pref, 1, QStringLiteral("/home/a/sql"));
+    pref.SaveTables();
+    // B saves with no change of its own, then with one.
+    other.SaveTables();
+    setHotKey(other, 29, QStringLiteral("Ctrl+Shift+O"));
+    other.SaveTables();
+
+    TDM_Pref third{locations};
+    third.LoadTables();
+    const QList<HotKeyRow> hotKeys = SettingsTableRows::hotKeys(*third.MT_HotKeys);
+    EXPECT_EQ(byId(hotKeys, 14)->visibleKeys, QStringLiteral("Ctrl+E"));
+    EXPECT_EQ(byId(hotKeys, 29)->visibleKeys, QStringLiteral("Ctrl+Shift+O"));
+    EXPECT_EQ(hotKeys.size(), 33);
+    EXPECT_EQ(third.DefaultPath(1), QStringLiteral("/home/a/sql"));
+    // What B wrote is what B now holds.
+    EXPECT_EQ(byId(SettingsTableRows::hotKeys(*other.MT_HotKeys), 14)->visibleKeys, QStringLiteral("Ctrl+E"));
+}
+
+} // namespace
