@@ -1,10 +1,24 @@
 #include "platform/data/DurableFile.h"
 
+#include "platform/data/WriteJournal.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <unistd.h>
+
+namespace {
+
+// The file a replace writes: a link's target, as the link itself stays.
+QString replacedFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isSymLink() ? info.symLinkTarget() : fileName;
+}
+
+} // namespace
 
 class DurableFile::StreamDevice : public QIODevice
 {
@@ -36,10 +50,12 @@ DurableFile::DurableFile(const QString &fileName, Mode mode)
     : m_fileName(fileName)
     , m_mode(mode)
 {
-    if (mode == Mode::Replace)
-        m_file = std::make_unique<QSaveFile>(fileName);
-    else
+    if (mode == Mode::Replace) {
+        m_replaced = replacedFile(fileName);
+        m_file = std::make_unique<QFile>(WriteJournal::temporaryNameFor(m_replaced));
+    } else {
         m_file = std::make_unique<QFile>(fileName);
+    }
 }
 
 DurableFile::~DurableFile()
@@ -53,10 +69,17 @@ bool DurableFile::open()
     QIODevice::OpenMode openMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (m_mode == Mode::Append)
         openMode |= QIODevice::Append;
-    else if (m_mode == Mode::CreateNew)
+    else
         openMode |= QIODevice::NewOnly;
+    if (m_mode == Mode::Replace)
+        m_note = WriteJournal::begin(m_file->fileName(), m_replaced);
     errno = 0;
-    return m_file->open(openMode) || fail();
+    if (!m_file->open(openMode))
+        return fail();
+    // The replacement keeps the former file's access.
+    if (m_mode == Mode::Replace && QFileInfo::exists(m_replaced))
+        return setPermissions(QFile::permissions(m_replaced));
+    return true;
 }
 
 bool DurableFile::setPermissions(QFileDevice::Permissions permissions)
@@ -92,29 +115,29 @@ bool DurableFile::finish()
 {
     if (!m_cause.isEmpty())
         return false;
-    // QSaveFile::commit() renames even when its own final flush fails, so the flush and the sync are
-    // checked here first.
     errno = 0;
     if (m_file->error() != QFileDevice::NoError || !m_file->flush() || ::fsync(m_file->handle()) != 0)
         return fail();
-    if (auto *replacing = qobject_cast<QSaveFile *>(m_file.get()))
-        return replacing->commit() || fail();
     m_file->close();
+    if (m_mode != Mode::Replace)
+        return true;
+    WriteJournal::markWritten(m_note);
+    if (::rename(QFile::encodeName(m_file->fileName()).constData(), QFile::encodeName(m_replaced).constData()) != 0)
+        return fail();
+    WriteJournal::end(m_note);
+    m_note.clear();
     return true;
 }
 
 void DurableFile::cancel()
 {
-    if (!m_file->isOpen())
-        return;
-    if (auto *replacing = qobject_cast<QSaveFile *>(m_file.get())) {
-        // A cancelled commit removes the temporary file and leaves the former one (a QSaveFile is never
-        // closed otherwise).
-        replacing->cancelWriting();
-        replacing->commit();
-        return;
-    }
     m_file->close();
+    if (m_mode != Mode::Replace)
+        return;
+    // The former file stays as it was; what was written goes (nothing is left once it has replaced it).
+    m_file->remove();
+    WriteJournal::end(m_note);
+    m_note.clear();
 }
 
 QString DurableFile::failure() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileDevice>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <memory>
@@ -10,7 +10,8 @@
 // its bytes are flushed and synced to disk. A failure is kept with its cause (disk full, no permission,
 // a size limit) for the caller to tell the user which file and why.
 //  - Replace: the bytes go to a temporary file beside the file, which replaces it only when every byte is
-//    on disk; any failure cancels it, and the former file stays byte for byte.
+//    on disk; any failure cancels it, and the former file stays byte for byte. The write is noted in the
+//    WriteJournal while it is in progress, so a temporary file left by a crash is found at the next start.
 //  - Append: the bytes go to the end of the file itself (a spool that grows as it is written).
 //  - CreateNew: as Append, into a file that must not exist yet.
 class DurableFile
@@ -52,7 +53,10 @@ private:
 
     QString m_fileName;
     Mode m_mode;
-    std::unique_ptr<QFileDevice> m_file;
+    // Replace: the file the temporary one takes the place of, and the journal's note of the write.
+    QString m_replaced;
+    QString m_note;
+    std::unique_ptr<QFile> m_file;
     QString m_cause;
     std::unique_ptr<StreamDevice> m_stream;
 };

@@ -3,6 +3,7 @@
 #include "cmdwindow/CmdWindowRegistration.h"
 #include "codeassist/CodeAssistance.h"
 #include "codeassist/hints/CodeAssistParameterHints.h"
+#include "core/files/SettingsDir.h"
 #include "editors/EditorsRegistration.h"
 #include "objects/ObjectsRegistration.h"
 #include "plsql/ProgramUnitsRegistration.h"
@@ -18,7 +19,8 @@
 #include "tools/DbaToolsRegistration.h"
 
 ProgramComposition::ProgramComposition()
-    : m_connections(m_connectionHost)
+    : m_writeJournal(GetProgramSettingsDir())
+    , m_connections(m_connectionHost)
 {
     Connections::install(std::make_unique<ProgramConnectionServices>(m_connections));
     MainSessions::install(std::make_unique<ProgramMainSessions>());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/InterruptedWrites.h"
 #include "shell/connections/ProgramConnections.h"
 
 class AppGlobals;
@@ -21,6 +22,8 @@ public:
     ProgramConnections &connections() { return m_connections; }
 
 private:
+    // First: a write a former run left unfinished is settled before anything reads its file.
+    WriteJournalKeeper m_writeJournal;
     ProgramConnectionHost m_connectionHost;
     ProgramConnections m_connections;
 };
