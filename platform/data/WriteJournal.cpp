@@ -57,7 +57,10 @@ QString WriteJournal::begin(const QString &temporary, const QString &target)
     const QByteArray text = (temporary + u'\n' + target + u'\n').toUtf8();
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(text) == text.size() && file.flush())
         return note;
-    file.remove();
+    // A full disk makes the file yet refuses its text. Closed first: QFile::remove() keeps a file whose
+    // close failed to flush.
+    file.close();
+    QFile::remove(note);
     return {};
 }
 
