@@ -167,7 +167,8 @@ const ScriptWindowKind *restoringKind(const QString &windowClass)
 } // namespace
 
 ProgramSessionRestore::ProgramSessionRestore(const QString &settingsFolder)
-    : m_slot(settingsFolder)
+    : m_folder(settingsFolder)
+    , m_slot(settingsFolder)
     , m_recentlyClosed(settingsFolder)
 {
 }
@@ -175,8 +176,6 @@ ProgramSessionRestore::ProgramSessionRestore(const QString &settingsFolder)
 void ProgramSessionRestore::SaveBackupWindowsForRestore(bool forClose)
 {
     const QString fileName = GetRestoreFileName();
-    if (fileName.isEmpty())
-        return;
     QList<PlacedBackupWindow> placed;
     const QList<TaskWindow *> windows = FrmMain ? FrmMain->taskWindows() : QList<TaskWindow *>();
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
@@ -184,7 +183,8 @@ void ProgramSessionRestore::SaveBackupWindowsForRestore(bool forClose)
             placed.prepend(*window);
     }
     if (placed.isEmpty()) {
-        QFile::remove(fileName); // a failure is of no consequence
+        if (!fileName.isEmpty())
+            QFile::remove(fileName); // a failure is of no consequence
         return;
     }
     SessionBackup backup;
@@ -195,6 +195,12 @@ void ProgramSessionRestore::SaveBackupWindowsForRestore(bool forClose)
         backup.connectionId = controller->CurrentDBConnectionID();
     backup.windows = windowsInListOrder(placed);
     try {
+        // No slot could be locked at the start (a full disk refuses even the lock file): the backup has
+        // nowhere to go, which is a failed write like any other.
+        if (fileName.isEmpty())
+            throw Error(QStringLiteral("Cannot write the backup of the session: no backup file could be taken in "
+                                       "\"%1\" (the disk may be full).")
+                            .arg(m_folder));
         writeSessionBackup(fileName, backup);
     } catch (const Error &error) {
         // The session saved at close is the user's only copy of the texts, so the program stays open.

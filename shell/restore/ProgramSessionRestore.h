@@ -38,6 +38,7 @@ private:
     // the next backups nor gets lost.
     void keepDamagedFileAside(const QString &reason);
 
+    QString m_folder;
     RestoreFileSlot m_slot;
     RecentlyClosedWindows m_recentlyClosed;
     BackupFailureNotice m_backupFailure;

@@ -1,3 +1,4 @@
+#include "core/errors/SilentAbort.h"
 #include "core/settings/SettingsStore.h"
 #include "core/files/WholeFile.h"
 #include "shell/restore/ProgramSessionRestore.h"
@@ -173,6 +174,24 @@ TEST_F(FilesSurviveRestore, AFailedPeriodicBackupIsToldOnceInTheStatusBar)
     ASSERT_TRUE(QDir(fileName).removeRecursively());
     restore->SaveBackupWindowsForRestore(false);
     EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty()) << "the notice goes once a backup is written";
+}
+
+// With no backup file to be had (the settings folder refused every slot's lock, as a full disk does),
+// "Close with save session" says so and keeps the program open instead of closing without the texts.
+TEST_F(FilesSurviveRestore, ASessionWithNoBackupFileIsNotClosedWithoutAWord)
+{
+    QTemporaryDir folder;
+    ProgramSessionRestore slotless(folder.filePath(QStringLiteral("missing/")));
+    ASSERT_TRUE(slotless.GetRestoreFileName().isEmpty());
+    openScript(QStringLiteral("select 1 from dual"));
+
+    EXPECT_THROW(slotless.SaveBackupWindowsForRestore(true), SilentAbort);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("could not be saved"))) << messages.first().toStdString();
+
+    slotless.SaveBackupWindowsForRestore(false);
+    EXPECT_TRUE(main->statusBar()->currentMessage().contains(QStringLiteral("backup of the session")))
+        << "a periodic backup tells it in the status bar";
 }
 
 } // namespace
