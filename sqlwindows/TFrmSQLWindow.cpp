@@ -299,6 +299,7 @@ void TFrmSQLWindow::pageShown(int index)
             frmMonitor->LoadPreferences();
         }
         frmMonitor->setSID(CurrentSID());
+        frmMonitor->PageShown();
     }
 }
 
@@ -457,13 +458,13 @@ void TFrmSQLWindow::ExecuteSQL()
     const SessionRunScope running(OraSession1, windowTitle());
     FreeResultPages();
     if (frmStatistics)
-        frmStatistics->InitStatistics();
+        frmStatistics->InitStatistics(OraSession1);
     const bool singleRun = run.statements.size() < 2;
     const bool completed = singleRun ? runSingle(run) : runScript(run);
     if (!completed)
         return;
     if (frmStatistics)
-        frmStatistics->GetStatistics();
+        frmStatistics->GetStatistics(OraSession1);
 
     FQuerysHistory.addRunText(run.editorText);
     updateHistoryButtons();

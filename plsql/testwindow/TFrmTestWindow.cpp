@@ -579,7 +579,7 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
         return false;
     }
     if (!bRunWithProfiler)
-        frmStatistics->InitStatistics();
+        frmStatistics->InitStatistics(OraSession1);
 
     SQLExecThreadControl worker(*result);
     worker.PaintErrorPosition = [this](int offset) {
@@ -627,7 +627,7 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
     if (bRunWithProfiler)
         stopProfiler();
     else
-        frmStatistics->GetStatistics();
+        frmStatistics->GetStatistics(OraSession1);
     if (!ExcMsg.isEmpty()) {
         SetStatusBarStatus(ExcMsg);
     } else if (!m_runCancelled) {

@@ -124,7 +124,9 @@ TFrameMonitor::TFrameMonitor(QWidget *parent)
     typeLayout->addWidget(RBHtml);
     typeLayout->addWidget(RBText);
     topLayout->addWidget(PanelReport_SQL_Monitor_Type);
-    topLayout->addStretch(1);
+    m_busyNote = new QLabel(top);
+    m_busyNote->setObjectName(QStringLiteral("MonitorBusyNote"));
+    topLayout->addWidget(m_busyNote, 1);
     layout->addWidget(top);
 
     PCMonitor = new QTabWidget(this);
@@ -207,11 +209,7 @@ void TFrameMonitor::timerTick()
     TimerMonitorRefresh->stop();
     if (SID == 0)
         return;
-    try {
-        RefreshInfo();
-    } catch (const SessionBusyError &) {
-        // The run being watched holds the session: the next tick tries again.
-    }
+    RefreshInfo();
     // A refresh that failed said so once; the timer stays off until the box is ticked again.
     if (CBSessionsRefresh->isChecked())
         TimerMonitorRefresh->start();
@@ -227,12 +225,45 @@ void TFrameMonitor::RefreshInfo()
         ShowErrorMsg(QStringLiteral("SID not init."));
         return;
     }
-    if (SessionRuns::instance().isRunning(&DM->OraSessionMain))
-        throw SessionBusyError(SessionRuns::instance().busyText(&DM->OraSessionMain));
-    if (PCMonitor->currentIndex() == 0)
-        refreshReport();
-    else
-        refreshLongOps();
+    if (SessionRuns::instance().isRunning(&DM->OraSessionMain)) {
+        refreshWhenFree();
+        return;
+    }
+    m_busyNote->clear();
+    try {
+        if (PCMonitor->currentIndex() == 0)
+            refreshReport();
+        else
+            refreshLongOps();
+    } catch (const SessionBusyError &) {
+        // A run took the session between the check and the call.
+        refreshWhenFree();
+    }
+}
+
+void TFrameMonitor::PageShown()
+{
+    if (SID != 0 && DM && SessionRuns::instance().isRunning(&DM->OraSessionMain))
+        refreshWhenFree();
+}
+
+QString TFrameMonitor::busyNote() const
+{
+    return m_busyNote->text();
+}
+
+void TFrameMonitor::refreshWhenFree()
+{
+    m_busyNote->setText(SessionRuns::instance().busyText(&DM->OraSessionMain));
+    if (m_refreshWaits)
+        return;
+    m_refreshWaits = true;
+    SessionRuns::instance().whenFree(&DM->OraSessionMain, this, [this] {
+        m_refreshWaits = false;
+        m_busyNote->clear();
+        if (SID != 0 && DM->OraSessionMain.isConnected())
+            RefreshInfo();
+    });
 }
 
 void TFrameMonitor::refreshReport()

@@ -7,6 +7,7 @@
 
 class DataGrid;
 class QCheckBox;
+class QLabel;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -29,11 +30,15 @@ public:
     int sid() const { return SID; }
     // Shows the report page with the text view.
     void InitFrame();
-    // Refreshes the page on show; raises SessionBusyError while a run holds the main session.
+    // Refreshes the active page. While a run holds the main session the page says so and refreshes
+    // once the run has ended.
     void RefreshInfo();
+    // The page is shown: behind a run on the main session it says so and fills once the run has ended.
+    void PageShown();
     void LoadPreferences();
 
     QTabWidget &pages() const { return *PCMonitor; }
+    QString busyNote() const;
     SyntaxEditor &reportText() const { return *SynMemoMonitorText; }
     SafeHtmlView &reportHtml() const { return *HtmlViewer1; }
     MemTable &longOps() { return MT_LongOps; }
@@ -47,10 +52,12 @@ private:
     void showReportKind();
     void timerTick();
     void showFailure(const QString &text);
+    void refreshWhenFree();
 
     QToolButton *sbRefresh;
     QCheckBox *CBSessionsRefresh;
     QSpinBox *SESessionsSec;
+    QLabel *m_busyNote;
     QWidget *PanelReport_SQL_Monitor_Type;
     QRadioButton *RBHtml;
     QRadioButton *RBText;
@@ -61,5 +68,6 @@ private:
     MemTable MT_LongOps;
     QTimer *TimerMonitorRefresh;
     int SID = 0;
+    bool m_refreshWaits = false;
     QSet<QString> m_shownFailures;
 };

@@ -7,6 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/TDM.h"
 #include "sqlwindows/statistics/TFrmSelectParamsForStatistics.h"
 
@@ -75,27 +76,50 @@ void TFrameStatistics::LoadPreferences()
     LoadGridPreferences(*DBGridStatistics, Preferences());
 }
 
-void TFrameStatistics::InitStatistics()
+bool TFrameStatistics::mainSessionBusy(const OracleSession *hostSession)
 {
+    return DM && hostSession != &DM->OraSessionMain && SessionRuns::instance().isRunning(&DM->OraSessionMain);
+}
+
+void TFrameStatistics::InitStatistics(const OracleSession *hostSession)
+{
+    ++m_run;
     if (!CBStatisticsEnabled->isChecked())
         return;
     m_statistics.clear();
+    m_chosen.clear();
+    if (mainSessionBusy(hostSession)) {
+        m_notice->setText(QStringLiteral("This run is not counted: ") + SessionRuns::instance().busyText(&DM->OraSessionMain));
+        return;
+    }
     m_chosen = FrmSelectParamsForStatistics ? FrmSelectParamsForStatistics->chosenParams() : QList<StatisticParam>();
     if (m_chosen.isEmpty())
         return;
+    m_notice->clear();
     m_statistics.reset(m_chosen);
     QHash<int, double> values;
     if (read(values))
         m_statistics.takeBefore(values);
 }
 
-void TFrameStatistics::GetStatistics()
+void TFrameStatistics::GetStatistics(const OracleSession *hostSession)
 {
     if (!CBStatisticsEnabled->isChecked() || m_chosen.isEmpty())
         return;
-    QHash<int, double> values;
-    if (read(values))
+    const auto readAfter = [this, run = m_run] {
+        QHash<int, double> values;
+        if (run != m_run || !CBStatisticsEnabled->isChecked() || !read(values))
+            return;
         m_statistics.takeAfter(values);
+        m_notice->clear();
+    };
+    if (mainSessionBusy(hostSession)) {
+        m_notice->setText(QStringLiteral("This run is counted when the session is free: ")
+                          + SessionRuns::instance().busyText(&DM->OraSessionMain));
+        SessionRuns::instance().whenFree(&DM->OraSessionMain, this, readAfter);
+    } else {
+        readAfter();
+    }
 }
 
 bool TFrameStatistics::read(QHash<int, double> &values)
