@@ -210,7 +210,11 @@ private:
     void deleteSelectedBreakpoint();
     void deleteAllBreakpoints();
     void setAllBreakpointsEnabled(bool enable);
-    void ActivatePage(int nameSpace, const QString &owner, const QString &name);
+    // Shows the unit's page, reading its source on the main session; false when another run holds
+    // that session, the page saying its source is read when the session is free.
+    bool ActivatePage(int nameSpace, const QString &owner, const QString &name);
+    // Shows the stop's source once no run holds the main session, if the run is still at that stop.
+    void showStopSourceWhenFree(const DebugStop &stop);
     QString GetObjText(int nameSpace, const QString &owner, const QString &name, QString &objectType, int &lineOffset);
     void GotoCursor(int ALine);
     void ScrollToCursor(SyntaxEditor &editor, int ALine, bool WithFocus);
@@ -319,6 +323,7 @@ private:
     DebugController *m_debug = nullptr;
     // Marks the target session running for the whole of a debug run.
     std::optional<SessionRunScope> m_debugRun;
+    int m_stopCount = 0; // the debug stops so far, so that a late source read knows its stop is gone
     std::vector<DebugPage> m_debugPages;
     QTabWidget *PCDebug = nullptr;
     QTableWidget *DBGridCallStack = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "core/sqltext/StatementText.h"
 #include "platform/oracle/driver/NestedRows.h"
@@ -389,9 +390,11 @@ void TFrmTestWindow::EnableDebugBtn(bool AValue)
 void TFrmTestWindow::onDebugStopped(const DebugStop &stop)
 {
     // A page that cannot be shown must not leave the stopped program without its step commands.
+    ++m_stopCount;
     QString pageError;
     try {
-        ActivatePage(stop.nameSpace, stop.owner, stop.name);
+        if (!ActivatePage(stop.nameSpace, stop.owner, stop.name))
+            showStopSourceWhenFree(stop);
     } catch (const SilentAbort &) {
     } catch (const std::exception &error) {
         pageError = QString::fromUtf8(error.what());
@@ -410,6 +413,24 @@ void TFrmTestWindow::onDebugStopped(const DebugStop &stop)
         PCVariables->setCurrentIndex(0);
     if (stop.line > 0)
         RefreshVariablesValues();
+}
+
+void TFrmTestWindow::showStopSourceWhenFree(const DebugStop &stop)
+{
+    SessionRuns::instance().whenFree(&DM->OraSessionMain, this, [this, stop, number = m_stopCount] {
+        if (number != m_stopCount || !m_debugRun)
+            return;
+        // Called where the other run ends, which takes no exception.
+        try {
+            if (ActivatePage(stop.nameSpace, stop.owner, stop.name))
+                GotoCursor(stop.line);
+            else
+                showStopSourceWhenFree(stop);
+        } catch (const SilentAbort &) {
+        } catch (const std::exception &error) {
+            ShowErrorMsg(QString::fromUtf8(error.what()));
+        }
+    });
 }
 
 void TFrmTestWindow::onDebugEnded(const DebugRunEnd &end)
@@ -569,10 +590,11 @@ void TFrmTestWindow::closeWhenRunHasEnded()
 
 // Pages
 
-void TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QString &name)
+bool TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QString &name)
 {
     SyntaxEditor *editor = SMSQLWin;
     QString readError;
+    bool sourceRead = true;
     if (!name.isEmpty() && name != kAnonymousUnit) {
         auto found = std::find_if(m_debugPages.begin(), m_debugPages.end(), [&](const DebugPage &page) {
             return page.nameSpace == nameSpace && page.owner == owner && page.name == name;
@@ -597,11 +619,18 @@ void TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QSt
         if (found->bSrcOld) {
             // A source that cannot be read leaves the page to say so, marked to be read again.
             QString text;
-            try {
-                text = GetObjText(nameSpace, owner, name, found->typeText, found->LineOffset);
-                found->bSrcOld = false;
-            } catch (const std::exception &error) {
-                readError = QString::fromUtf8(error.what());
+            const SessionRuns &runs = SessionRuns::instance();
+            if (runs.isRunning(&DM->OraSessionMain)) {
+                sourceRead = false;
+                text = QStringLiteral("/* Source code for %1.%2 is read when the session is free. %3 */")
+                           .arg(owner, name, runs.busyText(&DM->OraSessionMain));
+            } else {
+                try {
+                    text = GetObjText(nameSpace, owner, name, found->typeText, found->LineOffset);
+                    found->bSrcOld = false;
+                } catch (const std::exception &error) {
+                    readError = QString::fromUtf8(error.what());
+                }
             }
             found->type = GetObjectTypeFromText(found->typeText);
             if (text.isEmpty())
@@ -623,6 +652,7 @@ void TFrmTestWindow::ActivatePage(int nameSpace, const QString &owner, const QSt
     editor->setFocus();
     if (!readError.isEmpty())
         throw std::runtime_error(readError.toStdString());
+    return sourceRead;
 }
 
 QString TFrmTestWindow::GetObjText(int nameSpace, const QString &owner, const QString &name, QString &objectType, int &lineOffset)

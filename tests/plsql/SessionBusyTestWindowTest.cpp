@@ -67,3 +67,31 @@ TEST_F(SessionBusyTestWindow, BreakEndsADebugRunInsideALongSleep)
     EXPECT_TRUE(window.debugAction("actStartDebugger").isEnabled());
     EXPECT_TRUE(window.CanExecute());
 }
+
+// The source of the unit a stop lands in is read on the main session: behind another run on it the
+// page says so and fills, with the stop's line marked, once that run has ended.
+TEST_F(SessionBusyTestWindow, AStopsSourceIsReadWhenAnotherRunLeavesTheMainSession)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace trigger emp_salary_note\n  before update of salary on employees\n"
+                                       "  for each row\nbegin\n  :new.salary := :new.salary + 0;\nend;"));
+    ExecuteSQLCommandDM(QStringLiteral("alter trigger emp_salary_note compile debug"));
+    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  update employees set salary = salary + 1 where employee_id = 100;\nend;"));
+    window.show();
+    press(window, QKeySequence(Qt::Key_F9));
+    auto otherRun = std::make_unique<SessionRunScope>(&dm->OraSessionMain, QStringLiteral("Import"));
+    press(window, QKeySequence(Qt::Key_F11));
+    ASSERT_TRUE(window.debugController().isStopped()) << messages.join(u'\n').toStdString();
+    ASSERT_EQ(window.debugPages().count(), 2);
+    SyntaxEditor &trigger = *window.debugPageEditor(1);
+    EXPECT_EQ(trigger.text(), QStringLiteral("/* Source code for DEMO.EMP_SALARY_NOTE is read when the session is free. %1 */")
+                                  .arg(SessionRuns::busyTextFor(QStringLiteral("Import"))));
+    EXPECT_TRUE(window.debugAction("actStepInto").isEnabled()) << "the stop keeps its step commands";
+
+    otherRun.reset();
+    ASSERT_EQ(window.currentDebugEditor(), &trigger);
+    EXPECT_EQ(trigger.text(window.currentDebugLine()).trimmed(), QStringLiteral(":new.salary := :new.salary + 0;"));
+    EXPECT_EQ(trigger.lineMark(window.currentDebugLine()), SyntaxEditor::LineMark::CurrentLine);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    press(window, QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(window.debugController().state(), DebugController::State::Idle);
+}
