@@ -1,6 +1,5 @@
 #include "editors/misc/TFrmEditorDB_Link.h"
 
-#include "core/data/TOraDataSetHelper.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/services/CodeAssistServices.h"
@@ -10,6 +9,8 @@
 #include "objects/operations/ObjectTools.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
@@ -135,20 +136,26 @@ void TFrmEditorDB_Link::btnEditConnectToDatabaseClick()
 
 void TFrmEditorDB_Link::LabelShowGNParamClick()
 {
-    OracleQuery query(&DM->OraSessionMain);
-    query.setSql(QStringLiteral("select value from sys.v_$parameter where name = 'global_names'"));
-    TOraDataSetHelper::OpenSafe(query);
-    if (!query.isActive())
+    // On a worker with Break: the main session may be slow to answer, or held by another run.
+    OracleSession &session = DM->OraSessionMain;
+    QString message;
+    try {
+        RunWithBreak(session, windowTitle(), QStringLiteral("Reading the global_names parameter..."), [&session, &message] {
+            OracleQuery query(&session);
+            query.setSql(QStringLiteral("select value from sys.v_$parameter where name = 'global_names'"));
+            query.open();
+            const QString value = query.isEmpty() ? QString() : query.field(0).asString().toUpper();
+            message = QStringLiteral("global_names = ") + value;
+            query.close();
+            if (value != u"TRUE")
+                return;
+            query.setSql(QStringLiteral("select global_name from global_name"));
+            query.open();
+            message += QStringLiteral("\r\nglobal_name = ") + (query.isEmpty() ? QString() : query.field(0).asString());
+        });
+    } catch (const OracleError &error) {
+        ShowErrorMsg(error.message());
         return;
-    const QString value = query.isEmpty() ? QString() : query.field(0).asString().toUpper();
-    QString message = QStringLiteral("global_names = ") + value;
-    query.close();
-    if (value == u"TRUE") {
-        query.setSql(QStringLiteral("select global_name from global_name"));
-        TOraDataSetHelper::OpenSafe(query);
-        if (!query.isActive())
-            return;
-        message += QStringLiteral("\r\nglobal_name = ") + (query.isEmpty() ? QString() : query.field(0).asString());
     }
     ShowInfoMsg(message);
 }
