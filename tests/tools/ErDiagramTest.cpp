@@ -1,4 +1,5 @@
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "tests/objects/DemoMainSession.h"
@@ -462,3 +463,16 @@ TEST_F(ErDiagramTest, ABrowserDropAddsTablesAndViewsOnly)
 }
 
 } // namespace
+
+// A drop while a run holds the window's session reads nothing then: its tables come when the run has ended.
+using SessionBusyErDiagram = ErDiagramTest;
+
+TEST_F(SessionBusyErDiagram, ADropBehindARunOnTheSessionIsReadWhenTheRunHasEnded)
+{
+    auto run = std::make_unique<SessionRunScope>(diagram->windowSession(), QStringLiteral("SQL Window 1"));
+    diagram->DragDropOnERDiagram({{wjTable, QStringLiteral("DEMO"), QStringLiteral("JOBS"), {}, {}}});
+    EXPECT_TRUE(diagram->objects().isEmpty());
+    run.reset();
+    ASSERT_EQ(diagram->objects().size(), 1);
+    EXPECT_EQ(diagram->objects().first()->FName, QStringLiteral("JOBS"));
+}

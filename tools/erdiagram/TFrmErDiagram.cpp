@@ -1,7 +1,10 @@
 #include "tools/erdiagram/TFrmErDiagram.h"
 
 #include "core/objects/ObjectKinds.h"
+#include "core/messages/Messages.h"
 #include "core/services/CodeAssistServices.h"
+#include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "tools/erdiagram/ErWindowPlacement.h"
@@ -177,8 +180,16 @@ void TFrmErDiagram::DragDropOnERDiagram(const QList<ResolvedObject> &nodes)
         if (erDiagramKind(node.type))
             objects.append({node.type, {node.owner, node.name}});
     }
-    const WaitCursor waitCursor;
-    InitTableData(objects);
+    // Behind a run on the window's session the tables come when it has ended.
+    SessionRuns::instance().whenFree(OraSession1, this, [this, objects] {
+        const WaitCursor waitCursor;
+        // Possibly called where that run ends, which takes no exception.
+        try {
+            InitTableData(objects);
+        } catch (const OracleError &error) {
+            ShowErrorMsg(error.message());
+        }
+    });
 }
 
 void TFrmErDiagram::InitTableData(const QList<ErObjectRef> &objects)
