@@ -72,10 +72,7 @@ TEST_F(SessionBusyTestWindow, BreakEndsADebugRunInsideALongSleep)
 // page says so and fills, with the stop's line marked, once that run has ended.
 TEST_F(SessionBusyTestWindow, AStopsSourceIsReadWhenAnotherRunLeavesTheMainSession)
 {
-    ExecuteSQLCommandDM(QStringLiteral("create or replace trigger emp_salary_note\n  before update of salary on employees\n"
-                                       "  for each row\nbegin\n  :new.salary := :new.salary + 0;\nend;"));
-    ExecuteSQLCommandDM(QStringLiteral("alter trigger emp_salary_note compile debug"));
-    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  update employees set salary = salary + 1 where employee_id = 100;\nend;"));
+    TFrmTestWindow &window = newDebugWindowFiringATrigger();
     window.show();
     press(window, QKeySequence(Qt::Key_F9));
     auto otherRun = std::make_unique<SessionRunScope>(&dm->OraSessionMain, QStringLiteral("Import"));

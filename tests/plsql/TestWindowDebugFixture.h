@@ -4,6 +4,7 @@
 #include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "plsql/debug/DebugClock.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
+#include "shell/datamodules/SessionRoutines.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
 #include <QAction>
@@ -23,6 +24,15 @@ protected:
         window->setDebugClock(clock);
         window->SMSQLWinEditor().setText(script);
         return *window;
+    }
+
+    // A test window whose block updates EMPLOYEES, firing a trigger compiled for debugging.
+    TFrmTestWindow &newDebugWindowFiringATrigger()
+    {
+        ExecuteSQLCommandDM(QStringLiteral("create or replace trigger emp_salary_note\n  before update of salary on employees\n"
+                                           "  for each row\nbegin\n  :new.salary := :new.salary + 0;\nend;"));
+        ExecuteSQLCommandDM(QStringLiteral("alter trigger emp_salary_note compile debug"));
+        return newDebugWindow(QStringLiteral("begin\n  update employees set salary = salary + 1 where employee_id = 100;\nend;"));
     }
 
     // A key on the window's current editor, then the event loop (the clock moving with real time)

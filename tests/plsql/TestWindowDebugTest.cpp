@@ -116,10 +116,7 @@ TEST_F(TestWindowDebugTest, F9StopsOnTheScriptF11OpensTheUnitAndAGutterBreakpoin
 // count from its BEGIN), with the block below it on the call stack.
 TEST_F(TestWindowDebugTest, StepIntoDmlOpensTheTriggerItFires)
 {
-    ExecuteSQLCommandDM(QStringLiteral("create or replace trigger emp_salary_note\n  before update of salary on employees\n"
-                                       "  for each row\nbegin\n  :new.salary := :new.salary + 0;\nend;"));
-    ExecuteSQLCommandDM(QStringLiteral("alter trigger emp_salary_note compile debug"));
-    TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  update employees set salary = salary + 1 where employee_id = 100;\nend;"));
+    TFrmTestWindow &window = newDebugWindowFiringATrigger();
     window.show();
     press(window, QKeySequence(Qt::Key_F9));
     press(window, QKeySequence(Qt::Key_F11));

@@ -101,6 +101,19 @@ protected:
         window->CBMainConnectionSchema->setCurrentText(schema);
     }
 
+    // DEMO's tables against DEMO, the first DDL read held until Break: the compare stays running.
+    void compareTablesHeldInTheirFirstDdlRead()
+    {
+        ScriptedResponse slowText;
+        slowText.pattern = QRegularExpression(QStringLiteral("dbms_metadata\\.get_ddl"), QRegularExpression::CaseInsensitiveOption);
+        slowText.delayMs = 600000;
+        slowText.times = 1;
+        database->responses().add(slowText);
+        chooseMain(QStringLiteral("DEMO"));
+        addForCompare(demoId);
+        compareOnly({QStringLiteral("Tables")});
+    }
+
     // Only the types of the named boxes.
     void compareOnly(const QStringList &boxes)
     {
@@ -278,14 +291,7 @@ using SessionBusyCompareSchemas = CompareSchemasTest;
 
 TEST_F(SessionBusyCompareSchemas, ShowsProgressAndStopsOnBreak)
 {
-    ScriptedResponse slowText;
-    slowText.pattern = QRegularExpression(QStringLiteral("dbms_metadata\\.get_ddl"), QRegularExpression::CaseInsensitiveOption);
-    slowText.delayMs = 600000;
-    slowText.times = 1;
-    database->responses().add(slowText);
-    chooseMain(QStringLiteral("DEMO"));
-    addForCompare(demoId);
-    compareOnly({QStringLiteral("Tables")});
+    compareTablesHeldInTheirFirstDdlRead();
     messages.clear();
     window->btnCompare->click();
 
@@ -312,14 +318,7 @@ TEST_F(SessionBusyCompareSchemas, ShowsProgressAndStopsOnBreak)
 // with the run and the sessions it was left, which then log off; the main session is free at once.
 TEST_F(SessionBusyCompareSchemas, ClosingMidCompareLeavesTheWorkerItsSessionsAndFreesThemWhenItEnds)
 {
-    ScriptedResponse slowText;
-    slowText.pattern = QRegularExpression(QStringLiteral("dbms_metadata\\.get_ddl"), QRegularExpression::CaseInsensitiveOption);
-    slowText.delayMs = 600000;
-    slowText.times = 1;
-    database->responses().add(slowText);
-    chooseMain(QStringLiteral("DEMO"));
-    addForCompare(demoId);
-    compareOnly({QStringLiteral("Tables")});
+    compareTablesHeldInTheirFirstDdlRead();
     window->btnCompare->click();
     ASSERT_TRUE(GuiTest::waitFor([this] { return !database->responses().matches(QStringLiteral("sys.dbms_metadata.get_ddl")); }, 60000));
     const QPointer<QObject> session1 = &window->OraSession1Compare();
