@@ -26,16 +26,8 @@ void FileChangeWatch::setFileName(const QString &fileName)
         m_watcher.removePaths(watched);
     m_fileName = fileName;
     m_fileWritten = false;
-    m_seen = signatureOf(fileName);
+    m_seen = FileSignature::of(fileName);
     arm();
-}
-
-FileChangeWatch::Signature FileChangeWatch::signatureOf(const QString &fileName)
-{
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.exists())
-        return {};
-    return {true, info.size(), info.lastModified()};
 }
 
 void FileChangeWatch::arm()
@@ -55,7 +47,7 @@ void FileChangeWatch::reportIfChanged()
     if (m_watcher.files().contains(m_fileName))
         m_watcher.removePath(m_fileName);
     arm();
-    const Signature now = signatureOf(m_fileName);
+    const FileSignature now = FileSignature::of(m_fileName);
     const bool changedNow = m_fileWritten || now != m_seen;
     m_fileWritten = false;
     m_seen = now;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "core/files/FileSignature.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
@@ -24,22 +25,13 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Signature
-    {
-        bool exists = false;
-        qint64 size = 0;
-        QDateTime modified;
-        bool operator==(const Signature &) const = default;
-    };
-
-    static Signature signatureOf(const QString &fileName);
     void arm();
     void reportIfChanged();
 
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QString m_fileName;
-    Signature m_seen;
+    FileSignature m_seen;
     // A write to the file itself counts even when size and time happen to stay the same.
     bool m_fileWritten = false;
 };

@@ -6,10 +6,8 @@
 #include "platform/data/MemTable.h"
 #include "platform/oracle/emulator/demo/DemoDatabase.h"
 
-#include <QFile>
 #include <QSet>
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 
@@ -106,7 +104,7 @@ void ConnectionsTable::load()
             TMemTableEhHelper::SettlePendingEdit(*m_table);
         }
     }
-    m_known = fileStamp();
+    m_known = FileSignature::of(m_fileName);
     ensureDemoRow();
     if (recNo > 0 && recNo <= m_table->recordCount())
         m_table->setRecNo(recNo);
@@ -118,22 +116,13 @@ void ConnectionsTable::load()
 void ConnectionsTable::save()
 {
     TMemTableEhHelper::SaveToXMLFile(*m_table, m_fileName, FileAccess::OwnerOnly);
-    m_known = fileStamp();
+    m_known = FileSignature::of(m_fileName);
     Q_EMIT changed();
-}
-
-ConnectionsTable::FileStamp ConnectionsTable::fileStamp() const
-{
-    // Nanoseconds and the inode: a save within the same millisecond, or of the same size, still counts.
-    struct stat info{};
-    if (::stat(QFile::encodeName(m_fileName).constData(), &info) != 0)
-        return {};
-    return {qint64(info.st_ino), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, qint64(info.st_size)};
 }
 
 bool ConnectionsTable::takeRowsOfTheFile()
 {
-    if (fileStamp() == m_known)
+    if (FileSignature::of(m_fileName) == m_known)
         return true;
     const int id = m_table->isEmpty() ? 0 : current().id;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/FileSignature.h"
 #include "shell/connections/ConnectionRecord.h"
 
 #include <QObject>
@@ -61,15 +62,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // What identifies the file as this table last read or wrote it.
-    struct FileStamp
-    {
-        qint64 inode = -1;
-        qint64 modifiedNs = 0;
-        qint64 size = -1;
-        bool operator==(const FileStamp &) const = default;
-    };
-    FileStamp fileStamp() const;
     // Rereads a file another instance wrote since, the current row kept by its ID; false when that
     // row is no longer there. A file that cannot be read leaves the rows held.
     bool takeRowsOfTheFile();
@@ -81,5 +73,5 @@ private:
 
     QString m_fileName;
     std::unique_ptr<MemTable> m_table;
-    FileStamp m_known;
+    FileSignature m_known; // the file as this table last read or wrote it
 };
