@@ -89,7 +89,7 @@ double consoleSeconds(bool spool)
         script += QStringLiteral("spool off\n");
     QElapsedTimer timer;
     timer.start();
-    TCmdExecThread run(engine, script, false);
+    TCmdExecThread run(engine, script, false, &demo().session(), QStringLiteral("Command Window"));
     QEventLoop loop;
     QObject::connect(&run, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     run.start();

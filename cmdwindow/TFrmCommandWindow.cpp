@@ -88,10 +88,12 @@ TFrmCommandWindow::TFrmCommandWindow(bool owned)
     // On a shared session another window's run may hold: the window opens at once and shows the
     // connection when the run has ended.
     if (SessionRuns::instance().isRunning(OraSession1)) {
+        m_waitingForSession = true;
         FCmdEngine->output().DrawAndPrintError(SessionRuns::instance().busyText(OraSession1));
         m_screen->flush();
     }
     SessionRuns::instance().whenFree(OraSession1, this, [this] {
+        m_waitingForSession = false;
         FCmdEngine->ShowStart();
         m_screen->flush();
     });
@@ -346,8 +348,8 @@ void TFrmCommandWindow::PasteFromClipboardToCmd()
 
 bool TFrmCommandWindow::consoleKey(QKeyEvent &event)
 {
-    if (isRunning())
-        return true; // the console takes no input while a run prints to it
+    if (isRunning() || m_waitingForSession)
+        return true; // the console takes no input while a run prints to it or before it has a prompt
     if (event.matches(QKeySequence::Paste)) {
         const QString text = QApplication::clipboard()->text();
         if (text.contains(u'\n') || text.contains(u'\r')) {
@@ -444,12 +446,20 @@ bool TFrmCommandWindow::RumCmdMain(const QString &script, bool manualEnterRun)
     // One run at a time: the engine and the window session serve one run.
     if (isRunning())
         return false;
+    // Another window's run holds the shared session: the command is answered at once.
+    if (SessionRuns::instance().isRunning(OraSession1)) {
+        FCmdEngine->output().DrawAndPrintError(SessionRuns::instance().busyText(OraSession1));
+        m_screen->flush();
+        SMCmd->append(u'\n' + kPrompt);
+        afterScreenWrite();
+        return false;
+    }
     SetCanExecute(false);
     SetCanBreak(true);
     SetStatusBarStatus(QStringLiteral("Executing..."));
     SMCmd->markerDeleteAll(kLastLineMarker);
     startExecutionClock();
-    FCmdExecThread = std::make_unique<TCmdExecThread>(*FCmdEngine, script, manualEnterRun);
+    FCmdExecThread = std::make_unique<TCmdExecThread>(*FCmdEngine, script, manualEnterRun, OraSession1, windowTitle());
     // A late notice of a run that waitForRun completed already must not end the next run.
     connect(
         FCmdExecThread.get(), &QThread::finished, this,

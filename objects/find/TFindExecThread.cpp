@@ -16,11 +16,13 @@ QEvent::Type FindRowsBatchEvent()
     return type;
 }
 
-TFindExecThread::TFindExecThread(ObjectSearch &search, FindOptions options, QObject &window)
+TFindExecThread::TFindExecThread(ObjectSearch &search, FindOptions options, QObject &window,
+                                 const OracleSession *session, const QString &holder)
     : runId(++lastRun)
     , m_search(search)
     , m_options(std::move(options))
     , m_window(window)
+    , m_sessionRun(std::in_place, session, holder)
 {
 }
 
@@ -42,6 +44,7 @@ void TFindExecThread::run()
             s = QStringLiteral("Unexpected error");
     }
     publish();
+    m_sessionRun.reset();
     QCoreApplication::postEvent(&m_window, new FindRunEndEvent(runId));
 }
 

@@ -2,11 +2,13 @@
 
 #include "objects/find/FindOptions.h"
 #include "objects/find/FoundRows.h"
+#include "platform/oracle/session/SessionRuns.h"
 
 #include <QEvent>
 #include <QThread>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 class ObjectSearch;
 
@@ -24,11 +26,13 @@ QEvent::Type FindRowsBatchEvent();
 
 // The worker of one search run: runs the search on the window's queries and hands the rows over in
 // batches, one per kind. It shows nothing: a failure is kept in `s` (empty after a success or a
-// break) for the window to report. Its last act is posting the completion event.
+// break) for the window to report. Its last act is posting the completion event. Until then the
+// session is marked as the run of the window named `holder`: other windows on it answer at once.
 class TFindExecThread : public QThread
 {
 public:
-    TFindExecThread(ObjectSearch &search, FindOptions options, QObject &window);
+    TFindExecThread(ObjectSearch &search, FindOptions options, QObject &window, const OracleSession *session,
+                    const QString &holder);
 
     // Distinct for every worker of the process.
     const int runId;
@@ -55,4 +59,5 @@ private:
     std::atomic<bool> m_stop = false;
     std::mutex m_mutex;
     std::vector<FoundRows::Batch> m_batches;
+    std::optional<SessionRunScope> m_sessionRun;
 };

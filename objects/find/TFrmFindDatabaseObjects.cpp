@@ -521,7 +521,7 @@ void TFrmFindDatabaseObjects::ExecuteSQL()
     resetResultTable();
     SetPanelCaption(FTextForSearch.trimmed().left(25), false);
     MT_FindDbObj.disableControls();
-    FindExecThread = std::make_unique<TFindExecThread>(m_search, takeOptions(), *this);
+    FindExecThread = std::make_unique<TFindExecThread>(m_search, takeOptions(), *this, OraSession1, windowTitle());
     startExecutionClock();
     FindExecThread->start();
 }

@@ -24,7 +24,9 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/dialogs/TDM_Dlg.h"
+#include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mdichild/ObjectErrorsTable.h"
+#include "shell/mdichild/SessionBusy.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -308,7 +310,7 @@ void TFrmInvalidObjects::UpdateUsersListCB()
 void TFrmInvalidObjects::ExecuteSQL()
 {
     if (CreateRecompileTread(false))
-        StartExecution();
+        SessionRestore::get().SaveBackupWindowsForRestoreBeforeExecute();
 }
 
 void TFrmInvalidObjects::BreakSQL()
@@ -440,6 +442,7 @@ bool TFrmInvalidObjects::CreateRecompileTread(bool OnlySelected)
     } catch (const SilentAbort &) {
         return false;
     }
+    AbortWhenSessionBusy(OraSession1);
     SetCanExecute(false);
     SetCanBreak(true);
     CBWithDebug->setEnabled(false);
@@ -487,7 +490,9 @@ bool TFrmInvalidObjects::CreateRecompileTread(bool OnlySelected)
         }, Qt::QueuedConnection);
     };
     // The watcher reports after the row events the worker posted before it ended.
-    m_recompile.setFuture(QtConcurrent::run([recompiler, events, this] { return recompiler->run(m_stop, events); }));
+    // The session is this window's until the last compile has ended: other windows answer at once.
+    auto running = std::make_shared<SessionRunScope>(OraSession1, windowTitle());
+    m_recompile.setFuture(QtConcurrent::run([recompiler, events, running, this] { return recompiler->run(m_stop, events); }));
     return true;
 }
 

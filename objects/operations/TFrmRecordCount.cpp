@@ -4,6 +4,7 @@
 #include "core/names/ObjectNames.h"
 #include "objects/operations/DictionaryRows.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 
@@ -189,12 +190,19 @@ void TFrmRecordCount::QueryRecordCount()
     }
     if (isCounting())
         return;
+    OracleSession *session = &DM->OraSessionMain;
+    // Behind another window's run the count would wait as long as that run: said at once instead.
+    if (!SessionRuns::instance().holder(session).isEmpty()) {
+        LabelRecordCount->setText(SessionRuns::instance().busyText(session));
+        return;
+    }
     m_count->running = true;
     SetControlState(false);
     bOK->setFocus();
-    OracleSession *session = &DM->OraSessionMain;
     const QString source = GetEngName(owner) + u'.' + GetEngName(name);
-    m_count->watcher.setFuture(QtConcurrent::run([session, source] { return countRows(session, source); }));
+    // The count holds the session for this dialog: other windows on it answer at once meanwhile.
+    auto running = std::make_shared<SessionRunScope>(session, windowTitle());
+    m_count->watcher.setFuture(QtConcurrent::run([session, source, running] { return countRows(session, source); }));
 }
 
 void TFrmRecordCount::bCopyToClipboardClick()

@@ -10,6 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "plsql/procwindow/UnitErrorsGrid.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/QueryParams.h"
@@ -99,6 +100,8 @@ void TFrmProcWindow::ExecuteTab(int tab)
 StatementWorker::Outcome TFrmProcWindow::ExecuteScriptInThread(const QString &text)
 {
     OraSQLSrc.setSql(WithoutTerminatorLine(text));
+    // A compile can wait on the unit's lock for long: other windows on the session answer at once.
+    const SessionRunScope running(OraSQLSrc.session(), windowTitle());
     return m_worker.run();
 }
 
