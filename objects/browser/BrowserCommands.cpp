@@ -12,13 +12,11 @@
 #include "objects/operations/ObjectChanges.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "shell/connections/ProtectionLevels.h"
-#include "platform/oracle/statement/OracleSql.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 
-#include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTreeView>
@@ -152,20 +150,22 @@ void BrowserCommands::truncate(bool cascade)
     const TtnData &d = node->data;
     if (!UserQ(TruncateQuestion(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName, cascade)))
         return;
-    ExecuteSQLCommandDM_Safe(TruncateStatement(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName, cascade));
+    CheckMainSessionConn_Abort();
+    // A truncate of a large table may take minutes: on a worker, with Break.
+    ExecuteWithBreak(DM->OraSessionMain, QStringLiteral("Truncate"), QStringLiteral("Truncating %1.%2...").arg(d.ObjectOwner, d.ObjectName),
+                     TruncateStatement(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName, cascade));
 }
 
 void BrowserCommands::miAnalyze1Click()
 {
     const QList<ObjectNode *> selected = m_form.selectedNodes();
-    {
-        const WaitCursor wait;
-        QApplication::processEvents();
-        for (const ObjectNode *node : selected) {
-            const TtnData &d = node->data;
-            if (CheckMenuItem_Analyze(d.ObjectType))
-                ExecuteSQLCommandDM_Safe(AnalyzeStatement(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName));
-        }
+    CheckMainSessionConn_Abort();
+    // Analyzing a large table may take minutes: each runs on a worker, with Break.
+    for (const ObjectNode *node : selected) {
+        const TtnData &d = node->data;
+        if (CheckMenuItem_Analyze(d.ObjectType))
+            ExecuteWithBreak(DM->OraSessionMain, QStringLiteral("Analyze"), QStringLiteral("Analyzing %1.%2...").arg(d.ObjectOwner, d.ObjectName),
+                             AnalyzeStatement(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName));
     }
     if (selected.size() == 1)
         ShowInfoMsg(AnsiInitCapsCase(selected.first()->data.GetObjectTypeStr()) + QStringLiteral(" analyzed"));
@@ -180,20 +180,10 @@ void BrowserCommands::miRebuild1Click()
         return;
     CheckMainSessionConn_Abort();
     // A rebuild may take minutes: each runs on a worker, with Break.
-    OracleSession &session = DM->OraSessionMain;
     for (const ObjectNode *node : selected) {
         const TtnData &d = node->data;
-        const QString statement = RebuildStatement(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName);
-        try {
-            RunWithBreak(session, QStringLiteral("Rebuild"), QStringLiteral("Rebuilding %1.%2...").arg(d.ObjectOwner, d.ObjectName),
-                         [&session, &statement] {
-                             OracleSql rebuild(&session);
-                             rebuild.setSql(statement);
-                             rebuild.execute();
-                         });
-        } catch (const OracleError &error) {
-            ShowError(statement + QStringLiteral("\n\n") + error.message());
-        }
+        ExecuteWithBreak(DM->OraSessionMain, QStringLiteral("Rebuild"), QStringLiteral("Rebuilding %1.%2...").arg(d.ObjectOwner, d.ObjectName),
+                         RebuildStatement(d.GetObjectTypeStr(), d.ObjectOwner, d.ObjectName));
     }
     ShowInfoMsg(AnsiInitCapsCase(selected.last()->data.GetObjectTypeStr()) + QStringLiteral(" rebuilded"));
 }

@@ -1,6 +1,9 @@
 #include "shell/datamodules/BreakableCall.h"
 
+#include "core/messages/Messages.h"
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/statement/OracleSql.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/mdichild/SessionBusy.h"
 
@@ -53,4 +56,17 @@ void RunWithBreak(OracleSession &session, const QString &holder, const QString &
     ended.exec();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void ExecuteWithBreak(OracleSession &session, const QString &holder, const QString &what, const QString &statement)
+{
+    try {
+        RunWithBreak(session, holder, what, [&session, &statement] {
+            OracleSql sql(&session);
+            sql.setSql(statement);
+            sql.execute();
+        });
+    } catch (const OracleError &error) {
+        ShowError(statement + QStringLiteral("\n\n") + error.message());
+    }
 }

@@ -12,3 +12,7 @@ class OracleSession;
 // busy answer (ShowError: the message, then the silent abort).
 void RunWithBreak(OracleSession &session, const QString &holder, const QString &what,
                   const std::function<void()> &work);
+
+// One statement that may take minutes (a rebuild, a truncate, an analyze) run as RunWithBreak runs
+// its work; a failure is shown with the statement (ShowError: the message, then the silent abort).
+void ExecuteWithBreak(OracleSession &session, const QString &holder, const QString &what, const QString &statement);
