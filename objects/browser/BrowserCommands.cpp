@@ -225,7 +225,10 @@ void BrowserCommands::enableSelected(bool enable)
 {
     for (ObjectNode *node : m_form.selectedNodes()) {
         if (const std::optional<StateChange> change = EnableDisableChange(node->data, enable)) {
-            ExecuteSQLCommandDM_Safe(change->statement);
+            // Enabling a constraint checks every row: on a worker, with Break.
+            ExecuteWithBreak(DM->OraSessionMain, enable ? QStringLiteral("Enable") : QStringLiteral("Disable"),
+                             GetFullVariantObjName(node->data.ObjectOwner, node->data.ObjectName) + QStringLiteral("..."),
+                             change->statement);
             setState(node, change->state);
         }
     }

@@ -12,13 +12,14 @@
 #include "objects/operations/TFrmRenameCopy.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/statement/OracleSql.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/connections/WaitCursor.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QScopeGuard>
 
@@ -197,25 +198,19 @@ bool DeleteAllRecordsCmd(const QString &AObjectType, const QString &AOwner, cons
         return false;
     const QString table = GetEngName2(AOwner, AName);
     qint64 rows = 0;
-    {
-        const WaitCursor wait;
-        QApplication::processEvents();
-        OracleQuery &query = DM->QExecSQLCmd;
-        OracleSession *previous = query.session();
-        const auto restore = qScopeGuard([&] {
-            query.close();
-            query.setSession(previous);
-        });
-        query.setSession(&ASession);
-        query.setSql(QStringLiteral("delete from ") + table);
-        try {
-            query.execute();
-            rows = query.rowsProcessed();
-            if (WithCommit)
-                ASession.commit();
-        } catch (const OracleError &error) {
-            ShowError(error.message());
-        }
+    // Deleting a large table's rows may take minutes: on a worker, with Break.
+    try {
+        RunWithBreak(ASession, QStringLiteral("Delete all records"), QStringLiteral("Deleting all records from %1...").arg(table),
+                     [&ASession, &table, &rows, WithCommit] {
+                         OracleSql del(&ASession);
+                         del.setSql(QStringLiteral("delete from ") + table);
+                         del.execute();
+                         rows = del.rowsProcessed();
+                         if (WithCommit)
+                             ASession.commit();
+                     });
+    } catch (const OracleError &error) {
+        ShowError(error.message());
     }
     ShowInfoMsg(QStringLiteral("All records from ") + type + u' ' + table + QStringLiteral(" deleted.\r\n")
                 + QString::number(rows) + (rows == 1 ? QStringLiteral(" record") : QStringLiteral(" records"))

@@ -2,6 +2,7 @@
 
 #include "core/errors/SilentAbort.h"
 #include "core/sqltext/ObjectMenuStatements.h"
+#include "objects/operations/ObjectChanges.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/BreakableCall.h"
 #include "tests/support/GuiTest.h"
@@ -69,4 +70,26 @@ TEST_F(SessionBusyMaintenance, AStatementWhileAnotherRunHoldsTheSessionIsRefused
     EXPECT_EQ(messages.last(), SessionRuns::busyTextFor(QStringLiteral("SQL Window - long.sql")));
     EXPECT_TRUE(database->responses().matches(QStringLiteral("analyze table demo.employees compute statistics")))
         << "the statement ran although the session was refused";
+}
+
+TEST_F(SessionBusyMaintenance, DeleteAllRecordsRunsOnAWorkerAndBreakEndsItWithNothingCommitted)
+{
+    ScriptedResponse slow;
+    slow.pattern = QRegularExpression(QStringLiteral("^delete from DEMO\\.EMPLOYEES"), QRegularExpression::CaseInsensitiveOption);
+    slow.delayMs = 600000;
+    slow.times = 1;
+    database->responses().add(slow);
+    answer = mrYes;
+
+    bool heldMeanwhile = false;
+    GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
+        heldMeanwhile = SessionRuns::instance().holder(&dm->OraSessionMain) == u"Delete all records";
+        progress->findChild<QPushButton *>()->click(); // Break
+    });
+    EXPECT_THROW(DeleteAllRecordsCmd(QStringLiteral("TABLE"), QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), true, dm->OraSessionMain),
+                 SilentAbort);
+    EXPECT_TRUE(heldMeanwhile);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("ORA-01013"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.filter(QStringLiteral("deleted")).isEmpty()) << "a broken delete was reported done";
 }
