@@ -11,6 +11,7 @@
 #include "objects/operations/ChangeToIot.h"
 #include "objects/operations/ObjectChanges.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/statement/OracleSql.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/BreakableCall.h"
@@ -23,24 +24,40 @@
 
 namespace {
 
+constexpr int kUserBreak = 1013;
+
 // A compile that leaves the unit with errors succeeds with ORA-24344; here it counts as a failure.
-bool compiles(const QStringList &statements)
+// A compile may wait long for a unit another session runs: on a worker, with Break (a break ends
+// the command with its error shown).
+bool compiles(const TtnData &unit, const QStringList &statements)
 {
-    OracleQuery &query = DM->OraQuery1;
-    for (const QString &statement : statements) {
-        query.close();
-        query.setSql(statement);
-        try {
-            query.execute();
-        } catch (const OracleError &) {
-            return false;
+    OracleSession &session = DM->OraSessionMain;
+    bool compiled = true;
+    const auto compileAll = [&session, &statements, &compiled] {
+        for (const QString &statement : statements) {
+            OracleSql compile(&session);
+            compile.setSql(statement);
+            try {
+                compile.execute();
+            } catch (const OracleError &error) {
+                if (error.code() == kUserBreak)
+                    throw;
+                compiled = false;
+                return;
+            }
+            if (compile.warning() && compile.warning()->code() == 24344) {
+                compiled = false;
+                return;
+            }
         }
-        const bool withErrors = query.warning() && query.warning()->code() == 24344;
-        query.close();
-        if (withErrors)
-            return false;
+    };
+    try {
+        RunWithBreak(session, QStringLiteral("Compile"),
+                     QStringLiteral("Compiling %1...").arg(GetFullVariantObjName(unit.ObjectOwner, unit.ObjectName)), compileAll);
+    } catch (const OracleError &error) {
+        ShowError(error.message());
     }
-    return true;
+    return compiled;
 }
 
 } // namespace
@@ -195,7 +212,7 @@ void BrowserCommands::miRecompile1Click()
         const TObjectStateWj state = node->data.ObjectState;
         if (state != oswjInvalid && state != oswjDisableAndInvalid)
             continue;
-        if (compiles(CompileStatements(node->data, false, wjUnknown)))
+        if (compiles(node->data, CompileStatements(node->data, false, wjUnknown)))
             setState(node, CompiledState(state));
     }
     m_form.TVObjects->viewport()->update();
@@ -207,7 +224,7 @@ void BrowserCommands::AddDebugInfo(TObjectTypeWj AObjType)
     {
         const WaitCursor wait;
         for (ObjectNode *node : m_form.selectedNodes()) {
-            if (compiles(CompileStatements(node->data, true, AObjType))) {
+            if (compiles(node->data, CompileStatements(node->data, true, AObjType))) {
                 setState(node, CompiledState(node->data.ObjectState));
             } else {
                 allCompiled = false;

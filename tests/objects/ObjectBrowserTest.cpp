@@ -28,6 +28,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -482,4 +484,54 @@ TEST_F(SessionBusyBrowser, AFolderOpenedDuringARunShowsBusyAndFillsWhenTheRunEnd
     EXPECT_FALSE(tables->data.Caption.contains(QStringLiteral("busy")));
     EXPECT_TRUE(captions(tables).contains(QStringLiteral("EMPLOYEES")));
     EXPECT_TRUE(browser->TVObjects->isExpanded(browser->model().indexOf(tables)));
+}
+
+// The commands that may run for minutes on a large object or a unit in use run on a worker with
+// Break: the session is held under the command's name meanwhile, and a break ends the command with
+// its error shown and the node as it was.
+using SessionBusyBrowserCommands = BrowserMenuTest;
+
+TEST_F(SessionBusyBrowserCommands, ALongCommandRunsOnAWorkerAndBreakLeavesTheNodeAsItWas)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create or replace procedure broken is begin null; end"));
+    const struct
+    {
+        const char *folder;
+        const char *name;
+        const char *item;
+        const char *statement; // the command's statement, as the server sees it
+        const char *holder;
+    } commands[] = {
+        {"Tables", "EMPLOYEES", "miAnalyze1", "^analyze table DEMO\\.EMPLOYEES", "Analyze"},
+        {"Tables", "EMPLOYEES", "miTruncate1", "^truncate table DEMO\\.EMPLOYEES", "Truncate"},
+        {"Tables", "EMPLOYEES", "miDeleteAllRecords", "^delete from DEMO\\.EMPLOYEES", "Delete all records"},
+        {"Triggers", "EMPLOYEES_BIU", "miDisabled", "^ALTER TRIGGER +DEMO\\.EMPLOYEES_BIU DISABLE", "Disable"},
+        {"Procedures", "BROKEN", "miRecompile1", "^ALTER PROCEDURE BROKEN COMPILE", "Compile"},
+    };
+    answer = mrYes;
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.item);
+        ObjectNode *node = objectIn(QString::fromLatin1(command.folder), QString::fromLatin1(command.name));
+        ASSERT_NE(node, nullptr);
+        const TObjectStateWj state = node->data.ObjectState;
+        ScriptedResponse slow;
+        slow.pattern = QRegularExpression(QString::fromLatin1(command.statement), QRegularExpression::CaseInsensitiveOption);
+        slow.delayMs = 600000;
+        slow.times = 1;
+        database->responses().add(slow);
+        messages.clear();
+
+        bool heldMeanwhile = false;
+        GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
+            heldMeanwhile = SessionRuns::instance().holder(&dm->OraSessionMain) == QLatin1String(command.holder);
+            progress->findChild<QPushButton *>()->click(); // Break
+        });
+        EXPECT_ANY_THROW(trigger(command.item));
+        EXPECT_TRUE(heldMeanwhile);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("ORA-01013"))) << messages.last().toStdString();
+        EXPECT_EQ(node->data.ObjectState, state);
+        EXPECT_FALSE(SessionRuns::instance().isRunning(&dm->OraSessionMain));
+        database->responses().clear();
+    }
 }
