@@ -180,7 +180,10 @@ bool CopyObject(TObjectTypeWj ft, const QString &AOwner, const QString &AName, b
                         + QStringLiteral("as select * from ") + GetEngName2(AOwner, AName);
     if (!CopyWithData)
         statement += kCrLf + QStringLiteral("where 1=0");
-    ExecuteSQLCommandDM_Safe(statement);
+    CheckMainSessionConn_Abort();
+    // Copying a large table's rows may take minutes: on a worker, with Break.
+    ExecuteWithBreak(DM->OraSessionMain, QStringLiteral("Copy"), QStringLiteral("Copying %1...").arg(GetEngName2(AOwner, AName)),
+                     statement);
     ObjectBrowser::get().RefreshObjectType(ft);
     ShowInfoMsg(QStringLiteral("Object was copied!"));
     return true;
