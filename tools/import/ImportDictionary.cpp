@@ -69,7 +69,10 @@ QList<ImportConstraint> ImportDictionary::constraints(OracleSession &session, co
             result.append({textAt(query, row, "OWNER"), textAt(query, row, "TABLE_NAME"),
                            textAt(query, row, "CONSTRAINT_NAME"), textAt(query, row, "CONSTRAINT_TYPE")});
         }
-    } catch (const OracleError &) {
+    } catch (const OracleError &error) {
+        // Break must end the lookup, not go on as if the table had no constraints.
+        if (error.isCancelled() || error.isConnectionLoss())
+            throw;
         return {};
     }
     return result;

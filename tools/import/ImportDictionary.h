@@ -15,7 +15,7 @@ namespace ImportDictionary {
 // "GetColumnsForAutoSubstitution"; raises OracleError.
 QList<DestinationColumn> columns(OracleSession &session, const TTextsStoreEh &texts, const QString &owner,
                                  const QString &table);
-// "GetConstraintsList" for the table; an error gives none.
+// "GetConstraintsList" for the table; an error gives none, but a break or a lost connection is raised.
 QList<ImportConstraint> constraints(OracleSession &session, const TTextsStoreEh &texts, const QString &owner,
                                     const QString &table);
 // "GetTriggersForObject"; raises OracleError.

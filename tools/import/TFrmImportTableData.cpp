@@ -13,6 +13,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "shell/connections/WaitCursor.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "core/services/TextEncodingServices.h"
@@ -999,13 +1000,24 @@ ImportScriptOptions TFrmImportTableData::scriptOptions() const
 QString TFrmImportTableData::GetSQLInitialization()
 {
     const ImportScriptOptions options = scriptOptions();
+    const bool readConstraints = DM && needsConstraintList(options);
+    const bool readTriggers = DM && needsTriggerList(options);
     QList<ImportConstraint> constraints;
     QList<ImportTrigger> triggers;
-    if (DM && needsConstraintList(options))
-        constraints = ImportDictionary::constraints(DM->OraSessionMain, DM->TS, GetTableOwner(), GetTableName());
-    if (DM && needsTriggerList(options)) {
+    if (readConstraints || readTriggers) {
+        // On a worker with Break: the dictionary may be slow, and the main session may be held by
+        // another run, which refuses the lookups at once.
+        OracleSession &session = DM->OraSessionMain;
+        const QString owner = GetTableOwner();
+        const QString table = GetTableName();
         try {
-            triggers = ImportDictionary::triggers(DM->OraSessionMain, DM->TS, GetTableOwner(), GetTableName());
+            RunWithBreak(session, windowTitle(), QStringLiteral("Reading the table's constraints and triggers..."),
+                         [&] {
+                             if (readConstraints)
+                                 constraints = ImportDictionary::constraints(session, DM->TS, owner, table);
+                             if (readTriggers)
+                                 triggers = ImportDictionary::triggers(session, DM->TS, owner, table);
+                         });
         } catch (const OracleError &error) {
             ShowError(error.message());
         }
@@ -1035,11 +1047,11 @@ QString TFrmImportTableData::GetSQLFinalylization() const
 void TFrmImportTableData::btnShowSQLClick()
 {
     QString text;
+    // In turn: the finalizing script reads the lists the initializing one fills.
+    const QString initializing = GetSQLInitialization();
     {
         const WaitCursor wait;
         // Each script under a heading of its own; the headings are comments, so the text still runs.
-        // In turn: the finalizing script reads the lists the initializing one fills.
-        const QString initializing = GetSQLInitialization();
         const QString import = GetSqlText();
         const QString finalizing = GetSQLFinalylization();
         text = QStringLiteral("-- Initializing script\n") + initializing + QStringLiteral("\n-- Import script\n") + import
@@ -1081,12 +1093,9 @@ void TFrmImportTableData::btnExecuteClick()
     request.options = scriptOptions();
     request.arraySize = SEDMLArraySize->value();
     request.breakOnFirstError = CBBreakOnFirstError->isChecked();
+    request.initializingScript = GetSQLInitialization();
+    request.finalizingScript = GetSQLFinalylization();
     m_runSource = importSource();
-    {
-        const WaitCursor wait;
-        request.initializingScript = GetSQLInitialization();
-        request.finalizingScript = GetSQLFinalylization();
-    }
     m_runInsert = std::make_unique<ImportInsert>(importFieldRows(MT_Fields), *m_runSource, tableSqlName());
     m_runner = std::make_unique<ImportRunner>(*OraSession1, *m_runInsert, *m_runSource, request);
     m_sessionRun = std::make_unique<SessionRunScope>(OraSession1, windowTitle());

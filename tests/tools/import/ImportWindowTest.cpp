@@ -24,6 +24,7 @@
 #include <atomic>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QRadioButton>
@@ -263,6 +264,54 @@ TEST_F(ImportWindowTest, ShowSqlFillsTheFinalizingScriptFromTheInitializingOnesL
     EXPECT_TRUE(text.mid(import).contains(QLatin1String("insert into EMP_COPY (EMPLOYEE_ID, LAST_NAME)"))) << qPrintable(text);
     EXPECT_TRUE(text.mid(finalizing).contains(QLatin1String("alter table EMP_COPY enable constraint EMP_COPY_ID_CK")))
         << qPrintable(text);
+}
+
+// The initializing script's constraint and trigger lookups read the main session on a worker with
+// Break: refused at once while another run holds it, ended by Break without importing anything, and
+// made once the session is free.
+using SessionBusyImportLookups = ImportWindowTest;
+
+TEST_F(SessionBusyImportLookups, LookupsAreRefusedBehindAnotherRunBrokenByBreakAndMadeWhenTheSessionIsFree)
+{
+    execute(QStringLiteral("alter table emp_copy add constraint emp_copy_id_ck check (employee_id > 0)"));
+    window->CBObjectName->setEditText(QStringLiteral("EMP_COPY"));
+    window->ChangeSourceFileName(csv(QStringLiteral("EMPLOYEE_ID;LAST_NAME\n1;A\n")));
+    window->CBInitChecks->setCurrentIndex(1);
+    window->CBFinChecks->setCurrentIndex(2);
+    window->CBInitTriggers->setCurrentIndex(1);
+
+    {
+        const SessionRunScope otherRun(&dm->OraSessionMain, QStringLiteral("SQL Window 1"));
+        for (const auto command : {&TFrmImportTableData::btnShowSQLClick, &TFrmImportTableData::btnExecuteClick}) {
+            messages.clear();
+            EXPECT_THROW((window.get()->*command)(), SilentAbort);
+            EXPECT_EQ(messages, QStringList{SessionRuns::busyTextFor(QStringLiteral("SQL Window 1"))});
+            EXPECT_FALSE(window->isRunning());
+        }
+    }
+
+    ScriptedResponse slow;
+    slow.pattern = QRegularExpression(QStringLiteral("all_constraints"), QRegularExpression::CaseInsensitiveOption);
+    slow.delayMs = 600000;
+    slow.times = 1;
+    database->responses().add(slow);
+    bool heldForTheImport = false;
+    GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
+        heldForTheImport = SessionRuns::instance().holder(&dm->OraSessionMain) == window->windowTitle();
+        progress->findChild<QPushButton *>()->click(); // Break
+    });
+    messages.clear();
+    EXPECT_THROW(window->btnExecuteClick(), SilentAbort);
+    EXPECT_TRUE(heldForTheImport);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("ORA-01013"))) << messages.first().toStdString();
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_FALSE(SessionRuns::instance().isRunning(&dm->OraSessionMain));
+
+    executeAndWait();
+    EXPECT_EQ(messages.last(), QStringLiteral("Successfully complete!"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from emp_copy")), QStringLiteral("1"));
+    EXPECT_EQ(database->journal().statements().filter(QStringLiteral("disable constraint EMP_COPY_ID_CK")).size(), 1);
 }
 
 // Settings that give no columns or no parse: the preview is empty, the window goes on, and a typed
