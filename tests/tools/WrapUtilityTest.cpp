@@ -4,6 +4,8 @@
 #include "core/settings/SettingsStore.h"
 #include "objects/operations/ObjectMenuOperations.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/emulator/database/ScriptedResponses.h"
+#include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "tests/objects/DemoMainSession.h"
@@ -16,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -173,6 +177,8 @@ TEST_F(WrapUtilityTest, ExecuteRunsTheFocusedSideOnTheMainSession)
         window->SetStatusBarStatus(QString());
         window->SynMemoOriginal->setText(c.input);
         window->SynMemoWrap->setText(c.wrapped);
+        // The window manager gives the activation back once the run's Break dialog has closed.
+        QApplication::setActiveWindow(window.get());
         if (c.focused)
             ((*window).*c.focused)->setFocus();
         else
@@ -216,6 +222,41 @@ TEST_F(SessionBusyWrapUtility, ToolbarExecuteAnswersAtOnceWhileAnotherRunHoldsTh
         EXPECT_EQ(window->statusText(), QString());
         EXPECT_TRUE(window->CanExecute());
     }
+}
+
+// A run goes to a worker with Break, the session held for the window meanwhile: Break ends it with
+// the broken call's error, and the next run, with the session free, runs the script.
+TEST_F(SessionBusyWrapUtility, ExecuteRunsOnAWorkerThatBreakEndsAndRunsAgainOnceFree)
+{
+    window->SynMemoOriginal->setText(
+        QStringLiteral("create table wrap_run (n number);\ninsert into wrap_run values (1);\ncommit;"));
+    ScriptedResponse slow;
+    slow.pattern = QRegularExpression(QStringLiteral("create table wrap_run"), QRegularExpression::CaseInsensitiveOption);
+    slow.delayMs = 600000;
+    slow.times = 1;
+    database->responses().add(slow);
+    bool heldForTheWindow = false;
+    GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
+        heldForTheWindow = SessionRuns::instance().holder(window->windowSession()) == window->windowTitle();
+        progress->findChild<QPushButton *>()->click(); // Break
+    });
+    messages.clear();
+    window->tbExecuteForInputText->trigger();
+    EXPECT_TRUE(heldForTheWindow);
+    EXPECT_EQ(window->statusText(), QStringLiteral("Input text was executed with errors."));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("ORA-01013"))) << messages.first().toStdString();
+    EXPECT_TRUE(window->CanExecute());
+    EXPECT_FALSE(SessionRuns::instance().isRunning(window->windowSession()));
+
+    messages.clear();
+    window->tbExecuteForInputText->trigger();
+    EXPECT_EQ(window->statusText(), QStringLiteral("Input text was executed."));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    OracleQuery rows(window->windowSession());
+    rows.setSql(QStringLiteral("select count(*) from wrap_run"));
+    rows.open();
+    EXPECT_EQ(rows.valueAt(0, 0).toInt(), 1);
 }
 
 TEST_F(WrapUtilityTest, TheSidesStayEquallyWide)

@@ -10,6 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/dialogs/ChosenTextFile.h"
@@ -280,7 +281,8 @@ void TFrmWrapUtility::executeText(SyntaxEditor &editor, const QString &what)
     SetStatusBarStatus(what + QStringLiteral(" is executing..."));
     try {
         OraScriptMDIChild.setSql(editor.text());
-        OraScriptMDIChild.execute();
+        RunWithBreak(*OraScriptMDIChild.session(), windowTitle(), what + QStringLiteral(" is executing..."),
+                     [this] { OraScriptMDIChild.execute(); });
     } catch (const OracleError &error) {
         SetStatusBarStatus(what + QStringLiteral(" was executed with errors."));
         ShowErrorMsg(error.message());
