@@ -191,7 +191,7 @@ ResolvedObject IdentifierResolver::resolve(const QString &AWord, const QString &
         if (local != wjUnknown)
             return found(local, owner, name, extra);
     }
-    if (isRole(word))
+    if (DM_SPR && DM_SPR->IsRole(word))
         return found(wjRole, {}, word.toUpper());
     if (std::optional<ResolvedObject> record = triggerRecord(AWord, word, ASQL, caret))
         return *record;
@@ -238,16 +238,6 @@ ResolvedObject IdentifierResolver::resolve(const QString &AWord, const QString &
         }
     }
     return nameResolution(AWord, word, qualifiedFromEditedObject);
-}
-
-bool IdentifierResolver::isRole(const QString &word)
-{
-    if (!DM_SPR || word.contains(u'.'))
-        return false;
-    if (m_reads->readsNow() || DM_SPR->QSessionRoles.isActive())
-        return DM_SPR->IsRole(word);
-    const std::optional<QStringList> roles = ReferenceList(*m_reads, DM_SPR->QSessionRoles, {});
-    return roles && roles->contains(word, Qt::CaseInsensitive);
 }
 
 std::optional<WordResolverResult> IdentifierResolver::runWordResolver(const WordResolverInput &input)

@@ -60,7 +60,6 @@ private:
     auto withReads(Call &&call);
     ResolvedObject resolve(const QString &AWord, const QString &ASQL, int caret, bool bTrimRight,
                            const WordEditor &editor);
-    bool isRole(const QString &word);
     std::optional<WordResolverResult> runWordResolver(const WordResolverInput &input);
     std::optional<ResolvedObject> triggerRecord(const QString &AWord, const QString &word, const QString &ASQL,
                                                 int caret);

@@ -127,12 +127,13 @@ void TDM::InitCurrentUserObjects()
     m_loader->cancel();
     MT_CurrentUserObjects.emptyTable();
     MT_CurrentUserSynonyms.emptyTable();
+    SessionRoles.clear();
     const QString types = describedObjectTypes();
-    if (types.isEmpty())
-        return;
-    OraQueryDopSes.setSql(TS.GetMinSQL(QStringLiteral("GetObjectForCurrentUser")));
-    OraQueryDopSes.setMacro(QStringLiteral("uo"), types);
-    m_loader->start();
+    if (!types.isEmpty()) {
+        OraQueryDopSes.setSql(TS.GetMinSQL(QStringLiteral("GetObjectForCurrentUser")));
+        OraQueryDopSes.setMacro(QStringLiteral("uo"), types);
+    }
+    m_loader->start(!types.isEmpty());
 }
 
 void TDM::ClearCasheUserObjects()
@@ -166,6 +167,7 @@ void TDM::OraSessionMainAfterDisconnect()
 {
     // The objects of a logon that ended are of no use, and its failure is no news.
     m_loader->cancel();
+    SessionRoles.clear();
     User.clear();
     SessionEdition.clear();
     if (DM_SPR)
@@ -190,6 +192,7 @@ void TDM::fillDateMaskFromServer()
 
 void TDM::takeUserObjects(const UserObjectsRows &rows)
 {
+    SessionRoles = rows.sessionRoles;
     refill(MT_CurrentUserObjects, rows.objects);
     refill(MT_CurrentUserSynonyms, rows.synonyms);
     Q_EMIT userObjectsLoaded();
@@ -197,6 +200,8 @@ void TDM::takeUserObjects(const UserObjectsRows &rows)
         ShowErrorMsg(rows.failure);
         return;
     }
+    if (!rows.withObjects)
+        return;
     const QString userName = OraSessionMain.connectParams().userName;
     CodeAssist::get().SaveCodeAssistentDataToCache(userName, userName, userName, QString(), 99,
                                                     MT_CurrentUserObjects);

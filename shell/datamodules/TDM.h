@@ -52,6 +52,8 @@ public:
     MemTable MT_CurrentUserObjects;
     // The user's private synonyms: SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK.
     MemTable MT_CurrentUserSynonyms;
+    // The roles the user's logon enables, from the background load; empty until it has read them.
+    QStringList SessionRoles;
     // The code assistant's cache (layout in CacheTables.h); code assistance reads and writes them.
     MemTable MT_Cache_Spr;
     MemTable MT_Cache_Data;
@@ -70,14 +72,16 @@ public:
     QString GetClearUsername() const;
     // Runs "AfterConnect.sql" of the settings folder on the main session.
     void AfterConnectDM();
-    // Starts the background load of the user's objects (a running one is cancelled first).
+    // Starts the background load of the session's roles and the user's objects (a running one is
+    // cancelled first); without object kinds to describe only the roles are read.
     void InitCurrentUserObjects();
     void ClearCasheUserObjects();
 
     UserObjectsLoader &userObjectsLoader() const { return *m_loader; }
 
 Q_SIGNALS:
-    // The background load has moved its rows into the tables (also after a failure).
+    // The background load has moved its rows into the tables and its roles into SessionRoles (also
+    // after a failure).
     void userObjectsLoaded();
 
 private:

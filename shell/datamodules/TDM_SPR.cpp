@@ -115,9 +115,6 @@ TDM_SPR::TDM_SPR(QObject *parent)
     QUsers.setHandler(DataSetEvent::AfterOpen, [this](DataSet &) { UpdateUsersList(); });
     QRolesList.setFetchRows(200);
     QRolesList.setFetchAll(true);
-    setUp(QSessionRoles, QStringLiteral("select role from sys.session_roles"));
-    if (DM)
-        connect(&DM->OraSessionMain, &OracleSession::afterConnect, this, [this] { QSessionRoles.close(); });
     setUp(QDBLinks, QStringLiteral("select db_link from sys.all_db_links"));
     setUp(QDirectories, QStringLiteral("select directory_name from sys.all_directories order by 1"));
     setUp(QTablespaces, TablespacesSql(), QStringLiteral("TABLESPACE_NAME"));
@@ -166,7 +163,7 @@ void TDM_SPR::InitMTSpr()
 
 QList<OracleQuery *> TDM_SPR::queries()
 {
-    return {&QUsers,       &QRolesList,   &QSessionRoles,    &QDBLinks,         &QDirectories,          &QTablespaces,
+    return {&QUsers,       &QRolesList,       &QDBLinks,         &QDirectories,         &QTablespaces,
             &QTablesForFK, &QColumnsForTable, &Qsystem_privilege_map, &QTestDependency};
 }
 
@@ -237,19 +234,9 @@ void TDM_SPR::LoadRolesList()
     }
 }
 
-bool TDM_SPR::IsRole(const QString &AWord)
+bool TDM_SPR::IsRole(const QString &AWord) const
 {
-    if (AWord.contains(QLatin1Char('.')))
-        return false;
-    if (!QSessionRoles.isActive()) {
-        try {
-            QSessionRoles.open();
-        } catch (const OracleError &error) {
-            if (error.isConnectionLoss())
-                throw;
-        }
-    }
-    return firstColumn(QSessionRoles).contains(AWord, Qt::CaseInsensitive);
+    return DM && !AWord.contains(QLatin1Char('.')) && DM->SessionRoles.contains(AWord, Qt::CaseInsensitive);
 }
 
 void TDM_SPR::LoadDirectories()

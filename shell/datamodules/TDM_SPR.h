@@ -26,8 +26,6 @@ public:
     OracleQuery QUsers;
     // The roles, from "GetRoles" or, without access to DBA_ROLES, the user's granted roles (ROLE).
     OracleQuery QRolesList;
-    // The roles enabled in the main session (ROLE), read on first use after each connect.
-    OracleQuery QSessionRoles;
     OracleQuery QDBLinks;
     OracleQuery QDirectories;
     // The user's tablespaces with their storage defaults, keyed by TABLESPACE_NAME.
@@ -73,9 +71,9 @@ public:
     void LoadDBLinksList();
     // The roles of DBA_ROLES, or the user's granted roles when that view is not readable.
     void LoadRolesList();
-    // Whether AWord names a role enabled in the main session. A lost connection reaches the caller;
-    // other errors of the read count as no role.
-    bool IsRole(const QString &AWord);
+    // Whether AWord names a role the user's logon enables (DM's SessionRoles, read by the background
+    // load). Reads nothing, so it never waits: no role until the load has read them.
+    bool IsRole(const QString &AWord) const;
     void LoadDirectories();
 
     // Closes every query, so each list is read again when next asked for.

@@ -32,6 +32,18 @@ QList<DriverRow> rowsOf(const OracleQuery &query, const QStringList &fieldNames)
     return rows;
 }
 
+QStringList firstColumn(OracleSession &session, const QString &sql)
+{
+    OracleQuery query(&session);
+    query.setSql(sql);
+    query.setFetchAll(true);
+    query.open();
+    QStringList values;
+    for (int row = 0; row < query.recordCount(); ++row)
+        values.append(query.valueAt(row, 0).toString());
+    return values;
+}
+
 } // namespace
 
 UserObjectsLoader::UserObjectsLoader(OracleQuery &query, QObject *parent)
@@ -45,14 +57,15 @@ UserObjectsLoader::~UserObjectsLoader()
     cancel();
 }
 
-void UserObjectsLoader::start()
+void UserObjectsLoader::start(bool withObjects)
 {
     cancel();
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     m_watcher = std::make_unique<QFutureWatcher<UserObjectsRows>>();
     QFutureWatcher<UserObjectsRows> *watcher = m_watcher.get();
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { Q_EMIT finished(watcher->result()); });
-    watcher->setFuture(QtConcurrent::run([&query = m_query, cancelled = m_cancelled] { return load(query, *cancelled); }));
+    watcher->setFuture(QtConcurrent::run(
+        [&query = m_query, withObjects, cancelled = m_cancelled] { return load(query, withObjects, *cancelled); }));
 }
 
 void UserObjectsLoader::cancel()
@@ -73,10 +86,11 @@ bool UserObjectsLoader::isRunning() const
     return m_watcher && m_watcher->isRunning();
 }
 
-UserObjectsRows UserObjectsLoader::load(OracleQuery &query, const std::atomic<bool> &cancelled)
+UserObjectsRows UserObjectsLoader::load(OracleQuery &query, bool withObjects, const std::atomic<bool> &cancelled)
 {
     OracleSession &session = *query.session();
     UserObjectsRows result;
+    result.withObjects = withObjects;
     try {
         session.disconnect();
         if (cancelled)
@@ -86,18 +100,22 @@ UserObjectsRows UserObjectsLoader::load(OracleQuery &query, const std::atomic<bo
             session.disconnect();
             return result;
         }
-        query.open();
-        for (DriverRow &row : rowsOf(query, {QStringLiteral("OBJECT_NAME"), QStringLiteral("OBJECT_TYPE"),
-                                             QStringLiteral("COMMENTS")})) {
-            result.objects.append(DriverRow{AnsiLowerCaseForObjName(row.value(0).toString()),
-                                            row.value(1).toString().toLower(), row.value(2), QVariant()});
-        }
-        query.close();
-        if (!cancelled) {
-            query.setSql(QStringLiteral("select * from user_synonyms"));
+        // The second session logs on as the main one does, so it has the same roles enabled.
+        result.sessionRoles = firstColumn(session, QStringLiteral("select role from sys.session_roles"));
+        if (withObjects && !cancelled) {
             query.open();
-            result.synonyms = rowsOf(query, {QStringLiteral("SYNONYM_NAME"), QStringLiteral("TABLE_OWNER"),
-                                             QStringLiteral("TABLE_NAME"), QStringLiteral("DB_LINK")});
+            for (DriverRow &row : rowsOf(query, {QStringLiteral("OBJECT_NAME"), QStringLiteral("OBJECT_TYPE"),
+                                                 QStringLiteral("COMMENTS")})) {
+                result.objects.append(DriverRow{AnsiLowerCaseForObjName(row.value(0).toString()),
+                                                row.value(1).toString().toLower(), row.value(2), QVariant()});
+            }
+            query.close();
+            if (!cancelled) {
+                query.setSql(QStringLiteral("select * from user_synonyms"));
+                query.open();
+                result.synonyms = rowsOf(query, {QStringLiteral("SYNONYM_NAME"), QStringLiteral("TABLE_OWNER"),
+                                                 QStringLiteral("TABLE_NAME"), QStringLiteral("DB_LINK")});
+            }
         }
     } catch (const OracleError &error) {
         result.failure = failureText(QStringLiteral("OracleError"), error.message());

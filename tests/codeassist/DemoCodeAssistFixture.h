@@ -52,7 +52,12 @@ protected:
         lists = std::make_unique<TDM_SPR>();
         MainSession::install(std::make_unique<DMSessionServices>());
         dm->OraSessionMain.setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
+        // The logon's background load reads the session's roles, which tell a role.
+        QSignalSpy loaded(dm.get(), &TDM::userObjectsLoaded);
         dm->OraSessionMain.connect();
+        if (loaded.isEmpty()) {
+            ASSERT_TRUE(loaded.wait(10000));
+        }
         database->journal().clear();
     }
 

@@ -13,7 +13,7 @@ protected:
         DataModuleFixture::SetUp();
         describeUserObjects(false);
         database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
-        logOnMain(QStringLiteral("HR"));
+        logOnMainAndLoad(QStringLiteral("HR"));
         ExecuteSQLCommandDM(QStringLiteral("create or replace package rates is\n"
                                            "  c_rate constant number := 0.15;\n"
                                            "  -- c_old constant number := 1;\n"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QStringList>
 #include <memory>
 
@@ -48,6 +49,17 @@ protected:
         params.server = QStringLiteral("test");
         dm->OraSessionMain.setConnectParams(params);
         dm->OraSessionMain.connect();
+    }
+
+    // Logs on and waits for the logon's background load (the session's roles at least), which
+    // otherwise uses the second session alongside the test.
+    void logOnMainAndLoad(const QString &userName = QStringLiteral("SCOTT"))
+    {
+        QSignalSpy loaded(dm.get(), &TDM::userObjectsLoaded);
+        logOnMain(userName);
+        if (loaded.isEmpty()) {
+            ASSERT_TRUE(loaded.wait(10000));
+        }
     }
 
     // Whether a connect loads the user's objects of every kind, or of none.

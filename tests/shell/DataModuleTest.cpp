@@ -234,14 +234,24 @@ TEST_F(DataModuleFixture, BackgroundLoadFillsTheTablesOnCompletion)
     EXPECT_FALSE(dm->OraSessionMainDop.isConnected());
 }
 
-TEST_F(DataModuleFixture, BackgroundLoadWithNoObjectKindsChosenLoadsNothing)
+TEST_F(DataModuleFixture, BackgroundLoadWithNoObjectKindsChosenReadsOnlyTheSessionRoles)
 {
     describeUserObjects(false);
+    ScriptedResponse roles = answer(QStringLiteral("session_roles"));
+    roles.columns = QStringList{QStringLiteral("ROLE")};
+    roles.rows = {{QStringLiteral("CONNECT")}};
+    database->responses().add(roles);
+    QSignalSpy loaded(dm.get(), &TDM::userObjectsLoaded);
     logOnMain();
-    EXPECT_FALSE(dm->userObjectsLoader().isRunning());
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+    EXPECT_EQ(dm->SessionRoles, QStringList{QStringLiteral("CONNECT")});
     EXPECT_TRUE(dm->MT_CurrentUserObjects.isEmpty());
     EXPECT_TRUE(dm->MT_CurrentUserSynonyms.isEmpty());
-    EXPECT_EQ(countMatching(database->journal().statements(), QStringLiteral("user_objects")), 0);
+    const QStringList statements = database->journal().statements();
+    EXPECT_EQ(countMatching(statements, QStringLiteral("user_objects")), 0);
+    EXPECT_EQ(countMatching(statements, QStringLiteral("user_synonyms")), 0);
+    EXPECT_FALSE(dm->OraSessionMainDop.isConnected());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DataModuleFixture, FailedBackgroundLoadIsReportedWhenItCompletes)
@@ -328,7 +338,7 @@ TEST_F(DataModuleFixture, ReferenceListsOfUsersAndRoles)
     EXPECT_FALSE(lists.QUsers.isActive());
 
     describeUserObjects(false);
-    logOnMain();
+    logOnMainAndLoad(); // the session's roles are read
     database->responses().add(answer(QStringLiteral("dba_roles"), 942, QStringLiteral("table or view does not exist")));
     ScriptedResponse granted = answer(QStringLiteral("user_role_privs"));
     granted.columns = QStringList{QStringLiteral("ROLE")};

@@ -24,7 +24,7 @@ protected:
         describeUserObjects(false);
         registerWindows();
         main = std::make_unique<TFrmMain>();
-        logOnMain();
+        logOnMainAndLoad();
         ExecuteSQLCommandDM(QStringLiteral("create table t (n number)"));
         for (int n = 1; n <= 3; ++n)
             ExecuteSQLCommandDM(QStringLiteral("insert into t values (%1)").arg(n));

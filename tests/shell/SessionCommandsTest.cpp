@@ -78,7 +78,7 @@ protected:
         describeUserObjects(false);
         database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
         lists = std::make_unique<TDM_SPR>();
-        logOnMain();
+        logOnMainAndLoad();
         windowSession.setConnectParams(dm->OraSessionMain.connectParams());
         windowSession.connect();
         window.session = &windowSession;

@@ -30,7 +30,7 @@ protected:
         DataModuleFixture::SetUp();
         describeUserObjects(false);
         lists = std::make_unique<TDM_SPR>();
-        logOnMain();
+        logOnMainAndLoad();
     }
 
     void TearDown() override

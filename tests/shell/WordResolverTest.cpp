@@ -49,7 +49,7 @@ protected:
         describeUserObjects(false);
         database->createUser(QStringLiteral("HR"), QStringLiteral("tiger"), PasswordHash::MinimumWorkFactor);
         lists = std::make_unique<TDM_SPR>();
-        logOnMain(QStringLiteral("HR"));
+        logOnMainAndLoad(QStringLiteral("HR"));
         for (const char *sql : {
                  "create table regions (id number constraint regions_pk primary key,\n"
                  "  name varchar2(30) constraint regions_name_ck check (name is not null))",
@@ -68,7 +68,7 @@ protected:
              })
             ExecuteSQLCommandDM(QString::fromLatin1(sql));
         dm->OraSessionMain.disconnect();
-        logOnMain();
+        logOnMainAndLoad();
         for (const char *sql : {"create synonym hr_regions for hr.regions",
                                 "create synonym regions_again for hr_regions",
                                 "create synonym api for hr.region_api",

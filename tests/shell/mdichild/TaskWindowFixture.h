@@ -34,9 +34,10 @@ protected:
         main = std::make_unique<TFrmMain>();
         windowList = std::make_unique<TFrmWindowList>();
         windowList->setMdiArea(main->mdiArea());
-        // No background load on the second session takes a logon staged for a window.
+        // No background load on the second session takes a logon staged for a window: it reads the
+        // session's roles only, and is done before the test goes on.
         describeUserObjects(false);
-        logOnMain();
+        logOnMainAndLoad();
         ExecuteSQLCommandDM(QStringLiteral("create table t (n number)"));
     }
 
