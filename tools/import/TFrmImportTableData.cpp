@@ -898,6 +898,9 @@ void TFrmImportTableData::CBObjectNameEnter()
 {
     if (CBUsersList->currentText().compare(LastSelectedUser, Qt::CaseInsensitive) == 0)
         return;
+    // Behind another window's run on the shared session the list is read when the field is entered again.
+    if (!SessionRuns::instance().holder(OraSession1).isEmpty())
+        return;
     const WaitCursor wait;
     const QString tables = SelectSQLTextFull(QStringLiteral("select table_name from sys.all_tables where owner=:o"),
                                              {QStringLiteral("o")}, {GetTableOwner()}, QStringLiteral("\n"));

@@ -314,6 +314,20 @@ TEST_F(SessionBusyImportLookups, LookupsAreRefusedBehindAnotherRunBrokenByBreakA
     EXPECT_EQ(database->journal().statements().filter(QStringLiteral("disable constraint EMP_COPY_ID_CK")).size(), 1);
 }
 
+TEST_F(SessionBusyImportLookups, TheTableListIsReadOnEnteringTheFieldOnceNoOtherRunHoldsTheSession)
+{
+    window->LastSelectedUser.clear();
+    window->CBObjectName->clear();
+    {
+        const SessionRunScope otherRun(window->windowSession(), QStringLiteral("SQL Window 1"));
+        window->CBObjectNameEnter();
+        EXPECT_EQ(window->CBObjectName->count(), 0);
+    }
+    window->CBObjectNameEnter();
+    EXPECT_GE(window->CBObjectName->findText(QStringLiteral("EMP_COPY")), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
 // Settings that give no columns or no parse: the preview is empty, the window goes on, and a typed
 // delimiter or quote of other than one character is named.
 TEST_F(ImportWindowTest, FixedWidthWithoutLengthsAndWrongTypedCharactersLeaveTheWindowWorking)
