@@ -68,18 +68,19 @@ void TFrmEditorLibrary::LoadData(bool bFirst)
     }
     lockOwnerBox(*CBOwner);
     lockNameEdit(*EName, ObjectName);
-    std::optional<QString> path;
-    try {
-        path = ReadLibraryPath(editorSession(), ObjectOwner, ObjectName);
-    } catch (...) {
-        finishLoadWithoutReading();
-        throw;
-    }
-    if (!path) {
-        objectNotFound(QStringLiteral("Library"), ObjectOwner + u'.' + ObjectName);
-    }
-    EDLLPath->setText(path.value_or(QString()));
-    finishLoadWithoutReading();
+    auto path = std::make_shared<std::optional<QString>>();
+    startLoad([this, path, owner = ObjectOwner, name = ObjectName](AsyncTask &) {
+                  *path = ReadLibraryPath(editorSession(), owner, name);
+              },
+              [this, path](const AsyncTask::Outcome &outcome) {
+                  if (outcome.failed()) {
+                      showAsyncError(outcome, false);
+                      return;
+                  }
+                  if (!*path)
+                      objectNotFound(QStringLiteral("Library"), ObjectOwner + u'.' + ObjectName);
+                  EDLLPath->setText(path->value_or(QString()));
+              });
 }
 
 void TFrmEditorLibrary::GenerateSQL()

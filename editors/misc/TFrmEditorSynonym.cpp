@@ -6,6 +6,7 @@
 #include "core/services/ObjectServices.h"
 #include "editors/ddl/DdlContext.h"
 #include "editors/ddl/SynonymScript.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/framework/EditorWidgets.h"
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/DictionaryRows.h"
@@ -13,7 +14,6 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -39,6 +39,7 @@ QComboBox *freeTextBox(const char *name)
 
 TFrmEditorSynonym::TFrmEditorSynonym(const QString &caption, bool owned)
     : TFrmTemplateObjectEditor(caption, owned, !owned)
+    , m_objectsRead(new EditorRead(this))
 {
     setWindowTitle(QStringLiteral("Edit Synonym"));
     setUIObjectControl(buildPanel());
@@ -155,11 +156,16 @@ void TFrmEditorSynonym::LoadData(bool bFirst)
     lockNameEdit(*EName, ObjectName);
     CBPublic->setEnabled(false);
     auto stored = std::make_shared<std::optional<SynonymDef>>();
+    auto targetType = std::make_shared<QString>();
     startLoad(
-        [this, stored, owner = ObjectOwnerLD, name = ObjectNameLD, user = DM->User, link = ObjectDBLink](AsyncTask &) {
+        [this, stored, targetType, owner = ObjectOwnerLD, name = ObjectNameLD, user = DM->User, link = ObjectDBLink](AsyncTask &) {
             *stored = ReadSynonym(editorSession(), owner, name, user, link);
+            // The target's type, when it is reached without a link.
+            if (*stored && (*stored)->dbLink.isEmpty())
+                *targetType = readObjectType(DeleteKavichki(AnsiUpperCaseForObjName((*stored)->targetOwner)),
+                                             DeleteKavichki(AnsiUpperCaseForObjName((*stored)->targetName)));
         },
-        [this, stored](const AsyncTask::Outcome &outcome) {
+        [this, stored, targetType](const AsyncTask::Outcome &outcome) {
             if (outcome.failed()) {
                 showAsyncError(outcome, false);
                 return;
@@ -170,20 +176,23 @@ void TFrmEditorSynonym::LoadData(bool bFirst)
             CBObjectOwner->setCurrentText(*stored ? AnsiUpperCaseForObjName((*stored)->targetOwner) : QString());
             CBObjectName->setCurrentText(*stored ? AnsiUpperCaseForObjName((*stored)->targetName) : QString());
             CBDatabaseLink->setCurrentText(*stored ? (*stored)->dbLink : QString());
-            if (CBDatabaseLink->currentText().isEmpty())
-                showTargetType();
+            showTargetType(*targetType);
         });
 }
 
-void TFrmEditorSynonym::showTargetType()
+QString TFrmEditorSynonym::readObjectType(const QString &owner, const QString &name) const
 {
     const DictionaryRows rows =
         ReadRows(editorSession(), QStringLiteral("select object_type from sys.all_objects where owner = :o and object_name = :n"),
-                 {QStringLiteral("o"), QStringLiteral("n")},
-                 {DeleteKavichki(CBObjectOwner->currentText()), DeleteKavichki(CBObjectName->currentText())});
-    if (rows.isEmpty())
+                 {QStringLiteral("o"), QStringLiteral("n")}, {owner, name});
+    return rows.isEmpty() ? QString() : rows.rows.first().value(0).toString();
+}
+
+void TFrmEditorSynonym::showTargetType(const QString &type)
+{
+    if (type.isEmpty())
         return;
-    LabelObjectType->setText(rows.rows.first().value(0).toString());
+    LabelObjectType->setText(type);
     LabelObjectType->show();
     LabelObjectTypeLabel->show();
     LabelOpen->setVisible(CheckMenuItem_Open(targetType()));
@@ -195,18 +204,25 @@ void TFrmEditorSynonym::CBObjectNameEnter()
     const QString owner = CBObjectOwner->currentText();
     if (owner.compare(LastSelectedUser, Qt::CaseInsensitive) == 0)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const DictionaryRows rows = ReadRows(editorSession(), DM->TS.GetText(QStringLiteral("GetObjectsForSynonym")), {QStringLiteral("o")},
-                                         {DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(owner.trimmed()))});
-    QStringList names;
-    names.reserve(rows.rows.size());
-    for (const QVariantList &row : rows.rows)
-        names << AnsiUpperCaseForObjName(row.value(0).toString());
-    const QString shown = CBObjectName->currentText();
-    static_cast<QStringListModel *>(CBObjectName->model())->setStringList(names);
-    CBObjectName->setCurrentText(shown);
     LastSelectedUser = owner;
+    m_objectsRead->start(
+        [session = &editorSession(), sql = DM->TS.GetText(QStringLiteral("GetObjectsForSynonym")),
+         bareOwner = DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(owner.trimmed()))] {
+            return ReadRows(*session, sql, {QStringLiteral("o")}, {bareOwner});
+        },
+        [this](const DictionaryRows &rows) {
+            QStringList names;
+            names.reserve(rows.rows.size());
+            for (const QVariantList &row : rows.rows)
+                names << AnsiUpperCaseForObjName(row.value(0).toString());
+            const QString shown = CBObjectName->currentText();
+            static_cast<QStringListModel *>(CBObjectName->model())->setStringList(names);
+            CBObjectName->setCurrentText(shown);
+        },
+        [this](const QString &message) {
+            LastSelectedUser.clear(); // read again at the next visit
+            ShowErrorMsg(message);
+        });
 }
 
 void TFrmEditorSynonym::GenerateSQL()

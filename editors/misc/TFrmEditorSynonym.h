@@ -2,6 +2,7 @@
 
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 
+class EditorRead;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -26,8 +27,11 @@ protected:
 private:
     QWidget *buildPanel();
     void LoadUsers();
+    // The object type of `owner`.`name` (bare); empty when there is none. On the load's worker.
+    QString readObjectType(const QString &owner, const QString &name) const;
     // The target's type, when it is reached without a link: the type labels and what they offer.
-    void showTargetType();
+    void showTargetType(const QString &type);
+    // The target owner's objects for the name list, read on a worker once per owner.
     void CBObjectNameEnter();
     TObjectTypeWj targetType() const;
 
@@ -42,4 +46,5 @@ private:
     QLabel *LabelOpen;
     QLabel *LabelQuery;
     QString LastSelectedUser; // the owner whose objects CBObjectName lists
+    EditorRead *m_objectsRead;
 };

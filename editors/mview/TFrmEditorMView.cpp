@@ -25,6 +25,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/TDM.h"
 
@@ -436,12 +437,15 @@ void TFrmEditorMView::LoadData(bool bFirst)
     // Set by the body, read by the completion after it.
     auto found = std::make_shared<bool>(false);
     startLoad(
-        [this, source, found, context = m_context](AsyncTask &task) {
+        [this, source, found, context = m_context, owner = ObjectOwnerLD, name = ObjectNameLD](AsyncTask &task) {
             std::optional<MViewDef> read = LoadMViewDef(source, context);
             *found = read.has_value();
             if (!read)
                 return;
             task.invoke([this, def = *read] { showDef(def); });
+            // The column list its CREATE script may name.
+            const QString fields = ReadViewFields(*source.session, owner, name, source.dbLink);
+            task.invoke([this, fields] { m_viewFields = fields; });
             const QList<TableIndex> indexes = LoadTableIndexes(source, context);
             task.invoke([this, indexes] {
                 m_loaded.indexes = indexes;
@@ -598,7 +602,7 @@ void TFrmEditorMView::GenerateSQL()
     TFrmTemplateObjectEditor::GenerateSQL();
     if (!bNewObject && IsChangedForm())
         return;
-    const QString columns = bNewObject ? QString() : GetViewFields(ObjectOwnerLD, ObjectNameLD, ObjectDBLink);
+    const QString columns = bNewObject || !ViewFieldsWanted() ? QString() : m_viewFields;
     SMSQLWin->setText(RenderDdl(CreateMVScript(formDef(), columns, m_context), m_context));
 }
 
@@ -614,12 +618,19 @@ void TFrmEditorMView::ValidateQuery()
         return;
     }
     SMQuery->clearRangeStyle(kQueryErrorStyle);
-    OracleQuery parse(&editorSession());
-    parse.setSql(query);
-    parse.setDescribeOnly(true);
     try {
-        parse.open();
+        RunWithBreak(editorSession(), windowTitle(), QStringLiteral("Validating the query..."), [session = &editorSession(), query] {
+            OracleQuery parse(session);
+            parse.setSql(query);
+            parse.setDescribeOnly(true);
+            parse.open();
+            parse.close();
+        });
     } catch (const OracleError &error) {
+        if (error.isCancelled()) {
+            ShowErrorMsg(error.message());
+            return;
+        }
         if (error.offset() >= 0) {
             SMQuery->applyRangeStyle(kQueryErrorStyle, error.offset(), error.offset() + 1);
             SMQuery->setCaretOffset(error.offset());
@@ -627,7 +638,6 @@ void TFrmEditorMView::ValidateQuery()
         ShowErrorMsg(QStringLiteral("Error in query:\r\n\r\n") + error.message());
         return;
     }
-    parse.close();
     ShowInfoMsg(QStringLiteral("Query parsed OK."));
 }
 

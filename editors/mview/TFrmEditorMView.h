@@ -69,6 +69,7 @@ private:
 
     DdlContext m_context;
     MViewDef m_loaded;
+    QString m_viewFields; // "(C1, C2)" as the load read them
     TableEditorTables m_tables;
     bool m_columnsRead = false;
     IndexGridTools *m_indexTools = nullptr; // owned by the index grid

@@ -14,7 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopeGuard>
+#include <memory>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -132,21 +132,32 @@ void TFrmEditorMViewLog::LoadData(bool bFirst)
         lockOwnerBox(*CBOwner);
         lockNameEdit(*ETableName, ObjectName);
         lockNameEdit(*EMVLTableName, ObjectName);
-        const auto finish = qScopeGuard([this] { finishLoadWithoutReading(); });
-        m_loaded = LoadMViewLogDef(editorSession(), ObjectOwnerLD, ObjectNameLD, ObjectDBLink);
-        if (!m_loaded) {
-            objectNotFound(QStringLiteral("MV Log"), ObjectName);
-            return;
-        }
-        showLog(*m_loaded);
-        TableSource source;
-        source.session = &editorSession();
-        source.owner = m_loaded->owner;
-        source.name = m_loaded->master;
-        source.dbLink = ObjectDBLink;
-        TableDef columns;
-        columns.columns = LoadTableColumns(source, m_context);
-        m_tables.show(columns, TableEditorTables::Part::Columns);
+        auto found = std::make_shared<bool>(false);
+        startLoad(
+            [this, found, owner = ObjectOwnerLD, name = ObjectNameLD, link = ObjectDBLink, context = m_context](AsyncTask &task) {
+                const std::optional<MViewLogDef> log = LoadMViewLogDef(editorSession(), owner, name, link);
+                *found = log.has_value();
+                if (!log)
+                    return;
+                task.invoke([this, log] {
+                    m_loaded = log;
+                    showLog(*log);
+                });
+                TableSource source;
+                source.session = &editorSession();
+                source.owner = log->owner;
+                source.name = log->master;
+                source.dbLink = link;
+                TableDef columns;
+                columns.columns = LoadTableColumns(source, context);
+                task.invoke([this, columns] { m_tables.show(columns, TableEditorTables::Part::Columns); });
+            },
+            [this, found](const AsyncTask::Outcome &outcome) {
+                if (outcome.failed())
+                    showAsyncError(outcome, false);
+                else if (!*found)
+                    objectNotFound(QStringLiteral("MV Log"), ObjectName);
+            });
         return;
     }
     finishLoadWithoutReading();

@@ -1,9 +1,10 @@
 #include "editors/security/PrivilegeGrids.h"
 
 #include "core/controls/GridHelpers.h"
-#include "core/data/TOraDataSetHelper.h"
 #include "core/names/ObjectNames.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/framework/EditorWidgets.h"
+#include "editors/framework/PickListReads.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/datamodules/TDM.h"
@@ -27,15 +28,13 @@ bool mainSessionUp()
     return DM && DM_SPR && DM->OraSessionMain.isConnected();
 }
 
-// The names of a query's first column as keys, shown as `shown` writes them.
-PickList keyedList(const OracleQuery &query, QString (*shown)(const QString &))
+// The names of a list's first column as keys, shown as `shown` writes them.
+PickList keyedList(const DictionaryRows &rows, QString (*shown)(const QString &))
 {
     PickList list;
-    for (int row = 0; query.isActive() && row < query.recordCount(); ++row) {
-        const QString name = query.valueAt(row, 0).toString();
-        list.keys.append(name);
+    list.keys = PickListReads::firstColumn(rows);
+    for (const QString &name : std::as_const(list.keys))
         list.items.append(shown(name));
-    }
     return list;
 }
 
@@ -46,7 +45,12 @@ QString plainLowerCase(const QString &name)
 
 } // namespace
 
-PrivilegeGrids::PrivilegeGrids(GranteeTables &tables, QObject *parent) : QObject(parent), m_tables(tables)
+PrivilegeGrids::PrivilegeGrids(GranteeTables &tables, QObject *parent)
+    : QObject(parent)
+    , m_tables(tables)
+    , m_roleRead(new EditorRead(this))
+    , m_privilegeRead(new EditorRead(this))
+    , m_tablespaceRead(new EditorRead(this))
 {
     QStringList objectColumns{QStringLiteral("Object=Object")};
     for (const QString &privilege : GranteeObjectRow::privileges())
@@ -183,38 +187,39 @@ bool PrivilegeGrids::eventFilter(QObject *watched, QEvent *event)
 
 void PrivilegeGrids::fillRoleList()
 {
-    if (m_rolesFilled)
+    if (m_rolesFilled || m_roleRead->isRunning())
         return;
     // Read again for each window: a role made since the list was last read is offered.
-    DM_SPR->LoadRolesList();
-    // A user's list shows a name that needs quotes quoted; a role's list plainly in lower case.
-    const PickList roles = keyedList(DM_SPR->QRolesList,
-                                     m_tables.kind() == GranteeKind::User ? AnsiLowerCaseForObjName : plainLowerCase);
-    m_rolesFilled = !roles.keys.isEmpty();
-    m_dictionaryRoles = QSet<QString>(roles.keys.cbegin(), roles.keys.cend());
-    DBGridRolePrivileges->setPickList(fieldOf(m_tables.MT_RolePriv, "Role"), roles);
+    m_roleRead->start(PickListReads::roles(), [this](const DictionaryRows &rows) {
+        // A user's list shows a name that needs quotes quoted; a role's list plainly in lower case.
+        const PickList roles = keyedList(rows, m_tables.kind() == GranteeKind::User ? AnsiLowerCaseForObjName : plainLowerCase);
+        m_rolesFilled = !roles.keys.isEmpty();
+        m_dictionaryRoles = QSet<QString>(roles.keys.cbegin(), roles.keys.cend());
+        DBGridRolePrivileges->setPickList(fieldOf(m_tables.MT_RolePriv, "Role"), roles);
+    });
 }
 
 void PrivilegeGrids::fillSystemPrivilegeList()
 {
-    if (m_privilegesFilled)
+    if (m_privilegesFilled || m_privilegeRead->isRunning())
         return;
-    TOraDataSetHelper::OpenIfClose(DM_SPR->Qsystem_privilege_map);
-    const PickList privileges = keyedList(DM_SPR->Qsystem_privilege_map, plainLowerCase);
-    m_privilegesFilled = !privileges.keys.isEmpty();
-    DBGridSystemPrivileges->setPickList(fieldOf(m_tables.MT_SystemPriv, "Privilege"), privileges);
+    m_privilegeRead->start(PickListReads::systemPrivileges(), [this](const DictionaryRows &rows) {
+        const PickList privileges = keyedList(rows, plainLowerCase);
+        m_privilegesFilled = !privileges.keys.isEmpty();
+        DBGridSystemPrivileges->setPickList(fieldOf(m_tables.MT_SystemPriv, "Privilege"), privileges);
+    });
 }
 
 void PrivilegeGrids::fillTablespaceList()
 {
-    if (m_tablespacesFilled)
+    if (m_tablespacesFilled || m_tablespaceRead->isRunning())
         return;
-    TOraDataSetHelper::OpenIfClose(DM_SPR->QTablespaces);
-    // No keys: the value is what is picked or typed.
-    QStringList names;
-    const int name = DM_SPR->QTablespaces.fieldByName(QStringLiteral("TABLESPACE_NAME")).index();
-    for (int row = 0; DM_SPR->QTablespaces.isActive() && row < DM_SPR->QTablespaces.recordCount(); ++row)
-        names.append(AnsiLowerCaseForObjName(DM_SPR->QTablespaces.valueAt(row, name).toString()));
-    m_tablespacesFilled = !names.isEmpty();
-    DBGridQuotas->setPickList(fieldOf(m_tables.MT_Quotas, "Tablespace"), {names, {}});
+    m_tablespaceRead->start(PickListReads::tablespaces(), [this](const DictionaryRows &rows) {
+        // No keys: the value is what is picked or typed.
+        QStringList names;
+        for (const QString &name : PickListReads::firstColumn(rows))
+            names.append(AnsiLowerCaseForObjName(name));
+        m_tablespacesFilled = !names.isEmpty();
+        DBGridQuotas->setPickList(fieldOf(m_tables.MT_Quotas, "Tablespace"), {names, {}});
+    });
 }

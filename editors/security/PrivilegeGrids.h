@@ -6,12 +6,14 @@
 #include <QSet>
 
 class DataGrid;
+class EditorRead;
 class QToolBar;
 class QWidget;
 
 // The Object, Role and System privileges tabs (and a user's Quotas tab) of the user and role
 // editors: each a grid over one of the GranteeTables with Add and Del at its right. The role and
-// system privilege lists are read when their grid first gets the focus, once per window.
+// system privilege lists (and a user's tablespaces) are read on a worker when their grid first gets
+// the focus, once per window.
 class PrivilegeGrids : public QObject
 {
     Q_OBJECT
@@ -51,6 +53,9 @@ private:
     GranteeTables &m_tables;
     QList<QToolBar *> m_bars;
     QSet<QString> m_dictionaryRoles;
+    EditorRead *m_roleRead;
+    EditorRead *m_privilegeRead;
+    EditorRead *m_tablespaceRead;
     bool m_editable = true;
     bool m_rolesFilled = false;
     bool m_privilegesFilled = false;

@@ -6,6 +6,7 @@
 #include "core/services/ObjectServices.h"
 #include "editors/ddl/GranteeScript.h"
 #include "editors/framework/EditorWidgets.h"
+#include "editors/framework/PickListReads.h"
 #include "editors/security/PrivilegeGrids.h"
 #include "editors/security/RoleDetailArea.h"
 #include "objects/operations/DictionaryRows.h"
@@ -45,14 +46,6 @@ QCheckBox *namedCheck(const QString &caption, const char *name)
 void selectItem(QComboBox &box, const QString &text)
 {
     box.setCurrentIndex(box.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
-QStringList firstColumn(const DictionaryRows &rows)
-{
-    QStringList names;
-    for (const QVariantList &row : rows.rows)
-        names.append(row.value(0).toString());
-    return names;
 }
 
 bool isPublicName(const QString &bareName)
@@ -151,50 +144,53 @@ void TFrmEditorUser::LoadData(bool bFirst)
     startPrivilegeLoad();
     const QString name = ObjectNameLD;
     const bool readPrivileges = !name.isEmpty() && !isPublicName(name);
+    const bool readAccount = !bNewObject && !isPublicName(name);
+    if (!bNewObject)
+        lockNameEdit(*EName, ObjectName);
+    else
+        CBIdentifiedExternally->setEnabled(true);
     startLoad(
-        [this, name, readPrivileges](AsyncTask &task) {
-            const QStringList tablespaces = firstColumn(ReadRows(editorSession(), TDM_SPR::TablespacesSql()));
+        [this, name, readPrivileges, readAccount](AsyncTask &task) {
+            const QStringList tablespaces = PickListReads::firstColumn(ReadRows(editorSession(), TDM_SPR::TablespacesSql()));
             task.invoke([this, tablespaces] {
                 replaceItemsKeepingText(*CBDefTablespace, tablespaces);
                 replaceItemsKeepingText(*CBTemporyTablespace, tablespaces);
             });
             QStringList profiles;
             try {
-                profiles = firstColumn(ReadRows(editorSession(), QStringLiteral("select distinct profile from sys.dba_profiles order by 1")));
+                profiles = PickListReads::firstColumn(
+                    ReadRows(editorSession(), QStringLiteral("select distinct profile from sys.dba_profiles order by 1")));
             } catch (const std::exception &) {
                 // Without the view the list stays empty; a profile may still be typed.
             }
             task.invoke([this, profiles] { replaceItemsKeepingText(*CBProfile, profiles); });
+            if (readAccount)
+                readUserInfo(task, name);
             if (readPrivileges)
                 loadPrivileges(task, name);
         },
         [this](const AsyncTask::Outcome &outcome) { privilegeLoadEnded(outcome); });
-    if (bNewObject) {
-        CBIdentifiedExternally->setEnabled(true);
-        return;
-    }
-    lockNameEdit(*EName, ObjectName);
-    if (!isPublicName(name))
-        readUserInfo();
-    waitForLoad();
-    if (m_stored)
-        showStoredUser(*m_stored);
 }
 
-void TFrmEditorUser::readUserInfo()
+void TFrmEditorUser::readUserInfo(AsyncTask &task, const QString &name)
 {
+    std::optional<StoredUser> stored;
     try {
-        m_stored = ReadStoredUser(editorSession(), ObjectNameLD);
+        stored = ReadStoredUser(editorSession(), name);
     } catch (const std::exception &error) {
         // Without access to the view the General tab keeps its defaults.
         const QString text = QString::fromUtf8(error.what());
         if (!text.contains(QStringLiteral("ORA-00942")))
-            ShowErrorMsg(text + QStringLiteral("\r\nselect * from sys.dba_users where username = :u"));
+            task.invoke([text] { ShowErrorMsg(text + QStringLiteral("\r\nselect * from sys.dba_users where username = :u")); });
         return;
     }
-    if (!m_stored) {
-        objectNotFound(QStringLiteral("User"), ObjectName);
-    }
+    task.invoke([this, stored] {
+        m_stored = stored;
+        if (m_stored)
+            showStoredUser(*m_stored);
+        else
+            objectNotFound(QStringLiteral("User"), ObjectName);
+    });
 }
 
 void TFrmEditorUser::showStoredUser(const StoredUser &stored)

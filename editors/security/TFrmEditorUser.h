@@ -35,7 +35,8 @@ private:
     QWidget *buildGeneralTab();
     QWidget *buildRoleTab();
     UserAccount formAccount() const;
-    void readUserInfo();
+    // On the load's worker: the DBA_USERS row, shown in a GUI step.
+    void readUserInfo(AsyncTask &task, const QString &name);
     void showStoredUser(const StoredUser &stored);
     void currentRoleChanged();
     void openRole();

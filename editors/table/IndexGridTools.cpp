@@ -3,6 +3,7 @@
 #include "core/controls/GridHelpers.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/table/TableEditorTables.h"
 #include "editors/table/TableStatistics.h"
 #include "objects/operations/DictionaryRows.h"
@@ -29,6 +30,7 @@ IndexGridTools::IndexGridTools(DataGrid &grid, TableEditorTables &tables, TFrmMD
     , m_grid(grid)
     , m_tables(tables)
     , m_window(window)
+    , m_sizeRead(new EditorRead(this))
 {
     const MemTable &indexes = m_tables.MT_Indexes;
     const int size = indexField(indexes, "INDEX_SIZE_ALT");
@@ -51,23 +53,29 @@ void IndexGridTools::showIndexSizes(const QString &owner, const QString &dbLink)
     if (indexes.isEmpty())
         return;
     const int name = indexField(indexes, "INDEX_NAME");
-    const int size = indexField(indexes, "INDEX_SIZE_ALT");
     QStringList names;
     for (int record = 0; record < indexes.recordCount(); ++record)
         names.append(DeleteKavichki(indexes.valueAt(record, name).toString()));
     const bool otherOwner = owner != DM->User;
-    DictionaryRows sizes;
-    try {
-        sizes = ReadRows(DM->OraSessionMain, IndexSizesSql(names, otherOwner, dbLink),
-                         otherOwner ? QStringList{QStringLiteral("o")} : QStringList{},
-                         otherOwner ? QVariantList{owner} : QVariantList{});
-    } catch (const std::exception &error) {
-        const QString message = QString::fromUtf8(error.what());
-        ShowErrorMsg(message.contains(QStringLiteral("ORA-00942"))
-                         ? QStringLiteral("You need SELECT privilege on DBA_SEGMENTS view to get this information.")
-                         : message);
-        return;
-    }
+    m_sizeRead->start(
+        [session = &DM->OraSessionMain, sql = IndexSizesSql(names, otherOwner, dbLink), otherOwner, owner] {
+            return ReadRows(*session, sql, otherOwner ? QStringList{QStringLiteral("o")} : QStringList{},
+                            otherOwner ? QVariantList{owner} : QVariantList{});
+        },
+        [this](const DictionaryRows &sizes) { showIndexSizes(sizes); },
+        [](const QString &message) {
+            ShowErrorMsg(message.contains(QStringLiteral("ORA-00942"))
+                             ? QStringLiteral("You need SELECT privilege on DBA_SEGMENTS view to get this information.")
+                             : message);
+        });
+}
+
+void IndexGridTools::showIndexSizes(const DictionaryRows &sizes)
+{
+    MemTable &indexes = m_tables.MT_Indexes;
+    indexes.checkBrowseMode();
+    const int name = indexField(indexes, "INDEX_NAME");
+    const int size = indexField(indexes, "INDEX_SIZE_ALT");
     const int current = indexes.recNo();
     for (qsizetype row = 0; row < sizes.rows.size(); ++row) {
         const QString segment = sizes.rows.at(row).value(0).toString();

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 class DataGrid;
+class EditorRead;
+struct DictionaryRows;
 class QMenu;
 class TableEditorTables;
 class TFrmMDIChild;
@@ -22,7 +24,7 @@ public:
     IndexGridTools(DataGrid &grid, TableEditorTables &tables, TFrmMDIChild &window);
 
     // "Show indexes size": the segments of `owner` (as stored; another user's through the DBA view)
-    // summed per index into the Size column, which then shows. The current row stays.
+    // summed per index on a worker, then put into the Size column, which shows. The current row stays.
     void showIndexSizes(const QString &owner, const QString &dbLink);
     // "Analyze Index" or "Rebuild Index" for the selected rows, or the current one without a selection.
     void maintainIndexes(bool rebuild);
@@ -32,9 +34,12 @@ public:
     void addMaintenanceActions(QMenu &menu);
 
 private:
+    void showIndexSizes(const DictionaryRows &sizes);
+
     DataGrid &m_grid;
     TableEditorTables &m_tables;
     TFrmMDIChild &m_window;
+    EditorRead *m_sizeRead;
 };
 
 // The storage dialog over a partition's or an index's row of `table`, filled from the row; on OK the

@@ -1,7 +1,6 @@
 #include "editors/table/TFrmEditorTable.h"
 
 #include "core/controls/GridHelpers.h"
-#include "core/data/TOraDataSetHelper.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/preferences/ViewPreferences.h"
@@ -16,6 +15,8 @@
 #include "editors/dialogs/TFrmSelectColumns.h"
 #include "editors/framework/EditorWidgets.h"
 #include "editors/framework/GridOutputActions.h"
+#include "editors/framework/EditorRead.h"
+#include "editors/framework/PickListReads.h"
 #include "editors/table/IndexGridTools.h"
 #include "editors/table/TFrmVisibleDataTypesList.h"
 #include "editors/table/TableAttributesPanel.h"
@@ -70,6 +71,10 @@ QStringList textItems(const QString &lines)
 TFrmEditorTable::TFrmEditorTable(const QString &caption, bool owned)
     : TFrmTemplateObjectEditor(caption, owned, false)
     , m_tables([this] { return CBOwner ? CBOwner->currentText() : QString(); })
+    , m_referencedTablesRead(new EditorRead(this))
+    , m_referencedColumnsRead(new EditorRead(this))
+    , m_granteesRead(new EditorRead(this))
+    , m_directoriesRead(new EditorRead(this))
 {
     setWindowTitle(QStringLiteral("Edit Table"));
     setUIObjectControl(buildPanel());
@@ -500,35 +505,34 @@ void TFrmEditorTable::fillSubpartitionPartitions()
 void TFrmEditorTable::fillGrantees()
 {
     DataGrid &privileges = gridOf(m_tables.MT_Privileges);
-    if (privileges.editTriggers() == QAbstractItemView::NoEditTriggers || !DM_SPR || !DM
-        || !DM->OraSessionMain.isConnected())
+    if (privileges.editTriggers() == QAbstractItemView::NoEditTriggers || m_granteesRead->isRunning() || !DM_SPR
+        || !DM || !DM->OraSessionMain.isConnected())
         return;
-    if (!DM_SPR->QUsers.isActive()) {
-        DM_SPR->OpenUsers();
-        DM_SPR->UpdateUsersList();
-    }
-    if (!DM_SPR->QRolesList.isActive())
-        DM_SPR->LoadRolesList();
-    QStringList grantees;
-    for (const QString &user : std::as_const(DM_SPR->UsersList))
-        grantees.append(AnsiLowerCaseForObjName(user));
-    OracleQuery &roles = DM_SPR->QRolesList;
-    for (int row = 0; roles.isActive() && row < roles.recordCount(); ++row)
-        grantees.append(AnsiLowerCaseForObjName(roles.valueAt(row, 0).toString()));
-    grantees.sort();
-    privileges.setPickList(column(m_tables.MT_Privileges, "GRANTEE"), {grantees, {}});
+    m_granteesRead->start(
+        [users = PickListReads::users(), roles = PickListReads::roles()] {
+            return PickListReads::firstColumn(users()) + PickListReads::firstColumn(roles());
+        },
+        [this](const QStringList &names) {
+            QStringList grantees;
+            for (const QString &name : names)
+                grantees.append(AnsiLowerCaseForObjName(name));
+            grantees.sort();
+            gridOf(m_tables.MT_Privileges).setPickList(column(m_tables.MT_Privileges, "GRANTEE"), {grantees, {}});
+        });
 }
 
 void TFrmEditorTable::LoadDirectories()
 {
-    if (CBExternalDefaultDirectory->count() > 0 || !DM_SPR || !DM || !DM->OraSessionMain.isConnected())
+    if (CBExternalDefaultDirectory->count() > 0 || m_directoriesRead->isRunning() || !DM_SPR || !DM
+        || !DM->OraSessionMain.isConnected())
         return;
-    DM_SPR->LoadDirectories();
-    const QStringList directories = textItems(DM_SPR->DirectoryList);
-    const QString shown = CBExternalDefaultDirectory->currentText();
-    CBExternalDefaultDirectory->addItems(directories);
-    CBExternalDefaultDirectory->setCurrentText(shown);
-    gridOf(m_tables.MT_ExternalLoc).setPickList(column(m_tables.MT_ExternalLoc, "Directory_Name"), {directories, {}});
+    m_directoriesRead->start(PickListReads::directories(), [this](const DictionaryRows &rows) {
+        const QStringList directories = PickListReads::firstColumn(rows);
+        const QString shown = CBExternalDefaultDirectory->currentText();
+        CBExternalDefaultDirectory->addItems(directories);
+        CBExternalDefaultDirectory->setCurrentText(shown);
+        gridOf(m_tables.MT_ExternalLoc).setPickList(column(m_tables.MT_ExternalLoc, "Directory_Name"), {directories, {}});
+    });
 }
 
 void TFrmEditorTable::LoadTableDataTypes()
@@ -666,23 +670,17 @@ void TFrmEditorTable::cellEdited(DataGrid &grid, const QModelIndex &index)
 
 void TFrmEditorTable::fillReferencedTables()
 {
-    DataGrid &keys = gridOf(m_tables.MT_Keys);
-    const int rTable = column(m_tables.MT_Keys, "R_TABLE");
-    if (!m_referencedTables.isEmpty() || !DM || !DM->OraSessionMain.isConnected() || !DM_SPR
-        || keys.editTriggers() == QAbstractItemView::NoEditTriggers)
+    if (!m_referencedTables.isEmpty() || m_referencedTablesRead->isRunning() || !DM || !DM->OraSessionMain.isConnected()
+        || !DM_SPR || gridOf(m_tables.MT_Keys).editTriggers() == QAbstractItemView::NoEditTriggers)
         return;
-    const QCursor wait(Qt::WaitCursor);
-    QApplication::setOverrideCursor(wait);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    OracleQuery &query = DM_SPR->QTablesForFK;
-    TOraDataSetHelper::OpenIfClose(query);
-    query.fetchAll();
-    for (int row = 0; row < query.recordCount(); ++row) {
-        const QString owner = query.valueAt(row, 0).toString();
-        const QString name = AnsiLowerCaseForObjName(query.valueAt(row, 1).toString());
-        m_referencedTables.append(owner == DM->User ? name : AnsiLowerCaseForObjName(owner) + u'.' + name);
-    }
-    keys.setPickList(rTable, {m_referencedTables, {}});
+    m_referencedTablesRead->start(PickListReads::tablesForForeignKeys(), [this, user = DM->User](const DictionaryRows &rows) {
+        for (const QVariantList &row : rows.rows) {
+            const QString owner = row.value(0).toString();
+            const QString name = AnsiLowerCaseForObjName(row.value(1).toString());
+            m_referencedTables.append(owner == user ? name : AnsiLowerCaseForObjName(owner) + u'.' + name);
+        }
+        gridOf(m_tables.MT_Keys).setPickList(column(m_tables.MT_Keys, "R_TABLE"), {m_referencedTables, {}});
+    });
 }
 
 std::pair<QString, QString> TFrmEditorTable::referencedTable() const
@@ -702,36 +700,46 @@ void TFrmEditorTable::fillReferencedColumns()
 {
     MemTable &keys = m_tables.MT_Keys;
     DataGrid &grid = gridOf(keys);
-    const int memory = column(keys, "RefColumnsMemory");
+    // What a read for another key would still show is not this key's.
+    m_referencedColumnsRead->drop();
     if (!DM || !DM->OraSessionMain.isConnected() || !DM_SPR || keys.isEmpty()
         || grid.editTriggers() == QAbstractItemView::NoEditTriggers)
         return;
-    QStringList lists = textItems(keys.value(memory).toString());
-    if (lists.isEmpty()) {
-        const auto [owner, name] = referencedTable();
-        if (name.isEmpty())
-            return;
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        OracleQuery &query = DM_SPR->QColumnsForTable;
-        query.paramByName(QStringLiteral("o")).value = owner;
-        query.paramByName(QStringLiteral("n")).value = name;
-        TOraDataSetHelper::OpenRefresh(query);
-        query.fetchAll();
-        QString key;
-        for (int row = 0; row < query.recordCount(); ++row) {
-            const QString constraint = query.valueAt(row, 0).toString();
-            const QString columnName = GetEngName(query.valueAt(row, 1).toString());
-            if (constraint != key || lists.isEmpty())
-                lists.append(columnName);
-            else
-                lists.last() += QStringLiteral(", ") + columnName;
-            key = constraint;
-        }
-        keys.edit();
-        keys.setValue(memory, lists.join(u'\n'));
+    const QStringList lists = textItems(keys.value(column(keys, "RefColumnsMemory")).toString());
+    if (!lists.isEmpty()) {
+        grid.setPickList(column(keys, "RefColumns"), {lists, {}});
+        return;
     }
-    grid.setPickList(column(keys, "RefColumns"), {lists, {}});
+    const auto referenced = referencedTable();
+    if (referenced.second.isEmpty())
+        return;
+    m_referencedColumnsRead->start(PickListReads::keyColumns(referenced.first, referenced.second),
+                                   [this, referenced](const DictionaryRows &rows) {
+                                       if (referencedTable() == referenced)
+                                           showReferencedColumns(rows);
+                                   });
+}
+
+void TFrmEditorTable::showReferencedColumns(const DictionaryRows &rows)
+{
+    MemTable &keys = m_tables.MT_Keys;
+    if (keys.isEmpty())
+        return;
+    // One item per key: its columns in order.
+    QStringList lists;
+    QString key;
+    for (const QVariantList &row : rows.rows) {
+        const QString constraint = row.value(0).toString();
+        const QString columnName = GetEngName(row.value(1).toString());
+        if (constraint != key || lists.isEmpty())
+            lists.append(columnName);
+        else
+            lists.last() += QStringLiteral(", ") + columnName;
+        key = constraint;
+    }
+    keys.edit();
+    keys.setValue(column(keys, "RefColumnsMemory"), lists.join(u'\n'));
+    gridOf(keys).setPickList(column(keys, "RefColumns"), {lists, {}});
 }
 
 void TFrmEditorTable::showGridMenu(DataGrid &grid, int cell, const QPoint &at)

@@ -10,6 +10,7 @@
 
 
 class DataGrid;
+class EditorRead;
 class IndexGridTools;
 class TriggerGridTools;
 class QComboBox;
@@ -84,7 +85,7 @@ private:
     void tableRenamed(const QString &name);
     // Fits the columns grid, the type column at least as wide as a long type.
     void fitColumnsGrid();
-    // The directories of the default directory list and the locations' pick list, read once.
+    // The directories of the default directory list and the locations' pick list, read once on a worker.
     void LoadDirectories();
     QWidget *gridPage(MemTable &table, const QString &name, const QStringList &shown,
                       const QList<std::pair<QString, QString>> &buttons);
@@ -98,8 +99,12 @@ private:
     // The partition list of the subpartitions' partition cells: the partitions in grid order.
     void fillSubpartitionPartitions();
     // The grantee list: the users, then the roles, in lower case unless written otherwise; sorted.
+    // Read on a worker, as are the referenced tables and columns.
     void fillGrantees();
+    // The current key's referenced columns: kept in its row once read, for as long as its
+    // referenced table stays.
     void fillReferencedColumns();
+    void showReferencedColumns(const DictionaryRows &rows);
     // The referenced table of the current key: its owner and name, unquoted; empty name for none.
     std::pair<QString, QString> referencedTable() const;
     void openTableNameMenu();
@@ -161,6 +166,10 @@ private:
     IndexGridTools *m_indexTools = nullptr; // owned by the index grid
     TriggerGridTools *m_triggerTools = nullptr; // owned by the trigger grid
     QStringList m_referencedTables; // built once an editor
+    EditorRead *m_referencedTablesRead;
+    EditorRead *m_referencedColumnsRead;
+    EditorRead *m_granteesRead;
+    EditorRead *m_directoriesRead;
     DdlContext m_context;
     TableDef m_loaded; // the baseline of the change script
     DictionaryRows m_tablespaceRows; // each tablespace's defaults, for the storage dialog

@@ -2,14 +2,13 @@
 
 #include "core/messages/Messages.h"
 #include "core/text/QuantityTexts.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/table/TableStatistics.h"
 #include "platform/grid/RecordView.h"
 #include "shell/datamodules/TDM.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +42,7 @@ TableStatsPage::TableStatsPage(QWidget *parent)
     , CBStatsShowSizeExtents(statsBox(QStringLiteral("Show Size/Extents"), "CBStatsShowSizeExtents"))
     , CBStatsIncludeLobs(statsBox(QStringLiteral("Include Lobs"), "CBStatsIncludeLobs"))
     , DBVertGridStats(new RecordView)
+    , m_sizeRead(new EditorRead(this))
 {
     DBVertGridStats->setObjectName(QStringLiteral("DBVertGridStats"));
     const auto addField = [this](const QString &name, const QString &caption) {
@@ -80,6 +80,7 @@ void TableStatsPage::setTable(const QVariantMap &tableInfo, const QString &dbLin
 
 void TableStatsPage::build()
 {
+    m_sizeRead->drop();
     MTStats.emptyTable();
     if (!DM || !DM->OraSessionMain.isConnected()) {
         ShowErrorMsg(QStringLiteral("You haven't connected to database"));
@@ -87,8 +88,6 @@ void TableStatsPage::build()
     }
     if (m_tableInfo.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     MTStats.append();
     if (CBStatsShowTableInfo->isChecked()) {
         for (auto it = m_tableInfo.cbegin(); it != m_tableInfo.cend(); ++it) {
@@ -99,12 +98,12 @@ void TableStatsPage::build()
             field->setValue(it.key() == u"NUM_ROWS" || it.key() == u"BLOCKS" ? AddSpaceToStrNumbers(text) : text);
         }
     }
-    if (CBStatsShowSizeExtents->isChecked())
-        fillSizes();
     MTStats.post();
+    if (CBStatsShowSizeExtents->isChecked())
+        readSizes();
 }
 
-void TableStatsPage::fillSizes()
+void TableStatsPage::readSizes()
 {
     SegmentRequest request;
     request.owner = m_tableInfo.value(QStringLiteral("OWNER")).toString();
@@ -114,14 +113,21 @@ void TableStatsPage::fillSizes()
     request.otherOwner = request.owner != DM->User;
     request.indexOrganized = !m_tableInfo.value(QStringLiteral("IOT_TYPE")).toString().isEmpty();
     request.includeLobs = CBStatsIncludeLobs->isChecked();
-    Field &size = MTStats.fieldByName(QStringLiteral("Size"));
-    Field &extents = MTStats.fieldByName(QStringLiteral("Number_Extents"));
-    try {
-        const SegmentTotals totals = ReadSegmentTotals(DM->OraSessionMain, request);
-        size.setValue(AddSpaceToStrNumbers(BytesToStr(totals.bytes)));
-        extents.setValue(AddSpaceToStrNumbers(QString::number(totals.extents)));
-    } catch (const std::exception &) {
-        size.setValue(kGrantMessage);
-        extents.setValue(kGrantMessage);
-    }
+    m_sizeRead->start([session = &DM->OraSessionMain, request] { return ReadSegmentTotals(*session, request); },
+                      [this](const SegmentTotals &totals) {
+                          showSizes(AddSpaceToStrNumbers(BytesToStr(totals.bytes)),
+                                    AddSpaceToStrNumbers(QString::number(totals.extents)));
+                      },
+                      [this](const QString &) { showSizes(kGrantMessage, kGrantMessage); });
+}
+
+void TableStatsPage::showSizes(const QString &size, const QString &extents)
+{
+    if (MTStats.isEmpty())
+        return;
+    MTStats.first();
+    MTStats.edit();
+    MTStats.fieldByName(QStringLiteral("Size")).setValue(size);
+    MTStats.fieldByName(QStringLiteral("Number_Extents")).setValue(extents);
+    MTStats.post();
 }

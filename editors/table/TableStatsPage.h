@@ -5,12 +5,14 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class EditorRead;
 class OracleSession;
 class QCheckBox;
 class RecordView;
 
 // The table editor's Stats tab: the table's dictionary row and the size and extents of its segments
-// (with its LOBs' when asked) as one record, built each time the tab shows or a box is clicked.
+// (with its LOBs' when asked) as one record, built each time the tab shows or a box is clicked; the
+// sizes come from a read on a worker and fill the record when it ends.
 class TableStatsPage : public QWidget
 {
     Q_OBJECT
@@ -30,9 +32,11 @@ public:
     QCheckBox *CBStatsIncludeLobs;
 
 private:
-    void fillSizes();
+    void readSizes();
+    void showSizes(const QString &size, const QString &extents);
 
     RecordView *DBVertGridStats;
     QVariantMap m_tableInfo;
     QString m_dbLink;
+    EditorRead *m_sizeRead;
 };

@@ -1,7 +1,6 @@
 #include "editors/view/TFrmEditorView.h"
 
 #include "core/controls/GridHelpers.h"
-#include "core/errors/SilentAbort.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/preferences/ViewPreferences.h"
@@ -11,6 +10,7 @@
 #include "core/services/ObjectServices.h"
 #include "editors/ddl/DdlScript.h"
 #include "editors/ddl/ViewScript.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/framework/EditorWidgets.h"
 #include "editors/table/TriggerGridTools.h"
 #include "editors/view/ObjectDataPage.h"
@@ -62,6 +62,7 @@ QAction *barAction(QToolBar &bar, const QString &name, const QString &caption)
 TFrmEditorView::TFrmEditorView(const QString &caption, bool owned)
     : TFrmTemplateObjectEditor(caption, owned, true)
     , m_tables([this] { return CBOwner ? CBOwner->currentText() : QString(); })
+    , m_errorsRead(new EditorRead(this))
 {
     setWindowTitle(QStringLiteral("Edit view"));
     CreateObjectErrorsTable(MT_Err);
@@ -349,12 +350,18 @@ void TFrmEditorView::LoadData(bool bFirst)
     // Written by the body, read by the completion after it.
     auto def = std::make_shared<ViewDef>();
     startLoad(
-        [this, source, def, context = m_context](AsyncTask &task) {
+        [this, source, def, context = m_context, readErrors = errorsRead()](AsyncTask &task) {
             // Each part shows as it comes, so that the window paints between them.
             LoadViewText(source, context, *def);
             if (!def->exists)
                 return;
             task.invoke([this, def] { showText(*def); });
+            try {
+                task.invoke([this, errors = readErrors()] { showErrors(errors); });
+            } catch (const std::exception &error) {
+                // The list stays empty; the rest of the view still loads.
+                task.invoke([message = QString::fromUtf8(error.what())] { ShowErrorMsg(message); });
+            }
             def->comment = LoadTableComment(source, context);
             task.invoke([this, comment = def->comment] {
                 m_loaded.comment = comment;
@@ -414,7 +421,7 @@ void TFrmEditorView::showNewView()
     m_loaded.head = SMQueryHead->text();
     m_loaded.query = SMQuery->text();
     EViewComment->clear();
-    ShowError1();
+    showErrors({});
 }
 
 void TFrmEditorView::showText(const ViewDef &def)
@@ -427,22 +434,33 @@ void TFrmEditorView::showText(const ViewDef &def)
     setGridLoading(m_tables.MT_Columns, false);
     SMQuery->setText(def.query);
     LoadViewHead();
-    ShowError1();
     m_loaded.head = SMQueryHead->text();
     m_loaded.query = SMQuery->text();
 }
 
 void TFrmEditorView::ShowError1()
 {
+    showErrors({});
+    if (ObjectName.isEmpty())
+        return;
+    m_errorsRead->start(errorsRead(), [this](const DictionaryRows &rows) { showErrors(rows); });
+}
+
+std::function<DictionaryRows()> TFrmEditorView::errorsRead() const
+{
+    // Bound as stored: a quoted name finds its errors.
+    return [session = &editorSession(), query = ObjectErrorsQueryOf(QStringLiteral("VIEW"), ObjectOwnerLD, ObjectNameLD)] {
+        return ReadRows(*session, query.sql, query.names, query.values);
+    };
+}
+
+void TFrmEditorView::showErrors(const DictionaryRows &rows)
+{
     MT_Err.emptyTable();
-    if (!ObjectName.isEmpty()) {
-        try {
-            // Bound as stored: a quoted name finds its errors.
-            GetErrors(MT_Err, QString(), QStringLiteral("VIEW"), ObjectOwnerLD, ObjectNameLD, &editorSession());
-        } catch (const SilentAbort &) {
-            // GetErrors showed the error; the list stays empty.
-        }
-    }
+    for (qsizetype row = 0; row < rows.rows.size(); ++row)
+        MT_Err.appendRow({rows.text(row, QStringLiteral("ATTRIBUTE")).toLower(), rows.value(row, QStringLiteral("LINE")),
+                          rows.value(row, QStringLiteral("POSITION")), rows.value(row, QStringLiteral("TEXT"))});
+    MT_Err.first();
     DBGridErr1->setVisible(MT_Err.recordCount() > 0);
     if (MT_Err.recordCount() > 0)
         DBGridErr1->fitColumns(3, 300);

@@ -4,11 +4,14 @@
 #include "editors/ddl/ViewDef.h"
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 #include "editors/table/TableEditorTables.h"
+#include "objects/operations/DictionaryRows.h"
 #include "platform/data/MemTable.h"
 
 #include <QHash>
+#include <functional>
 
 class DataGrid;
+class EditorRead;
 class TriggerGridTools;
 class QCheckBox;
 class QComboBox;
@@ -53,7 +56,10 @@ private:
     // The form of a view that does not exist yet.
     void showNewView();
     void showText(const ViewDef &def);
+    // The view's compile errors, read on a worker.
     void ShowError1();
+    std::function<DictionaryRows()> errorsRead() const;
+    void showErrors(const DictionaryRows &rows);
     void setGridLoading(const MemTable &table, bool loading);
     ViewDef formDef();
     TableDef gridLists(const ViewDef &def) const;
@@ -67,6 +73,7 @@ private:
     TableEditorTables m_tables;
     QHash<const MemTable *, DataGrid *> m_grids;
     MemTable MT_Err;
+    EditorRead *m_errorsRead;
 
     QLineEdit *EViewName = nullptr;
     QComboBox *CBOwner = nullptr;

@@ -20,12 +20,11 @@ DictionaryRows ReadDictionaryRows(const QString &sql, const QStringList &names, 
     return ReadRows(DM->OraSessionMain, sql, names, values);
 }
 
-DictionaryRows ReadRows(OracleSession &session, const QString &sql, const QStringList &names, const QVariantList &values)
+namespace {
+
+DictionaryRows readAll(OracleQuery &query)
 {
-    OracleQuery query(&session);
     query.setFetchAll(true);
-    query.setSql(sql);
-    SetQueryParams(query.command(), names, values);
     query.open();
     DictionaryRows result;
     for (const ColumnInfo &column : query.columns())
@@ -39,4 +38,21 @@ DictionaryRows ReadRows(OracleSession &session, const QString &sql, const QStrin
     }
     query.close();
     return result;
+}
+
+} // namespace
+
+DictionaryRows ReadRows(OracleSession &session, const QString &sql, const QStringList &names, const QVariantList &values)
+{
+    OracleQuery query(&session);
+    query.setSql(sql);
+    SetQueryParams(query.command(), names, values);
+    return readAll(query);
+}
+
+DictionaryRows ReadRows(OracleSession &session, const SqlCommand &command)
+{
+    OracleQuery query(&session);
+    query.command() = command;
+    return readAll(query);
 }

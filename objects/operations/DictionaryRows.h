@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 class OracleSession;
+class SqlCommand;
 
 // The rows of a dictionary query, read whole on the main session with a query of its own, so that no
 // shared query of the data module is left open or changed.
@@ -24,3 +25,5 @@ DictionaryRows ReadDictionaryRows(const QString &sql, const QStringList &names =
 // The same on `session`; safe on a worker thread, since it touches only the session and its own query.
 DictionaryRows ReadRows(OracleSession &session, const QString &sql, const QStringList &names = {},
                         const QVariantList &values = {});
+// The same with a copy of a query's statement, macros and parameters (a shared query's, read apart).
+DictionaryRows ReadRows(OracleSession &session, const SqlCommand &command);

@@ -146,15 +146,25 @@ QString EndScriptText(const QString &text)
     return s + kCrLf + u'/' + kCrLf + kCrLf;
 }
 
+bool ViewFieldsWanted()
+{
+    return Preferences().boolean(QStringLiteral("CBAddFieldsListIntoViewScript"));
+}
+
 QString GetViewFields(const QString &FObjectOwner, const QString &FObjectName, const QString &FObjectDBLink)
 {
-    if (!DM || !DM->OraSessionMain.isConnected() || !Preferences().boolean(QStringLiteral("CBAddFieldsListIntoViewScript")))
+    if (!DM || !DM->OraSessionMain.isConnected() || !ViewFieldsWanted())
         return {};
-    const DictionaryRows rows = ReadDictionaryRows(
+    return ReadViewFields(DM->OraSessionMain, FObjectOwner, FObjectName, FObjectDBLink);
+}
+
+QString ReadViewFields(OracleSession &session, const QString &owner, const QString &name, const QString &dbLink)
+{
+    const DictionaryRows rows = ReadRows(
+        session,
         QStringLiteral("select column_name from sys.all_tab_columns&DBLink where owner=:o and table_name=:n "
                        "order by column_id"),
-        {QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("DBLink")},
-        {FObjectOwner, FObjectName, dbLinkMacro(FObjectDBLink)});
+        {QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("DBLink")}, {owner, name, dbLinkMacro(dbLink)});
     QStringList names;
     for (const QVariantList &row : rows.rows)
         names.append(AnsiUpperCaseForObjName(row.value(0).toString()));

@@ -14,6 +14,7 @@
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TUseDBAViews.h"
+#include "shell/mdichild/ObjectErrorsTable.h"
 #include "shell/mdichild/QueryForOneCall.h"
 #include "shell/mdichild/TriggerErrorLines.h"
 
@@ -122,18 +123,9 @@ QString TFrmMDIChild::GetObjectScriptText(const QString &objectType, const QStri
 void TFrmMDIChild::GetErrors(MemTable &errors, const QString &triggerText, const QString &objectType,
                              const QString &objectOwner, const QString &objectName, OracleSession *session)
 {
-    QString sql = DM->TS.GetText(GetOracleVersion() > 9 ? QStringLiteral("GetErrors") : QStringLiteral("GetErrorsOra9"));
-    const bool otherOwner = objectOwner != DM->User;
-    sql.replace(QLatin1String("&owner"), otherOwner ? QStringLiteral("owner = :o and ") : QString());
-    sql.replace(QLatin1String("&view_errors"), otherOwner ? QStringLiteral("all_errors") : QStringLiteral("user_errors"));
-    QStringList names = {QStringLiteral("t"), QStringLiteral("n")};
-    QVariantList values = {objectType, objectName};
-    if (otherOwner) {
-        names.append(QStringLiteral("o"));
-        values.append(objectOwner);
-    }
-    const QueryForOneCall call(OraQuery1, session, sql);
-    SetQueryParams(OraQuery1.command(), names, values);
+    const ObjectErrorsQuery errorsQuery = ObjectErrorsQueryOf(objectType, objectOwner, objectName);
+    const QueryForOneCall call(OraQuery1, session, errorsQuery.sql);
+    SetQueryParams(OraQuery1.command(), errorsQuery.names, errorsQuery.values);
     try {
         OraQuery1.open();
     } catch (const OracleError &error) {

@@ -136,6 +136,15 @@ protected:
         ExecuteSQLCommandDM(QStringLiteral("create index emp_mv_name_ix on emp_mv (last_name)"));
     }
 
+    // "Show indexes size", with its read on a worker waited for: the Size column shows, or a
+    // message says why not.
+    void showIndexSizes(TFrmEditorMView &editor, const DataGrid &grid)
+    {
+        child<QAction>(editor, "tbEditTableShowIndexSize").trigger();
+        const int size = fieldOf(grid, "INDEX_SIZE_ALT");
+        ASSERT_TRUE(GuiTest::waitFor([&] { return !grid.isColumnHidden(size) || !messages.isEmpty(); }));
+    }
+
     // The texts of the index grid's popup menu (separators left out) and of its Export submenu;
     // `chosen` (an action's object name) is triggered.
     static std::pair<QStringList, QStringList> indexMenuOf(DataGrid &grid, const QString &chosen = {})
@@ -213,7 +222,7 @@ TEST_F(MViewIndexToolsTest, ShowIndexesSizeFillsTheSizeColumnFromTheUsersSegment
     const int size = fieldOf(grid, "INDEX_SIZE_ALT");
     EXPECT_TRUE(grid.isColumnHidden(size));
     grid.setCurrentIndex(grid.model()->index(1, 0));
-    child<QAction>(editor, "tbEditTableShowIndexSize").trigger();
+    showIndexSizes(editor, grid);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_FALSE(grid.isColumnHidden(size));
     EXPECT_EQ(grid.currentIndex().row(), 1); // the row stays
@@ -236,7 +245,7 @@ TEST_F(MViewIndexToolsTest, AnotherOwnersSizesNeedTheDbaSegmentView)
     auto &grid = child<DataGrid>(editor, "DBGridIndexes");
     ASSERT_EQ(grid.model()->rowCount(), 1);
     const int size = fieldOf(grid, "INDEX_SIZE_ALT");
-    child<QAction>(editor, "tbEditTableShowIndexSize").trigger();
+    showIndexSizes(editor, grid);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(cellText(grid, 0, "INDEX_SIZE_ALT"),
               SelectSQLCommandDM(QStringLiteral("select to_char(bytes) from dba_segments where owner = 'SALES' and segment_name = 'CUST_MV_IX'")));
@@ -244,7 +253,7 @@ TEST_F(MViewIndexToolsTest, AnotherOwnersSizesNeedTheDbaSegmentView)
     // Without the DBA role the view is out of reach: the grant is named, the column stays.
     ExecuteSQLCommandDM(QStringLiteral("revoke dba from demo"));
     grid.setFieldVisible(size, false);
-    child<QAction>(editor, "tbEditTableShowIndexSize").trigger();
+    showIndexSizes(editor, grid);
     EXPECT_EQ(messages, QStringList{QStringLiteral("You need SELECT privilege on DBA_SEGMENTS view to get this information.")});
     EXPECT_TRUE(grid.isColumnHidden(size));
 }

@@ -31,6 +31,19 @@ protected:
         return editor;
     }
 
+    // Gives the grid the focus, as a click does, and waits for the list its `field` cells offer
+    // (read on a worker).
+    static void focusForList(DataGrid &g, const char *field)
+    {
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(&g, &focus);
+        const int cell = g.dataSet()->fieldByName(QString::fromLatin1(field)).index();
+        ASSERT_TRUE(GuiTest::waitFor([&g, cell] {
+            const auto list = g.cellKinds().pickList(cell);
+            return list && !list->items.isEmpty();
+        })) << field;
+    }
+
     static DataGrid &grid(QWidget &editor, const char *name)
     {
         auto *found = editor.findChild<DataGrid *>(QString::fromLatin1(name));
@@ -182,10 +195,7 @@ TEST_F(SecurityEditorTest, TheRoleGridOffersFreshRolesAndChangesNoGrantUnasked)
     ExecuteSQLCommandDM(QStringLiteral("create role reporting"));
     ExecuteSQLCommandDM(QStringLiteral("create user app_reader identified by pw1"));
     ExecuteSQLCommandDM(QStringLiteral("grant connect, reporting to app_reader"));
-    const auto focusRoles = [](QWidget &editor) {
-        QFocusEvent focus(QEvent::FocusIn);
-        QApplication::sendEvent(&grid(editor, "DBGridRolePrivileges"), &focus);
-    };
+    const auto focusRoles = [](QWidget &editor) { focusForList(grid(editor, "DBGridRolePrivileges"), "Role"); };
     const auto offeredRoles = [](QWidget &editor) {
         DataGrid &roles = grid(editor, "DBGridRolePrivileges");
         return roles.cellKinds().pickList(roles.dataSet()->fieldByName(QStringLiteral("Role")).index())->keys;
@@ -225,8 +235,7 @@ protected:
     static void typeNewRow(QWidget &editor, const char *button, DataGrid &g, const char *field, const QString &text, Qt::Key end)
     {
         editor.findChild<QAction *>(QString::fromLatin1(button))->trigger();
-        QFocusEvent focus(QEvent::FocusIn);
-        QApplication::sendEvent(&g, &focus);
+        focusForList(g, field);
         g.setCurrentIndex(g.model()->index(g.dataModel().newRecordRow(), g.dataSet()->fieldByName(QString::fromLatin1(field)).index()));
         QTest::keyClick(&g, text.at(0).toLatin1());
         auto *list = g.viewport()->findChild<QComboBox *>();

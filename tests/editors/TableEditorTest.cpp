@@ -491,10 +491,14 @@ TEST_F(TableEditorToolsTest, StatsShowTheSegmentsWithAndWithoutTheLobs)
     TableStatsPage &stats = editor.statsPage();
     editor.pages().setCurrentWidget(&stats);
     const auto shown = [&stats](const char *field) { return stats.MTStats.fieldByName(QString::fromLatin1(field)).asString(); };
+    // The sizes come from a worker's read.
+    const auto sizeRead = [&shown] { return GuiTest::waitFor([&shown] { return !shown("Size").isEmpty(); }); };
     EXPECT_EQ(shown("TABLE_NAME"), QStringLiteral("STAT_DOCS"));
+    ASSERT_TRUE(sizeRead());
     EXPECT_EQ(shown("Size"), QStringLiteral("192 K")); // the table's extent, the LOB segment's and its index's
     EXPECT_EQ(shown("Number_Extents"), QStringLiteral("3"));
     QTest::mouseClick(stats.CBStatsIncludeLobs, Qt::LeftButton);
+    ASSERT_TRUE(sizeRead());
     EXPECT_EQ(shown("Size"), QStringLiteral("64 K"));
     QTest::mouseClick(stats.CBStatsShowTableInfo, Qt::LeftButton);
     EXPECT_TRUE(shown("TABLE_NAME").isEmpty());
@@ -511,7 +515,7 @@ TEST_F(TableEditorToolsTest, IndexSizesAndRebuilds)
     const int size = indexes.fieldByName(QStringLiteral("INDEX_SIZE_ALT")).index();
     EXPECT_TRUE(grid.isColumnHidden(size));
     press(editor, "tbEditTableShowIndexSize");
-    EXPECT_FALSE(grid.isColumnHidden(size));
+    ASSERT_TRUE(GuiTest::waitFor([&] { return !grid.isColumnHidden(size); })); // read on a worker
     EXPECT_EQ(currentValue(editor, indexes, "INDEX_NAME"), QStringLiteral("EMP_NAME_IX")); // the row stays
     const int name = indexes.fieldByName(QStringLiteral("INDEX_NAME")).index();
     for (int record = 0; record < indexes.recordCount(); ++record) {
@@ -910,6 +914,10 @@ TEST_F(TableEditorTest, PartitionAndGranteeListsAreBuiltAsTheirGridsGetTheFocus)
     DataGrid &privileges = editor.gridOf(editor.tables().MT_Privileges);
     QApplication::sendEvent(&privileges, &focusIn);
     const int grantee = editor.tables().MT_Privileges.fieldByName(QStringLiteral("GRANTEE")).index();
+    ASSERT_TRUE(GuiTest::waitFor([&] {
+        const auto list = privileges.cellKinds().pickList(grantee);
+        return list && !list->items.isEmpty();
+    }));
     const QStringList grantees = privileges.cellKinds().pickList(grantee)->items;
     EXPECT_TRUE(grantees.contains(QStringLiteral("demo"))) << qPrintable(grantees.join(u' '));
     EXPECT_TRUE(grantees.contains(QStringLiteral("connect"))) << qPrintable(grantees.join(u' '));
