@@ -370,6 +370,7 @@ QWidget *TFrmEditorTable::buildExternalPage()
     CBExternalType->setEditable(true);
     CBExternalType->addItem(QStringLiteral("ORACLE_LOADER"));
     CBExternalDefaultDirectory = new QComboBox;
+    CBExternalDefaultDirectory->setObjectName(QStringLiteral("CBExternalDefaultDirectory"));
     CBExternalDefaultDirectory->setEditable(true);
     MemoExternalAccessParameters = new QPlainTextEdit;
     EditExternalRejectLimit = new QLineEdit;
