@@ -4,6 +4,7 @@
 #include "core/names/ObjectNames.h"
 #include "core/services/ObjectServices.h"
 #include "editors/ddl/DdlContext.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/framework/EditorWidgets.h"
 #include "objects/operations/DictionaryRows.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -61,6 +62,7 @@ qint64 typedSeconds(const QLineEdit &edit, const QComboBox &unit)
 
 TFrmEditorQueue::TFrmEditorQueue(const QString &caption, bool owned)
     : TFrmTemplateObjectEditor(caption, owned, !owned)
+    , m_queueTablesRead(new EditorRead(this))
 {
     setWindowTitle(QStringLiteral("Editor Queue"));
     setMinimumSize(600, 190);
@@ -154,19 +156,27 @@ bool TFrmEditorQueue::eventFilter(QObject *watched, QEvent *event)
 void TFrmEditorQueue::listQueueTables(const QString &owner)
 {
     const QString typed = owner.trimmed();
-    if (typed.isEmpty() || !isOwned())
+    if (typed.isEmpty() || !isOwned()) {
+        m_queueTablesRead->drop();
         return;
-    auto listed = m_queueTables.find(typed);
-    if (listed == m_queueTables.end()) {
-        QStringList names;
-        const DictionaryRows rows =
-            ReadRows(editorSession(), QStringLiteral("select queue_table from sys.all_queue_tables where owner = :o order by 1"),
-                     {QStringLiteral("o")}, {DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(typed))});
-        for (const QVariantList &row : rows.rows)
-            names.append(AnsiUpperCaseForObjName(row.value(0).toString()));
-        listed = m_queueTables.insert(typed, names);
     }
-    replaceItemsKeepingText(*CBTableName, *listed);
+    if (const auto listed = m_queueTables.constFind(typed); listed != m_queueTables.cend()) {
+        m_queueTablesRead->drop();
+        replaceItemsKeepingText(*CBTableName, *listed);
+        return;
+    }
+    m_queueTablesRead->start(
+        [session = &editorSession(), bareOwner = DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(typed))] {
+            return ReadRows(*session, QStringLiteral("select queue_table from sys.all_queue_tables where owner = :o order by 1"),
+                            {QStringLiteral("o")}, {bareOwner});
+        },
+        [this, typed](const DictionaryRows &rows) {
+            QStringList names;
+            for (const QVariantList &row : rows.rows)
+                names.append(AnsiUpperCaseForObjName(row.value(0).toString()));
+            m_queueTables.insert(typed, names);
+            replaceItemsKeepingText(*CBTableName, names);
+        });
 }
 
 void TFrmEditorQueue::LoadData(bool bFirst)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+class EditorRead;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -55,4 +56,5 @@ private:
     QRadioButton *RBDequeueDisabled;
     std::optional<QueueDef> m_loaded; // none for a new queue
     QHash<QString, QStringList> m_queueTables; // by owner as typed
+    EditorRead *m_queueTablesRead; // the owner's queue tables, on a worker
 };

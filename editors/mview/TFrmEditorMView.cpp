@@ -665,7 +665,8 @@ void TFrmEditorMView::pickIndexColumns(const QModelIndex &index)
         source.name = GetEngNameIgnoreCase(ETableName->text().trimmed());
         source.dbLink = ObjectDBLink;
         TableDef columns;
-        columns.columns = LoadTableColumns(source, m_context);
+        RunWithBreak(editorSession(), windowTitle(), QStringLiteral("Reading the columns..."),
+                     [&columns, &source, context = m_context] { columns.columns = LoadTableColumns(source, context); });
         m_tables.show(columns, TableEditorTables::Part::Columns);
         m_columnsRead = true;
     }

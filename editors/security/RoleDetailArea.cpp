@@ -1,13 +1,13 @@
 #include "editors/security/RoleDetailArea.h"
 
 #include "core/messages/Messages.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/framework/EditorWidgets.h"
 #include "objects/operations/DictionaryRows.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/datamodules/MemTableFields.h"
 #include "shell/datamodules/TDM.h"
 
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -33,7 +33,9 @@ DataGrid *detailGrid(MemTable &table, const char *name, const QStringList &shown
 
 } // namespace
 
-RoleDetailArea::RoleDetailArea(QWidget *parent) : QWidget(parent)
+RoleDetailArea::RoleDetailArea(QWidget *parent)
+    : QWidget(parent)
+    , m_read(new EditorRead(this))
 {
     setObjectName(QStringLiteral("RoleDetailArea"));
     auto *layout = new QVBoxLayout(this);
@@ -53,29 +55,38 @@ RoleDetailArea::RoleDetailArea(QWidget *parent) : QWidget(parent)
 void RoleDetailArea::showRole(const QString &role)
 {
     m_role = role;
+    showRows({});
+    if (role.isEmpty()) {
+        m_read->drop();
+        return;
+    }
+    if (!DM || !DM->OraSessionMain.isConnected()) {
+        m_read->drop();
+        ShowErrorMsg(QStringLiteral("You haven't connected to database"));
+        return;
+    }
+    m_read->start(
+        [session = &DM->OraSessionMain, sql = DM->TS.GetText(QStringLiteral("GetRoleListOfPrivs")), role] {
+            return ReadRows(*session, sql, {QStringLiteral("n")}, {role});
+        },
+        [this](const DictionaryRows &rows) { showRows(rows); }, [](const QString &message) { ShowErrorMsg(message); });
+}
+
+void RoleDetailArea::showRows(const DictionaryRows &rows)
+{
     for (MemTable &list : m_lists) {
         list.disableControls();
         list.emptyTable();
     }
-    const auto shown = qScopeGuard([this] {
-        for (MemTable &list : m_lists) {
-            list.first();
-            list.enableControls();
-        }
-        for (std::size_t tab = 0; tab < m_lists.size(); ++tab)
-            PCRolePrivs->setTabText(int(tab), kTabCaptions.at(tab) + QStringLiteral(" (%1)").arg(m_lists.at(tab).recordCount()));
-    });
-    if (role.isEmpty())
-        return;
-    if (!DM || !DM->OraSessionMain.isConnected()) {
-        ShowErrorMsg(QStringLiteral("You haven't connected to database"));
-        return;
-    }
-    const DictionaryRows rows = ReadRows(DM->OraSessionMain, DM->TS.GetText(QStringLiteral("GetRoleListOfPrivs")),
-                                         {QStringLiteral("n")}, {role});
     for (const QVariantList &row : rows.rows) {
         const auto type = std::find(kRowTypes.cbegin(), kRowTypes.cend(), row.value(0).toString());
         if (type != kRowTypes.cend())
             m_lists[std::size_t(type - kRowTypes.cbegin())].appendRow(row);
     }
+    for (MemTable &list : m_lists) {
+        list.first();
+        list.enableControls();
+    }
+    for (std::size_t tab = 0; tab < m_lists.size(); ++tab)
+        PCRolePrivs->setTabText(int(tab), kTabCaptions.at(tab) + QStringLiteral(" (%1)").arg(m_lists.at(tab).recordCount()));
 }

@@ -7,6 +7,8 @@
 #include <array>
 
 class DataGrid;
+class EditorRead;
+struct DictionaryRows;
 class QTabWidget;
 
 // What a role holds, shown under the user editor's role grid for its current row: the role's
@@ -18,11 +20,14 @@ class RoleDetailArea : public QWidget
 public:
     explicit RoleDetailArea(QWidget *parent = nullptr);
 
-    // Reads the privileges of the role (bare name) on the main session; an empty role clears the area.
+    // Reads the privileges of the role (bare name) on the main session, on a worker, and shows them
+    // when read; an empty role clears the area.
     void showRole(const QString &role);
     const QString &shownRole() const { return m_role; }
 
 private:
+    void showRows(const DictionaryRows &rows);
+
     // One table per tab (TYPE, OBJECT, PRIVILEGE, GRANTABLE): a grid's columns are its table's fields.
     std::array<MemTable, 3> m_lists;
     QTabWidget *PCRolePrivs;
@@ -30,4 +35,5 @@ private:
     DataGrid *DBGridRoleSysPrivs;
     DataGrid *DBGridRoleRolePrivs;
     QString m_role;
+    EditorRead *m_read;
 };

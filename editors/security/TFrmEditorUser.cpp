@@ -264,11 +264,7 @@ void TFrmEditorUser::currentRoleChanged()
     const QString role = currentRole();
     if (role == m_roleDetail->shownRole())
         return;
-    try {
-        m_roleDetail->showRole(role);
-    } catch (const std::exception &error) {
-        ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
+    m_roleDetail->showRole(role);
 }
 
 void TFrmEditorUser::openRole()

@@ -310,6 +310,8 @@ TEST_F(SecurityEditorTest, TheRoleTabShowsWhatTheCurrentRoleHoldsAndOpensIt)
     ASSERT_EQ(grid(editor, "DBGridRolePrivileges").dataSet()->recordCount(), 2);
     grid(editor, "DBGridRolePrivileges").dataSet()->setRecNo(1);
     auto &detail = *editor.findChild<QTabWidget *>(QStringLiteral("PCRolePrivs"));
+    // The role's privileges are read on a worker.
+    ASSERT_TRUE(GuiTest::waitFor([&detail] { return detail.tabText(0) != u"Object privileges (0)"; }));
     EXPECT_EQ(detail.tabText(0), QStringLiteral("Object privileges (2)"));
     EXPECT_EQ(detail.tabText(1), QStringLiteral("System privileges (1)"));
     EXPECT_EQ(detail.tabText(2), QStringLiteral("Role privileges (0)"));

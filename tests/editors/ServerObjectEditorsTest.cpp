@@ -341,7 +341,9 @@ TEST_F(ServerObjectEditorTest, AQueueIsCreatedStartedAndStoppedThroughItsEditor)
     main->actions().action(QStringLiteral("NewObjectQueueAction"))->trigger();
     auto &created = activeEditor<TFrmEditorQueue>();
     auto &tables = *created.findChild<QComboBox *>(QStringLiteral("CBTableName"));
-    EXPECT_EQ(tables.findText(QStringLiteral("ORDERS_QT")), 0) << "the owner's queue tables are listed";
+    // The owner's queue tables are read on a worker.
+    EXPECT_TRUE(GuiTest::waitFor([&tables] { return tables.findText(QStringLiteral("ORDERS_QT")) == 0; }))
+        << "the owner's queue tables are listed";
     QTest::keyClicks(&edit(created, "EName"), QStringLiteral("orders_q"));
     tables.setCurrentText(QStringLiteral("orders_qt"));
     QTest::keyClicks(&edit(created, "EDelayRetries"), QStringLiteral("2"));

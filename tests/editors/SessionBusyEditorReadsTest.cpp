@@ -1,3 +1,4 @@
+#include "editors/dialogs/TFrmSelectColumns.h"
 #include "editors/misc/TFrmEditorSynonym.h"
 #include "editors/table/TFrmEditorTable.h"
 #include "editors/table/TableStatsPage.h"
@@ -58,7 +59,8 @@ protected:
 
     TFrmTemplateObjectEditor &open(TObjectTypeWj kind, const QString &name)
     {
-        ObjectOps::get().OpenObjectEditor(kind, QStringLiteral("DEMO"), name, {}, false, false, {});
+        // No name: a new one.
+        ObjectOps::get().OpenObjectEditor(kind, QStringLiteral("DEMO"), name, {}, name.isEmpty(), false, {});
         TFrmTemplateObjectEditor &editor = activeEditor();
         waitForLoad(editor);
         return editor;
@@ -121,6 +123,30 @@ void showTab(TFrmTemplateObjectEditor &editor, const QString &caption)
             pages.setCurrentIndex(i);
 }
 
+// The column picker shows only once its columns are read; it is closed at once.
+bool pickerShown = false;
+
+void closePickerOnceShown(QObject &context)
+{
+    pickerShown = false;
+    // Looked for without a loop of its own: the picker comes after the read's Break dialog has gone.
+    auto *looking = new QTimer(&context);
+    looking->setInterval(10);
+    QObject::connect(looking, &QTimer::timeout, looking, [looking] {
+        if (auto *picker = GuiTest::findTopLevel<TFrmSelectColumns>()) {
+            pickerShown = true;
+            picker->reject();
+            looking->deleteLater();
+        }
+    });
+    looking->start();
+}
+
+DataGrid &gridNamed(QWidget &editor, const char *name)
+{
+    return child<DataGrid>(editor, name);
+}
+
 struct HeldRead
 {
     const char *what;
@@ -178,6 +204,31 @@ TEST_F(SessionBusyEditorReads, EachReadLeavesTheGuiThreadFreeBehindAnotherRunAnd
         {"the privilege grids' role list", {}, wjUser, QStringLiteral("DEMO"),
          [](auto &editor, auto &) { focus(child<DataGrid>(editor, "DBGridRolePrivileges")); },
          [](auto &editor) { return offersItems(child<DataGrid>(editor, "DBGridRolePrivileges"), "Role"); }},
+        {"what the current role holds",
+         {QStringLiteral("create role reporting"), QStringLiteral("grant select on employees to reporting"),
+          QStringLiteral("create user app_report identified by pw"), QStringLiteral("grant reporting to app_report")},
+         wjUser, QStringLiteral("APP_REPORT"),
+         [](auto &editor, auto &) {
+             gridNamed(editor, "DBGridRolePrivileges").dataSet()->setRecNo(1);
+             child<QTabWidget>(editor, "PCUser").setCurrentIndex(2);
+         },
+         [](auto &editor) { return child<QTabWidget>(editor, "PCRolePrivs").tabText(0) == u"Object privileges (1)"; }},
+        {"the index column picker's columns",
+         {QStringLiteral("create materialized view emp_mv as select employee_id, last_name from employees"),
+          QStringLiteral("create index emp_mv_ix on emp_mv (last_name)")},
+         wjMaterialized_View, QStringLiteral("EMP_MV"),
+         [](auto &editor, const std::function<void()> &release) {
+             GuiTest::whenShown<QProgressDialog>([release](QProgressDialog *) { release(); });
+             closePickerOnceShown(editor);
+             DataGrid &indexes = gridNamed(editor, "DBGridIndexes");
+             Q_EMIT indexes.editButtonClicked(
+                 indexes.model()->index(0, indexes.dataSet()->fieldByName(QStringLiteral("COLUMNS")).index()));
+         },
+         [](auto &) { return pickerShown; }},
+        {"the queue tables of a new queue's owner",
+         {QStringLiteral("begin dbms_aqadm.create_queue_table('orders_qt', 'RAW'); end;")},
+         wjQueue, QString(), [](auto &editor, auto &) { focus(child<QComboBox>(editor, "CBTableName")); },
+         [](auto &editor) { return child<QComboBox>(editor, "CBTableName").findText(QStringLiteral("ORDERS_QT")) >= 0; }},
         {"the synonym's target type", {QStringLiteral("create synonym emp_syn for employees")}, wjSynonym, QStringLiteral("EMP_SYN"),
          refresh, [](auto &editor) { return editor.isLoadComplete() && child<QLabel>(editor, "LabelObjectType").text() == u"TABLE"; }},
         {"the synonym's object list", {QStringLiteral("create synonym emp_syn for employees")}, wjSynonym, QStringLiteral("EMP_SYN"),
