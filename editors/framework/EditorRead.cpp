@@ -3,9 +3,19 @@
 #include "core/errors/ExceptionPolicy.h"
 #include "platform/tasks/AsyncTask.h"
 
+#include <QPointer>
+
 EditorRead::EditorRead(QObject *owner)
     : QObject(owner)
 {
+}
+
+EditorRead::~EditorRead()
+{
+    // The window closes at once: a read still running goes on alone and ends its task itself, its
+    // result dropped.
+    for (AsyncTask *task : findChildren<AsyncTask *>(Qt::FindDirectChildrenOnly))
+        task->setParent(nullptr);
 }
 
 void EditorRead::drop()
@@ -18,15 +28,15 @@ void EditorRead::run(std::function<void()> read, std::function<void()> show, std
 {
     const quint64 generation = ++m_generation;
     m_running = true;
-    // Each read is its own task, a child of this object: a dropped one ends on its own, and the
-    // owner's end waits only for bodies still reading.
+    // Each read is its own task, a child of this object until it ends or the owner goes.
     auto *task = new AsyncTask(this);
     task->start([read = std::move(read)](AsyncTask &) { read(); },
-                [this, task, generation, show = std::move(show), failed = std::move(failed)](const AsyncTask::Outcome &outcome) {
+                [self = QPointer<EditorRead>(this), task, generation, show = std::move(show),
+                 failed = std::move(failed)](const AsyncTask::Outcome &outcome) {
                     task->deleteLater();
-                    if (generation != m_generation)
+                    if (!self || generation != self->m_generation)
                         return;
-                    m_running = false;
+                    self->m_running = false;
                     runGuarded([&] {
                         if (!outcome.failed())
                             show();
@@ -36,6 +46,7 @@ void EditorRead::run(std::function<void()> read, std::function<void()> show, std
                             throw Error(outcome.errorMessage);
                         return true;
                     });
-                    Q_EMIT finished();
+                    if (self)
+                        Q_EMIT self->finished();
                 });
 }

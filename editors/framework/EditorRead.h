@@ -9,15 +9,17 @@
 // A read of the dictionary that part of an editor's form makes outside its load (a tab's figures,
 // a pick list, sizes asked for): it runs on a worker, so a slow dictionary or a session another
 // run holds leaves the window answering, and its result fills the form in a GUI step. A new start
-// drops what the read before it would still show, and so does drop(); the owner's end drops it too
-// (waiting for a body still reading). A read that throws shows its message as an error, or hands it
-// to `failed`.
+// drops what the read before it would still show, and so does drop(); the owner's end drops it too,
+// without waiting: a read still running ends on its own, so what it reads must not belong to the
+// window (the main session, copies, or the window's own session held by a shared pointer). A read
+// that throws shows its message as an error, or hands it to `failed`.
 class EditorRead : public QObject
 {
     Q_OBJECT
 
 public:
     explicit EditorRead(QObject *owner);
+    ~EditorRead() override;
 
     template<class Read, class Show>
     void start(Read read, Show show, std::function<void(const QString &)> failed = {})

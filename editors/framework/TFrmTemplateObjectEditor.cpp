@@ -214,6 +214,13 @@ void TFrmTemplateObjectEditor::SetReadOnlyProps()
         SetReadOnly(*this, true);
 }
 
+std::shared_ptr<OracleSession> TFrmTemplateObjectEditor::editorSessionForRead() const
+{
+    if (std::shared_ptr<OracleSession> own = ownSessionShare(); own.get() == windowSession())
+        return own;
+    return std::shared_ptr<OracleSession>(std::shared_ptr<OracleSession>(), windowSession());
+}
+
 void TFrmTemplateObjectEditor::startLoad(AsyncTask::Body body, AsyncTask::Completion completion)
 {
     m_load = std::make_unique<AsyncTask>();

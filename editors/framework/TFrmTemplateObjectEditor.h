@@ -108,6 +108,9 @@ protected:
     QString defaultOwner() const;
     // The session the editor reads and applies on.
     OracleSession &editorSession() const { return *windowSession(); }
+    // The same for a read that may outlive the window (an EditorRead): the window's own session is
+    // kept alive with it; the program's sessions outlive every window anyway.
+    std::shared_ptr<OracleSession> editorSessionForRead() const;
 
     // Starts the editor's load: `body` reads on a worker and hands its form updates to the GUI thread
     // through AsyncTask::invoke; `completion` runs on the GUI thread after them. The load counts as

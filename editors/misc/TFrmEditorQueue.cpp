@@ -166,7 +166,7 @@ void TFrmEditorQueue::listQueueTables(const QString &owner)
         return;
     }
     m_queueTablesRead->start(
-        [session = &editorSession(), bareOwner = DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(typed))] {
+        [session = editorSessionForRead(), bareOwner = DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(typed))] {
             return ReadRows(*session, QStringLiteral("select queue_table from sys.all_queue_tables where owner = :o order by 1"),
                             {QStringLiteral("o")}, {bareOwner});
         },

@@ -206,7 +206,7 @@ void TFrmEditorSynonym::CBObjectNameEnter()
         return;
     LastSelectedUser = owner;
     m_objectsRead->start(
-        [session = &editorSession(), sql = DM->TS.GetText(QStringLiteral("GetObjectsForSynonym")),
+        [session = editorSessionForRead(), sql = DM->TS.GetText(QStringLiteral("GetObjectsForSynonym")),
          bareOwner = DeleteKavichki(AnsiUpperCaseForObjNameIgnoreCase(owner.trimmed()))] {
             return ReadRows(*session, sql, {QStringLiteral("o")}, {bareOwner});
         },

@@ -449,7 +449,7 @@ void TFrmEditorView::ShowError1()
 std::function<DictionaryRows()> TFrmEditorView::errorsRead() const
 {
     // Bound as stored: a quoted name finds its errors.
-    return [session = &editorSession(), query = ObjectErrorsQueryOf(QStringLiteral("VIEW"), ObjectOwnerLD, ObjectNameLD)] {
+    return [session = editorSessionForRead(), query = ObjectErrorsQueryOf(QStringLiteral("VIEW"), ObjectOwnerLD, ObjectNameLD)] {
         return ReadRows(*session, query.sql, query.names, query.values);
     };
 }

@@ -1,4 +1,5 @@
 #include "editors/dialogs/TFrmSelectColumns.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/misc/TFrmEditorSynonym.h"
 #include "editors/table/TFrmEditorTable.h"
 #include "editors/table/TableStatsPage.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <latch>
 #include <thread>
@@ -273,6 +275,30 @@ TEST_F(SessionBusyEditorReads, EachReadLeavesTheGuiThreadFreeBehindAnotherRunAnd
         answer = mrNo;
         click(editor, "bClose");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A window that closes while its read still runs does not wait for it: the read ends on its own
+// and its result is dropped.
+TEST(SessionBusyEditorRead, AnOwnerGoneWhileItsReadRunsGoesAtOnceAndDropsTheResult)
+{
+    auto owner = std::make_unique<QObject>();
+    auto *read = new EditorRead(owner.get());
+    auto release = std::make_shared<std::latch>(1);
+    bool shown = false;
+    read->start([release] {
+        release->wait();
+        return 1;
+    }, [&shown](int) { shown = true; });
+    owner.reset(); // the read still waits here: only a read let go lets this return
+    release->count_down();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shown);
 }
 
 } // namespace
