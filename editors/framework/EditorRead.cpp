@@ -46,7 +46,5 @@ void EditorRead::run(std::function<void()> read, std::function<void()> show, std
                             throw Error(outcome.errorMessage);
                         return true;
                     });
-                    if (self)
-                        Q_EMIT self->finished();
                 });
 }

@@ -33,10 +33,6 @@ public:
     // A read started and not dropped has still to show its result.
     bool isRunning() const { return m_running; }
 
-Q_SIGNALS:
-    // The current read has shown its result or its failure.
-    void finished();
-
 private:
     void run(std::function<void()> read, std::function<void()> show, std::function<void(const QString &)> failed);
 

@@ -13,9 +13,9 @@
 #include "editors/ddl/TableAlterScript.h"
 #include "editors/ddl/TableCreateScript.h"
 #include "editors/dialogs/TFrmSelectColumns.h"
+#include "editors/framework/EditorRead.h"
 #include "editors/framework/EditorWidgets.h"
 #include "editors/framework/GridOutputActions.h"
-#include "editors/framework/EditorRead.h"
 #include "editors/framework/PickListReads.h"
 #include "editors/table/IndexGridTools.h"
 #include "editors/table/TFrmVisibleDataTypesList.h"
@@ -506,7 +506,7 @@ void TFrmEditorTable::fillSubpartitionPartitions()
 void TFrmEditorTable::fillGrantees()
 {
     DataGrid &privileges = gridOf(m_tables.MT_Privileges);
-    if (privileges.editTriggers() == QAbstractItemView::NoEditTriggers || m_granteesRead->isRunning() || !DM_SPR
+    if (privileges.editTriggers() == QAbstractItemView::NoEditTriggers || m_granteesFilled || m_granteesRead->isRunning() || !DM_SPR
         || !DM || !DM->OraSessionMain.isConnected())
         return;
     m_granteesRead->start(
@@ -518,6 +518,7 @@ void TFrmEditorTable::fillGrantees()
             for (const QString &name : names)
                 grantees.append(AnsiLowerCaseForObjName(name));
             grantees.sort();
+            m_granteesFilled = !grantees.isEmpty();
             gridOf(m_tables.MT_Privileges).setPickList(column(m_tables.MT_Privileges, "GRANTEE"), {grantees, {}});
         });
 }

@@ -99,7 +99,7 @@ private:
     // The partition list of the subpartitions' partition cells: the partitions in grid order.
     void fillSubpartitionPartitions();
     // The grantee list: the users, then the roles, in lower case unless written otherwise; sorted.
-    // Read on a worker, as are the referenced tables and columns.
+    // Read on a worker once per window; the referenced tables and columns come from workers too.
     void fillGrantees();
     // The current key's referenced columns: kept in its row once read, for as long as its
     // referenced table stays.
@@ -169,6 +169,7 @@ private:
     EditorRead *m_referencedTablesRead;
     EditorRead *m_referencedColumnsRead;
     EditorRead *m_granteesRead;
+    bool m_granteesFilled = false;
     EditorRead *m_directoriesRead;
     DdlContext m_context;
     TableDef m_loaded; // the baseline of the change script
