@@ -510,7 +510,7 @@ void TFrmEditorTable::fillGrantees()
         || !DM || !DM->OraSessionMain.isConnected())
         return;
     m_granteesRead->start(
-        [users = PickListReads::users(), roles = PickListReads::roles()] {
+        [users = PickListReads::users(), roles = PickListReads::roles()]() -> QStringList {
             return PickListReads::firstColumn(users()) + PickListReads::firstColumn(roles());
         },
         [this](const QStringList &names) {
