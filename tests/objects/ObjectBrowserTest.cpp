@@ -28,8 +28,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -514,18 +512,10 @@ TEST_F(SessionBusyBrowserCommands, ALongCommandRunsOnAWorkerAndBreakLeavesTheNod
         ObjectNode *node = objectIn(QString::fromLatin1(command.folder), QString::fromLatin1(command.name));
         ASSERT_NE(node, nullptr);
         const TObjectStateWj state = node->data.ObjectState;
-        ScriptedResponse slow;
-        slow.pattern = QRegularExpression(QString::fromLatin1(command.statement), QRegularExpression::CaseInsensitiveOption);
-        slow.delayMs = 600000;
-        slow.times = 1;
-        database->responses().add(slow);
+        stall(QString::fromLatin1(command.statement));
         messages.clear();
-
         bool heldMeanwhile = false;
-        GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
-            heldMeanwhile = SessionRuns::instance().holder(&dm->OraSessionMain) == QLatin1String(command.holder);
-            progress->findChild<QPushButton *>()->click(); // Break
-        });
+        breakWhenShown(QString::fromLatin1(command.holder), heldMeanwhile);
         EXPECT_ANY_THROW(trigger(command.item));
         EXPECT_TRUE(heldMeanwhile);
         ASSERT_FALSE(messages.isEmpty());

@@ -3,10 +3,6 @@
 #include "core/errors/SilentAbort.h"
 #include "objects/operations/ObjectTools.h"
 #include "platform/oracle/session/SessionRuns.h"
-#include "tests/support/GuiTest.h"
-
-#include <QProgressDialog>
-#include <QPushButton>
 
 // Test Database Link: the read of the far side, which a dead link holds for the network's timeout,
 // runs on a worker while the program stays responsive, and Break ends it.
@@ -16,18 +12,10 @@ class SessionBusyLinkTest : public DemoMainSession
 
 TEST_F(SessionBusyLinkTest, ALinkThatDoesNotAnswerIsTestedOnAWorkerAndBreakEndsTheTest)
 {
-    ScriptedResponse deadLink;
-    deadLink.pattern = QRegularExpression(QStringLiteral("@FAR_AWAY"), QRegularExpression::CaseInsensitiveOption);
-    deadLink.delayMs = 600000; // the network's timeout
-    deadLink.times = 1;
-    database->responses().add(deadLink);
-
+    stall(QStringLiteral("@FAR_AWAY")); // a dead link
+    // The GUI thread serves events while the link is read, the session held by the test's name.
     bool sessionHeldMeanwhile = false;
-    GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
-        // The GUI thread serves events while the link is read, the session held by the test's name.
-        sessionHeldMeanwhile = SessionRuns::instance().holder(&dm->OraSessionMain) == u"Test Database Link";
-        progress->findChild<QPushButton *>()->click(); // Break
-    });
+    breakWhenShown(QStringLiteral("Test Database Link"), sessionHeldMeanwhile);
     const QString report = CheckValidDBLink(QStringLiteral("FAR_AWAY"));
 
     EXPECT_TRUE(sessionHeldMeanwhile);

@@ -5,10 +5,6 @@
 #include "objects/operations/ObjectChanges.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/BreakableCall.h"
-#include "tests/support/GuiTest.h"
-
-#include <QProgressDialog>
-#include <QPushButton>
 
 // The object browser's maintenance statements (truncate, analyze, rebuild), which may run for
 // minutes on a large object, run on a worker with Break: the program stays responsive, the session
@@ -30,18 +26,10 @@ TEST_F(SessionBusyMaintenance, ALongStatementRunsOnAWorkerAndBreakEndsItWithTheS
     };
     for (const auto &command : commands) {
         SCOPED_TRACE(command.holder);
-        ScriptedResponse slow;
-        slow.pattern = QRegularExpression(QRegularExpression::escape(command.statement), QRegularExpression::CaseInsensitiveOption);
-        slow.delayMs = 600000;
-        slow.times = 1;
-        database->responses().add(slow);
+        stall(QRegularExpression::escape(command.statement));
         messages.clear();
-
         bool heldMeanwhile = false;
-        GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
-            heldMeanwhile = SessionRuns::instance().holder(&dm->OraSessionMain) == QLatin1String(command.holder);
-            progress->findChild<QPushButton *>()->click(); // Break
-        });
+        breakWhenShown(QString::fromLatin1(command.holder), heldMeanwhile);
         EXPECT_THROW(ExecuteWithBreak(dm->OraSessionMain, QString::fromLatin1(command.holder), QStringLiteral("Working..."),
                                       command.statement),
                      SilentAbort);
@@ -74,18 +62,10 @@ TEST_F(SessionBusyMaintenance, AStatementWhileAnotherRunHoldsTheSessionIsRefused
 
 TEST_F(SessionBusyMaintenance, DeleteAllRecordsRunsOnAWorkerAndBreakEndsItWithNothingCommitted)
 {
-    ScriptedResponse slow;
-    slow.pattern = QRegularExpression(QStringLiteral("^delete from DEMO\\.EMPLOYEES"), QRegularExpression::CaseInsensitiveOption);
-    slow.delayMs = 600000;
-    slow.times = 1;
-    database->responses().add(slow);
+    stall(QStringLiteral("^delete from DEMO\\.EMPLOYEES"));
     answer = mrYes;
-
     bool heldMeanwhile = false;
-    GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
-        heldMeanwhile = SessionRuns::instance().holder(&dm->OraSessionMain) == u"Delete all records";
-        progress->findChild<QPushButton *>()->click(); // Break
-    });
+    breakWhenShown(QStringLiteral("Delete all records"), heldMeanwhile);
     EXPECT_THROW(DeleteAllRecordsCmd(QStringLiteral("TABLE"), QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), true, dm->OraSessionMain),
                  SilentAbort);
     EXPECT_TRUE(heldMeanwhile);
