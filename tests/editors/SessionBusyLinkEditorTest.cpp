@@ -4,10 +4,9 @@
 #include "shell/mainwindow/MainActions.h"
 #include "tests/editors/EditorFixture.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/StalledCall.h"
 
 #include <QLabel>
-#include <QProgressDialog>
-#include <QPushButton>
 
 // The link editor's global_names read runs on a worker with Break, and is refused at once while
 // another run holds the main session.
@@ -29,16 +28,9 @@ TEST_F(SessionBusyLinkEditor, GlobalNamesIsReadOnAWorkerThatBreakEndsOrRefusedBe
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("global_names = "))) << messages.first().toStdString();
 
-    ScriptedResponse slow;
-    slow.pattern = QRegularExpression(QStringLiteral("v_\\$parameter"), QRegularExpression::CaseInsensitiveOption);
-    slow.delayMs = 600000;
-    slow.times = 1;
-    database->responses().add(slow);
+    StalledCall::stallNext(*database, QStringLiteral("v_\\$parameter"));
     bool heldForTheEditor = false;
-    GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
-        heldForTheEditor = SessionRuns::instance().holder(&dm->OraSessionMain) == editor.windowTitle();
-        progress->findChild<QPushButton *>()->click(); // Break
-    });
+    StalledCall::breakWhenShown(dm->OraSessionMain, editor.windowTitle(), heldForTheEditor);
     messages.clear();
     showGlobalNames(editor);
     EXPECT_TRUE(heldForTheEditor);

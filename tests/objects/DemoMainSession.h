@@ -11,11 +11,6 @@
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/datamodules/UserObjectsLoader.h"
-#include "platform/oracle/session/SessionRuns.h"
-#include "tests/support/GuiTest.h"
-
-#include <QProgressDialog>
-#include <QPushButton>
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -79,26 +74,6 @@ protected:
         response.errorText = text;
         response.times = times;
         database->responses().add(response);
-    }
-
-    // The next statement matching `pattern` answers only after the network's timeout; a break ends it.
-    void stall(const QString &pattern)
-    {
-        ScriptedResponse response;
-        response.pattern = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
-        response.delayMs = 600000;
-        response.times = 1;
-        database->responses().add(response);
-    }
-
-    // Presses Break in the next Break dialog as it shows; `held` then says whether the main session
-    // was held meanwhile for the run of `holder`.
-    void breakWhenShown(const QString &holder, bool &held)
-    {
-        GuiTest::whenShown<QProgressDialog>([this, holder, &held](QProgressDialog *progress) {
-            held = SessionRuns::instance().holder(&dm->OraSessionMain) == holder;
-            progress->findChild<QPushButton *>()->click();
-        });
     }
 
     std::shared_ptr<EmulatorDatabase> database;

@@ -12,6 +12,7 @@
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/core/settings/FolderLocations.h"
 #include "tests/objects/DemoMainSession.h"
+#include "tests/support/StalledCall.h"
 #include "tests/objects/TextWindows.h"
 #include "tests/support/GuiTest.h"
 
@@ -512,10 +513,10 @@ TEST_F(SessionBusyBrowserCommands, ALongCommandRunsOnAWorkerAndBreakLeavesTheNod
         ObjectNode *node = objectIn(QString::fromLatin1(command.folder), QString::fromLatin1(command.name));
         ASSERT_NE(node, nullptr);
         const TObjectStateWj state = node->data.ObjectState;
-        stall(QString::fromLatin1(command.statement));
+        StalledCall::stallNext(*database, QString::fromLatin1(command.statement));
         messages.clear();
         bool heldMeanwhile = false;
-        breakWhenShown(QString::fromLatin1(command.holder), heldMeanwhile);
+        StalledCall::breakWhenShown(dm->OraSessionMain, QString::fromLatin1(command.holder), heldMeanwhile);
         EXPECT_ANY_THROW(trigger(command.item));
         EXPECT_TRUE(heldMeanwhile);
         ASSERT_FALSE(messages.isEmpty());

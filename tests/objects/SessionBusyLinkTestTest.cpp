@@ -1,4 +1,5 @@
 #include "DemoMainSession.h"
+#include "tests/support/StalledCall.h"
 
 #include "core/errors/SilentAbort.h"
 #include "objects/operations/ObjectTools.h"
@@ -12,10 +13,10 @@ class SessionBusyLinkTest : public DemoMainSession
 
 TEST_F(SessionBusyLinkTest, ALinkThatDoesNotAnswerIsTestedOnAWorkerAndBreakEndsTheTest)
 {
-    stall(QStringLiteral("@FAR_AWAY")); // a dead link
+    StalledCall::stallNext(*database, QStringLiteral("@FAR_AWAY")); // a dead link
     // The GUI thread serves events while the link is read, the session held by the test's name.
     bool sessionHeldMeanwhile = false;
-    breakWhenShown(QStringLiteral("Test Database Link"), sessionHeldMeanwhile);
+    StalledCall::breakWhenShown(dm->OraSessionMain, QStringLiteral("Test Database Link"), sessionHeldMeanwhile);
     const QString report = CheckValidDBLink(QStringLiteral("FAR_AWAY"));
 
     EXPECT_TRUE(sessionHeldMeanwhile);

@@ -1,4 +1,5 @@
 #include "DemoMainSession.h"
+#include "tests/support/StalledCall.h"
 
 #include "core/errors/SilentAbort.h"
 #include "core/sqltext/ObjectMenuStatements.h"
@@ -26,10 +27,10 @@ TEST_F(SessionBusyMaintenance, ALongStatementRunsOnAWorkerAndBreakEndsItWithTheS
     };
     for (const auto &command : commands) {
         SCOPED_TRACE(command.holder);
-        stall(QRegularExpression::escape(command.statement));
+        StalledCall::stallNext(*database, QRegularExpression::escape(command.statement));
         messages.clear();
         bool heldMeanwhile = false;
-        breakWhenShown(QString::fromLatin1(command.holder), heldMeanwhile);
+        StalledCall::breakWhenShown(dm->OraSessionMain, QString::fromLatin1(command.holder), heldMeanwhile);
         EXPECT_THROW(ExecuteWithBreak(dm->OraSessionMain, QString::fromLatin1(command.holder), QStringLiteral("Working..."),
                                       command.statement),
                      SilentAbort);
@@ -62,10 +63,10 @@ TEST_F(SessionBusyMaintenance, AStatementWhileAnotherRunHoldsTheSessionIsRefused
 
 TEST_F(SessionBusyMaintenance, DeleteAllRecordsRunsOnAWorkerAndBreakEndsItWithNothingCommitted)
 {
-    stall(QStringLiteral("^delete from DEMO\\.EMPLOYEES"));
+    StalledCall::stallNext(*database, QStringLiteral("^delete from DEMO\\.EMPLOYEES"));
     answer = mrYes;
     bool heldMeanwhile = false;
-    breakWhenShown(QStringLiteral("Delete all records"), heldMeanwhile);
+    StalledCall::breakWhenShown(dm->OraSessionMain, QStringLiteral("Delete all records"), heldMeanwhile);
     EXPECT_THROW(DeleteAllRecordsCmd(QStringLiteral("TABLE"), QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), true, dm->OraSessionMain),
                  SilentAbort);
     EXPECT_TRUE(heldMeanwhile);

@@ -4,13 +4,13 @@
 #include "core/settings/SettingsStore.h"
 #include "objects/operations/ObjectMenuOperations.h"
 #include "platform/editor/SyntaxEditor.h"
-#include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/tools/DraggingBrowser.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/StalledCall.h"
 #include "tools/wrap/TFrmWrapUtility.h"
 
 #include <QAction>
@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -230,16 +228,9 @@ TEST_F(SessionBusyWrapUtility, ExecuteRunsOnAWorkerThatBreakEndsAndRunsAgainOnce
 {
     window->SynMemoOriginal->setText(
         QStringLiteral("create table wrap_run (n number);\ninsert into wrap_run values (1);\ncommit;"));
-    ScriptedResponse slow;
-    slow.pattern = QRegularExpression(QStringLiteral("create table wrap_run"), QRegularExpression::CaseInsensitiveOption);
-    slow.delayMs = 600000;
-    slow.times = 1;
-    database->responses().add(slow);
+    StalledCall::stallNext(*database, QStringLiteral("create table wrap_run"));
     bool heldForTheWindow = false;
-    GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
-        heldForTheWindow = SessionRuns::instance().holder(window->windowSession()) == window->windowTitle();
-        progress->findChild<QPushButton *>()->click(); // Break
-    });
+    StalledCall::breakWhenShown(*window->windowSession(), window->windowTitle(), heldForTheWindow);
     messages.clear();
     window->tbExecuteForInputText->trigger();
     EXPECT_TRUE(heldForTheWindow);

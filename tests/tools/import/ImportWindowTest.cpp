@@ -8,9 +8,9 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/SessionRuns.h"
-#include "platform/oracle/emulator/database/ScriptedResponses.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/StalledCall.h"
 #include "tools/TDbaTools.h"
 #include "tools/import/AccessTables.h"
 #include "tools/import/ImportFieldMapping.h"
@@ -24,8 +24,6 @@
 #include <atomic>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -290,16 +288,9 @@ TEST_F(SessionBusyImportLookups, LookupsAreRefusedBehindAnotherRunBrokenByBreakA
         }
     }
 
-    ScriptedResponse slow;
-    slow.pattern = QRegularExpression(QStringLiteral("all_constraints"), QRegularExpression::CaseInsensitiveOption);
-    slow.delayMs = 600000;
-    slow.times = 1;
-    database->responses().add(slow);
+    StalledCall::stallNext(*database, QStringLiteral("all_constraints"));
     bool heldForTheImport = false;
-    GuiTest::whenShown<QProgressDialog>([&](QProgressDialog *progress) {
-        heldForTheImport = SessionRuns::instance().holder(&dm->OraSessionMain) == window->windowTitle();
-        progress->findChild<QPushButton *>()->click(); // Break
-    });
+    StalledCall::breakWhenShown(dm->OraSessionMain, window->windowTitle(), heldForTheImport);
     messages.clear();
     EXPECT_THROW(window->btnExecuteClick(), SilentAbort);
     EXPECT_TRUE(heldForTheImport);
