@@ -1,5 +1,6 @@
 #include "objects/links/TFrmLinksForObject.h"
 
+#include "core/errors/SilentAbort.h"
 #include "core/messages/Messages.h"
 #include "core/names/ObjectNames.h"
 #include "core/preferences/ViewPreferences.h"
@@ -12,7 +13,8 @@
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
-#include "shell/connections/WaitCursor.h"
+#include "platform/oracle/session/SessionRuns.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
@@ -311,18 +313,24 @@ void TFrmLinksForObject::CBObjectNameEnter()
     const QString owner = CBOwner->currentText().trimmed();
     if (owner.compare(LastSelectedUser, Qt::CaseInsensitive) == 0 || !DM || !DM->OraSessionMain.isConnected())
         return;
+    // Behind another run the owner's tables are read once it has ended.
+    OracleSession &session = DM->OraSessionMain;
+    if (SessionRuns::instance().isRunning(&session)) {
+        SessionRuns::instance().whenFree(&session, this, [this] { CBObjectNameEnter(); });
+        return;
+    }
     QStringList tables;
     try {
-        const WaitCursor wait;
-        const DictionaryRows rows = ReadRows(
-            DM->OraSessionMain,
-            QStringLiteral("select table_name from sys.all_tables where owner=:o and secondary = 'N' and temporary = 'N' "
-                           "and IOT_Name is null order by 1"),
-            {QStringLiteral("o")}, {owner.toUpper()});
-        for (const QVariantList &row : rows.rows)
-            tables.append(row.value(0).toString());
-    } catch (const std::exception &error) {
-        ShowErrorMsg(QString::fromUtf8(error.what()));
+        readWithBreak(QStringLiteral("Reading the owner's tables..."), [&] {
+            const DictionaryRows rows = ReadRows(
+                session,
+                QStringLiteral("select table_name from sys.all_tables where owner=:o and secondary = 'N' and temporary = 'N' "
+                               "and IOT_Name is null order by 1"),
+                {QStringLiteral("o")}, {owner.toUpper()});
+            for (const QVariantList &row : rows.rows)
+                tables.append(row.value(0).toString());
+        });
+    } catch (const SilentAbort &) {
         return;
     }
     const QString text = CBObjectName->currentText();
@@ -354,18 +362,27 @@ void TFrmLinksForObject::sbRefreshClick()
     const bool extended = cbLinksToTableExtended->isChecked();
     const QString sql = DM->TS.GetMinSQL(extended ? QStringLiteral("QRefToObjExt") : QStringLiteral("QRefToObj"));
     DictionaryRows rows;
-    {
-        const WaitCursor wait;
-        QApplication::processEvents();
-        try {
+    try {
+        readWithBreak(QStringLiteral("Reading the links..."), [&] {
             rows = ReadRows(DM->OraSessionMain, sql, {QStringLiteral("o"), QStringLiteral("t")}, {owner, table});
-        } catch (const std::exception &error) {
-            ShowErrorMsg(QString::fromUtf8(error.what()));
-            return;
-        }
+        });
+    } catch (const SilentAbort &) {
+        return;
     }
     fillTables(rows, owner, table);
     LoadDopInfoToObj();
+}
+
+void TFrmLinksForObject::readWithBreak(const QString &what, const std::function<void()> &read)
+{
+    try {
+        RunWithBreak(DM->OraSessionMain, windowTitle(), what, read);
+    } catch (const SilentAbort &) {
+        throw; // the session was busy, and that was said
+    } catch (const std::exception &error) {
+        ShowErrorMsg(QString::fromUtf8(error.what()));
+        throw SilentAbort();
+    }
 }
 
 void TFrmLinksForObject::fillTables(const DictionaryRows &rows, const QString &owner, const QString &table)
@@ -438,10 +455,11 @@ void TFrmLinksForObject::LoadDopInfoToObj()
 
     DictionaryRows columns;
     try {
-        for (const QString &statement : KeyColumnsStatements(keys))
-            columns.rows.append(ReadRows(DM->OraSessionMain, statement).rows);
-    } catch (const std::exception &error) {
-        ShowErrorMsg(QString::fromUtf8(error.what()));
+        readWithBreak(QStringLiteral("Reading the keys' columns..."), [&] {
+            for (const QString &statement : KeyColumnsStatements(keys))
+                columns.rows.append(ReadRows(DM->OraSessionMain, statement).rows);
+        });
+    } catch (const SilentAbort &) {
         return;
     }
     QHash<QString, QStringList> keyColumns;
@@ -601,6 +619,6 @@ void ShowLinksObjectsFor(const QString &ObjectName)
     TFrmLinksForObject *window = NewLinksWindow();
     window->CBOwner->setEditText(owner);
     window->CBObjectName->setEditText(name);
-    QApplication::processEvents();
-    window->sbRefresh->click();
+    // Behind a run on the main session the links are read when it has ended.
+    SessionRuns::instance().whenFree(&DM->OraSessionMain, window, [window] { window->sbRefresh->click(); });
 }

@@ -4,6 +4,8 @@
 #include "platform/data/MemTable.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 
+#include <functional>
+
 class BackgroundRows;
 class DataGrid;
 class QCheckBox;
@@ -62,6 +64,9 @@ private:
     QWidget *createLinksPart(const QString &head, QLabel *&headLabel, DataGrid *&grid, MemTable &table,
                              bool toTable);
     void defineFields(MemTable &table, bool toTable);
+    // Runs a dictionary read on a worker with Break; a failure, or the busy answer, has been said
+    // when it raises SilentAbort.
+    void readWithBreak(const QString &what, const std::function<void()> &read);
     void fillTables(const DictionaryRows &rows, const QString &owner, const QString &table);
     void LoadDopInfoToObj();
     void fitLinksToTable();

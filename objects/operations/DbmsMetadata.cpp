@@ -6,6 +6,7 @@
 #include "shell/datamodules/QueryParams.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
+#include "shell/mdichild/SessionBusy.h"
 
 #include <utility>
 
@@ -32,6 +33,7 @@ QString fetch(const QString &textName, const QString &output, const QString &rou
               const QString &owner, const QString &name)
 {
     CheckMainSessionConn_Abort();
+    AbortWhenSessionBusy(&DM->OraSessionMain);
     OracleSql block(&DM->OraSessionMain);
     block.setSql(DM->TS.GetMinSQL(textName));
     BindValue &result = block.paramByName(output);

@@ -231,17 +231,28 @@ bool TObjectsOperations::ShowMergeWindow(const QString &typeText1, const QString
     return true;
 }
 
+namespace {
+
+std::unique_ptr<TemplateObjectEditor> LoadedObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name,
+                                                         const QString &dbLink, bool isNew, bool readOnly)
+{
+    // An editor loads on the GUI thread, its lists on the main session: behind a run there it
+    // answers at once.
+    AbortWhenSessionBusy(&DM->OraSessionMain);
+    std::unique_ptr<TemplateObjectEditor> editor
+        = GetObjectEditorFrm(type, ObjectEditorCaption(type, owner, name, dbLink, isNew, readOnly), true);
+    editor->LoadObject(type, owner, name, dbLink, isNew, readOnly);
+    return editor;
+}
+
+} // namespace
+
 void TObjectsOperations::OpenObjectEditor(TObjectTypeWj type, const QString &owner, const QString &name,
                                           const QString &dbLink, bool isNew, bool readOnly, const QString &dopInfo)
 {
     auto *editor = dynamic_cast<TemplateObjectEditor *>(FindSameObjectWindow(owner, name, dbLink, type));
     if (!editor) {
-        // An editor loads on the GUI thread, its lists on the main session: behind a run there it
-        // answers at once.
-        AbortWhenSessionBusy(&DM->OraSessionMain);
-        std::unique_ptr<TemplateObjectEditor> made =
-            GetObjectEditorFrm(type, ObjectEditorCaption(type, owner, name, dbLink, isNew, readOnly), true);
-        made->LoadObject(type, owner, name, dbLink, isNew, readOnly);
+        std::unique_ptr<TemplateObjectEditor> made = LoadedObjectEditor(type, owner, name, dbLink, isNew, readOnly);
         if (made->ft == wjUnknown)
             return;
         made->SetReadOnlyProps();
@@ -284,8 +295,7 @@ QWidget *FindSameObjectWindow(const QString &AObjectOwner, const QString &AObjec
 
 void CreateNewSynonymForObject(const QString &AOwner, const QString &AName)
 {
-    std::unique_ptr<TemplateObjectEditor> editor = GetObjectEditorFrm(wjSynonym, ObjectEditorCaption(wjSynonym, {}, {}, {}, true, false), true);
-    editor->LoadObject(wjSynonym, {}, {}, {}, true, false);
+    std::unique_ptr<TemplateObjectEditor> editor = LoadedObjectEditor(wjSynonym, {}, {}, {}, true, false);
     editor->showEditor();
     TemplateObjectEditor *shown = editor.release();
     shown->SetTargetObject(AOwner, AName);

@@ -15,6 +15,7 @@
 #include "plsql/profiler/ProfilerSchema.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TUseDBAViews.h"
+#include "shell/mdichild/SessionBusy.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -100,8 +101,12 @@ QWidget *TFrameProfiler::createPanel()
     const auto addTool = [this, toolbar](const char *name, const QString &caption, void (TFrameProfiler::*handler)()) {
         QAction *tool = toolbar->addAction(caption);
         tool->setObjectName(QLatin1String(name));
+        // Each reads or changes the runs on the main session: behind a run there it answers at once.
         if (handler)
-            connect(tool, &QAction::triggered, this, handler);
+            connect(tool, &QAction::triggered, this, [this, handler] {
+                AbortWhenSessionBusy(&mainSession());
+                (this->*handler)();
+            });
         return tool;
     };
     addTool("tbRefreshProfilerTest", QStringLiteral("Refresh"), &TFrameProfiler::tbRefreshProfilerTestClick);

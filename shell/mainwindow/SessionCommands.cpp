@@ -140,6 +140,9 @@ bool SessionCommands::GetTrace_FilePath(QString &APath)
         return false;
     }
     OracleSession *session = activeWindowSession();
+    // Both sessions it reads answer at once when a run holds them.
+    AbortWhenSessionBusy(session);
+    AbortWhenSessionBusy(&DM->OraSessionMain);
     QString message;
     // The first text that answers a path wins; the failures of all but the first are collected.
     const auto read = [&](const char *name, OracleSession *on, bool report, bool separator) {

@@ -3,6 +3,8 @@
 #include "core/messages/Messages.h"
 #include "core/services/DbaToolServices.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/SessionRuns.h"
+#include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/SessionCommandTexts.h"
@@ -19,6 +21,16 @@ namespace {
 QString captionWithoutAmpersand(const QAction &action)
 {
     return QString(action.text()).remove(u'&');
+}
+
+// Behind a run on the main session a list read from it would wait: the menu says why it is empty.
+bool saysMainSessionBusy(QMenu &menu)
+{
+    const OracleSession *session = DM ? &DM->OraSessionMain : nullptr;
+    if (!SessionRuns::instance().isRunning(session))
+        return false;
+    menu.addAction(SessionRuns::instance().busyText(session))->setEnabled(false);
+    return true;
 }
 
 } // namespace
@@ -95,7 +107,7 @@ void SessionMenus::fillCurrentSchemas(QMenu &menu)
 {
     menu.clear();
     menu.addAction(QStringLiteral("..."), this, [this] { m_commands.SetCurrentSchemaTyped(); });
-    if (!DM_SPR)
+    if (!DM_SPR || saysMainSessionBusy(menu))
         return;
     try {
         DM_SPR->OpenUsers();
@@ -112,6 +124,8 @@ void SessionMenus::fillCurrentSchemas(QMenu &menu)
 void SessionMenus::fillEditions(QMenu &menu)
 {
     menu.clear();
+    if (saysMainSessionBusy(menu))
+        return;
     const QString current = m_commands.CurrentEdition();
     auto *group = new QActionGroup(&menu);
     for (const QString &edition : m_commands.Editions()) {

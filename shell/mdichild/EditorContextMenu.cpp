@@ -23,6 +23,7 @@
 #include "shell/mainwindow/TFrmMain.h"
 #include "shell/mdichild/EditorObjectLookup.h"
 #include "shell/mdichild/ScriptEditorEvents.h"
+#include "shell/mdichild/SessionBusy.h"
 #include "shell/mdichild/TFrmMDIChildWithScript.h"
 #include "shell/mdichild/TextTargets.h"
 
@@ -78,51 +79,62 @@ void EditorContextMenu::build()
         connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
         return action;
     };
+    // The object commands read or change the database from the GUI thread: behind a run on their
+    // session they answer at once.
+    using SessionOf = const OracleSession *(*)(const TFrmMDIChildWithScript &);
+    const auto onFree = [this, on](SessionOf session, QAction *action, std::function<void()> handler) {
+        return on(action, [this, session, handler = std::move(handler)] {
+            AbortWhenSessionBusy(session(m_window));
+            handler();
+        });
+    };
+    const SessionOf main = [](const TFrmMDIChildWithScript &) -> const OracleSession * { return DM ? &DM->OraSessionMain : nullptr; };
+    const SessionOf own = [](const TFrmMDIChildWithScript &window) -> const OracleSession * { return window.windowSession(); };
     on(named(m.addAction(QStringLiteral("Set variable")), "miSetVariable"), [this] { m_window.SetVariableFromCursor(); });
     on(named(m.addAction(QStringLiteral("Add variable to Watches")), "miAddVariableToWatches"), [this] { m_window.AddVariableFromCursor(); });
     on(named(m.addAction(QStringLiteral("Remove variable from Watches")), "miRemoveVariableFromWatches"),
        [this] { m_window.RemoveVariableFromCursor(); });
-    on(named(m.addAction(QStringLiteral("View")), "miView"), [this] { openObject(true); });
-    on(named(m.addAction(QStringLiteral("Open")), "miOpen"), [this] { openObject(false); });
+    onFree(main, named(m.addAction(QStringLiteral("View")), "miView"), [this] { openObject(true); });
+    onFree(main, named(m.addAction(QStringLiteral("Open")), "miOpen"), [this] { openObject(false); });
     on(named(m.addAction(QStringLiteral("View data")), "miViewData"), [this] { queryObject(true); });
     on(named(m.addAction(QStringLiteral("Query data")), "miQueryData"), [this] { queryObject(false); });
-    on(named(m.addAction(QStringLiteral("Select query")), "miSelectQuery"), [this] { selectQuery(); });
+    onFree(main, named(m.addAction(QStringLiteral("Select query")), "miSelectQuery"), [this] { selectQuery(); });
     on(named(m.addAction(QStringLiteral("Explain plan")), "miExplainPlan"), [this] { explainPlan(); });
-    on(named(m.addAction(QStringLiteral("Open synonym")), "miOpenSynonym"), [this] { openSynonym(); });
+    onFree(main, named(m.addAction(QStringLiteral("Open synonym")), "miOpenSynonym"), [this] { openSynonym(); });
     m.addSeparator();
-    on(named(m.addAction(QStringLiteral("Find usage")), "miFindUsage"), [this] { findUsage(); });
+    onFree(main, named(m.addAction(QStringLiteral("Find usage")), "miFindUsage"), [this] { findUsage(); });
     m.addSeparator();
 
     QMenu *other = namedMenu(m, QStringLiteral("Other..."), "miOther");
     other->addSeparator();
-    on(named(other->addAction(QStringLiteral("Links ...")), "miLinks"), [this] { links(); });
+    onFree(main, named(other->addAction(QStringLiteral("Links ...")), "miLinks"), [this] { links(); });
     other->addSeparator();
-    on(named(other->addAction(QStringLiteral("Delete all records")), "miDeleteAllRecords"), [this] { deleteAllRecords(); });
-    on(named(other->addAction(QStringLiteral("Truncate")), "miTruncate"), [this] { truncate(false); });
-    on(named(other->addAction(QStringLiteral("Truncate cascade")), "miTruncateCascade"), [this] { truncate(true); });
+    onFree(own, named(other->addAction(QStringLiteral("Delete all records")), "miDeleteAllRecords"), [this] { deleteAllRecords(); });
+    onFree(own, named(other->addAction(QStringLiteral("Truncate")), "miTruncate"), [this] { truncate(false); });
+    onFree(own, named(other->addAction(QStringLiteral("Truncate cascade")), "miTruncateCascade"), [this] { truncate(true); });
     other->addSeparator();
     QMenu *ddl = namedMenu(*other, QStringLiteral("DDL"), "miDDL");
     for (const auto &[caption, name] : {std::pair{"Clipboard", "miDDLClipboard"}, std::pair{"File ...", "miDDLFile"},
                                         std::pair{"Command Window", "miDDLCommandWindow"},
                                         std::pair{"SQL Window", "miDDLSQLWindow"}, std::pair{"Temp File", "miDDLTempFile"}}) {
         const QString target = QString::fromLatin1(caption);
-        on(named(ddl->addAction(target), name), [this, target] { ddlTo(target); });
+        onFree(main, named(ddl->addAction(target), name), [this, target] { ddlTo(target); });
     }
     QMenu *metadata = namedMenu(*other, QStringLiteral("dbms_metadata"), "miDbmsMetadata");
-    on(named(metadata->addAction(QStringLiteral("DDL")), "miDbmsMetadataDDL"), [this] { dbmsMetadata(false); });
-    on(named(metadata->addAction(QStringLiteral("XML")), "miDbmsMetadataXML"), [this] { dbmsMetadata(true); });
-    on(named(other->addAction(QStringLiteral("Rename")), "miRename"), [this] { renameObject(); });
-    on(named(other->addAction(QStringLiteral("Create Synonym")), "miCreateSynonym"),
+    onFree(main, named(metadata->addAction(QStringLiteral("DDL")), "miDbmsMetadataDDL"), [this] { dbmsMetadata(false); });
+    onFree(main, named(metadata->addAction(QStringLiteral("XML")), "miDbmsMetadataXML"), [this] { dbmsMetadata(true); });
+    onFree(main, named(other->addAction(QStringLiteral("Rename")), "miRename"), [this] { renameObject(); });
+    onFree(main, named(other->addAction(QStringLiteral("Create Synonym")), "miCreateSynonym"),
        [this] { ObjectMenuOps::get().CreateNewSynonymForObject(m_selected); });
-    on(named(other->addAction(QStringLiteral("Copy object")), "miCopyObject"), [this] { ObjectMenuOps::get().CopyObject(m_selected, false); });
-    on(named(other->addAction(QStringLiteral("Copy with data")), "miCopyWithData"), [this] { ObjectMenuOps::get().CopyObject(m_selected, true); });
-    on(named(other->addAction(QStringLiteral("Create dbms_ErrLog Table")), "miCreateErrLog"),
+    onFree(main, named(other->addAction(QStringLiteral("Copy object")), "miCopyObject"), [this] { ObjectMenuOps::get().CopyObject(m_selected, false); });
+    onFree(main, named(other->addAction(QStringLiteral("Copy with data")), "miCopyWithData"), [this] { ObjectMenuOps::get().CopyObject(m_selected, true); });
+    onFree(main, named(other->addAction(QStringLiteral("Create dbms_ErrLog Table")), "miCreateErrLog"),
        [this] { ObjectMenuOps::get().Create_dbms_ErrLog_Table(m_selected); });
-    on(named(other->addAction(QStringLiteral("Record Count")), "miRecordCount"), [this] { ObjectMenuOps::get().ShowFrmRecordCount(m_selected); });
-    on(named(other->addAction(QStringLiteral("Analyze")), "miAnalyze"), [this] { analyze(); });
-    on(named(other->addAction(QStringLiteral("Analyze Advanced ...")), "miAnalyzeAdvanced"),
+    onFree(main, named(other->addAction(QStringLiteral("Record Count")), "miRecordCount"), [this] { ObjectMenuOps::get().ShowFrmRecordCount(m_selected); });
+    onFree(main, named(other->addAction(QStringLiteral("Analyze")), "miAnalyze"), [this] { analyze(); });
+    onFree(main, named(other->addAction(QStringLiteral("Analyze Advanced ...")), "miAnalyzeAdvanced"),
        [this] { ObjectMenuOps::get().ShowFrmAnalyzeAdvanced(m_selected); });
-    on(named(other->addAction(QStringLiteral("Rebuild")), "miRebuild"), [this] { rebuild(); });
+    onFree(main, named(other->addAction(QStringLiteral("Rebuild")), "miRebuild"), [this] { rebuild(); });
 
     m.addSeparator();
     on(named(m.addAction(QStringLiteral("Drop")), "miDrop"), [this] { drop(m_selected, FSelectedObjectTypeStr, false); });
@@ -148,7 +160,7 @@ void EditorContextMenu::build()
     on(named(m.addAction(QStringLiteral("Paste from Host Language")), "miPasteFromHostLanguage"),
        [this] { pasteFromHostLanguage(); });
     m.addSeparator();
-    on(named(m.addAction(QStringLiteral("Test")), "miTest"), [this] { ObjectMenuOps::get().GlobTestButton(m_selected); });
+    onFree(main, named(m.addAction(QStringLiteral("Test")), "miTest"), [this] { ObjectMenuOps::get().GlobTestButton(m_selected); });
     m.addSeparator();
     QMenu *selection = namedMenu(m, QStringLiteral("Selection"), "miSelection");
     if (FrmMain) {
@@ -206,11 +218,11 @@ void EditorContextMenu::build()
     reset->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
     m.addSeparator();
 
-    on(named(m.addAction(QStringLiteral("Add Debug Information")), "miAddDebugInfo"), [this] { addDebugInformation({}); });
+    onFree(main, named(m.addAction(QStringLiteral("Add Debug Information")), "miAddDebugInfo"), [this] { addDebugInformation({}); });
     QMenu *debug = namedMenu(m, QStringLiteral("Add Debug Information"), "miAddDebugInfoMenu");
-    on(named(debug->addAction(QStringLiteral("Body only")), "miDebugBodyOnly"), [this] { addDebugInformation(QStringLiteral("PACKAGE BODY")); });
-    on(named(debug->addAction(QStringLiteral("Specification only")), "miDebugSpecOnly"), [this] { addDebugInformation(QStringLiteral("PACKAGE")); });
-    on(named(debug->addAction(QStringLiteral("Spec && Body")), "miDebugSpecAndBody"), [this] { addDebugInformation({}); });
+    onFree(main, named(debug->addAction(QStringLiteral("Body only")), "miDebugBodyOnly"), [this] { addDebugInformation(QStringLiteral("PACKAGE BODY")); });
+    onFree(main, named(debug->addAction(QStringLiteral("Specification only")), "miDebugSpecOnly"), [this] { addDebugInformation(QStringLiteral("PACKAGE")); });
+    onFree(main, named(debug->addAction(QStringLiteral("Spec && Body")), "miDebugSpecAndBody"), [this] { addDebugInformation({}); });
     m.addSeparator();
     on(named(m.addAction(QStringLiteral("Reset Code Assistant Cache")), "miResetCache"), [] { MainSession::get().ClearCasheUserObjects(); });
 }

@@ -14,10 +14,15 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -35,6 +40,67 @@ const QSet<QString> kLeftAlone = {
     QStringLiteral("MacroRecordAction"),      QStringLiteral("MacroPlayAction"),
     QStringLiteral("MacroPlayManyAction"),    QStringLiteral("FullScreenAction"),
 };
+
+// What a menu entry or a window's own command says when it ends the test's sessions or the run the
+// sweep keeps going, closes or replaces the window being swept (the sweep closes it itself), or reaches outside
+// the program.
+const QRegularExpression kLeftAloneText(
+    QStringLiteral("\\b(kill|drop|log ?off|disconnect|break|close|change window|exit|print|e-?mail|web|temp file|folder)\\b"),
+    QRegularExpression::CaseInsensitiveOption);
+
+// The connection menu logs on elsewhere, as the Log On command left alone does.
+const QSet<QString> kMenusLeftAlone = {QStringLiteral("DropDowmMenuConn")};
+
+QString captionOf(const QAction &action)
+{
+    return QString(action.text()).remove(u'&');
+}
+
+bool isWithin(const QObject *object, const QObject *ancestor)
+{
+    for (; object; object = object->parent()) {
+        if (object == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The actions a menu reaches, each named by its path, filled as the menu fills them when it shows:
+// a menu is told it is about to show before its entries are read, and its sub-menus after it.
+class MenuEntries
+{
+public:
+    void add(QMenu &menu, const QString &path)
+    {
+        if (m_seen.contains(&menu) || kMenusLeftAlone.contains(menu.objectName()))
+            return;
+        m_seen.insert(&menu);
+        Q_EMIT menu.aboutToShow();
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString entry = path + u'/' + captionOf(*action);
+            if (QMenu *sub = action->menu())
+                add(*sub, entry);
+            else
+                m_entries.append({action, entry});
+        }
+    }
+
+    QList<std::pair<QPointer<QAction>, QString>> take() { return std::exchange(m_entries, {}); }
+
+private:
+    QSet<const QMenu *> m_seen;
+    QList<std::pair<QPointer<QAction>, QString>> m_entries;
+};
+
+// How far a sweep reaches: the main window's commands, or also every entry of its menus as they
+// are when shown and the own commands (menus and toolbars) of each window they open.
+enum class Reach { Commands, CommandsMenusAndWindows };
+
+// Where the wide sweep does not go yet: windows these open do not close after their own commands
+// have run behind the long run.
+const QSet<QString> kNotYetSwept = {QStringLiteral("TestManagerAction"), QStringLiteral("File/Recently closed windows")};
 
 // Every window the main window's commands open, swept in the whole program: each command is
 // triggered, and each window it opens gets F8 when it offers Execute and is then closed.
@@ -83,37 +149,143 @@ protected:
     }
 
     // Triggers every enabled command of the main window but those left alone, sweeping each window
-    // it opens; `keep` is a window that stays.
-    void sweepCommands(TaskWindow *keep)
+    // it opens; with the wide reach then every other entry of its menus (those filled when they show,
+    // its docks' and its toolbar's drop-downs) and the own commands of `keep` and of each window
+    // opened. `keep` is a window that stays.
+    void sweepCommands(TaskWindow *keep, Reach reach = Reach::Commands)
     {
-        for (QAction *action : FrmMain->actions().all()) {
-            const QString name = action->objectName();
-            if (kLeftAlone.contains(name) || !action->isEnabled())
-                continue;
-            const QList<TaskWindow *> before = FrmMain->taskWindows();
-            trigger(action);
-            triggered << name;
-            QCoreApplication::processEvents();
-            for (TaskWindow *window : FrmMain->taskWindows()) {
-                if (window != keep && !before.contains(window)) {
-                    opened << name;
-                    executeAndClose(window, name);
-                }
-            }
-            if (keep && !keep->CanBreak()) {
-                ADD_FAILURE() << name.toStdString() << " ended the run it was to leave alone";
-                break;
-            }
+        m_reach = reach;
+        const QList<QAction *> &commands = FrmMain->actions().all();
+        bool going = true;
+        for (QAction *action : commands) {
+            if (going && !kLeftAlone.contains(action->objectName()) && action->isEnabled())
+                going = sweepOne(*action, action->objectName(), keep);
         }
-        std::cout << "Triggered: " << triggered.join(u' ').toStdString() << "\nOpened a window: "
-                  << opened.join(u' ').toStdString() << "\nExecuted in it: " << executed.join(u' ').toStdString() << '\n';
+        if (reach == Reach::Commands)
+            return report();
+        for (const auto &[entry, path] : mainMenuEntries()) {
+            if (going && entry && !commands.contains(entry.get()) && isSwept(*entry, path)
+                && !kNotYetSwept.contains(path.section(u'/', 0, 1)))
+                going = sweepOne(*entry, path, keep);
+        }
+        if (going && keep)
+            sweepOwnCommands(*keep, QStringLiteral("the kept window"), keep);
+        report();
     }
 
-    void sweepBehindALongRun(const QString &sessionMode);
+    void report() const
+    {
+        std::cout << "Triggered: " << triggered.join(u' ').toStdString() << "\nOpened a window: "
+                  << opened.join(u' ').toStdString() << "\nExecuted in it: " << executed.join(u' ').toStdString()
+                  << "\nA window's own commands: " << ownCommands.join(QStringLiteral("\n  ")).toStdString() << '\n';
+    }
+
+    // Triggers one command and sweeps each window it opens; false when it ended the kept run.
+    bool sweepOne(QAction &action, const QString &name, TaskWindow *keep)
+    {
+        const QList<TaskWindow *> before = FrmMain->taskWindows();
+        trigger(&action);
+        triggered << name;
+        QCoreApplication::processEvents();
+        for (TaskWindow *window : FrmMain->taskWindows()) {
+            if (window != keep && !before.contains(window)) {
+                opened << name;
+                if (m_reach == Reach::CommandsMenusAndWindows && !kNotYetSwept.contains(name))
+                    sweepOwnCommands(*window, name, keep);
+                if (FrmMain->taskWindows().contains(window))
+                    executeAndClose(window, name);
+            }
+        }
+        return keepsItsRun(keep, name);
+    }
+
+    bool keepsItsRun(TaskWindow *keep, const QString &name)
+    {
+        if (keep && !keep->CanBreak()) {
+            ADD_FAILURE() << name.toStdString() << " ended the run it was to leave alone";
+            return false;
+        }
+        return true;
+    }
+
+    // The enabled entries the sweep triggers: none that ends its sessions or its kept run, closes a
+    // window or reaches outside the program.
+    static bool isSwept(const QAction &action, const QString &name)
+    {
+        return action.isEnabled() && !kLeftAloneText.match(name).hasMatch()
+            && !kLeftAloneText.match(action.objectName()).hasMatch() && !kLeftAloneText.match(captionOf(action)).hasMatch();
+    }
+
+    // The main window's menus as they are when shown: the menu bar's, then every other menu it or
+    // its docks own (the toolbar's drop-downs, context menus), but the task windows' own.
+    static QList<std::pair<QPointer<QAction>, QString>> mainMenuEntries()
+    {
+        MenuEntries menus;
+        for (QAction *top : FrmMain->menuBar()->actions()) {
+            if (QMenu *menu = top->menu())
+                menus.add(*menu, captionOf(*top));
+        }
+        for (QMenu *menu : FrmMain->findChildren<QMenu *>()) {
+            if (!isWithin(menu, FrmMain->mdiArea()))
+                menus.add(*menu, nameOf(*menu));
+        }
+        return menus.take();
+    }
+
+    static QString nameOf(const QObject &object)
+    {
+        return object.objectName().isEmpty() ? QString::fromLatin1(object.metaObject()->className()) : object.objectName();
+    }
+
+    // The window's own commands: the entries of its menus as they are when shown, then its other
+    // actions (its toolbars' buttons); each enabled one is triggered, and each window it opens swept
+    // as a command's is. The main window's commands it shows were swept already.
+    void sweepOwnCommands(TaskWindow &window, const QString &command, TaskWindow *keep)
+    {
+        SCOPED_TRACE(command.toStdString());
+        const QPointer<QWidget> widget = window.taskWidget();
+        MenuEntries menus;
+        for (QMenu *menu : widget->findChildren<QMenu *>())
+            menus.add(*menu, nameOf(*menu));
+        QList<std::pair<QPointer<QAction>, QString>> entries = menus.take();
+        for (QAction *action : widget->findChildren<QAction *>()) {
+            // Qt's own (a line edit's clear button) are not the window's commands.
+            if (!action->menu() && !action->isSeparator() && !action->objectName().startsWith(u"_q_")
+                && std::none_of(entries.cbegin(), entries.cend(), [action](const auto &entry) { return entry.first == action; }))
+                entries.append({action, action->objectName().isEmpty() ? captionOf(*action) : action->objectName()});
+        }
+        const QList<QAction *> &mainCommands = FrmMain->actions().all();
+        QStringList swept;
+        for (const auto &[entry, name] : entries) {
+            if (!widget) {
+                ADD_FAILURE() << "the window went after " << swept.join(u' ').toStdString();
+                break;
+            }
+            if (!entry || mainCommands.contains(entry.get()) || !isSwept(*entry, name))
+                continue;
+            const QList<TaskWindow *> before = FrmMain->taskWindows();
+            trigger(entry);
+            swept << name;
+            QCoreApplication::processEvents();
+            for (TaskWindow *other : FrmMain->taskWindows()) {
+                if (other != keep && !before.contains(other))
+                    executeAndClose(other, command + u'>' + name);
+            }
+            if (!keepsItsRun(keep, command + u'>' + name))
+                break;
+        }
+        ownCommands << command + QStringLiteral(": ") + swept.join(u' ');
+    }
+
+    void sweepBehindALongRun(const QString &sessionMode, Reach reach = Reach::Commands);
 
     QStringList triggered;
     QStringList opened;
     QStringList executed;
+    QStringList ownCommands;
+
+private:
+    Reach m_reach = Reach::Commands;
 };
 
 TEST_F(SessionBusySweep, EveryWindowKindClosesAfterF8AndOffersExecuteOnlyWithARunOfItsOwn)
@@ -138,7 +310,7 @@ TEST_F(SessionBusySweep, EveryWindowKindClosesAfterF8AndOffersExecuteOnlyWithARu
 // A long run holds the shared session while every command is triggered, under the suite's guard:
 // nothing may wait for the run (the guard stops the test at the first GUI-thread call behind it) or
 // crash, and a command may be refused with the busy answer.
-void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode)
+void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode, Reach reach)
 {
     startProgram(sessionMode);
     trigger(FrmMain->actions().action(QStringLiteral("NewSQLWindowAction")));
@@ -157,7 +329,7 @@ void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode)
             const auto breakRun = qScopeGuard([runner] { runner->BreakSQL(); });
             // The run is inside its call: the session's call lock is held.
             ASSERT_TRUE(GuiTest::waitFor([shared] { return !OracleSession::TryHold(*shared).held(); }, 30000));
-            sweepCommands(runner);
+            sweepCommands(runner, reach);
             EXPECT_TRUE(SessionRuns::instance().isRunning(shared)) << "a command ended the run";
             EXPECT_TRUE(runner->CanBreak());
             swept = true;
@@ -172,7 +344,7 @@ void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode)
 
 TEST_F(SessionBusySweep, EveryCommandAnswersAtOnceWhileALongRunHoldsTheSingleSession)
 {
-    sweepBehindALongRun(QStringLiteral("single"));
+    sweepBehindALongRun(QStringLiteral("single"), Reach::CommandsMenusAndWindows);
 }
 
 TEST_F(SessionBusySweep, EveryCommandAnswersAtOnceWhileALongRunHoldsTheDualModeSharedSession)
