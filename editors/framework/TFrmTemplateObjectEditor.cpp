@@ -223,12 +223,16 @@ std::shared_ptr<OracleSession> TFrmTemplateObjectEditor::editorSessionForRead() 
 
 void TFrmTemplateObjectEditor::startLoad(AsyncTask::Body body, AsyncTask::Completion completion)
 {
-    m_load = std::make_unique<AsyncTask>();
-    m_load->start(std::move(body), [this, completion = std::move(completion)](const AsyncTask::Outcome &outcome) {
-        const auto complete = qScopeGuard([this] { setLoadComplete(true); });
-        runGuarded([&] {
-            completion(outcome);
-            return true;
+    // Behind another window's run on the editor's session the read starts once that run has ended:
+    // no worker of the editor waits behind it, so the editor closes at once meanwhile.
+    SessionRuns::instance().whenFree(windowSession(), this, [this, body, completion] {
+        m_load = std::make_unique<AsyncTask>();
+        m_load->start(body, [this, completion](const AsyncTask::Outcome &outcome) {
+            const auto complete = qScopeGuard([this] { setLoadComplete(true); });
+            runGuarded([&] {
+                completion(outcome);
+                return true;
+            });
         });
     });
 }
@@ -487,6 +491,9 @@ bool TFrmTemplateObjectEditor::closeQuestion()
         // A second Close while this one waits for the load or the answer does nothing.
         const ActionScope action(m_actionRunning);
         bUserRequestCloseWindow = true;
+        // A load still waiting for its session has filled nothing the user could have changed.
+        if (!bLoadDataComplete && !(m_load && m_load->isRunning()))
+            return true;
         waitForLoad();
         // In SQL mode the panel holds what the user may have written: the comparison does not replace it.
         const QString panelText = SMSQLWin->text();

@@ -9,6 +9,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
@@ -231,12 +232,11 @@ void SessionCommands::SwitchEdition(const QString &edition)
     OracleSession *main = &DM->OraSessionMain;
     QSet<OracleSession *> done = {main, &DM->OraSessionDual, &DM->OraSessionMainDop};
     const auto run = [&cmd](OracleSession *session) {
-        try {
-            ExecuteSQLCommandDM(cmd, session);
-        } catch (const OracleError &error) {
-            ShowError(cmd + QStringLiteral("\r\n\r\n") + error.message());
-        }
+        // A session another run holds switches once that run has ended; nothing waits for it here.
+        SessionRuns::instance().whenFree(session, session, [cmd, session] { ExecuteSQLCommandDM_Safe(cmd, session); });
     };
+    // The main session switches first, or nothing does.
+    AbortWhenSessionBusy(main);
     run(main);
     DM->SessionEdition = edition;
     ObjectBrowser::get().DrawObjectsTree(); // the objects listed belong to the old edition

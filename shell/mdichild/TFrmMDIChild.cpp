@@ -611,8 +611,9 @@ bool TFrmMDIChild::CloseSessionWhenCloseWindow()
         return false;
     };
     // Another window's run on the shared session keeps Commit and Rollback off here: nothing to
-    // settle, and no ping that would have to wait for the run.
-    if (!SessionRuns::instance().isRunning(&session)) {
+    // settle, and no ping that would have to wait for the run. A session without open work as last
+    // seen has nothing to settle either, and is not pinged (the Demo's lock may be another run's).
+    if (session.inTransaction() && !SessionRuns::instance().isRunning(&session)) {
         try {
             session.ping();
         } catch (const SessionBusyError &) {

@@ -42,11 +42,15 @@ const QSet<QString> kLeftAlone = {
 };
 
 // What a menu entry or a window's own command says when it ends the test's sessions or the run the
-// sweep keeps going, closes or replaces the window being swept (the sweep closes it itself), or reaches outside
-// the program.
+// sweep keeps going, closes or replaces the window being swept (the sweep closes it itself), or
+// reaches outside the program (a file manager, an editor for a temporary file, the disk).
 const QRegularExpression kLeftAloneText(
-    QStringLiteral("\\b(kill|drop|log ?off|disconnect|break|close|change window|exit|print|e-?mail|web|temp file|folder)\\b"),
+    QStringLiteral("\\b(kill|drop|log ?off|disconnect|break|close|change window|exit|print|e-?mail|web|temp file|folder|explorer|delete from disk)\\b"),
     QRegularExpression::CaseInsensitiveOption);
+
+// A debug run's own steps move the run the sweep keeps stopped at its line.
+const QSet<QString> kStepsTheDebugRun = {QStringLiteral("tbRun"), QStringLiteral("actStepInto"), QStringLiteral("actStepOver"),
+                                         QStringLiteral("actStepOut"), QStringLiteral("actGotoNextException")};
 
 // The connection menu logs on elsewhere, as the Log On command left alone does.
 const QSet<QString> kMenusLeftAlone = {QStringLiteral("DropDowmMenuConn")};
@@ -94,16 +98,9 @@ private:
     QList<std::pair<QPointer<QAction>, QString>> m_entries;
 };
 
-// How far a sweep reaches: the main window's commands, or also every entry of its menus as they
-// are when shown and the own commands (menus and toolbars) of each window they open.
-enum class Reach { Commands, CommandsMenusAndWindows };
-
-// Where the wide sweep does not go yet: windows these open do not close after their own commands
-// have run behind the long run.
-const QSet<QString> kNotYetSwept = {QStringLiteral("TestManagerAction"), QStringLiteral("File/Recently closed windows")};
-
-// Every window the main window's commands open, swept in the whole program: each command is
-// triggered, and each window it opens gets F8 when it offers Execute and is then closed.
+// Every window the main window's commands open, swept in the whole program: each command and menu
+// entry is triggered, and each window it opens has its own commands triggered, gets F8 when it
+// offers Execute and is then closed.
 class SessionBusySweep : public ProgramFixture
 {
 protected:
@@ -144,37 +141,31 @@ protected:
         const QPointer<QObject> widget = window->taskWidget();
         QMdiSubWindow *sub = subWindowOf(window);
         ASSERT_NE(sub, nullptr);
+        // What its own commands changed is not kept: "Save changes?" is answered No.
+        reply = [](const MessageRequest &request) { return request.buttons == MsgButtons::YesNoCancel ? int(mrNo) : answer(request.buttons); };
+        const auto noReply = qScopeGuard([this] { reply = {}; });
         sub->close();
         EXPECT_TRUE(GuiTest::waitForDeletion(widget)) << "the window did not close";
     }
 
-    // Triggers every enabled command of the main window but those left alone, sweeping each window
-    // it opens; with the wide reach then every other entry of its menus (those filled when they show,
-    // its docks' and its toolbar's drop-downs) and the own commands of `keep` and of each window
-    // opened. `keep` is a window that stays.
-    void sweepCommands(TaskWindow *keep, Reach reach = Reach::Commands)
+    // Triggers every enabled command of the main window but those left alone, then every other entry
+    // of its menus as they are when shown (those filled then, its docks' and its toolbar's
+    // drop-downs), then the own commands of `keep`; each window opened on the way has its own
+    // commands triggered and is closed. `keep` is a window that stays.
+    void sweepCommands(TaskWindow *keep)
     {
-        m_reach = reach;
         const QList<QAction *> &commands = FrmMain->actions().all();
         bool going = true;
         for (QAction *action : commands) {
             if (going && !kLeftAlone.contains(action->objectName()) && action->isEnabled())
                 going = sweepOne(*action, action->objectName(), keep);
         }
-        if (reach == Reach::Commands)
-            return report();
         for (const auto &[entry, path] : mainMenuEntries()) {
-            if (going && entry && !commands.contains(entry.get()) && isSwept(*entry, path)
-                && !kNotYetSwept.contains(path.section(u'/', 0, 1)))
+            if (going && entry && !commands.contains(entry.get()) && isSwept(*entry, path))
                 going = sweepOne(*entry, path, keep);
         }
         if (going && keep)
             sweepOwnCommands(*keep, QStringLiteral("the kept window"), keep);
-        report();
-    }
-
-    void report() const
-    {
         std::cout << "Triggered: " << triggered.join(u' ').toStdString() << "\nOpened a window: "
                   << opened.join(u' ').toStdString() << "\nExecuted in it: " << executed.join(u' ').toStdString()
                   << "\nA window's own commands: " << ownCommands.join(QStringLiteral("\n  ")).toStdString() << '\n';
@@ -190,8 +181,7 @@ protected:
         for (TaskWindow *window : FrmMain->taskWindows()) {
             if (window != keep && !before.contains(window)) {
                 opened << name;
-                if (m_reach == Reach::CommandsMenusAndWindows && !kNotYetSwept.contains(name))
-                    sweepOwnCommands(*window, name, keep);
+                sweepOwnCommands(*window, name, keep);
                 if (FrmMain->taskWindows().contains(window))
                     executeAndClose(window, name);
             }
@@ -212,7 +202,7 @@ protected:
     // window or reaches outside the program.
     static bool isSwept(const QAction &action, const QString &name)
     {
-        return action.isEnabled() && !kLeftAloneText.match(name).hasMatch()
+        return action.isEnabled() && !kStepsTheDebugRun.contains(action.objectName()) && !kLeftAloneText.match(name).hasMatch()
             && !kLeftAloneText.match(action.objectName()).hasMatch() && !kLeftAloneText.match(captionOf(action)).hasMatch();
     }
 
@@ -277,15 +267,12 @@ protected:
         ownCommands << command + QStringLiteral(": ") + swept.join(u' ');
     }
 
-    void sweepBehindALongRun(const QString &sessionMode, Reach reach = Reach::Commands);
+    void sweepBehindALongRun(const QString &sessionMode);
 
     QStringList triggered;
     QStringList opened;
     QStringList executed;
     QStringList ownCommands;
-
-private:
-    Reach m_reach = Reach::Commands;
 };
 
 TEST_F(SessionBusySweep, EveryWindowKindClosesAfterF8AndOffersExecuteOnlyWithARunOfItsOwn)
@@ -304,13 +291,18 @@ TEST_F(SessionBusySweep, EveryWindowKindClosesAfterF8AndOffersExecuteOnlyWithARu
     }
     sweepCommands(nullptr);
     EXPECT_GE(opened.size(), 20) << "the commands opened fewer windows than the program has";
+    // The menus filled when they show and the windows' own menus and toolbars were reached.
+    for (const char *reached : {"Session/Alter Session/Set/Current Schema/", "DBA/Alter System/Checkpoint/Global", "Window/"})
+        EXPECT_FALSE(triggered.filter(QString::fromLatin1(reached)).isEmpty()) << reached;
+    for (const char *reached : {"SessionsAction: PM_Sessions/Refresh", "PMForText/Other.../Links", "tbRefreshProfilerTest"})
+        EXPECT_FALSE(ownCommands.filter(QString::fromLatin1(reached)).isEmpty()) << reached;
     EXPECT_TRUE(FrmMain->taskWindows().isEmpty());
 }
 
 // A long run holds the shared session while every command is triggered, under the suite's guard:
 // nothing may wait for the run (the guard stops the test at the first GUI-thread call behind it) or
 // crash, and a command may be refused with the busy answer.
-void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode, Reach reach)
+void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode)
 {
     startProgram(sessionMode);
     trigger(FrmMain->actions().action(QStringLiteral("NewSQLWindowAction")));
@@ -329,7 +321,7 @@ void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode, Reach rea
             const auto breakRun = qScopeGuard([runner] { runner->BreakSQL(); });
             // The run is inside its call: the session's call lock is held.
             ASSERT_TRUE(GuiTest::waitFor([shared] { return !OracleSession::TryHold(*shared).held(); }, 30000));
-            sweepCommands(runner, reach);
+            sweepCommands(runner);
             EXPECT_TRUE(SessionRuns::instance().isRunning(shared)) << "a command ended the run";
             EXPECT_TRUE(runner->CanBreak());
             swept = true;
@@ -344,7 +336,7 @@ void SessionBusySweep::sweepBehindALongRun(const QString &sessionMode, Reach rea
 
 TEST_F(SessionBusySweep, EveryCommandAnswersAtOnceWhileALongRunHoldsTheSingleSession)
 {
-    sweepBehindALongRun(QStringLiteral("single"), Reach::CommandsMenusAndWindows);
+    sweepBehindALongRun(QStringLiteral("single"));
 }
 
 TEST_F(SessionBusySweep, EveryCommandAnswersAtOnceWhileALongRunHoldsTheDualModeSharedSession)

@@ -22,6 +22,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "shell/connections/WaitCursor.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
@@ -1286,11 +1287,17 @@ void TFrmExportTables::SetNlsLangFromServer(const QString &view)
     OraQuery1.setFetchAll(true);
     QList<NlsParameter> rows;
     try {
-        OraQuery1.open();
-        const Field *parameter = OraQuery1.findField(QStringLiteral("PARAMETER"));
-        const Field *value = OraQuery1.findField(QStringLiteral("VALUE"));
-        for (int row = 0; parameter && value && row < OraQuery1.recordCount(); ++row)
-            rows.append({OraQuery1.valueAt(row, parameter->index()).toString(), OraQuery1.valueAt(row, value->index())});
+        // On a worker with Break; behind another run on the main session it answers at once.
+        RunWithBreak(DM->OraSessionMain, windowTitle(), QStringLiteral("Reading the NLS parameters..."), [&] {
+            OraQuery1.open();
+            const Field *parameter = OraQuery1.findField(QStringLiteral("PARAMETER"));
+            const Field *value = OraQuery1.findField(QStringLiteral("VALUE"));
+            for (int row = 0; parameter && value && row < OraQuery1.recordCount(); ++row)
+                rows.append({OraQuery1.valueAt(row, parameter->index()).toString(), OraQuery1.valueAt(row, value->index())});
+        });
+    } catch (const SilentAbort &) {
+        OraQuery1.close();
+        return;
     } catch (const OracleError &error) {
         OraQuery1.close();
         ShowErrorMsg(error.message());
