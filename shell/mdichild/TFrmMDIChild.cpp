@@ -45,7 +45,7 @@ OracleSession &mainSession()
 }
 
 // Keeps a closed window's own session until its logon on a worker has ended, then frees it on the
-// GUI thread.
+// GUI thread, its logoff made on a worker (the Demo's logoff may wait for another session's run).
 class SessionKeeper : public QObject
 {
 public:
@@ -54,7 +54,10 @@ public:
         , m_session(std::move(session))
     {
         setObjectName(QStringLiteral("SessionKeeper"));
-        connect(&m_watcher, &QFutureWatcherBase::finished, this, &QObject::deleteLater);
+        connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
+            m_session->disconnectAside();
+            deleteLater();
+        });
         m_watcher.setFuture(logon);
     }
 
