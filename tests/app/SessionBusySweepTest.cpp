@@ -126,6 +126,16 @@ protected:
 
     // F8 where the window offers it, then Close; the window must go. A run F8 started on an idle
     // session is let end first, so that closing asks nothing about it.
+    // A run the window started itself is let end (or broken where the main session runs another):
+    // the sweep triggers commands behind the kept run only, not behind the window's own.
+    static void endItsRun(TaskWindow &window)
+    {
+        EXPECT_TRUE(GuiTest::waitFor([&window] { return !window.CanBreak() || SessionRuns::instance().isRunning(&DM->OraSessionMain); }, 30000));
+        if (window.CanBreak())
+            window.BreakSQL();
+        EXPECT_TRUE(GuiTest::waitFor([&window] { return !window.CanBreak(); }, 30000)) << "Break did not end its run";
+    }
+
     void executeAndClose(TaskWindow *window, const QString &command)
     {
         SCOPED_TRACE(command.toStdString());
@@ -134,10 +144,7 @@ protected:
             trigger(execute);
             executed << command;
         }
-        EXPECT_TRUE(GuiTest::waitFor([window] { return !window->CanBreak() || SessionRuns::instance().isRunning(&DM->OraSessionMain); }, 30000));
-        if (window->CanBreak())
-            window->BreakSQL();
-        EXPECT_TRUE(GuiTest::waitFor([window] { return !window->CanBreak(); }, 30000)) << "Break did not end its run";
+        endItsRun(*window);
         const QPointer<QObject> widget = window->taskWidget();
         QMdiSubWindow *sub = subWindowOf(window);
         ASSERT_NE(sub, nullptr);
@@ -257,6 +264,8 @@ protected:
             trigger(entry);
             swept << name;
             QCoreApplication::processEvents();
+            if (widget && &window != keep && window.CanBreak())
+                endItsRun(window);
             for (TaskWindow *other : FrmMain->taskWindows()) {
                 if (other != keep && !before.contains(other))
                     executeAndClose(other, command + u'>' + name);
