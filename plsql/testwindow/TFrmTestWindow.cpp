@@ -1,6 +1,7 @@
 #include "plsql/testwindow/TFrmTestWindow.h"
 
 #include "core/editor/EditorHelpers.h"
+#include "core/errors/SilentAbort.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/services/ExplainPlanServices.h"
@@ -20,6 +21,7 @@
 #include "plsql/testwindow/TestParamsModel.h"
 #include "plsql/testwindow/TestRunRules.h"
 #include "shell/connections/ProtectionLevels.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/dialogs/ChosenTextFile.h"
@@ -543,7 +545,39 @@ void TFrmTestWindow::connectTargetSession()
     if (OraSession1->isConnected())
         return;
     CopySessionParams(DM->OraSessionMain, *OraSession1);
-    OraSession1->connect();
+    logOn(*OraSession1, QStringLiteral("Logging on..."));
+}
+
+void TFrmTestWindow::connectDebugSession()
+{
+    // A fresh logon, so that its after-connect work (the date format, "AfterConnect.sql") runs as the
+    // target's does.
+    DEBUG_SESSION->disconnectAside();
+    CopySessionParams(DM->OraSessionMain, *DEBUG_SESSION);
+    logOn(*DEBUG_SESSION, QStringLiteral("Logging on the debug session..."));
+}
+
+// A logon may wait long (a dead network; on the Demo, another session's call), so it runs on a worker
+// with Break. Its after-connect work, queued to this thread, is done before this returns.
+void TFrmTestWindow::logOn(OracleSession &session, const QString &what)
+{
+    RunWithBreak(session, windowTitle(), what, [&session] { session.connect(); });
+}
+
+void TFrmTestWindow::reportFailedStart(const std::exception &error)
+{
+    if (dynamic_cast<const SilentAbort *>(&error))
+        return; // already told
+    const QString text = QString::fromUtf8(error.what());
+    m_runCancelled = TestRunRules::IsCancelledRun(text);
+    if (m_runCancelled) {
+        // Break of the logon is the user's own word, as Break of a run is.
+        SetStatusBarStatus(TestRunRules::CancelledRunText());
+        return;
+    }
+    ExcMsg = text;
+    ShowErrorMsg(ExcMsg);
+    SetStatusBarStatus(ExcMsg);
 }
 
 bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
@@ -573,9 +607,7 @@ bool TFrmTestWindow::InternalExecuteTestWindow(const QString &script)
         if (bRunWithProfiler)
             startProfiler();
     } catch (const std::exception &error) {
-        ExcMsg = QString::fromUtf8(error.what());
-        ShowErrorMsg(ExcMsg);
-        SetStatusBarStatus(ExcMsg);
+        reportFailedStart(error);
         return false;
     }
     if (!bRunWithProfiler)
@@ -703,13 +735,9 @@ void TFrmTestWindow::Debug_off(const SqlCommand *script)
         const bool statementOpened = ExcMsg.isEmpty() && !m_runCancelled
                                   && UpdateCanCommitRollbackForCmd(m_lastSqlFunctionCode, SMSQLWin->text());
         SetCanCommitRollback(statementOpened || OraSession1->inTransaction());
-        if (TargetSessionCanDisconnect()) {
-            try {
-                OraSession1->disconnect();
-            } catch (const std::exception &error) {
-                ShowErrorMsg(QString::fromUtf8(error.what()));
-            }
-        }
+        // The logoff's round trip is a worker's: on the Demo it may wait for another session's call.
+        if (TargetSessionCanDisconnect())
+            OraSession1->disconnectAside();
     }
     if (script)
         m_params.ShowResultParams(*script);

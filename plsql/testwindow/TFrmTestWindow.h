@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -272,6 +273,10 @@ private:
     int variableTokenAtCaret(QString &text) const;
     bool TargetSessionCanDisconnect() const;
     void connectTargetSession();
+    void connectDebugSession();
+    void logOn(OracleSession &session, const QString &what);
+    // Says why a run could not start (a Break only in the status bar) and notes it for Debug_off.
+    void reportFailedStart(const std::exception &error);
 
     void Start_DBMS_Output();
     void Start_HTP_Output();

@@ -317,6 +317,7 @@ void TFrmTestWindow::actStartDebuggerExecute()
         return;
     StartExecution();
     ExcMsg.clear();
+    m_runCancelled = false;
     SetStatusBarTimer(-1);
     SetStatusBarStatus(QString());
     PCDebug->setCurrentIndex(0);
@@ -332,21 +333,17 @@ void TFrmTestWindow::actStartDebuggerExecute()
     auto statement = std::make_unique<OracleSql>(OraSession1);
     statement->setSql(m_params.SubstitutedScript(script));
     m_params.SetTestScriptVariables(statement->command());
+    // Nothing is armed on the target before both sessions are logged on: a failed or broken logon
+    // leaves a plain session behind.
     try {
         if (!CanCommitRollback())
-            OraSession1->disconnect();
+            OraSession1->disconnectAside();
         connectTargetSession();
         Start_HTP_Output();
         Start_DBMS_Output();
-        // Connected here, before the debugger's worker uses it, so that its after-connect work (the
-        // date format, "AfterConnect.sql") runs as the target's does.
-        DEBUG_SESSION->disconnect();
-        CopySessionParams(DM->OraSessionMain, *DEBUG_SESSION);
-        DEBUG_SESSION->connect();
+        connectDebugSession();
     } catch (const std::exception &error) {
-        ExcMsg = QString::fromUtf8(error.what());
-        ShowErrorMsg(ExcMsg);
-        SetStatusBarStatus(ExcMsg);
+        reportFailedStart(error);
         Debug_off(nullptr);
         return;
     }

@@ -393,6 +393,9 @@ TEST_F(TestWindowDebugTest, ASessionLeftToItsCallIsReplacedAndRolledBackWhenItRe
     window.SMSQLWinEditor().setText(QStringLiteral("begin\n  print_department(50);\nend;"));
     press(window, QKeySequence(Qt::Key_F9));
     ASSERT_TRUE(window.debugController().isStopped());
+    // The start's logon dialog has come and gone: the key goes to the main window, active again.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     QTest::keyClick(window.GetActiveSynMemo(), Qt::Key_F8);
     ASSERT_TRUE(untilIdle(window));
     EXPECT_TRUE(window.debugController().hasRunningCalls()) << "the left call has not come back";

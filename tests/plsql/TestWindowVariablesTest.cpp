@@ -3,6 +3,7 @@
 #include "tests/plsql/TestWindowDebugFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
