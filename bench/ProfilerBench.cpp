@@ -79,6 +79,8 @@ void BM_ProfilerLoad(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         page.Refresh_ProfilerTestsList(true);
+        while (page.isReading())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         loadMs = clock.nsecsElapsed() / 1e6;
         if (page.data().table().recordCount() != kLines || page.grid().model()->rowCount() == 0)

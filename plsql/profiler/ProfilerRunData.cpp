@@ -110,6 +110,13 @@ void ProfilerRunData::clear()
     ProfilerMaxValue = 0;
 }
 
+void ProfilerRunData::showRowsOf(const ProfilerRunData &loaded)
+{
+    clear();
+    MT_Profiler.appendRowsOf(loaded.MT_Profiler, 0, loaded.MT_Profiler.recordCount());
+    ProfilerMaxValue = loaded.ProfilerMaxValue;
+}
+
 void ProfilerRunData::load(OracleSession &session, qint64 runId, const ProfilerDataOptions &options)
 {
     clear();

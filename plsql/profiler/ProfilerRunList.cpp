@@ -4,7 +4,7 @@
 #include "platform/oracle/statement/OracleSql.h"
 #include "plsql/profiler/ProfilerTexts.h"
 
-void ProfilerRunList::refresh(OracleSession &session)
+std::vector<ProfilerRunList::Run> ProfilerRunList::read(OracleSession &session)
 {
     OracleQuery query(&session);
     query.setSql(ProfilerTexts::RunList);
@@ -14,6 +14,11 @@ void ProfilerRunList::refresh(OracleSession &session)
     for (query.first(); !query.eof(); query.next())
         runs.push_back({query.fieldByName(QStringLiteral("RUNID")).value().toLongLong(),
                         query.fieldByName(QStringLiteral("RUN_COMMENT")).value().toString()});
+    return runs;
+}
+
+void ProfilerRunList::setRuns(std::vector<Run> runs)
+{
     m_runs = std::move(runs);
     m_opened = true;
     Q_EMIT refreshed();

@@ -7,7 +7,7 @@
 class OracleSession;
 
 // The stored profiler runs, newest first, shared by every test window's Profiler page through the
-// test windows' data module: a refresh by one page reaches all of them.
+// test windows' data module: a refresh by one page reaches all of them. Lives on the GUI thread.
 class ProfilerRunList : public QObject
 {
     Q_OBJECT
@@ -19,10 +19,13 @@ public:
         QString comment;
     };
 
+    // Reads the stored runs from `session`, newest first; on any thread.
+    static std::vector<Run> read(OracleSession &session);
+
     const std::vector<Run> &runs() const { return m_runs; }
     bool isOpened() const { return m_opened; }
-    // Reads the runs again; a failure raises and leaves the list as it was.
-    void refresh(OracleSession &session);
+    // Takes the runs read: every page hears of it.
+    void setRuns(std::vector<Run> runs);
 
 Q_SIGNALS:
     void refreshed();

@@ -9,6 +9,7 @@
 #include "core/settings/PreferenceFiles.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "plsql/debug/TDMTestWGeneral.h"
 #include "plsql/profiler/ProfilerBarDelegate.h"
 #include "plsql/profiler/ProfilerRunList.h"
@@ -24,6 +25,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -227,18 +229,19 @@ QAction &TFrameProfiler::action(const char *name) const
 
 void TFrameProfiler::pageShown()
 {
-    if (!runs().isOpened())
-        Refresh_ProfilerTestsList(true);
+    if (!runs().isOpened() && !isReading())
+        refreshRuns(Asker::Page, std::nullopt, true);
 }
 
 void TFrameProfiler::clearData()
 {
+    ++m_dataRequest; // a read under way shows nothing now
     m_data.clear();
 }
 
 bool TFrameProfiler::Check_ProfilerSchema()
 {
-    return ProfilerSchema::Check_ProfilerSchema(mainSession());
+    return mainSessionFreeForUser() && ProfilerSchema::Check_ProfilerSchema(mainSession());
 }
 
 std::optional<qint64> TFrameProfiler::selectedRunId() const
@@ -264,44 +267,117 @@ void TFrameProfiler::selectRun(std::optional<qint64> runId)
     CBProfileTestsList->setCurrentIndex(index);
 }
 
+bool TFrameProfiler::mainSessionFreeForUser() const
+{
+    const SessionRuns &sessionRuns = SessionRuns::instance();
+    if (!sessionRuns.isRunning(&mainSession()))
+        return true;
+    ShowErrorMsg(sessionRuns.busyText(&mainSession()));
+    return false;
+}
+
+void TFrameProfiler::whenMayRead(Asker asker, std::function<void()> read)
+{
+    if (asker == Asker::User) {
+        if (mainSessionFreeForUser())
+            read();
+        return;
+    }
+    ++m_reads; // a wait for the session counts as reading
+    SessionRuns::instance().whenFree(&mainSession(), this, [this, read = std::move(read)] {
+        --m_reads;
+        read();
+    });
+}
+
+void TFrameProfiler::startRead(std::function<void(OracleSession &)> read, std::function<void(const AsyncTask::Outcome &)> show)
+{
+    ++m_reads;
+    // Not the page's child: a page closed meanwhile goes at once, the task once its read has ended.
+    auto *task = new AsyncTask;
+    const QPointer<TFrameProfiler> page(this);
+    task->start(
+        [session = &mainSession(), read = std::move(read)](AsyncTask &) { read(*session); },
+        [task, page, show = std::move(show)](const AsyncTask::Outcome &outcome) {
+            task->deleteLater();
+            if (!page)
+                return;
+            --page->m_reads;
+            show(outcome);
+        });
+}
+
 void TFrameProfiler::Refresh_ProfilerTestsList(bool changeInfo)
 {
+    refreshRuns(Asker::Page, std::nullopt, changeInfo);
+}
+
+void TFrameProfiler::refreshRuns(Asker asker, std::optional<qint64> keep, bool load, bool schemaChecked)
+{
+    whenMayRead(asker, [this, keep, load, schemaChecked] {
+        auto read = std::make_shared<std::vector<ProfilerRunList::Run>>();
+        startRead([read](OracleSession &session) { *read = ProfilerRunList::read(session); },
+                  [this, read, keep, load, schemaChecked](const AsyncTask::Outcome &outcome) {
+                      if (!outcome.failed()) {
+                          showRuns(std::move(*read), keep, load);
+                      } else if (schemaChecked) {
+                          ShowErrorMsg(outcome.errorMessage);
+                      } else if (Check_ProfilerSchema()) {
+                          refreshRuns(Asker::User, keep, load, true);
+                      }
+                  });
+    });
+}
+
+void TFrameProfiler::showRuns(std::vector<ProfilerRunList::Run> read, std::optional<qint64> keep, bool load)
+{
     ProfilerRunList &list = runs();
-    try {
-        list.refresh(mainSession());
-    } catch (const std::exception &) {
-        if (!Check_ProfilerSchema())
-            return;
-        if (!runShowingFailure([&] { list.refresh(mainSession()); }))
-            return;
-    }
-    selectRun(list.runs().empty() ? std::nullopt : std::optional<qint64>(list.runs().front().id));
-    if (changeInfo)
-        CBProfileTestsListChange();
+    list.setRuns(std::move(read));
+    if (!keep || CBProfileTestsList->findData(*keep) < 0)
+        keep = list.runs().empty() ? std::nullopt : std::optional<qint64>(list.runs().front().id);
+    selectRun(keep);
+    if (load)
+        loadRunData(Asker::Page);
 }
 
 void TFrameProfiler::CBProfileTestsListChange()
 {
-    m_data.clear();
+    loadRunData(Asker::User);
+}
+
+void TFrameProfiler::loadRunData(Asker asker)
+{
+    clearData();
     const std::optional<qint64> runId = selectedRunId();
     if (!runId)
         return;
-    ProfilerDataOptions options;
-    options.showZeroOccurrences = Preferences().boolean(QStringLiteral("CBProfilerShow0Occurrences"));
-    options.timeUnits = Preferences().integer(QStringLiteral("RGProfilerTimeUnits"));
-    options.tryDbaSource = UseDBAViews.GetDBA_Source_available();
-    runShowingFailure([&] { m_data.load(mainSession(), *runId, options); });
-    if (!m_data.table().isEmpty())
-        DBGridProfiler->setCurrentIndex(DBGridProfiler->model()->index(0, ProfilerRunData::UnitName));
+    const int request = m_dataRequest;
+    whenMayRead(asker, [this, runId, request] {
+        if (request != m_dataRequest)
+            return; // another run was chosen meanwhile
+        ProfilerDataOptions options;
+        options.showZeroOccurrences = Preferences().boolean(QStringLiteral("CBProfilerShow0Occurrences"));
+        options.timeUnits = Preferences().integer(QStringLiteral("RGProfilerTimeUnits"));
+        options.tryDbaSource = UseDBAViews.GetDBA_Source_available();
+        auto loaded = std::make_shared<ProfilerRunData>();
+        startRead([loaded, runId, options](OracleSession &session) { loaded->load(session, *runId, options); },
+                  [this, loaded, request](const AsyncTask::Outcome &outcome) {
+                      if (request != m_dataRequest)
+                          return;
+                      if (outcome.failed()) {
+                          ShowErrorMsg(outcome.errorMessage);
+                          return;
+                      }
+                      m_data.showRowsOf(*loaded);
+                      if (!m_data.table().isEmpty())
+                          DBGridProfiler->setCurrentIndex(DBGridProfiler->model()->index(0, ProfilerRunData::UnitName));
+                  });
+    });
 }
 
 void TFrameProfiler::tbRefreshProfilerTestClick()
 {
-    const std::optional<qint64> remembered = selectedRunId();
-    Refresh_ProfilerTestsList(false);
-    if (remembered && CBProfileTestsList->findData(*remembered) >= 0)
-        selectRun(remembered);
-    CBProfileTestsListChange();
+    refreshRuns(Asker::User, selectedRunId(), true);
 }
 
 void TFrameProfiler::tbDeleteProfilerTestClick()
@@ -309,12 +385,12 @@ void TFrameProfiler::tbDeleteProfilerTestClick()
     const std::optional<qint64> runId = selectedRunId();
     if (!runId)
         return;
-    if (!UserQ(QStringLiteral("Delete \"%1\"?").arg(CBProfileTestsList->currentText())))
+    if (!UserQ(QStringLiteral("Delete \"%1\"?").arg(CBProfileTestsList->currentText())) || !mainSessionFreeForUser())
         return;
     if (!runShowingFailure([&] { DeleteProfilerRun(mainSession(), *runId); }))
         return;
-    m_data.clear();
-    Refresh_ProfilerTestsList(true);
+    clearData();
+    refreshRuns(Asker::Page, std::nullopt, true);
 }
 
 void TFrameProfiler::tbRenameProfilerTestClick()
@@ -333,11 +409,10 @@ void TFrameProfiler::tbRenameProfilerTestClick()
     const int width = std::max({dialog.sizeHint().width(), metrics.horizontalAdvance(current) + 60,
                                 metrics.horizontalAdvance(dialog.windowTitle()) + 160, 420});
     dialog.resize(std::min(width, 900), dialog.sizeHint().height());
-    if (dialog.exec() != QDialog::Accepted || dialog.textValue() == current)
+    if (dialog.exec() != QDialog::Accepted || dialog.textValue() == current || !mainSessionFreeForUser())
         return;
     const QString name = dialog.textValue();
     if (!runShowingFailure([&] { RenameProfilerRun(mainSession(), *runId, name); }))
         return;
-    Refresh_ProfilerTestsList(false);
-    selectRun(runId);
+    refreshRuns(Asker::Page, runId, false);
 }

@@ -23,7 +23,8 @@ bool meansNoAccess(const OracleError &error)
 
 void TUseDBAViews::Reset()
 {
-    m_flags.fill(true);
+    for (std::atomic<bool> &flag : m_flags)
+        flag = true;
 }
 
 bool TUseDBAViews::GetDBA_Jobs_available() const

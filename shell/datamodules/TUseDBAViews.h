@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 // The DBA views the program reads in place of the ALL views where the user may.
@@ -31,7 +32,8 @@ public:
 private:
     static constexpr size_t index(DBAView view) { return static_cast<size_t>(view); }
 
-    std::array<bool, 4> m_flags{};
+    // Cleared by reads on workers too.
+    std::array<std::atomic<bool>, 4> m_flags{};
 };
 
 extern TUseDBAViews UseDBAViews;

@@ -9,6 +9,8 @@
 #include "plsql/profiler/TFrameProfiler.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "shell/datamodules/TUseDBAViews.h"
+#include "platform/oracle/session/SessionRuns.h"
+#include "tests/plsql/DatabaseLockHeld.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -34,10 +37,11 @@ protected:
         return *window;
     }
 
-    // The Profiler page made current, as a user opens it.
+    // The Profiler page made current, as a user opens it, once it has read what it shows.
     TFrameProfiler &showProfilerPage(TFrmTestWindow &window)
     {
         window.pages().setCurrentWidget(&window.profilerPage());
+        untilRead(window.profilerPage());
         return window.profilerPage();
     }
 
@@ -45,6 +49,13 @@ protected:
     {
         window.profilerPage().executeButton().click();
         ASSERT_TRUE(GuiTest::waitFor([&window] { return window.CanExecute(); }, 20000));
+        untilRead(window.profilerPage());
+    }
+
+    // The page's reads run on workers: the event loop until they are shown.
+    static void untilRead(const TFrameProfiler &page)
+    {
+        ASSERT_TRUE(GuiTest::waitFor([&page] { return !page.isReading(); }, 20000));
     }
 
     QVariant selectValue(const QString &sql)
@@ -159,11 +170,13 @@ TEST_F(ProfilerTest, AProfilerRunListsItsLinesAndIsRenamedAndDeletedFromThePage)
         dialog->accept();
     });
     page.action("tbRenameProfilerTest").trigger();
+    untilRead(page);
     EXPECT_EQ(page.runList().currentText(), QStringLiteral("Printing it's department")) << messages.join("\n").toStdString();
     EXPECT_GT(fieldWidth, nameWidth);
 
     answer = mrYes;
     page.action("tbDeleteProfilerTest").trigger();
+    untilRead(page);
     EXPECT_TRUE(messages.contains(QStringLiteral("Delete \"Printing it's department\"?")));
     EXPECT_EQ(page.runList().count(), 0);
     EXPECT_EQ(page.data().table().recordCount(), 0);
@@ -284,4 +297,85 @@ TEST_F(ProfilerTest, TimesShowInTheChosenUnitAndAFailingDbaSourceFallsBackUntilT
     ASSERT_EQ(data.table().recordCount(), 4);
     EXPECT_EQ(data.table().valueAt(2, ProfilerRunData::TotalOccur).toDouble(), 0);
     EXPECT_EQ(data.table().valueAt(3, ProfilerRunData::MaxTime).toDouble(), 7000);
+}
+
+// The page reads the run list and a run's data on workers; behind another run a command the user
+// gives is refused, and the page's own read comes once that run has ended.
+using SessionBusyProfiler = ProfilerTest;
+
+TEST_F(SessionBusyProfiler, TheRunListAndDataAreReadOffTheGuiThreadAndShownWhenDone)
+{
+    createProfilerObjects();
+    storeRun(1, QStringLiteral("stored"), {1'000'000, 2'000'000});
+    TFrmTestWindow &window = newTestWindow(QStringLiteral("begin null; end;"));
+    window.show();
+    ASSERT_TRUE(GuiTest::waitFor([&window] { return !window.isConnecting(); }));
+    TFrameProfiler &page = window.profilerPage();
+    {
+        // Under the suite's session guard a read on the GUI thread would stop the program here.
+        const DatabaseLockHeld otherRun(*database);
+        window.pages().setCurrentWidget(&page);
+        ASSERT_TRUE(page.isReading());
+        bool served = false;
+        QTimer::singleShot(0, [&served] { served = true; });
+        ASSERT_TRUE(GuiTest::waitFor([&served] { return served; })) << "the GUI thread serves events while the read waits";
+        EXPECT_TRUE(page.isReading());
+        EXPECT_EQ(page.runList().count(), 0) << "nothing is shown before the read has ended";
+    }
+    untilRead(page);
+    ASSERT_EQ(page.runList().count(), 1);
+    EXPECT_EQ(page.runList().currentText(), QStringLiteral("stored"));
+    EXPECT_EQ(page.data().table().recordCount(), 2);
+    EXPECT_EQ(page.data().maxTotalTime(), 2);
+    EXPECT_EQ(page.grid().model()->rowCount(), 2);
+    EXPECT_FALSE(SessionRuns::instance().isRunning(&dm->OraSessionMain));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+TEST_F(SessionBusyProfiler, BehindAnotherRunTheUsersCommandsAreRefusedAndThePagesReadWaits)
+{
+    createProfilerObjects();
+    storeRun(1, QStringLiteral("stored"), {1'000'000});
+    TFrmTestWindow &window = newTestWindow(QStringLiteral("begin null; end;"));
+    TFrameProfiler &page = showProfilerPage(window);
+    ASSERT_EQ(page.runList().count(), 1);
+    storeRun(2, QStringLiteral("newer"), {1'000'000});
+
+    auto otherRun = std::make_unique<SessionRunScope>(&dm->OraSessionMain, QStringLiteral("SQL Window - long.sql"));
+    const QString busy = SessionRuns::busyTextFor(QStringLiteral("SQL Window - long.sql"));
+    const qsizetype first = database->journal().statements().size();
+    answer = mrYes;
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"Refresh", [&page] { page.action("tbRefreshProfilerTest").trigger(); }},
+        {"Choose a run", [&page] { Q_EMIT page.runList().activated(0); }},
+        {"Delete", [&page] { page.action("tbDeleteProfilerTest").trigger(); }},
+        {"Rename",
+         [&page] {
+             GuiTest::whenShown<QInputDialog>([](QInputDialog *dialog) {
+                 dialog->setTextValue(QStringLiteral("renamed"));
+                 dialog->accept();
+             });
+             page.action("tbRenameProfilerTest").trigger();
+         }},
+        {"Execute with profiler", [&page] { page.executeButton().click(); }},
+    };
+    for (const auto &[name, command] : commands) {
+        messages.clear();
+        command();
+        EXPECT_FALSE(page.isReading()) << name;
+        EXPECT_EQ(messages.value(messages.size() - 1), busy) << name << ": " << messages.join("\n").toStdString();
+    }
+    const QStringList sent = journalSince(first).filter(QStringLiteral("plsql_profiler"), Qt::CaseInsensitive);
+    EXPECT_TRUE(sent.isEmpty()) << sent.join("\n").toStdString();
+    EXPECT_EQ(page.runList().count(), 1);
+
+    messages.clear();
+    page.Refresh_ProfilerTestsList(true);
+    EXPECT_TRUE(page.isReading()) << "the page's read waits for the run";
+    otherRun.reset();
+    untilRead(page);
+    EXPECT_EQ(page.runList().count(), 2);
+    EXPECT_EQ(page.runList().currentText(), QStringLiteral("newer"));
+    EXPECT_EQ(page.data().table().recordCount(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }

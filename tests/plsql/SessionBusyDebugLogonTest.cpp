@@ -1,11 +1,9 @@
-#include "platform/oracle/session/SessionGuard.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "tests/plsql/DatabaseLockHeld.h"
 #include "tests/plsql/TestWindowDebugFixture.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
-#include <latch>
-#include <thread>
 
 // The logons a debug run starts with (the target session's, the debug session's) run on a worker
 // with Break: a logon that waits (on the Demo for the database lock, on a server for a dead network)
@@ -13,32 +11,6 @@
 class SessionBusyDebugLogon : public TestWindowDebugFixture
 {
 protected:
-    // The Demo's database lock held by another window's run on a thread, until the test ends it.
-    class DatabaseLockHeld
-    {
-    public:
-        explicit DatabaseLockHeld(EmulatorDatabase &database)
-        {
-            std::latch held(1);
-            m_holder = std::thread([&database, &held, this] {
-                const SessionGuard::RunCall run(QStringLiteral("SQL Window - long.sql"));
-                const EmulatorDatabase::Lock lock(database, nullptr);
-                held.count_down();
-                m_release.wait();
-            });
-            held.wait();
-        }
-        ~DatabaseLockHeld()
-        {
-            m_release.count_down();
-            m_holder.join();
-        }
-
-    private:
-        std::latch m_release{1};
-        std::thread m_holder;
-    };
-
     TFrmTestWindow &shownDebugWindow()
     {
         TFrmTestWindow &window = newDebugWindow(QStringLiteral("begin\n  dbms_output.put_line('stop here');\nend;"));
