@@ -110,6 +110,9 @@ TFrmMDIChild::TFrmMDIChild(const QString &caption, TCreateFormTypeConnect connec
 
 TFrmMDIChild::~TFrmMDIChild()
 {
+    // The child forms (result grids, data tabs) close their queries on the window's session as they
+    // go: they go here, while the own session still lives, not after it in QWidget's destructor.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     // The own session dies after this body; its logoff must not reach the half-destroyed window.
     QObject::disconnect(OraSession1, nullptr, this, nullptr);
     // A logon still running on a worker keeps the own session alive until it ends; nothing of this
