@@ -15,6 +15,12 @@
 #include <QtConcurrent>
 #include <exception>
 
+namespace {
+
+constexpr int kDialogDelayMs = 400;
+
+} // namespace
+
 void RunWithBreak(OracleSession &session, const QString &holder, const QString &what,
                   const std::function<void()> &work)
 {
@@ -30,7 +36,7 @@ void RunWithBreak(OracleSession &session, const QString &holder, const QString &
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
+    progress.setMinimumDuration(kDialogDelayMs);
     // The Break button, closing the dialog and Escape all break the call; the wait goes on until
     // the worker has ended. A break that finds no call running (the worker between two calls, or
     // not yet in the first) would be lost, so it is repeated until the work ends.
@@ -51,9 +57,17 @@ void RunWithBreak(OracleSession &session, const QString &holder, const QString &
             failure = std::current_exception();
         }
     }));
-    progress.show();
-    // The worker's end quits the loop; a finish before the loop starts is still delivered to it.
-    ended.exec();
+    // A call that ends at once shows no dialog: for a moment the program takes no input but paints,
+    // then the dialog offers Break until the work ends.
+    QEventLoop moment;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &moment, &QEventLoop::quit);
+    QTimer::singleShot(kDialogDelayMs, &moment, &QEventLoop::quit);
+    moment.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!watcher.isFinished()) {
+        progress.show();
+        // The worker's end quits the loop; a finish before the loop starts is still delivered to it.
+        ended.exec();
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
