@@ -6,7 +6,8 @@
 class OracleSession;
 
 // Runs `work` (calls on `session`) on a worker while a modal dialog names it and offers Break, which
-// ends the session's call with ORA-01013; the program stays responsive meanwhile. The session is held
+// ends the session's call with ORA-01013; the program stays responsive meanwhile. Work that ends
+// within a moment shows no dialog (the program paints but takes no input meanwhile). The session is held
 // for the run of `holder` (a window's title or the command's name) while the work runs. Returns when
 // the work has ended, raising what it raised. A session another run holds refuses at once with the
 // busy answer (ShowError: the message, then the silent abort).
