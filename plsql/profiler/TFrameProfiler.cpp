@@ -16,7 +16,6 @@
 #include "plsql/profiler/ProfilerSchema.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TUseDBAViews.h"
-#include "shell/mdichild/SessionBusy.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -103,12 +102,8 @@ QWidget *TFrameProfiler::createPanel()
     const auto addTool = [this, toolbar](const char *name, const QString &caption, void (TFrameProfiler::*handler)()) {
         QAction *tool = toolbar->addAction(caption);
         tool->setObjectName(QLatin1String(name));
-        // Each reads or changes the runs on the main session: behind a run there it answers at once.
         if (handler)
-            connect(tool, &QAction::triggered, this, [this, handler] {
-                AbortWhenSessionBusy(&mainSession());
-                (this->*handler)();
-            });
+            connect(tool, &QAction::triggered, this, handler);
         return tool;
     };
     addTool("tbRefreshProfilerTest", QStringLiteral("Refresh"), &TFrameProfiler::tbRefreshProfilerTestClick);
@@ -385,7 +380,7 @@ void TFrameProfiler::tbDeleteProfilerTestClick()
     const std::optional<qint64> runId = selectedRunId();
     if (!runId)
         return;
-    if (!UserQ(QStringLiteral("Delete \"%1\"?").arg(CBProfileTestsList->currentText())) || !mainSessionFreeForUser())
+    if (!mainSessionFreeForUser() || !UserQ(QStringLiteral("Delete \"%1\"?").arg(CBProfileTestsList->currentText())))
         return;
     if (!runShowingFailure([&] { DeleteProfilerRun(mainSession(), *runId); }))
         return;
@@ -396,7 +391,7 @@ void TFrameProfiler::tbDeleteProfilerTestClick()
 void TFrameProfiler::tbRenameProfilerTestClick()
 {
     const std::optional<qint64> runId = selectedRunId();
-    if (!runId)
+    if (!runId || !mainSessionFreeForUser())
         return;
     const QString current = CBProfileTestsList->currentText();
     QInputDialog dialog(this);
@@ -409,7 +404,7 @@ void TFrameProfiler::tbRenameProfilerTestClick()
     const int width = std::max({dialog.sizeHint().width(), metrics.horizontalAdvance(current) + 60,
                                 metrics.horizontalAdvance(dialog.windowTitle()) + 160, 420});
     dialog.resize(std::min(width, 900), dialog.sizeHint().height());
-    if (dialog.exec() != QDialog::Accepted || dialog.textValue() == current || !mainSessionFreeForUser())
+    if (dialog.exec() != QDialog::Accepted || dialog.textValue() == current)
         return;
     const QString name = dialog.textValue();
     if (!runShowingFailure([&] { RenameProfilerRun(mainSession(), *runId, name); }))

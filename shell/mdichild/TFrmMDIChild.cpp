@@ -66,6 +66,21 @@ private:
     QFutureWatcher<QString> m_watcher;
 };
 
+// Holds a closing window's own session as its last child, so that the children deleted before it
+// (QObject deletes them in the order they came) still find the session alive.
+class SessionKeptForChildren : public QObject
+{
+public:
+    SessionKeptForChildren(std::shared_ptr<OracleSession> session, QObject *window)
+        : QObject(window)
+        , m_session(std::move(session))
+    {
+    }
+
+private:
+    std::shared_ptr<OracleSession> m_session;
+};
+
 } // namespace
 
 TSessionMode SessionModeFromPreferences()
@@ -110,9 +125,10 @@ TFrmMDIChild::TFrmMDIChild(const QString &caption, TCreateFormTypeConnect connec
 
 TFrmMDIChild::~TFrmMDIChild()
 {
-    // The child forms (result grids, data tabs) close their queries on the window's session as they
-    // go: they go here, while the own session still lives, not after it in QWidget's destructor.
-    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    // The child forms (result grids, a Data tab) close their queries on the own session when
+    // QWidget's destructor deletes them, after this window's members: the last child keeps it till then.
+    if (m_ownSession)
+        new SessionKeptForChildren(m_ownSession, this);
     // The own session dies after this body; its logoff must not reach the half-destroyed window.
     QObject::disconnect(OraSession1, nullptr, this, nullptr);
     // A logon still running on a worker keeps the own session alive until it ends; nothing of this

@@ -349,14 +349,7 @@ TEST_F(SessionBusyProfiler, BehindAnotherRunTheUsersCommandsAreRefusedAndThePage
         {"Refresh", [&page] { page.action("tbRefreshProfilerTest").trigger(); }},
         {"Choose a run", [&page] { Q_EMIT page.runList().activated(0); }},
         {"Delete", [&page] { page.action("tbDeleteProfilerTest").trigger(); }},
-        {"Rename",
-         [&page] {
-             GuiTest::whenShown<QInputDialog>([](QInputDialog *dialog) {
-                 dialog->setTextValue(QStringLiteral("renamed"));
-                 dialog->accept();
-             });
-             page.action("tbRenameProfilerTest").trigger();
-         }},
+        {"Rename", [&page] { page.action("tbRenameProfilerTest").trigger(); }}, // refused before it asks
         {"Execute with profiler", [&page] { page.executeButton().click(); }},
     };
     for (const auto &[name, command] : commands) {
