@@ -30,12 +30,24 @@ QString untypedCondition(const Column &column, const QString &row)
         .arg(value);
 }
 
+// SQLite nests a chain of ORs one level a term, up to 1,000 levels; a table may have 1,000 columns.
+constexpr qsizetype kLongestChain = 100;
+
+// Any of `parts[from, to)`: a plain chain when short, else halves joined as a balanced tree.
+QString anyOf(const QStringList &parts, qsizetype from, qsizetype to)
+{
+    if (to - from <= kLongestChain)
+        return parts.mid(from, to - from).join(QLatin1StringView(" OR "));
+    const qsizetype middle = from + (to - from) / 2;
+    return u'(' + anyOf(parts, from, middle) + QStringLiteral(") OR (") + anyOf(parts, middle, to) + u')';
+}
+
 QString conditions(const QList<Column> &columns, const QString &row)
 {
     QStringList parts;
     for (const Column &column : columns)
         parts.append(untypedCondition(column, row));
-    return parts.join(QLatin1StringView(" OR "));
+    return anyOf(parts, 0, parts.size());
 }
 
 QString conversions(const QList<Column> &columns, bool keepUnconverted)

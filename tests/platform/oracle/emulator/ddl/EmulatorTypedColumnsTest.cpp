@@ -104,6 +104,19 @@ TEST_F(EmulatorTypedColumnsTest, BoundTextIsConvertedAsLiteralTextIs)
     EXPECT_EQ(value(QStringLiteral("select count(*) from orders")).toInt(), 2);
 }
 
+// Oracle allows 1,000 columns a table: every one of them typed, the table is created and converts.
+TEST_F(EmulatorTypedColumnsTest, ATableOfAThousandTypedColumnsIsCreatedAndConverts)
+{
+    QStringList columns;
+    for (int i = 0; i < 1000; ++i)
+        columns << QStringLiteral("c%1 %2").arg(i).arg(i % 2 ? QStringLiteral("number") : QStringLiteral("date"));
+    exec(QStringLiteral("create table wide (%1)").arg(columns.join(QStringLiteral(", "))));
+    exec(QStringLiteral("insert into wide (c998, c999) values ('01-DEC-26', '42')"));
+    EXPECT_EQ(value(QStringLiteral("select to_char(c998, 'DD.MM.YYYY') || '|' || (c999 + 1) from wide")).toString(),
+              QStringLiteral("01.12.2026|43"));
+    EXPECT_EQ(errorOf(QStringLiteral("update wide set c999 = 'x'")), 1722);
+}
+
 // The conversion follows the table through DDL: new columns, changed types, copies and renames.
 TEST_F(EmulatorTypedColumnsTest, ColumnsAddedChangedCopiedOrRenamedStayTyped)
 {
