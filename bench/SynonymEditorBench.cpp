@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFocusEvent>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -62,7 +63,13 @@ void BM_SynonymObjectList(benchmark::State &state)
             auto &owner = *editor.findChild<QComboBox *>(QStringLiteral("CBObjectOwner"));
             auto &names = *editor.findChild<QComboBox *>(QStringLiteral("CBObjectName"));
             owner.setCurrentText(QStringLiteral("HR"));
-            editorSeconds = std::min(editorSeconds, secondsOf([&] { enter(names); }));
+            // The list is read on a worker and filled when it ends.
+            editorSeconds = std::min(editorSeconds, secondsOf([&] {
+                enter(names);
+                QDeadlineTimer deadline(60'000);
+                while (names.count() != kObjects && !deadline.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }));
             if (names.count() != kObjects)
                 qFatal("%d names", names.count());
             bench.database().journal().clear();
