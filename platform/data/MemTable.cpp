@@ -169,6 +169,26 @@ void MemTable::appendRowsOf(const MemTable &source, int first, int count)
     storageRowsAppended(firstStorageRow, count);
 }
 
+void MemTable::takeRowsOf(MemTable &source)
+{
+    if (!isActive() || !source.isActive())
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed data set"));
+    checkBrowseMode();
+    source.checkBrowseMode();
+    bool sameFields = m_rowCount == 0 && fieldCount() == source.fieldCount();
+    for (int i = 0; sameFields && i < fieldCount(); ++i)
+        sameFields = field(i).name() == source.field(i).name() && field(i).kind() == source.field(i).kind();
+    if (!sameFields) {
+        appendRowsOf(source, 0, source.m_rowCount);
+        source.emptyTable();
+        return;
+    }
+    std::swap(m_columns, source.m_columns);
+    m_rowCount = std::exchange(source.m_rowCount, 0);
+    source.storageReset();
+    storageRowsAppended(0, m_rowCount);
+}
+
 // Stored rows first .. first + count - 1 of `source`: the mapped fields column by column, the others
 // from `values`.
 void MemTable::appendColumnsFrom(const MemTable &source, const std::vector<std::pair<int, int>> &mapping,

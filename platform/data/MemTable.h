@@ -33,6 +33,11 @@ public:
     // view), fields matched by name, column to column; fields it lacks are null.
     void appendRowsOf(const MemTable &source, int first, int count);
 
+    // Moves every row of `source` to the end of this table and leaves `source` empty. When this table
+    // is empty and both have the same fields in the same order (a copy filled on a worker), the
+    // columns change hands and nothing is copied; otherwise the rows are copied as appendRowsOf does.
+    void takeRowsOf(MemTable &source);
+
     // Appends a whole row at once, values in field order, without the edit state or its events.
     // Like loadFromDataSet, a load into the table only: nothing is written to a data driver.
     void appendRow(const QVariantList &values);

@@ -110,10 +110,10 @@ void ProfilerRunData::clear()
     ProfilerMaxValue = 0;
 }
 
-void ProfilerRunData::showRowsOf(const ProfilerRunData &loaded)
+void ProfilerRunData::showRowsOf(ProfilerRunData &loaded)
 {
     clear();
-    MT_Profiler.appendRowsOf(loaded.MT_Profiler, 0, loaded.MT_Profiler.recordCount());
+    MT_Profiler.takeRowsOf(loaded.MT_Profiler);
     ProfilerMaxValue = loaded.ProfilerMaxValue;
 }
 

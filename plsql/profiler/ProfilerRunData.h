@@ -30,8 +30,9 @@ public:
     // Replaces the rows by those of run `runId`. When DBA_SOURCE fails the flag of the DBA views is
     // cleared and ALL_SOURCE read instead; other failures raise, leaving the table empty.
     void load(OracleSession &session, qint64 runId, const ProfilerDataOptions &options);
-    // Replaces the rows by those `loaded` holds (read off the GUI thread into a table no view shows).
-    void showRowsOf(const ProfilerRunData &loaded);
+    // Replaces the rows by those `loaded` holds (read off the GUI thread into a table no view shows),
+    // which it gives up.
+    void showRowsOf(ProfilerRunData &loaded);
 
 private:
     void read(OracleSession &session, qint64 runId, const ProfilerDataOptions &options, const QString &sourceTable);

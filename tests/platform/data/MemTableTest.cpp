@@ -379,3 +379,42 @@ TEST_F(MemTableTest, TextOfOneLengthStaysRightWhenThePatternBreaks)
         table.setIndexFieldNames({});
     }
 }
+
+// Rows read into a copy of the table off the GUI thread move into the shown one: the columns change
+// hands when the layouts match and the table is empty, else the rows are copied; either way the
+// source ends empty and still usable.
+TEST_F(MemTableTest, TakeRowsOfMovesARowsCopyAndLeavesItEmpty)
+{
+    const FieldDef id{QStringLiteral("ID"), FieldKind::Integer};
+    const FieldDef name{QStringLiteral("NAME"), FieldKind::String, 50};
+    const FieldDef price{QStringLiteral("PRICE"), FieldKind::Float};
+    const struct
+    {
+        const char *name;
+        QList<QVariantList> before;
+        QList<FieldDef> fields;
+        QList<QVariantList> rows;
+        QList<qlonglong> expected;
+    } cases[] = {
+        {"same fields, empty", {}, {id, name, price}, {{7, "seven", 7.5}, {8, "eight", 8.5}}, {7, 8}},
+        {"same fields, rows there", {{1, "one", 1.0}}, {id, name, price}, {{7, "seven", 7.5}, {8, "eight", 8.5}}, {1, 7, 8}},
+        {"fields in another order", {}, {name, id, price}, {{"seven", 7, 7.5}, {"eight", 8, 8.5}}, {7, 8}},
+    };
+    for (const auto &c : cases) {
+        table.emptyTable();
+        fill(c.before);
+        MemTable source;
+        for (const FieldDef &field : c.fields)
+            source.addField(field);
+        source.open();
+        for (const QVariantList &row : c.rows)
+            source.appendRow(row);
+        table.takeRowsOf(source);
+        EXPECT_EQ(ids(), c.expected) << c.name;
+        EXPECT_EQ(table.valueAt(table.recordCount() - 1, 1).toString(), QStringLiteral("eight")) << c.name;
+        EXPECT_EQ(source.recordCount(), 0) << c.name;
+        source.appendRow(c.rows.first());
+        EXPECT_EQ(source.recordCount(), 1) << c.name;
+        EXPECT_EQ(table.recordCount(), c.expected.size()) << c.name;
+    }
+}
