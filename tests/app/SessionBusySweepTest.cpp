@@ -193,6 +193,11 @@ protected:
                     executeAndClose(window, name);
             }
         }
+        // With no run kept, a closed window's read left to end on its own (Export Tables' list) is let
+        // end too: on the Demo, whose sessions share one lock, the next window's logon would be refused.
+        if (!keep) {
+            EXPECT_TRUE(GuiTest::waitFor([] { return !SessionRuns::instance().isRunning(&DM->OraSessionMain); }, 30000));
+        }
         return keepsItsRun(keep, name);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <exception>
 #include <memory>
 
 SessionRuns &SessionRuns::instance()
@@ -59,9 +60,18 @@ void SessionRuns::whenFree(const OracleSession *session, const QObject *context,
         QObject::disconnect(waiting->ended);
         then();
     };
-    waiting->ended = connect(this, &SessionRuns::runEnded, context, [session, call](const OracleSession *ended) {
-        if (ended == session)
+    // The end of a run on this thread comes from its scope's destructor: what the work throws (a read
+    // on a lost connection) is raised again from the event loop, where the program shows it.
+    waiting->ended = connect(this, &SessionRuns::runEnded, context, [session, call, context](const OracleSession *ended) {
+        if (ended != session)
+            return;
+        try {
             call();
+        } catch (...) {
+            QMetaObject::invokeMethod(
+                const_cast<QObject *>(context), [failure = std::current_exception()] { std::rethrow_exception(failure); },
+                Qt::QueuedConnection);
+        }
     });
     // The run may have ended before the connection was made, its signal missed.
     call();
