@@ -1,7 +1,6 @@
 #include "cmdwindow/CmdWindowRegistration.h"
 
 #include "cmdwindow/TFrmCommandWindow.h"
-#include "core/files/TextFile.h"
 #include "core/services/CmdWindowServices.h"
 #include "platform/editor/SyntaxEditor.h"
 
@@ -15,13 +14,12 @@ public:
     void NewCmdWindow() override { open(QString()); }
     void NewCmdWindowWithText(const QString &text) override { open(text); }
 
+    // The window runs "@" + the path: the console reads the file, so "@@" inside it resolves against the
+    // file's folder and a file that cannot be read is said there, never thrown at start-up.
     void NewCmdWindowWithFileAndExecute(const QString &fileName) override
     {
-        QString text = LoadStringFromFile(fileName);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        TFrmCommandWindow &window = open(text);
-        window.FileInfo().SetFileName(fileName);
-        window.ExecuteSQL();
+        const QString command = fileName.isEmpty() || fileName.startsWith(u'@') ? fileName : u'@' + fileName;
+        open(command).ExecuteSQL();
     }
 
 private:

@@ -33,6 +33,9 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -358,7 +361,16 @@ void TCmdEngine::executeStatement(const QString &sql)
     }
     QElapsedTimer timer;
     timer.start();
-    OraQueryCmdWnd.execute();
+    try {
+        OraQueryCmdWnd.execute();
+    } catch (const OracleError &) {
+        if (!IsBreakExecution())
+            throw;
+        // Broken off: the cancellation is the statement's result, and TIMING still says how long it took.
+        TimeOfExecution = timer.elapsed();
+        afterStatement();
+        return;
+    }
     TimeOfExecution = timer.elapsed();
     const auto closeResult = qScopeGuard([this] { OraQueryCmdWnd.close(); });
 
@@ -389,10 +401,16 @@ void TCmdEngine::executeStatement(const QString &sql)
 
 void TCmdEngine::afterStatement()
 {
-    if (bBreakExec) {
+    if (bBreakExec)
         printCancelled();
-        return;
-    }
+    else
+        commitAndPrintResult();
+    if (FTiming)
+        print(QStringLiteral("Elapsed: ") + GetTimeFromMSec(quint64(TimeOfExecution)));
+}
+
+void TCmdEngine::commitAndPrintResult()
+{
     if (FAutoCommit == 0 || FAutoCommit == 1) {
         m_session.commit();
     } else if (FAutoCommit > 1 && ++FAutoCommitCounter >= FAutoCommit) {
@@ -413,8 +431,6 @@ void TCmdEngine::afterStatement()
             PaintStatistics(rows);
         OraQueryCmdWnd.close();
     }
-    if (FTiming)
-        print(QStringLiteral("Elapsed: ") + GetTimeFromMSec(quint64(TimeOfExecution)));
 }
 
 qint64 TCmdEngine::printQueryResult()
@@ -910,20 +926,20 @@ void TCmdEngine::execObjectCommand(const QString &word, const QString &rest)
 
 void TCmdEngine::execHost(const QString &rest)
 {
-    // The user's own command line, split into a program and its arguments: no shell reads it.
-    QStringList arguments = QProcess::splitCommand(rest);
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    if (arguments.isEmpty()) {
+    if (rest.isEmpty()) {
         const QString terminal = qEnvironmentVariable("TERMINAL", QStringLiteral("x-terminal-emulator"));
         if (!QProcess::startDetached(terminal, {}))
             printError(QStringLiteral("Cannot start the terminal program \"%1\"").arg(terminal));
         return;
     }
-    const QString program = arguments.takeFirst();
-    process.start(program, arguments);
+    // The user's command line goes to the shell, so pipes, redirections and built-ins work. The shell leads
+    // a process group of its own, so Break ends the whole pipeline, not only the shell.
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), rest});
     if (!process.waitForStarted()) {
-        printError(QStringLiteral("Cannot run \"%1\": %2").arg(program, process.errorString()));
+        printError(QStringLiteral("Cannot run \"%1\": %2").arg(rest, process.errorString()));
         return;
     }
     process.closeWriteChannel();
@@ -931,7 +947,7 @@ void TCmdEngine::execHost(const QString &rest)
         if (process.state() == QProcess::NotRunning)
             break;
         if (IsBreakExecution()) {
-            process.kill();
+            ::kill(-pid_t(process.processId()), SIGKILL);
             process.waitForFinished();
             break;
         }

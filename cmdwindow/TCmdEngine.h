@@ -102,6 +102,7 @@ private:
     void runSql(const QString &text);
     void executeStatement(const QString &sql);
     void afterStatement();
+    void commitAndPrintResult();
     // Prints the open query's rows; returns how many.
     qint64 printQueryResult();
     void printCancelled();

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <Qsci/qscilexer.h>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -341,9 +342,14 @@ void TFrmCommandWindow::PasteFromClipboardToCmd()
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty() || isRunning())
         return;
-    int start = -1;
-    const QString pending = GetLastCommand(start).trimmed();
-    RumCmdMain(pending.isEmpty() ? text : pending + QStringLiteral("\r\n") + text, false);
+    // The pending command first, as Enter takes it: a complete one runs, an incomplete one gets its next
+    // line. The pasted lines are a script of their own, run once that run has ended: never two at once.
+    SMCmd->selectAll(false);
+    PressEnter();
+    if (isRunning())
+        m_scriptAfterRun = text;
+    else
+        RumCmdMain(text, false);
 }
 
 bool TFrmCommandWindow::consoleKey(QKeyEvent &event)
@@ -486,6 +492,7 @@ void TFrmCommandWindow::OnTerminateCmdExecThread()
     SetCanExecute(true);
     SetCanBreak(false);
     updateIndicators(true);
+    const QString script = std::exchange(m_scriptAfterRun, QString());
     if (FCmdEngine->FCloseWindow) {
         RemoveCloseCheck();
         SetNeedSave(false);
@@ -493,6 +500,9 @@ void TFrmCommandWindow::OnTerminateCmdExecThread()
             frame->close();
         else
             close();
+    } else if (!script.isEmpty()) {
+        // From the event loop: the run's end is still being delivered here.
+        QMetaObject::invokeMethod(this, [this, script] { RumCmdMain(script, false); }, Qt::QueuedConnection);
     }
 }
 

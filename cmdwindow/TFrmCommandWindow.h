@@ -98,6 +98,7 @@ private:
     std::unique_ptr<TCmdEngine> FCmdEngine;
     std::unique_ptr<TCmdExecThread> FCmdExecThread;
     int m_runNumber = 0;
+    QString m_scriptAfterRun; // a multi-line paste waiting for the run its pending command started
     // Opened behind another window's run on the shared session: the console takes no input until
     // that run has ended and the connection is shown.
     bool m_waitingForSession = false;

@@ -235,15 +235,19 @@ void QuerySelectResult::PrepareRun(const QString &sql, FieldTextForm textForm)
 
 void QuerySelectResult::InitVisibleFields()
 {
-    // The ROWID the query adds to write rows back by stays hidden everywhere; "Hide ROWID column"
-    // hides one the statement selects as well. Either is read-only and the write-back key. Fields
-    // the user hid stay hidden (and writable) when the rows are read again.
+    // A field the data layer keeps hidden (the ROWID the query adds to write rows back by) shows,
+    // read-only, unless "Hide ROWID column" is on: then it stays out of the grid, the row view, exports
+    // and column lists, and so does a ROWID the statement selects itself. Either is read-only and the
+    // write-back key. Fields the user hid stay hidden (and writable) when the rows are read again.
     for (int i = 0; i < SmartQuery.fieldCount(); ++i) {
         Field &field = SmartQuery.field(i);
         const Field *source = pOraQuery->findField(field.name());
         if (source && !source->isVisible()) {
-            field.setInternal();
             field.setReadOnly(true);
+            if (m_hideRowId)
+                field.setInternal();
+            else
+                field.setVisible(true);
         }
         if (field.name().compare(QLatin1String(OracleQuery::RowIdField), Qt::CaseInsensitive) == 0) {
             field.setReadOnly(true);

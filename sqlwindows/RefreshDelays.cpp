@@ -16,7 +16,7 @@ QList<int> RefreshDelayChoices(const QString &list)
     for (const QString &part : list.split(u',')) {
         bool isNumber = false;
         const int seconds = QString(part).remove(u' ').toInt(&isNumber);
-        if (isNumber)
+        if (isNumber && seconds > 0) // a delay of 0 would refresh without pause
             delays.append(seconds);
     }
     return delays;

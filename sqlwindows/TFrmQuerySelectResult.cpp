@@ -244,6 +244,13 @@ void TFrmQuerySelectResult::createToolbar()
             &QAction::triggered, this, guarded([this] { tbInsertClick(); }));
     connect(face.addTool(QStringLiteral("tbDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove")),
             &QAction::triggered, this, guarded([this] { tbDeleteClick(); }));
+    // The grid's own delete key asks first; plain Delete stays free for the cells.
+    auto *deleteKey = new QAction(&face.grid());
+    deleteKey->setObjectName(QStringLiteral("actGridDeleteKey"));
+    deleteKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    face.grid().addAction(deleteKey);
+    connect(deleteKey, &QAction::triggered, this, guarded([this] { deleteRowsByKey(); }));
     connect(face.addTool(QStringLiteral("tbPost"), QStringLiteral("Post"), QStringLiteral("dialog-ok-apply")),
             &QAction::triggered, this, guarded([this] { tbPostClick(); }));
     connect(face.addTool(QStringLiteral("tbCancel"), QStringLiteral("Cancel"), QStringLiteral("dialog-cancel")),
@@ -795,6 +802,14 @@ void TFrmQuerySelectResult::tbDeleteClick()
     DeleteSelectedRows(DBGridSelectResult(), m_result.SmartQuery, !rowViewShown());
 }
 
+void TFrmQuerySelectResult::deleteRowsByKey()
+{
+    if (!m_face->toolButton(QStringLiteral("tbDelete"))->isEnabled()
+        || !UserQ(QStringLiteral("Do you really want to delete selected record(s)?")))
+        return;
+    tbDeleteClick();
+}
+
 void TFrmQuerySelectResult::tbPostClick()
 {
     if (m_editing.CheckCommand(false) && m_result.SmartQuery.isEditing())
@@ -863,10 +878,10 @@ void TFrmQuerySelectResult::createRefreshMenu()
 void TFrmQuerySelectResult::fillRefreshDelays()
 {
     QMenu &menu = m_face->refreshMenu();
-    for (QAction *action : menu.actions())
-        if (action->data().toInt() > 0)
-            delete action;
-    auto *group = new QActionGroup(&menu);
+    if (!m_delayItems)
+        m_delayItems = new QActionGroup(&menu);
+    qDeleteAll(m_delayItems->actions());
+    QActionGroup *group = m_delayItems;
     const QList<int> delays = RefreshDelayChoices(RefreshDelayList());
     for (const int seconds : delays) {
         QString caption = QString::number(seconds);

@@ -13,6 +13,7 @@
 class DataGrid;
 class GridGrouping;
 class QAction;
+class QActionGroup;
 class QMenu;
 class ResultDataFace;
 class ResultGridExport;
@@ -78,6 +79,8 @@ public:
     // Editing commands of the toolbar; each starts with the common checks (ResultEditing).
     void tbInsertClick();
     void tbDeleteClick();
+    // Ctrl+Delete in the grid: the toolbar's Delete after a confirmation, where that button is enabled.
+    void deleteRowsByKey();
     void tbPostClick();
     void tbCancelClick();
     void tbCopyRowClick();
@@ -176,6 +179,7 @@ private:
     QuerySelectResult m_result;
     ResultEditing m_editing{m_result};
     QTimer m_timerRefresh;
+    QPointer<QActionGroup> m_delayItems; // the refresh menu's delay items, rebuilt as it shows
     MemTable m_log;
     TTypeQSelResWnd FTypeQSelResWnd = tqsrUnknown;
     std::unique_ptr<ResultDataFace> m_face;

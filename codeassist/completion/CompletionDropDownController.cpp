@@ -214,17 +214,11 @@ void CompletionDropDownController::FormKeyDown(QKeyEvent &event)
             focusEditor();
             return;
         case Qt::Key_Up:
-        case Qt::Key_Down: {
+        case Qt::Key_Down:
+            // The key that enters the list only enters it: Enter then takes the highlighted row.
             event.accept();
-            // The key that enters the list also moves in it.
-            QWidget &list = m_panel->DBGridDropDownList();
-            list.setFocus();
-            if (QApplication::focusWidget() == &list) {
-                QKeyEvent step(QEvent::KeyPress, key, event.modifiers());
-                QCoreApplication::sendEvent(&list, &step);
-            }
+            m_panel->DBGridDropDownList().setFocus();
             return;
-        }
         default:
             if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
                 hideDropDown();

@@ -58,6 +58,13 @@ bool isTableKind(TObjectTypeWj type)
     return type == wjTable || type == wjIndOrgTable || type == wjPartitionedTable || type == wjPartitionedIndOrgTable;
 }
 
+// The cache's member key: a local type's range number only finds the type in this text, so its fields are
+// kept under the type's name alone.
+QString cacheMember(const ResolvedObject &object)
+{
+    return object.type == wjVarLocalType ? QString() : object.procFunc;
+}
+
 // The temporary table of one part of a list, laid out as MT_PopupData.
 struct PopupPart
 {
@@ -146,9 +153,7 @@ void CompletionListLoader::LoadAutoCompletePopupData(const CompletionRequest &re
         bareWords(word, request);
         return;
     }
-    if (object.type == wjVarLocalType)
-        object.procFunc.clear(); // a range number is no key
-    if (m_cache.LoadCodeAssistentDataFromCache(object.owner, object.name, object.procFunc, object.type, m_rows))
+    if (m_cache.LoadCodeAssistentDataFromCache(object.owner, object.name, cacheMember(object), object.type, m_rows))
         return;
     loadByKind(word, object, request);
 }
@@ -216,8 +221,7 @@ void CompletionListLoader::loadByKind(const QString &word, const ResolvedObject 
         break;
     }
     if (keep)
-        store(word, object.owner, object.name,
-              object.type == wjVarLocalType ? QString() : object.procFunc, object.type, m_rows);
+        store(word, object.owner, object.name, cacheMember(object), object.type, m_rows);
 }
 
 void CompletionListLoader::keywords(const QStringList &names)

@@ -154,6 +154,8 @@ void PreferencePageBuilder::addControl(const SettingDef &def, QFormLayout *form)
     case SettingKind::NumberChoice:
         return;
     }
+    if (!def.note.isEmpty())
+        form->addRow(new QLabel(def.note, parent));
     m_bindings.push_back(std::move(binding));
 }
 

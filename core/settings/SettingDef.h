@@ -35,6 +35,7 @@ struct SettingDef
     SettingKind kind = SettingKind::Check;
     QString box;       // caption of the group box that holds the control on its page
     QString caption;
+    QString note;      // a remark shown under the control on its page
     int defaultValue = 0;
     QString defaultText;
     FontSetting defaultFont;

@@ -295,7 +295,8 @@ void userInterfaceSections(Builder &b)
     b.check(QStringLiteral("CBDescribeDataDictionaryViews"), true,
             QStringLiteral("Describe Data Dictionary Views (all_users, dba_tables, v$version, etc)"));
     b.check(QStringLiteral("CBCodeAssistantUseCache"), true, QStringLiteral("Use cache"));
-    b.spin(QStringLiteral("SECodeAssistantCacheExpireAfter"), 15, 1, 99999, QStringLiteral("Expire After (minutes)"));
+    b.spin(QStringLiteral("SECodeAssistantCacheExpireAfter"), 15, 1, 99999, QStringLiteral("Expire After (minutes)"))
+        .note = QStringLiteral("*If you want immediate clear cache use context menu from editor");
 
     b.section(QStringLiteral("Parameters Completion")).box(QStringLiteral("Parameters Completion"));
     b.check(QStringLiteral("CBParametersCompletionAutomaticallyActivated"), true,

@@ -74,7 +74,11 @@ QString Delete__Comments(const QString &sql)
     bool inDouble = false;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql[i];
-        if (c == u'\'' && !inDouble)
+        if (c == u'\n' || c == u'\r') {
+            // Quotes are counted within each line: a stray apostrophe in one line (a comment's "don't")
+            // must not hide the next lines' comments or expose their literals.
+            inSingle = inDouble = false;
+        } else if (c == u'\'' && !inDouble)
             inSingle = !inSingle;
         else if (c == u'"' && !inSingle)
             inDouble = !inDouble;

@@ -250,6 +250,19 @@ void SyntaxEditor::setSyntaxLanguage(SyntaxLanguage language, PlsqlLexerDefiniti
     m_language = language;
     // A lexer's styles replace the current-block look; define it again.
     setUpIndicators();
+    applyMarkedBlockStyle();
+}
+
+// The PL/SQL look marks a selection as highlighted text on navy; other languages keep the platform's.
+void SyntaxEditor::applyMarkedBlockStyle()
+{
+    if (m_language == SyntaxLanguage::Plsql) {
+        setSelectionBackgroundColor(LexerLook::kNavy);
+        setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
+    } else {
+        resetSelectionBackgroundColor();
+        resetSelectionForegroundColor();
+    }
 }
 
 PlsqlAnalysis *SyntaxEditor::analysis() const

@@ -137,6 +137,7 @@ private:
     // The 1-based line of the marker's first line; -1 when no line has it.
     int firstMarkerLine(int marker) const;
     void setUpIndicators();
+    void applyMarkedBlockStyle();
     void updateCurrentBlock();
     void syncSelectionState();
     void insertAutoCloseText();

@@ -50,7 +50,9 @@ void TFrmNotification::showFinished(const QString &caption)
     const QScreen *screen = m_mainWindow ? m_mainWindow->screen() : this->screen();
     const QRect workArea = screen->availableGeometry();
     const QSize outer = frameGeometry().size();
-    move(workArea.right() - outer.width() + 1, workArea.bottom() - outer.height() + 1);
+    constexpr int margin = 3; // from the work area's right and bottom edges
+    move(workArea.right() + 1 - margin - outer.width(), workArea.bottom() + 1 - margin - outer.height());
+    raise();
 }
 
 void TFrmNotification::LShowClick()

@@ -2,16 +2,11 @@
 
 #include "core/errors/Error.h"
 #include "core/files/WholeFile.h"
+#include "core/services/LexerServices.h"
+#include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/SqlMonitor.h"
 #include "shell/dialogs/TDM_Dlg.h"
 
-// QScintilla's headers use the plain signal and slot keywords, which this project switches off.
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#include <Qsci/qscilexersql.h>
-#include <Qsci/qsciscintilla.h>
-#undef signals
-#undef slots
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,8 +35,7 @@ QCheckBox *checkBox(const QString &name, const QString &caption, bool checked, Q
 TFrmSQLMonitor::TFrmSQLMonitor(SqlMonitor &monitor, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_monitor(monitor)
-    , SMSQLWin(new QsciScintilla(this))
-    , m_sqlLexer(new QsciLexerSQL(SMSQLWin))
+    , SMSQLWin(new SyntaxEditor(this))
 {
     setObjectName(QStringLiteral("FrmSQLMonitor"));
     setWindowTitle(QStringLiteral("SQL Monitor"));
@@ -113,7 +107,11 @@ void TFrmSQLMonitor::AddStatement(const QString &statement)
 
 void TFrmSQLMonitor::applyHighlighting()
 {
-    SMSQLWin->setLexer(CBSQLMonitorSQLHighlight->isChecked() ? m_sqlLexer : nullptr);
+    // The shared PL/SQL look, so the editor preferences' colours apply here too.
+    if (CBSQLMonitorSQLHighlight->isChecked())
+        SMSQLWin->setSyntaxLanguage(SyntaxLanguage::Plsql, SharedLexersSlot::get().SyntAnalyzerPLSQL());
+    else
+        SMSQLWin->setSyntaxLanguage(SyntaxLanguage::None);
 }
 
 void TFrmSQLMonitor::TBClearClick()

@@ -3,9 +3,8 @@
 #include <QWidget>
 
 class QCheckBox;
-class QsciLexerSQL;
-class QsciScintilla;
 class SqlMonitor;
+class SyntaxEditor;
 
 // The SQL monitor window: shows every statement the data-access layer sends while it is active,
 // with passwords masked. Closing it stops the monitor; the window and its text stay for the next opening.
@@ -34,8 +33,7 @@ private:
     QCheckBox *CBSQLMpnitorShowParameters;
     QCheckBox *CBSQLMonitorSQLHighlight;
     QCheckBox *CBSQLMonitorAutoScroll;
-    QsciScintilla *SMSQLWin;
-    QsciLexerSQL *m_sqlLexer;
+    SyntaxEditor *SMSQLWin;
 };
 
 extern TFrmSQLMonitor *FrmSQLMonitor;

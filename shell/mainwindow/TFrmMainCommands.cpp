@@ -300,10 +300,13 @@ void TFrmMain::bindOwnCommands()
     a.setHandler(QStringLiteral("actExecuteCurrentSQL"), [this] { forwardToActive(&TaskWindow::ExecuteCurrentSQL); });
     a.setHandler(QStringLiteral("actBreak"), [this] { forwardToActive(&TaskWindow::BreakSQL); });
     a.setHandler(QStringLiteral("PrintAction"), [this] {
+        TaskWindow *window = activeTaskWindow();
+        if (!window)
+            return; // nothing to print: no printer dialog either
         // The printing preferences first: they may ask for the printer dialog.
         if (DM_Dlg)
             DM_Dlg->InitSyntPrinterPreference();
-        forwardToActive(&TaskWindow::PrintPage);
+        window->PrintPage();
     });
     a.setHandler(QStringLiteral("PrintScreenAction"), [this] {
         if (!CopyScreenToClipboard(*this))

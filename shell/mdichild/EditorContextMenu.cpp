@@ -90,10 +90,6 @@ void EditorContextMenu::build()
     };
     const SessionOf main = [](const TFrmMDIChildWithScript &) -> const OracleSession * { return DM ? &DM->OraSessionMain : nullptr; };
     const SessionOf own = [](const TFrmMDIChildWithScript &window) -> const OracleSession * { return window.windowSession(); };
-    on(named(m.addAction(QStringLiteral("Set variable")), "miSetVariable"), [this] { m_window.SetVariableFromCursor(); });
-    on(named(m.addAction(QStringLiteral("Add variable to Watches")), "miAddVariableToWatches"), [this] { m_window.AddVariableFromCursor(); });
-    on(named(m.addAction(QStringLiteral("Remove variable from Watches")), "miRemoveVariableFromWatches"),
-       [this] { m_window.RemoveVariableFromCursor(); });
     onFree(main, named(m.addAction(QStringLiteral("View")), "miView"), [this] { openObject(true); });
     onFree(main, named(m.addAction(QStringLiteral("Open")), "miOpen"), [this] { openObject(false); });
     on(named(m.addAction(QStringLiteral("View data")), "miViewData"), [this] { queryObject(true); });
@@ -223,6 +219,11 @@ void EditorContextMenu::build()
     onFree(main, named(debug->addAction(QStringLiteral("Body only")), "miDebugBodyOnly"), [this] { addDebugInformation(QStringLiteral("PACKAGE BODY")); });
     onFree(main, named(debug->addAction(QStringLiteral("Specification only")), "miDebugSpecOnly"), [this] { addDebugInformation(QStringLiteral("PACKAGE")); });
     onFree(main, named(debug->addAction(QStringLiteral("Spec && Body")), "miDebugSpecAndBody"), [this] { addDebugInformation({}); });
+    m.addSeparator();
+    on(named(m.addAction(QStringLiteral("Set variable")), "miSetVariable"), [this] { m_window.SetVariableFromCursor(); });
+    on(named(m.addAction(QStringLiteral("Add variable to Watches")), "miAddVariableToWatches"), [this] { m_window.AddVariableFromCursor(); });
+    on(named(m.addAction(QStringLiteral("Remove variable from Watches")), "miRemoveVariableFromWatches"),
+       [this] { m_window.RemoveVariableFromCursor(); });
     m.addSeparator();
     on(named(m.addAction(QStringLiteral("Reset Code Assistant Cache")), "miResetCache"), [] { MainSession::get().ClearCasheUserObjects(); });
 }
@@ -449,7 +450,7 @@ void EditorContextMenu::drop(const ResolvedObject &object, const QString &typeTe
     if (!ObjectMenuOps::get().DropObject(object, purge))
         return;
     if (FrmMain)
-        FrmMain->statusBar()->showMessage(InitialCapital(typeText) + u' ' + GetEngName2(object.owner, object.name)
+        FrmMain->statusBar()->showMessage(InitialCapital(typeText) + u' ' + object.owner + u'.' + object.name
                                     + (purge ? QStringLiteral(" dropped with purge") : QStringLiteral(" dropped")));
     ObjectBrowser::get().RefreshObjectType(object.type);
 }
@@ -475,7 +476,7 @@ void EditorContextMenu::addDebugInformation(const QString &only)
     } catch (const std::exception &) {
         restore.dismiss();
         QApplication::restoreOverrideCursor();
-        ShowWarningMsg(GetEngName2(m_selected.owner, m_selected.name) + QStringLiteral(" compiled with errors."));
+        ShowWarningMsg(GetFullVariantObjName(m_selected.owner, m_selected.name) + QStringLiteral(" compiled with errors."));
         return;
     }
     restore.dismiss();

@@ -133,14 +133,20 @@ void TFrmCheckForUpdates::HandleCheckForUpdatesTerminate()
 
 void TFrmCheckForUpdates::DownloadUpdateProg()
 {
+    const QByteArray publicKey = Preferences().text(QStringLiteral("UpdatePublicKey")).toUtf8();
+    if (publicKey.trimmed().isEmpty()) {
+        // Nothing could verify the setup: fetching it would only waste the download.
+        LabelCheckResult->setText(
+            QStringLiteral("No update signing key is set; the update cannot be verified and is not downloaded."));
+        return;
+    }
     btnDownloadAndInstall->setEnabled(false);
     LabelChangelog->hide();
     showMarquee(false);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     LabelCheckResult->setText(QStringLiteral("Downloading..."));
-    m_download = new UpdateDownload(*m_server, Preferences().text(QStringLiteral("UpdatePublicKey")).toUtf8(),
-                                    GetTempDir(), this);
+    m_download = new UpdateDownload(*m_server, publicKey, GetTempDir(), this);
     connect(m_download, &UpdateDownload::progress, this, &TFrmCheckForUpdates::downloadProgress);
     connect(m_download, &UpdateDownload::finished, this, &TFrmCheckForUpdates::handleDownloadFinished);
     m_download->start();

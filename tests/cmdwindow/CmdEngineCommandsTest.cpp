@@ -1,8 +1,9 @@
 #include "tests/cmdwindow/CmdEngineFixture.h"
+#include "tests/support/GuiTest.h"
 
 #include <QDir>
 #include <QFile>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
@@ -186,25 +187,9 @@ TEST_F(CmdEngineCommandsTest, BreakDuringALongScriptFileEndsTheWholeRunOnce)
             out.write("select 'step' from dual;\nselect 'slow' from dual where 1 = 1;\n");
     }
     database->responses().add(slowQueryResponse());
-    // Break is pressed while the slow statement runs (and again until the run has ended, so the
-    // test never depends on the moment the call starts).
-    std::atomic<bool> slowStarted = false;
-    std::atomic<bool> finished = false;
-    console.onLine = [&slowStarted](const QString &line) {
-        if (line.contains(QStringLiteral("'slow'")))
-            slowStarted = true;
-    };
-    std::thread breaker([&] {
-        while (!slowStarted)
-            std::this_thread::yield();
-        while (!finished) {
-            engine->BreakExec();
-            std::this_thread::yield();
-        }
-    });
-    const QString text = paste(QStringLiteral("@") + file + QStringLiteral("\nprompt after"));
-    finished = true;
-    breaker.join();
+    // Break is pressed while the slow statement runs.
+    const QString text = pasteAndBreakAfter(QStringLiteral("@") + file + QStringLiteral("\nprompt after"),
+                                            QStringLiteral("'slow'"));
     EXPECT_EQ(text.count(QStringLiteral("Execution was cancelled by user")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("SQL> select 'step' from dual;")), 1) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral(" after")));
@@ -231,14 +216,31 @@ TEST_F(CmdEngineCommandsTest, AutotracePlanIsOfTheStatementJustRunAndLeavesTheTr
     EXPECT_TRUE(paste(QStringLiteral("select count(*) from dept where deptno = 30;")).contains(QStringLiteral("\n0 ")));
 }
 
-TEST_F(CmdEngineCommandsTest, HostRunsTheProgramWithItsOwnArgumentsAndNoShell)
+TEST_F(CmdEngineCommandsTest, HostRunsTheLineThroughTheShell)
 {
-    // No shell reads the line: variables, command substitution and wildcards reach the program as typed.
-    const QString text = paste(QStringLiteral("host echo $HOME \"a  b\" `id` *"));
-    EXPECT_TRUE(text.contains(QStringLiteral("\n$HOME a  b `id` *\n"))) << text.toStdString();
-    paste(QStringLiteral("host no-such-program-here"));
-    EXPECT_TRUE(console.errors.value(0).startsWith(QStringLiteral("Cannot run \"no-such-program-here\"")))
-        << console.errors.value(0).toStdString();
+    // Pipes, redirections, variables and built-ins work as in a terminal.
+    const QString out = folder.filePath(QStringLiteral("host.txt"));
+    QString text = paste(QStringLiteral("host echo one two | tr a-z A-Z > '%1' && cat '%1'; cd / && echo \"in $PWD\"").arg(out));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nONE TWO\nin /\n"))) << text.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+    // A missing program is the shell's own complaint.
+    text = paste(QStringLiteral("host no-such-program-here"));
+    EXPECT_TRUE(text.contains(QStringLiteral("no-such-program-here: not found"))) << text.toStdString();
+}
+
+// Break ends the whole pipeline, not only the shell that started it.
+TEST_F(CmdEngineCommandsTest, BreakEndsAHostPipeline)
+{
+    const QString marker = QStringLiteral("sleep 31.4159");
+    pasteAndBreakAfter(QStringLiteral("host echo started; %1 | cat").arg(marker), QStringLiteral("started"));
+    const auto pipelineLeft = [&marker] {
+        const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return std::any_of(pids.begin(), pids.end(), [&marker](const QString &pid) {
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            return commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().replace('\0', ' ').trimmed() == marker.toUtf8();
+        });
+    };
+    EXPECT_TRUE(GuiTest::waitFor([&] { return !pipelineLeft(); }, 5000)) << "the pipeline runs on after Break";
 }
 
 TEST_F(CmdEngineCommandsTest, AutotraceExplainPrintsThePlanTable)

@@ -15,8 +15,10 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // The answer to "select 'slow' ..." (one row "slow"), given only after ten seconds or a break.
 inline ScriptedResponse slowQueryResponse()
@@ -161,6 +163,31 @@ protected:
         console.lines.clear();
         engine->RumCmdMain(script, false);
         return console.text();
+    }
+
+    // Runs the script and presses Break once a console line holds `seen`, and again until the run has
+    // ended, so that the test never depends on the moment the call starts.
+    QString pasteAndBreakAfter(const QString &script, const QString &seen)
+    {
+        std::atomic<bool> shown = false;
+        std::atomic<bool> finished = false;
+        console.onLine = [&shown, seen](const QString &line) {
+            if (line.contains(seen))
+                shown = true;
+        };
+        std::thread breaker([&] {
+            while (!shown)
+                std::this_thread::yield();
+            while (!finished) {
+                engine->BreakExec();
+                std::this_thread::yield();
+            }
+        });
+        const QString text = paste(script);
+        finished = true;
+        breaker.join();
+        console.onLine = {};
+        return text;
     }
 
     std::shared_ptr<EmulatorDatabase> database;

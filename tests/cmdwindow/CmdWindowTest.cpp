@@ -6,6 +6,7 @@
 #include "core/services/ExplainPlanServices.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "platform/oracle/SqlMonitor.h"
 #include "shell/datamodules/DMSessionServices.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/mainwindow/MainActions.h"
@@ -19,7 +20,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
+#include <atomic>
 
 namespace {
 
@@ -117,6 +120,31 @@ TEST_F(CmdWindowTest, PastingSeveralLinesRunsThemAsAScript)
         << window.console().text().toStdString();
 }
 
+// A paste over a pending command does what Enter does first: a complete command runs, and the pasted
+// lines run as their own script after it; an incomplete one gets its next line and stays unrun.
+TEST_F(CmdWindowTest, PastingOverAPendingCommandEntersItFirst)
+{
+    const auto pasteOver = [this](const QString &pending) -> QString {
+        TFrmCommandWindow &window = *newWindow();
+        QTest::keyClicks(&window.console(), pending);
+        QApplication::clipboard()->setText(QStringLiteral("prompt one\nprompt two\n"));
+        QTest::keyClick(&window.console(), Qt::Key_V, Qt::ControlModifier);
+        const bool ended = GuiTest::waitFor([&window] {
+            window.screen().flush();
+            return !window.isRunning() && window.console().text().endsWith(QStringLiteral(" two\nSQL> "));
+        });
+        EXPECT_TRUE(ended) << window.console().text().toStdString();
+        return window.console().text();
+    };
+    const QString complete = pasteOver(QStringLiteral("prompt first"));
+    EXPECT_TRUE(complete.endsWith(QStringLiteral("SQL> prompt first\n first\nSQL> prompt one\n one\nSQL> prompt two\n two\nSQL> ")))
+        << complete.toStdString();
+    const QString incomplete = pasteOver(QStringLiteral("select n"));
+    EXPECT_TRUE(incomplete.contains(QStringLiteral("SQL> select n\n  2  "))) << incomplete.toStdString();
+    EXPECT_TRUE(incomplete.contains(QStringLiteral("prompt one\n one\n"))) << incomplete.toStdString();
+    EXPECT_FALSE(incomplete.contains(QStringLiteral("rows selected"))) << incomplete.toStdString();
+}
+
 TEST_F(CmdWindowTest, IndicatorsFollowTheSettingsAndToggleThem)
 {
     TFrmCommandWindow &window = *newWindow();
@@ -151,6 +179,36 @@ TEST_F(CmdWindowTest, BreakEndsALongRunAndEnablesExecuteAgain)
     EXPECT_TRUE(window.CanExecute());
     EXPECT_EQ(window.console().text().count(QStringLiteral("Execution was cancelled by user")), 1)
         << window.console().text().toStdString();
+}
+
+// With TIMING on, a statement that Break ended still reports its time, after the cancellation.
+TEST_F(CmdWindowTest, TimingReportsTheTimeOfABrokenStatement)
+{
+    TFrmCommandWindow &window = *newWindow();
+    type(window, QStringLiteral("set timing on"));
+    ASSERT_TRUE(settle(window));
+    database->responses().add(slowQueryResponse());
+    // Break once the statement has gone to the server, and again until it lands in the call.
+    SqlMonitor &monitor = SqlMonitor::instance();
+    monitor.setActive(true);
+    const auto inactive = qScopeGuard([&monitor] { monitor.setActive(false); });
+    std::atomic<bool> sent = false;
+    QObject::connect(&monitor, &SqlMonitor::statementExecuted, &monitor, [&sent](const QString &text) {
+        if (text.contains(QStringLiteral("'slow'")))
+            sent = true;
+    }, Qt::DirectConnection);
+    type(window, QStringLiteral("select 'slow' from dual;"));
+    ASSERT_TRUE(GuiTest::waitFor([&sent] { return sent.load(); }));
+    QAction *breakAction = main->actions().action(QStringLiteral("actBreak"));
+    ASSERT_TRUE(GuiTest::waitFor([&] {
+        breakAction->trigger();
+        return !window.isRunning();
+    }));
+    window.screen().flush();
+    const QString console = window.console().text();
+    const qsizetype cancelled = console.indexOf(QStringLiteral("Execution was cancelled by user"));
+    ASSERT_GE(cancelled, 0) << console.toStdString();
+    EXPECT_GT(console.indexOf(QStringLiteral("Elapsed: "), cancelled), cancelled) << console.toStdString();
 }
 
 // Closing the window during a run asks first; either answer keeps the window, Yes ends the run.
@@ -224,22 +282,39 @@ TEST_F(CmdWindowTest, NoSecondRunStartsWhileOneRuns)
         EXPECT_FALSE(text.contains(QString::fromLatin1(word))) << word << '\n' << text.toStdString();
 }
 
+// The command line's file runs as "@file" in a new window: a nested "@@" resolves against the file's
+// folder, a path given with "@" keeps it, and a missing file is said in the console.
 TEST_F(CmdWindowTest, AFileFromTheCommandLineRunsInANewWindow)
 {
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("run.sql"));
-    {
-        QFile out(file);
+    const auto write = [&folder](const char *name, const QByteArray &text) {
+        QFile out(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("select count(*) c from t;\n");
+        out.write(text);
+    };
+    write("run.sql", "prompt outer\n@@sub.sql\n");
+    write("sub.sql", "select count(*) c from t;\n");
+    const auto runFile = [this](const QString &path) -> TFrmCommandWindow * {
+        CmdWindows::get().NewCmdWindowWithFileAndExecute(path);
+        auto *window = qobject_cast<TFrmCommandWindow *>(main->activeTaskWindow()->taskWidget());
+        EXPECT_NE(window, nullptr);
+        if (window) {
+            EXPECT_TRUE(settle(*window));
+        }
+        return window;
+    };
+    const QString file = folder.filePath(QStringLiteral("run.sql"));
+    for (const QString &given : QStringList{file, u'@' + file}) {
+        TFrmCommandWindow *window = runFile(given);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->editor().text(), u'@' + file);
+        const QString console = window->console().text();
+        EXPECT_TRUE(console.contains(QStringLiteral(" outer\n"))) << console.toStdString();
+        EXPECT_TRUE(console.contains(QStringLiteral("SQL> select count(*) c from t;\n\nC"))) << console.toStdString();
     }
-    CmdWindows::get().NewCmdWindowWithFileAndExecute(file);
-    auto *window = qobject_cast<TFrmCommandWindow *>(main->activeTaskWindow()->taskWidget());
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(settle(*window));
-    EXPECT_EQ(window->editor().text(), QStringLiteral("select count(*) c from t;\n"));
-    EXPECT_TRUE(window->console().text().contains(QStringLiteral("SQL> select count(*) c from t;\n\nC")))
-        << window->console().text().toStdString();
+    TFrmCommandWindow *missing = runFile(folder.filePath(QStringLiteral("gone.sql")));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->console().text().contains(QStringLiteral("gone.sql"))) << missing->console().text().toStdString();
 }
 
 TEST_F(CmdWindowTest, ExitAtThePromptClosesTheWindow)

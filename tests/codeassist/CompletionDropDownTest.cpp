@@ -156,21 +156,34 @@ TEST_F(CompletionDropDownTest, ChosenNameReplacesTheLastPartOfTheWord)
     EXPECT_FALSE(shown());
 }
 
-// The Down that enters the list moves too: "sel", Ctrl+Space, Down, Down stands on the third row.
-TEST_F(CompletionDropDownTest, TheKeyThatEntersTheListMovesInIt)
+// The Down that enters the list only enters it: Enter then takes the highlighted row, so Down, Enter
+// takes the first name and Down, Down, Enter the second.
+TEST_F(CompletionDropDownTest, TheKeyThatEntersTheListOnlyFocusesIt)
 {
-    setText(QStringLiteral("sel<|>"));
-    press(Qt::Key_Space, Qt::ControlModifier);
-    ASSERT_TRUE(shownSoon());
-    settle();
-    QTableView &list = dropDown->panel().DBGridDropDownList();
-    ASSERT_GE(list.model()->rowCount(), 3);
-    ASSERT_EQ(list.currentIndex().row(), 0);
-    press(Qt::Key_Down);
-    EXPECT_TRUE(list.hasFocus());
-    EXPECT_EQ(list.currentIndex().row(), 1);
-    QTest::keyClick(&list, Qt::Key_Down);
-    EXPECT_EQ(list.currentIndex().row(), 2);
+    const struct
+    {
+        int stepsInList;
+        QString expected;
+    } cases[] = {{0, QStringLiteral("select j.job_id from jobs j")},
+                 {1, QStringLiteral("select j.job_title from jobs j")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stepsInList);
+        setText(QStringLiteral("select j.job<|> from jobs j"));
+        press(Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_TRUE(shownSoon());
+        settle();
+        QTableView &list = dropDown->panel().DBGridDropDownList();
+        ASSERT_EQ(list.currentIndex().row(), 0);
+        press(Qt::Key_Down);
+        EXPECT_TRUE(list.hasFocus());
+        EXPECT_EQ(list.currentIndex().row(), 0);
+        for (int step = 0; step < c.stepsInList; ++step)
+            QTest::keyClick(&list, Qt::Key_Down);
+        QTest::keyClick(&list, Qt::Key_Return);
+        EXPECT_EQ(editor->text(), c.expected);
+        EXPECT_FALSE(shown());
+        editor->setFocus();
+    }
 }
 
 TEST_F(CompletionDropDownTest, TemplateGoesInWithTheCaretBelowFrom)

@@ -98,6 +98,15 @@ TEST_F(CompletionListTest, CursorColumnsBindTheLocalVariablesItsQueryNames)
                 ElementsAre("employee_id Integer", "last_name String"));
 }
 
+TEST_F(CompletionListTest, LocalRecordTypeListsItsFieldsEachTime)
+{
+    const QString block = QStringLiteral("declare\n  type my_rec_type is record (a number, b varchar2(10));\n"
+                                         "begin\n  my_rec_type.<|>\nend;");
+    EXPECT_THAT(list(block), ElementsAre("a variable", "b variable"));
+    // The second request is answered from the cache, which must hold the fields, not an empty list.
+    EXPECT_THAT(list(block), ElementsAre("a variable", "b variable"));
+}
+
 TEST_F(CompletionListTest, BareWordListsColumnsThenDeclarationsThenTheRest)
 {
     const QStringList bare = list(QStringLiteral("declare\n  v_count number;\nbegin\n"

@@ -10,8 +10,10 @@ TEST(StatementTextTest, LineCommentsAreCutOutsideQuotesOnly)
         {"select 1 -- one\nfrom dual -- two", "select 1 \nfrom dual "},
         {"select '--not a comment' from dual", "select '--not a comment' from dual"},
         {"select \"a--b\" from t -- gone", "select \"a--b\" from t "},
-        // A literal that spans lines keeps its "--".
-        {"insert into t values ('line 1\n-- line 2')", "insert into t values ('line 1\n-- line 2')"},
+        // Quotes count within each line: an apostrophe in one line's block comment leaves the next
+        // line's literal whole and still cuts its comment.
+        {"/* don't */\nwhere username = 'a--b' -- c", "/* don't */\nwhere username = 'a--b' "},
+        {"insert into t values ('line 1\n-- line 2')", "insert into t values ('line 1\n"},
         {"select 'it''s' -- x\r\nfrom dual", "select 'it''s' \r\nfrom dual"},
     };
     for (const auto &[sql, expected] : cases)

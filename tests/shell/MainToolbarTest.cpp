@@ -4,12 +4,16 @@
 #include "core/settings/SettingsStore.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/MainToolbar.h"
+#include "shell/dialogs/TDM_Dlg.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "tests/support/GuiTest.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPrintDialog>
+#include <QTimer>
 #include <QScreen>
 #include <QFile>
 #include <QToolButton>
@@ -114,6 +118,28 @@ TEST(MainToolbarTest, PrintScreenPutsAPictureOfTheScreenOnTheClipboard)
     const QImage picture = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), main.screen()->size() * main.screen()->devicePixelRatio());
+}
+
+// Print with no task window prints nothing, so it asks for no printer either.
+TEST(MainToolbarTest, PrintWithoutATaskWindowAsksForNoPrinter)
+{
+    Preferences().setBoolean(QStringLiteral("CBShowPrintDialog"), true);
+    TDM_Dlg dialogs;
+    TFrmMain main;
+    main.show();
+    bool asked = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&asked] {
+        if (auto *dialog = GuiTest::findTopLevel<QPrintDialog>()) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    closer.start(10);
+    QAction *print = main.actions().action(QStringLiteral("PrintAction"));
+    print->setEnabled(true);
+    print->trigger();
+    EXPECT_FALSE(asked);
 }
 
 } // namespace

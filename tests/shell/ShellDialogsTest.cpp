@@ -2,12 +2,14 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/oracle/SqlMonitor.h"
 #include "shell/commandline/CommandLine.h"
+#include "core/services/LexerServices.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "shell/dialogs/EditorPrinting.h"
 #include "shell/dialogs/TDM_Dlg.h"
 #include "shell/dialogs/TFrmNotification.h"
 #include "shell/dialogs/TFrmSQLMonitor.h"
 #include "shell/dialogs/TFrmSplash.h"
+#include "tests/platform/editor/PlsqlFixture.h"
 #include "tests/support/GuiTest.h"
 
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,6 +114,33 @@ TEST_F(SqlMonitorWindow, ClosingStopsTheMonitorAndReopeningKeepsTextAndChoices)
     EXPECT_FALSE(box(window, "CBSQLMonitorAutoScroll")->isChecked());
 }
 
+// "Highlight SQL" colours the text with the program's shared PL/SQL lexer, whose colours the editor
+// preferences set; off, the text is plain.
+TEST_F(SqlMonitorWindow, HighlightUsesTheSharedPlsqlLexer)
+{
+    class OneLexer : public SharedLexers
+    {
+    public:
+        PlsqlLexerDefinition *SyntAnalyzerPLSQL() override { return &definition; }
+        PlsqlLexerDefinition definition{builtInPlsqlWords()};
+    };
+    auto lexers = std::make_unique<OneLexer>();
+    PlsqlLexerDefinition *shared = &lexers->definition;
+    SharedLexersSlot::install(std::move(lexers));
+    const auto uninstall = qScopeGuard([] { SharedLexersSlot::install(nullptr); });
+    TFrmSQLMonitor window(SqlMonitor::instance());
+    window.show();
+    auto *editor = window.findChild<SyntaxEditor *>(QStringLiteral("SMSQLWin"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->syntaxLanguage(), SyntaxLanguage::None);
+    box(window, "CBSQLMonitorSQLHighlight")->setChecked(true);
+    EXPECT_EQ(editor->syntaxLanguage(), SyntaxLanguage::Plsql);
+    ASSERT_NE(editor->analysis(), nullptr);
+    EXPECT_EQ(&editor->analysis()->definition(), shared);
+    box(window, "CBSQLMonitorSQLHighlight")->setChecked(false);
+    EXPECT_EQ(editor->syntaxLanguage(), SyntaxLanguage::None);
+}
+
 TEST(Notification, ShowsAtTheBottomRightAndShowBringsTheMainWindowBack)
 {
     QMainWindow mainWindow;
@@ -121,7 +151,7 @@ TEST(Notification, ShowsAtTheBottomRightAndShowBringsTheMainWindowBack)
     ASSERT_TRUE(notification.isVisible());
     EXPECT_EQ(notification.windowTitle(), QStringLiteral("SQL Window 1"));
     const QRect workArea = mainWindow.screen()->availableGeometry();
-    EXPECT_EQ(notification.frameGeometry().bottomRight(), workArea.bottomRight());
+    EXPECT_EQ(notification.frameGeometry().bottomRight(), workArea.bottomRight() - QPoint(3, 3));
 
     Q_EMIT notification.findChild<QLabel *>(QStringLiteral("LShow"))->linkActivated(QStringLiteral("#"));
     EXPECT_FALSE(notification.isVisible());

@@ -274,6 +274,15 @@ TEST_F(UpdateServerTest, ClosingTheWindowAbortsTheDownload)
     EXPECT_TRUE(window.btnDownloadAndInstall->isVisible());
 
     QSignalSpy downloaded(&window, &TFrmCheckForUpdates::downloadFinished);
+    // Without a signing key nothing could verify the setup, so nothing is downloaded.
+    network.requested.clear();
+    window.btnDownloadAndInstall->click();
+    EXPECT_EQ(window.LabelCheckResult->text(),
+              QStringLiteral("No update signing key is set; the update cannot be verified and is not downloaded."));
+    EXPECT_TRUE(network.requested.isEmpty());
+    EXPECT_EQ(downloaded.count(), 0);
+
+    Preferences().setText(QStringLiteral("UpdatePublicKey"), QString::fromLatin1(SigningKey().publicPem()));
     window.btnDownloadAndInstall->click();
     window.reject();
     ASSERT_TRUE(downloaded.count() == 1 || downloaded.wait());

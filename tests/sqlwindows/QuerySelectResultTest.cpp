@@ -71,16 +71,18 @@ struct WriteBackCase
     QStringList shown;      // the visible fields, in order
 };
 
-// The ROWID the result adds to write rows back by exists only where a row can be written back, and
-// never shows; one the statement selects shows once, unless "Hide ROWID column" is on.
-TEST_F(QuerySelectResultTest, TheWriteBackRowIdExistsOnlyWhereRowsCanBeWrittenAndNeverShows)
+// The ROWID the result adds to write rows back by exists only where a row can be written back; it
+// shows, read-only, where the data layer adds it unless "Hide ROWID column" is on, which hides one the
+// statement selects too.
+TEST_F(QuerySelectResultTest, TheWriteBackRowIdExistsOnlyWhereRowsCanBeWrittenAndShowsUnlessHidden)
 {
     createTable(2);
     const WriteBackCase cases[] = {
-        {"select n, name from t", false, true, {"N", "NAME"}},
-        {"select * from t", false, true, {"N", "NAME"}},
-        {"select 1 from dual", false, true, {"1"}},
-        {"select n, count(*) over () c from t", false, true, {"N", "C"}},
+        {"select n, name from t", false, true, {"N", "NAME", "ROWID"}},
+        {"select n, name from t", true, true, {"N", "NAME"}},
+        {"select * from t", false, true, {"N", "NAME", "ROWID"}},
+        {"select 1 from dual", false, true, {"1", "ROWID"}},
+        {"select n, count(*) over () c from t", false, true, {"N", "C", "ROWID"}},
         {"select x.*, x.rowid from t x", false, true, {"N", "NAME", "ROWID"}},
         {"select rowid, n from t", false, true, {"ROWID", "N"}},
         {"select x.*, x.rowid from t x", true, true, {"N", "NAME"}},

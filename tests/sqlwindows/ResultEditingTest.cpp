@@ -404,6 +404,45 @@ TEST_F(ResultEditingTest, DeleteTakesTheBookmarkedRowsOrTheCurrentOne)
     EXPECT_EQ(stored(QStringLiteral("select listagg(id, ',') within group (order by id) from pay")), QStringLiteral("2"));
 }
 
+// Ctrl+Delete in the grid asks before it deletes, and only where the toolbar's Delete may; plain
+// Delete deletes nothing.
+TEST_F(ResultEditingTest, TheGridsDeleteKeyAsksFirst)
+{
+    runQuery(QStringLiteral("select * from pay order by id"));
+    QWidget &window = *host->window();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    DataGrid &grid = form->DBGridSelectResult();
+    grid.setFocus();
+    const auto ids = [this] { return stored(QStringLiteral("select listagg(id, ',') within group (order by id) from pay")); };
+    const QString before = ids();
+    const QString question = QStringLiteral("Do you really want to delete selected record(s)?");
+
+    table().setRecNo(1);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(ids(), before);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    answers = {mrNo};
+    QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(messages, QStringList{question});
+    EXPECT_EQ(ids(), before);
+
+    messages.clear();
+    answers = {mrYes};
+    QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(messages, QStringList{question});
+    EXPECT_EQ(ids(), before.section(u',', 1));
+
+    // With Delete disabled (no rows) the key asks nothing.
+    runQuery(QStringLiteral("select * from pay where 1 = 0"));
+    ASSERT_FALSE(enabled("tbDelete"));
+    messages.clear();
+    QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
 TEST_F(ResultEditingTest, CopyRowTakesOneRowWithoutItsRowId)
 {
     runQuery(QStringLiteral("select * from pay order by id"));
@@ -449,14 +488,15 @@ TEST_F(ResultEditingTest, AutoRefreshOffersTheConfiguredDelaysAndRefreshesOnEach
     EXPECT_EQ(lastMessage(), QStringLiteral("Query wasn't executed."));
     EXPECT_FALSE(form->TimerRefresh().isActive());
 
-    Preferences().setText(QStringLiteral("RefreshDelays"), QStringLiteral("5, x,10"));
+    // A delay of 0 or below is no choice; showing the menu again rebuilds the items, never adds to them.
+    Preferences().setText(QStringLiteral("RefreshDelays"), QStringLiteral("0, 5, x,-3,10"));
     Q_EMIT menu.aboutToShow();
-    Q_EMIT menu.aboutToShow(); // rebuilt, not added twice
-    QStringList delays;
+    Q_EMIT menu.aboutToShow();
+    QStringList items;
     for (const QAction *action : menu.actions())
-        if (action->data().toInt() > 0)
-            delays.append(action->text());
-    EXPECT_EQ(delays, (QStringList{QStringLiteral("5 (sec)"), QStringLiteral("10")}));
+        items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Start"), QStringLiteral("Config"), QStringLiteral("-"),
+                                  QStringLiteral("5 (sec)"), QStringLiteral("10")}));
 
     runQuery(QStringLiteral("select * from pay order by id"));
     startStop->trigger();

@@ -204,9 +204,9 @@ TEST_F(ResultGridCommandsTest, FindColumnGoesToAShownColumnOfTheGridOrTheRowView
         dialog->findChild<QPushButton *>(QStringLiteral("BSearch"))->click();
     });
     form->toolButton(QStringLiteral("tbFindColumn"))->trigger();
-    // The ROWID the result keeps for writing rows back is no column to find.
+    // The ROWID the result keeps for writing rows back shows (read-only), so it is a column to find too.
     EXPECT_EQ(offered, (QStringList{QStringLiteral("HIRED"), QStringLiteral("ID"), QStringLiteral("LAST_NAME"),
-                                    QStringLiteral("SAL")}));
+                                    QStringLiteral("ROWID"), QStringLiteral("SAL")}));
     EXPECT_EQ(grid().currentIndex().column(), 1);
 
     form->FindColumn(QStringLiteral("SAL")); // hidden
@@ -252,7 +252,7 @@ TEST_F(ResultGridCommandsTest, VisibleColumnsDialogShowsAndHidesColumnsOnOkOnly)
     });
     EXPECT_TRUE(ShowSelectVisibleColumnsDlg(grid()));
     EXPECT_EQ(before, (QStringList{QStringLiteral("HIRED+"), QStringLiteral("ID+"), QStringLiteral("LAST_NAME+"),
-                                   QStringLiteral("SAL-")}));
+                                   QStringLiteral("ROWID+"), QStringLiteral("SAL-")}));
     EXPECT_EQ(searched, (QStringList{QStringLiteral("LAST_NAME+"), QStringLiteral("SAL-")}));
     EXPECT_FALSE(grid().isColumnHidden(2));
     EXPECT_TRUE(grid().isColumnHidden(0));

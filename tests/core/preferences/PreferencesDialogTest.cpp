@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -92,7 +93,17 @@ TEST_F(Dialog, EveryPageOpensAndTheFirstApplyWritesTheFile)
     for (const SettingDef &def : store.registry().defs()) {
         const bool shown = !def.has(SettingDef::HiddenControl) && def.kind != SettingKind::NumberChoice;
         EXPECT_TRUE(!shown || dialog->findChild<QWidget *>(def.name)) << def.name.toStdString();
+        // A preference's note stands on the page with its control.
+        if (shown && !def.note.isEmpty()) {
+            const QWidget *page = dialog->findChild<QWidget *>(def.name)->parentWidget();
+            const QList<QLabel *> labels = page->findChildren<QLabel *>();
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                    [&def](const QLabel *label) { return label->text() == def.note; }))
+                << def.name.toStdString();
+        }
     }
+    EXPECT_EQ(store.registry().find(QStringLiteral("SECodeAssistantCacheExpireAfter"))->note,
+              QStringLiteral("*If you want immediate clear cache use context menu from editor"));
 
     // The Oracle homes come from the data-access layer; only existing client libraries are offered.
     auto *homes = control<QComboBox>("CBOracleHome");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLocale>
 #include <QTest>
 
@@ -290,6 +291,34 @@ TEST(PlsqlSciLexerTest, EditsThroughTheKeyboardReachTheHiddenPartOfALongLine)
         EXPECT_EQ(editor.text(), longLine) << "one undo step";
     }
     EXPECT_EQ(QApplication::clipboard()->text(), longLine) << "the last case's cut";
+}
+
+// A selection in PL/SQL shows on navy; switching the language back gives the platform's colours again.
+TEST(SyntaxEditorTest, PlsqlMarksTheSelectedBlockOnNavy)
+{
+    PlsqlFixture fixture;
+    SyntaxEditor editor;
+    editor.resize(400, 120);
+    editor.setText(QStringLiteral("select employee_id from employees;"));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const auto navyPixels = [&editor](bool selected) {
+        if (selected)
+            editor.selectAll();
+        else
+            editor.selectAll(false);
+        const QImage image = editor.grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == QColor(0x00, 0x00, 0x80);
+        return count;
+    };
+    editor.setSyntaxLanguage(SyntaxLanguage::Plsql, &fixture.definition);
+    // The text itself is navy in PL/SQL: the selection must add a whole background of it.
+    EXPECT_GT(navyPixels(true), navyPixels(false) + 500);
+    editor.setSyntaxLanguage(SyntaxLanguage::None, nullptr);
+    EXPECT_LT(navyPixels(true), 50);
 }
 
 TEST(SyntaxEditorTest, LanguageByFileExtension)

@@ -421,6 +421,22 @@ TEST_F(ScriptEditorTest, TheContextMenuShowsTheOperationsOfTheObjectUnderTheCare
     EXPECT_TRUE(messages.contains(QStringLiteral("Drop SYNONYM PUBLIC.E?")));
 }
 
+// The menu ends with the debug items, then the watch items, then the cache, each group closed by a separator.
+TEST_F(ScriptEditorTest, TheContextMenuEndsWithDebugThenWatchesThenTheCache)
+{
+    QStringList tail;
+    for (const QAction *action : menu().menu().actions())
+        tail << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    const qsizetype debug = tail.indexOf(QStringLiteral("miAddDebugInfo"));
+    ASSERT_GE(debug, 0);
+    EXPECT_EQ(tail.mid(debug), (QStringList{QStringLiteral("miAddDebugInfo"), QStringLiteral("miAddDebugInfoMenu"),
+                                            QStringLiteral("-"), QStringLiteral("miSetVariable"),
+                                            QStringLiteral("miAddVariableToWatches"),
+                                            QStringLiteral("miRemoveVariableFromWatches"), QStringLiteral("-"),
+                                            QStringLiteral("miResetCache")}));
+    EXPECT_EQ(tail.first(), QStringLiteral("miView"));
+}
+
 // The menu acts on the word clicked (the caret goes there first); an alias stands for its table and
 // Ctrl+click on a synonym opens its target.
 TEST_F(ScriptEditorTest, ARightClickActsOnTheWordClickedAndAliasesAndSynonymsReachTheirTables)
