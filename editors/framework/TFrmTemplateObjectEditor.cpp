@@ -372,9 +372,7 @@ void TFrmTemplateObjectEditor::Apply()
     }
     const bool wasNew = std::exchange(bNewObject, false);
     m_newDesignShown.reset();
-    // A created object's editor becomes the editor of the object it made.
-    if (wasNew)
-        SetPanelCaption(ObjectEditorCaption(ft, ObjectOwner, ObjectName, ObjectDBLink, false, bReanOnly), false);
+    // A created object's editor becomes the editor of the object it made; its caption stays.
     LoadData(false);
     if (bSQLCodeMode)
         leaveSqlMode();
@@ -498,7 +496,10 @@ bool TFrmTemplateObjectEditor::closeQuestion()
         // In SQL mode the panel holds what the user may have written: the comparison does not replace it.
         const QString panelText = SMSQLWin->text();
         const bool scriptTyped = bSQLCodeMode && bSQLCodeModified;
-        const bool changed = scriptTyped || formHoldsChanges() || newDesignChanged();
+        // A new object's form counts as changed only when its design differs from the one first shown:
+        // an untouched new editor of any kind closes at once.
+        const bool formChanged = bNewObject && m_newDesignShown ? newDesignChanged() : formHoldsChanges();
+        const bool changed = scriptTyped || formChanged;
         if (bSQLCodeMode)
             SMSQLWin->setText(panelText);
         if (!changed)

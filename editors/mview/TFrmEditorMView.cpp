@@ -17,6 +17,7 @@
 #include "editors/dialogs/TFrmSelectColumns.h"
 #include "editors/mview/DigitKeysOnly.h"
 #include "editors/table/IndexGridTools.h"
+#include "editors/table/StorageParameters.h"
 #include "editors/view/ObjectDataPage.h"
 #include "editors/view/ObjectGridPage.h"
 #include "objects/operations/ObjectDdl.h"
@@ -28,6 +29,7 @@
 #include "shell/datamodules/BreakableCall.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/TDM.h"
+#include "shell/datamodules/TDM_SPR.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -446,6 +448,9 @@ void TFrmEditorMView::LoadData(bool bFirst)
             // The column list its CREATE script may name.
             const QString fields = ReadViewFields(*source.session, owner, name, source.dbLink);
             task.invoke([this, fields] { m_viewFields = fields; });
+            // Each tablespace's defaults, for the index storage dialog.
+            const DictionaryRows tablespaces = ReadRows(*source.session, TDM_SPR::TablespacesSql());
+            task.invoke([this, tablespaces] { m_tablespaceRows = tablespaces; });
             const QList<TableIndex> indexes = LoadTableIndexes(source, context);
             task.invoke([this, indexes] {
                 m_loaded.indexes = indexes;
@@ -645,8 +650,8 @@ void TFrmEditorMView::indexCellButton(const QModelIndex &index)
 {
     const MemTable &table = m_tables.MT_Indexes;
     if (index.column() == table.fieldByName(QStringLiteral("StorageInfo")).index())
-        // The tablespaces are not offered here: the dialog's list stays empty.
-        m_indexTools->editStorage(PostedRecordOfRow(*DBGridIndexes, m_tables.MT_Indexes, index.row()));
+        m_indexTools->editStorage(PostedRecordOfRow(*DBGridIndexes, m_tables.MT_Indexes, index.row()),
+                                  TablespaceNamesOf(m_tablespaceRows), TablespaceDefaultsOf(m_tablespaceRows));
     else if (index.column() == table.fieldByName(QStringLiteral("COLUMNS")).index())
         pickIndexColumns(index);
 }

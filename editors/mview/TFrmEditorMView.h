@@ -4,6 +4,7 @@
 #include "editors/ddl/MViewDef.h"
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 #include "editors/table/TableEditorTables.h"
+#include "objects/operations/DictionaryRows.h"
 
 class DataGrid;
 class IndexGridTools;
@@ -70,6 +71,7 @@ private:
     DdlContext m_context;
     MViewDef m_loaded;
     QString m_viewFields; // "(C1, C2)" as the load read them
+    DictionaryRows m_tablespaceRows; // each tablespace's defaults, for the storage dialog
     TableEditorTables m_tables;
     bool m_columnsRead = false;
     IndexGridTools *m_indexTools = nullptr; // owned by the index grid

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kSys = QStringLiteral("SYS");
-
 const RecordValues::Row kWindowRows[] = {
     {"WINDOW_NAME", "Name", FieldKind::String, 128},
     {"ENABLED", "Enabled", FieldKind::String, 5},
@@ -115,9 +113,6 @@ void TFrmEditorDBMS_Scheduler_Window::LoadPreferences()
 void TFrmEditorDBMS_Scheduler_Window::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
-    ObjectOwner = kSys;
-    ObjectOwnerLD = kSys;
-    InitFullObjectName();
     m_loaded.reset();
     RecordValues::renew(*MT_Window);
     MT_Window->fieldByName(QStringLiteral("WINDOW_NAME")).setReadOnly(!bNewObject);

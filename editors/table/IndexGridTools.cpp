@@ -56,11 +56,10 @@ void IndexGridTools::showIndexSizes(const QString &owner, const QString &dbLink)
     QStringList names;
     for (int record = 0; record < indexes.recordCount(); ++record)
         names.append(DeleteKavichki(indexes.valueAt(record, name).toString()));
-    const bool otherOwner = owner != DM->User;
+    const bool otherOwner = owner.compare(DM->User, Qt::CaseInsensitive) != 0;
     m_sizeRead->start(
-        [session = &DM->OraSessionMain, sql = IndexSizesSql(names, otherOwner, dbLink), otherOwner, owner] {
-            return ReadRows(*session, sql, otherOwner ? QStringList{QStringLiteral("o")} : QStringList{},
-                            otherOwner ? QVariantList{owner} : QVariantList{});
+        [session = &DM->OraSessionMain, sql = IndexSizesSql(names, otherOwner ? owner : QString(), dbLink)] {
+            return ReadRows(*session, sql, {}, {});
         },
         [this](const DictionaryRows &sizes) { showIndexSizes(sizes); },
         [](const QString &message) {

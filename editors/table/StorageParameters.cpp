@@ -41,6 +41,32 @@ std::optional<QString> StorageBytes(const QString &text, int unit)
     return QString::number(value << shift);
 }
 
+TablespaceDefaults TablespaceDefaultsOf(DictionaryRows tablespaces)
+{
+    return [tablespaces = std::move(tablespaces)](const QString &name) -> std::optional<StorageValues> {
+        for (qsizetype row = 0; row < tablespaces.rows.size(); ++row) {
+            if (tablespaces.text(row, QStringLiteral("TABLESPACE_NAME")).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            StorageValues found;
+            found.initialExtent = tablespaces.text(row, QStringLiteral("INITIAL_EXTENT"));
+            found.nextExtent = tablespaces.text(row, QStringLiteral("NEXT_EXTENT"));
+            found.minExtents = tablespaces.text(row, QStringLiteral("MIN_EXTENTS"));
+            found.maxExtents = tablespaces.text(row, QStringLiteral("MAX_EXTENTS"));
+            found.pctIncrease = tablespaces.text(row, QStringLiteral("PCT_INCREASE"));
+            return found;
+        }
+        return std::nullopt;
+    };
+}
+
+QStringList TablespaceNamesOf(const DictionaryRows &tablespaces)
+{
+    QStringList names;
+    for (const QVariantList &row : tablespaces.rows)
+        names.append(row.value(0).toString());
+    return names;
+}
+
 TFrmStorageParameters::TFrmStorageParameters(const QStringList &tablespaces, TablespaceDefaults defaults, QWidget *parent)
     : QDialog(parent)
     , GBStorage(new StorageEdits(true))

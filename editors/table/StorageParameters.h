@@ -1,5 +1,7 @@
 #pragma once
 
+#include "objects/operations/DictionaryRows.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -25,6 +27,10 @@ struct StorageValues
 
 // A tablespace's defaults for new segments, or none for an unknown name.
 using TablespaceDefaults = std::function<std::optional<StorageValues>(const QString &tablespace)>;
+
+// The defaults of the tablespaces the dictionary listed (TDM_SPR::TablespacesSql's rows), and their names.
+TablespaceDefaults TablespaceDefaultsOf(DictionaryRows tablespaces);
+QStringList TablespaceNamesOf(const DictionaryRows &tablespaces);
 
 // The modal "Storage parameters" dialog: tablespace, percentages, transaction slots and the storage
 // clause, sizes with their unit (Bytes, KB, MB, GB, TB). Choosing a tablespace while it shows fills the

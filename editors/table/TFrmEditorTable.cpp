@@ -638,21 +638,7 @@ void TFrmEditorTable::pickColumns(DataGrid &grid, const QModelIndex &index)
 
 void TFrmEditorTable::editStorage(MemTable &table, int record)
 {
-    const DictionaryRows tablespaces = m_tablespaceRows;
-    const TablespaceDefaults defaults = [tablespaces](const QString &name) -> std::optional<StorageValues> {
-        for (qsizetype row = 0; row < tablespaces.rows.size(); ++row) {
-            if (tablespaces.text(row, QStringLiteral("TABLESPACE_NAME")).compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            StorageValues found;
-            found.initialExtent = tablespaces.text(row, QStringLiteral("INITIAL_EXTENT"));
-            found.nextExtent = tablespaces.text(row, QStringLiteral("NEXT_EXTENT"));
-            found.minExtents = tablespaces.text(row, QStringLiteral("MIN_EXTENTS"));
-            found.maxExtents = tablespaces.text(row, QStringLiteral("MAX_EXTENTS"));
-            found.pctIncrease = tablespaces.text(row, QStringLiteral("PCT_INCREASE"));
-            return found;
-        }
-        return std::nullopt;
-    };
+    const TablespaceDefaults defaults = TablespaceDefaultsOf(m_tablespaceRows);
     if (&table == &m_tables.MT_Indexes)
         m_indexTools->editStorage(record, m_attributes->tablespaces(), defaults);
     else if (EditRowStorage(table, record, true, m_attributes->tablespaces(), defaults, this))
@@ -844,8 +830,10 @@ void TFrmEditorTable::showData()
         static_cast<QVBoxLayout *>(TSData->layout())->insertWidget(0, FrmData, 1);
     }
     QuerySelectResult &result = FrmData->result();
-    // The written names, so that a quoted table is read as it is stored.
-    result.PrepareRun(QStringLiteral("select t.*, t.rowid from ") + FullObjectName() + ObjectDBLink + QStringLiteral(" t"));
+    // The names as the edits show them (written forms: a quoted table is read as it is stored).
+    const QString owner = CBOwner->currentText().trimmed();
+    result.PrepareRun(QStringLiteral("select t.*, t.rowid from ") + (owner.isEmpty() ? QString() : owner + u'.')
+                      + ETableName->text().trimmed() + ObjectDBLink + QStringLiteral(" t"));
     try {
         result.SmartQuery.open();
     } catch (const std::exception &error) {
@@ -956,6 +944,9 @@ void TFrmEditorTable::LoadData(bool bFirst)
     source.withTriggers = true;
     // Written by the body, read by the completion after it.
     auto read = std::make_shared<std::shared_ptr<const TableDef>>();
+    // Each grid shows it is loading until its step arrives.
+    for (MemTable *table : loadedTables())
+        StartLoadingEx(gridOf(*table), QStringLiteral("Loading..."));
     startLoad(
         [this, source, read, context = m_context](AsyncTask &task) {
             *read = std::make_shared<const TableDef>(LoadTableDef(source, context));
@@ -964,9 +955,7 @@ void TFrmEditorTable::LoadData(bool bFirst)
             for (const LoadStep step : {LoadStep::Header, LoadStep::External, LoadStep::KeysAndChecks, LoadStep::Indexes})
                 task.invoke([this, def, step] { showStep(*def, step); });
             const DictionaryRows tablespaces = ReadRows(*source.session, TDM_SPR::TablespacesSql());
-            QStringList names;
-            for (const QVariantList &row : tablespaces.rows)
-                names.append(row.value(0).toString());
+            const QStringList names = TablespaceNamesOf(tablespaces);
             task.invoke([this, names, tablespaces] {
                 m_attributes->setTablespaces(names);
                 gridOf(m_tables.MT_Subpart).setPickList(column(m_tables.MT_Subpart, "TABLESPACE_NAME"), {names, {}});
@@ -976,6 +965,8 @@ void TFrmEditorTable::LoadData(bool bFirst)
                 task.invoke([this, def, step] { showStep(*def, step); });
         },
         [this, read](const AsyncTask::Outcome &outcome) {
+            for (MemTable *table : loadedTables())
+                EndLoadingEx(gridOf(*table));
             if (outcome.failed()) {
                 showAsyncError(outcome, true);
                 return;
@@ -1093,6 +1084,24 @@ void TFrmEditorTable::showStep(const TableDef &def, LoadStep step)
     case LoadStep::Privileges: m_tables.show(def, Part::Privileges); break;
     case LoadStep::Triggers: m_tables.show(def, Part::Triggers); break;
     }
+    for (MemTable *table : loadedTables(step))
+        EndLoadingEx(gridOf(*table));
+}
+
+QList<MemTable *> TFrmEditorTable::loadedTables(std::optional<LoadStep> step)
+{
+    const std::pair<LoadStep, MemTable *> steps[] = {
+        {LoadStep::Header, &m_tables.MT_Columns},       {LoadStep::External, &m_tables.MT_ExternalLoc},
+        {LoadStep::KeysAndChecks, &m_tables.MT_Keys},   {LoadStep::KeysAndChecks, &m_tables.MT_Checks},
+        {LoadStep::Indexes, &m_tables.MT_Indexes},      {LoadStep::TableInfo, &m_tables.MT_Part},
+        {LoadStep::TableInfo, &m_tables.MT_Subpart},    {LoadStep::Privileges, &m_tables.MT_Privileges},
+        {LoadStep::Triggers, &m_tables.MT_Triggers},
+    };
+    QList<MemTable *> tables;
+    for (const auto &[at, table] : steps)
+        if (!step || *step == at)
+            tables.append(table);
+    return tables;
 }
 
 TableDef TFrmEditorTable::formDef()

@@ -8,6 +8,7 @@
 #include "editors/table/TableEditorTables.h"
 #include "objects/operations/DictionaryRows.h"
 
+#include <optional>
 
 class DataGrid;
 class EditorRead;
@@ -122,6 +123,8 @@ private:
     // The load's form updates on the GUI thread, in its order; a new table takes them all at once.
     enum class LoadStep { Header, External, KeysAndChecks, Indexes, TableInfo, Privileges, Triggers };
     void showStep(const TableDef &def, LoadStep step);
+    // The tables a load step fills (every step's when none is given): their grids show "Loading..." till then.
+    QList<MemTable *> loadedTables(std::optional<LoadStep> step = std::nullopt);
     void showDef(const TableDef &def);
     void showPreferredTabs();
     void followPartitionType();

@@ -1,5 +1,6 @@
 #include "editors/table/TableStatistics.h"
 
+#include "core/sqltext/StatementText.h"
 #include "objects/operations/DictionaryRows.h"
 
 #include <QLocale>
@@ -78,15 +79,17 @@ SegmentTotals ReadSegmentTotals(OracleSession &session, const SegmentRequest &re
     return totals;
 }
 
-QString IndexSizesSql(const QStringList &indexes, bool otherOwner, const QString &dbLink)
+QString IndexSizesSql(const QStringList &indexes, const QString &otherOwner, const QString &dbLink)
 {
     QStringList literals;
     for (const QString &index : indexes)
-        literals.append(u'\'' + QString(index).replace(u'\'', QStringLiteral("''")) + u'\'');
+        literals.append(SqlStringLiteral(index));
+    const bool other = !otherOwner.isEmpty();
     return QStringLiteral("select segment_name, sum(bytes) from ")
-           + (otherOwner ? QStringLiteral("sys.dba_segments") : QStringLiteral("sys.user_segments")) + dbLink
-           + QStringLiteral(" where segment_name in (") + literals.join(QStringLiteral(", ")) + u')'
-           + (otherOwner ? QStringLiteral(" and owner = :o") : QString()) + QStringLiteral(" group by segment_name");
+           + (other ? QStringLiteral("dba_segments") : QStringLiteral("user_segments")) + dbLink
+           + QStringLiteral(" where segment_name in(") + literals.join(u',') + QStringLiteral(") ")
+           + (other ? QStringLiteral("and owner = ") + SqlStringLiteral(otherOwner) : QString())
+           + QStringLiteral(" group by segment_name");
 }
 
 QString IndexSizeText(const QString &bytes)

@@ -30,8 +30,9 @@ QString LobSegmentsSql(const SegmentRequest &request);
 // Sums both; raises the session's error (a missing grant on the DBA view, say).
 SegmentTotals ReadSegmentTotals(OracleSession &session, const SegmentRequest &request);
 
-// The summed segment bytes of the named indexes of `owner` ("select segment_name, sum(bytes)").
-QString IndexSizesSql(const QStringList &indexes, bool otherOwner, const QString &dbLink);
+// The summed segment bytes of the named indexes ("select segment_name, sum(bytes)"): the user's own
+// segments, or the DBA view's for `otherOwner` when it is given.
+QString IndexSizesSql(const QStringList &indexes, const QString &otherOwner, const QString &dbLink);
 
 // A byte count as the index grid's size cell shows it: GB, MB or KB with up to two decimals in the
 // locale's form, or bytes up to 1 KB ("512 b"); empty for an empty or unreadable text.

@@ -85,6 +85,8 @@ void VisibleDataTypes::LoadTableDataTypesFromIni()
 void VisibleDataTypes::save()
 {
     MT_ColumnTypes.checkBrowseMode();
+    // Posting leaves an added row where it was inserted: the pick lists read the rows in position order.
+    MT_ColumnTypes.setIndexFieldNames(kPosition);
     TMemTableEhHelper::SaveToXMLFile(MT_ColumnTypes, m_fileName);
     Q_EMIT saved();
 }

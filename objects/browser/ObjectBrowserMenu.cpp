@@ -243,7 +243,9 @@ void ObjectBrowserMenu::miRefreshClick()
     ObjectNode *node = firstNode();
     if (!node)
         return;
-    if (m_form.TVObjects->isExpanded(m_form.model().indexOf(node)) || node->children.empty())
+    // An open folder, or one loaded empty, reloads; a collapsed or never opened one is only marked to load
+    // when it opens.
+    if (m_form.TVObjects->isExpanded(m_form.model().indexOf(node)) || !node->mayHaveChildren)
         m_form.RefreshNodeRecords(node);
     else
         node->data.bRefreshed = false;

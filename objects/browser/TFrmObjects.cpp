@@ -176,7 +176,6 @@ struct TFrmObjects::PendingLoad
     LoadTarget target;
     FolderLoad load;
     bool wasExpanded = false;
-    bool hadChildren = false;
     int scrollPosition = 0;
 };
 
@@ -406,7 +405,6 @@ void TFrmObjects::RefreshNodeRecords(ObjectNode *node)
     pending->nodeId = node->id;
     pending->generation = ++node->loadGeneration;
     pending->wasExpanded = TVObjects->isExpanded(m_model.indexOf(node));
-    pending->hadChildren = !node->children.empty();
     pending->scrollPosition = TVObjects->verticalScrollBar()->value();
     pending->target = targetFor(node);
     m_model.removeChildren(node);
@@ -556,7 +554,8 @@ void TFrmObjects::finishLoad(const PendingLoad &pending)
     if (!node)
         return;
     const bool hasChildren = !node->children.empty();
-    expandQuietly(node, pending.wasExpanded || (!pending.hadChildren && hasChildren));
+    // A reload keeps the folder as it was shown: F5 or an editor's Apply never opens a collapsed one.
+    expandQuietly(node, pending.wasExpanded);
     RefreshNodeCountLabel(node);
     m_model.setMayHaveChildren(node, hasChildren);
     node->data.bRefreshed = true;
@@ -744,12 +743,14 @@ void TFrmObjects::RefreshObjectType(TObjectTypeWj ft)
     const QList<ObjectNode *> selected = selectedNodes();
     if (!selected.isEmpty())
         m_reselectCaption = selected.first()->data.Caption;
+    // Only folders whose rows are shown reload: an open one of that kind, or one loaded empty (which now
+    // may have a row). A folder never opened, or collapsed, stays as it is.
     m_model.forEach([&](ObjectNode *node) {
         const bool expanded = TVObjects->isExpanded(m_model.indexOf(node));
-        if (node->children.empty()) {
-            if (GetWjObjectChildrens(node->data.ObjectType) == ft)
+        if (!node->mayHaveChildren) {
+            if (node->data.bRefreshed && GetWjObjectChildrens(node->data.ObjectType) == ft)
                 RefreshNodeRecords(node);
-        } else if (expanded && node->children.front()->data.ObjectType == ft) {
+        } else if (expanded && !node->children.empty() && node->children.front()->data.ObjectType == ft) {
             RefreshNodeRecords(node);
         }
     });

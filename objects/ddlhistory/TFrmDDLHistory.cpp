@@ -532,12 +532,7 @@ void TFrmDDLHistory::ShowDDLHistory()
                 m_layoutApplied = true;
             }
         } catch (const OracleError &error) {
-            if (error.code() == 942)
-                failure = QStringLiteral("There is no journal table %1.DDL_HISTORY that this user can read. It is created by "
-                                         "\"Create Trigger & ddl_history Table\" on the Options page.")
-                              .arg(journalOwner());
-            else
-                failure = error.message() + QStringLiteral("\r\n") + Q_DDLHistory.command().expanded().sql();
+            failure = error.message() + QStringLiteral("\r\n") + Q_DDLHistory.command().expanded().sql();
         } catch (const Error &) {
             // An unreadable store leaves the fitted layout.
             m_layoutApplied = true;

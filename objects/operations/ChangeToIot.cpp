@@ -49,11 +49,22 @@ QHash<QString, QStringList> constraintColumns(const QList<std::pair<QString, QSt
     return columns;
 }
 
+// The table's CREATE as an index-organized table; empty when its definition cannot be read or has no
+// columns, since a script that drops the table without making it again would lose its rows.
 QString indexOrganizedCreateScript(const QString &owner, const QString &name)
 {
-    DdlOptions options;
-    options.indexOrganized = true;
-    return DdlOf(wjTable, {owner, name, {}}, options);
+    try {
+        const DictionaryRows columns = ReadDictionaryRows(
+            QStringLiteral("select count(*) from sys.all_tab_columns where owner = :o and table_name = :n"),
+            {QStringLiteral("o"), QStringLiteral("n")}, {DeleteKavichki(owner), DeleteKavichki(name)});
+        if (columns.rows.isEmpty() || columns.rows.first().value(0).toInt() == 0)
+            return {};
+        DdlOptions options;
+        options.indexOrganized = true;
+        return DdlOf(wjTable, {owner, name, {}}, options);
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 } // namespace
@@ -176,9 +187,15 @@ void ChangeToIOT(const QString &AOwner, const QString &AName)
         const WaitCursor wait;
         QApplication::processEvents();
         const QString tempName = IotScript::tempTableName(AName, GetIdentifierLimit());
+        const QString createScript = indexOrganizedCreateScript(AOwner, AName);
+        if (createScript.trimmed().isEmpty()) {
+            ShowErrorMsg(QStringLiteral("The definition of %1 could not be read; no script was made.")
+                             .arg(GetEngName2(AOwner, AName)));
+            return;
+        }
         try {
             script.addCopyAndDrop(tempName);
-            script.addCreate(indexOrganizedCreateScript(AOwner, AName));
+            script.addCreate(createScript);
             script.addCopyBack(tempName);
             script.addForeignKeys(ReferencingForeignKeys(AOwner, AName));
             script.addDropCopy(tempName);

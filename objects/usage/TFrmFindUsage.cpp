@@ -92,10 +92,14 @@ void TFrmFindUsage::showDock()
 void TFrmFindUsage::FindUsageObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName,
                                     const QString &ObjectProcFunc, QsciScintilla * /*pSynMemo*/)
 {
+    // A search started while this one lets events through replaces it: this one then writes nothing more.
+    const int search = ++m_searchNumber;
     clear();
     addRoot(QStringLiteral("Search ... (Please wait)"), kWaitingImage);
     showDock();
     QApplication::processEvents();
+    if (search != m_searchNumber)
+        return;
     QString failure;
     try {
         const bool packageMember = (otWj == wjPackageProcFunc || otWj == wjPackageProcFuncResultTable)
@@ -103,10 +107,12 @@ void TFrmFindUsage::FindUsageObject(TObjectTypeWj otWj, const QString &ObjectOwn
         if (packageMember)
             ProcedureObject(ObjectOwner, ObjectName, ObjectProcFunc);
         else if (CheckMenuItem_Open(otWj))
-            DBObject(otWj, ObjectOwner, ObjectName);
+            DBObject(otWj, ObjectOwner, ObjectName, search);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
+    if (search != m_searchNumber)
+        return;
     if (!entryOf(VSTFindUsage->topLevelItem(0))) {
         clear();
         addRoot(QStringLiteral("Not found."), kNotFoundImage);
@@ -115,7 +121,7 @@ void TFrmFindUsage::FindUsageObject(TObjectTypeWj otWj, const QString &ObjectOwn
         ShowErrorMsg(failure);
 }
 
-void TFrmFindUsage::DBObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName)
+void TFrmFindUsage::DBObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName, int searchNumber)
 {
     if (!DM || !DM->OraSessionMain.isConnected())
         return;
@@ -128,6 +134,8 @@ void TFrmFindUsage::DBObject(TObjectTypeWj otWj, const QString &ObjectOwner, con
     if (entries.isEmpty())
         return;
     QApplication::processEvents();
+    if (searchNumber != m_searchNumber)
+        return;
 
     search.addSourceLines(entries, ObjectName);
     // The entries are listed again with their lines; the one the user may have chosen meanwhile stays.

@@ -25,7 +25,8 @@ public:
 
     void FindUsageObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName,
                          const QString &ObjectProcFunc, QsciScintilla *pSynMemo);
-    void DBObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName);
+    // `searchNumber` is the number of the Find Usage it serves; a later one ends it.
+    void DBObject(TObjectTypeWj otWj, const QString &ObjectOwner, const QString &ObjectName, int searchNumber);
     // A package's member: where the package's users and the package itself call it.
     void ProcedureObject(const QString &ObjectOwner, const QString &ObjectName, const QString &ObjectProcFunc);
     // The entry behind a tree item; null for the waiting and "Not found." entries.
@@ -39,6 +40,7 @@ private:
     void showDock();
 
     std::vector<TfuData> m_entries; // the tree items hold their index
+    int m_searchNumber = 0;
 };
 
 // The panel, made and docked at the bottom of the main window on first use.

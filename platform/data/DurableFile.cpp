@@ -104,6 +104,23 @@ bool DurableFile::seek(qint64 position)
     return m_file->seek(position) || fail();
 }
 
+qint64 DurableFile::position() const
+{
+    return m_file && m_file->isOpen() ? m_file->pos() : 0;
+}
+
+bool DurableFile::truncate(qint64 size)
+{
+    if (!m_cause.isEmpty())
+        return false;
+    errno = 0;
+    if (!m_file->flush() || !m_file->resize(size) || !m_file->seek(size))
+        return fail();
+    if (m_stream)
+        m_stream->seek(size);
+    return true;
+}
+
 QIODevice &DurableFile::device()
 {
     if (!m_stream)

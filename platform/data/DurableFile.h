@@ -32,6 +32,10 @@ public:
     bool write(const QByteArray &bytes);
     // Where the next write goes (a header written again over its first bytes).
     bool seek(qint64 position);
+    // Where the next write goes now: the bytes written so far when only appended.
+    qint64 position() const;
+    // Drops what was written past `size`: the file ends there and the next write goes there.
+    bool truncate(qint64 size);
     // Replace: puts the written file in place of the former one. Append: makes what was written durable.
     bool finish();
     // Replace: discards what was written, the former file stays. Append: closes the file.

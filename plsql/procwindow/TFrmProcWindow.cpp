@@ -287,6 +287,8 @@ void TFrmProcWindow::LoadPreferences()
     TFrmMDIChildWithScript::LoadPreferences();
     for (UnitErrorsGrid *grid : {m_errors1, m_errors2})
         LoadGridPreferences(*grid, Preferences());
+    for (const int tab : {1, 2})
+        LoadTreeViewPreferences(codeNavigator(tab).TVCodeNavigator(), Preferences());
 }
 
 void TFrmProcWindow::SetStatusBarStatus(const QString &msg)

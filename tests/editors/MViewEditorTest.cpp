@@ -272,10 +272,16 @@ TEST_F(MViewIndexToolsTest, TheStorageCellEditsTheIndexRowThroughTheDialog)
     indexes.fieldByName(QStringLiteral("MAX_EXTENTS")).setValue(QStringLiteral("2147483645"));
     indexes.post();
     QStringList shown;
-    GuiTest::whenShown<TFrmStorageParameters>([&shown](TFrmStorageParameters *dialog) {
+    QString chosenTablespaceInitial;
+    GuiTest::whenShown<TFrmStorageParameters>([&shown, &chosenTablespaceInitial](TFrmStorageParameters *dialog) {
         shown << dialog->GBStorage->EInitialExtent->text() << dialog->GBStorage->CBInitialExtentSize->currentText()
-              << QString::number(dialog->GBStorage->CBTablespace->count())
               << (dialog->GBStorage->CBMaxExtentUnlimited->isChecked() ? QStringLiteral("unlimited") : QString());
+        // Choosing a tablespace fills its defaults (the Demo's: 64 KB initial extents), as in the table editor.
+        dialog->GBStorage->EInitialExtent->setText(QStringLiteral("5"));
+        dialog->GBStorage->CBInitialExtentSize->setCurrentText(QStringLiteral("MB"));
+        dialog->GBStorage->CBTablespace->setCurrentText(QStringLiteral("SYSAUX"));
+        chosenTablespaceInitial = dialog->GBStorage->EInitialExtent->text() + u' '
+                                  + dialog->GBStorage->CBInitialExtentSize->currentText();
         dialog->GBStorage->EInitialExtent->setText(QStringLiteral("3 "));
         dialog->GBStorage->CBInitialExtentSize->setCurrentText(QStringLiteral("GB"));
         dialog->GBStorage->ENextExtent->setText(QStringLiteral("1"));
@@ -284,8 +290,8 @@ TEST_F(MViewIndexToolsTest, TheStorageCellEditsTheIndexRowThroughTheDialog)
         dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     });
     Q_EMIT grid.editButtonClicked(grid.model()->index(0, storage));
-    // Filled from the row; this editor offers no tablespaces.
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("64"), QStringLiteral("KB"), QStringLiteral("0"), QStringLiteral("unlimited")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("64"), QStringLiteral("KB"), QStringLiteral("unlimited")}));
+    EXPECT_EQ(chosenTablespaceInitial, QStringLiteral("64 KB"));
     EXPECT_EQ(indexes.state(), DataSetState::Edit);
     EXPECT_EQ(indexes.fieldByName(QStringLiteral("INITIAL_EXTENT")).asString(), QStringLiteral("3221225472"));
     EXPECT_EQ(indexes.fieldByName(QStringLiteral("NEXT_EXTENT")).asString(), QStringLiteral("1099511627776"));

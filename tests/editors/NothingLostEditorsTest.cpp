@@ -1,6 +1,7 @@
 #include "core/controls/GridHelpers.h"
 #include "editors/table/TFrmEditorTable.h"
 #include "platform/grid/DataGrid.h"
+#include "shell/mainwindow/MainActions.h"
 #include "tests/editors/EditorFixture.h"
 
 #include <QAction>
@@ -98,6 +99,19 @@ TEST_F(NothingLostEditors, ANewObjectsEditorAsksBeforeItsDesignGoesAndNotBefore)
     for (const EditorKind &kind : kEditorKinds) {
         SCOPED_TRACE(kind.kindWord);
         TFrmTemplateObjectEditor &editor = open(kind.type, QString(), true);
+        answer = mrCancel;
+        EXPECT_TRUE(close(editor));
+        EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+        messages.clear();
+    }
+
+    // The same from File > New, where the browser's chosen user fills the owner.
+    for (const char *action : {"NewObjectSynonymAction", "NewObjectTableAction", "NewObjectViewAction",
+                               "NewObjectSequenceAction", "NewObjectLibraryAction"}) {
+        SCOPED_TRACE(action);
+        main->actions().action(QString::fromLatin1(action))->trigger();
+        auto &editor = activeEditor<TFrmTemplateObjectEditor>();
+        waitForLoad(editor);
         answer = mrCancel;
         EXPECT_TRUE(close(editor));
         EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));

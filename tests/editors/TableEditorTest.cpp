@@ -1,3 +1,4 @@
+#include "core/controls/GridHelpers.h"
 #include "editors/dialogs/TFrmSelectColumns.h"
 #include "editors/table/StorageEdits.h"
 #include "editors/table/StorageParameters.h"
@@ -484,6 +485,24 @@ class TableEditorToolsTest : public TableEditorTest
 {
 };
 
+// Every grid shows it is loading from the start of the read until its part arrives.
+TEST_F(TableEditorToolsTest, TheGridsShowLoadingUntilTheirPartArrives)
+{
+    ObjectOps::get().OpenObjectEditor(wjTable, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), {}, false, false, {});
+    auto &editor = activeEditor<TFrmEditorTable>();
+    TableEditorTables &tables = editor.tables();
+    const MemTable *all[] = {&tables.MT_Columns, &tables.MT_Keys,    &tables.MT_Checks,
+                             &tables.MT_Indexes, &tables.MT_Privileges, &tables.MT_Part,
+                             &tables.MT_Subpart, &tables.MT_Triggers};
+    // The parts come from the worker through the event loop, which has not turned yet.
+    for (const MemTable *table : all)
+        EXPECT_TRUE(IsLoading(editor.gridOf(*table))) << qPrintable(editor.gridOf(*table).objectName());
+    waitForLoad(editor);
+    for (const MemTable *table : all)
+        EXPECT_FALSE(IsLoading(editor.gridOf(*table))) << qPrintable(editor.gridOf(*table).objectName());
+    EXPECT_GT(tables.MT_Columns.recordCount(), 0);
+}
+
 TEST_F(TableEditorToolsTest, StatsShowTheSegmentsWithAndWithoutTheLobs)
 {
     ExecuteSQLCommandDM(QStringLiteral("create table stat_docs (id number, body clob)"));
@@ -517,6 +536,11 @@ TEST_F(TableEditorToolsTest, IndexSizesAndRebuilds)
     press(editor, "tbEditTableShowIndexSize");
     ASSERT_TRUE(GuiTest::waitFor([&] { return !grid.isColumnHidden(size); })); // read on a worker
     EXPECT_EQ(currentValue(editor, indexes, "INDEX_NAME"), QStringLiteral("EMP_NAME_IX")); // the row stays
+    const QStringList sizeReads = database->journal().statements().filter(QStringLiteral("sum(bytes) from user_segments"));
+    ASSERT_EQ(sizeReads.size(), 1);
+    EXPECT_TRUE(sizeReads.first().startsWith(QStringLiteral("select segment_name, sum(bytes) from user_segments where segment_name in('")))
+        << qPrintable(sizeReads.first());
+    EXPECT_TRUE(sizeReads.first().endsWith(QStringLiteral("')  group by segment_name"))) << qPrintable(sizeReads.first());
     const int name = indexes.fieldByName(QStringLiteral("INDEX_NAME")).index();
     for (int record = 0; record < indexes.recordCount(); ++record) {
         const QString index = indexes.valueAt(record, name).toString();
@@ -554,6 +578,8 @@ TEST_F(TableEditorToolsTest, TheDataTabShowsTheRowsAndKeepsAnEditAfterCommit)
     EXPECT_EQ(editor.windowSession()->autoCommit(), autoCommit); // the session's mode is the user's
     MemTable &rows = editor.dataForm()->result().SmartQuery;
     ASSERT_GT(rows.recordCount(), 0);
+    // The owner edit's text names the table even for the connected user.
+    EXPECT_FALSE(database->journal().statements().filter(QStringLiteral("select t.*, t.rowid from DEMO.EMPLOYEES t")).isEmpty());
     rows.first();
     const QString id = rows.fieldByName(QStringLiteral("EMPLOYEE_ID")).asString();
     rows.edit();
@@ -1046,6 +1072,14 @@ TEST_F(VisibleDataTypesTest, OkReloadsTheTypeListOfOpenEditorsAndADamagedFileLos
     types.fieldByName(QStringLiteral("CH")).setValue(false);
     form.accept();
     EXPECT_FALSE(offered().contains(QStringLiteral("blob")));
+
+    // A row added in the middle has position 0: after OK the open editor offers it first.
+    types.setRecNo(5);
+    trigger(form, "tbAdd");
+    types.fieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("urowid"));
+    trigger(form, "tbPostRecord");
+    form.accept();
+    EXPECT_EQ(offered().value(0), QStringLiteral("urowid"));
 }
 
 } // namespace

@@ -81,6 +81,14 @@ TEST_F(WindowEditorsTest, AWindowJoinsAGroupAndKeepsItsOwnTiming)
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select nvl(comments, '-') || ' ' || window_priority from all_scheduler_windows "
                                                 "where window_name = 'NIGHT_WINDOW'")),
               QStringLiteral("- HIGH"));
+
+    // A window names no owner of its own: its calls name it bare unless the preference asks for owners.
+    toggle(editor.groups(), QStringLiteral("NIGHT_GROUP"));
+    click(editor, "bSQLMode");
+    EXPECT_TRUE(editor.activeEditor()->text().contains(QStringLiteral(
+        "remove_window_group_member(group_name => 'NIGHT_GROUP', window_list => 'NIGHT_WINDOW');")))
+        << qPrintable(editor.activeEditor()->text());
+    click(editor, "bSQLMode");
 }
 
 TEST_F(WindowEditorsTest, ANewGroupWithItsWindowsAndItsChanges)

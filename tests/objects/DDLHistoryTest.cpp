@@ -344,8 +344,9 @@ TEST_F(DDLHistoryWindowTest, TruncateAsksTwiceAndAMissingTableNamesTheCommandTha
 
     window->CBDDLJournalOwner->setCurrentText(QStringLiteral("sales"));
     window->ShowDDLHistory();
-    EXPECT_EQ(questions.last(), QStringLiteral("There is no journal table SALES.DDL_HISTORY that this user can read. It "
-                                               "is created by \"Create Trigger & ddl_history Table\" on the Options page."));
+    // A missing journal table says the server's error and the statement that met it.
+    EXPECT_TRUE(questions.last().startsWith(QStringLiteral("ORA-00942"))) << questions.last().toStdString();
+    EXPECT_TRUE(questions.last().endsWith(QStringLiteral("\r\nselect * from SALES.ddl_history"))) << questions.last().toStdString();
 }
 
 TEST_F(DDLHistoryWindowTest, TheJournalOwnerAndColumnLayoutOutliveTheWindow)

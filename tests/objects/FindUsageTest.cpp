@@ -5,6 +5,7 @@
 #include "shell/datamodules/TUseDBAViews.h"
 #include "tests/objects/DemoMainSession.h"
 
+#include <QTimer>
 #include <QTreeWidget>
 
 TEST(FindObjInStr, CountsTheNameOnlyAsAWholeWord)
@@ -88,6 +89,20 @@ TEST_F(FindUsageTest, ListsDependentsWithTheLinesThatNameTheTable)
     FindUsageObject(wjTable, QStringLiteral("DEMO"), QStringLiteral("NO_SUCH_TABLE"), QString(), nullptr);
     EXPECT_EQ(captions(), QStringList{QStringLiteral("Not found.")});
     FindUsageObject(wjUnknown, QStringLiteral("DEMO"), QStringLiteral("EMP_PKG"), QStringLiteral("HIRE"), nullptr);
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("Not found.")});
+}
+
+// A second Find Usage started while the first lets events through replaces it: the first writes nothing
+// over the second's results.
+TEST_F(FindUsageTest, ASecondSearchReplacesTheFirst)
+{
+    bool started = false;
+    QTimer::singleShot(0, [&started] {
+        started = true;
+        FindUsageObject(wjTable, QStringLiteral("DEMO"), QStringLiteral("NO_SUCH_TABLE"), QString(), nullptr);
+    });
+    FindUsageObject(wjTable, QStringLiteral("DEMO"), QStringLiteral("EMPLOYEES"), QString(), nullptr);
+    ASSERT_TRUE(started);
     EXPECT_EQ(captions(), QStringList{QStringLiteral("Not found.")});
 }
 

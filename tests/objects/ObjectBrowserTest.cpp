@@ -179,6 +179,42 @@ TEST_F(ObjectBrowserTest, F5OnAnObjectReloadsItsFolderAndKeepsItExpanded)
     EXPECT_TRUE(browser->TVObjects->isExpanded(browser->model().indexOf(tables)));
 }
 
+// A folder that was never opened loads only when it opens: an editor's Apply (RefreshObjectType) and
+// the menu's Refresh leave it alone, and F5 loads it and leaves it collapsed.
+TEST_F(ObjectBrowserTest, ACollapsedFolderReloadsOnlyWhenAskedAndStaysCollapsed)
+{
+    ObjectNode *tables = child(browser->model().root(), QStringLiteral("Tables"));
+    ASSERT_NE(tables, nullptr);
+    const QModelIndex index = browser->model().indexOf(tables);
+    browser->RefreshObjectType(wjTable);
+    waitIdle();
+    EXPECT_TRUE(tables->children.empty());
+    EXPECT_FALSE(tables->data.bRefreshed);
+    EXPECT_FALSE(browser->TVObjects->isExpanded(index));
+
+    select(tables);
+    browser->findChild<QAction *>(QStringLiteral("miRefresh"))->trigger();
+    waitIdle();
+    EXPECT_TRUE(tables->children.empty());
+
+    press(Qt::Key_F5);
+    waitIdle();
+    EXPECT_FALSE(tables->children.empty());
+    EXPECT_FALSE(browser->TVObjects->isExpanded(index));
+
+    // Loaded and collapsed, an Apply still leaves it alone; open, it reloads and stays open.
+    ExecuteSQLCommandDM(QStringLiteral("create table apply_made_t (id number)"));
+    browser->RefreshObjectType(wjTable);
+    waitIdle();
+    EXPECT_FALSE(captions(tables).contains(QStringLiteral("APPLY_MADE_T")));
+    EXPECT_FALSE(browser->TVObjects->isExpanded(index));
+    expand(tables);
+    browser->RefreshObjectType(wjTable);
+    waitIdle();
+    EXPECT_TRUE(captions(tables).contains(QStringLiteral("APPLY_MADE_T")));
+    EXPECT_TRUE(browser->TVObjects->isExpanded(index));
+}
+
 TEST_F(ObjectBrowserTest, KeysAndDoubleClickReachTheObjectOperations)
 {
     ObjectNode *tables = expand(child(browser->model().root(), QStringLiteral("Tables")));

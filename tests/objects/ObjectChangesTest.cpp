@@ -400,13 +400,16 @@ TEST_F(CopyAndIotTest, ChangeToIotScriptPutsBackTheKeysOfOtherTables)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(CopyAndIotTest, ChangeToIotOpensThePartialScriptAfterAFailure)
+// A definition that cannot be read makes no script: one that copied and dropped the table without
+// making it again would lose its rows.
+TEST_F(CopyAndIotTest, ChangeToIotMakesNoScriptWithoutTheTablesDefinition)
 {
-    ChangeToIOT(QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS"));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("At now moment we don't have editor for table")});
-    ASSERT_EQ(windowTexts.size(), 1);
-    EXPECT_TRUE(windowTexts.first().endsWith(QStringLiteral("cascade constraints;\r\n"))) << qPrintable(windowTexts.first());
-    EXPECT_TRUE(journalMatching("DEPARTMENTS_TEMP").isEmpty()); // written, never run
+    ChangeToIOT(QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS")); // no table editor: the DDL cannot be read
+    ChangeToIOT(QStringLiteral("DEMO"), QStringLiteral("NO_SUCH_TABLE")); // no columns
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("The definition of DEMO.DEPARTMENTS could not be read; no script was made."),
+                                     QStringLiteral("The definition of DEMO.NO_SUCH_TABLE could not be read; no script was made.")}));
+    EXPECT_TRUE(windowTexts.isEmpty());
+    EXPECT_TRUE(journalMatching("DEPARTMENTS_TEMP").isEmpty());
 }
 
 TEST(ChangeToIotTest, TheForeignKeyClausesFollowTheKey)

@@ -109,6 +109,19 @@ TEST_F(ProgramUnitNavigatorTest, TheBodysRoutinesAreListedAndTheSortOrderOutlive
     EXPECT_TRUE(function.GetActiveCodeNavigatorVisible());
 }
 
+// Both navigators take the tree-view preferences: the font and the background.
+TEST_F(ProgramUnitNavigatorTest, BothNavigatorsTakeTheTreeViewPreferences)
+{
+    Preferences().setFontSetting(QStringLiteral("TreeViewDemoFont"), {QStringLiteral("DejaVu Serif"), 0, 13, true});
+    TFrmProcWindow &window = open(wjPackage, "DEMO", "EMP_PKG");
+    for (const int tab : {1, 2}) {
+        const QTreeView &tree = window.codeNavigator(tab).TVCodeNavigator();
+        EXPECT_EQ(tree.font().family(), QStringLiteral("DejaVu Serif")) << tab;
+        EXPECT_TRUE(tree.font().bold()) << tab;
+        EXPECT_EQ(tree.palette().color(QPalette::Base), Preferences().color(QStringLiteral("PanelBrowserBackgroundColor"))) << tab;
+    }
+}
+
 TEST_F(ProgramUnitNavigatorTest, TheSearchFiltersAndTheNodeMenuTestsTheRoutine)
 {
     TFrmProcWindow &window = open(wjPackage, "DEMO", "EMP_PKG");

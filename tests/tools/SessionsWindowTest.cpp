@@ -319,6 +319,18 @@ TEST_F(GridRowsSessions, KillAfterGroupByReachesThePickedSession)
     QStringList kills = database->journal().statements().filter(QStringLiteral("alter system kill session"));
     EXPECT_EQ(kills, QStringList{QStringLiteral("alter system kill session '20, 2'")});
     EXPECT_EQ(sids(), (QList<qint64>{10, 30}));
+
+    // A group's caption row chosen: no session to kill, and Kill says so instead of asking.
+    tree->setFocus();
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    ASSERT_LT(w.DBGridSesseions->currentRecord(), 0);
+    ASSERT_TRUE(w.DBGridSesseions->chosenRecords().isEmpty());
+    database->journal().clear();
+    messages.clear();
+    answers = {mrYes};
+    w.tbKillClick();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("No session is chosen.")});
+    EXPECT_TRUE(database->journal().statements().filter(QStringLiteral("alter system kill session")).isEmpty());
 }
 
 TEST_F(SessionsWindowTest, TraceSaysTheLevelOrTheGrantItNeeds)

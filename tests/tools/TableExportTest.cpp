@@ -428,6 +428,31 @@ TEST_F(TableExportTest, ScriptsCommitIntervalsHintsAndStatementsAroundTheRows)
                   + insert3 + commit).toStdString());
 }
 
+// A later table failing keeps the whole tables before it, never a part of the failing one (its DROP
+// without its rows), and says so; a failing first table leaves the former file.
+TEST_F(TableExportTest, AScriptKeepsTheTablesBeforeAFailingOne)
+{
+    execute(QStringLiteral("create table first_t (id number(5), name varchar2(10))"));
+    execute(QStringLiteral("insert into first_t values (1, 'one')"));
+    execute(QStringLiteral("create table second_t (id number(5))"));
+    execute(QStringLiteral("commit"));
+    open();
+    window->CBSQLScriptsDropTables->setChecked(true);
+    window->ESQLScriptWhere->setText(QStringLiteral("name is not null")); // second_t has no NAME
+    const QString script = exportSql({QStringLiteral("FIRST_T"), QStringLiteral("SECOND_T")}, QStringLiteral("two.sql"));
+    EXPECT_EQ(script.toStdString(), "Drop table FIRST_T cascade constraints;\r\n\r\n"
+                                    "Insert into FIRST_T (ID, NAME)\r\nvalues (1, 'one');\r\n\r\n\r\nCommit;\r\n\r\n");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("ORA-00904"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().endsWith(QStringLiteral("\r\n\r\nThe file holds the tables before SECOND_T.")))
+        << messages.last().toStdString();
+
+    const QByteArray former = fileBytes(QStringLiteral("two.sql"));
+    exportSql({QStringLiteral("SECOND_T")}, QStringLiteral("two.sql"));
+    EXPECT_EQ(fileBytes(QStringLiteral("two.sql")), former);
+    EXPECT_FALSE(messages.last().contains(QStringLiteral("The file holds"))) << messages.last().toStdString();
+}
+
 TEST_F(TableExportTest, ScriptsDisableAndEnableOnlyEachTablesOwnTriggers)
 {
     execute(QStringLiteral("create table trg_a (id number(5))"));

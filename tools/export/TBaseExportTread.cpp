@@ -109,6 +109,24 @@ void TBaseExportTread::keepBrokenOutput()
         ErrMsg = m_file->failure();
 }
 
+qint64 TBaseExportTread::outputPosition() const
+{
+    if (m_clipboard)
+        return m_clipboard->pos();
+    return m_file ? m_file->position() : 0;
+}
+
+bool TBaseExportTread::keepOutputUpTo(qint64 size)
+{
+    if (!m_file || size <= 0)
+        return false;
+    if (!m_file->truncate(size) || !m_file->finish()) {
+        ErrMsg = m_file->failure();
+        return false;
+    }
+    return true;
+}
+
 QString TBaseExportTread::outputFailureText(const std::exception_ptr &failure)
 {
     if (m_file && m_file->failed())

@@ -71,6 +71,11 @@ protected:
     void finishOutput();
     // After a Break: the file with the rows written so far takes the former file's place, unpacked.
     void keepBrokenOutput();
+    // Where the output's next write goes: the size of what was written so far.
+    qint64 outputPosition() const;
+    // After a failure: the file's first `size` bytes (whole parts written before it) take the former
+    // file's place, unpacked; with nothing to keep the former file stays. True when a file was kept.
+    bool keepOutputUpTo(qint64 size);
     // The message of the exception being handled; a failed write to the file names it and its cause.
     QString outputFailureText(const std::exception_ptr &failure);
     // Packs the written file beside it when asked. Failures go to ErrMsg.

@@ -97,9 +97,15 @@ void TSQLExportThread::run()
     try {
         QIODevice &out = openOutput({});
         for (const ScriptTable &table : m_tables) {
+            const qint64 tableStart = outputPosition();
             Q_EMIT tableStarted(table.fullName);
-            if (!ExportScriptTable(table, out))
-                break;
+            if (ExportScriptTable(table, out))
+                continue;
+            // A failing table is cut off whole: a script that drops a table and never fills it again
+            // would lose its rows. The tables before it stay.
+            if (!ErrMsg.isEmpty() && keepOutputUpTo(tableStart))
+                ErrMsg += QStringLiteral("\r\n\r\nThe file holds the tables before ") + table.fullName + u'.';
+            break;
         }
         if (ErrMsg.isEmpty())
             finishOutput();

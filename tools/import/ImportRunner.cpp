@@ -155,13 +155,11 @@ bool ImportRunner::runArray(const Progress &progress)
         const ArrayExecuteResult result =
             m_session.call(clExecute, [&](DriverConnection &) { return cursor->executeArray(binds); });
         ++m_result.statements;
-        for (const ArrayRowError &error : result.errors) {
-            const QString where = QStringLiteral("Row ") + QString::number(first + error.row + 1);
-            if (m_request.breakOnFirstError) {
-                m_result.failure = where + QLatin1Char('\n') + sql + QStringLiteral("\n\n") + error.error.message();
-                return false;
-            }
-            logError(where, sql, error.error.message());
+        if (!result.errors.empty()) {
+            // A batch is one execution: it fails whole, whatever "Break on first error" says. The batches
+            // committed before stay; the closing rollback takes this one.
+            m_result.failure = result.errors.front().error.message();
+            return false;
         }
         m_session.commit();
         m_result.rows = first + count;

@@ -1054,11 +1054,9 @@ void TFrmImportTableData::btnShowSQLClick()
     const QString initializing = GetSQLInitialization();
     {
         const WaitCursor wait;
-        // Each script under a heading of its own; the headings are comments, so the text still runs.
         const QString import = GetSqlText();
         const QString finalizing = GetSQLFinalylization();
-        text = QStringLiteral("-- Initializing script\n") + initializing + QStringLiteral("\n-- Import script\n") + import
-               + QStringLiteral("\n-- Finalizing script\n") + finalizing;
+        text = initializing + u'\n' + import + u'\n' + finalizing;
     }
     CodeAssist::get().ShowSQLTextEditor(text, false, steUnknown, nullptr, {});
 }

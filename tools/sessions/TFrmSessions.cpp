@@ -560,6 +560,11 @@ void TFrmSessions::tbKillClick()
     // Refused at once while a run holds the session, rather than waiting for it.
     AbortWhenSessionBusy(windowSession());
     const QList<int> records = DBGridSesseions->chosenRecords();
+    if (records.isEmpty()) {
+        // A group's caption row or a row the filter hides: asking about "the selected session" would mislead.
+        ShowInfoMsg(QStringLiteral("No session is chosen."));
+        return;
+    }
     if (!UserQ(KillQuestion(int(records.size()))))
         return;
     const int current = DBGridSesseions->currentRecord();

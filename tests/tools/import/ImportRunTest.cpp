@@ -95,24 +95,22 @@ TEST_F(ImportRunTest, ScriptModeLogsEachFailingStatementOrStopsAtTheFirst)
     EXPECT_EQ(tableRows(), QString()); // nothing was committed: the closing rollback took the first row
 }
 
-TEST_F(ImportRunTest, ArrayModeCommitsEachBatch)
+// A failing batch stops the run with its message, logged nowhere, with or without "Break on first
+// error"; the batches committed before stay and the failing one is rolled back.
+TEST_F(ImportRunTest, ArrayModeCommitsEachBatchAndAFailingBatchStopsTheRun)
 {
     addRows({{"1", "a"}, {"2", "b"}, {"3", ""}, {"4", "d"}, {"5", "e"}});
-    const ImportRunResult stopped = run(true, true, 2);
-    ASSERT_TRUE(stopped.failure);
-    EXPECT_TRUE(stopped.failure->startsWith(QLatin1String("Row 3\ninsert into IMP_T (ID, NAME)\nvalues (:ID, :F2)\n\nORA-")))
-        << qPrintable(*stopped.failure);
-    EXPECT_EQ(tableRows(), QStringLiteral("1:a 2:b")); // the batch before stays, the failing one is rolled back
-
-    execute(QStringLiteral("delete from imp_t"));
-    execute(QStringLiteral("commit"));
-    const ImportRunResult logged = run(true, false, 2);
-    EXPECT_FALSE(logged.failure);
-    EXPECT_EQ(logged.errors, 1);
-    EXPECT_EQ(logged.statements, 3);
-    EXPECT_EQ(logged.rows, 5);
-    EXPECT_TRUE(logged.log.startsWith(QLatin1String("Error 1\nRow 3\n"))) << qPrintable(logged.log);
-    EXPECT_EQ(tableRows(), QStringLiteral("1:a 2:b 4:d 5:e"));
+    for (const bool breakOnFirstError : {true, false}) {
+        SCOPED_TRACE(breakOnFirstError);
+        const ImportRunResult stopped = run(true, breakOnFirstError, 2);
+        ASSERT_TRUE(stopped.failure);
+        EXPECT_TRUE(stopped.failure->startsWith(QLatin1String("ORA-"))) << qPrintable(*stopped.failure);
+        EXPECT_EQ(stopped.errors, 0);
+        EXPECT_TRUE(stopped.log.isEmpty()) << qPrintable(stopped.log);
+        EXPECT_EQ(tableRows(), QStringLiteral("1:a 2:b"));
+        execute(QStringLiteral("delete from imp_t"));
+        execute(QStringLiteral("commit"));
+    }
 }
 
 TEST_F(ImportRunTest, ArrayFailuresThatEndTheRunAreShown)
@@ -185,7 +183,8 @@ TEST_F(ImportRunTest, DeletedDbfRecordsAreNeverImported)
 }
 
 // A DATE or NUMBER column takes the file's text as the session's formats read it, or the row fails
-// with Oracle's error: in array mode (binds) and in script mode (literals) alike.
+// with Oracle's error: in array mode (binds) and in script mode (literals) alike. In array mode the
+// failing row fails its batch, which stops the run.
 TEST_F(ImportRunTest, TextForDateAndNumberColumnsIsConvertedOrTheRowFails)
 {
     execute(QStringLiteral("create table imp_d (id number, hired date)"));
@@ -209,10 +208,16 @@ TEST_F(ImportRunTest, TextForDateAndNumberColumnsIsConvertedOrTheRowFails)
         request.breakOnFirstError = false;
         ImportRunner runner(dm->OraSessionMain, insert, source, request);
         const ImportRunResult result = runner.run();
-        EXPECT_EQ(result.errors, 2) << arrayDml;
-        EXPECT_TRUE(result.log.contains(QLatin1String("ORA-01861"))) << qPrintable(result.log);
-        EXPECT_TRUE(result.log.contains(QLatin1String("ORA-01722"))) << qPrintable(result.log);
-        EXPECT_EQ(stored(), QStringLiteral("1:2026-12-01 4:null")) << arrayDml;
+        if (arrayDml) {
+            ASSERT_TRUE(result.failure);
+            EXPECT_TRUE(result.failure->startsWith(QLatin1String("ORA-01861"))) << qPrintable(*result.failure);
+            EXPECT_EQ(stored(), QString());
+        } else {
+            EXPECT_EQ(result.errors, 2);
+            EXPECT_TRUE(result.log.contains(QLatin1String("ORA-01861"))) << qPrintable(result.log);
+            EXPECT_TRUE(result.log.contains(QLatin1String("ORA-01722"))) << qPrintable(result.log);
+            EXPECT_EQ(stored(), QStringLiteral("1:2026-12-01 4:null"));
+        }
         execute(QStringLiteral("delete from imp_d"));
         execute(QStringLiteral("commit"));
     }

@@ -253,10 +253,11 @@ TEST_F(ImportWindowTest, ShowSqlFillsTheFinalizingScriptFromTheInitializingOnesL
     window->btnShowSQL->click();
     ASSERT_EQ(shown.size(), 1);
     const QString &text = shown.first();
-    const qsizetype import = text.indexOf(QLatin1String("\n-- Import script\n"));
-    const qsizetype finalizing = text.indexOf(QLatin1String("\n-- Finalizing script\n"));
-    ASSERT_TRUE(text.startsWith(QLatin1String("-- Initializing script\n")) && import > 0 && finalizing > import)
-        << qPrintable(text);
+    // The three scripts joined by line breaks, with no headings of their own.
+    EXPECT_FALSE(text.contains(QLatin1String("-- Import script"))) << qPrintable(text);
+    const qsizetype import = text.indexOf(QLatin1String("insert into EMP_COPY"));
+    const qsizetype finalizing = text.indexOf(QLatin1String("alter table EMP_COPY enable"));
+    ASSERT_TRUE(import > 0 && finalizing > import) << qPrintable(text);
     EXPECT_TRUE(text.mid(0, import).contains(QLatin1String("alter table EMP_COPY disable constraint EMP_COPY_ID_CK")))
         << qPrintable(text);
     EXPECT_TRUE(text.mid(import).contains(QLatin1String("insert into EMP_COPY (EMPLOYEE_ID, LAST_NAME)"))) << qPrintable(text);
