@@ -3,11 +3,11 @@
 #include "core/data/MemTableXml.h"
 #include "core/data/ShowingErrors.h"
 #include "core/errors/Error.h"
+#include "core/files/TextFile.h"
 #include "core/files/WholeFile.h"
 #include "platform/data/MemTable.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -15,22 +15,6 @@ void requireFileName(const QString &fileName)
 {
     if (fileName.trimmed().isEmpty())
         throw Error(QStringLiteral("FileName is empty"));
-}
-
-// UTF-8 when the bytes say so (byte-order mark or valid UTF-8), else the legacy Windows code page
-// in which older settings folders were written.
-QString decodeSettingsText(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder legacy("windows-1252");
-    if (legacy.isValid())
-        return legacy(bytes);
-    return QString::fromLatin1(bytes);
 }
 
 } // namespace
@@ -60,7 +44,7 @@ void TMemTableEhHelper::LoadFromXMLFile(MemTable &table, const QString &fileName
     SettlePendingEdit(table);
     HandlersDetached detached(table, {DataSetEvent::BeforePost, DataSetEvent::BeforeScroll, DataSetEvent::AfterScroll});
     try {
-        ReadMemTableXmlText(table, decodeSettingsText(bytes), fileName);
+        ReadMemTableXmlText(table, DecodeTextFileBytes(bytes), fileName);
     } catch (const Error &error) {
         const QString copy = fileName + QStringLiteral(".damaged");
         QFile::remove(copy);

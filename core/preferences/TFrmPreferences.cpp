@@ -1,6 +1,7 @@
 #include "core/preferences/TFrmPreferences.h"
 
 #include "core/errors/Error.h"
+#include "core/files/TextFile.h"
 #include "core/files/WholeFile.h"
 #include "core/files/WholeFile.h"
 #include "core/preferences/ApplyPreferences.h"
@@ -562,7 +563,7 @@ void TFrmPreferences::loadAutoReplace()
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
-    control<QPlainTextEdit>(QStringLiteral("MUIEditorAutoReplace"))->setPlainText(QString::fromUtf8(file.readAll()));
+    control<QPlainTextEdit>(QStringLiteral("MUIEditorAutoReplace"))->setPlainText(DecodeTextFileBytes(file.readAll()));
 }
 
 void TFrmPreferences::saveAutoReplaceAs()

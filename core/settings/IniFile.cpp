@@ -1,10 +1,10 @@
 #include "core/settings/IniFile.h"
 
 #include "core/errors/Error.h"
+#include "core/files/TextFile.h"
 #include "core/files/WholeFile.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -13,19 +13,6 @@ namespace {
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// UTF-8 with or without a byte-order mark; anything else is taken as the legacy 8-bit code page.
-QString decode(const QByteArray &content)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(content);
-    if (!utf8.hasError())
-        return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
-    QStringDecoder legacy("windows-1252");
-    if (legacy.isValid())
-        return legacy.decode(content);
-    return QString::fromLatin1(content);
 }
 
 QString caseKey(const QString &name)
@@ -89,7 +76,7 @@ IniFile IniFile::parse(const QByteArray &content)
 {
     IniFile ini;
     std::size_t current = 0;
-    const QString text = decode(content);
+    const QString text = DecodeTextFileBytes(content);
     const qsizetype firstBreak = text.indexOf(u'\n');
     ini.m_crLf = firstBreak > 0 && text[firstBreak - 1] == u'\r';
     for (QStringView raw : QStringTokenizer(text, u'\n')) {

@@ -1,6 +1,7 @@
 #include "core/settings/SettingsStore.h"
 
 #include "core/errors/Error.h"
+#include "core/files/TextFile.h"
 #include "core/files/WholeFile.h"
 #include "core/settings/ColorValue.h"
 #include "core/settings/IniFile.h"
@@ -88,7 +89,8 @@ std::optional<QString> readTextFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    // Written as UTF-8; an older file in the legacy code page reads as any text file does.
+    return DecodeTextFileBytes(file.readAll());
 }
 
 void writeTextFile(const QString &fileName, const QString &text)

@@ -43,6 +43,14 @@ bool SharedFileDialog::Execute(QWidget *parent)
     return true;
 }
 
+QString ChooseFileName(SharedFileDialog::Kind kind, const QString &title, const QString &filter, QWidget *parent)
+{
+    SharedFileDialog dialog(kind);
+    dialog.Title = title;
+    dialog.Filter = filter;
+    return dialog.Execute(parent) ? dialog.FileName : QString();
+}
+
 void AddStandardFilters(SharedFileDialog &ADialog)
 {
     ADialog.Filter = AddStandardFilterEntries(ADialog.Filter);

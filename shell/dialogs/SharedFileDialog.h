@@ -30,5 +30,9 @@ private:
     Kind m_kind;
 };
 
+// A file chosen in a dialog of `kind` with this title and filter ("description|patterns|..."); empty
+// when the user cancels.
+QString ChooseFileName(SharedFileDialog::Kind kind, const QString &title, const QString &filter, QWidget *parent);
+
 // Appends the sql, txt and any entries to the dialog's filter where missing, all in lower case.
 void AddStandardFilters(SharedFileDialog &ADialog);

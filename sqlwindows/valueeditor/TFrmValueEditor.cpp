@@ -9,6 +9,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/text/XmlFormat.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "shell/dialogs/SharedFileDialog.h"
 #include "sqlwindows/valueeditor/ValuePrinting.h"
 #include "sqlwindows/valueeditor/EditorSearchKeys.h"
 #include "sqlwindows/valueeditor/HexBytesModel.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -404,14 +404,14 @@ void TFrmValueEditor::SaveToFile(const QString &fileName)
 
 void TFrmValueEditor::openFromFile()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Open from file"));
+    const QString fileName = ChooseFileName(SharedFileDialog::Kind::Open, QStringLiteral("Open from file"), {}, this);
     if (!fileName.isEmpty())
         LoadFromFile(fileName);
 }
 
 void TFrmValueEditor::saveAsFile()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save to file"));
+    const QString fileName = ChooseFileName(SharedFileDialog::Kind::Save, QStringLiteral("Save to file"), {}, this);
     if (!fileName.isEmpty())
         SaveToFile(fileName);
 }

@@ -7,6 +7,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/text/XmlFormat.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "shell/dialogs/SharedFileDialog.h"
 #include "sqlwindows/valueeditor/EditedValue.h"
 #include "sqlwindows/valueeditor/EditorSearchKeys.h"
 #include "sqlwindows/valueeditor/SyntaxTreePanel.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
@@ -71,13 +71,13 @@ void TFrmXMLEditor::createToolbar()
         });
     };
     add("tbOpen", QStringLiteral("Open"), QStringLiteral("Open from file"), "document-open", [this] {
-        const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Open from file"), {},
-                                                              QStringLiteral("XML (*.xml);;All files (*)"));
+        const QString fileName = ChooseFileName(SharedFileDialog::Kind::Open, QStringLiteral("Open from file"),
+                                                QStringLiteral("XML|*.xml|All files|*"), this);
         if (!fileName.isEmpty())
             LoadFromFile(fileName);
     });
     add("tbSaveAs", QStringLiteral("Save As"), QStringLiteral("Save to file"), "document-save-as", [this] {
-        const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save to file"));
+        const QString fileName = ChooseFileName(SharedFileDialog::Kind::Save, QStringLiteral("Save to file"), {}, this);
         if (!fileName.isEmpty())
             SaveToFile(fileName);
     });

@@ -1,9 +1,15 @@
+#include "core/data/TMemTableEhHelper.h"
 #include "core/errors/Error.h"
 #include "core/files/TextFile.h"
 #include "core/services/TextEncodingServices.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsStore.h"
+#include "platform/data/MemTable.h"
+#include "tests/core/settings/FolderLocations.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -132,6 +138,42 @@ TEST_F(TextFileOnDisk, LegacyCodePageComesFromTheSetting)
     TextEncoding::install(std::make_unique<FixedCodePage>(QStringLiteral("no-such-code-page")));
     EXPECT_THROW(LoadStringFromFile(write("\xC0")), Error);
     TextEncoding::install(nullptr);
+}
+
+// The program's own settings files read an old file in the legacy code page as a text file does: the
+// preferences file, a side file of the preferences and a memory table's file.
+TEST_F(TextFileOnDisk, SettingsFilesReadTheLegacyCodePageToo)
+{
+    TextEncoding::install(std::make_unique<FixedCodePage>(QStringLiteral("windows-1251")));
+    const auto uninstall = qScopeGuard([] { TextEncoding::install(nullptr); });
+    EXPECT_EQ(IniFile::parse("[S]\r\nk=\xC0\xE1\xE2\r\n").value(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("Абв"));
+
+    QFile side(dir.filePath(QStringLiteral("DefAutoReplaceFile.br")));
+    ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+    side.write("\xE0=\xC0\xE1\xE2");
+    side.close();
+    SettingsStore store{SettingsRegistry::standard(), std::make_unique<FolderLocations>(dir.path())};
+    store.load(dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_EQ(store.text(QStringLiteral("MUIEditorAutoReplace")), QStringLiteral("а=Абв"));
+
+    MemTable table;
+    table.addField({QStringLiteral("NAME"), FieldKind::String, 20});
+    table.open();
+    table.appendRow({QStringLiteral("x")});
+    const QString xml = dir.filePath(QStringLiteral("table.xml"));
+    TMemTableEhHelper::SaveToXMLFile(table, xml);
+    QFile saved(xml);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QByteArray bytes = saved.readAll();
+    saved.close();
+    bytes.replace("\xEF\xBB\xBF", "").replace(">x<", ">\xC0\xE1\xE2<");
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    saved.write(bytes);
+    saved.close();
+    table.emptyTable();
+    TMemTableEhHelper::LoadFromXMLFile(table, xml);
+    ASSERT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(table.valueAt(0, 0).toString(), QStringLiteral("Абв"));
 }
 
 TEST_F(TextFileOnDisk, SaveWritesUtf8WithBomAndCrLfLinesAndReadsBack)

@@ -1,6 +1,7 @@
 #include "core/messages/Messages.h"
 #include "core/text/XmlFormat.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "shell/dialogs/SharedFileDialog.h"
 #include "sqlwindows/valueeditor/HexBytesModel.h"
 #include "sqlwindows/valueeditor/RtfDocument.h"
 #include "sqlwindows/valueeditor/SafeHtmlView.h"
@@ -8,10 +9,12 @@
 #include "sqlwindows/valueeditor/TFrmValueEditor.h"
 #include "sqlwindows/valueeditor/TFrmXMLEditor.h"
 #include "sqlwindows/valueeditor/ValueImagePage.h"
+#include "tests/support/GuiTest.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -246,6 +249,27 @@ TEST_F(ValueEditorFormTest, OpenSaveAndClearGoThroughTheWorkingCopy)
     form->LoadFromFile(file);
     EXPECT_EQ(form->HexModel().bytes(), QStringLiteral("saved ✓").toUtf8());
     EXPECT_EQ(value->bytes, QStringLiteral("saved ✓").toUtf8());
+}
+
+// The value and XML editors' Open and Save As use the program's file dialog, which the program knows
+// is showing (the main window then holds its own checks back).
+TEST_F(ValueEditorFormTest, OpenAndSaveAsUseTheProgramsFileDialog)
+{
+    auto form = open(QByteArray("value"));
+    TFrmXMLEditor xml;
+    const std::pair<QWidget *, const char *> buttons[] = {
+        {form.get(), "tbOpen"}, {form.get(), "tbSaveAs"}, {&xml, "tbOpen"}, {&xml, "tbSaveAs"}};
+    for (const auto &[window, name] : buttons) {
+        SCOPED_TRACE(name);
+        bool shownAsTheProgramsOwn = false;
+        GuiTest::whenShown<QFileDialog>([&shownAsTheProgramsOwn](QFileDialog *dialog) {
+            shownAsTheProgramsOwn = vFilesDialogShowing;
+            dialog->reject();
+        });
+        window->findChild<QAction *>(QString::fromLatin1(name))->trigger();
+        EXPECT_TRUE(shownAsTheProgramsOwn);
+        EXPECT_FALSE(vFilesDialogShowing);
+    }
 }
 
 TEST_F(ValueEditorFormTest, TheScriptPageHighlightsByTheTextAndNestsItsLexerMenu)
