@@ -213,6 +213,13 @@ SyntaxEditor *TFrmProcWindow::scriptEditor(int part) const
     return part == 0 ? m_synMemo1 : part == 1 ? m_synMemo2 : nullptr;
 }
 
+void TFrmProcWindow::showEditor(const SyntaxEditor &editor)
+{
+    if (&editor == m_synMemo2)
+        setBodyTabVisible(true);
+    m_pageControl->setCurrentIndex(&editor == m_synMemo2 ? 1 : 0);
+}
+
 QsciScintilla *TFrmProcWindow::GetActiveSynMemo() const
 {
     return activeEditor();

@@ -56,6 +56,7 @@ public:
     // TaskWindow and the script-window protocol
     SyntaxEditor *activeEditor() const override;
     SyntaxEditor *scriptEditor(int part) const override;
+    void showEditor(const SyntaxEditor &editor) override;
     QsciScintilla *GetActiveSynMemo() const override;
     bool BareNamesAreLocalRoutines() const override { return true; }
     void ExecuteSQL() override;

@@ -202,6 +202,22 @@ void ScriptEditorEvents::jumpTo(SyntaxEditor &editor, int offset)
     editor.SendScintilla(QsciScintilla::SCI_VERTICALCENTRECARET);
 }
 
+bool ScriptEditorEvents::jumpToOtherPart(const SyntaxEditor &editor, const QString &word, const QString &kind)
+{
+    const int part = m_window.scriptEditor(0) == &editor ? 0 : m_window.scriptEditor(1) == &editor ? 1 : -1;
+    SyntaxEditor *other = part < 0 ? nullptr : m_window.scriptEditor(1 - part);
+    if (!other || other == &editor)
+        return false;
+    QString foundKind;
+    int declaredAt = -1;
+    if (!CodeAssist::get().IsLocalProcedure(*other, word, kind, foundKind, declaredAt))
+        return false;
+    m_window.showEditor(*other);
+    jumpTo(*other, declaredAt);
+    other->setFocus();
+    return true;
+}
+
 // Whether the clicked name may be a routine declared in the text: the unit's name (with or without
 // its owner) and the word, or in windows that say so the bare word.
 bool ScriptEditorEvents::namesLocalRoutine(SyntaxEditor &editor, const QString &fullName, const QString &word) const
@@ -294,9 +310,15 @@ bool ScriptEditorEvents::mousePressed(SyntaxEditor &editor, QMouseEvent &event)
     const TextSpan tokens = DottedTokens(*analysis, token);
     const int from = analysis->tokens()[size_t(tokens.start)].start;
     const QString fullName = editor.text().mid(from, analysis->tokens()[size_t(tokens.end)].end() - from);
+    const QString before = tokens.start > 0 ? analysis->tokenText(tokens.start - 1).toString().toLower() : QString();
+    const QString kind = before == u"procedure" || before == u"function" ? before : QString();
+    // A routine's own declaration leads to the same declaration in the window's other part (the
+    // specification's to the body's and back).
+    if (!kind.isEmpty() && tokens.start == tokens.end && jumpToOtherPart(editor, word, kind)) {
+        SetHltToken(editor, -1);
+        return true;
+    }
     if (namesLocalRoutine(editor, fullName, word)) {
-        const QString before = tokens.start > 0 ? analysis->tokenText(tokens.start - 1).toString().toLower() : QString();
-        const QString kind = before == u"procedure" || before == u"function" ? before : QString();
         QString foundKind;
         if (codeAssist.IsLocalProcedure(editor, word, kind, foundKind, declaredAt)) {
             jumpTo(editor, declaredAt);
@@ -327,6 +349,15 @@ bool ScriptEditorEvents::keyPressed(SyntaxEditor &editor, QKeyEvent &event)
     }
     if (ctrl && !alt && keypad && event.key() == Qt::Key_Minus) {
         ToggleSingleLinesComment(editor, Preferences().boolean(QStringLiteral("CBCommentBlankLines")));
+        return true;
+    }
+    // The bookmark keys: Ctrl+Shift+digit toggles a bookmark, Ctrl+digit goes to it. A hot key bound to
+    // the same keys has taken them already (the program's shortcuts come before the editor's keys).
+    if (const int digit = bookmarkDigit(event); digit >= 0 && ctrl && !alt && !keypad) {
+        if (modifiers & Qt::ShiftModifier)
+            toggleBookmark(editor, digit);
+        else
+            gotoBookmark(editor, digit);
         return true;
     }
     // The window sees the rest before the editor: the completion drop-down's and the search keys,
@@ -419,10 +450,13 @@ bool ScriptEditorEvents::eventFilter(QObject *watched, QEvent *event)
         }
         const int line = int(editor->lineAt(QPoint(editor->marginsWidth(), help.pos().y())));
         const unsigned markers = line < 0 ? 0 : editor->markersAtLine(line);
+        const int bookmark = bookmarkAtLine(*editor, line);
         if (markers & (1u << kSyncCreateMarker))
             QToolTip::showText(help.globalPos(), QStringLiteral("Create sync range"), editor);
         else if (markers & (1u << kSyncRemoveMarker))
             QToolTip::showText(help.globalPos(), QStringLiteral("Remove sync range"), editor);
+        else if (bookmark >= 0)
+            QToolTip::showText(help.globalPos(), QStringLiteral("Bookmark ") + QString::number(bookmark), editor);
         else
             break;
         return true;
@@ -581,6 +615,40 @@ void ScriptEditorEvents::SetBookmark(SyntaxEditor &editor, int line)
             editor.setMarginWidth(SyntaxEditor::kSymbolMargin, 16);
         return;
     }
+}
+
+void ScriptEditorEvents::toggleBookmark(SyntaxEditor &editor, int number)
+{
+    int line = 0;
+    int index = 0;
+    editor.getCursorPosition(&line, &index);
+    if (editor.bookmarkLine(number) == line + 1) {
+        editor.clearBookmark(number);
+        return;
+    }
+    editor.setBookmark(number, line + 1);
+    if (editor.marginWidth(SyntaxEditor::kSymbolMargin) == 0)
+        editor.setMarginWidth(SyntaxEditor::kSymbolMargin, 16);
+}
+
+int ScriptEditorEvents::bookmarkAtLine(const SyntaxEditor &editor, int line)
+{
+    for (int number = 0; number < 10; ++number)
+        if (line >= 0 && editor.bookmarkLine(number) == line + 1)
+            return number;
+    return -1;
+}
+
+int ScriptEditorEvents::bookmarkDigit(const QKeyEvent &event)
+{
+    // The physical key of the main row: X11's key codes 10 to 19 are its 1 to 9 and 0 on every layout,
+    // where Ctrl+Shift+1 arrives as "!" on one layout and as another symbol on the next.
+    const quint32 code = event.nativeScanCode();
+    if (code >= 10 && code <= 19)
+        return int(code - 9) % 10;
+    if (code == 0 && event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9)
+        return event.key() - Qt::Key_0;
+    return -1;
 }
 
 void ScriptEditorEvents::DeleteBookmark(SyntaxEditor &editor, int line)

@@ -69,6 +69,8 @@ public:
     // Fills a "Goto Bookmark" menu with the editor's bookmarks.
     void InitGotoBookmark(QMenu &menu, SyntaxEditor &editor);
     void gotoBookmark(SyntaxEditor &editor, int number);
+    // Sets bookmark `number` on the caret's line, or removes it when it stands there; shows the gutter.
+    void toggleBookmark(SyntaxEditor &editor, int number);
     // The gutter menu of the editor for a 0-based line.
     QMenu *PopupMenuGutter(SyntaxEditor &editor, int line, QWidget *parent);
 
@@ -80,6 +82,13 @@ private:
     void caretMoved(SyntaxEditor &editor);
     bool mousePressed(SyntaxEditor &editor, QMouseEvent &event);
     void jumpTo(SyntaxEditor &editor, int offset);
+    // Jumps to the routine `word` of `kind` declared in the window's other part (specification or body),
+    // showing that part; false when the window has no other part or it declares no such routine.
+    bool jumpToOtherPart(const SyntaxEditor &editor, const QString &word, const QString &kind);
+    // The bookmark on a 0-based line, or -1.
+    static int bookmarkAtLine(const SyntaxEditor &editor, int line);
+    // The digit of a main-row digit key, by its physical key where the platform tells it; -1 for others.
+    static int bookmarkDigit(const QKeyEvent &event);
     bool namesLocalRoutine(SyntaxEditor &editor, const QString &fullName, const QString &word) const;
     void mouseMoved(SyntaxEditor &editor, QPoint position, Qt::KeyboardModifiers modifiers);
     // The hint of the token under the mouse: a debugged variable's value (shown when it arrives),

@@ -53,6 +53,8 @@ public:
     virtual SyntaxEditor *scriptEditor(int part) const { return part == 0 ? activeEditor() : nullptr; }
     // Brings a part's editor into view before a restored text goes into it (a second pane).
     virtual void showScriptPart(int /*part*/) {}
+    // Makes one of the window's editors the one shown (its tab, where the parts have tabs).
+    virtual void showEditor(const SyntaxEditor & /*editor*/) {}
 
     // Whether a Ctrl+click on a bare name jumps to a procedure or function of that name declared in
     // the text; elsewhere only the name written with the unit's name does (program-unit and test

@@ -1,4 +1,6 @@
 #include "core/files/SettingsDir.h"
+#include "platform/editor/EditorBytes.h"
+#include "platform/editor/SyntaxEditor.h"
 #include "plsql/navigator/CodeNavigatorPanel.h"
 #include "plsql/navigator/CodeNavigatorSettings.h"
 #include "plsql/testwindow/TFrmTestWindow.h"
@@ -6,6 +8,7 @@
 #include "shell/mdichild/EditorContextMenu.h"
 #include "tests/plsql/ProgramUnitFixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -145,6 +148,31 @@ TEST_F(ProgramUnitNavigatorTest, TheSearchFiltersAndTheNodeMenuTestsTheRoutine)
     search.clear();
     EXPECT_FALSE(body.haveInvisibleNodes());
     EXPECT_GE(shown(body).size(), 3);
+}
+
+// Ctrl+click on a routine's name after PROCEDURE or FUNCTION jumps to its declaration on the other tab,
+// from the specification to the body and back.
+TEST_F(ProgramUnitNavigatorTest, CtrlClickOnADeclarationGoesToTheOtherPart)
+{
+    TFrmProcWindow &window = open(wjPackage, "DEMO", "EMP_PKG");
+    window.show();
+    window.SynMemo1().setText("create or replace package p is\n  function GET_X return number;\nend;");
+    window.SynMemo2().setText("create or replace package body p is\n  procedure other is begin null; end;\n"
+                              "  function Get_X return number is begin return 1; end;\nend;");
+    const auto ctrlClick = [&window](SyntaxEditor &editor, const QString &text) {
+        window.showEditor(editor);
+        QApplication::processEvents();
+        const long position = positionFromCharOffset(editor, int(editor.text().indexOf(text)) + 1);
+        const QPoint point(int(editor.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0L, position)),
+                           int(editor.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, position)) + 2);
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    };
+    ctrlClick(window.SynMemo1(), QStringLiteral("GET_X"));
+    EXPECT_EQ(window.PageControl1().currentIndex(), 1);
+    EXPECT_EQ(window.SynMemo2().caretOffset(), window.SynMemo2().text().indexOf("function Get_X"));
+    ctrlClick(window.SynMemo2(), QStringLiteral("Get_X"));
+    EXPECT_EQ(window.PageControl1().currentIndex(), 0);
+    EXPECT_EQ(window.SynMemo1().caretOffset(), window.SynMemo1().text().indexOf("function GET_X"));
 }
 
 TEST_F(ProgramUnitNavigatorTest, ClicksJumpToDeclarationsAndTheSpecificationLeadsToTheBody)

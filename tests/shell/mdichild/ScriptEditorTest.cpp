@@ -290,6 +290,34 @@ TEST_F(ScriptEditorTest, TenBookmarksAtMostAndTheGutterMenuFollowsTheLine)
     EXPECT_EQ(editor->bookmarkLine(0), -1);
 }
 
+// Ctrl+Shift+digit toggles that bookmark on the caret's line (showing the gutter), Ctrl+digit goes to it;
+// the gutter mark's hint names it.
+TEST_F(ScriptEditorTest, BookmarkKeysToggleAndGoToABookmark)
+{
+    editor->setText(kBlock);
+    editor->setMarginWidth(SyntaxEditor::kSymbolMargin, 0);
+    editor->setCursorPosition(3, 4);
+    QTest::keyClick(editor, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor->bookmarkLine(1), 4);
+    EXPECT_GT(editor->marginWidth(SyntaxEditor::kSymbolMargin), 0);
+
+    editor->setCursorPosition(0, 0);
+    QTest::keyClick(editor, Qt::Key_1, Qt::ControlModifier);
+    int line = -1;
+    int index = -1;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(editor->text(), kBlock) << "the keys type nothing";
+
+    QTest::keyClick(editor, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor->bookmarkLine(1), -1);
+    // A key with no bookmark goes nowhere.
+    editor->setCursorPosition(1, 0);
+    QTest::keyClick(editor, Qt::Key_7, Qt::ControlModifier);
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1);
+}
+
 TEST_F(ScriptEditorTest, ZoomStaysBetweenFiveAndThirtyTwoPoints)
 {
     const int sample = events().sampleFontSize();
