@@ -2,7 +2,7 @@
 
 #include "platform/oracle/session/SessionRuns.h"
 #include "sqlwindows/QuerySelectResult.h"
-#include "sqlwindows/StatementThreads.h"
+#include "sqlwindows/BreakUntilDone.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -2,12 +2,11 @@
 
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
-#include "sqlwindows/StatementThreads.h"
+#include "platform/tasks/WorkerThreads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QThreadPool>
 
 namespace {
 
@@ -41,7 +40,7 @@ ScriptBatchRun::~ScriptBatchRun()
 void ScriptBatchRun::start()
 {
     m_done = std::make_shared<std::latch>(1);
-    statementThreads().start([this, done = m_done] {
+    startOnWorker([this, done = m_done] {
         runAll();
         done->count_down();
     });

@@ -2,12 +2,11 @@
 
 #include "core/sqltext/StatementText.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "sqlwindows/QuerySelectResult.h"
-#include "sqlwindows/StatementThreads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThreadPool>
 
 TSQLExecThread::TSQLExecThread(QuerySelectResult &result, QObject &owner)
     : FrmQSResult(&result)
@@ -18,7 +17,7 @@ TSQLExecThread::TSQLExecThread(QuerySelectResult &result, QObject &owner)
 void TSQLExecThread::start()
 {
     m_done = std::make_shared<std::latch>(1);
-    statementThreads().start([this, done = m_done] {
+    startOnWorker([this, done = m_done] {
         Execute();
         bFinish = true;
         QCoreApplication::postEvent(owner, new QEvent(SQLExecThreadCompletionEvent));

@@ -17,7 +17,7 @@ inline constexpr QEvent::Type SQLExecThreadCompletionEvent = QEvent::Type(38205)
 // fetch-all), anything else is executed. The worker never throws and never frees itself; its last
 // acts are setting bFinish and posting the completion event to `owner`. The GUI thread reads the
 // other fields only after it has seen bFinish or waited for the thread.
-// The statement runs on one of the statementThreads().
+// The statement runs on one of the workerThreads().
 class TSQLExecThread
 {
 public:

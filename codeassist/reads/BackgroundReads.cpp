@@ -1,7 +1,8 @@
 #include "codeassist/reads/BackgroundReads.h"
 
+#include "platform/tasks/WorkerThreads.h"
+
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -89,7 +90,7 @@ void BackgroundReads::startRead(Request request, PendingRead read)
     m_inFlight = std::move(request);
     m_inFlightKey = read.key;
     m_giveUp = std::make_shared<std::atomic<bool>>(false);
-    m_watcher.setFuture(QtConcurrent::run([&session = m_session, work = std::move(read.work), giveUp = m_giveUp] {
+    m_watcher.setFuture(runOnWorker([&session = m_session, work = std::move(read.work), giveUp = m_giveUp] {
         return readWhenFree(session, work, *giveUp);
     }));
 }

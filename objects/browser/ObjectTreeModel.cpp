@@ -2,9 +2,9 @@
 
 #include "core/objects/ObjectKinds.h"
 #include "objects/menu/MenuOperationForObjectType.h"
+#include "platform/tasks/WorkerThreads.h"
 
 #include <QMimeData>
-#include <QThreadPool>
 
 int ObjectNode::row() const
 {
@@ -179,7 +179,7 @@ void ObjectTreeModel::removeChildren(ObjectNode *parent)
     endRemoveRows();
     // A folder of a hundred thousand objects takes a while to free; its nodes hold plain values
     // only, so a worker frees them and the tree answers meanwhile.
-    QThreadPool::globalInstance()->start([removed = std::move(removed)] { removed->clear(); });
+    startOnWorker([removed = std::move(removed)] { removed->clear(); });
 }
 
 void ObjectTreeModel::unindexRemoved(const std::vector<std::unique_ptr<ObjectNode>> &removed)

@@ -21,6 +21,7 @@
 #include "objects/menu/MenuOperationForObjectType.h"
 #include "objects/operations/ObjectEditorKinds.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
@@ -42,7 +43,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 TFrmObjects *FrmObjects = nullptr;
 
@@ -485,7 +485,7 @@ void TFrmObjects::launchLoad(const std::shared_ptr<PendingLoad> &pending)
     OracleSession *session = &DM->OraSessionMain;
     // Recent objects are named through the browser's own list, which lives on the GUI thread.
     const bool mapOnWorker = pending->target.node.ObjectType != wjRecent_Objects;
-    watcher->setFuture(QtConcurrent::run([session, load = pending->load, target = pending->target, folderLoaders = loaders(),
+    watcher->setFuture(runOnWorker([session, load = pending->load, target = pending->target, folderLoaders = loaders(),
                                           mapOnWorker] {
         LoadOutcome outcome{runFolderLoad(*session, load), {}};
         if (mapOnWorker && outcome.result.error.isEmpty()) {

@@ -18,6 +18,7 @@
 #include "platform/grid/DataGridDelegate.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/BreakableCall.h"
@@ -41,7 +42,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -492,7 +492,7 @@ bool TFrmInvalidObjects::CreateRecompileTread(bool OnlySelected)
     // The watcher reports after the row events the worker posted before it ended.
     // The session is this window's until the last compile has ended: other windows answer at once.
     auto running = std::make_shared<SessionRunScope>(OraSession1, windowTitle());
-    m_recompile.setFuture(QtConcurrent::run([recompiler, events, running, this] { return recompiler->run(m_stop, events); }));
+    m_recompile.setFuture(runOnWorker([recompiler, events, running, this] { return recompiler->run(m_stop, events); }));
     return true;
 }
 

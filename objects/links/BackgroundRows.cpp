@@ -2,9 +2,9 @@
 
 #include "core/errors/Error.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/tasks/WorkerThreads.h"
 
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -63,6 +63,6 @@ void BackgroundRows::start(OracleSession &session, const QStringList &statements
             done(watcher->result());
     });
     m_futures.removeIf([](const QFuture<Result> &future) { return future.isFinished(); });
-    m_futures.append(QtConcurrent::run(readAll, &session, statements));
+    m_futures.append(runOnWorker([&session, statements] { return readAll(&session, statements); }));
     watcher->setFuture(m_futures.last());
 }

@@ -5,6 +5,7 @@
 #include "objects/operations/DictionaryRows.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/datamodules/TDM_SPR.h"
 
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -202,7 +202,7 @@ void TFrmRecordCount::QueryRecordCount()
     const QString source = GetEngName(owner) + u'.' + GetEngName(name);
     // The count holds the session for this dialog: other windows on it answer at once meanwhile.
     auto running = std::make_shared<SessionRunScope>(session, windowTitle());
-    m_count->watcher.setFuture(QtConcurrent::run([session, source, running] { return countRows(session, source); }));
+    m_count->watcher.setFuture(runOnWorker([session, source, running] { return countRows(session, source); }));
 }
 
 void TFrmRecordCount::bCopyToClipboardClick()

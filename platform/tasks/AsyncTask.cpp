@@ -1,6 +1,7 @@
 #include "platform/tasks/AsyncTask.h"
 
-#include <QThreadPool>
+#include "platform/tasks/WorkerThreads.h"
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -47,8 +48,7 @@ void AsyncTask::start(Body body, Completion completion)
     Q_ASSERT(!m_bodyDone);
     m_running = true;
     m_bodyDone = std::make_shared<std::latch>(1);
-    QThreadPool::globalInstance()->start([this, body = std::move(body), completion = std::move(completion),
-                                          done = m_bodyDone] {
+    startOnWorker([this, body = std::move(body), completion = std::move(completion), done = m_bodyDone] {
         std::exception_ptr thrown;
         try {
             body(*this);

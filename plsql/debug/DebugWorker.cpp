@@ -1,10 +1,9 @@
 #include "plsql/debug/DebugWorker.h"
 
 #include "platform/oracle/driver/OracleError.h"
-#include "sqlwindows/StatementThreads.h"
+#include "platform/tasks/WorkerThreads.h"
 
 #include <QMetaObject>
-#include <QThreadPool>
 #include <atomic>
 #include <latch>
 
@@ -38,7 +37,7 @@ void DebugWorker::run(Job job, Done done)
     m_busy = true;
     auto run = std::make_shared<Run>();
     m_run = run;
-    statementThreads().start([this, run, job = std::move(job), done = std::move(done)]() mutable {
+    startOnWorker([this, run, job = std::move(job), done = std::move(done)]() mutable {
         run->started = true;
         Outcome outcome;
         try {

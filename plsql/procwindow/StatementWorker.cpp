@@ -1,12 +1,12 @@
 #include "plsql/procwindow/StatementWorker.h"
 
 #include "platform/oracle/statement/OracleSql.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/connections/ErrorText.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QScopeGuard>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -34,7 +34,7 @@ StatementWorker::Outcome StatementWorker::run()
     QFutureWatcher<Outcome> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(executeOnWorker, std::ref(m_statement)));
+    watcher.setFuture(runOnWorker([&statement = m_statement] { return executeOnWorker(statement); }));
     if (!watcher.isFinished())
         loop.exec();
     return watcher.result();

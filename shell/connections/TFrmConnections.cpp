@@ -15,6 +15,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/grid/GroupingProxyModel.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/connections/ConnectModes.h"
 #include "shell/connections/ConnectionController.h"
 #include "shell/connections/ConnectionHost.h"
@@ -46,7 +47,6 @@
 #include <QTreeView>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 TFrmConnections *FrmConnections = nullptr;
 
@@ -580,7 +580,7 @@ void TFrmConnections::reloadServerList()
         CBDataBaseList->addItems(reader->result());
         CBDataBaseList->setCurrentText(typed);
     });
-    reader->setFuture(QtConcurrent::run(ServerListOf, GetCurrentTNSFilePath()));
+    reader->setFuture(runOnWorker([path = GetCurrentTNSFilePath()] { return ServerListOf(path); }));
 }
 
 void TFrmConnections::watchTnsFile()

@@ -5,6 +5,7 @@
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/mdichild/SessionBusy.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QTimer>
-#include <QtConcurrent>
 #include <exception>
 
 namespace {
@@ -50,7 +50,7 @@ void RunWithBreak(OracleSession &session, const QString &holder, const QString &
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, breakCall);
     QObject::connect(&progress, &QDialog::rejected, &progress, breakCall);
 
-    watcher.setFuture(QtConcurrent::run([&work, &failure] {
+    watcher.setFuture(runOnWorker([&work, &failure] {
         try {
             work();
         } catch (...) {

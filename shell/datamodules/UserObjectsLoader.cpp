@@ -4,8 +4,7 @@
 #include "core/names/ObjectNames.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/OracleSession.h"
-
-#include <QtConcurrent/QtConcurrentRun>
+#include "platform/tasks/WorkerThreads.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ void UserObjectsLoader::start(bool withObjects)
     m_watcher = std::make_unique<QFutureWatcher<UserObjectsRows>>();
     QFutureWatcher<UserObjectsRows> *watcher = m_watcher.get();
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { Q_EMIT finished(watcher->result()); });
-    watcher->setFuture(QtConcurrent::run(
+    watcher->setFuture(runOnWorker(
         [&query = m_query, withObjects, cancelled = m_cancelled] { return load(query, withObjects, *cancelled); }));
 }
 

@@ -1,8 +1,7 @@
 #include "shell/mainwindow/SessionKeepAlive.h"
 
 #include "platform/oracle/session/OracleSession.h"
-
-#include <QtConcurrent/QtConcurrentRun>
+#include "platform/tasks/WorkerThreads.h"
 
 SessionKeepAlive::SessionKeepAlive(QObject *parent)
     : QObject(parent)
@@ -33,7 +32,7 @@ void SessionKeepAlive::pingNext()
         OracleSession *session = m_pending.takeFirst();
         if (!session || !session->isConnected())
             continue;
-        m_watcher.setFuture(QtConcurrent::run([session] {
+        m_watcher.setFuture(runOnWorker([session] {
             try {
                 session->ping();
             } catch (...) {

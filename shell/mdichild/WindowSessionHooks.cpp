@@ -2,11 +2,10 @@
 
 #include "core/files/SettingsDir.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/connections/ErrorText.h"
 #include "shell/datamodules/AfterConnectScript.h"
 #include "shell/datamodules/SessionRoutines.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 WindowSessionHooks &WindowSessionHooks::of(OracleSession &session)
 {
@@ -35,7 +34,7 @@ QFuture<QString> WindowSessionHooks::connectInBackground(const OracleSession &ma
         return m_logon;
     CopySessionParams(main, m_session);
     OracleSession *session = &m_session;
-    m_logon = QtConcurrent::run([session]() -> QString {
+    m_logon = runOnWorker([session]() -> QString {
         try {
             session->connect();
             return {};

@@ -17,9 +17,9 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
-#include "sqlwindows/StatementThreads.h"
 #include "sqlwindows/explain/ExplainStatement.h"
 #include "sqlwindows/explain/PlanOperationNotes.h"
 #include "sqlwindows/explain/PlanTreeModel.h"
@@ -41,7 +41,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -392,7 +391,7 @@ void TFrameExpPlan::startWorker(const QString &cmd, bool bTMergeCompare, bool re
                                                           return CodeAssist::get().IsStrConstant(owner, word, value);
                                                       });
     FExpPlnExecThread = worker;
-    m_watcher.setFuture(QtConcurrent::run(&statementThreads(), [worker] { return worker->Execute(); }));
+    m_watcher.setFuture(runOnWorker([worker] { return worker->Execute(); }));
 }
 
 void TFrameExpPlan::OnTerminateExpPlnExecThread()

@@ -1,12 +1,12 @@
 #include "sqlwindows/export/ExportProgress.h"
 
 #include "platform/grid/export/TDBGridEhExport.h"
+#include "platform/tasks/WorkerThreads.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <exception>
 
@@ -40,7 +40,7 @@ bool RunExportWithProgress(QWidget *parent, const std::function<void(const std::
     QFutureWatcher<void> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([&] {
+    watcher.setFuture(runOnWorker([&] {
         try {
             work([&rows, &broken](qint64 written) {
                 rows = written;

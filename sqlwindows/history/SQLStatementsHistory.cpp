@@ -4,10 +4,10 @@
 #include "core/errors/Error.h"
 #include "core/files/SettingsDir.h"
 #include "platform/oracle/sql/PasswordMask.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "sqlwindows/QuerySelectResult.h"
 
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -96,7 +96,7 @@ QString SQLStatementsHistory::GetXMLFileName()
 void SQLStatementsHistory::startLoad(const QString &fileName)
 {
     waitForLoad();
-    m_load = QtConcurrent::run(readHistoryFile, fileName);
+    m_load = runOnWorker([fileName] { return readHistoryFile(fileName); });
     m_loading = true;
     m_loadWatcher.setFuture(m_load);
 }
@@ -424,7 +424,7 @@ void SQLStatementsHistory::saveChangedInBackground(const QString &fileName)
     // Changes made while the copy is written mark the history changed again.
     bSQLHistoryChanged = false;
     m_saving = true;
-    m_save = QtConcurrent::run([rows = fileRows(), fileName] {
+    m_save = runOnWorker([rows = fileRows(), fileName] {
         try {
             TMemTableEhHelper::SaveToXMLFile(*rows, fileName, FileAccess::OwnerOnly);
             return QString();

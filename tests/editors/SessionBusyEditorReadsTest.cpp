@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/session/SessionGuard.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "tests/editors/EditorFixture.h"
 #include "tests/editors/EditorWidgets.h"
 #include "tests/support/GuiTest.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTabWidget>
-#include <QThreadPool>
 #include <QTimer>
 #include <latch>
 #include <thread>
@@ -295,7 +295,7 @@ TEST(SessionBusyEditorRead, AnOwnerGoneWhileItsReadRunsGoesAtOnceAndDropsTheResu
     }, [&shown](int) { shown = true; });
     owner.reset(); // the read still waits here: only a read let go lets this return
     release->count_down();
-    QThreadPool::globalInstance()->waitForDone();
+    workerThreads().waitForDone();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(shown);

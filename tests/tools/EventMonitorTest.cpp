@@ -4,6 +4,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/statement/OracleSql.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST_F(SessionBusyEventMonitor, ClosingDuringItsLogonWaitsForNothing)
     ASSERT_TRUE(w.isConnecting());
 
     window.reset();
-    QThreadPool::globalInstance()->waitForDone(); // the broken logon's worker ends
+    workerThreads().waitForDone(); // the broken logon's worker ends
     QApplication::processEvents();
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from v$session")), sessions) << "no session is left";
 }

@@ -8,6 +8,7 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/datamodules/TDM.h"
 #include "tools/awr/TFrmAWRSnapshotList.h"
 
@@ -24,7 +25,6 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <memory>
 
 namespace {
@@ -183,7 +183,7 @@ void TFrmAWRReport::SBRunReportClick()
     m_running = report;
     OracleSession *session = &DM->OraSessionMain;
     // The main session is busy until the worker is done, also when the dialog closes meanwhile.
-    m_report.setFuture(QtConcurrent::run([session, report, running = std::make_shared<SessionRunScope>(session, windowTitle())]() mutable {
+    m_report.setFuture(runOnWorker([session, report, running = std::make_shared<SessionRunScope>(session, windowTitle())]() mutable {
         AwrReportResult result = ReadAwrReport(session, report);
         running.reset();
         return result;

@@ -21,6 +21,7 @@
 #include "platform/data/DataError.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/OracleQuery.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
@@ -71,7 +72,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QScopeGuard>
-#include <QtConcurrent>
 #include <algorithm>
 #include <numeric>
 
@@ -705,7 +705,7 @@ void TFrmExportTables::RefreshTablesList()
     m_listLoad = new QFutureWatcher<void>(this);
     connect(m_listLoad, &QFutureWatcherBase::finished, this, [this, read] { listRead(read); });
     // The main session is busy until the list is read, also when the window closes meanwhile.
-    m_listLoad->setFuture(QtConcurrent::run([session, list, read, guiThread,
+    m_listLoad->setFuture(runOnWorker([session, list, read, guiThread,
                                              running = std::make_shared<SessionRunScope>(session, windowTitle())]() mutable {
         const auto endRun = qScopeGuard([&running] { running.reset(); });
         try {

@@ -12,6 +12,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/connections/WaitCursor.h"
 #include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/TDM.h"
@@ -49,7 +50,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -1104,7 +1104,7 @@ void TFrmImportTableData::btnExecuteClick()
     setRunning(true);
     const QPointer<QLabel> label = LabelRows;
     ImportRunner *runner = m_runner.get();
-    m_run->setFuture(QtConcurrent::run([runner, label] {
+    m_run->setFuture(runOnWorker([runner, label] {
         return runner->run([label](qint64 rows) {
             QMetaObject::invokeMethod(
                 label, [label, rows] {

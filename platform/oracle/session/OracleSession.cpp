@@ -7,8 +7,8 @@
 #include "platform/oracle/session/SessionRuns.h"
 #include "platform/oracle/sql/SqlLexer.h"
 #include "platform/oracle/statement/StatementRun.h"
+#include "platform/tasks/WorkerThreads.h"
 
-#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -168,7 +168,7 @@ void OracleSession::disconnectAside()
         previous = std::exchange(m_connection, nullptr);
         m_inTransaction = false;
     }
-    QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
+    startOnWorker([previous = std::move(previous)]() mutable { previous.reset(); });
     Q_EMIT afterDisconnect();
 }
 

@@ -4,12 +4,12 @@
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
 #include "platform/oracle/statement/StatementRun.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/connections/PasswordChange.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QtConcurrent>
 #include <algorithm>
 
 namespace {
@@ -330,7 +330,7 @@ TEST_P(ConnectionLossTest, EverythingThatShowsTheConnectionFollowsTheSession)
         }
     };
     if (loss.foundByWorker)
-        QtConcurrent::run(query).waitForFinished();
+        runOnWorker(query).waitForFinished();
     else
         query();
     QCoreApplication::processEvents();

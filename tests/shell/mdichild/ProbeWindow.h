@@ -3,12 +3,12 @@
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "platform/tasks/WorkerThreads.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 
 #include <QFutureWatcher>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 // The smallest task window that runs work: one statement on its session, on a worker, as the SQL
@@ -40,7 +40,7 @@ public:
         OraQuery1.setSql(statement);
         // Marked running as a window's run is, so that what the window reads at once waits for its end.
         m_runScope = std::make_unique<SessionRunScope>(OraSession1, windowTitle());
-        m_run = QtConcurrent::run([this]() -> QString {
+        m_run = runOnWorker([this]() -> QString {
             try {
                 OraQuery1.execute();
                 return {};
