@@ -2,12 +2,14 @@
 // policy keeps errors from crossing the event loop as it does for users, on the offscreen platform
 // with a private, empty configuration folder.
 #include "shell/app/TesmoraApplication.h"
+#include "tests/support/TerminateReport.h"
 
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 int main(int argc, char **argv)
 {
+    installTerminateReport();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -10,8 +10,8 @@
 #include "plsql/testwindow/TFrmTestWindow.h"
 #include "shell/datamodules/TUseDBAViews.h"
 #include "platform/oracle/session/SessionRuns.h"
-#include "tests/plsql/DatabaseLockHeld.h"
 #include "tests/plsql/ProgramUnitFixture.h"
+#include "tests/support/DatabaseLockHeld.h"
 
 #include <QAction>
 #include <QComboBox>

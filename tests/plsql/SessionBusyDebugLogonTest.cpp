@@ -1,6 +1,6 @@
 #include "platform/oracle/session/SessionRuns.h"
-#include "tests/plsql/DatabaseLockHeld.h"
 #include "tests/plsql/TestWindowDebugFixture.h"
+#include "tests/support/DatabaseLockHeld.h"
 
 #include <QProgressDialog>
 #include <QPushButton>

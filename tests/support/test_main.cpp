@@ -1,11 +1,15 @@
-// Every test executable starts here: a QApplication on the offscreen platform, and a private,
-// empty configuration folder so that no test reads or writes the user's settings.
+// Every test executable starts here: a QApplication on the offscreen platform, a private, empty
+// configuration folder so that no test reads or writes the user's settings, and an exception that
+// ends the program reported with a backtrace.
+#include "tests/support/TerminateReport.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 int main(int argc, char **argv)
 {
+    installTerminateReport();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -50,8 +50,20 @@ OracleQuery::OracleQuery(OracleSession *session, QObject *parent)
 OracleQuery::~OracleQuery()
 {
     // The base class cannot reach internalClose() any more.
-    m_cursor.reset();
-    m_givenCursor.reset();
+    release(m_cursor);
+    release(m_givenCursor);
+}
+
+OracleSession *OracleQuery::session() const
+{
+    return m_session;
+}
+
+void OracleQuery::release(std::shared_ptr<DriverCursor> &cursor) noexcept
+{
+    if (m_session)
+        m_session->releaseCursor(std::move(cursor));
+    cursor.reset();
 }
 
 void OracleQuery::setSession(OracleSession *session)
@@ -307,15 +319,7 @@ QVariantList OracleQuery::storedRow(DriverRow &&row) const
 
 void OracleQuery::internalClose()
 {
-    if (m_cursor && m_session && m_session->isConnected()) {
-        try {
-            // Freeing the server cursor is a call like any other.
-            m_session->call(clUnknown, [this](DriverConnection &) { m_cursor.reset(); });
-        } catch (const OracleError &) {
-            // The connection went meanwhile; the cursor is released below.
-        }
-    }
-    m_cursor.reset();
+    release(m_cursor);
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_exhausted = true;

@@ -6,6 +6,7 @@
 #include "platform/oracle/session/ConnectionLoss.h"
 #include "platform/oracle/sql/SqlCommand.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -41,7 +42,7 @@ public:
     explicit OracleQuery(OracleSession *session = nullptr, QObject *parent = nullptr);
     ~OracleQuery() override;
 
-    OracleSession *session() const { return m_session; }
+    OracleSession *session() const;
     void setSession(OracleSession *session); // closes the query when it changes
 
     // Closes the query when the text changes; parameters and macros whose names stay keep their values.
@@ -152,7 +153,10 @@ private:
     // Reads up to `firstPage` rows a page at a time; true when the cursor had no more.
     bool readFirstPage(DriverCursor &cursor, int firstPage, QList<DriverRow> &rows) const;
 
-    OracleSession *m_session = nullptr;
+    // Hands the cursor to the session to free (a query may outlive its session).
+    void release(std::shared_ptr<DriverCursor> &cursor) noexcept;
+
+    QPointer<OracleSession> m_session;
     SqlCommand m_command;
     int m_fetchRows = 25;
     bool m_fetchAll = false;

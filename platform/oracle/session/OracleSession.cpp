@@ -64,6 +64,34 @@ OracleSession::CallLock::~CallLock()
     m_session.m_callMutex.unlock();
     if (m_onWorker)
         SessionGuard::leaveWorkerCall();
+    m_session.releaseCursorsIfFree();
+}
+
+void OracleSession::releaseCursor(std::shared_ptr<DriverCursor> cursor) noexcept
+{
+    if (!cursor)
+        return;
+    {
+        const QMutexLocker lock(&m_releaseMutex);
+        m_cursorsToRelease.push_back(std::move(cursor));
+    }
+    releaseCursorsIfFree();
+}
+
+void OracleSession::releaseCursorsIfFree() noexcept
+{
+    // A cursor handed over while the lock was held is seen here by the holder once it lets go.
+    for (;;) {
+        std::vector<std::shared_ptr<DriverCursor>> cursors;
+        {
+            const QMutexLocker lock(&m_releaseMutex);
+            if (m_cursorsToRelease.empty() || !m_callMutex.tryLock())
+                return;
+            cursors.swap(m_cursorsToRelease);
+        }
+        cursors.clear();
+        m_callMutex.unlock();
+    }
 }
 
 QString OracleSession::guardedCallName(ConnectionLostCause cause) const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // One Oracle session: logon parameters, the connection of the chosen backend and its state.
 //
@@ -88,6 +89,12 @@ public:
     // thread.
     void breakExec();
 
+    // Frees a cursor of this session's connection without ever waiting or being refused (a query
+    // closing on the GUI thread, or in a destructor, while another thread's call runs): at once when
+    // no other thread's call holds the session, else by the thread whose call holds it, as that
+    // call ends. Freeing a cursor is not a call: it cannot fail.
+    void releaseCursor(std::shared_ptr<DriverCursor> cursor) noexcept;
+
     // Runs `operation` on the connection with the calls of other threads held off, under the
     // reconnect rule for `cause`. Raises "not logged on" (ORA-01012) when not connected.
     template<class Operation>
@@ -124,14 +131,16 @@ public:
     {
     public:
         explicit TryHold(OracleSession &session)
-            : m_mutex(session.m_callMutex)
-            , m_held(m_mutex.tryLock())
+            : m_session(session)
+            , m_held(session.m_callMutex.tryLock())
         {
         }
         ~TryHold()
         {
-            if (m_held)
-                m_mutex.unlock();
+            if (!m_held)
+                return;
+            m_session.m_callMutex.unlock();
+            m_session.releaseCursorsIfFree();
         }
         TryHold(const TryHold &) = delete;
         TryHold &operator=(const TryHold &) = delete;
@@ -139,7 +148,7 @@ public:
         bool held() const { return m_held; }
 
     private:
-        QRecursiveMutex &m_mutex;
+        OracleSession &m_session;
         const bool m_held;
     };
 
@@ -173,6 +182,9 @@ private:
     };
     // How the session guard names a call on this session.
     QString guardedCallName(ConnectionLostCause cause) const;
+    // Frees the cursors handed to releaseCursor() while the call lock is free; each holder of the
+    // lock calls it after letting go, so that none waits longer than the call that held it off.
+    void releaseCursorsIfFree() noexcept;
 
     DriverConnection &requireConnection();
     std::unique_ptr<DriverConnection> logOn();
@@ -199,4 +211,7 @@ private:
     std::unique_ptr<DriverConnection> m_connection;
     // Reaches a logon under way, before there is a connection.
     LogonBreak m_logonBreak;
+    // Cursors whose freeing waits for the call lock (releaseCursor).
+    QMutex m_releaseMutex;
+    std::vector<std::shared_ptr<DriverCursor>> m_cursorsToRelease;
 };

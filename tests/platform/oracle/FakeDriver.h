@@ -26,6 +26,8 @@ struct FakeServer
     int loseNextStatements = 0;        // so many statements find the connection gone
     std::atomic<int> callsInside = 0;
     std::atomic<int> mostCallsInside = 0;
+    std::atomic<int> cursorsFreed = 0;
+    std::atomic<int> cursorsFreedDuringACall = 0; // while another statement was inside the server
 
     // Statement text -> handler run at execute; it may throw or fill out binds.
     std::function<void(const QString &sql, std::vector<BindValue> &binds)> onExecute;
@@ -41,6 +43,12 @@ public:
         , m_inTransaction(inTransaction)
         , m_dead(dead)
     {
+    }
+    ~FakeCursor() override
+    {
+        if (m_server.callsInside > 0)
+            ++m_server.cursorsFreedDuringACall;
+        ++m_server.cursorsFreed;
     }
 
     void prepare(const QString &sql) override { m_sql = sql; }

@@ -1,5 +1,6 @@
 #include "FakeSessionFixture.h"
 
+#include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/SessionGuard.h"
 #include "platform/oracle/session/SessionRuns.h"
 
@@ -128,6 +129,42 @@ TEST_F(SessionBusyProgramModeTest, AGuiThreadCallBehindAWindowsRunIsRefusedAtOnc
     // The run over, the same calls go through.
     EXPECT_NO_THROW(session.commit());
     EXPECT_TRUE(session.isConnected());
+}
+
+// Closing or freeing a query is not a call that the GUI thread waits for or is refused (out of a
+// destructor a refusal would end the program): behind another thread's call, the cursor is handed to
+// that call, which frees it as it ends.
+using SessionStress = SessionBusyGuardTest;
+
+TEST_F(SessionStress, AQueryClosedOrFreedBehindAnotherThreadsRunGoesOnAndItsCursorIsFreedAsTheRunsCallEnds)
+{
+    ColumnInfo column;
+    column.name = QStringLiteral("N");
+    column.type = OracleType::Number;
+    server.columns = {column};
+    server.rows = {DriverRow{1}, DriverRow{2}};
+    OracleQuery closed(&session);
+    auto destroyed = std::make_unique<OracleQuery>(&session);
+    for (OracleQuery *query : {&closed, destroyed.get()}) {
+        query->setSql(QStringLiteral("select n from t"));
+        query->setFetchRows(1);
+        query->open();
+    }
+    std::thread worker;
+    {
+        const SessionRunScope run(&session, QStringLiteral("Test Window - debug"));
+        worker = blockingWorker();
+        closed.close();
+        destroyed.reset();
+        EXPECT_EQ(server.cursorsFreed, 0) << "freed beside the run's call";
+        session.breakExec();
+        worker.join();
+    }
+    EXPECT_EQ(server.cursorsFreed, 3) << "the two queries' and the run's own";
+    EXPECT_EQ(server.cursorsFreedDuringACall, 0);
+    // The closed query opens again as usual.
+    closed.open();
+    EXPECT_TRUE(closed.isActive());
 }
 
 TEST_F(SessionBusyGuardTest, WorkForABusySessionWaitsForTheEndOfItsRunOnceAndGoesWithItsContext)

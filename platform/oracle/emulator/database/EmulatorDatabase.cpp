@@ -353,7 +353,7 @@ const EmulatedRoutine *EmulatorDatabase::routine(const QString &mangledName) con
 }
 
 EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *session)
-    : Lock(database, session, {})
+    : Lock(database, session, std::function<bool()>())
 {
 }
 
@@ -373,6 +373,19 @@ EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *sessio
             [session] { return QStringLiteral("the Demo database lock, for Demo session %1").arg(session ? session->id() : 0); },
             [&database] { return database.m_lockRunHolder.get(); });
     }
+    enter(session);
+}
+
+EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *session, std::try_to_lock_t)
+    : m_database(database)
+    , m_owns(database.m_mutex.tryLock())
+{
+    if (m_owns)
+        enter(session);
+}
+
+void EmulatorDatabase::Lock::enter(EmulatorSession *session)
+{
     if (m_database.m_lockDepth++ == 0) {
         m_database.m_lockThread = QThread::currentThreadId();
         m_database.m_lockRunHolder.set(SessionGuard::threadRunHolder());
@@ -383,6 +396,8 @@ EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *sessio
 
 EmulatorDatabase::Lock::~Lock()
 {
+    if (!m_owns)
+        return;
     m_database.m_activeSession = m_previous;
     if (--m_database.m_lockDepth == 0)
         m_database.m_lockThread = nullptr;

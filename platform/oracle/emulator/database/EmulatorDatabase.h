@@ -31,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 struct sqlite3;
@@ -138,13 +139,20 @@ public:
         // A wait for the lock that `broken()` ends with ORA-01013 (a logon's, which a break reaches
         // before the session exists); on the GUI thread it is the plain lock.
         Lock(EmulatorDatabase &database, EmulatorSession *session, const std::function<bool()> &broken);
+        // Takes the lock only when no other thread holds it, never waiting; owns() says whether it did.
+        Lock(EmulatorDatabase &database, EmulatorSession *session, std::try_to_lock_t);
         ~Lock();
         Lock(const Lock &) = delete;
         Lock &operator=(const Lock &) = delete;
 
+        bool owns() const { return m_owns; }
+
     private:
+        void enter(EmulatorSession *session);
+
         EmulatorDatabase &m_database;
-        EmulatorSession *m_previous;
+        EmulatorSession *m_previous = nullptr;
+        bool m_owns = true;
     };
 
     // Lets go of the lock wholly while it lives, however deep the thread holds it, so that other

@@ -9,6 +9,8 @@
 #include "platform/oracle/emulator/driver/ResultCursor.h"
 #include "platform/oracle/emulator/sql/OracleValue.h"
 #include "platform/oracle/emulator/statements/PreparedStatement.h"
+#include "platform/oracle/session/SessionGuard.h"
+#include "platform/tasks/WorkerThreads.h"
 
 namespace {
 
@@ -53,9 +55,37 @@ EmulatorCursor::EmulatorCursor(std::shared_ptr<EmulatorSession> session, std::un
 EmulatorCursor::~EmulatorCursor()
 {
     m_session.activity().closeCursor(this);
-    const EmulatorDatabase::Lock lock(m_session.database(), &m_session);
+    release(false);
+}
+
+void EmulatorCursor::release(bool keepStatement) noexcept
+{
+    if (!SessionGuard::onGuiThread()) {
+        const EmulatorDatabase::Lock lock(m_session.database(), &m_session);
+        freeHeld(keepStatement);
+        return;
+    }
+    const EmulatorDatabase::Lock lock(m_session.database(), &m_session, std::try_to_lock);
+    if (lock.owns()) {
+        freeHeld(keepStatement);
+        return;
+    }
+    // The statement goes too: the next execute prepares it again from the text.
+    startOnWorker([session = m_sessionOwner, rows = std::shared_ptr<RowSource>(std::move(m_rows)),
+                   statement = std::shared_ptr<PreparedStatement>(std::move(m_statement))]() mutable {
+        const EmulatorDatabase::Lock lock(session->database(), session.get());
+        rows.reset();
+        statement.reset();
+    });
+}
+
+void EmulatorCursor::freeHeld(bool keepStatement)
+{
     m_rows.reset();
-    m_statement.reset();
+    if (keepStatement && m_statement)
+        m_statement->finish();
+    else
+        m_statement.reset();
 }
 
 void EmulatorCursor::prepare(const QString &sql)
@@ -267,11 +297,8 @@ void EmulatorCursor::close()
 {
     if (!m_rows)
         return;
-    const EmulatorDatabase::Lock lock(m_session.database(), &m_session);
-    m_rows.reset();
     m_onReader = false;
-    if (m_statement)
-        m_statement->finish();
+    release(true);
 }
 
 std::unique_ptr<DriverCursor> makeOpenCursor(EmulatorSession &session, std::unique_ptr<PreparedStatement> statement,

@@ -43,6 +43,11 @@ private:
     // database lock; false (nothing run) when it must run on the shared connection.
     bool executeOnReader(std::vector<BindValue> &binds);
     int fetchRows(const std::function<int()> &fetch);
+    // Frees the open rows, and the statement unless `keepStatement`, under the database lock.
+    // Never refused and never raises: on the GUI thread, when another thread holds the lock, a
+    // worker frees them (statement included) once it may, so the GUI thread never waits for the lock.
+    void release(bool keepStatement) noexcept;
+    void freeHeld(bool keepStatement);
 
     // Shared: a cursor may outlive its connection.
     std::shared_ptr<EmulatorSession> m_sessionOwner;
