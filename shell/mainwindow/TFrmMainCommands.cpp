@@ -275,14 +275,15 @@ void TFrmMain::commitOrRollback(bool commit)
         ShowErrorMsg(SessionRuns::instance().busyText(session));
         return;
     }
+    window->SetCanCommitRollback(false);
     try {
         commit ? session->commit() : session->rollback();
     } catch (const OracleError &error) {
-        // The work is still there to commit or roll back, so the buttons stay on.
+        // The buttons follow the session: on while its transaction stands, off once it was rolled back.
+        UpdateMainActionsState(window);
         ShowErrorMsg(error.message());
         return;
     }
-    window->SetCanCommitRollback(false);
     ChildStateChanged(window);
 }
 

@@ -6,13 +6,18 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/data/MemTable.h"
 #include "platform/oracle/driver/DriverRegistry.h"
+#include "platform/oracle/emulator/database/EmulatorDatabase.h"
+#include "platform/oracle/emulator/demo/DemoDatabase.h"
+#include "platform/oracle/emulator/driver/EmulatorDriver.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/statement/OracleSql.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "tests/platform/oracle/FakeDriver.h"
 #include "tests/shell/FakeTaskWindow.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/TestBackend.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -242,7 +247,9 @@ class CommitRollback : public MainWindowTest, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(CommitRollback, ButtonsGoOffOnlyWhenTheCallSucceeds)
+// The window's flag is cleared whatever the call's outcome; the buttons then follow the session's
+// transaction (a session that is not connected has none).
+TEST_P(CommitRollback, TheFlagGoesOffAndTheButtonsFollowTheSession)
 {
     FakeServer server;
     DriverRegistry::registerDriver(std::make_shared<FakeDriver>(server));
@@ -269,7 +276,50 @@ TEST_P(CommitRollback, ButtonsGoOffOnlyWhenTheCallSucceeds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, CommitRollback,
-                         ::testing::Values(CommitCase{true, false, 0}, CommitCase{false, true, 1}));
+                         ::testing::Values(CommitCase{true, false, 0}, CommitCase{false, false, 1}));
+
+// A COMMIT the server refuses with the transaction standing: the error is shown, the flag goes off and
+// Commit and Rollback stay on with the session's open transaction.
+TEST_F(MainWindowTest, ByUsersWordAFailedCommitLeavesTheButtonsWithTheOpenTransaction)
+{
+    const auto database = DemoDatabase::createInMemory(QStringLiteral("demo"));
+    auto driver = std::make_shared<EmulatorDriver>();
+    driver->addDatabase(QString::fromLatin1(DemoDatabase::ServerName), database);
+    TestBackend::registerEmulator(driver);
+    OracleSession session;
+    session.setConnectParams(DemoDatabase::logonParams(QStringLiteral("demo")));
+    session.connect();
+    OracleSql update(&session);
+    update.setSql(QStringLiteral("update jobs set min_salary = min_salary where job_id = 'AD_PRES'"));
+    update.execute();
+    ASSERT_TRUE(session.inTransaction());
+    ScriptedResponse refused;
+    refused.pattern = QRegularExpression(QStringLiteral("^COMMIT$"));
+    refused.errorCode = 1114;
+    refused.errorText = QStringLiteral("IO error writing block to file Demo.sqlite - database or disk is full");
+    refused.times = 1;
+    database->responses().add(refused);
+    {
+        TFrmMain main;
+        FakeTaskWindow *window = addWindow(main, QStringLiteral("sql"));
+        window->session = &session;
+        window->canCommitRollback = true;
+        main.ChildStateChanged(window);
+
+        main.actions().action(QStringLiteral("actCommit"))->trigger();
+        EXPECT_FALSE(window->canCommitRollback);
+        EXPECT_TRUE(enabled(main, "actCommit"));
+        EXPECT_TRUE(enabled(main, "actRollback"));
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(QStringLiteral("message: ORA-01114: IO error writing block"))) << log[0].toStdString();
+
+        main.actions().action(QStringLiteral("actCommit"))->trigger();
+        EXPECT_FALSE(enabled(main, "actCommit"));
+        EXPECT_EQ(log.size(), 1);
+    }
+    session.disconnect();
+    DriverRegistry::unregisterDriver(QString::fromLatin1(EmulatorDriver::Name));
+}
 
 TEST_F(MainWindowTest, CloseAllStopsAtTheFirstWindowThatDeclines)
 {

@@ -53,12 +53,17 @@ ChildOutcome writeOnFullDisk(const std::function<void()> &work)
     return runInChild(
         [] {
             ::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = kFullDiskFileSizeLimit;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+            setDiskFull(true);
         },
         work);
+}
+
+void setDiskFull(bool full)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = full ? rlim_t(kFullDiskFileSizeLimit) : limit.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 ChildOutcome writeWithoutPermission(const std::function<void()> &work)

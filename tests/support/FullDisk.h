@@ -21,6 +21,10 @@ struct ChildOutcome
 // only writes files, then leaves at once without running any destructor of the parent's objects.
 ChildOutcome writeOnFullDisk(const std::function<void()> &work);
 
+// Within writeOnFullDisk's child: the disk has room again (false), as when space was freed, or is full
+// again (true).
+void setDiskFull(bool full);
+
 // Runs `work` in a forked child as a user other than the folders' owner (root's children become
 // "nobody"), so a folder without write permission for others refuses it as a read-only folder does.
 ChildOutcome writeWithoutPermission(const std::function<void()> &work);

@@ -639,7 +639,14 @@ void EmulatorDatabase::commit(int sessionId)
 {
     const Lock lock(*this, m_activeSession);
     makeResident(sessionId);
-    endTransaction(QStringLiteral("COMMIT"));
+    try {
+        endTransaction(QStringLiteral("COMMIT"));
+    } catch (const OracleError &) {
+        // Signals go with the work SQLite rolled back; they stay with a transaction that stands.
+        if (m_transactionOwner != sessionId)
+            m_alerts.discard(sessionId);
+        throw;
+    }
     // A transaction's signals reach their sessions as it commits.
     if (m_alerts.deliver(sessionId))
         wakeWaiters();
@@ -662,8 +669,24 @@ void EmulatorDatabase::rollback(int sessionId)
 
 void EmulatorDatabase::endTransaction(const QString &command)
 {
-    if (!sqlite3_get_autocommit(m_db))
-        execSqlite(m_db, command);
+    if (!sqlite3_get_autocommit(m_db)) {
+        try {
+            execSqlite(m_db, command);
+        } catch (const OracleError &error) {
+            // A COMMIT that failed (a full disk) may have left the transaction open, or SQLite may have
+            // rolled it back: the session's state is SQLite's, and the user learns which.
+            if (!sqlite3_get_autocommit(m_db))
+                throw;
+            transactionEnded();
+            throw OracleError(error.code(), error.message() + QStringLiteral("\nThe transaction was rolled back: its changes are gone."),
+                              error.offset());
+        }
+    }
+    transactionEnded();
+}
+
+void EmulatorDatabase::transactionEnded()
+{
     m_transactionId.clear();
     m_transactionOwner = 0;
     m_savepoints.clear();

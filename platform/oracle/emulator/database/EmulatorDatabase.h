@@ -355,7 +355,10 @@ private:
     std::optional<QualifiedName> resolveName(const QString &currentSchema, const QString &schema, const QString &name,
                                              const std::function<bool(const QualifiedName &)> &exists) const;
     QString sequenceKey(const QString &schema, const QString &name) const;
+    // Throws when the command fails; the transaction then ends only when SQLite rolled it back (said in
+    // the error).
     void endTransaction(const QString &command);
+    void transactionEnded();
     // Parks the connection's transaction and puts the one kept under `key` there as `sessionId`'s.
     void putOnConnection(int key, int sessionId);
     quint64 transactionEnds();

@@ -83,6 +83,8 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
         return OracleError::fromCode(4030, QStringLiteral("out of process memory"));
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         return OracleError::fromCode(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    if (const std::optional<OracleError> failed = databaseFileError(db))
+        return *failed;
 
     // A table out of the user's reach (CatalogGuard) is, to the user, no table at all.
     if ((code & 0xff) == SQLITE_AUTH) {
@@ -169,6 +171,16 @@ OracleError oracleErrorFromSqlite(sqlite3 *db, const RewrittenSql &sql)
     // SQLite's own words mean nothing to an Oracle user.
     qWarning("Demo database: %s", qUtf8Printable(message));
     return OracleError::fromCode(3001, QStringLiteral("unimplemented feature"), offset);
+}
+
+std::optional<OracleError> databaseFileError(sqlite3 *db)
+{
+    const int code = sqlite3_extended_errcode(db) & 0xff;
+    if (code != SQLITE_FULL && code != SQLITE_IOERR)
+        return std::nullopt;
+    const char *file = sqlite3_db_filename(db, "main");
+    return OracleError::fromCode(1114, withSqliteCause(QStringLiteral("IO error writing block to file %1")
+                                                           .arg(QString::fromUtf8(file ? file : "")), db));
 }
 
 QString withSqliteCause(const QString &text, sqlite3 *db)

@@ -10,14 +10,15 @@
 
 namespace {
 
-// A failure of the emulator's own statement: a constraint it broke is reported as Oracle reports
-// it; anything else is an internal error whose SQLite details go to the log, not to the user.
+// A failure of the emulator's own statement: a constraint it broke, a cause outside the Demo (a full
+// disk, a file that cannot be written, no memory) is reported as Oracle reports it; anything else is an
+// internal error whose SQLite details go to the log, not to the user.
 [[noreturn]] void raiseInternal(sqlite3 *db, const QString &sql)
 {
     RewrittenSql statement;
     statement.append(sql, -1);
     const OracleError mapped = oracleErrorFromSqlite(db, statement);
-    for (const int code : {1, 54, 1013, 1400, 2290, 2291, 2292})
+    for (const int code : {1, 54, 1013, 1114, 1400, 2290, 2291, 2292, 4030})
         if (mapped.code() == code)
             throw mapped;
     qWarning("Demo database: %s in %s", sqlite3_errmsg(db), qUtf8Printable(sql.left(200)));
