@@ -160,7 +160,8 @@ void ReadMemTableXmlText(MemTable &table, const QString &text, const QString &so
         for (const auto &[field, fileName] : loaded) {
             qsizetype valuePosition = 0;
             const auto value = cut.element(*record, fileName, valuePosition);
-            raw.append(value && !value->isEmpty() ? unescaped(value->toString()) : QString());
+            // Line breaks as the writer writes them, so that a value read, written and read again is the same.
+            raw.append(value && !value->isEmpty() ? withCrLf(unescaped(value->toString())) : QString());
             anyValue = anyValue || !raw.last().isEmpty();
         }
         if (anyValue)

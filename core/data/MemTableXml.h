@@ -8,7 +8,7 @@ class MemTable;
 // The memory-table XML format of the settings files: the XML declaration, then on one line the
 // root "memtableeh" with a "fields" block (name, data type and size of each field) and one
 // "record" element per row holding an element per non-empty value. Values are escaped and keep
-// their line breaks as CR LF; dates and numbers are written in the locale-free storage form
+// their line breaks as CR LF, also when read (a bare CR or LF of a file reads as CR LF); dates and numbers are written in the locale-free storage form
 // (platform/data/FieldValue.h) and read in that form or in the locale's form of older files.
 
 // The whole file text of `table`, rows in the table's current order.

@@ -257,9 +257,22 @@ void SettingsStore::load(const QString &preferencesFileName)
     const IniFile ini = IniFile::load(preferencesFileName);
     for (const SettingDef &def : m_registry.defs())
         loadOne(def, ini);
+    // A key the files lack was read as its default: that is what this instance knows of it, so that a
+    // file another instance created meanwhile keeps its value unless this one changes it.
     for (const SettingDef &def : m_registry.defs())
-        m_inFiles[indexOf(def)] = inFiles(def, ini) ? storedValue(def) : QVariant();
+        m_inFiles[indexOf(def)] = isRead(def) ? storedValue(def) : QVariant();
     m_inFilesName = preferencesFileName;
+}
+
+bool SettingsStore::isRead(const SettingDef &def) const
+{
+    if (def.has(SettingDef::NeverRead))
+        return false;
+    if (def.kind == SettingKind::Radio)
+        return def.stored();
+    if (def.kind == SettingKind::Text)
+        return storedNow(def);
+    return true;
 }
 
 QVariant SettingsStore::storedValue(const SettingDef &def) const
@@ -269,13 +282,9 @@ QVariant SettingsStore::storedValue(const SettingDef &def) const
 
 bool SettingsStore::inFiles(const SettingDef &def, const IniFile &ini) const
 {
-    if (def.has(SettingDef::NeverRead))
+    if (!isRead(def))
         return false;
     switch (def.kind) {
-    case SettingKind::Radio:
-        return def.stored() && ini.contains(def.section, def.key);
-    case SettingKind::Text:
-        return storedNow(def) && ini.contains(def.section, def.key);
     case SettingKind::Font:
         return ini.contains(def.key, kFontName);
     case SettingKind::SideText:
@@ -283,10 +292,12 @@ bool SettingsStore::inFiles(const SettingDef &def, const IniFile &ini) const
     case SettingKind::PortableMarker:
         return true;
     case SettingKind::Check:
+    case SettingKind::Radio:
     case SettingKind::Spin:
     case SettingKind::ItemIndex:
     case SettingKind::Color:
     case SettingKind::NumberChoice:
+    case SettingKind::Text:
         break;
     }
     return ini.contains(def.section, def.key);
@@ -342,8 +353,9 @@ void SettingsStore::save(const QString &preferencesFileName)
     SeparateFileWrites writes;
     std::vector<const SettingDef *> written;
     for (const SettingDef &def : m_registry.defs()) {
-        const QVariant &inFiles = m_inFiles[indexOf(def)];
-        if (sameFile && inFiles.isValid() && inFiles == storedValue(def))
+        // Unchanged since read or written, and held by the file as it now is: its value stays, whoever wrote it.
+        const QVariant &known = m_inFiles[indexOf(def)];
+        if (sameFile && known.isValid() && known == storedValue(def) && inFiles(def, ini))
             continue;
         writes.attempt([&] {
             if (saveOne(def, ini))

@@ -41,8 +41,8 @@ public:
     void load(const QString &preferencesFileName);
     // Each side file and the preferences file whole or not at all, each apart from the others; an Error
     // names every file that could not be written. Only the preferences whose value differs from what this store
-    // last read from or wrote to the files are written, over the file as it now is: another instance's
-    // changes since then stay.
+    // last read from or wrote to the files (a key the files lacked was read as its default), and those the
+    // file as it now is lacks, are written over that file: another instance's changes since then stay.
     void save(const QString &preferencesFileName);
 
 private:
@@ -58,7 +58,9 @@ private:
 
     // The value the files hold for a preference (a choice by its number).
     QVariant storedValue(const SettingDef &def) const;
-    // Whether the files held the preference when it was read; false for one that is never read.
+    // Whether loading reads the preference now (some are never read, some only under another choice).
+    bool isRead(const SettingDef &def) const;
+    // Whether the files hold the preference; false for one that is not read.
     bool inFiles(const SettingDef &def, const IniFile &ini) const;
     void loadOne(const SettingDef &def, const IniFile &ini);
     // False when the preference is not written (not stored, or not at this time).
@@ -67,7 +69,7 @@ private:
     const SettingsRegistry &m_registry;
     std::unique_ptr<PreferenceLocations> m_locations;
     std::vector<QVariant> m_values; // parallel to the registry's definitions
-    std::vector<QVariant> m_inFiles; // the stored value as last read or written; invalid when the files lack it
+    std::vector<QVariant> m_inFiles; // the stored value as last read (a default for a key the files lacked) or written
     QString m_inFilesName;           // the preferences file m_inFiles describes
 };
 

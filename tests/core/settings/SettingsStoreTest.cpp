@@ -310,3 +310,39 @@ TEST_F(FilesSurviveTwoInstances, AnotherFileThanTheOneReadGetsEveryPreference)
 }
 
 } // namespace
+
+namespace {
+
+// Two instances started on a settings folder that has no preferences file yet: each Save writes what
+// that instance changed, the keys it read as defaults staying as the other one wrote them.
+using ByUsersWordTwoInstances = FilesSurviveTwoInstances;
+
+TEST_F(ByUsersWordTwoInstances, ASaveOnAFreshFolderWritesOnlyWhatThisInstanceChanged)
+{
+    store.load(iniPath());
+    other.load(iniPath());
+
+    store.setInteger(QStringLiteral("SEBackupTimeInterval"), 5);
+    store.save(iniPath());
+    EXPECT_EQ(saved("Backup Files", "SEBackupTimeInterval"), QStringLiteral("5"));
+
+    other.setInteger(QStringLiteral("SECountSaveWindowsScripts"), 22);
+    other.save(iniPath());
+    SettingsStore third(SettingsRegistry::standard(), std::make_unique<FolderLocations>(dir.path()));
+    third.load(iniPath());
+    EXPECT_EQ(third.integer(QStringLiteral("SEBackupTimeInterval")), 5);
+    EXPECT_EQ(third.integer(QStringLiteral("SECountSaveWindowsScripts")), 22);
+    // The file stays whole: every known section is still there.
+    EXPECT_EQ(savedIni().sectionNames().size(), 28);
+
+    // A key the file lost meanwhile is written again with this instance's value.
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pruned = file.readAll().replace("SEBackupTimeInterval=5", "");
+    file.close();
+    writeIni(pruned);
+    other.save(iniPath());
+    EXPECT_EQ(saved("Backup Files", "SEBackupTimeInterval"), QStringLiteral("2"));
+}
+
+} // namespace

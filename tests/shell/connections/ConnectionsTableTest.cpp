@@ -220,3 +220,57 @@ TEST_F(FilesSurviveTwoInstancesConnections, EachInstancesChangesKeepTheOthersRow
 }
 
 } // namespace
+
+namespace {
+
+// connections.xml read, written and read again holds the same rows, whatever line breaks a field held:
+// each reads as the writer writes it (CR LF), and a stored password deciphers the same.
+using ByUsersWordConnectionsFile = ConnectionsTableTest;
+
+TEST_F(ByUsersWordConnectionsFile, ACarriageReturnInAnyFieldSurvivesTheRoundTrip)
+{
+    {
+        ConnectionsTable table(fileName());
+        table.load();
+        ConnectionRecord record = tns(QStringLiteral("scott"), QStringLiteral("orcl"), QStringLiteral("tiger"));
+        record.note = QStringLiteral("note");
+        record.type = QStringLiteral("Test");
+        record.host = QStringLiteral("host");
+        record.serviceName = QStringLiteral("svc");
+        table.saveRecord(record, true);
+    }
+    QString text = fileText();
+    for (const char *field : {"username", "password", "database", "mode", "note", "type", "Host", "Port", "ServiceName",
+                              "PasswordKeyCheck"}) {
+        const QString open = u'<' + QString::fromLatin1(field) + u'>';
+        const qsizetype at = text.lastIndexOf(open);
+        ASSERT_GE(at, 0) << field;
+        text.insert(at + open.size() + 1, u'\r');
+    }
+    {
+        QFile file(fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+    ConnectionsTable first(fileName());
+    first.load();
+    const ConnectionRecord read = first.records().last();
+    EXPECT_TRUE(read.note.contains(QStringLiteral("\r\n"))) << "a bare CR reads as CR LF";
+    first.save();
+    ConnectionsTable second(fileName());
+    second.load();
+    const ConnectionRecord again = second.records().last();
+    EXPECT_EQ(again.userName, read.userName);
+    EXPECT_EQ(again.password, read.password);
+    EXPECT_EQ(DecodePassw(again.password), DecodePassw(read.password));
+    EXPECT_EQ(again.database, read.database);
+    EXPECT_EQ(again.mode, read.mode);
+    EXPECT_EQ(again.note, read.note);
+    EXPECT_EQ(again.type, read.type);
+    EXPECT_EQ(again.host, read.host);
+    EXPECT_EQ(again.port, read.port);
+    EXPECT_EQ(again.serviceName, read.serviceName);
+}
+
+} // namespace
