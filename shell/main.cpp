@@ -1,5 +1,6 @@
 // The entry point: the program composed of every subsystem (ProgramComposition), started.
 #include "core/errors/ErrorPresenter.h"
+#include "core/files/BookkeepingFiles.h"
 #include "core/messages/Messages.h"
 #include "shell/app/AppGlobals.h"
 #include "shell/app/OciBackend.h"
@@ -19,11 +20,17 @@ int main(int argc, char *argv[])
     Messages::install(presentWithErrorDialog);
     ErrorPresenter::install([](const QString &message) { ShowErrorMsg(message); });
 
-    // Declared before the global forms, which use them until they are destroyed.
-    ProgramComposition program;
-    AppGlobals globals;
-    program.registerGlobals(globals);
+    int result = 0;
+    {
+        // Declared before the global forms, which use them until they are destroyed.
+        ProgramComposition program;
+        AppGlobals globals;
+        program.registerGlobals(globals);
 
-    StartupSequence(globals).run(app.arguments().mid(1));
-    return app.exec();
+        StartupSequence(globals).run(app.arguments().mid(1));
+        result = app.exec();
+    }
+    // The forms write their layouts as they go: what failed of the program's own files is said now.
+    BookkeepingFiles::reportExit();
+    return result;
 }

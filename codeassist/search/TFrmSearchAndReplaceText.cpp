@@ -212,11 +212,7 @@ TFrmSearchAndReplaceText::TFrmSearchAndReplaceText(QWidget *parent)
 
 TFrmSearchAndReplaceText::~TFrmSearchAndReplaceText()
 {
-    try {
-        SaveProperties();
-    } catch (const Error &) {
-        // The settings of a run that ends cannot be reported any more.
-    }
+    SaveProperties();
 }
 
 QString TFrmSearchAndReplaceText::ReplaceText() const
@@ -357,11 +353,7 @@ void TFrmSearchAndReplaceText::showEvent(QShowEvent *event)
 void TFrmSearchAndReplaceText::hideEvent(QHideEvent *event)
 {
     m_target = nullptr;
-    try {
-        SaveProperties();
-    } catch (const Error &error) {
-        ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
+    SaveProperties();
     QDialog::hideEvent(event);
 }
 
@@ -405,19 +397,18 @@ void TFrmSearchAndReplaceText::LoadProperties()
 
 void TFrmSearchAndReplaceText::SaveProperties() const
 {
-    const QString fileName = GetPropStorageFileName();
-    IniFile ini = IniFile::load(fileName);
-    saveItems(ini, QStringLiteral("cbSearchText.Items"), itemsOf(*cbSearchText));
-    saveItems(ini, QStringLiteral("cbReplaceText.Items"), itemsOf(*cbReplaceText));
-    ini.setValue(kSection, QStringLiteral("CBCycle.Checked"), boolText(CBCycle->isChecked()));
-    ini.setValue(kSection, QStringLiteral("cbLoose.Checked"), boolText(cbLoose->isChecked()));
-    ini.setValue(kSection, QStringLiteral("SBExtend.Down"), boolText(SBExtend->isChecked()));
-    ini.setValue(kSection, QStringLiteral("TrackBarTransparency.Position"),
-                 QString::number(TrackBarTransparency->value()));
-    const int alpha = AlphaFor(TrackBarTransparency->value(), cbLoose->isChecked(), false);
-    ini.setValue(kSection, QStringLiteral("AlphaBlend"), boolText(alpha < 255));
-    ini.setValue(kSection, QStringLiteral("AlphaBlendValue"), QString::number(alpha));
-    ini.save(fileName);
+    ChangePropStorage([this](IniFile &ini) {
+        saveItems(ini, QStringLiteral("cbSearchText.Items"), itemsOf(*cbSearchText));
+        saveItems(ini, QStringLiteral("cbReplaceText.Items"), itemsOf(*cbReplaceText));
+        ini.setValue(kSection, QStringLiteral("CBCycle.Checked"), boolText(CBCycle->isChecked()));
+        ini.setValue(kSection, QStringLiteral("cbLoose.Checked"), boolText(cbLoose->isChecked()));
+        ini.setValue(kSection, QStringLiteral("SBExtend.Down"), boolText(SBExtend->isChecked()));
+        ini.setValue(kSection, QStringLiteral("TrackBarTransparency.Position"),
+                     QString::number(TrackBarTransparency->value()));
+        const int alpha = AlphaFor(TrackBarTransparency->value(), cbLoose->isChecked(), false);
+        ini.setValue(kSection, QStringLiteral("AlphaBlend"), boolText(alpha < 255));
+        ini.setValue(kSection, QStringLiteral("AlphaBlendValue"), QString::number(alpha));
+    });
 }
 
 namespace {

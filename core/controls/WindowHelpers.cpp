@@ -133,13 +133,18 @@ void ActionsStateLoadAndEnable(const QList<QAction *> &ActList, quint64 ActListS
 void SaveFormSizeAndPosition(const QWidget &AForm, const QString &AFileName)
 {
     IniFile ini = IniFile::load(AFileName);
+    SaveFormSizeAndPosition(AForm, ini);
+    ini.save(AFileName);
+}
+
+void SaveFormSizeAndPosition(const QWidget &AForm, IniFile &ini)
+{
     const QString section = AForm.objectName();
     const QRect place = AForm.geometry();
     ini.setValue(section, QStringLiteral("Top"), QString::number(place.top()));
     ini.setValue(section, QStringLiteral("Left"), QString::number(place.left()));
     ini.setValue(section, QStringLiteral("Width"), QString::number(place.width()));
     ini.setValue(section, QStringLiteral("Height"), QString::number(place.height()));
-    ini.save(AFileName);
 }
 
 void LoadFormSizeAndPosition(QWidget &AForm, const QString &AFileName, const QWidget &mainWindow)

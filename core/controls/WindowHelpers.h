@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class IniFile;
 class QAction;
 class QObject;
 class QWidget;
@@ -34,6 +35,8 @@ void ActionsStateLoadAndEnable(const QList<QAction *> &ActList, quint64 ActListS
 
 // Writes Top, Left, Width and Height of the form into its section (its object name) of the INI file.
 void SaveFormSizeAndPosition(const QWidget &AForm, const QString &AFileName);
+// The same into an INI file held in memory.
+void SaveFormSizeAndPosition(const QWidget &AForm, IniFile &ini);
 // Reads them back (each defaulting to the form's current value); a form never saved is centred on
 // `mainWindow`.
 void LoadFormSizeAndPosition(QWidget &AForm, const QString &AFileName, const QWidget &mainWindow);

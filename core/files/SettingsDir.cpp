@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -65,4 +66,10 @@ QString GetProgramSettingsDir()
     if (IsPortableApplication())
         return withSlash(executableDir());
     return GetProgramSettingsDir_USERPROFILE();
+}
+
+bool FolderTakesFiles(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-check-XXXXXX")));
+    return probe.open();
 }

@@ -17,3 +17,6 @@ QString GetProgramSettingsDir();
 // The rule itself, free of process state: portable when "portable.ini" lies in exeDir, else
 // "<xdgConfigHome or home/.config>/Tesmora/".
 QString settingsDirFor(const QString &exeDir, const QString &xdgConfigHome, const QString &home);
+
+// Whether a file can be made in `folder` (a read-only folder or file system cannot).
+bool FolderTakesFiles(const QString &folder);

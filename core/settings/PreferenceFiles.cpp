@@ -1,6 +1,8 @@
 #include "core/settings/PreferenceFiles.h"
 
+#include "core/files/BookkeepingFiles.h"
 #include "core/files/SettingsDir.h"
+#include "core/settings/IniFile.h"
 
 #include <QCoreApplication>
 
@@ -38,6 +40,16 @@ QString GetHotKeysFileName()
 QString GetPropStorageFileName()
 {
     return GetProgramSettingsDir() + QStringLiteral("PropStorage.ini");
+}
+
+bool ChangePropStorage(const std::function<void(IniFile &storage)> &change)
+{
+    return BookkeepingFiles::write(QStringLiteral("The window layouts"), [&change] {
+        const QString fileName = GetPropStorageFileName();
+        IniFile storage = IniFile::load(fileName);
+        change(storage);
+        storage.save(fileName);
+    });
 }
 
 QString ProgramPreferenceLocations::settingsDir() const

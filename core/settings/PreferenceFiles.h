@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class IniFile;
 
 // Where the preferences and their side files live.
 
@@ -13,6 +16,9 @@ QString GetIsPortableFileName();
 QString GetHotKeysFileName();
 // "PropStorage.ini" in the settings folder: window places and grid column layouts.
 QString GetPropStorageFileName();
+// Reads "PropStorage.ini", lets `change` set its keys and writes it whole. It is one of the program's
+// own files (core/files/BookkeepingFiles.h): a failure is said, not thrown; false then.
+bool ChangePropStorage(const std::function<void(IniFile &storage)> &change);
 
 // The folders the store writes into; replaced in tests so that nothing touches the real ones.
 class PreferenceLocations

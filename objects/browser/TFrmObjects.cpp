@@ -1,5 +1,6 @@
 #include "objects/browser/TFrmObjects.h"
 
+#include "core/files/BookkeepingFiles.h"
 #include "core/images/ProgramImages.h"
 #include "core/messages/Messages.h"
 #include "core/objects/ObjectKinds.h"
@@ -283,19 +284,10 @@ TFrmObjects::~TFrmObjects()
         watcher->disconnect(this);
         watcher->waitForFinished();
     }
-    try {
+    BookkeepingFiles::write(QStringLiteral("The list of recent objects"), [this] {
         FListRecentObjects.SaveListRecentObjects(RecentObjects::GetIniFileListRecentObjects());
-    } catch (const std::exception &) {
-        // The run is ending; a list that cannot be written is lost, the objects are not.
-    }
-    try {
-        const QString fileName = GetPropStorageFileName();
-        IniFile storage = IniFile::load(fileName);
-        m_searchBox->saveChecks(storage, objectName());
-        storage.save(fileName);
-    } catch (const std::exception &) {
-        // As above: only the search box's options are lost.
-    }
+    });
+    ChangePropStorage([this](IniFile &storage) { m_searchBox->saveChecks(storage, objectName()); });
 }
 
 QString TFrmObjects::CurrentUser() const

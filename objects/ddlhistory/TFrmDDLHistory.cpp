@@ -87,11 +87,7 @@ TFrmDDLHistory::TFrmDDLHistory()
 
 TFrmDDLHistory::~TFrmDDLHistory()
 {
-    try {
-        saveStoredProperties();
-    } catch (const Error &) {
-        // A store that cannot be written keeps its last layout.
-    }
+    saveStoredProperties();
 }
 
 QWidget *TFrmDDLHistory::createOptions()
@@ -256,13 +252,12 @@ void TFrmDDLHistory::loadStoredProperties()
 
 void TFrmDDLHistory::saveStoredProperties() const
 {
-    const QString fileName = GetPropStorageFileName();
-    IniFile ini = IniFile::load(fileName);
-    ini.setValue(kStoreSection, QStringLiteral("CBDDLJournalOwner"), CBDDLJournalOwner->currentText());
-    // The layout is known only once the journal showed its columns.
-    if (m_layoutApplied)
-        SaveGridColumnLayout(*DBGridDDLHistory->horizontalHeader(), fieldNames(Q_DDLHistory), ini, kGridSection);
-    ini.save(fileName);
+    ChangePropStorage([this](IniFile &ini) {
+        ini.setValue(kStoreSection, QStringLiteral("CBDDLJournalOwner"), CBDDLJournalOwner->currentText());
+        // The layout is known only once the journal showed its columns.
+        if (m_layoutApplied)
+            SaveGridColumnLayout(*DBGridDDLHistory->horizontalHeader(), fieldNames(Q_DDLHistory), ini, kGridSection);
+    });
 }
 
 DDLHistorySetup TFrmDDLHistory::setup() const

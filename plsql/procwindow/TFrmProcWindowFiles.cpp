@@ -213,8 +213,6 @@ bool TFrmProcWindow::SaveTextToFile(bool saveAs)
     FileInfo().SetFileName(fileName);
     if (!bodyName.isEmpty())
         FileInfo().SetFileName2(bodyName);
-    if (FrmMain)
-        FrmMain->AddReOpenFile(fileName);
     SetPanelCaption(fileName, true);
     for (SyntaxEditor *editor : {m_synMemo1, m_synMemo2}) {
         editor->saveLineStates();
@@ -223,6 +221,8 @@ bool TFrmProcWindow::SaveTextToFile(bool saveAs)
     FileInfo().FalseChanged();
     FileInfo().FalseChanged2();
     SetNeedSave(false);
+    if (FrmMain)
+        FrmMain->AddReOpenFile(fileName);
     return true;
 }
 

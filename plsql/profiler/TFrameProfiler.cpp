@@ -74,11 +74,7 @@ TFrameProfiler::TFrameProfiler(QWidget *parent)
 
 TFrameProfiler::~TFrameProfiler()
 {
-    try {
-        saveColumnLayout();
-    } catch (const std::exception &) {
-        // An unwritable store keeps the layout it had.
-    }
+    saveColumnLayout();
 }
 
 QWidget *TFrameProfiler::createPanel()
@@ -191,10 +187,9 @@ void TFrameProfiler::loadColumnLayout()
 
 void TFrameProfiler::saveColumnLayout() const
 {
-    const QString fileName = GetPropStorageFileName();
-    IniFile ini = IniFile::load(fileName);
-    SaveGridColumnLayout(*DBGridProfiler->horizontalHeader(), profilerFieldNames(m_data.table()), ini, kColumnsSection);
-    ini.save(fileName);
+    ChangePropStorage([this](IniFile &ini) {
+        SaveGridColumnLayout(*DBGridProfiler->horizontalHeader(), profilerFieldNames(m_data.table()), ini, kColumnsSection);
+    });
 }
 
 void TFrameProfiler::LoadPreferences()

@@ -84,14 +84,9 @@ bool TFrmTestWindow::formatColumnShown()
 
 void TFrmTestWindow::storeFormatColumnShown(bool shown)
 {
-    try {
-        const QString fileName = GetPropStorageFileName();
-        IniFile ini = IniFile::load(fileName);
+    ChangePropStorage([shown](IniFile &ini) {
         ini.setValue(kStoreSection, kFormatColumnKey, shown ? QStringLiteral("1") : QStringLiteral("0"));
-        ini.save(fileName);
-    } catch (const Error &error) {
-        ShowErrorMsg(error.message());
-    }
+    });
 }
 
 QWidget *TFrmTestWindow::createWatchListPage()

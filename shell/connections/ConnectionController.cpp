@@ -81,7 +81,7 @@ bool ConnectionController::isConnected() const
     return m_host.mainSession().isConnected();
 }
 
-bool ConnectionController::ReconnectDatabase(const LogonRequest &request)
+ConnectionController::LogonOutcome ConnectionController::ReconnectDatabase(const LogonRequest &request)
 {
     if (m_host.anyWindowExecuting())
         ShowError(QStringLiteral("You cannot change connection while you have executing window"));
@@ -92,7 +92,7 @@ bool ConnectionController::ReconnectDatabase(const LogonRequest &request)
     OracleSession logon;
     const std::optional<Failure> failure = tryLogOn(logon, paramsFor(request));
     if (failure == Failure::Reported)
-        return false;
+        return LogonOutcome::Failed;
 
     m_currentId = ConnectingId;
     m_host.beforeConnect();
@@ -105,13 +105,13 @@ bool ConnectionController::ReconnectDatabase(const LogonRequest &request)
 
     if (failure == Failure::PasswordExpired) {
         if (!changeExpiredPassword(request))
-            return false;
+            return LogonOutcome::Failed;
     } else {
         main.takeConnection(logon);
     }
     const bool windowsConnected = reconnectWindowSessions();
     connectionEstablished(request);
-    return windowsConnected;
+    return windowsConnected ? LogonOutcome::Connected : LogonOutcome::WindowsFailed;
 }
 
 bool ConnectionController::connectStored(int id)
@@ -120,7 +120,7 @@ bool ConnectionController::connectStored(int id)
         return false;
     const ConnectionRecord record = m_connections.current();
     const std::optional<QString> password = logonPassword(record);
-    return password && ReconnectDatabase(LogonRequest::fromRecord(record, *password));
+    return password && ReconnectDatabase(LogonRequest::fromRecord(record, *password)) == LogonOutcome::Connected;
 }
 
 std::optional<QString> ConnectionController::logonPassword(const ConnectionRecord &record)

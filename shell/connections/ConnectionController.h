@@ -59,11 +59,18 @@ public:
     // Called when a logon fails with ORA-01005 (null password), before the error is shown.
     void setNullPasswordHandler(std::function<void()> handler) { m_nullPasswordHandler = std::move(handler); }
 
-    // Connects the main session and every disconnected window session; true when all connected.
+    // How a logon ended.
+    enum class LogonOutcome {
+        Failed,        // failed or cancelled: nothing is connected anew (the error was shown)
+        WindowsFailed, // the main session is connected, a window's session is not (the error was shown)
+        Connected,     // the main session and every window session
+    };
+
+    // Connects the main session and every disconnected window session.
     // Refused with an error while a window executes. A logon that fails shows the error and leaves the
     // sessions as they were; a window session that fails stops the following ones, while the main
     // session's connection stays in force (caption, ID, protection levels).
-    bool ReconnectDatabase(const LogonRequest &request);
+    LogonOutcome ReconnectDatabase(const LogonRequest &request);
     // Connects with a stored connection, asking for its password when none is saved; false on Cancel
     // or failure, and when the connection is gone.
     bool connectStored(int id);

@@ -6,6 +6,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/oracle/emulator/demo/DemoDatabase.h"
 
+#include <QFile>
 #include <QSet>
 #include <algorithm>
 
@@ -120,6 +121,26 @@ void ConnectionsTable::save()
     Q_EMIT changed();
 }
 
+void ConnectionsTable::saveChange()
+{
+    try {
+        save();
+    } catch (...) {
+        // A change the file did not take is not shown as stored, nor written by a later save.
+        const int id = current().id;
+        // Reading a file replaces the rows; a missing one leaves them, so they go first.
+        if (!QFile::exists(m_fileName))
+            m_table->emptyTable();
+        try {
+            load();
+        } catch (const std::exception &) {
+            // A damaged file: the rows stay as they are, as when it was read.
+        }
+        locateId(id);
+        throw;
+    }
+}
+
 bool ConnectionsTable::takeRowsOfTheFile()
 {
     if (FileSignature::of(m_fileName) == m_known)
@@ -206,7 +227,7 @@ int ConnectionsTable::saveRecord(const ConnectionRecord &record, bool asNewRow)
         TMemTableEhHelper::CancelIfEdit(*m_table);
         throw;
     }
-    save();
+    saveChange();
     return current().id;
 }
 
@@ -224,8 +245,21 @@ int ConnectionsTable::storeConnected(const ConnectionRecord &record)
     const auto match = std::find_if(stored.begin(), stored.end(), same);
     if (match == stored.end())
         return saveRecord(record, true);
+    // What the logon gave; the row's note, type, colour and protection levels stay as the user set them.
+    ConnectionRecord row = *match;
+    row.userName = record.userName;
+    row.password = record.password;
+    row.mode = record.mode;
+    if (record.isDirect()) {
+        row.host = record.host;
+        row.port = record.port;
+        row.serviceName = record.serviceName;
+        row.sid = record.sid;
+    } else {
+        row.database = record.database;
+    }
     m_table->setRecNo(int(match - stored.begin()) + 1);
-    return saveRecord(record, false);
+    return saveRecord(row, false);
 }
 
 int ConnectionsTable::cloneCurrent()
@@ -240,7 +274,7 @@ void ConnectionsTable::deleteCurrent()
     if (m_table->isEmpty() || !takeRowsOfTheFile())
         return;
     m_table->deleteRecord();
-    save();
+    saveChange();
 }
 
 void ConnectionsTable::addConnectionInfo(int id)
@@ -251,7 +285,7 @@ void ConnectionsTable::addConnectionInfo(int id)
     m_table->edit();
     m_table->fieldByName(F::LastConnection).setValue(QDateTime::currentDateTime());
     m_table->post();
-    save();
+    saveChange();
 }
 
 QStringList ConnectionsTable::typeList() const

@@ -43,10 +43,13 @@ public:
     bool locateId(int id);
 
     // Writes `record` into the current row or, for `asNewRow`, into a new one (with an ID of its own),
-    // posts and saves the file; returns the row's ID.
+    // posts and saves the file; returns the row's ID. Each change below that the file cannot take
+    // throws Error and leaves the rows as the file holds them.
     int saveRecord(const ConnectionRecord &record, bool asNewRow);
     // Stores the typed connection of a successful connect: the row with the same user and alias (TNS)
-    // or user, host and port (direct), ignoring case, is updated, else a row is added. Returns its ID.
+    // or user, host and port (direct), ignoring case, takes the logon's user, password, mode and
+    // database fields and keeps its note, type, colour and protection levels; else `record` is added as
+    // a row. Returns its ID.
     int storeConnected(const ConnectionRecord &record);
     // A copy of the current row with an ID of its own and no last connection; it becomes current.
     int cloneCurrent();
@@ -62,6 +65,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Saves the file after a change of the rows; when that fails the rows are the file's again (the
+    // change undone) and the error goes on.
+    void saveChange();
     // Rereads a file another instance wrote since, the current row kept by its ID; false when that
     // row is no longer there. A file that cannot be read leaves the rows held.
     bool takeRowsOfTheFile();

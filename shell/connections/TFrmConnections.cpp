@@ -517,11 +517,7 @@ void TFrmConnections::reject()
 
 void TFrmConnections::done(int result)
 {
-    try {
-        saveLayout();
-    } catch (const Error &error) {
-        ShowErrorMsg(error.message());
-    }
+    saveLayout();
     TBaseForm::done(result);
 }
 
@@ -539,11 +535,11 @@ void TFrmConnections::loadLayout()
 
 void TFrmConnections::saveLayout() const
 {
-    const QString fileName = GetPropStorageFileName();
-    IniFile ini = IniFile::load(fileName);
-    SaveGridColumnLayout(*DBGridConnections->header(), m_gridModel->shownFields(), ini, gridSection(*this, *DBGridConnections));
-    ini.save(fileName);
-    SaveFormSizeAndPosition(*this, fileName);
+    ChangePropStorage([this](IniFile &ini) {
+        SaveGridColumnLayout(*DBGridConnections->header(), m_gridModel->shownFields(), ini,
+                             gridSection(*this, *DBGridConnections));
+        SaveFormSizeAndPosition(*this, ini);
+    });
 }
 
 void TFrmConnections::loadTable()
@@ -734,7 +730,7 @@ void TFrmConnections::parseUsername()
     showLogonFields(fields);
 }
 
-ConnectionRecord TFrmConnections::recordFromControls() const
+ConnectionRecord TFrmConnections::logonRecord() const
 {
     ConnectionRecord record;
     record.userName = EUsername->text();
@@ -742,14 +738,20 @@ ConnectionRecord TFrmConnections::recordFromControls() const
         record.password = CodePassw(EPassword->text());
     record.database = CBDataBaseList->currentText();
     record.mode = CBConnectMode->currentText();
-    record.type = CBType->currentText().trimmed();
-    if (const QVariant color = ColorBox1->currentData(); color.isValid())
-        record.rowColor = color.toInt();
     record.connType = CBDirectMode->isChecked() ? ckDirect : ckTns;
     record.host = EHost->text();
     record.port = EPort->text();
     record.serviceName = EServiceName->text();
     record.sid = RBSID->isChecked();
+    return record;
+}
+
+ConnectionRecord TFrmConnections::recordFromControls() const
+{
+    ConnectionRecord record = logonRecord();
+    record.type = CBType->currentText().trimmed();
+    if (const QVariant color = ColorBox1->currentData(); color.isValid())
+        record.rowColor = color.toInt();
     record.note = EConnectionNote->text();
     record.protection = {CBProtectDrop->currentIndex(), CBProtectExecProgWnd->currentIndex(), CBProtectExecSQLTestWnd->currentIndex()};
     return record;
@@ -767,6 +769,8 @@ void TFrmConnections::showRowLogon(const ConnectionRecord &record)
     EPort->setText(record.port);
     EServiceName->setText(record.serviceName);
     (record.sid ? RBSID : RBServiceName)->setChecked(true);
+    // A password typed over the row is kept only as the row keeps its own.
+    CBSavePassword->setChecked(record.savePassword());
 }
 
 void TFrmConnections::showRecord(const ConnectionRecord &record)
@@ -804,18 +808,20 @@ void TFrmConnections::bConnectClick()
         } else if (EPassword->text().isEmpty()) {
             ShowErrorMsg(QStringLiteral("Password is empty"));
         } else {
-            connections().storeConnected(recordFromControls());
+            connections().storeConnected(logonRecord());
             accept();
         }
         return;
     }
-    const ConnectionRecord typed = recordFromControls();
-    LogonRequest request = LogonRequest::fromRecord(typed, EPassword->text());
+    LogonRequest request = LogonRequest::fromRecord(logonRecord(), EPassword->text());
     request.id = 0;
     request.protection.reset();
-    if (!m_controller.ReconnectDatabase(request) && !m_controller.isConnected())
+    // A logon that failed stores nothing and leaves the form open, whatever connection is still in use;
+    // one whose windows' sessions failed is no stored connection either, but the program is connected.
+    const ConnectionController::LogonOutcome outcome = m_controller.ReconnectDatabase(request);
+    if (outcome == ConnectionController::LogonOutcome::Failed)
         return;
-    if (CBSaveRec->isChecked())
+    if (outcome == ConnectionController::LogonOutcome::Connected && CBSaveRec->isChecked())
         storeTypedConnection();
     if (m_controller.isConnected())
         accept();
@@ -823,7 +829,7 @@ void TFrmConnections::bConnectClick()
 
 void TFrmConnections::storeTypedConnection()
 {
-    const int id = connections().storeConnected(recordFromControls());
+    const int id = connections().storeConnected(logonRecord());
     connections().addConnectionInfo(id);
     m_controller.adoptStoredConnection(connections().current());
     selectCurrentRow();
@@ -855,7 +861,7 @@ void TFrmConnections::TestConnect(bool fromGrid)
         return;
     }
     parseUsername();
-    m_controller.TestConnect(LogonRequest::fromRecord(recordFromControls(), EPassword->text()));
+    m_controller.TestConnect(LogonRequest::fromRecord(logonRecord(), EPassword->text()));
 }
 
 void TFrmConnections::NewConnection()

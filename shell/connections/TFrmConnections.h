@@ -132,11 +132,16 @@ private:
     // Connect and Test use the grid's current row: the logon fields are empty, or show that row as a
     // click on it put them there (no password typed since).
     bool logonFieldsLeaveToGridRow() const;
-    // A clicked row's user, database and mode in the logon fields; its saved password stays stored.
+    // A clicked row's user, database and mode in the logon fields, "Save password" as the row keeps its
+    // password; its saved password stays stored.
     void showRowLogon(const ConnectionRecord &record);
     void parseUsername();
     LogonFields logonFields() const;
     void showLogonFields(const LogonFields &fields);
+    // What the logon fields give: user, password (when "Save password" is checked), database and mode;
+    // the rest as a new connection has it.
+    ConnectionRecord logonRecord() const;
+    // The logon fields and the edit panel's.
     ConnectionRecord recordFromControls() const;
     void showRecord(const ConnectionRecord &record);
     void storeTypedConnection();

@@ -27,6 +27,7 @@
 #include "shell/mainwindow/MainWindowServices.h"
 #include "shell/mainwindow/OpenTransactions.h"
 #include "shell/mainwindow/SessionKeepAlive.h"
+#include "shell/mainwindow/StatusBarNotices.h"
 #include "shell/mainwindow/TFrmCloseApplicationDialog.h"
 #include "shell/mainwindow/TaskWindow.h"
 #include "shell/windowlist/TFrmWindowList.h"
@@ -35,9 +36,11 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QMenu>
 #include <QShowEvent>
 #include <QTimer>
@@ -112,6 +115,7 @@ TFrmMain::TFrmMain(QWidget *parent)
     ChildStateChanged(nullptr);
     updateConnectionActions();
     PreferenceTargetsSlot::install(std::make_unique<MainPreferenceTargets>(*this));
+    BookkeepingNoticeSlot::install(std::make_unique<StatusBarNotices>(*statusBar()));
 }
 
 TFrmMain::~TFrmMain()
@@ -119,6 +123,7 @@ TFrmMain::~TFrmMain()
     if (ProgramUnits::installed())
         ProgramUnits::get().FreeTestWindowsData();
     PreferenceTargetsSlot::install(nullptr);
+    BookkeepingNoticeSlot::install(nullptr);
     FrmMain = nullptr;
 }
 
@@ -270,6 +275,7 @@ void TFrmMain::TimerStartupTimer()
     update();
     if (CmdLineParams.FullScreen && !m_fullScreen.isOn())
         m_actions->action(QStringLiteral("FullScreenAction"))->trigger();
+    warnWhenSettingsFolderIsReadOnly();
     SessionRestore::get().CheckRestoreWindows();
 
     const auto mainConnected = [] {
@@ -285,6 +291,15 @@ void TFrmMain::TimerStartupTimer()
     CmdLineParams.ExecuteParams2(*this);
     UpdateCheck::get().CheckForUpdates();
     Q_EMIT startupFinished();
+}
+
+void TFrmMain::warnWhenSettingsFolderIsReadOnly()
+{
+    const QString folder = GetProgramSettingsDir();
+    if (!FolderTakesFiles(folder))
+        ShowWarningMsg(QStringLiteral("The settings folder %1 cannot be written: changes to settings, connections and the "
+                                      "session will not be kept.")
+                           .arg(QDir::toNativeSeparators(folder)));
 }
 
 void TFrmMain::TimerBackupTimer()
@@ -554,9 +569,13 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 {
     // Exit, Alt+F4 and the window manager's close all come here.
     event->ignore();
+    // The program's own files written from here on (the closed windows' texts, layouts) that fail are
+    // said in one box once the program has closed.
+    BookkeepingFiles::beginExit();
     // A close that does not end the program (cancelled, declined by a window, or failed) gives the
     // windows left their own close questions back and restarts the periodic backup.
     const auto stayOpen = [this] {
+        BookkeepingFiles::cancelExit();
         FCloseProg = false;
         m_closeAfterRuns = false;
         for (TaskWindow *window : taskWindows())
@@ -578,6 +597,7 @@ void TFrmMain::closeEvent(QCloseEvent *event)
     // the run has ended, without waiting for it here.
     if (windowRunsEnding()) {
         m_closeAfterRuns = true;
+        BookkeepingFiles::cancelExit();
         return;
     }
     // The task windows close one by one; those whose checks the policy kept ask their own questions,

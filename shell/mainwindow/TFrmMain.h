@@ -57,7 +57,8 @@ public:
     // Opens a file in its task window (the command line's openfile=, dropped files).
     void setOpenFileHandler(std::function<void(const QString &)> handler) { m_openFileHandler = std::move(handler); }
 
-    // Puts a file at the top of the recent files (after it was opened or saved under a name).
+    // Puts a file at the top of the recent files (after it was opened or saved under a name). A list
+    // that cannot be written is said in the status bar: the open or save it follows stands.
     void AddReOpenFile(const QString &fileName);
     const RecentFiles &recentFiles() const { return m_recentFiles; }
 
@@ -157,6 +158,8 @@ private:
     void openStartWindow();
     void FormShow();
     void TimerStartupTimer();
+    // Said once at start: nothing the user changes can be kept.
+    void warnWhenSettingsFolderIsReadOnly();
     void TimerBackupTimer();
     void TimerReconnectTimer();
     void closeSessionsOnExit();

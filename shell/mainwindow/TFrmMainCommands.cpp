@@ -3,7 +3,7 @@
 
 #include "core/clipboard/SpecialCopy.h"
 #include "core/desktop/ScreenCapture.h"
-#include "core/errors/Error.h"
+#include "core/files/BookkeepingFiles.h"
 #include "core/json/FormatJson.h"
 #include "core/mail/SendEMail.h"
 #include "core/messages/Messages.h"
@@ -225,7 +225,7 @@ void TFrmMain::openRecentFile(const QString &fileName)
 
 void TFrmMain::AddReOpenFile(const QString &fileName)
 {
-    m_recentFiles.AddReOpenFile(fileName);
+    BookkeepingFiles::write(QStringLiteral("The list of recent files"), [&] { m_recentFiles.AddReOpenFile(fileName); });
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
@@ -246,11 +246,7 @@ void TFrmMain::dropEvent(QDropEvent *event)
             continue;
         const QString fileName = url.toLocalFile();
         openFile(fileName);
-        try {
-            AddReOpenFile(fileName);
-        } catch (const Error &error) {
-            ShowErrorMsg(error.message());
-        }
+        AddReOpenFile(fileName);
     }
 }
 

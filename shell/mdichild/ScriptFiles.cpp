@@ -1,8 +1,8 @@
 #include "shell/mdichild/ScriptFiles.h"
 
 #include "core/errors/Error.h"
+#include "core/files/BookkeepingFiles.h"
 #include "core/files/WholeFile.h"
-#include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QDir>
@@ -71,17 +71,12 @@ bool SaveBackupFile(const QString &fileName)
     const QString backup = BackupFileName(fileName);
     if (backup.isEmpty() || !QFileInfo::exists(fileName))
         return true;
-    const QString folder = QFileInfo(backup).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        ShowErrorMsg(QStringLiteral("Cannot create the backup folder \"%1\".").arg(folder));
-        return false;
-    }
-    // Written whole beside the old backup and renamed over it: a backup exists at every moment.
-    try {
+    // The copy is the program's own: one that fails is said once and does not stop the save it precedes.
+    return BookkeepingFiles::write(QStringLiteral("The backup copy of a script"), [&] {
+        const QString folder = QFileInfo(backup).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw Error(QStringLiteral("Cannot create the backup folder \"%1\".").arg(folder));
+        // Written whole beside the old backup and renamed over it: a backup exists at every moment.
         WriteFileWhole(backup, readFileBytes(fileName));
-    } catch (const Error &error) {
-        ShowErrorMsg(error.message());
-        return false;
-    }
-    return true;
+    });
 }

@@ -20,5 +20,6 @@ QString BackupFileName(const QString &fileName);
 
 // Copies the file as it is now to its backup name, replacing an older backup only once the copy is
 // whole; nothing when backups are off or the file does not exist. A folder that cannot be made or a copy
-// that cannot be written is reported. False when a backup was due and not made.
+// that cannot be written is said as for every file the program keeps for itself (BookkeepingFiles).
+// False when a backup was due and not made.
 bool SaveBackupFile(const QString &fileName);

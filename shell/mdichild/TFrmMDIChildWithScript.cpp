@@ -302,13 +302,13 @@ bool TFrmMDIChildWithScript::SaveTextToFile(bool saveAs)
     if (!writeEditorToFile(*editor, fileName))
         return false;
     m_fileInfo->SetFileName(fileName);
-    if (FrmMain)
-        FrmMain->AddReOpenFile(fileName);
     SetPanelCaption(fileName, true);
     editor->saveLineStates();
     editor->setModified(false);
     m_fileInfo->FalseChanged();
     SetNeedSave(false);
+    if (FrmMain)
+        FrmMain->AddReOpenFile(fileName);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/errors/Error.h"
 #include "core/errors/SilentAbort.h"
+#include "core/files/BookkeepingFiles.h"
 #include "core/messages/Messages.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
@@ -175,6 +176,11 @@ ProgramSessionRestore::ProgramSessionRestore(const QString &settingsFolder)
 
 void ProgramSessionRestore::SaveBackupWindowsForRestore(bool forClose)
 {
+    writeBackup(forClose);
+}
+
+bool ProgramSessionRestore::writeBackup(bool forClose)
+{
     const QString fileName = GetRestoreFileName();
     QList<PlacedBackupWindow> placed;
     const QList<TaskWindow *> windows = FrmMain ? FrmMain->taskWindows() : QList<TaskWindow *>();
@@ -185,7 +191,7 @@ void ProgramSessionRestore::SaveBackupWindowsForRestore(bool forClose)
     if (placed.isEmpty()) {
         if (!fileName.isEmpty())
             QFile::remove(fileName); // a failure is of no consequence
-        return;
+        return true;
     }
     SessionBackup backup;
     backup.appId = QCoreApplication::applicationPid();
@@ -194,25 +200,24 @@ void ProgramSessionRestore::SaveBackupWindowsForRestore(bool forClose)
     if (const ConnectionController *controller = ConnectionController::instance())
         backup.connectionId = controller->CurrentDBConnectionID();
     backup.windows = windowsInListOrder(placed);
-    try {
-        // No slot could be locked at the start (a full disk refuses even the lock file): the backup has
-        // nowhere to go, which is a failed write like any other.
+    const auto write = [&] {
         if (fileName.isEmpty())
-            throw Error(QStringLiteral("Cannot write the backup of the session: no backup file could be taken in "
-                                       "\"%1\" (the disk may be full).")
+            throw Error(QStringLiteral("Cannot write the backup of the session: every backup file in \"%1\" is in use "
+                                       "by another instance of the program.")
                             .arg(m_folder));
         writeSessionBackup(fileName, backup);
+    };
+    // A periodic backup that fails leaves the previous file, and says so once, out of the way.
+    if (!forClose)
+        return BookkeepingFiles::write(QStringLiteral("The session backup"), write);
+    try {
+        write();
     } catch (const Error &error) {
         // The session saved at close is the user's only copy of the texts, so the program stays open.
-        if (forClose) {
-            ShowErrorMsg(error.message() + QStringLiteral("\r\nThe session could not be saved."));
-            throw SilentAbort();
-        }
-        // A periodic backup that fails leaves the previous file, and says so once, out of the way.
-        m_backupFailure.failed(error.message());
-        return;
+        ShowErrorMsg(error.message() + QStringLiteral("\r\nThe session could not be saved."));
+        throw SilentAbort();
     }
-    m_backupFailure.succeeded();
+    return true;
 }
 
 void ProgramSessionRestore::SaveBackupWindowsForRestoreBeforeExecute()
@@ -223,15 +228,22 @@ void ProgramSessionRestore::SaveBackupWindowsForRestoreBeforeExecute()
 
 void ProgramSessionRestore::CheckRestoreWindows()
 {
+    offerBackup(GetRestoreFileName(), false);
+    // Another instance that ended without closing (a crash, a kill) left its backup in its own slot.
+    m_slot.forEachEndedSlot([this](const QString &fileName) { offerBackup(fileName, true); });
+}
+
+void ProgramSessionRestore::offerBackup(const QString &fileName, bool otherInstances)
+{
     std::optional<SessionBackup> backup;
     // A file that cannot be read is set aside whatever the cause, or every start would stop on it.
     try {
-        backup = readSessionBackup(GetRestoreFileName());
+        backup = readSessionBackup(fileName);
     } catch (const Error &error) {
-        keepDamagedFileAside(error.message());
+        keepDamagedFileAside(fileName, error.message());
         return;
     } catch (const std::exception &) {
-        keepDamagedFileAside(QStringLiteral("It is too large to read."));
+        keepDamagedFileAside(fileName, QStringLiteral("It is too large to read."));
         return;
     }
     if (!backup || backup->windows.isEmpty())
@@ -240,17 +252,20 @@ void ProgramSessionRestore::CheckRestoreWindows()
     std::optional<ConnectionRecord> stored;
     if (controller && backup->connectionId && controller->connections().locateId(*backup->connectionId))
         stored = controller->connections().current();
+    bool restored = false;
     if (backup->savedSession) {
         if (stored)
             restoreConnection(stored->id);
-        RestoreBackupWindows(*backup);
-        return;
+        restored = true;
+    } else {
+        const int connectionId = stored ? stored->id : 0;
+        TFrmRestoreWindows dialog(*backup, stored ? stored->listText() : QString(),
+                                  [this, connectionId] { return restoreConnection(connectionId); }, FrmMain);
+        restored = dialog.exec() == QDialog::Accepted;
     }
-    const int connectionId = stored ? stored->id : 0;
-    TFrmRestoreWindows dialog(*backup, stored ? stored->listText() : QString(),
-                              [this, connectionId] { return restoreConnection(connectionId); }, FrmMain);
-    if (dialog.exec() == QDialog::Accepted)
-        RestoreBackupWindows(*backup);
+    // Another instance's file goes once its windows are in this instance's backup.
+    if (restored && RestoreBackupWindows(*backup) && otherInstances)
+        QFile::remove(fileName); // a failure is of no consequence: it is offered again
 }
 
 bool ProgramSessionRestore::RestoresSavedSession()
@@ -274,16 +289,18 @@ bool ProgramSessionRestore::restoreConnection(int connectionId)
     const ConnectionRecord record = controller->connections().current();
     const std::optional<QString> password = controller->logonPassword(record);
     // A cancelled password prompt restores the windows without the connection.
-    return !password || controller->ReconnectDatabase(LogonRequest::fromRecord(record, *password));
+    return !password
+           || controller->ReconnectDatabase(LogonRequest::fromRecord(record, *password))
+                  != ConnectionController::LogonOutcome::Failed;
 }
 
-void ProgramSessionRestore::RestoreBackupWindows(const SessionBackup &backup)
+bool ProgramSessionRestore::RestoreBackupWindows(const SessionBackup &backup)
 {
     QList<TFrmMDIChildWithScript *> openBefore = unchangedFileWindows();
     for (const BackupWindow &saved : backup.windows) {
         const ScriptWindowKind *kind = restoringKind(saved.windowClass);
         if (!kind)
-            return; // nothing can show the texts yet: the file stays
+            return false; // nothing can show the texts yet: the file stays
         const QString fileName = scriptFileNameOf(saved.scriptFileName);
         TFrmMDIChildWithScript *window = openWindow(*kind, saved, fileName, false, takeTwin(openBefore, *kind, fileName));
         if (saved.panelColor >= 0)
@@ -291,12 +308,11 @@ void ProgramSessionRestore::RestoreBackupWindows(const SessionBackup &backup)
     }
     // The restored texts are backed up again at once, so a second crash before the next timer loses
     // none of them; until that write succeeds the file restored from stays.
-    SaveBackupWindowsForRestore(false);
+    return writeBackup(false);
 }
 
-void ProgramSessionRestore::keepDamagedFileAside(const QString &reason)
+void ProgramSessionRestore::keepDamagedFileAside(const QString &fileName, const QString &reason)
 {
-    const QString fileName = GetRestoreFileName();
     const QString aside = fileName + QStringLiteral(".damaged");
     QFile::remove(aside);
     const bool kept = QFile::rename(fileName, aside);
@@ -312,12 +328,10 @@ void ProgramSessionRestore::SaveScriptOnCloseWindow(TaskWindow &task)
     const SyntaxEditor *editor = kind ? window->scriptEditor(0) : nullptr;
     if (!editor)
         return;
-    try {
+    BookkeepingFiles::write(QStringLiteral("The list of recently closed windows"), [&] {
         m_recentlyClosed.SaveScriptOnCloseWindow(kind->caption, window->windowTitle(), window->closedWindowText(),
                                                  Preferences().integer(QStringLiteral("SECountSaveWindowsScripts")));
-    } catch (const Error &error) {
-        ShowErrorMsg(error.message());
-    }
+    });
 }
 
 void ProgramSessionRestore::LoadRecentlyClosedWindowsList(QMenu &menu)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -18,12 +19,19 @@ public:
     RestoreFileSlot(const RestoreFileSlot &) = delete;
     RestoreFileSlot &operator=(const RestoreFileSlot &) = delete;
 
-    // The slot's file; empty when every slot is held.
+    // The slot's file; empty when every slot is held. A slot whose lock cannot be made at all (a
+    // read-only folder) is no other instance's: the first such one is taken without a lock, so that
+    // its backup is still offered.
     const QString &fileName() const { return m_fileName; }
+
+    // Calls `offer` with the backup file of every other slot, in slot order, whose instance has ended
+    // (its lock could be taken), holding that lock during the call.
+    void forEachEndedSlot(const std::function<void(const QString &fileName)> &offer) const;
 
     static constexpr int MaxSlots = 32;
 
 private:
+    QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QString m_fileName;
 };

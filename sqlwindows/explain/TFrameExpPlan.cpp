@@ -292,17 +292,12 @@ void TFrameExpPlan::LoadPreferences()
 
 void TFrameExpPlan::saveColumnLayout() const
 {
-    try {
-        const QString fileName = GetPropStorageFileName();
-        IniFile ini = IniFile::load(fileName);
+    ChangePropStorage([this](IniFile &ini) {
         QStringList fields;
         for (const PlanColumn &column : PlanColumns())
             fields << column.field;
         SaveGridColumnLayout(*DBGridExpl_plan->header(), fields, ini, objectName() + QStringLiteral(".DBGridExpl_plan"));
-        ini.save(fileName);
-    } catch (const Error &error) {
-        ShowErrorMsg(error.message());
-    }
+    });
 }
 
 void TFrameExpPlan::loadColumnLayout()

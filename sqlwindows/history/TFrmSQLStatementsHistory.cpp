@@ -2,6 +2,7 @@
 
 #include "core/controls/GridColumnLayout.h"
 #include "core/errors/Error.h"
+#include "core/files/BookkeepingFiles.h"
 #include "core/files/WholeFile.h"
 #include "core/messages/Messages.h"
 #include "core/preferences/ViewPreferences.h"
@@ -97,12 +98,9 @@ TFrmSQLStatementsHistory::TFrmSQLStatementsHistory(QWidget *parent)
 
 TFrmSQLStatementsHistory::~TFrmSQLStatementsHistory()
 {
-    try {
-        saveLayout();
-        m_history.saveIfChanged(SQLStatementsHistory::GetXMLFileName());
-    } catch (const Error &error) {
-        ShowErrorMsg(error.message());
-    }
+    saveLayout();
+    BookkeepingFiles::write(QStringLiteral("The statement history"),
+                            [this] { m_history.saveIfChanged(SQLStatementsHistory::GetXMLFileName()); });
 }
 
 QWidget *TFrmSQLStatementsHistory::createTopPanel()
@@ -346,9 +344,8 @@ void TFrmSQLStatementsHistory::loadLayout()
 
 void TFrmSQLStatementsHistory::saveLayout() const
 {
-    const QString fileName = GetPropStorageFileName();
-    IniFile ini = IniFile::load(fileName);
-    SaveGridColumnLayout(*DBGridSQLStatementsHistory->horizontalHeader(), fieldNames(m_history.MT_SQLStatements), ini,
-                         LayoutSection);
-    ini.save(fileName);
+    ChangePropStorage([this](IniFile &ini) {
+        SaveGridColumnLayout(*DBGridSQLStatementsHistory->horizontalHeader(), fieldNames(m_history.MT_SQLStatements), ini,
+                             LayoutSection);
+    });
 }

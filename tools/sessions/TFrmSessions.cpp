@@ -132,11 +132,7 @@ TFrmSessions::TFrmSessions()
 
 TFrmSessions::~TFrmSessions()
 {
-    try {
-        saveStoredProperties();
-    } catch (const Error &) {
-        // A store that cannot be written keeps its last layout.
-    }
+    saveStoredProperties();
 }
 
 QWidget *TFrmSessions::createToolBar()
@@ -631,18 +627,17 @@ void TFrmSessions::loadStoredProperties()
 
 void TFrmSessions::saveStoredProperties() const
 {
-    const QString fileName = GetPropStorageFileName();
-    IniFile ini = IniFile::load(fileName);
-    ini.setValue(kSessionsSection, QStringLiteral("PCSessionInfo.Align"),
-                 m_dockedRight ? QStringLiteral("Right") : QStringLiteral("Bottom"));
-    ini.setValue(kSessionsSection, QStringLiteral("SESessionsSec.Value"), QString::number(SESessionsSec->value()));
-    ini.setValue(kSessionsSection, QStringLiteral("CBSessionsRefresh.Checked"),
-                 CBSessionsRefresh->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    // The columns are known only once a refresh gave them.
-    if (m_layoutStored)
-        SaveGridColumnLayout(*DBGridSesseions->horizontalHeader(), sessionFieldNames(MT_Sessions), ini,
-                             kSessionsGridSection);
-    ini.save(fileName);
+    ChangePropStorage([this](IniFile &ini) {
+        ini.setValue(kSessionsSection, QStringLiteral("PCSessionInfo.Align"),
+                     m_dockedRight ? QStringLiteral("Right") : QStringLiteral("Bottom"));
+        ini.setValue(kSessionsSection, QStringLiteral("SESessionsSec.Value"), QString::number(SESessionsSec->value()));
+        ini.setValue(kSessionsSection, QStringLiteral("CBSessionsRefresh.Checked"),
+                     CBSessionsRefresh->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        // The columns are known only once a refresh gave them.
+        if (m_layoutStored)
+            SaveGridColumnLayout(*DBGridSesseions->horizontalHeader(), sessionFieldNames(MT_Sessions), ini,
+                                 kSessionsGridSection);
+    });
 }
 
 TFrmSessions *ShowSessions()

@@ -8,6 +8,7 @@
 #include "platform/grid/GroupingProxyModel.h"
 #include "shell/commandline/CommandLine.h"
 #include "shell/connections/TFrmConnections.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/GuiTest.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QSaveFile>
 #include <QTest>
 #include <QTreeView>
+#include <stdexcept>
 
 namespace {
 
@@ -464,6 +466,178 @@ TEST_F(ConnectionManagerTest, AClickedRowFillsTheLogonFieldsAndConnectUsesTheRow
     manager->bConnect->click();
     EXPECT_TRUE(host.main.isConnected());
     EXPECT_EQ(host.caption, QStringLiteral("Tesmora for Oracle - DEMO@Demo"));
+}
+
+} // namespace
+
+namespace {
+
+// What is stored of a connection changes only by the user's word: a logon writes what it gave and
+// nothing else, a logon that failed writes nothing, and a change the file did not take is not kept.
+class ByUsersWordConnections : public ConnectionManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectionManagerTest::SetUp();
+        database->createUser(QStringLiteral("GUARDED"), QStringLiteral("secret"), PasswordHash::MinimumWorkFactor);
+    }
+
+    void clickRow(int id)
+    {
+        const QAbstractItemModel *model = manager->DBGridConnections->model();
+        ASSERT_TRUE(table.locateId(id));
+        const QString user = table.current().userName;
+        for (int group = 0; group < model->rowCount(); ++group) {
+            const QModelIndex parent = model->index(group, 0);
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (index.data().toString() == user) {
+                    QTest::mouseClick(manager->DBGridConnections->viewport(), Qt::LeftButton, {},
+                                      manager->DBGridConnections->visualRect(index).center());
+                    return;
+                }
+            }
+        }
+        FAIL() << "no row of " << user.toStdString();
+    }
+
+    ConnectionRecord stored(int id) const
+    {
+        for (const ConnectionRecord &row : storedRows(table.fileName()))
+            if (row.id == id)
+                return row;
+        return {};
+    }
+};
+
+TEST_F(ByUsersWordConnections, ATypedLogonOnAStoredRowKeepsItsProtectionNoteTypeAndColour)
+{
+    ConnectionRecord guarded;
+    guarded.userName = QStringLiteral("GUARDED");
+    guarded.database = QStringLiteral("Demo");
+    guarded.note = QStringLiteral("the live system");
+    guarded.type = QStringLiteral("Production");
+    guarded.rowColor = 0x0000FF;
+    guarded.protection = {plRefuse, plAsk, plRefuse};
+    const int id = table.saveRecord(guarded, true);
+    manager->hide();
+    manager->show();
+
+    clickRow(id);
+    EXPECT_FALSE(manager->CBSavePassword->isChecked()) << "the row keeps no password";
+    QTest::keyClicks(manager->EPassword, QStringLiteral("secret"));
+    manager->bConnect->click();
+    ASSERT_TRUE(host.main.isConnected()) << messages.join(u'\n').toStdString();
+
+    const ConnectionRecord after = stored(id);
+    EXPECT_EQ(after.note, guarded.note);
+    EXPECT_EQ(after.type, guarded.type);
+    EXPECT_EQ(after.rowColor, guarded.rowColor);
+    EXPECT_EQ(after.protection, guarded.protection);
+    EXPECT_FALSE(after.savePassword()) << "the password is saved only as the box says";
+    EXPECT_TRUE(after.lastConnection.isValid());
+    EXPECT_EQ(controller->CurrentDBConnectionID(), id);
+    EXPECT_EQ(ActiveConnectionSettings(), guarded.protection);
+    EXPECT_EQ(storedRows(table.fileName()).size(), 2);
+}
+
+// connect= on the command line matches the built-in row, which stays the Demo with its note.
+TEST_F(ByUsersWordConnections, TheCommandLinesLogonKeepsTheDemoRowsTypeAndNote)
+{
+    const ConnectionRecord before = stored(demoId);
+    manager->ConnectWithString(QStringLiteral("demo/demo@Demo"));
+    ASSERT_TRUE(host.main.isConnected()) << messages.join(u'\n').toStdString();
+    const ConnectionRecord after = stored(demoId);
+    EXPECT_EQ(after.connType, ckDemo);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.note, before.note);
+    EXPECT_EQ(storedRows(table.fileName()).size(), 1);
+}
+
+// A typed logon that matches no row is stored as a new connection, not with what an earlier Edit left
+// in the hidden panel.
+TEST_F(ByUsersWordConnections, ANewTypedLogonIsStoredWithTheNewConnectionDefaults)
+{
+    ASSERT_TRUE(table.locateId(demoId));
+    manager->EditConnection();
+    manager->CBProtectDrop->setCurrentIndex(plRefuse);
+    manager->EConnectionNote->setText(QStringLiteral("left in the panel"));
+    manager->CancelEdit();
+
+    manager->EUsername->setText(QStringLiteral("guarded/secret@Demo"));
+    manager->bConnect->click();
+    ASSERT_TRUE(host.main.isConnected()) << messages.join(u'\n').toStdString();
+    const QList<ConnectionRecord> rows = storedRows(table.fileName());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].note.isEmpty());
+    EXPECT_TRUE(rows[1].type.isEmpty());
+    EXPECT_EQ(rows[1].protection, TActiveConnectionSettings{});
+}
+
+TEST_F(ByUsersWordConnections, ALogonThatFailsStoresNothingAndTheFormStaysOpen)
+{
+    ASSERT_TRUE(controller->connectStored(demoId));
+    const QList<ConnectionRecord> before = storedRows(table.fileName());
+    manager->ClearEditFields();
+    manager->EUsername->setText(QStringLiteral("guarded"));
+    manager->EPassword->setText(QStringLiteral("wrong"));
+    manager->CBDataBaseList->setCurrentText(QStringLiteral("Demo"));
+    manager->bConnect->click();
+
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_EQ(storedRows(table.fileName()).size(), before.size());
+    EXPECT_EQ(stored(demoId).lastConnection, before[0].lastConnection);
+    EXPECT_EQ(controller->CurrentDBConnectionID(), demoId);
+}
+
+// The main session logs on, a window's does not: nothing is stored, and the form closes on the
+// connection in use.
+TEST_F(ByUsersWordConnections, ALogonWhoseWindowsFailStoresNothingAndCloses)
+{
+    QObject::connect(&host.main, &OracleSession::afterConnect,
+                     [this] { stageLogonError(12170, QStringLiteral("TNS:Connect timeout occurred"), 1); });
+    manager->ClearEditFields();
+    manager->EUsername->setText(QStringLiteral("demo/demo@Demo"));
+    manager->bConnect->click();
+    EXPECT_TRUE(host.main.isConnected());
+    EXPECT_FALSE(manager->isVisible());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ORA-12170: TNS:Connect timeout occurred")});
+    EXPECT_FALSE(stored(demoId).lastConnection.isValid());
+}
+
+// New connection, Save on a full disk: the error names the file; the row is neither shown nor written
+// by the next save once there is room, and the panel keeps what was typed until Cancel.
+TEST_F(ByUsersWordConnections, ARowWhoseSaveFailedIsNotWrittenLater)
+{
+    table.save();
+    const ChildOutcome outcome = writeOnFullDisk([this] {
+        manager->NewConnection();
+        manager->EUsername->setText(QStringLiteral("CANCELLED"));
+        manager->CBDataBaseList->setCurrentText(QStringLiteral("Demo"));
+        QString saveError;
+        try {
+            manager->SaveEdit();
+        } catch (const std::exception &error) {
+            saveError = QString::fromUtf8(error.what());
+        }
+        const bool stillEditing = manager->isEditing() && manager->EUsername->text() == u"CANCELLED";
+        manager->CancelEdit();
+        const int shown = table.count();
+        setDiskFull(false);
+        table.addConnectionInfo(demoId);
+        throw std::runtime_error(QStringLiteral("%1|%2|%3").arg(saveError, stillEditing ? QStringLiteral("1") : QStringLiteral("0")).arg(shown).toStdString());
+    });
+    const QStringList parts = outcome.message.split(u'|');
+    ASSERT_EQ(parts.size(), 3) << outcome.message.toStdString();
+    EXPECT_TRUE(parts[0].contains(table.fileName())) << parts[0].toStdString();
+    EXPECT_EQ(parts[1], QStringLiteral("1")) << "the edit panel closed with what was typed";
+    EXPECT_EQ(parts[2], QStringLiteral("1")) << "the row stayed in the list";
+    // The child's later write reached the file: the stamp is there, the cancelled row is not.
+    const QList<ConnectionRecord> rows = storedRows(table.fileName());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].lastConnection.isValid());
 }
 
 } // namespace

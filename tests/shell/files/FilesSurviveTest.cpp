@@ -1,4 +1,5 @@
 #include "core/errors/Error.h"
+#include "core/files/BookkeepingFiles.h"
 #include "core/files/TextFile.h"
 #include "core/files/WholeFile.h"
 #include "core/messages/Messages.h"
@@ -74,9 +75,13 @@ const Writer kWriters[] = {
          const QString script = folder + QStringLiteral("/script.sql");
          if (!QFile::exists(script))
              WriteFileWhole(script, text(60).toUtf8());
-         // The backup's failure is a message; here it comes back as the Error the child reports.
-         Messages::install([](const MessageRequest &request) -> int { throw Error(request.text); });
-         const auto restore = qScopeGuard([] { Messages::install({}); });
+         // The backup's failure is a notice; here it comes back as the Error the child reports.
+         struct Raising : BookkeepingNotices
+         {
+             void show(const QString &text) override { throw Error(text); }
+         };
+         BookkeepingNoticeSlot::install(std::make_unique<Raising>());
+         const auto restore = qScopeGuard([] { BookkeepingNoticeSlot::install(nullptr); });
          SaveBackupFile(script);
      }},
 };

@@ -1,13 +1,16 @@
 #include "core/errors/Error.h"
+#include "core/files/SettingsDir.h"
 #include "core/files/TextFile.h"
 #include "shell/restore/RecentlyClosedWindows.h"
 #include "shell/restore/RestoreFileSlot.h"
 #include "shell/restore/SessionBackup.h"
+#include "tests/support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+#include <stdexcept>
 
 namespace {
 
@@ -176,6 +179,29 @@ TEST_F(SessionBackupFilesTest, ForgedEntriesReachNoOtherFile)
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("x.dat"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("0123456789ABCDEF0123456789ABCDEF.dat"))));
     EXPECT_EQ(closed.entries(10).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// In a settings folder that cannot be written no slot's lock can be made; the first slot's backup is
+// still this instance's, so that it is offered.
+TEST(ByUsersWordRestoreSlot, AReadOnlyFolderStillGivesTheFirstSlotsFile)
+{
+    QTemporaryDir folder;
+    const QString settings = folder.path() + u'/';
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const ChildOutcome outcome = writeWithoutPermission([&settings] {
+        // What the start-up sees there: no file can be made, and the slot's file is still given.
+        const QString takesFiles = FolderTakesFiles(settings) ? QStringLiteral("writable") : QStringLiteral("read-only");
+        throw std::runtime_error(QString(takesFiles + u'|' + RestoreFileSlot(settings).fileName()).toStdString());
+    });
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(outcome.message, QStringLiteral("read-only|") + settings + QStringLiteral("tesmora_restore_data.xml"));
+    EXPECT_TRUE(FolderTakesFiles(settings));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()) << "nothing was written";
 }
 
 } // namespace

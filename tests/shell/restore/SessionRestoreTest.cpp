@@ -5,6 +5,7 @@
 #include "shell/restore/SessionBackup.h"
 #include "shell/restore/TFrmRestoreWindows.h"
 #include "tests/shell/mdichild/ScriptKindFixture.h"
+#include "tests/support/GuiTest.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -176,13 +177,14 @@ TEST_F(FilesSurviveRestore, AFailedPeriodicBackupIsToldOnceInTheStatusBar)
     EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty()) << "the notice goes once a backup is written";
 }
 
-// With no backup file to be had (the settings folder refused every slot's lock, as a full disk does),
-// "Close with save session" says so and keeps the program open instead of closing without the texts.
+// Where not even a slot's lock file can be made (a folder that cannot be written), the first slot's file
+// is still this instance's: "Close with save session" that cannot write it says so and keeps the program
+// open instead of closing without the texts.
 TEST_F(FilesSurviveRestore, ASessionWithNoBackupFileIsNotClosedWithoutAWord)
 {
     QTemporaryDir folder;
     ProgramSessionRestore slotless(folder.filePath(QStringLiteral("missing/")));
-    ASSERT_TRUE(slotless.GetRestoreFileName().isEmpty());
+    EXPECT_EQ(slotless.GetRestoreFileName(), folder.filePath(QStringLiteral("missing/tesmora_restore_data.xml")));
     openScript(QStringLiteral("select 1 from dual"));
 
     EXPECT_THROW(slotless.SaveBackupWindowsForRestore(true), SilentAbort);
@@ -190,8 +192,63 @@ TEST_F(FilesSurviveRestore, ASessionWithNoBackupFileIsNotClosedWithoutAWord)
     EXPECT_TRUE(messages.first().contains(QStringLiteral("could not be saved"))) << messages.first().toStdString();
 
     slotless.SaveBackupWindowsForRestore(false);
-    EXPECT_TRUE(main->statusBar()->currentMessage().contains(QStringLiteral("backup of the session")))
+    EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("The session backup could not be written: ")))
         << "a periodic backup tells it in the status bar";
+}
+
+using ByUsersWordRestore = SessionRestoreTest;
+
+// Two instances killed: one started alone offers its own slot's windows, then those the other left in
+// its slot, whose file goes once they are in this instance's backup.
+TEST_F(ByUsersWordRestore, AnotherInstancesBackupIsOfferedToAnInstanceStartedAlone)
+{
+    openScript(QStringLiteral("select 'a' from dual"));
+    restore->SaveBackupWindowsForRestore(false);
+    closeAll();
+    QString othersFile;
+    {
+        ProgramSessionRestore other(GetProgramSettingsDir());
+        othersFile = other.GetRestoreFileName();
+        ASSERT_NE(othersFile, restore->GetRestoreFileName());
+        openScript(QStringLiteral("select 'b' from dual"));
+        other.SaveBackupWindowsForRestore(false);
+        closeAll();
+    } // killed: its file stays, its lock is free
+    ASSERT_TRUE(QFile::exists(othersFile));
+    restore.reset(); // killed too; started again alone
+    restore = std::make_unique<ProgramSessionRestore>(GetProgramSettingsDir());
+
+    int offers = 0;
+    QTimer restorer;
+    QObject::connect(&restorer, &QTimer::timeout, [&offers] {
+        if (auto *dialog = GuiTest::findTopLevel<TFrmRestoreWindows>(); dialog && dialog->isVisible()) {
+            ++offers;
+            dialog->btnRestore->click();
+        }
+    });
+    restorer.start(0);
+    restore->CheckRestoreWindows();
+    restorer.stop();
+
+    EXPECT_EQ(offers, 2);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("select 'a' from dual"), QStringLiteral("select 'b' from dual")}));
+    EXPECT_FALSE(QFile::exists(othersFile)) << "the other instance's file goes once its windows are backed up here";
+    const std::optional<SessionBackup> kept = readSessionBackup(restore->GetRestoreFileName());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->windows.size(), 2);
+}
+
+// The backup of a running instance is not offered: its slot's lock is held.
+TEST_F(ByUsersWordRestore, ARunningInstancesBackupIsNotOffered)
+{
+    ProgramSessionRestore running(GetProgramSettingsDir());
+    openScript(QStringLiteral("select 'b' from dual"));
+    running.SaveBackupWindowsForRestore(false);
+    closeAll();
+
+    restore->CheckRestoreWindows();
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_TRUE(QFile::exists(running.GetRestoreFileName()));
 }
 
 } // namespace
