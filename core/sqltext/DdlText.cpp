@@ -177,3 +177,15 @@ QString QuotedStrTableDefault(const QString &s, const QString & /*column_type*/)
 {
     return s;
 }
+
+QString TriggerSourceText(const QString &writtenOwner, const QString &description, const QString &whenClause,
+                          const QString &body)
+{
+    QString text = QStringLiteral("CREATE OR REPLACE TRIGGER ");
+    if (!writtenOwner.isEmpty())
+        text += AnsiUpperCaseForObjName(writtenOwner) + u'.';
+    text += description;
+    if (!whenClause.isEmpty())
+        text += QStringLiteral("when(") + whenClause + QStringLiteral(")\n");
+    return text + body;
+}

@@ -18,6 +18,11 @@ QString GetFullCreateOrReplaceScript(const QString &AObjectType, const QString &
 
 // A column's type as DDL writes it ("VARCHAR2(100 char)", "NUMBER(10,2)", "INTEGER"), from the dictionary's
 // column values as text; the byte/char qualifier follows the preference.
+// A stored trigger as a CREATE text. Another owner's trigger names its owner, so that compiling it
+// replaces that trigger instead of making a copy in the user's schema.
+QString TriggerSourceText(const QString &writtenOwner, const QString &description, const QString &whenClause,
+                          const QString &body);
+
 QString GetFieldTypeLabel(const QString &data_type, const QString &data_precision, const QString &data_scale,
                           const QString &char_col_decl_length, const QString &data_length, const QString &char_used,
                           const QString &char_length);

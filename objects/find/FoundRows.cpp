@@ -40,6 +40,7 @@ void FoundRows::setSource(int index, const QString &source)
 FoundRows::Batch FoundRows::takeBatch()
 {
     Batch batch;
+    batch.firstAdded = m_taken;
     for (int index = m_taken; index < count(); ++index)
         batch.added.push_back(m_rows[size_t(index)]);
     for (int index : std::as_const(m_changed))

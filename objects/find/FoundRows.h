@@ -50,6 +50,7 @@ public:
     struct Batch
     {
         std::vector<FoundRow> added;
+        int firstAdded = 0; // the index of the first added row among all rows found
         // Rows taken before that changed: their index and new Lines, Cnt and Src.
         QList<std::pair<int, FoundRow>> changed;
         bool isEmpty() const { return added.empty() && changed.isEmpty(); }

@@ -2,6 +2,8 @@
 
 #include "platform/data/MemTable.h"
 
+#include <QHash>
+
 namespace FoundRowsTable {
 
 void defineFields(MemTable &table)
@@ -16,9 +18,10 @@ void defineFields(MemTable &table)
     table.addField({QStringLiteral("FullName"), FieldKind::String, 200});
     table.addField({QStringLiteral("Lines"), FieldKind::String, 90000});
     table.addField({QStringLiteral("Src"), FieldKind::Memo});
+    table.addField({QStringLiteral("RowNo"), FieldKind::Integer});
     table.field(Img).setDisplayLabel(QStringLiteral(" "));
     table.field(Cnt).setDisplayLabel(QStringLiteral("Count"));
-    for (int hidden : {FullName, Lines, Src})
+    for (int hidden : {FullName, Lines, Src, RowNo})
         table.field(hidden).setVisible(false);
 }
 
@@ -33,19 +36,36 @@ QVariant textOrNull(const QString &text)
 
 void applyBatch(MemTable &table, const FoundRows::Batch &batch)
 {
+    int number = batch.firstAdded;
     for (const FoundRow &row : batch.added) {
         table.appendRow({row.Img, row.Cnt > 0 ? QVariant(row.Cnt) : QVariant(), row.Type, row.Owner, row.Name,
                          textOrNull(row.Parent), row.Compiled.isValid() ? QVariant(row.Compiled) : QVariant(),
-                         row.FullName, textOrNull(row.Lines), textOrNull(row.Src)});
+                         row.FullName, textOrNull(row.Lines), textOrNull(row.Src), number++});
     }
+    if (batch.changed.isEmpty())
+        return;
+    QHash<int, int> storedRowOf;
+    for (int stored = 0; stored < table.storedRowCount(); ++stored)
+        storedRowOf.insert(table.storedValueAt(stored, RowNo).toInt(), stored);
+    const int current = table.recNo();
     for (const auto &[index, row] : batch.changed) {
-        table.setRecNo(index + 1);
+        const auto stored = storedRowOf.constFind(index);
+        if (stored == storedRowOf.cend())
+            continue; // hidden from the set or dropped meanwhile
+        const QList<std::pair<int, QVariant>> values{{Cnt, row.Cnt}, {Lines, row.Lines}, {Src, textOrNull(row.Src)}};
+        const int shown = table.rowOfStoredRow(*stored);
+        if (shown < 0) {
+            table.setHiddenRowValues(*stored, values);
+            continue;
+        }
+        table.setRecNo(shown + 1);
         table.edit();
-        table.setValue(Cnt, row.Cnt);
-        table.setValue(Lines, row.Lines);
-        table.setValue(Src, textOrNull(row.Src));
+        for (const auto &[field, value] : values)
+            table.setValue(field, value);
         table.post();
     }
+    if (current > 0 && current <= table.recordCount())
+        table.setRecNo(current);
 }
 
 FoundRow rowAt(const MemTable &table, int row)

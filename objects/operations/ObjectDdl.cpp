@@ -112,15 +112,33 @@ QString storedSource(const QString &typeText, const QString &owner, const QStrin
     return text.isEmpty() ? text : text.mid(typeText.size());
 }
 
-// The kinds whose window shows a second text (the body) beside the first.
+// The stored texts a kind's DDL is made of: a package or type has its specification and body, while a
+// package's "Head" or "Body" node, and a body's own node, stand for that part alone.
 std::pair<QString, QString> unitTypeTexts(TObjectTypeWj type)
 {
     switch (type) {
-    case wjPackage: case wjPackageProcFunc: case wjPackageProcFuncResultTable: case wjPackage_Header:
-    case wjPackage_Body: return {QStringLiteral("PACKAGE"), QStringLiteral("PACKAGE BODY")};
-    case wjType: case wjType_Body: return {QStringLiteral("TYPE"), QStringLiteral("TYPE BODY")};
+    case wjPackage: case wjPackageProcFunc: case wjPackageProcFuncResultTable:
+        return {QStringLiteral("PACKAGE"), QStringLiteral("PACKAGE BODY")};
+    case wjPackage_Header: return {QStringLiteral("PACKAGE"), {}};
+    case wjPackage_Body: return {QStringLiteral("PACKAGE BODY"), {}};
+    case wjType: return {QStringLiteral("TYPE"), QStringLiteral("TYPE BODY")};
+    case wjType_Body: return {QStringLiteral("TYPE BODY"), {}};
     default: return {GetObjectTypeAsTextUpper(type), {}};
     }
+}
+
+// A trigger as the program-unit window shows it: its description, WHEN clause and body from the
+// dictionary's trigger view.
+QString triggerScript(const QString &owner, const QString &name, const QString &dbLink)
+{
+    const DictionaryRows trigger = readOwnedRows(QStringLiteral("GetTriggerText"), QStringLiteral("GetTriggerTextUser"),
+                                                 owner, name, dbLink, false);
+    if (trigger.isEmpty())
+        return {};
+    return EndScriptText(TriggerSourceText(NeedAddOwner(owner) ? owner : QString(),
+                                           trigger.text(0, QStringLiteral("DESCRIPTION")),
+                                           trigger.text(0, QStringLiteral("WHEN_CLAUSE")),
+                                           trigger.text(0, QStringLiteral("TRIGGER_BODY"))));
 }
 
 // Scheduler jobs, job classes and programs have no CREATE of their own: the server writes theirs.
@@ -227,6 +245,8 @@ QString GetIndexScript(const QString &AObjectOwner, const QString &AObjectName, 
 
 QString GetProgramUnitScript(TObjectTypeWj Aft, const QString &AOwner, const QString &AName, const QString &ADBLink)
 {
+    if (Aft == wjTrigger)
+        return triggerScript(AOwner, AName, ADBLink);
     const auto [firstType, secondType] = unitTypeTexts(Aft);
     const QString owner = NeedAddOwner(AOwner) ? AOwner : QString();
     const QString first = storedSource(firstType, AOwner, AName, ADBLink);

@@ -218,6 +218,19 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
     return storageValue(storageRowOf(row), fieldIndex);
 }
 
+void DataSet::setHiddenRowValues(int storedRow, const QList<std::pair<int, QVariant>> &values)
+{
+    if (storedRow < 0 || storedRow >= storedRowCount() || rowOfStoredRow(storedRow) >= 0)
+        throw DataError(QStringLiteral("Row %1 is not a hidden row").arg(storedRow));
+    QVariantList oldValues;
+    for (int field = 0; field < fieldCount(); ++field)
+        oldValues.append(storageValue(storedRow, field));
+    QVariantList newValues = oldValues;
+    for (const auto &[field, value] : values)
+        newValues[field] = value;
+    storageUpdate(storedRow, newValues, oldValues);
+}
+
 QVariant DataSet::storedValueAt(int storedRow, int fieldIndex) const
 {
     if (m_state == DataSetState::Edit && m_row >= 0 && storedRow == storageRowOf(m_row))

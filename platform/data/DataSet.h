@@ -114,6 +114,9 @@ public:
     // The stored row shown as `row` (0-based) and the row that shows `storedRow` (-1: filtered out).
     int storedRowOfRow(int row) const;
     int rowOfStoredRow(int storedRow) const;
+    // Writes fields (index, value) of a stored row that the filter hides, with no events: a hidden row
+    // still takes what a worker learns about it. The row stays hidden until the view is built again.
+    void setHiddenRowValues(int storedRow, const QList<std::pair<int, QVariant>> &values);
     // Where a record being inserted will stand once posted (0-based); meaningful in insert state.
     int insertPosition() const { return std::min(m_insertRow, recordCount()); }
 

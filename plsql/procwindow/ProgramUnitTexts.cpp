@@ -138,18 +138,6 @@ UnitQuery UnitErrorsQuery(const QString &namedText, const QString &typeText, con
     return query;
 }
 
-QString TriggerSourceText(const QString &writtenOwner, const QString &description, const QString &whenClause,
-                          const QString &body)
-{
-    QString text = QStringLiteral("CREATE OR REPLACE TRIGGER ");
-    if (!writtenOwner.isEmpty())
-        text += AnsiUpperCaseForObjName(writtenOwner) + u'.';
-    text += description;
-    if (!whenClause.isEmpty())
-        text += QStringLiteral("when(") + whenClause + QStringLiteral(")\n");
-    return text + body;
-}
-
 bool SpecificationMayBeSkipped(const TNotFullCompile &record, const SpecificationState &state)
 {
     const TObjectTypeWj kind = state.kind;

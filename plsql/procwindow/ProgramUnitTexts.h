@@ -55,10 +55,6 @@ UnitQuery LastDdlTimeQuery(TObjectTypeWj kind, const QString &owner, const QStri
 UnitQuery UnitErrorsQuery(const QString &namedText, const QString &typeText, const QString &type2Text,
                           const QString &owner, const QString &name, const QString &user);
 
-// A stored trigger as a CREATE text. Another owner's trigger names its owner, so that compiling it
-// replaces that trigger instead of making a copy in the user's schema.
-QString TriggerSourceText(const QString &writtenOwner, const QString &description, const QString &whenClause,
-                          const QString &body);
 
 // What the window knows of the specification on the server, so that an unchanged one is not
 // compiled again (its dependants stay valid).

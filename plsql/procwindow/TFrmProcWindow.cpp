@@ -8,6 +8,7 @@
 #include "core/objects/ObjectKinds.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/services/ExplainPlanServices.h"
+#include "core/sqltext/DdlText.h"
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "plsql/debug/TDMTestWGeneral.h"

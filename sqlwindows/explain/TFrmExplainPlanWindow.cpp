@@ -81,12 +81,18 @@ TFrmExplainPlanWindow::TFrmExplainPlanWindow(bool owned)
         ExpPlanPaneLinks result;
         result.pSMSQLWin = pane.editor;
         result.pOraSession1 = session;
-        result.SetStatusBarStatus = [this, &pane](const QString &msg) { setPaneStatus(pane, msg); };
+        result.SetStatusBarStatus = [this, &pane](const QString &msg) {
+            if (!pane.broken)
+                setPaneStatus(pane, msg);
+        };
         result.PaintErrorPosition = [this, &pane](int offset) { PaintErrorPosition(pane, offset); };
         result.ExecExpPlanSQL = runAgain;
-        result.EndExpPln = [this] { EndExpPln(); };
-        result.StopClock = [this] {
-            if (!anyRunning())
+        result.EndExpPln = [this, &pane] {
+            if (!std::exchange(pane.broken, false))
+                EndExpPln();
+        };
+        result.StopClock = [this, &pane] {
+            if (!pane.broken && !anyRunning())
                 stopExecutionClock();
         };
         return result;
@@ -371,9 +377,17 @@ void TFrmExplainPlanWindow::BreakSQL()
     SetStatusBarStatus(QString());
     m_diffPending = false;
     TFrmMDIChildWithScript::BreakSQL();
-    FrameExpPlan1->BreakExecSQL();
-    FrameExpPlan2->BreakExecSQL();
-    EndExpPln();
+    for (Pane *pane : {&m_left, &m_right}) {
+        pane->broken = pane->frame->isExecuting();
+        pane->frame->BreakExecSQL();
+    }
+    // Idle at once, even while a broken worker still ends (a server may ignore the break): until it
+    // has, Execute and the pane buttons answer that a statement is executing.
+    stopExecutionClock();
+    FrameExpPlan1->FrameEndExpPln();
+    FrameExpPlan2->FrameEndExpPln();
+    SetCanExecute(true);
+    SetCanBreak(false);
 }
 
 void TFrmExplainPlanWindow::DiffPlans()

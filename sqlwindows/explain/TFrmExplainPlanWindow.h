@@ -69,6 +69,9 @@ private:
         QToolButton *next = nullptr;
         SqlTextHistory history;
         bool left = true;
+        // Broken off while its worker still ends: the window is idle already, and that late end changes
+        // no button and no status.
+        bool broken = false;
     };
 
     QWidget *createPane(Pane &pane, const QString &suffix);

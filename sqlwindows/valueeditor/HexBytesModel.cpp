@@ -1,5 +1,7 @@
 #include "sqlwindows/valueeditor/HexBytesModel.h"
 
+#include <QMap>
+
 namespace {
 
 QChar shownChar(char byte)
@@ -97,11 +99,33 @@ QVariant HexBytesModel::headerData(int section, Qt::Orientation orientation, int
     return section == TextColumn ? QString() : QStringLiteral("%1").arg(section, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+QString HexBytesModel::dumpLinePrefix(int row) const
+{
+    return headerData(row, Qt::Vertical, Qt::DisplayRole).toString() + QLatin1String("  ");
+}
+
+QList<int> HexBytesModel::dumpRangesOf(const QModelIndexList &cells) const
+{
+    QMap<int, QList<int>> columnsOfRow;
+    for (const QModelIndex &cell : cells)
+        if (offsetOf(cell) >= 0)
+            columnsOfRow[cell.row()].append(cell.column());
+    QList<int> ranges;
+    int lineStart = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        const int cellsStart = lineStart + int(dumpLinePrefix(row).size());
+        for (const int column : columnsOfRow.value(row))
+            ranges << cellsStart + column * 3 << 2; // two digits and a blank a cell
+        lineStart = cellsStart + BytesPerRow * 3 + 1 + int(rowText(row).size()) + 1;
+    }
+    return ranges;
+}
+
 QString HexBytesModel::dumpText() const
 {
     QString text;
     for (int row = 0; row < rowCount(); ++row) {
-        text += headerData(row, Qt::Vertical, Qt::DisplayRole).toString() + QLatin1String("  ");
+        text += dumpLinePrefix(row);
         for (int column = 0; column < BytesPerRow; ++column) {
             const QString cell = data(index(row, column), Qt::DisplayRole).toString();
             text += (cell.isEmpty() ? QStringLiteral("  ") : cell) + QLatin1Char(' ');

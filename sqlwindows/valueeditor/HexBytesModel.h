@@ -24,6 +24,8 @@ public:
     qint64 offsetOf(const QModelIndex &index) const;
     // The whole dump as text, one row a line with its offset, for printing.
     QString dumpText() const;
+    // Where the given byte cells stand in dumpText(): start, length pairs of their two hex digits.
+    QList<int> dumpRangesOf(const QModelIndexList &cells) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -37,6 +39,8 @@ Q_SIGNALS:
 
 private:
     QString rowText(int row) const;
+    // The start of a dump line up to its first byte cell: the row's offset and two blanks.
+    QString dumpLinePrefix(int row) const;
 
     QByteArray m_bytes;
     bool m_readOnly = false;

@@ -24,6 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -393,6 +395,7 @@ QsciScintilla *TFrmValueEditor::currentTextEditor() const
 void TFrmValueEditor::LoadFromFile(const QString &fileName)
 {
     AStream.bytes = ReadValueFile(fileName);
+    m_fileName = fileName;
     loadPage(currentPage());
 }
 
@@ -400,6 +403,7 @@ void TFrmValueEditor::SaveToFile(const QString &fileName)
 {
     storePage(currentPage());
     WriteFileWhole(fileName, AStream.bytes);
+    m_fileName = fileName;
 }
 
 void TFrmValueEditor::openFromFile()
@@ -449,6 +453,18 @@ void TFrmValueEditor::FormatJsonText()
     applyFormatter(FormatJson);
 }
 
+HexDumpPrint TFrmValueEditor::hexDumpPrint() const
+{
+    HexDumpPrint print;
+    print.dump = m_hex->dumpText();
+    print.boldRanges = m_hex->dumpRangesOf(m_hexView->selectionModel()->selectedIndexes());
+    // A value read from or saved to a file is named by it; any other by the window's caption.
+    const QFileInfo file(m_fileName);
+    print.fileName = m_fileName.isEmpty() ? windowTitle() : file.fileName();
+    print.folder = m_fileName.isEmpty() ? QString() : QDir::toNativeSeparators(file.absolutePath());
+    return print;
+}
+
 void TFrmValueEditor::print()
 {
     switch (currentPage()) {
@@ -457,7 +473,7 @@ void TFrmValueEditor::print()
     case TSScript: PrintSyntaxMemo(*m_script); break;
     case TSHTML: PrintDocument(*m_html->document(), this); break;
     case TSImage: PrintPicture(m_image->shownImage(), this); break;
-    case TSHEX: PrintHexDump(m_hex->dumpText(), this); break;
+    case TSHEX: PrintHexDump(hexDumpPrint(), this); break;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sqlwindows/valueeditor/EditedValue.h"
+#include "sqlwindows/valueeditor/ValuePrinting.h"
 
 #include <QDialog>
 
@@ -67,6 +68,9 @@ public:
     SafeHtmlView &HtmlViewer() const { return *m_html; }
     ValueImagePage &ImagePage() const { return *m_image; }
     HexBytesModel &HexModel() const { return *m_hex; }
+    QTableView &HexView() const { return *m_hexView; }
+    // The HEX page as it prints: the dump, its selected bytes, the file or caption that names it.
+    HexDumpPrint hexDumpPrint() const;
     QTabWidget &PCValueEditor() const { return *m_pages; }
 
 private:
@@ -100,6 +104,7 @@ private:
     ValueImagePage *m_image;
     QTableView *m_hexView;
     HexBytesModel *m_hex;
+    QString m_fileName; // the file the value was last read from or saved to
     bool m_hexModified = false;
     bool m_pageEvents = false;
     Page m_shownPage = TSText;

@@ -104,4 +104,13 @@ TEST(DdlTextTest, PlanStatementIds)
     EXPECT_TRUE(NewExpPlnStatementID("").startsWith("tesmora__"));
 }
 
+TEST(DdlTextTest, ATriggerTextCarriesItsWhenClauseAndAnotherOwnersName)
+{
+    EXPECT_EQ(TriggerSourceText({}, "trg\nbefore insert on t\nfor each row\n", {}, "begin null; end;"),
+              "CREATE OR REPLACE TRIGGER trg\nbefore insert on t\nfor each row\nbegin null; end;");
+    EXPECT_EQ(TriggerSourceText("SALES", "trg\nbefore insert on t\nfor each row\n", "new.x > 0", "begin null; end;"),
+              "CREATE OR REPLACE TRIGGER SALES.trg\nbefore insert on t\nfor each row\nwhen(new.x > 0)\nbegin null; end;");
+    EXPECT_EQ(TriggerSourceText({}, {}, {}, {}), "CREATE OR REPLACE TRIGGER ");
+}
+
 } // namespace

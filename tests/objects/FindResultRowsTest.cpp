@@ -9,6 +9,7 @@
 #include "objects/find/TFrmFindDBObjExpndPanel.h"
 #include "objects/find/TFrmFindDatabaseObjects.h"
 #include "platform/editor/SyntaxEditor.h"
+#include "platform/data/MemTable.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/mainwindow/MainActions.h"
@@ -117,6 +118,45 @@ FoundRow row(const char *type, const char *owner, const char *name, const char *
 
 // The search window's result rows on SCOTT's "TEST" database: expanding them into source panels and the
 // actions of the result menu.
+// A search's later counts reach the rows they belong to however the grid sorts or filters them meanwhile,
+// a row the filter hides included; a row removed from the set takes nothing.
+TEST(FoundRowsTableTest, LaterCountsFollowTheirRowsThroughSortFilterAndRemoval)
+{
+    MemTable table;
+    FoundRowsTable::defineFields(table);
+    table.open();
+    const auto found = [](const char *name) {
+        FoundRow row;
+        row.Name = QString::fromLatin1(name);
+        row.Type = QStringLiteral("PACKAGE BODY");
+        return row;
+    };
+    FoundRows::Batch first;
+    first.added = {found("ALPHA"), found("BRAVO"), found("CHARLIE"), found("DELTA")};
+    FoundRowsTable::applyBatch(table, first);
+    table.setIndexFieldNames(QStringLiteral("Name DESC"));
+    table.setFilter([](const RecordRef &row) { return row.value(FoundRowsTable::Name).toString() != u"BRAVO"; });
+    ASSERT_TRUE(table.locate(QStringLiteral("Name"), QStringLiteral("CHARLIE")));
+    table.deleteRecord(); // hidden from the set during the search
+    ASSERT_TRUE(table.locate(QStringLiteral("Name"), QStringLiteral("DELTA")));
+
+    FoundRows::Batch later;
+    for (const auto &[index, count] : {std::pair{0, 5}, std::pair{1, 7}, std::pair{2, 9}, std::pair{3, 11}}) {
+        FoundRow row = found("");
+        row.Cnt = count;
+        row.Lines = QStringLiteral(";%1;").arg(count);
+        later.changed.append({index, row});
+    }
+    FoundRowsTable::applyBatch(table, later);
+
+    QHash<QString, int> counts;
+    for (int stored = 0; stored < table.storedRowCount(); ++stored)
+        counts.insert(table.storedValueAt(stored, FoundRowsTable::Name).toString(),
+                      table.storedValueAt(stored, FoundRowsTable::Cnt).toInt());
+    EXPECT_EQ(counts, (QHash<QString, int>{{QStringLiteral("ALPHA"), 5}, {QStringLiteral("BRAVO"), 7}, {QStringLiteral("DELTA"), 11}}));
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("DELTA")) << "the current row stays";
+}
+
 class FindResultRows : public MainWindowFixture
 {
 protected:

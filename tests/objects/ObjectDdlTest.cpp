@@ -4,6 +4,7 @@
 #include "objects/operations/DbmsMetadata.h"
 #include "objects/operations/ObjectDdl.h"
 #include "objects/operations/ObjectEditorFactory.h"
+#include "shell/datamodules/SessionRoutines.h"
 #include "tests/objects/DemoMainSession.h"
 
 namespace {
@@ -92,6 +93,28 @@ TEST_F(ObjectDdlTest, PackageScriptHoldsBothPartsEachEndedBySlash)
         EXPECT_EQ(ddl.count("\r\n/\r\n"), 2);
     }
     EXPECT_EQ(GetDDLForObj(wjProcedure, "DEMO", "NO_SUCH_PROC", {}), "");
+
+    // A "Head" or "Body" node, or a body of its own, gives that part alone.
+    const QString head = GetDDLForObj(wjPackage_Header, "DEMO", "EMP_PKG", {});
+    EXPECT_TRUE(head.startsWith("create or replace package emp_pkg AS\n")) << qPrintable(head);
+    EXPECT_FALSE(head.contains("package body", Qt::CaseInsensitive)) << qPrintable(head);
+    const QString body = GetDDLForObj(wjPackage_Body, "DEMO", "EMP_PKG", {});
+    EXPECT_TRUE(body.startsWith("create or replace package body emp_pkg AS\n")) << qPrintable(body);
+    EXPECT_EQ(body.count("\r\n/\r\n"), 1);
+}
+
+// A trigger's DDL is the program-unit window's text: its description, WHEN clause and body.
+TEST_F(ObjectDdlTest, TriggerScriptComesFromTheTriggerView)
+{
+    ExecuteSQLCommandDM(QStringLiteral("create table trg_ddl_t (id number)"));
+    ExecuteSQLCommandDM(QStringLiteral("create or replace trigger trg_ddl_bi before insert on trg_ddl_t for each row "
+                                       "when (new.id > 0) begin null; end;"));
+    const QString ddl = GetDDLForObj(wjTrigger, "DEMO", "TRG_DDL_BI", {});
+    EXPECT_TRUE(ddl.startsWith("CREATE OR REPLACE TRIGGER ")) << qPrintable(ddl);
+    EXPECT_TRUE(ddl.contains("when(")) << qPrintable(ddl);
+    EXPECT_TRUE(ddl.contains("begin null; end;")) << qPrintable(ddl);
+    EXPECT_TRUE(ddl.endsWith("\r\n/\r\n\r\n")) << qPrintable(ddl);
+    EXPECT_EQ(GetDDLForObj(wjTrigger, "DEMO", "NO_SUCH_TRIGGER", {}), "");
 }
 
 TEST_F(ObjectDdlTest, EditorKindsWriteThroughTheirDdlWriter)

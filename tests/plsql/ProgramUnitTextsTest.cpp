@@ -120,15 +120,6 @@ TEST_F(UnitStatementsTest, DictionaryQueriesBindTheNamesAndChooseTheViewByOwner)
     EXPECT_EQ(ownErrors.names.size(), 3);
 }
 
-TEST(ProgramUnitTextsTest, ATriggerTextCarriesItsWhenClauseAndAnotherOwnersName)
-{
-    EXPECT_EQ(TriggerSourceText({}, "trg\nbefore insert on t\nfor each row\n", {}, "begin null; end;"),
-              "CREATE OR REPLACE TRIGGER trg\nbefore insert on t\nfor each row\nbegin null; end;");
-    EXPECT_EQ(TriggerSourceText("SALES", "trg\nbefore insert on t\nfor each row\n", "new.x > 0", "begin null; end;"),
-              "CREATE OR REPLACE TRIGGER SALES.trg\nbefore insert on t\nfor each row\nwhen(new.x > 0)\nbegin null; end;");
-    EXPECT_EQ(TriggerSourceText({}, {}, {}, {}), "CREATE OR REPLACE TRIGGER ");
-}
-
 TEST(ProgramUnitTextsTest, AMemberIsFoundAsAWholeWordInAnyCase)
 {
     const QString spec = "package p as\n  c_max_count constant number := 3;\n  g_max number;\n"

@@ -141,10 +141,23 @@ TEST_F(ExplainPlanWindowTest, OnePaneEndingKeepsBreakWhileTheOtherRuns)
     // A second start while a pane runs is refused.
     window->ExecuteSQL();
     EXPECT_EQ(messages.value(0), QStringLiteral("SQL statement already executing."));
+    // Break makes the window idle at once; the broken pane's worker ends from the event loop later.
     window->BreakSQL();
-    ASSERT_TRUE(GuiTest::waitFor([window] { return !window->frame2().isExecuting(); }));
     EXPECT_TRUE(window->CanExecute());
     EXPECT_FALSE(window->CanBreak());
+    ASSERT_TRUE(window->frame2().isExecuting());
+    messages.clear();
+    window->ExecuteSQL();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("SQL statement already executing.")});
+    const QString status = window->statusText2();
+    ASSERT_TRUE(GuiTest::waitFor([window] { return !window->frame2().isExecuting(); }));
+    // Its late end changes no button and no status; the window runs again.
+    EXPECT_TRUE(window->CanExecute());
+    EXPECT_FALSE(window->CanBreak());
+    EXPECT_EQ(window->statusText2(), status);
+    messages.clear();
+    ASSERT_TRUE(explain(*window));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 TEST_F(ExplainPlanWindowTest, EveryRunHasItsOwnStatementId)

@@ -14,6 +14,14 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDialog>
+#include <QTableView>
+#include <QFile>
+#include <QLocale>
+#include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QPrinter>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QSignalSpy>
@@ -270,6 +278,47 @@ TEST_F(ValueEditorFormTest, OpenAndSaveAsUseTheProgramsFileDialog)
         EXPECT_TRUE(shownAsTheProgramsOwn);
         EXPECT_FALSE(vFilesDialogShowing);
     }
+}
+
+// The HEX page prints its header (the file's name and folder, the page count) and footer (date and
+// time, the page number), with the selected bytes' digits in bold.
+TEST_F(ValueEditorFormTest, TheHexPagePrintsItsHeaderFooterAndSelection)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dump.bin"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(40, 'A'));
+    }
+    auto form = open(QByteArray("x"));
+    form->LoadFromFile(file);
+    form->showPage(TFrmValueEditor::TSHEX);
+    const QModelIndex second = form->HexModel().index(0, 1);
+    form->HexView().selectionModel()->select(second, QItemSelectionModel::ClearAndSelect);
+    HexDumpPrint print = form->hexDumpPrint();
+    EXPECT_EQ(print.fileName, QStringLiteral("dump.bin"));
+    EXPECT_EQ(print.folder, QDir::toNativeSeparators(dir.path()));
+    ASSERT_EQ(print.boldRanges.size(), 2);
+    EXPECT_EQ(print.dump.mid(print.boldRanges.at(0), print.boldRanges.at(1)), QStringLiteral("41"));
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath(QStringLiteral("hex.pdf"));
+    printer.setOutputFileName(pdf);
+    RenderHexDump(printer, print);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("dump\\.bin +\\(.*\\) +1 pages")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("41 41 41"))) << text.toStdString();
+
+    // A value with no file is named by the window's caption.
+    auto unnamed = open(QByteArray("y"));
+    EXPECT_EQ(unnamed->hexDumpPrint().fileName, unnamed->windowTitle());
+    EXPECT_TRUE(unnamed->hexDumpPrint().folder.isEmpty());
 }
 
 TEST_F(ValueEditorFormTest, TheScriptPageHighlightsByTheTextAndNestsItsLexerMenu)
