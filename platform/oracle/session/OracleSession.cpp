@@ -3,12 +3,16 @@
 #include "platform/oracle/driver/DriverCursor.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "platform/oracle/driver/OracleDriver.h"
+#include "platform/oracle/session/BreakableWait.h"
 #include "platform/oracle/session/SessionGuard.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "platform/oracle/sql/SqlLexer.h"
 #include "platform/oracle/statement/StatementRun.h"
 #include "platform/tasks/WorkerThreads.h"
 
+#include <QApplication>
+#include <QScopeGuard>
+#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -46,22 +50,87 @@ QString causeText(ConnectionLostCause cause)
 
 } // namespace
 
+// A GUI-thread call under way on a thread of its own.
+class OracleSession::StandInCall
+{
+public:
+    StandInCall(OracleSession &session, bool lockHeldByGui, QString name)
+        : m_session(session)
+        , m_lockHeldByGui(lockHeldByGui)
+        , m_name(std::move(name))
+    {
+    }
+
+    OracleSession &session() const { return m_session; }
+    bool lockHeldByGui() const { return m_lockHeldByGui; }
+    const QString &name() const { return m_name; }
+    const std::atomic<bool> &broken() const { return m_broken; }
+
+    // A break reaches the session only while this call holds it: before, the session's call is
+    // another thread's, and this one's wait for the lock sees `broken` instead.
+    void breakCall()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_broken = true;
+        if (m_depth > 0)
+            m_session.breakExec();
+    }
+    void enterSession()
+    {
+        const QMutexLocker lock(&m_mutex);
+        ++m_depth;
+    }
+    void leaveSession()
+    {
+        const QMutexLocker lock(&m_mutex);
+        --m_depth;
+    }
+
+    // Signals for the GUI thread, emitted once the call has returned there; the call's thread only.
+    std::vector<void (OracleSession::*)()> forCaller;
+
+    // The call the calling thread carries out for the GUI thread, if any.
+    static thread_local StandInCall *current;
+
+private:
+    OracleSession &m_session;
+    const bool m_lockHeldByGui;
+    const QString m_name;
+    std::atomic<bool> m_broken = false;
+    QMutex m_mutex;
+    int m_depth = 0;
+};
+
+thread_local OracleSession::StandInCall *OracleSession::StandInCall::current = nullptr;
+
 OracleSession::CallLock::CallLock(OracleSession &session, ConnectionLostCause cause)
     : m_session(session)
-    , m_onWorker(!SessionGuard::onGuiThread())
+    , m_onWorker(!SessionGuard::actsForGuiThread())
+    , m_standIn(StandInCall::current && &StandInCall::current->session() == &session ? StandInCall::current : nullptr)
 {
     const auto runHolder = [&session] { return SessionRuns::instance().holder(&session); };
-    if (!m_onWorker) {
-        SessionGuard::lock(session.m_callMutex, [&session, cause] { return session.guardedCallName(cause); }, runHolder);
+    if (m_onWorker) {
+        SessionGuard::enterWorkerCall(runHolder());
+        session.m_callMutex.lock();
+        m_locked = true;
+        session.applyPendingOptions();
         return;
     }
-    SessionGuard::enterWorkerCall(runHolder());
-    session.m_callMutex.lock();
+    if (!m_standIn || !m_standIn->lockHeldByGui()) {
+        SessionGuard::lock(session.m_callMutex, [&session, cause] { return session.guardedCallName(cause); }, runHolder);
+        m_locked = true;
+    }
+    if (m_standIn)
+        m_standIn->enterSession();
+    session.applyPendingOptions();
 }
 
 OracleSession::CallLock::~CallLock()
 {
-    m_session.m_callMutex.unlock();
+    if (m_standIn)
+        m_standIn->leaveSession();
+    if (m_locked)
+        m_session.m_callMutex.unlock();
     if (m_onWorker)
         SessionGuard::leaveWorkerCall();
     m_session.releaseCursorsIfFree();
@@ -94,6 +163,48 @@ void OracleSession::releaseCursorsIfFree() noexcept
     }
 }
 
+void OracleSession::callForGui(ConnectionLostCause cause, const std::function<void()> &work)
+{
+    // A call from a nested loop of the GUI thread's wait for another call on this session (a timer,
+    // a queued event) would queue behind it: it is refused as a call behind a run is.
+    if (m_guiCall)
+        throw SessionBusyError(SessionRuns::busyTextFor(m_guiCall->name()));
+    const QWidget *window = QApplication::activeWindow();
+    const QString title = window && !window->windowTitle().isEmpty() ? window->windowTitle() : QStringLiteral("Waiting for the server");
+    StandInCall standIn(*this, m_guiHolds > 0, title);
+    m_guiCall = &standIn;
+    std::exception_ptr failure;
+    try {
+        const BreakableWait::Naming naming{title, QStringLiteral("Waiting for the server: %1 on %2.")
+                                                      .arg(causeText(cause), m_params.userName + QLatin1Char('@') + m_params.server)};
+        BreakableWait::run(
+            naming,
+            [&standIn, &work] {
+                const SessionGuard::GuiStandIn marked(standIn.broken());
+                StandInCall::current = &standIn;
+                const auto leave = qScopeGuard([] { StandInCall::current = nullptr; });
+                work();
+            },
+            [&standIn] { standIn.breakCall(); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_guiCall = nullptr;
+    for (const auto signal : standIn.forCaller)
+        (this->*signal)();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void OracleSession::signalCaller(void (OracleSession::*signal)())
+{
+    StandInCall *const standIn = StandInCall::current;
+    if (standIn && &standIn->session() == this)
+        standIn->forCaller.push_back(signal);
+    else
+        (this->*signal)();
+}
+
 QString OracleSession::guardedCallName(ConnectionLostCause cause) const
 {
     const QString holder = SessionRuns::instance().holder(this);
@@ -124,6 +235,13 @@ void OracleSession::setDateFormat(const QString &format)
     m_dateFormat = format;
     if (!isConnected())
         return;
+    // While another thread's call holds the session (a worker's read, a call left to the server),
+    // the format is set before the session's next call rather than waited for.
+    const TryHold hold(*this);
+    if (!hold.held()) {
+        m_optionsPending = true;
+        return;
+    }
     try {
         call(clServiceQuery, [this](DriverConnection &connection) { applySessionOptions(connection); });
     } catch (const OracleError &) {
@@ -131,9 +249,21 @@ void OracleSession::setDateFormat(const QString &format)
     }
 }
 
+void OracleSession::applyPendingOptions()
+{
+    if (!m_optionsPending.exchange(false))
+        return;
+    try {
+        applySessionOptions(requireConnection());
+    } catch (const OracleError &) {
+        // Refused, or the connection went: the call that follows meets the loss itself.
+    }
+}
+
 void OracleSession::connect()
 {
-    {
+    bool loggedOn = false;
+    const auto logOnOnce = [this, &loggedOn] {
         const CallLock lock(*this, clConnect);
         if (isConnected())
             return;
@@ -146,8 +276,14 @@ void OracleSession::connect()
             connection = logOn();
         }
         replaceConnection(std::move(connection));
-    }
-    Q_EMIT afterConnect();
+        loggedOn = true;
+    };
+    if (SessionGuard::onGuiThread())
+        callForGui(clConnect, logOnOnce);
+    else
+        logOnOnce();
+    if (loggedOn)
+        Q_EMIT afterConnect();
 }
 
 void OracleSession::takeConnection(OracleSession &other)
@@ -316,27 +452,27 @@ void OracleSession::recoverFromLoss(ConnectionLostCause cause, bool wasInTransac
     replaceConnection(nullptr);
     const OracleError raised = wasInTransaction ? lostWorkError(loss) : loss;
     if (wasInTransaction)
-        Q_EMIT transactionLost();
+        signalCaller(&OracleSession::transactionLost);
     const RetryMode mode = retryModeFor(cause);
     // A loss met again by the repeated statement follows a run that did happen.
     const auto raise = [this, repeated, &raised] {
         if (!repeated)
-            Q_EMIT lossRaised();
+            signalCaller(&OracleSession::lossRaised);
         throw raised;
     };
     if (mode != rmRaise) {
         try {
             replaceConnection(logOn());
         } catch (const OracleError &) {
-            Q_EMIT afterDisconnect();
+            signalCaller(&OracleSession::afterDisconnect);
             raise();
         }
-        Q_EMIT reconnected();
+        signalCaller(&OracleSession::reconnected);
         if (mode == rmReconnectExecute && !repeated && isSafeToRepeat(cause, wasInTransaction))
             return;
         raise();
     }
-    Q_EMIT afterDisconnect();
+    signalCaller(&OracleSession::afterDisconnect);
     raise();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/oracle/driver/LogonBreak.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/ConnectionLoss.h"
+#include "platform/oracle/session/SessionGuard.h"
 
 #include <QMutex>
 #include <QObject>
@@ -97,8 +98,72 @@ public:
 
     // Runs `operation` on the connection with the calls of other threads held off, under the
     // reconnect rule for `cause`. Raises "not logged on" (ORA-01012) when not connected.
+    // On the GUI thread the call is carried out by a thread of its own while the GUI thread waits
+    // (BreakableWait): one that the server or another thread keeps waiting shows a Break dialog after
+    // a moment, and Break ends it with ORA-01013.
     template<class Operation>
     auto call(ConnectionLostCause cause, Operation &&operation) -> decltype(operation(std::declval<DriverConnection &>()))
+    {
+        using Result = decltype(operation(std::declval<DriverConnection &>()));
+        if (!SessionGuard::onGuiThread())
+            return callHere(cause, operation);
+        if constexpr (std::is_void_v<Result>) {
+            callForGui(cause, [&] { callHere(cause, operation); });
+        } else {
+            std::optional<Result> result;
+            callForGui(cause, [&] { result.emplace(callHere(cause, operation)); });
+            return std::move(*result);
+        }
+    }
+
+    // Holds off the calls of other threads while it lives, when no other thread's call runs on the
+    // session; never waits. The holder's own calls go through.
+    class TryHold
+    {
+    public:
+        explicit TryHold(OracleSession &session)
+            : m_session(session)
+            , m_held(session.m_callMutex.tryLock())
+            , m_onGuiThread(m_held && SessionGuard::onGuiThread())
+        {
+            if (m_onGuiThread)
+                ++session.m_guiHolds;
+        }
+        ~TryHold()
+        {
+            if (m_onGuiThread)
+                --m_session.m_guiHolds;
+            if (!m_held)
+                return;
+            m_session.m_callMutex.unlock();
+            m_session.releaseCursorsIfFree();
+        }
+        TryHold(const TryHold &) = delete;
+        TryHold &operator=(const TryHold &) = delete;
+
+        bool held() const { return m_held; }
+
+    private:
+        OracleSession &m_session;
+        const bool m_held;
+        const bool m_onGuiThread;
+    };
+
+Q_SIGNALS:
+    void afterConnect();
+    void afterDisconnect();
+    // The connection was lost with uncommitted changes, which went with it; from the thread whose call
+    // found the loss. The call raised the loss, saying so, and nothing was repeated.
+    void transactionLost();
+    // A lost connection was replaced by a new logon (a new server session); from the thread whose call
+    // found the loss.
+    void reconnected();
+    // The call that found a lost connection raised the loss at once: nothing was run again.
+    void lossRaised();
+
+private:
+    template<class Operation>
+    auto callHere(ConnectionLostCause cause, Operation &operation) -> decltype(operation(std::declval<DriverConnection &>()))
     {
         const CallLock lock(*this, cause);
         for (bool repeated = false;; repeated = true) {
@@ -125,49 +190,17 @@ public:
         }
     }
 
-    // Holds off the calls of other threads while it lives, when no other thread's call runs on the
-    // session; never waits. The holder's own calls go through.
-    class TryHold
-    {
-    public:
-        explicit TryHold(OracleSession &session)
-            : m_session(session)
-            , m_held(session.m_callMutex.tryLock())
-        {
-        }
-        ~TryHold()
-        {
-            if (!m_held)
-                return;
-            m_session.m_callMutex.unlock();
-            m_session.releaseCursorsIfFree();
-        }
-        TryHold(const TryHold &) = delete;
-        TryHold &operator=(const TryHold &) = delete;
+    // A GUI-thread call carried out on a thread of its own; see call().
+    class StandInCall;
+    void callForGui(ConnectionLostCause cause, const std::function<void()> &work);
+    // Emits `signal` on the thread that made the call: after a GUI-thread call's return, before
+    // what it raises, when the calling thread carries one out; at once otherwise.
+    void signalCaller(void (OracleSession::*signal)());
 
-        bool held() const { return m_held; }
-
-    private:
-        OracleSession &m_session;
-        const bool m_held;
-    };
-
-Q_SIGNALS:
-    void afterConnect();
-    void afterDisconnect();
-    // The connection was lost with uncommitted changes, which went with it; from the thread whose call
-    // found the loss. The call raised the loss, saying so, and nothing was repeated.
-    void transactionLost();
-    // A lost connection was replaced by a new logon (a new server session); from the thread whose call
-    // found the loss.
-    void reconnected();
-    // The call that found a lost connection raised the loss at once: nothing was run again.
-    void lossRaised();
-
-private:
-    // Holds the call lock for one call. On the GUI thread the session guard checks the lock (a call
+    // Holds the call lock for one call. For the GUI thread the session guard checks the lock (a call
     // behind a window's run is refused); a worker's call tells the guard which window's run it serves
-    // (a named SessionRunScope).
+    // (a named SessionRunScope). A GUI-thread call whose GUI thread holds the lock already (TryHold)
+    // takes nothing.
     class CallLock
     {
     public:
@@ -179,6 +212,8 @@ private:
     private:
         OracleSession &m_session;
         const bool m_onWorker;
+        StandInCall *const m_standIn; // the GUI-thread call this one serves, if any
+        bool m_locked = false;
     };
     // How the session guard names a call on this session.
     QString guardedCallName(ConnectionLostCause cause) const;
@@ -189,6 +224,8 @@ private:
     DriverConnection &requireConnection();
     std::unique_ptr<DriverConnection> logOn();
     void applySessionOptions(DriverConnection &connection);
+    // The options set while another thread's call held the session, applied at the next call.
+    void applyPendingOptions();
     void replaceConnection(std::unique_ptr<DriverConnection> connection);
     // Returns when the failed call is to be repeated; raises otherwise.
     void recoverFromLoss(ConnectionLostCause cause, bool wasInTransaction, bool repeated, const OracleError &loss);
@@ -202,6 +239,7 @@ private:
     QString m_serverVersion;
     std::optional<OracleError> m_logonWarning;
     std::atomic<bool> m_inTransaction = false;
+    std::atomic<bool> m_optionsPending = false;
     ConnectionLostHandler m_lostHandler;
 
     // Held for the whole of a call; recursive so that a call may nest a service query.
@@ -214,4 +252,7 @@ private:
     // Cursors whose freeing waits for the call lock (releaseCursor).
     QMutex m_releaseMutex;
     std::vector<std::shared_ptr<DriverCursor>> m_cursorsToRelease;
+    // GUI thread only: TryHolds the GUI thread has on the call lock, and the GUI-thread call under way.
+    int m_guiHolds = 0;
+    StandInCall *m_guiCall = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
+#include <utility>
 #include <vector>
 
 namespace SessionGuard {
@@ -13,6 +14,8 @@ namespace {
 
 // Per nesting level of the thread's calls: the window whose run it or an outer one serves.
 thread_local std::vector<QString> calls;
+// Set while the thread carries out a GUI-thread call: that call's break.
+thread_local const std::atomic<bool> *standInFor = nullptr;
 
 } // namespace
 
@@ -20,6 +23,31 @@ bool onGuiThread()
 {
     const QCoreApplication *application = QCoreApplication::instance();
     return application && QThread::currentThread() == application->thread();
+}
+
+bool actsForGuiThread()
+{
+    return standInFor != nullptr || onGuiThread();
+}
+
+GuiStandIn::GuiStandIn(const std::atomic<bool> &broken)
+    : m_outer(std::exchange(standInFor, &broken))
+{
+}
+
+GuiStandIn::~GuiStandIn()
+{
+    standInFor = m_outer;
+}
+
+bool standInBroken()
+{
+    return standInFor && standInFor->load();
+}
+
+void raiseCancelled()
+{
+    throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
 }
 
 Level level()

@@ -3,12 +3,14 @@
 #include "platform/oracle/SqlMonitor.h"
 #include "platform/oracle/driver/DriverConnection.h"
 #include "platform/oracle/driver/OracleError.h"
+#include "platform/oracle/session/BreakableWait.h"
 #include "platform/oracle/sql/SqlCommand.h"
 
 std::unique_ptr<DriverCursor> runCommand(DriverConnection &connection, SqlCommand &command, ExecuteMode mode,
                                          const std::function<void(const DriverCursor &)> &checkPrepared)
 {
     const MacroExpansion expansion = command.expanded();
+    BreakableWait::describeWork(expansion.sql());
     const auto report = [&] { SqlMonitor::instance().report(expansion.sql(), command.params()); };
     std::unique_ptr<DriverCursor> cursor = connection.createCursor();
     try {

@@ -39,6 +39,18 @@
 
 namespace {
 
+// The thread a call comes from, as far as waits go: the GUI thread's, also when a thread of its
+// own carries the call out while the GUI thread waits for it.
+const QThread *callingThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && SessionGuard::actsForGuiThread() ? application->thread() : QThread::currentThread();
+}
+
+} // namespace
+
+namespace {
+
 QString now()
 {
     return storedDateText(QDateTime::currentDateTime());
@@ -360,19 +372,10 @@ EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *sessio
 EmulatorDatabase::Lock::Lock(EmulatorDatabase &database, EmulatorSession *session, const std::function<bool()> &broken)
     : m_database(database)
 {
-    if (broken && !SessionGuard::onGuiThread()) {
-        // No signal comes when the lock is let go, so the wait looks for the break now and then.
-        constexpr int breakLatencyMs = 50;
-        while (!m_database.m_mutex.tryLock(breakLatencyMs)) {
-            if (broken())
-                throw OracleError::fromCode(OracleError::CancelledCode, QStringLiteral("user requested cancel of current operation"));
-        }
-    } else {
-        SessionGuard::lock(
-            m_database.m_mutex,
-            [session] { return QStringLiteral("the Demo database lock, for Demo session %1").arg(session ? session->id() : 0); },
-            [&database] { return database.m_lockRunHolder.get(); });
-    }
+    SessionGuard::lockServerSide(
+        m_database.m_mutex,
+        [session] { return QStringLiteral("the Demo database lock, for Demo session %1").arg(session ? session->id() : 0); },
+        [&database] { return database.m_lockRunHolder.get(); }, broken);
     enter(session);
 }
 
@@ -576,7 +579,7 @@ void EmulatorDatabase::makeResident(int sessionId)
     const Lock lock(*this, m_activeSession);
     {
         const QMutexLocker waits(&m_waitMutex);
-        m_callThreads.insert(sessionId, QThread::currentThreadId());
+        m_callThreads.insert(sessionId, callingThread());
     }
     if (m_transactionOwner != sessionId)
         putOnConnection(sessionId, sessionId);
@@ -942,10 +945,10 @@ namespace {
 
 // A session whose wait would stop the thread that runs the event loop, while the holder's calls come
 // from that thread too, could never see the holder's transaction end.
-bool blocksHoldersThread(Qt::HANDLE holdersThread)
+bool blocksHoldersThread(const QThread *holdersThread)
 {
     const QCoreApplication *application = QCoreApplication::instance();
-    return application && application->thread() == QThread::currentThread() && holdersThread == QThread::currentThreadId();
+    return application && application->thread() == holdersThread && callingThread() == holdersThread;
 }
 
 } // namespace

@@ -137,7 +137,7 @@ public:
     public:
         Lock(EmulatorDatabase &database, EmulatorSession *session);
         // A wait for the lock that `broken()` ends with ORA-01013 (a logon's, which a break reaches
-        // before the session exists); on the GUI thread it is the plain lock.
+        // before the session exists); on the GUI thread it is the plain lock (SessionGuard::lock).
         Lock(EmulatorDatabase &database, EmulatorSession *session, const std::function<bool()> &broken);
         // Takes the lock only when no other thread holds it, never waiting; owns() says whether it did.
         Lock(EmulatorDatabase &database, EmulatorSession *session, std::try_to_lock_t);
@@ -426,7 +426,8 @@ private:
     QMutex m_waitMutex; // guards the four below, apart from the database lock that waits release
     QHash<int, EmulatorSession *> m_sessions;
     QHash<int, int> m_waitingFor; // holder by waiting session
-    QHash<int, Qt::HANDLE> m_callThreads; // the thread of each session's latest call
+    // The thread of each session's latest call; the GUI thread's for a call carried out on its behalf.
+    QHash<int, const QThread *> m_callThreads;
     QHash<int, int> m_setAside; // the session by key of a transaction an autonomous one set aside
     int m_setAsideCount = 0;
     LockWait m_statementLockWait; // of the running statement's row locks

@@ -1,0 +1,170 @@
+#include "platform/oracle/session/BreakableWait.h"
+
+#include "platform/oracle/sql/PasswordMask.h"
+#include "platform/tasks/WorkerThreads.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMutex>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QWaitCondition>
+#include <exception>
+#include <limits>
+#include <memory>
+
+namespace BreakableWait {
+
+namespace {
+
+// Calls that end within this wait run as they would in place: nothing else runs meanwhile, so a
+// command's calls are not interleaved with queued work (a run starting, a timer's read) unless one
+// of them is slow. Short enough that the loop still turns within a third of a second.
+constexpr int kQuietMs = 150;
+// Until then the program paints and keeps its timers but takes no input; then the dialog shows.
+constexpr int kDialogDelayMs = 400;
+constexpr int kBreakRepeatMs = 100;
+
+struct Handoff
+{
+    QMutex mutex;
+    QWaitCondition ended;
+    bool done = false;
+    std::exception_ptr failure;
+    QEventLoop *loop = nullptr; // the GUI thread's, while it waits in one
+    QString description;
+};
+
+thread_local Handoff *servedWait = nullptr;
+thread_local int noNestedLoopDepth = 0;
+
+QString shownStatement(const QString &sql)
+{
+    constexpr int kShownChars = 300;
+    const QString text = MaskPasswords(sql).trimmed();
+    return text.size() > kShownChars ? text.left(kShownChars) + QStringLiteral("...") : text;
+}
+
+bool isDone(Handoff &handoff)
+{
+    const QMutexLocker lock(&handoff.mutex);
+    return handoff.done;
+}
+
+// Waits without serving events; true once the work has ended.
+bool waitPlainly(Handoff &handoff, QDeadlineTimer deadline)
+{
+    const QMutexLocker lock(&handoff.mutex);
+    while (!handoff.done) {
+        if (!handoff.ended.wait(&handoff.mutex, deadline))
+            return handoff.done;
+    }
+    return true;
+}
+
+void waitWithBreak(Handoff &handoff, const Naming &naming, const std::function<void()> &breakWork)
+{
+    QEventLoop loop;
+    {
+        const QMutexLocker lock(&handoff.mutex);
+        if (handoff.done)
+            return;
+        handoff.loop = &loop;
+    }
+    const auto leave = [&handoff] {
+        const QMutexLocker lock(&handoff.mutex);
+        handoff.loop = nullptr;
+    };
+    try {
+        QProgressDialog progress(naming.text, QStringLiteral("Break"), 0, 0, QApplication::activeWindow());
+        progress.setWindowTitle(naming.title);
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        progress.setMinimumDuration(std::numeric_limits<int>::max());
+        QTimer breaking;
+        breaking.setInterval(kBreakRepeatMs);
+        QObject::connect(&breaking, &QTimer::timeout, &breaking, breakWork);
+        const auto breakNow = [&breakWork, &breaking] {
+            breakWork();
+            breaking.start();
+        };
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, breakNow);
+        QObject::connect(&progress, &QDialog::rejected, &progress, breakNow);
+        // The dialog shows from the moment's timer, also when that fires inside another nested loop.
+        QTimer moment;
+        moment.setSingleShot(true);
+        QObject::connect(&moment, &QTimer::timeout, &loop, [&] {
+            {
+                const QMutexLocker lock(&handoff.mutex);
+                if (!handoff.description.isEmpty())
+                    progress.setLabelText(naming.text + QStringLiteral("\n\n") + shownStatement(handoff.description));
+            }
+            progress.show();
+            loop.quit();
+        });
+        moment.start(kDialogDelayMs - kQuietMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        while (!isDone(handoff))
+            loop.exec();
+    } catch (...) {
+        leave();
+        // The work refers to the caller's frame: it must end before that frame goes.
+        waitPlainly(handoff, QDeadlineTimer::Forever);
+        throw;
+    }
+    leave();
+}
+
+} // namespace
+
+void run(const Naming &naming, const std::function<void()> &work, const std::function<void()> &breakWork)
+{
+    const auto handoff = std::make_shared<Handoff>();
+    // A thread of its own at once (the program's worker threads), whatever else waits meanwhile.
+    startOnWorker([handoff, &work] {
+        servedWait = handoff.get();
+        try {
+            work();
+        } catch (...) {
+            handoff->failure = std::current_exception();
+        }
+        servedWait = nullptr;
+        const QMutexLocker lock(&handoff->mutex);
+        handoff->done = true;
+        handoff->ended.wakeAll();
+        if (handoff->loop)
+            QMetaObject::invokeMethod(handoff->loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    const bool nestedLoop = qobject_cast<QApplication *>(QCoreApplication::instance()) && !NoNestedLoop::active();
+    if (!waitPlainly(*handoff, nestedLoop ? QDeadlineTimer(kQuietMs) : QDeadlineTimer(QDeadlineTimer::Forever)))
+        waitWithBreak(*handoff, naming, breakWork);
+    if (handoff->failure)
+        std::rethrow_exception(handoff->failure);
+}
+
+void describeWork(const QString &text)
+{
+    if (!servedWait)
+        return;
+    const QMutexLocker lock(&servedWait->mutex);
+    servedWait->description = text;
+}
+
+NoNestedLoop::NoNestedLoop()
+{
+    ++noNestedLoopDepth;
+}
+
+NoNestedLoop::~NoNestedLoop()
+{
+    --noNestedLoopDepth;
+}
+
+bool NoNestedLoop::active()
+{
+    return noNestedLoopDepth > 0;
+}
+
+} // namespace BreakableWait
