@@ -438,7 +438,7 @@ RowWriteBack OracleQuery::writeBack() const
     return RowWriteBack(table, m_columns, m_rowIdField, keys);
 }
 
-void OracleQuery::writeRow(SqlCommand &statement)
+void OracleQuery::writeRow(SqlCommand &statement, SqlCommand *rowLock)
 {
     OracleSession &session = requireSession();
     const bool autoCommit = session.autoCommit();
@@ -458,6 +458,8 @@ void OracleQuery::writeRow(SqlCommand &statement)
         });
         if (!autoCommit)
             runPlainStatement(connection, QStringLiteral("savepoint ") + rowWriteSavepoint);
+        if (rowLock)
+            runCommand(connection, *rowLock);
         const qint64 affected = runCommand(connection, statement)->rowsProcessed();
         if (affected != 1) {
             if (autoCommit)
@@ -486,15 +488,20 @@ void OracleQuery::writeInsert(const QVariantList &values)
 void OracleQuery::writeUpdate(const QVariantList &values, const QVariantList &oldValues)
 {
     requireUpdatable();
-    if (std::optional<SqlCommand> statement = writeBack().update(values, oldValues))
-        writeRow(*statement);
+    const RowWriteBack rowWriteBack = writeBack();
+    if (std::optional<SqlCommand> statement = rowWriteBack.update(values, oldValues)) {
+        SqlCommand rowLock = rowWriteBack.lock(oldValues);
+        writeRow(*statement, &rowLock);
+    }
 }
 
 void OracleQuery::writeDelete(const QVariantList &oldValues)
 {
     requireUpdatable();
-    SqlCommand statement = writeBack().remove(oldValues);
-    writeRow(statement);
+    const RowWriteBack rowWriteBack = writeBack();
+    SqlCommand statement = rowWriteBack.remove(oldValues);
+    SqlCommand rowLock = rowWriteBack.lock(oldValues);
+    writeRow(statement, &rowLock);
 }
 
 int OracleQuery::storageAppend(const QVariantList &values)

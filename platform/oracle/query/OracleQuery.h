@@ -147,7 +147,9 @@ private:
     int readRows(int maxRows);
     RowWriteBack writeBack() const;
     SqlCommand filtered(const SqlCommand &command) const;
-    void writeRow(SqlCommand &statement);
+    // Writes one row behind a savepoint; an existing row's lock (`rowLock`) is taken first, without
+    // waiting, so that a row another session holds fails at once and stays in its edit state.
+    void writeRow(SqlCommand &statement, SqlCommand *rowLock = nullptr);
     void requireUpdatable() const;
     void openGivenCursor();
     // Reads up to `firstPage` rows a page at a time; true when the cursor had no more.

@@ -109,6 +109,13 @@ SqlCommand RowWriteBack::remove(const QVariantList &oldValues) const
     return commandOf(QStringLiteral("delete from ") + m_table + where, binds);
 }
 
+SqlCommand RowWriteBack::lock(const QVariantList &oldValues) const
+{
+    Binds binds;
+    const QString where = whereClause(oldValues, binds);
+    return commandOf(QStringLiteral("select 1 from ") + m_table + where + QStringLiteral(" for update nowait"), binds);
+}
+
 QString RowWriteBack::whereClause(const QVariantList &oldValues, Binds &binds) const
 {
     if (m_rowIdColumn >= 0 && !isNull(oldValues.at(m_rowIdColumn)))

@@ -22,6 +22,9 @@ public:
     std::optional<SqlCommand> update(const QVariantList &values, const QVariantList &oldValues) const;
     SqlCommand insert(const QVariantList &values) const;
     SqlCommand remove(const QVariantList &oldValues) const;
+    // Takes the row's lock before it is written, failing at once (ORA-00054) where another session
+    // holds it, rather than waiting for that session's transaction to end.
+    SqlCommand lock(const QVariantList &oldValues) const;
 
     const QString &table() const { return m_table; }
 

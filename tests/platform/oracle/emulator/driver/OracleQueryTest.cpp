@@ -7,6 +7,7 @@
 #include "platform/oracle/statement/OracleSql.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <thread>
 
 namespace {
@@ -339,6 +340,48 @@ TEST_F(OracleQueryTest, KeyFieldWriteBackMustAffectExactlyOneRow)
         exec(QStringLiteral("update pair set name = 'c' where k = 2"));
         exec(QStringLiteral("commit"));
     }
+}
+
+// A row another session holds is not waited for: posting or deleting it fails at once with
+// ORA-00054, nothing is written and the row stays in its edit state; once that session lets go of
+// it, the same post goes through.
+using SessionServerWaitRowLock = OracleQueryTest;
+
+TEST_F(SessionServerWaitRowLock, ARowAnotherSessionHoldsFailsAtOnceWithOra00054AndStaysInEdit)
+{
+    query.setSql(QStringLiteral("select * from item where id <= 3 order by id"));
+    query.setUpdatable(true);
+    query.open();
+    exec(QStringLiteral("update item set price = price where id = 2")); // the other session holds row 2
+    // A post that would wait for the other session is broken, so that the test ends either way.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [this] { session.breakExec(); });
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "delete" : "update");
+        query.setRecNo(2);
+        watchdog.start(10000);
+        try {
+            if (remove) {
+                query.deleteRecord();
+            } else {
+                query.edit();
+                query.fieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("renamed"));
+                query.post();
+            }
+            ADD_FAILURE() << "the locked row was written";
+        } catch (const OracleError &error) {
+            EXPECT_EQ(error.code(), 54) << error.message().toStdString();
+        }
+        watchdog.stop();
+        EXPECT_EQ(query.recordCount(), 3);
+        EXPECT_EQ(query.state(), remove ? DataSetState::Browse : DataSetState::Edit);
+    }
+    exec(QStringLiteral("rollback"));
+    EXPECT_EQ(value(QStringLiteral("select name from item where id = 2")), QStringLiteral("item 2"));
+    query.post();
+    session.commit();
+    EXPECT_EQ(value(QStringLiteral("select name from item where id = 2")), QStringLiteral("renamed"));
 }
 
 TEST_F(OracleQueryTest, BreakFromAnotherThreadEndsTheOpen)
