@@ -9,12 +9,11 @@
 #include "objects/operations/DictionaryRows.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/grid/DataGrid.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/mdichild/TFrmMDIChild.h"
 
-#include <QApplication>
 #include <QMenu>
-#include <QScopeGuard>
 
 namespace {
 
@@ -104,24 +103,22 @@ void IndexGridTools::maintainIndexes(bool rebuild)
     if (records.isEmpty())
         return;
     const bool selection = records.size() > 1;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    QStringList names;
     for (const int record : std::as_const(records)) {
-        const QString index = GetEngOwnNameIgnoreCase(indexes.valueAt(record, indexField(indexes, "OWNER")).toString(),
-                                                      indexes.valueAt(record, indexField(indexes, "INDEX_NAME")).toString());
-        const QString statement = rebuild ? QStringLiteral("alter index ") + index + QStringLiteral(" rebuild")
-                                          : QStringLiteral("analyze index ") + index + QStringLiteral(" compute statistics");
-        try {
-            m_window.ExecuteSQLCommand(statement, m_window.windowSession());
-        } catch (const std::exception &error) {
-            restore.dismiss();
-            QApplication::restoreOverrideCursor();
-            ShowErrorMsg(QString::fromUtf8(error.what()));
-            return;
+        names.append(GetEngOwnNameIgnoreCase(indexes.valueAt(record, indexField(indexes, "OWNER")).toString(),
+                                             indexes.valueAt(record, indexField(indexes, "INDEX_NAME")).toString()));
+    }
+    // A rebuild or analyze may take minutes: each runs on a worker with Break, and the first failure
+    // (a break included) ends the command with its statement shown.
+    for (const QString &index : std::as_const(names)) {
+        if (rebuild) {
+            ExecuteWithBreak(*m_window.windowSession(), QStringLiteral("Rebuild Index"), QStringLiteral("Rebuilding %1...").arg(index),
+                             QStringLiteral("alter index ") + index + QStringLiteral(" rebuild"));
+        } else {
+            ExecuteWithBreak(*m_window.windowSession(), QStringLiteral("Analyze Index"), QStringLiteral("Analyzing %1...").arg(index),
+                             QStringLiteral("analyze index ") + index + QStringLiteral(" compute statistics"));
         }
     }
-    restore.dismiss();
-    QApplication::restoreOverrideCursor();
     if (rebuild)
         ShowInfoMsg(selection ? QStringLiteral("Indexes rebuilded") : QStringLiteral("Index rebuilded"));
     else

@@ -11,6 +11,7 @@
 #include "objects/operations/ObjectChanges.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/connections/ProtectionLevels.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 
@@ -141,14 +142,17 @@ void LinksGridMenu::truncate()
     const QString table = field("Table_name");
     if (!CheckDropObjPermission() || !UserQ(QStringLiteral("Truncate ") + GetFullVariantObjName(owner, table) + u'?'))
         return;
-    ExecuteSQLCommandDM_Safe(TruncateStatement(kTable, owner, table, false));
+    ExecuteWithBreak(DM->OraSessionMain, QStringLiteral("Truncate"), QStringLiteral("Truncating %1...").arg(GetFullVariantObjName(owner, table)),
+                     TruncateStatement(kTable, owner, table, false));
 }
 
 void LinksGridMenu::setConstraintState(bool enable)
 {
     MemTable &table = currentRow();
-    ExecuteSQLCommandDM_Safe(
-        ConstraintStateStatement(field("Owner"), field("Table_name"), field("Constraint_name"), enable));
+    // Enabling validates the key over every row of the table: it may take minutes.
+    ExecuteWithBreak(DM->OraSessionMain, enable ? QStringLiteral("Enable") : QStringLiteral("Disable"),
+                     (enable ? QStringLiteral("Enabling %1...") : QStringLiteral("Disabling %1...")).arg(field("Constraint_name")),
+                     ConstraintStateStatement(field("Owner"), field("Table_name"), field("Constraint_name"), enable));
     table.edit();
     table.fieldByName(QStringLiteral("Status")).setValue(enable ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
     table.post();

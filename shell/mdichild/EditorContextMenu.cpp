@@ -16,7 +16,9 @@
 #include "core/sqltext/StatementText.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/editor/plsql/PlsqlAnalysis.h"
+#include "platform/oracle/statement/OracleSql.h"
 #include "shell/connections/ProtectionLevels.h"
+#include "shell/datamodules/BreakableCall.h"
 #include "shell/datamodules/SessionRoutines.h"
 #include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainActions.h"
@@ -390,16 +392,18 @@ void EditorContextMenu::deleteAllRecords()
         m_window.SetCanCommitRollback(true);
 }
 
+QString EditorContextMenu::selectedName() const
+{
+    return GetEngName2(m_selected.owner, m_selected.name);
+}
+
 void EditorContextMenu::truncate(bool cascade)
 {
     if (!CheckDropObjPermission()
         || !UserQ(TruncateQuestion(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, cascade)))
         return;
-    try {
-        m_window.ExecuteSQLCommand(TruncateStatement(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, cascade));
-    } catch (const std::exception &error) {
-        ShowErrorMsg(QString::fromUtf8(error.what()));
-    }
+    ExecuteWithBreak(*m_window.windowSession(), QStringLiteral("Truncate"), QStringLiteral("Truncating %1...").arg(selectedName()),
+                     TruncateStatement(FSelectedObjectTypeStr, m_selected.owner, m_selected.name, cascade));
 }
 
 void EditorContextMenu::ddlTo(const QString &target)
@@ -433,13 +437,17 @@ void EditorContextMenu::renameObject()
 
 void EditorContextMenu::analyze()
 {
-    ExecuteSQLCommandDM_Safe(AnalyzeStatement(FSelectedObjectTypeStr, m_selected.owner, m_selected.name));
+    CheckMainSessionConn_Abort();
+    ExecuteWithBreak(DM->OraSessionMain, QStringLiteral("Analyze"), QStringLiteral("Analyzing %1...").arg(selectedName()),
+                     AnalyzeStatement(FSelectedObjectTypeStr, m_selected.owner, m_selected.name));
     ShowInfoMsg(InitialCapital(FSelectedObjectTypeStr) + QStringLiteral(" analyzed"));
 }
 
 void EditorContextMenu::rebuild()
 {
-    ExecuteSQLCommandDM_Safe(RebuildStatement(FSelectedObjectTypeStr, m_selected.owner, m_selected.name));
+    CheckMainSessionConn_Abort();
+    ExecuteWithBreak(DM->OraSessionMain, QStringLiteral("Rebuild"), QStringLiteral("Rebuilding %1...").arg(selectedName()),
+                     RebuildStatement(FSelectedObjectTypeStr, m_selected.owner, m_selected.name));
     ShowInfoMsg(InitialCapital(FSelectedObjectTypeStr) + QStringLiteral(" rebuilded"));
 }
 
@@ -458,8 +466,6 @@ void EditorContextMenu::drop(const ResolvedObject &object, const QString &typeTe
 void EditorContextMenu::addDebugInformation(const QString &only)
 {
     CheckMainSessionConn_Abort();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     // A packaged routine resolves to its package.
     const bool package = m_selected.type == wjPackage || m_selected.type == wjPackage_Body;
     QStringList statements;
@@ -470,16 +476,21 @@ void EditorContextMenu::addDebugInformation(const QString &only)
         statements << GetReCompileObjectScript(only.isEmpty() ? FSelectedObjectTypeStr : only, m_selected.owner,
                                                m_selected.name, true);
     }
+    OracleSession &session = DM->OraSessionMain;
     try {
-        for (const QString &statement : statements)
-            ExecuteSQLCommandDM(statement);
-    } catch (const std::exception &) {
-        restore.dismiss();
-        QApplication::restoreOverrideCursor();
+        RunWithBreak(session, QStringLiteral("Add Debug Information"), QStringLiteral("Compiling %1 with debug information...").arg(selectedName()),
+                     [&session, &statements] {
+                         for (const QString &statement : statements) {
+                             OracleSql sql(&session);
+                             sql.setSql(statement);
+                             sql.execute();
+                         }
+                     });
+    } catch (const OracleError &error) {
+        if (error.isCancelled())
+            ShowError(error.message());
         ShowWarningMsg(GetFullVariantObjName(m_selected.owner, m_selected.name) + QStringLiteral(" compiled with errors."));
         return;
     }
-    restore.dismiss();
-    QApplication::restoreOverrideCursor();
     ShowInfoMsg(QStringLiteral("Debug information added."));
 }

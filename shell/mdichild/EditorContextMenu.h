@@ -36,6 +36,8 @@ public:
     QAction *item(const QString &objectName) const;
 
 private:
+    // The selected object as the messages name it.
+    QString selectedName() const;
     void build();
     void resolveObject(SyntaxEditor &editor, int offset);
     void showObjectItems(SyntaxEditor &editor, int offset);

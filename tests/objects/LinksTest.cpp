@@ -5,6 +5,9 @@
 #include "shell/connections/ProtectionLevels.h"
 #include "tests/objects/DemoMainSession.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/StalledCall.h"
+
+#include "core/errors/SilentAbort.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -292,3 +295,52 @@ TEST_F(LinksWindowTest, AStaleIndexCheckIsIgnoredAndClosingWaitsForIt)
     window.reset(); // waits for the worker; its result goes nowhere
     QApplication::processEvents();
 }
+
+namespace {
+
+// Enabling a key validates every row of its table, and a truncate may take as long: the Links
+// window's commands run on a worker with Break, the program's loop turning meanwhile.
+using SessionServerWaitLinks = LinksWindowTest;
+
+TEST_F(SessionServerWaitLinks, EnableDisableAndTruncateRunWithBreakAndBreakEndsThem)
+{
+    TFrmLinksForObject &w = open(QStringLiteral("DEPARTMENTS"));
+    QMenu *menu = w.findChild<QMenu *>(QStringLiteral("PMTOFromLinksObj"));
+    ASSERT_TRUE(menu);
+    w.DBGridRefToObject->setFocus();
+    answer = mrYes;
+    const struct
+    {
+        const char *action;
+        const char *holder;
+        const char *statement;
+    } commands[] = {
+        {"miDisable", "Disable", "disable constraint"},
+        {"miEnable", "Enable", "enable constraint"},
+        {"miTruncate", "Truncate", "^truncate table"},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.action);
+        StalledCall::stallNext(*database, QString::fromLatin1(command.statement));
+        messages.clear();
+        bool heldMeanwhile = false;
+        StalledCall::breakWhenShown(dm->OraSessionMain, QString::fromLatin1(command.holder), heldMeanwhile);
+        Q_EMIT menu->aboutToShow();
+        QAction *action = menu->findChild<QAction *>(QString::fromLatin1(command.action));
+        ASSERT_TRUE(action);
+        const StalledCall::LoopWatch loop;
+        try {
+            action->trigger();
+        } catch (const SilentAbort &) {
+        }
+        EXPECT_LT(loop.longestPauseMs(), 300) << "the event loop stood still";
+        EXPECT_TRUE(heldMeanwhile);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("ORA-01013"))) << messages.last().toStdString();
+        database->responses().clear();
+    }
+    EXPECT_EQ(w.MT_RefToObj.fieldByName(QStringLiteral("Status")).asString(), QStringLiteral("ENABLED"))
+        << "a broken statement changed the row's status";
+}
+
+} // namespace

@@ -4,9 +4,11 @@
 #include "platform/oracle/session/SessionRuns.h"
 #include "tests/support/GuiTest.h"
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 // A call that takes long, and the Break that ends it, for the commands that run on a worker with a
 // Break dialog.
@@ -31,5 +33,26 @@ inline void breakWhenShown(const OracleSession &session, const QString &holder, 
         progress->findChild<QPushButton *>()->click();
     });
 }
+
+// Measures, while it lives, the longest pause of the event loop: the time between two turns of a
+// timer that asks to run every 10 ms.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_sinceTick.start();
+        m_ticks.setInterval(10);
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] { m_longestMs = std::max(m_longestMs, m_sinceTick.restart()); });
+        m_ticks.start();
+    }
+
+    qint64 longestPauseMs() const { return std::max(m_longestMs, m_sinceTick.elapsed()); }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestMs = 0;
+};
 
 } // namespace StalledCall
