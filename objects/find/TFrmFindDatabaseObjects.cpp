@@ -34,12 +34,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -571,6 +573,15 @@ void TFrmFindDatabaseObjects::HandleThreadCompletion()
         ShowErrorMsg(failure);
     }
     BreakSQL();
+    if (std::exchange(m_closeWhenRunEnds, false)) {
+        // Queued: the run's end handlers finish before the window goes.
+        QTimer::singleShot(0, this, [this] {
+            if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                subWindow->close();
+            else
+                close();
+        });
+    }
 }
 
 void TFrmFindDatabaseObjects::finishRun()
@@ -587,13 +598,11 @@ void TFrmFindDatabaseObjects::BreakSQL()
 {
     TFrmMDIChildWithScript::BreakSQL();
     if (FindExecThread) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The break ends the running call; the run's end comes as its completion event, which the
+        // event loop keeps turning for meanwhile.
         bBreakExec = true;
         FindExecThread->breakRun();
-        // The break ends the running call; the completion is handled here rather than waited for.
-        FindExecThread->wait();
-        QApplication::restoreOverrideCursor();
-        HandleThreadCompletion();
+        SetStatusBarStatus(QStringLiteral("Breaking..."));
         return;
     }
     SetCanExecute(true);
@@ -667,9 +676,14 @@ void TFrmFindDatabaseObjects::showEvent(QShowEvent *event)
 
 void TFrmFindDatabaseObjects::closeEvent(QCloseEvent *event)
 {
-    // The worker uses the window's query and session: it ends before the window may go.
-    if (FindExecThread)
+    // The worker uses the window's query and session: the window goes once the broken run has
+    // ended, without the event loop waiting for it.
+    if (FindExecThread) {
+        m_closeWhenRunEnds = true;
         BreakSQL();
+        event->ignore();
+        return;
+    }
     try {
         SaveSettings();
     } catch (const std::exception &error) {

@@ -127,6 +127,8 @@ private:
     std::unique_ptr<TFindExecThread> FindExecThread;
     QString FTextForSearch;
     bool FExecuted = false;
+    // Closing broke the run: the window closes once the run has ended.
+    bool m_closeWhenRunEnds = false;
     bool bBreakExec = false;
     QPointer<QObject> FCurrentSynMemo;
     QLabel *m_timePanel = nullptr;

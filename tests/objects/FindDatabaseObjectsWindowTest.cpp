@@ -104,7 +104,7 @@ TEST_F(FindDatabaseObjectsWindow, EmptyTextAsksForOneAndRunsNothing)
     EXPECT_TRUE(window->CanExecute());
 }
 
-TEST_F(FindDatabaseObjectsWindow, BreakKeepsTheRowsFoundSoFarAndClosingWaitsForTheWorker)
+TEST_F(FindDatabaseObjectsWindow, BreakKeepsTheRowsFoundSoFarAndClosingGoesOnceTheBrokenRunHasEnded)
 {
     TFrmFindDatabaseObjects *window = open();
     ASSERT_TRUE(window);
@@ -115,7 +115,7 @@ TEST_F(FindDatabaseObjectsWindow, BreakKeepsTheRowsFoundSoFarAndClosingWaitsForT
     // The names arrive before the source search starts.
     ASSERT_TRUE(GuiTest::waitFor([window] { return !window->MT_FindDbObj.isEmpty(); }));
     main->actions().action(QStringLiteral("actBreak"))->trigger();
-    EXPECT_FALSE(window->isSearching());
+    ASSERT_TRUE(GuiTest::waitFor([window] { return !window->isSearching(); }));
     EXPECT_EQ(window->statusText(), QStringLiteral("Execution was cancelled by user"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     // The procedure was found by its name; its source lines were not read any more.
@@ -126,7 +126,7 @@ TEST_F(FindDatabaseObjectsWindow, BreakKeepsTheRowsFoundSoFarAndClosingWaitsForT
     window->ExecuteSQL();
     ASSERT_TRUE(window->isSearching());
     main->mdiArea()->closeAllSubWindows();
-    EXPECT_TRUE(main->taskWindows().isEmpty());
+    EXPECT_TRUE(GuiTest::waitFor([this] { return main->taskWindows().isEmpty(); }));
 }
 
 TEST_F(FindDatabaseObjectsWindow, CheckBoxesAreKeptInTheSettingsFile)
