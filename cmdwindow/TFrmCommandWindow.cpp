@@ -11,7 +11,9 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
+#include "platform/oracle/session/SessionGuard.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainWindowServices.h"
 
 #include <QApplication>
@@ -634,7 +636,20 @@ auto TFrmCommandWindow::onGuiThread(Function function)
 
 ResolvedObject TFrmCommandWindow::resolveObject(const QString &name)
 {
-    return onGuiThread([&] { return CodeAssist::get().GetObjectTypeFromInputWord(name, name, 1, false, nullptr); });
+    return onGuiThread([&] {
+        // Names are resolved on the main session, which reads nothing behind another window's run:
+        // an object not found then may well exist, and the command says why it cannot tell.
+        const OracleSession &resolving = DM->OraSessionMain;
+        const auto refuseWhenBusy = [&resolving] {
+            if (SessionRuns::instance().isRunning(&resolving))
+                throw SessionBusyError(SessionRuns::instance().busyText(&resolving));
+        };
+        refuseWhenBusy();
+        const ResolvedObject object = CodeAssist::get().GetObjectTypeFromInputWord(name, name, 1, false, nullptr);
+        if (object.type == wjUnknown)
+            refuseWhenBusy();
+        return object;
+    });
 }
 
 bool TFrmCommandWindow::editText(QString &text)

@@ -7,8 +7,10 @@
 #include "core/settings/SettingsStore.h"
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/SqlMonitor.h"
+#include "platform/oracle/session/SessionRuns.h"
 #include "shell/datamodules/DMSessionServices.h"
 #include "shell/datamodules/SessionRoutines.h"
+#include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
 #include "tests/cmdwindow/CmdEngineFixture.h"
@@ -323,6 +325,30 @@ TEST_F(CmdWindowTest, ExitAtThePromptClosesTheWindow)
     QPointer<TFrmCommandWindow> guard(window);
     type(*window, QStringLiteral("exit"));
     EXPECT_TRUE(GuiTest::waitFor([&guard] { return guard.isNull() || !guard->isVisible(); }));
+}
+
+// Names are resolved on the main session: behind another window's run there, DESC, VIEW, EDIT and
+// QUERY say that the session is busy and whose run holds it, not that the object does not exist.
+using SessionServerWaitCmdWindow = CmdWindowTest;
+
+TEST_F(SessionServerWaitCmdWindow, ObjectCommandsBehindAnotherWindowsRunNameThatRunInsteadOfAMissingObject)
+{
+    TFrmCommandWindow &window = *newWindow();
+    ASSERT_TRUE(GuiTest::waitFor([&window] { return !window.isConnecting(); }));
+    ASSERT_NE(window.windowSession(), &DM->OraSessionMain) << "the window needs a session of its own";
+    const QString holder = QStringLiteral("SQL Window - long.sql");
+    {
+        const SessionRunScope run(&DM->OraSessionMain, holder);
+        for (const char *command : {"desc t", "view t", "edit t", "query t"}) {
+            SCOPED_TRACE(command);
+            type(window, QString::fromLatin1(command));
+            ASSERT_TRUE(settle(window));
+        }
+    }
+    const QString text = window.console().text();
+    EXPECT_FALSE(text.contains(QStringLiteral("does not exist"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Unknown object"))) << text.toStdString();
+    EXPECT_EQ(text.count(SessionRuns::busyTextFor(holder)), 4) << text.toStdString();
 }
 
 } // namespace
