@@ -1,11 +1,11 @@
 #include "sqlwindows/SQLExecThreadControl.h"
 
+#include "platform/oracle/session/SessionRunWait.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "sqlwindows/QuerySelectResult.h"
 #include "sqlwindows/BreakUntilDone.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QScopeGuard>
 
 SQLExecThreadControl::SQLExecThreadControl(QuerySelectResult &result, QObject *parent)
@@ -26,12 +26,13 @@ bool SQLExecThreadControl::Run()
 {
     if (SQLExecThread)
         return false;
-    const SessionRunScope running(m_result.pOraQuery->session());
+    const OracleSession *session = m_result.pOraQuery->session();
+    const SessionRunScope running(session);
     bExecOK = false;
     ErrorMsg.clear();
     bDelSQLExecThread = false;
     SQLExecThread = std::make_unique<TSQLExecThread>(m_result, *this);
-    QEventLoop wait;
+    SessionRunWait wait(session);
     m_wait = &wait;
     SQLExecThread->start();
     wait.exec();
@@ -68,7 +69,7 @@ void SQLExecThreadControl::HandleThreadCompletion()
         SQLExecThread.reset();
         bDelSQLExecThread = false;
         if (m_wait)
-            m_wait->quit();
+            m_wait->finish();
     });
     if (StopTimer)
         StopTimer();

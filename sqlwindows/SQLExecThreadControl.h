@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class QEventLoop;
+class SessionRunWait;
 class QuerySelectResult;
 
 // The window side of a statement worker: starts it on a result, keeps the event loop running (so
@@ -46,5 +46,5 @@ private:
     QuerySelectResult &m_result;
     std::unique_ptr<TSQLExecThread> SQLExecThread;
     bool bDelSQLExecThread = false;
-    QEventLoop *m_wait = nullptr;
+    SessionRunWait *m_wait = nullptr;
 };

@@ -109,7 +109,7 @@ TFrmQuerySelectResult::TFrmQuerySelectResult(QWidget *owner, TTypeQSelResWnd kin
         UpdateFetchButtons();
         UpdateEditing();
     });
-    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, [this] {
+    SessionRuns::instance().onRunEnded(this, [this](const OracleSession *) {
         UpdateFetchButtons();
         UpdateEditing();
     });

@@ -14,6 +14,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/query/SingleTableSelect.h"
+#include "platform/oracle/session/SessionRunWait.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/connections/ProtectionLevels.h"
 #include "shell/datamodules/SessionRoutines.h"
@@ -36,7 +37,6 @@
 #include <optional>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -761,8 +761,8 @@ TFrmSQLWindow::BatchEnd TFrmSQLWindow::runBatch(TTabSheetWj &page, const RunText
     ScriptBatchRun batch(*result.pOraQuery, std::move(statements), !FExecuteNonStop);
     BatchProgress progress{page, run, steps, first, batch};
     progress.historyPace.start();
-    QEventLoop wait;
-    connect(&batch, &ScriptBatchRun::finished, &wait, &QEventLoop::quit);
+    SessionRunWait wait(OraSession1);
+    connect(&batch, &ScriptBatchRun::finished, &wait, &SessionRunWait::finish);
     QTimer pace;
     // Outcomes are logged while the worker goes on, so that little is left to log once it ends.
     pace.setInterval(kLogPaceMs);

@@ -12,6 +12,7 @@
 #include "platform/editor/SyntaxEditor.h"
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/script/ScriptSplitter.h"
+#include "platform/oracle/session/SessionRunWait.h"
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/dialogs/ChosenTextFile.h"
 #include "shell/datamodules/TDM.h"
@@ -416,10 +417,10 @@ bool TFrmTemplateObjectEditor::runScript(const QString &script)
         });
         SetCanBreak(true);
         startExecutionClock();
-        QEventLoop loop;
-        connect(&run, &ScriptBatchRun::finished, &loop, &QEventLoop::quit);
+        SessionRunWait wait(&editorSession());
+        connect(&run, &ScriptBatchRun::finished, &wait, &SessionRunWait::finish);
         run.start();
-        loop.exec();
+        wait.exec();
     }
     applyQueryRan(query);
     for (const BatchOutcome &outcome : run.takeOutcomes()) {

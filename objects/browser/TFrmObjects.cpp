@@ -247,7 +247,7 @@ TFrmObjects::TFrmObjects(TFrmFilterUsers &filterUsers, QWidget *parent)
     m_menu = new ObjectBrowserMenu(*this);
     connect(TVObjects, &QTreeView::customContextMenuRequested, this, &TFrmObjects::popupMenuAt);
     connect(TVObjects, &QTreeView::expanded, this, &TFrmObjects::nodeExpanding);
-    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, &TFrmObjects::launchQueuedLoads);
+    SessionRuns::instance().onRunEnded(this, [this](const OracleSession *session) { launchQueuedLoads(session); });
     connect(TVObjects, &QTreeView::doubleClicked, this, [this] { treeDoubleClicked(); });
     connect(CBUsersList, &QComboBox::currentIndexChanged, this, [this] { CBUsersListChange(); });
     connect(m_usersButton, &QToolButton::clicked, this, [this] { CBUsersListEditButtons0Click(); });

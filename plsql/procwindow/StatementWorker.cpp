@@ -1,10 +1,10 @@
 #include "plsql/procwindow/StatementWorker.h"
 
+#include "platform/oracle/session/SessionRunWait.h"
 #include "platform/oracle/statement/OracleSql.h"
 #include "platform/tasks/WorkerThreads.h"
 #include "shell/connections/ErrorText.h"
 
-#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QScopeGuard>
 
@@ -32,11 +32,11 @@ StatementWorker::Outcome StatementWorker::run()
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
     QFutureWatcher<Outcome> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    SessionRunWait wait(m_statement.session());
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &wait, &SessionRunWait::finish);
     watcher.setFuture(runOnWorker([&statement = m_statement] { return executeOnWorker(statement); }));
     if (!watcher.isFinished())
-        loop.exec();
+        wait.exec();
     return watcher.result();
 }
 

@@ -8,12 +8,25 @@
 #include "platform/oracle/session/SessionRuns.h"
 #include "shell/mdichild/SessionBusy.h"
 
+#include <exception>
+
 void RunWithBreak(OracleSession &session, const QString &holder, const QString &what,
                   const std::function<void()> &work)
 {
     AbortWhenSessionBusy(&session);
-    const SessionRunScope run(&session, holder);
-    BreakableWait::run({holder, what}, work, [&session] { session.breakExec(); });
+    std::exception_ptr failure;
+    {
+        const SessionRunScope run(&session, holder);
+        try {
+            BreakableWait::run({holder, what}, work, [&session] { session.breakExec(); }, &session);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // What waited for the session (a logon's after-connect work) is done before the caller goes on.
+    SessionRuns::instance().deliverEndedRuns();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ExecuteWithBreak(OracleSession &session, const QString &holder, const QString &what, const QString &statement)

@@ -109,8 +109,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     connect(TimerReconnect, &QTimer::timeout, this, &TFrmMain::TimerReconnectTimer);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TFrmMain::onSubWindowActivated);
     connect(&SessionRuns::instance(), &SessionRuns::runStarted, this, &TFrmMain::sessionRunChanged);
-    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, &TFrmMain::sessionRunChanged);
-    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, &TFrmMain::closeWhenRunsEnded);
+    SessionRuns::instance().onRunEnded(this, [this](const OracleSession *session) { sessionRunChanged(session); });
+    SessionRuns::instance().onRunEnded(this, [this](const OracleSession *) { closeWhenRunsEnded(); });
     UpdateMainActionsState(nullptr);
     ChildStateChanged(nullptr);
     updateConnectionActions();

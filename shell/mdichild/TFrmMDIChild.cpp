@@ -284,7 +284,7 @@ void TFrmMDIChild::readSidAfterRun()
 {
     if (m_sidAfterRun)
         return;
-    m_sidAfterRun = connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, [this](const OracleSession *session) {
+    m_sidAfterRun = SessionRuns::instance().onRunEnded(this, [this](const OracleSession *session) {
         if (session != OraSession1 || SessionRuns::instance().isRunning(session))
             return;
         QObject::disconnect(std::exchange(m_sidAfterRun, {}));

@@ -1,9 +1,9 @@
 #include "sqlwindows/export/ExportProgress.h"
 
 #include "platform/grid/export/TDBGridEhExport.h"
+#include "platform/oracle/session/SessionRunWait.h"
 #include "platform/tasks/WorkerThreads.h"
 
-#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QTimer>
@@ -16,7 +16,8 @@ constexpr int ProgressIntervalMs = 100;
 
 } // namespace
 
-bool RunExportWithProgress(QWidget *parent, const std::function<void(const std::function<bool(qint64)> &rowWritten)> &work,
+bool RunExportWithProgress(QWidget *parent, const OracleSession *session,
+                           const std::function<void(const std::function<bool(qint64)> &rowWritten)> &work,
                            const std::function<void()> &onBreak)
 {
     std::atomic<qint64> rows{0};
@@ -38,8 +39,8 @@ bool RunExportWithProgress(QWidget *parent, const std::function<void(const std::
     progress.start(ProgressIntervalMs);
 
     QFutureWatcher<void> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    SessionRunWait wait(session);
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &wait, &SessionRunWait::finish);
     watcher.setFuture(runOnWorker([&] {
         try {
             work([&rows, &broken](qint64 written) {
@@ -51,7 +52,7 @@ bool RunExportWithProgress(QWidget *parent, const std::function<void(const std::
         }
     }));
     if (!watcher.isFinished())
-        loop.exec();
+        wait.exec();
     watcher.waitForFinished();
     if (!error)
         return true;

@@ -98,7 +98,7 @@ GridExportHost::AllRows QueryResultExportHost::exportAllRows(const GridExportOpt
     QString text;
     const SessionRunScope running(session, m_form.window()->windowTitle());
     const bool done = RunExportWithProgress(
-        &m_form,
+        &m_form, session,
         [&](const std::function<bool(qint64)> &rowWritten) {
             query.open();
             QueryExportRows rows(query, columns);

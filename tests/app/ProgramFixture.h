@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors/ErrorPresenter.h"
+#include "core/errors/SilentAbort.h"
 #include "core/messages/Messages.h"
 #include "platform/oracle/driver/DriverRegistry.h"
 #include "shell/app/AppGlobals.h"
@@ -8,9 +9,12 @@
 #include "shell/app/StoreServices.h"
 #include "shell/connections/ConnectionController.h"
 #include "shell/connections/ConnectionsTable.h"
+#include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TFrmMain.h"
+#include "shell/mainwindow/TaskWindow.h"
 #include "shell/program/ProgramComposition.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
@@ -63,6 +67,26 @@ protected:
         ErrorPresenter::install({});
         Messages::install({});
         DriverRegistry::unregisterDriver(QStringLiteral("emulator"));
+    }
+
+    // Runs a main-window command as a user's click does; what it raises is what the program shows.
+    void trigger(const QString &command)
+    {
+        try {
+            FrmMain->actions().action(command)->trigger();
+        } catch (const SilentAbort &) {
+        } catch (const std::exception &error) {
+            said << QString::fromUtf8(error.what());
+        }
+    }
+
+    // The window a command opened and activated, when it is a `Window`.
+    template<class Window>
+    Window *open(const char *command)
+    {
+        trigger(QString::fromLatin1(command));
+        TaskWindow *active = FrmMain->activeTaskWindow();
+        return active ? qobject_cast<Window *>(active->taskWidget()) : nullptr;
     }
 
     static int answer(MsgButtons buttons)

@@ -26,24 +26,6 @@ namespace {
 class SessionBusyRunners : public ProgramFixture
 {
 protected:
-    template<class Window>
-    Window *open(const char *command)
-    {
-        trigger(QString::fromLatin1(command));
-        TaskWindow *active = FrmMain->activeTaskWindow();
-        return active ? qobject_cast<Window *>(active->taskWidget()) : nullptr;
-    }
-
-    void trigger(const QString &command)
-    {
-        try {
-            FrmMain->actions().action(command)->trigger();
-        } catch (const SilentAbort &) {
-        } catch (const std::exception &error) {
-            said << QString::fromUtf8(error.what());
-        }
-    }
-
     static void enter(TFrmCommandWindow &window, const QString &line)
     {
         QTest::keyClicks(&window.console(), line);

@@ -1,108 +1,131 @@
 #include "ProgramFixture.h"
 
+#include "cmdwindow/TFrmCommandWindow.h"
+#include "core/services/ObjectServices.h"
+#include "editors/table/TFrmEditorTable.h"
 #include "platform/editor/SyntaxEditor.h"
-#include "platform/oracle/emulator/database/EmulatorDatabase.h"
-#include "platform/oracle/emulator/driver/EmulatorDriver.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/oracle/driver/OracleError.h"
 #include "platform/oracle/session/OracleSession.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "shell/datamodules/TDM.h"
 #include "shell/mainwindow/MainActions.h"
 #include "shell/mainwindow/TaskWindow.h"
 #include "sqlwindows/TFrmSQLWindow.h"
 #include "tests/support/GuiTest.h"
+#include "tools/sessions/TFrmSessions.h"
 
 #include <QAction>
-#include <QMdiArea>
+#include <QDialog>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace {
 
-// The program under stress: windows that free their queries on the GUI thread while another window's
-// run holds the Demo's database lock.
+// The program under stress: runs that end while something waits above their window's frame, and
+// sessions whose state must say what they really hold.
 class SessionStress : public ProgramFixture
 {
 protected:
-    TFrmSQLWindow *openSqlWindow(const QString &text)
+    // A SQL window whose F8 sleeps until broken; `during` runs inside the window's run, from the
+    // event loop its frame turns, once the statement is inside its call. Returns when the run has
+    // ended (`during` breaks it).
+    void runLongStatement(TFrmSQLWindow &window, const std::function<void()> &during)
     {
-        FrmMain->actions().action(QStringLiteral("NewSQLWindowAction"))->trigger();
-        auto *window = qobject_cast<TFrmSQLWindow *>(FrmMain->activeTaskWindow()->taskWidget());
-        EXPECT_NE(window, nullptr);
-        if (window) {
-            EXPECT_TRUE(GuiTest::waitFor([window] { return !window->isConnecting(); }));
-            window->editor().setText(text);
-        }
-        return window;
-    }
-
-    static void execute(TFrmSQLWindow &window)
-    {
+        OracleSession *session = window.windowSession();
+        window.editor().setText(QStringLiteral("begin dbms_lock.sleep(3600); end;"));
+        bool entered = false;
+        bool ran = false;
+        const QMetaObject::Connection started = QObject::connect(
+            &SessionRuns::instance(), &SessionRuns::runStarted, FrmMain,
+            [&](const OracleSession *begun) {
+                if (begun != session || std::exchange(entered, true))
+                    return;
+                const auto breakRun = qScopeGuard([&window] {
+                    if (window.CanBreak())
+                        window.BreakSQL();
+                });
+                ASSERT_TRUE(GuiTest::waitFor([session] { return !OracleSession::TryHold(*session).held(); }, 30000));
+                during();
+                ran = true;
+            },
+            Qt::QueuedConnection);
         FrmMain->bringForward(window);
-        FrmMain->actions().action(QStringLiteral("actExecute"))->trigger();
+        trigger(QStringLiteral("actExecute"));
+        QObject::disconnect(started);
+        EXPECT_TRUE(ran) << said.join(u'\n').toStdString();
+        EXPECT_TRUE(GuiTest::waitFor([&window] { return !window.CanBreak(); }, 30000));
     }
 
-    static QMdiSubWindow *subWindowOf(const QWidget *window)
+    static void enter(TFrmCommandWindow &window, const QString &line)
     {
-        for (QMdiSubWindow *sub : FrmMain->mdiArea()->subWindowList()) {
-            if (sub->widget() == window)
-                return sub;
-        }
-        return nullptr;
-    }
-
-    static EmulatorDatabase &demo()
-    {
-        auto driver = std::dynamic_pointer_cast<EmulatorDriver>(DriverRegistry::driver(QString::fromLatin1(EmulatorDriver::Name)));
-        return *driver->database(QStringLiteral("Demo"));
-    }
-
-    // Whether another thread holds the Demo's database lock now.
-    static bool demoLockHeldElsewhere()
-    {
-        const EmulatorDatabase::Lock probe(demo(), nullptr, std::try_to_lock);
-        return !probe.owns();
+        QTest::keyClicks(&window.console(), line);
+        QTest::keyClick(&window.console(), Qt::Key_Return);
+        EXPECT_TRUE(GuiTest::waitFor([&window] { return !window.isRunning(); }, 30000));
     }
 };
 
-// A window whose result still has rows to fetch is closed while another window's long block holds the
-// Demo's database lock: the window goes, its cursor is freed once the lock is free, and the program
-// goes on (the cursor's free once raised "The session is busy" out of a destructor, which ended it).
-TEST_F(SessionStress, AWindowClosedWhileAnotherWindowsRunHoldsTheDemoLockGoesAndTheProgramGoesOn)
+// A dialog opened while a window's statement runs stays open after the statement has ended: the
+// window's frame cannot go on until it closes, but the session is free at once, and what waited for
+// the session meanwhile runs.
+TEST_F(SessionStress, ARunsMarkEndsWithItsWorkerWhileADialogAboveItsWindowsFrameStaysOpen)
 {
-    startProgram(QStringLiteral("multi"));
-    TFrmSQLWindow *reader = openSqlWindow(QStringLiteral("select * from all_objects"));
-    ASSERT_NE(reader, nullptr);
-    execute(*reader);
-    ASSERT_FALSE(reader->CanBreak());
-    TFrmSQLWindow *runner = openSqlWindow(
-        QStringLiteral("declare n number := 0; begin for i in 1 .. 2000000000 loop n := n + 1; end loop; end;"));
-    ASSERT_NE(runner, nullptr);
-    OracleSession *running = runner->windowSession();
+    startProgram(QStringLiteral("single"));
+    auto *window = open<TFrmSQLWindow>("NewSQLWindowAction");
+    ASSERT_NE(window, nullptr);
+    OracleSession *session = window->windowSession();
+    bool queuedWorkRan = false;
+    QDialog dialog;
+    onModal = [&dialog](QWidget &modal) { return &modal == &dialog; };
+    runLongStatement(*window, [&] {
+        SessionRuns::instance().whenFree(session, FrmMain, [&] { queuedWorkRan = true; });
+        QTimer::singleShot(0, &dialog, [&] {
+            window->BreakSQL();
+            EXPECT_TRUE(GuiTest::waitFor([session] { return !SessionRuns::instance().isRunning(session); }, 30000))
+                << "the run's mark outlived its worker";
+            EXPECT_TRUE(GuiTest::waitFor([&] { return queuedWorkRan; }, 30000));
+            dialog.accept();
+        });
+        dialog.exec();
+    });
+    EXPECT_TRUE(queuedWorkRan);
+    EXPECT_FALSE(SessionRuns::instance().isRunning(session));
+}
 
-    // Its text is not kept: "Save changes?" is answered No.
-    reply = [](const MessageRequest &request) { return request.buttons == MsgButtons::YesNoCancel ? int(mrNo) : answer(request.buttons); };
-    bool closed = false;
-    // The runner's window waits for its block in an event loop of its own: the reader closes inside it.
-    QObject::connect(
-        &SessionRuns::instance(), &SessionRuns::runStarted, FrmMain,
-        [&](const OracleSession *session) {
-            if (session != running)
-                return;
-            ASSERT_TRUE(GuiTest::waitFor(demoLockHeldElsewhere, 30000));
-            const QPointer<QObject> widget = reader;
-            subWindowOf(reader)->close();
-            closed = GuiTest::waitForDeletion(widget);
-            EXPECT_TRUE(runner->CanBreak()) << "the long block ended before the reader closed";
-            runner->BreakSQL();
-        },
-        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    execute(*runner);
-
-    EXPECT_TRUE(closed) << said.join(u'\n').toStdString();
-    ASSERT_TRUE(GuiTest::waitFor([runner] { return !runner->CanBreak(); }, 30000));
-    runner->editor().setText(QStringLiteral("select count(*) from all_objects"));
-    said.clear();
-    execute(*runner);
-    EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+// A window's run ends into receivers that make session calls: they hear of it from the event loop,
+// after the run's frame has gone, and what one raises is shown while the others still hear of it.
+TEST_F(SessionStress, ARunsEndReachesItsReceiversFromTheEventLoopAndAFailingOneEndsNothing)
+{
+    startProgram(QStringLiteral("single"));
+    auto *window = open<TFrmSQLWindow>("NewSQLWindowAction");
+    ASSERT_NE(window, nullptr);
+    OracleSession *session = window->windowSession();
+    window->editor().setText(QStringLiteral("select 1 from dual"));
+    ASSERT_TRUE(GuiTest::waitFor([session] { return !SessionRuns::instance().isRunning(session); }, 30000));
+    QCoreApplication::processEvents();
+    int heard = 0;
+    const auto failing = SessionRuns::instance().onRunEnded(FrmMain, [](const OracleSession *) {
+        throw OracleError::fromCode(3113, QStringLiteral("end-of-file on communication channel"));
+    });
+    const auto counting = SessionRuns::instance().onRunEnded(FrmMain, [&heard](const OracleSession *) { ++heard; });
+    const auto disconnect = qScopeGuard([&] {
+        QObject::disconnect(failing);
+        QObject::disconnect(counting);
+    });
+    trigger(QStringLiteral("actExecute"));
+    EXPECT_FALSE(SessionRuns::instance().isRunning(session));
+    EXPECT_EQ(heard, 0) << "the run's end reached a receiver from inside the run's frame";
+    ASSERT_TRUE(GuiTest::waitFor([&heard] { return heard > 0; }, 30000));
+    EXPECT_TRUE(GuiTest::waitFor([this] { return !said.filter(QStringLiteral("ORA-03113")).isEmpty(); }, 30000))
+        << said.join(u'\n').toStdString();
+    EXPECT_TRUE(FrmMain->actions().action(QStringLiteral("actExecute"))->isEnabled());
 }
 
 } // namespace

@@ -85,6 +85,8 @@ TEST_F(SessionBusyTestWindow, AStopsSourceIsReadWhenAnotherRunLeavesTheMainSessi
     EXPECT_TRUE(window.debugAction("actStepInto").isEnabled()) << "the stop keeps its step commands";
 
     otherRun.reset();
+    // The run's end is told from the event loop.
+    ASSERT_TRUE(GuiTest::waitFor([&] { return !trigger.text().startsWith(QStringLiteral("/* Source code")); }, 30000));
     ASSERT_EQ(window.currentDebugEditor(), &trigger);
     EXPECT_EQ(trigger.text(window.currentDebugLine()).trimmed(), QStringLiteral(":new.salary := :new.salary + 0;"));
     EXPECT_EQ(trigger.lineMark(window.currentDebugLine()), SyntaxEditor::LineMark::CurrentLine);

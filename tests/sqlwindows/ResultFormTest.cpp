@@ -175,6 +175,7 @@ TEST_F(ResultFormTest, NothingIsFetchedOrEditedWhileARunUsesTheSession)
         form->DBGridSelectResult().dataModel().fetchMore({});
         EXPECT_EQ(gridRows(), 25); // scrolling reads nothing either
     }
+    QCoreApplication::processEvents(); // the run's end is told from the event loop
     EXPECT_TRUE(enabled("tbFetchNextPage"));
     EXPECT_TRUE(enabled("tbInsert"));
     EXPECT_NE(form->DBGridSelectResult().editTriggers(), QAbstractItemView::NoEditTriggers);

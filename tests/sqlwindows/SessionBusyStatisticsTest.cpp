@@ -85,6 +85,7 @@ TEST_F(SessionBusyStatisticsPages, BehindAnotherRunOnTheMainSessionStatisticsWai
     EXPECT_EQ(page.notice(), QStringLiteral("This run is not counted: ") + busy);
     EXPECT_TRUE(page.enabledBox().isChecked());
     otherRun.reset();
+    QCoreApplication::processEvents(); // the run's end is told from the event loop
     EXPECT_EQ(statisticsReads(), 0);
 
     // Busy only after the run: the reading after it waits for the other run's end.
@@ -95,6 +96,7 @@ TEST_F(SessionBusyStatisticsPages, BehindAnotherRunOnTheMainSessionStatisticsWai
     EXPECT_EQ(page.notice(), QStringLiteral("This run is counted when the session is free: ") + busy);
     EXPECT_EQ(last(page, 0), 0);
     otherRun.reset();
+    QCoreApplication::processEvents(); // the run's end is told from the event loop
     EXPECT_EQ(statisticsReads(), 2);
     EXPECT_GT(last(page, 0), 0) << "execute count of the run";
     EXPECT_TRUE(page.notice().isEmpty());
@@ -115,6 +117,7 @@ TEST_F(SessionBusyStatisticsPages, AReadingStillWaitingWhenTheNextRunStartsIsDro
     ASSERT_TRUE(trigger(*window, "actExecute")); // not counted: the main session is still busy
     database->journal().clear();
     otherRun.reset();
+    QCoreApplication::processEvents(); // the run's end is told from the event loop
     EXPECT_EQ(statisticsReads(), 0) << "the first run's reading would count the second run too";
 }
 
@@ -141,6 +144,7 @@ TEST_F(SessionBusyStatisticsPages, TheMonitorOpenedBehindARunOnTheMainSessionSay
     EXPECT_TRUE(monitor.reportText().text().isEmpty());
 
     otherRun.reset();
+    QCoreApplication::processEvents(); // the run's end is told from the event loop
     EXPECT_EQ(reports(), 1) << "one refresh";
     EXPECT_TRUE(monitor.busyNote().isEmpty());
     EXPECT_TRUE(monitor.reportText().text().contains(QStringLiteral("SQL Monitoring Report")))

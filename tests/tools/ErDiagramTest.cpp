@@ -473,6 +473,7 @@ TEST_F(SessionBusyErDiagram, ADropBehindARunOnTheSessionIsReadWhenTheRunHasEnded
     diagram->DragDropOnERDiagram({{wjTable, QStringLiteral("DEMO"), QStringLiteral("JOBS"), {}, {}}});
     EXPECT_TRUE(diagram->objects().isEmpty());
     run.reset();
+    QCoreApplication::processEvents(); // the run's end is told from the event loop
     ASSERT_EQ(diagram->objects().size(), 1);
     EXPECT_EQ(diagram->objects().first()->FName, QStringLiteral("JOBS"));
 }

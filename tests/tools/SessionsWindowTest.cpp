@@ -376,6 +376,7 @@ TEST_F(SessionsWindowTest, ABusySessionSkipsTheTickAndLoadsAUsersRefreshWhenItEn
         EXPECT_EQ(sids(), (QList<qint64>{10}));
         EXPECT_EQ(w.busyText(), QStringLiteral("Session is busy"));
     }
+    QApplication::processEvents(); // the run's end is told from the event loop
     EXPECT_EQ(sids(), (QList<qint64>{20})) << "the refresh runs once the statement ended";
 }
 

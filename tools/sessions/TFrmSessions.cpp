@@ -123,7 +123,7 @@ TFrmSessions::TFrmSessions()
     connect(DBGridSesseions->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrmSessions::currentRowMoved,
             Qt::QueuedConnection);
     connect(&TimerRefresh, &QTimer::timeout, this, [this] { requestRefresh(Request::Tick); });
-    connect(&SessionRuns::instance(), &SessionRuns::runEnded, this, &TFrmSessions::runEnded);
+    SessionRuns::instance().onRunEnded(this, [this](const OracleSession *session) { runEnded(session); });
 
     loadStoredProperties();
     layOutPanel();

@@ -1,5 +1,6 @@
 #include "platform/oracle/session/BreakableWait.h"
 
+#include "platform/oracle/session/SessionRunWait.h"
 #include "platform/oracle/sql/PasswordMask.h"
 #include "platform/tasks/WorkerThreads.h"
 
@@ -32,7 +33,7 @@ struct Handoff
     QWaitCondition ended;
     bool done = false;
     std::exception_ptr failure;
-    QEventLoop *loop = nullptr; // the GUI thread's, while it waits in one
+    SessionRunWait *wait = nullptr; // the GUI thread's, while it waits in one
     QString description;
 };
 
@@ -63,18 +64,19 @@ bool waitPlainly(Handoff &handoff, QDeadlineTimer deadline)
     return true;
 }
 
-void waitWithBreak(Handoff &handoff, const Naming &naming, const std::function<void()> &breakWork)
+void waitWithBreak(Handoff &handoff, const Naming &naming, const std::function<void()> &breakWork,
+                   const OracleSession *markedSession)
 {
-    QEventLoop loop;
+    SessionRunWait wait(markedSession);
     {
         const QMutexLocker lock(&handoff.mutex);
         if (handoff.done)
             return;
-        handoff.loop = &loop;
+        handoff.wait = &wait;
     }
     const auto leave = [&handoff] {
         const QMutexLocker lock(&handoff.mutex);
-        handoff.loop = nullptr;
+        handoff.wait = nullptr;
     };
     try {
         QProgressDialog progress(naming.text, QStringLiteral("Break"), 0, 0, QApplication::activeWindow());
@@ -92,22 +94,25 @@ void waitWithBreak(Handoff &handoff, const Naming &naming, const std::function<v
         };
         QObject::connect(&progress, &QProgressDialog::canceled, &progress, breakNow);
         QObject::connect(&progress, &QDialog::rejected, &progress, breakNow);
-        // The dialog shows from the moment's timer, also when that fires inside another nested loop.
-        QTimer moment;
-        moment.setSingleShot(true);
-        QObject::connect(&moment, &QTimer::timeout, &loop, [&] {
+        const auto showDialog = [&] {
+            if (progress.isVisible())
+                return;
             {
                 const QMutexLocker lock(&handoff.mutex);
                 if (!handoff.description.isEmpty())
                     progress.setLabelText(naming.text + QStringLiteral("\n\n") + shownStatement(handoff.description));
             }
             progress.show();
-            loop.quit();
-        });
+        };
+        // The dialog shows from the moment's timer, also when that fires inside another nested loop.
+        QTimer moment;
+        moment.setSingleShot(true);
+        QObject::connect(&moment, &QTimer::timeout, &progress, showDialog);
         moment.start(kDialogDelayMs - kQuietMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        while (!isDone(handoff))
-            loop.exec();
+        if (!wait.exec(QEventLoop::ExcludeUserInputEvents, kDialogDelayMs - kQuietMs)) {
+            showDialog();
+            wait.exec();
+        }
     } catch (...) {
         leave();
         // The work refers to the caller's frame: it must end before that frame goes.
@@ -119,7 +124,8 @@ void waitWithBreak(Handoff &handoff, const Naming &naming, const std::function<v
 
 } // namespace
 
-void run(const Naming &naming, const std::function<void()> &work, const std::function<void()> &breakWork)
+void run(const Naming &naming, const std::function<void()> &work, const std::function<void()> &breakWork,
+         const OracleSession *markedSession)
 {
     const auto handoff = std::make_shared<Handoff>();
     // A thread of its own at once (the program's worker threads), whatever else waits meanwhile.
@@ -134,12 +140,12 @@ void run(const Naming &naming, const std::function<void()> &work, const std::fun
         const QMutexLocker lock(&handoff->mutex);
         handoff->done = true;
         handoff->ended.wakeAll();
-        if (handoff->loop)
-            QMetaObject::invokeMethod(handoff->loop, &QEventLoop::quit, Qt::QueuedConnection);
+        if (handoff->wait)
+            QMetaObject::invokeMethod(handoff->wait, &SessionRunWait::finish, Qt::QueuedConnection);
     });
     const bool nestedLoop = qobject_cast<QApplication *>(QCoreApplication::instance()) && !NoNestedLoop::active();
     if (!waitPlainly(*handoff, nestedLoop ? QDeadlineTimer(kQuietMs) : QDeadlineTimer(QDeadlineTimer::Forever)))
-        waitWithBreak(*handoff, naming, breakWork);
+        waitWithBreak(*handoff, naming, breakWork, markedSession);
     if (handoff->failure)
         std::rethrow_exception(handoff->failure);
 }

@@ -10,8 +10,12 @@
 // calls `breakWork`, and again every 100 ms until the work ends, since a break that finds no call
 // running is lost.
 //
-// The threads come from a pool of their own that grows with the waits: a wait nests only as deep as
-// the GUI thread's nested loops, and its work never holds a thread that other work needs.
+// The work runs on one of the program's worker threads (a thread of its own at once), so it never holds
+// a thread that other work needs. The wait is a SessionRunWait on `markedSession` when one is given
+// (the caller's frame holds a run's mark on it): that mark then ends with the work, whatever loop is
+// open above the wait.
+class OracleSession;
+
 namespace BreakableWait {
 
 struct Naming
@@ -22,7 +26,8 @@ struct Naming
 
 // Runs `work` on a thread of its own and returns once it has ended, raising what it raised. Without
 // an application object, or where a nested loop is not allowed (NoNestedLoop), it waits plainly.
-void run(const Naming &naming, const std::function<void()> &work, const std::function<void()> &breakWork);
+void run(const Naming &naming, const std::function<void()> &work, const std::function<void()> &breakWork,
+         const OracleSession *markedSession = nullptr);
 
 // From the work's thread: the text the dialog shows for the work from now on (the statement that
 // runs); does nothing on other threads.

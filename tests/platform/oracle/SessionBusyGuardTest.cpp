@@ -3,6 +3,7 @@
 #include "platform/oracle/query/OracleQuery.h"
 #include "platform/oracle/session/SessionGuard.h"
 #include "platform/oracle/session/SessionRuns.h"
+#include "tests/support/GuiTest.h"
 
 #include <QSignalSpy>
 #include <functional>
@@ -56,6 +57,8 @@ TEST_F(SessionBusyGuardTest, ARunIsAnnouncedOnceNamedByItsWindowAndEndsWithItsOu
     EXPECT_FALSE(SessionRuns::instance().isRunning(&session));
     EXPECT_TRUE(SessionRuns::instance().holder(&session).isEmpty());
     EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(ended.count(), 0) << "the end is told from the event loop, not from the scope";
+    EXPECT_TRUE(ended.wait(30000));
     EXPECT_EQ(ended.count(), 1);
 }
 
@@ -186,11 +189,15 @@ TEST_F(SessionBusyGuardTest, WorkForABusySessionWaitsForTheEndOfItsRunOnceAndGoe
         {
             const SessionRunScope statement(&session);
         }
+        QCoreApplication::processEvents();
         EXPECT_EQ(done, QStringList{QStringLiteral("at once")}) << "an end that was not the run's end";
         context.reset();
     }
+    EXPECT_EQ(done, QStringList{QStringLiteral("at once")}) << "the end is told from the event loop, not from the scope";
+    EXPECT_TRUE(GuiTest::waitFor([&done] { return done.size() > 1; }, 30000));
     {
         const SessionRunScope next(&session, QStringLiteral("SQL Window"));
     }
+    QCoreApplication::processEvents();
     EXPECT_EQ(done, (QStringList{QStringLiteral("at once"), QStringLiteral("after the run")}));
 }

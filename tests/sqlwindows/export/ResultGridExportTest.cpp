@@ -207,6 +207,7 @@ TEST_F(ResultGridExportTest, AllRowsStreamFromTheStatementWithoutFillingTheGrid)
     EXPECT_EQ(lines.value(1), QByteArray("1;row 1\r"));
     EXPECT_EQ(lines.value(12000), QByteArray("12000;row 12000\r"));
     EXPECT_EQ(gridRows(), 7);
+    QCoreApplication::processEvents(); // the export's end is told from the event loop
     EXPECT_TRUE(enabled("tbFetchAllRecords"));
 }
 
