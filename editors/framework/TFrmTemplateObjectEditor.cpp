@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -34,6 +35,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kLoadWaitMessage = QStringLiteral("Please wait a moment while all data will be load");
 
 // The background of the lines of a statement that failed in Apply.
 constexpr int kApplyErrorMarker = 12;
@@ -130,6 +133,10 @@ void TFrmTemplateObjectEditor::buildButtonRow(QVBoxLayout &layout)
     bClose = addButton(*row, QStringLiteral("Close"), QStringLiteral("bClose"));
     bQuery = addButton(*row, QStringLiteral("Query"), QStringLiteral("bQuery"));
     bQuery->hide();
+    LabelLoadWait = new QLabel;
+    LabelLoadWait->setObjectName(QStringLiteral("LabelLoadWait"));
+    LabelLoadWait->hide();
+    row->addWidget(LabelLoadWait);
     row->addStretch(1);
     bSQLMode = addButton(*row, QStringLiteral("SQL"), QStringLiteral("bSQLMode"));
     QFont font(QStringLiteral("Arial"));
@@ -185,7 +192,12 @@ void TFrmTemplateObjectEditor::InitFullObjectName()
 
 void TFrmTemplateObjectEditor::LoadData(bool bFirst)
 {
-    waitForLoad(); // one load at a time
+    // One load at a time: this one takes the place of one still waiting for its session.
+    if (!waitForLoad()) {
+        ++m_loadGeneration;
+        m_loadQueued = false;
+        showLoadWait(false);
+    }
     setLoadComplete(false);
     if (bFirst && !ObjectName.isEmpty()) {
         ObjectOwner = AnsiUpperCaseForObjName(ObjectOwner);
@@ -226,7 +238,14 @@ void TFrmTemplateObjectEditor::startLoad(AsyncTask::Body body, AsyncTask::Comple
 {
     // Behind another window's run on the editor's session the read starts once that run has ended:
     // no worker of the editor waits behind it, so the editor closes at once meanwhile.
-    SessionRuns::instance().whenFree(windowSession(), this, [this, body, completion] {
+    SessionRuns &runs = SessionRuns::instance();
+    const quint64 generation = ++m_loadGeneration;
+    m_loadQueued = true;
+    runs.whenFree(windowSession(), this, [this, generation, body, completion] {
+        if (generation != m_loadGeneration)
+            return; // a newer load took its place
+        m_loadQueued = false;
+        showLoadWait(false);
         m_load = std::make_unique<AsyncTask>();
         m_load->start(body, [this, completion](const AsyncTask::Outcome &outcome) {
             const auto complete = qScopeGuard([this] { setLoadComplete(true); });
@@ -236,6 +255,8 @@ void TFrmTemplateObjectEditor::startLoad(AsyncTask::Body body, AsyncTask::Comple
             });
         });
     });
+    if (m_loadQueued)
+        showLoadWait(true, runs.holder(windowSession()));
 }
 
 void TFrmTemplateObjectEditor::objectNotFound(const QString &kind, const QString &name)
@@ -261,13 +282,48 @@ void TFrmTemplateObjectEditor::setLoadComplete(bool complete)
         Q_EMIT loadCompleted();
 }
 
-void TFrmTemplateObjectEditor::waitForLoad()
+bool TFrmTemplateObjectEditor::waitForLoad()
 {
     if (bLoadDataComplete)
-        return;
+        return true;
+    if (m_loadQueued)
+        return false;
     QEventLoop loop;
     connect(this, &TFrmTemplateObjectEditor::loadCompleted, &loop, &QEventLoop::quit);
     loop.exec();
+    return true;
+}
+
+void TFrmTemplateObjectEditor::whenLoaded(std::function<void()> step)
+{
+    if (waitForLoad()) {
+        step();
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(this, &TFrmTemplateObjectEditor::loadCompleted, this, [once, step = std::move(step)] {
+        QObject::disconnect(*once);
+        runGuarded([&] {
+            step();
+            return true;
+        });
+    });
+}
+
+void TFrmTemplateObjectEditor::showLoadWait(bool waiting, const QString &holder)
+{
+    LabelLoadWait->setText(!waiting            ? QString()
+                           : holder.isEmpty() ? QStringLiteral("Waiting for the session's run to finish")
+                                              : QStringLiteral("Waiting for \"%1\" to finish").arg(holder));
+    LabelLoadWait->setVisible(waiting);
+}
+
+bool TFrmTemplateObjectEditor::loadedForAction()
+{
+    if (waitForLoad())
+        return true;
+    ShowInfoMsg(kLoadWaitMessage);
+    return false;
 }
 
 bool TFrmTemplateObjectEditor::IsChangedForm()
@@ -304,7 +360,8 @@ void TFrmTemplateObjectEditor::ToggleSqlMode()
     if (m_actionRunning)
         return;
     const ActionScope action(m_actionRunning);
-    waitForLoad();
+    if (!loadedForAction())
+        return;
     CheckBeforeGenerateSQL();
     enterSqlMode();
 }
@@ -353,10 +410,11 @@ void TFrmTemplateObjectEditor::Apply()
     if (m_actionRunning)
         return;
     const ActionScope action(m_actionRunning);
+    if (!loadedForAction())
+        return;
     CurrentExecutingScriptIndex = -1;
     ErrorInScript = false;
     setErrorLines(-1, -1);
-    waitForLoad();
     if (!bSQLCodeMode) {
         CheckBeforeGenerateSQL();
         // An existing object with a change script runs only that: nothing when nothing changed.
@@ -467,7 +525,7 @@ bool TFrmTemplateObjectEditor::formHoldsChanges()
 void TFrmTemplateObjectEditor::Refresh()
 {
     if (!bLoadDataComplete) {
-        ShowInfoMsg(QStringLiteral("Please wait a moment while all data will be load"));
+        ShowInfoMsg(kLoadWaitMessage);
         return;
     }
     if (formHoldsChanges()) {

@@ -10,6 +10,7 @@
 
 class OracleQuery;
 class OracleSession;
+class QLabel;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -124,8 +125,13 @@ protected:
     // Shows a failed load as "Caught async exception %s:%s" (with a line break before the message
     // when asked).
     static void showAsyncError(const AsyncTask::Outcome &outcome, bool lineBreak);
-    // Returns once the running load has completed; serves events meanwhile.
-    void waitForLoad();
+    // Returns once the running load has completed, serving events meanwhile; true then. A load that
+    // still waits for its session (another window's run holds it) is not waited for, since that run's
+    // frame may lie below this wait: false at once.
+    bool waitForLoad();
+    // Runs `step` once the load has completed: now, after waitForLoad, unless the load still waits for
+    // its session; then as the load completes (what it raises then is shown).
+    void whenLoaded(std::function<void()> step);
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -139,6 +145,10 @@ private:
     void buildButtonRow(QVBoxLayout &layout);
     void buildSqlPanel();
     void setLoadComplete(bool complete);
+    // Says which run the load waits for, or nothing.
+    void showLoadWait(bool waiting, const QString &holder = {});
+    // SQL mode and Apply need the loaded object: false, saying so, while the load waits for its session.
+    bool loadedForAction();
     void setErrorLines(int startLine, int endLine);
     void enterSqlMode();
     void leaveSqlMode();
@@ -164,7 +174,10 @@ private:
     QPushButton *bClose = nullptr;
     QPushButton *bQuery = nullptr;
     QPushButton *bSQLMode = nullptr;
+    QLabel *LabelLoadWait = nullptr;
     std::unique_ptr<AsyncTask> m_load;
+    quint64 m_loadGeneration = 0; // a newer load supersedes one still waiting for its session
+    bool m_loadQueued = false;
     ScriptBatchRun *m_run = nullptr;
     int CurrentExecutingScriptIndex = -1;
     bool ErrorInScript = false;

@@ -1168,7 +1168,12 @@ void TFrmEditorTable::GenerateSQL()
 
 void TFrmEditorTable::LocateOpenObject(const QString &ADopInfo)
 {
-    waitForLoad();
+    // The item is found in the loaded tables.
+    whenLoaded([this, ADopInfo] { locateLoaded(ADopInfo); });
+}
+
+void TFrmEditorTable::locateLoaded(const QString &ADopInfo)
+{
     const TableEditorTables::Located located = m_tables.locate(ADopInfo);
     const std::pair<TableEditorTables::Located::Tab, std::pair<QWidget *, MemTable *>> pages[] = {
         {TableEditorTables::Located::Columns, {TSColumns, &m_tables.MT_Columns}},

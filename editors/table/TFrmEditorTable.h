@@ -71,6 +71,7 @@ protected:
     void EnableFormControls() override;
 
 private:
+    void locateLoaded(const QString &ADopInfo);
     struct GridPage;
     QWidget *buildPanel();
     QWidget *buildHeader();

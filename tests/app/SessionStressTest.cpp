@@ -99,6 +99,55 @@ TEST_F(SessionStress, ARunsMarkEndsWithItsWorkerWhileADialogAboveItsWindowsFrame
     EXPECT_FALSE(SessionRuns::instance().isRunning(session));
 }
 
+// The editor's recipe in dual mode: a table editor opened behind another window's run on the shared
+// session says what it waits for and takes no SQL or Apply, and the run's end frees the session for
+// every window: the editor loads, the window runs again, the editor closes.
+TEST_F(SessionStress, AnEditorWaitingBehindARunTakesNoSqlAndTheRunsEndFreesTheSharedSession)
+{
+    startProgram(QStringLiteral("dual"));
+    auto *window = open<TFrmSQLWindow>("NewSQLWindowAction");
+    ASSERT_NE(window, nullptr);
+    OracleSession *shared = window->windowSession();
+    QPointer<TFrmEditorTable> editor;
+    runLongStatement(*window, [&] {
+        ObjectOps::get().OpenObjectEditor(wjTable, QStringLiteral("DEMO"), QStringLiteral("DEPARTMENTS"), {}, false, false, {});
+        editor = qobject_cast<TFrmEditorTable *>(FrmMain->activeTaskWindow()->taskWidget());
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->windowSession(), shared);
+        const auto *waiting = editor->findChild<QLabel *>(QStringLiteral("LabelLoadWait"));
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_TRUE(waiting->isVisibleTo(editor));
+        EXPECT_EQ(waiting->text(), QStringLiteral("Waiting for \"%1\" to finish").arg(window->windowTitle()));
+        said.clear();
+        for (const char *button : {"bSQLMode", "bApply", "bRefresh"}) {
+            SCOPED_TRACE(button);
+            editor->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+            EXPECT_FALSE(editor->isLoadComplete());
+        }
+        EXPECT_EQ(said.count(QStringLiteral("Please wait a moment while all data will be load")), 3) << said.join(u'\n').toStdString();
+        EXPECT_EQ(editor->findChild<QPushButton *>(QStringLiteral("bSQLMode"))->text(), QStringLiteral("SQL"));
+    });
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(GuiTest::waitFor([shared] { return !SessionRuns::instance().isRunning(shared); }, 30000));
+    ASSERT_TRUE(GuiTest::waitFor([&editor] { return editor->isLoadComplete(); }, 30000)) << "the editor never loaded";
+    EXPECT_FALSE(editor->findChild<QLabel *>(QStringLiteral("LabelLoadWait"))->isVisibleTo(editor));
+    EXPECT_GT(editor->tables().MT_Columns.recordCount(), 0);
+    editor->findChild<QPushButton *>(QStringLiteral("bSQLMode"))->click();
+    EXPECT_EQ(editor->findChild<QPushButton *>(QStringLiteral("bSQLMode"))->text(), QStringLiteral("***SQL***"));
+
+    FrmMain->bringForward(*window);
+    window->editor().setText(QStringLiteral("select 1 from dual"));
+    said.clear();
+    trigger(QStringLiteral("actExecute"));
+    EXPECT_TRUE(said.filter(QStringLiteral("The session is busy")).isEmpty()) << said.join(u'\n').toStdString();
+    EXPECT_FALSE(SessionRuns::instance().isRunning(shared));
+
+    QMdiSubWindow *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    EXPECT_TRUE(GuiTest::waitForDeletion(editor.get()));
+}
+
 // A window's run ends into receivers that make session calls: they hear of it from the event loop,
 // after the run's frame has gone, and what one raises is shown while the others still hear of it.
 TEST_F(SessionStress, ARunsEndReachesItsReceiversFromTheEventLoopAndAFailingOneEndsNothing)
