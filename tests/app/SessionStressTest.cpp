@@ -177,4 +177,49 @@ TEST_F(SessionStress, ARunsEndReachesItsReceiversFromTheEventLoopAndAFailingOneE
     EXPECT_TRUE(FrmMain->actions().action(QStringLiteral("actExecute"))->isEnabled());
 }
 
+// The command window's recipe in multi mode: beside another window's uncommitted change, a query
+// leaves the window without a transaction, so Commit and Rollback stay off and a kill loses nothing.
+TEST_F(SessionStress, AQueryBesideAnotherWindowsOpenWorkLeavesNoTransactionToLose)
+{
+    startProgram(QStringLiteral("multi"));
+    auto *changer = open<TFrmSQLWindow>("NewSQLWindowAction");
+    ASSERT_NE(changer, nullptr);
+    changer->editor().setText(QStringLiteral("update employees set salary = salary where employee_id = 100"));
+    trigger(QStringLiteral("actExecute"));
+    ASSERT_TRUE(changer->windowSession()->inTransaction());
+
+    auto *command = open<TFrmCommandWindow>("NewCommandWindowAction");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(GuiTest::waitFor([command] { return command->console().text().contains(QStringLiteral("Connected")); }, 30000));
+    enter(*command, QStringLiteral("select count(*) from jobs;"));
+    EXPECT_FALSE(command->windowSession()->inTransaction());
+    EXPECT_FALSE(FrmMain->actions().action(QStringLiteral("actCommit"))->isEnabled());
+    ASSERT_TRUE(GuiTest::waitFor([command] { return command->CurrentSID() != 0; }, 30000));
+    const int sid = command->CurrentSID();
+
+    auto *sessions = open<TFrmSessions>("SessionsAction");
+    ASSERT_NE(sessions, nullptr);
+    const auto rowOf = [sessions, sid] {
+        const int field = sessions->MT_Sessions.fieldByName(QStringLiteral("SID")).index();
+        for (int row = 0; row < sessions->MT_Sessions.recordCount(); ++row) {
+            if (sessions->MT_Sessions.valueAt(row, field).toInt() == sid)
+                return row;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(GuiTest::waitFor([&rowOf] { return rowOf() >= 0; }, 30000));
+    sessions->DBGridSesseions->setCurrentRecord(rowOf());
+    reply = [](const MessageRequest &request) { return request.buttons == MsgButtons::YesNo ? int(mrYes) : answer(request.buttons); };
+    sessions->tbKillClick();
+    reply = {};
+
+    FrmMain->bringForward(*command);
+    const qsizetype before = command->console().text().size();
+    enter(*command, QStringLiteral("select 1 from dual;"));
+    const QString answered = command->console().text().mid(before);
+    EXPECT_FALSE(answered.contains(QStringLiteral("uncommitted changes"))) << answered.toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("uncommitted changes")).isEmpty()) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(changer->windowSession()->inTransaction()) << "the other window's change stays its own";
+}
+
 } // namespace

@@ -60,6 +60,12 @@ void AlertBoard::discard(int sid)
     m_pending.remove(sid);
 }
 
+bool AlertBoard::hasSignals(int sid) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_pending.contains(sid);
+}
+
 std::optional<AlertBoard::Alert> AlertBoard::take(int sid, const QString &name)
 {
     const QMutexLocker lock(&m_mutex);

@@ -30,6 +30,8 @@ public:
     // whether any was delivered.
     bool deliver(int sid);
     void discard(int sid);
+    // Whether `sid`'s open transaction signalled anything.
+    bool hasSignals(int sid) const;
 
     // The alert delivered to `sid` since its last wait, `name`'s or (empty) any it registered for;
     // taking it makes the session wait for the next.

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <mutex>
@@ -50,6 +51,9 @@ const QThread *callingThread()
 } // namespace
 
 namespace {
+
+// The savepoint around a statement that runWaitingOnLocks runs, by which a lock wait undoes it.
+const QString kStatementSavepoint = QStringLiteral("\"EMU$STATEMENT\"");
 
 QString now()
 {
@@ -661,6 +665,7 @@ void EmulatorDatabase::rollback(int sessionId)
     m_alerts.discard(sessionId);
     if (m_transactionOwner != sessionId) {
         m_parked->drop(sessionId); // nothing to write back only to undo it
+        m_declaredTransactions.remove(sessionId);
     } else {
         endTransaction(QStringLiteral("ROLLBACK"));
         return;
@@ -690,6 +695,7 @@ void EmulatorDatabase::endTransaction(const QString &command)
 
 void EmulatorDatabase::transactionEnded()
 {
+    m_declaredTransactions.remove(m_transactionOwner);
     m_transactionId.clear();
     m_transactionOwner = 0;
     m_savepoints.clear();
@@ -702,6 +708,21 @@ bool EmulatorDatabase::inTransaction(int sessionId) const
 {
     const Lock lock(const_cast<EmulatorDatabase &>(*this), m_activeSession);
     return m_transactionOwner == sessionId ? !sqlite3_get_autocommit(m_db) : m_parked->contains(sessionId);
+}
+
+void EmulatorDatabase::noteTransactionDeclared(int sessionId)
+{
+    if (m_transactionOwner == sessionId && !sqlite3_get_autocommit(m_db))
+        m_declaredTransactions.insert(sessionId);
+}
+
+bool EmulatorDatabase::transactionHoldsNothing(int sessionId) const
+{
+    // The savepoint runWaitingOnLocks sets around the running statement is not the session's own.
+    const bool noSavepoint = m_savepoints.isEmpty() || m_savepoints == QStringList{kStatementSavepoint};
+    return m_transactionOwner == sessionId && !sqlite3_get_autocommit(m_db) && noSavepoint
+           && m_undoLog->isEmpty() && m_undoLog->lockedRows().isEmpty() && !m_declaredTransactions.contains(sessionId)
+           && !m_alerts.hasSignals(sessionId);
 }
 
 void EmulatorDatabase::noteSavepoint(const QString &quotedName)
@@ -775,7 +796,8 @@ void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::fu
         // The statement runs inside a savepoint of its own, by which a wait undoes it.
         const bool begunHere = !inTransaction(session.id());
         beginTransaction(session.id());
-        const QString savepoint = QStringLiteral("\"EMU$STATEMENT\"");
+        const QScopedValueRollback statementTransaction(m_statementTransaction, begunHere ? session.id() : m_statementTransaction);
+        const QString &savepoint = kStatementSavepoint;
         execSqlite(m_db, QStringLiteral("SAVEPOINT ") + savepoint);
         const quint64 endsBefore = transactionEnds();
         const qsizetype savepointsBefore = m_savepoints.size();
@@ -793,6 +815,12 @@ void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::fu
                 m_savepoints.resize(savepointsBefore);
             }
         };
+        // A transaction begun here only to run the statement ends with it when the statement left
+        // nothing in it: the session holds no transaction, as it would had no other been open.
+        const auto endUnused = [&] {
+            if (begunHere && transactionHoldsNothing(session.id()))
+                endTransaction(QStringLiteral("ROLLBACK"));
+        };
         int holder = 0;
         try {
             statement();
@@ -801,11 +829,13 @@ void EmulatorDatabase::runWaitingOnLocks(EmulatorSession &session, const std::fu
             holder = m_undoLog->takeLockConflict();
             if (holder == 0 || !savepointStands()) {
                 releaseSavepoint();
+                endUnused();
                 throw;
             }
         }
         if (holder == 0) {
             releaseSavepoint();
+            endUnused();
             return;
         }
         if (!savepointStands())
@@ -1216,7 +1246,12 @@ void EmulatorDatabase::countCall(int sessionId)
 
 QVariant EmulatorDatabase::localTransactionId() const
 {
-    return m_transactionId.isEmpty() || sqlite3_get_autocommit(m_db) ? QVariant() : QVariant(m_transactionId);
+    if (m_transactionId.isEmpty() || sqlite3_get_autocommit(m_db))
+        return {};
+    // A transaction begun only to run the statement, which has put nothing in it yet, is none.
+    if (m_statementTransaction == m_transactionOwner && transactionHoldsNothing(m_transactionOwner))
+        return {};
+    return m_transactionId;
 }
 
 QVariant EmulatorDatabase::userEnvironment(const QString &parameter) const

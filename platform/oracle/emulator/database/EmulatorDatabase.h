@@ -228,6 +228,9 @@ public:
     void commit(int sessionId);
     void rollback(int sessionId);
     bool inTransaction(int sessionId) const;
+    // SET TRANSACTION in the session's resident open transaction: it holds the transaction open,
+    // whatever it changed.
+    void noteTransactionDeclared(int sessionId);
     // A savepoint (its quoted name) the resident transaction set, and one it rolled back to.
     void noteSavepoint(const QString &quotedName);
     void noteRollbackTo(const QString &quotedName);
@@ -359,6 +362,8 @@ private:
     // the error).
     void endTransaction(const QString &command);
     void transactionEnded();
+    // The session's resident transaction changed, locked, marked and signalled nothing.
+    bool transactionHoldsNothing(int sessionId) const;
     // Parks the connection's transaction and puts the one kept under `key` there as `sessionId`'s.
     void putOnConnection(int key, int sessionId);
     quint64 transactionEnds();
@@ -401,6 +406,8 @@ private:
     std::unique_ptr<CatalogGuard> m_catalogGuard;
     std::unique_ptr<ParkedTransactions> m_parked;
     QStringList m_savepoints; // of the resident transaction
+    QSet<int> m_declaredTransactions; // sessions whose open transaction began with SET TRANSACTION
+    int m_statementTransaction = 0; // the session whose transaction runWaitingOnLocks began for its statement
     int m_lockDepth = 0;
     std::atomic<Qt::HANDLE> m_lockThread{nullptr}; // the thread holding the database lock
     // The window whose run the lock's holder serves (SessionGuard), read by the threads it keeps waiting.

@@ -442,7 +442,9 @@ void PreparedStatement::runTransactionStatement()
         database.rollback(m_session.id());
         return;
     }
-    default: return; // SET TRANSACTION: one isolation level here
+    default: // SET TRANSACTION: one isolation level here, but the transaction it is in stays open
+        database.noteTransactionDeclared(m_session.id());
+        return;
     }
 }
 
