@@ -47,12 +47,6 @@ QString shownStatement(const QString &sql)
     return text.size() > kShownChars ? text.left(kShownChars) + QStringLiteral("...") : text;
 }
 
-bool isDone(Handoff &handoff)
-{
-    const QMutexLocker lock(&handoff.mutex);
-    return handoff.done;
-}
-
 // Waits without serving events; true once the work has ended.
 bool waitPlainly(Handoff &handoff, QDeadlineTimer deadline)
 {
