@@ -1,5 +1,6 @@
 #include "editors/ddl/SchedulerBlocks.h"
 
+#include "core/names/ObjectNames.h"
 #include "core/sqltext/StatementText.h"
 
 #include <algorithm>
@@ -53,15 +54,34 @@ QString enabledChange(const QString &loaded, const QString &edited, const QStrin
     return nameCall(edited == u"TRUE" ? "enable" : "disable", fullName);
 }
 
-// A text attribute set to its new value, or to null when it was emptied.
-QString textChange(const char *attribute, const QString &loaded, const QString &edited, const QString &fullName)
+// How an attribute's value is written: a text literal, or as it stands (numbers, booleans, constants).
+using ValueForm = QString (*)(const QString &);
+
+QString booleanValue(const QString &flag)
+{
+    return flag == u"TRUE" ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString numberValue(const QString &digits)
+{
+    return digits;
+}
+
+QString loggingLevelValue(const QString &level)
+{
+    return QStringLiteral("sys.dbms_scheduler.logging_") + QString(level).replace(u' ', u'_').toLower();
+}
+
+// An attribute set to its new value, or to null when it was emptied.
+QString textChange(const char *attribute, const QString &loaded, const QString &edited, const QString &fullName,
+                   ValueForm form = SqlStringLiteral)
 {
     if (loaded == edited)
         return {};
     if (edited.isEmpty())
         return kSchedulerCall + QStringLiteral("set_attribute_null(name => ") + SqlStringLiteral(fullName)
                + QStringLiteral(", attribute => '") + QLatin1StringView(attribute) + QStringLiteral("');");
-    return setAttribute(fullName, attribute, SqlStringLiteral(edited));
+    return setAttribute(fullName, attribute, form(edited));
 }
 
 QString commentChange(const QString &loaded, const QString &edited, const QString &fullName)
@@ -225,4 +245,222 @@ QStringList ChainCreate(const ChainDef &edited, const QString &fullName)
     if (edited.enabled == u"TRUE")
         lines << nameCall("enable", fullName);
     return lines;
+}
+
+QStringList JobClassChanges(const JobClassDef &loaded, const JobClassDef &edited, const QString &fullName)
+{
+    return withoutEmpty({textChange("resource_consumer_group", loaded.resourceConsumerGroup, edited.resourceConsumerGroup, fullName),
+                         textChange("service", loaded.service, edited.service, fullName),
+                         textChange("logging_level", loaded.loggingLevel, edited.loggingLevel, fullName, loggingLevelValue),
+                         textChange("log_history", loaded.logHistory, edited.logHistory, fullName, numberValue),
+                         commentChange(loaded.comments, edited.comments, fullName)});
+}
+
+QStringList JobClassCreate(const JobClassDef &edited, const QString &fullName)
+{
+    QStringList arguments{QStringLiteral("job_class_name          => ") + SqlStringLiteral(fullName)};
+    const auto optional = [&arguments](const char *argument, const QString &value, ValueForm form) {
+        if (!value.isEmpty())
+            arguments << QLatin1StringView(argument) + form(value);
+    };
+    optional("resource_consumer_group => ", edited.resourceConsumerGroup, SqlStringLiteral);
+    optional("service                 => ", edited.service, SqlStringLiteral);
+    optional("logging_level           => ", edited.loggingLevel, loggingLevelValue);
+    optional("log_history             => ", edited.logHistory, numberValue);
+    optional("comments                => ", edited.comments, SqlStringLiteral);
+    return callLines(kSchedulerCall + QStringLiteral("create_job_class("), arguments);
+}
+
+namespace {
+
+const ProgramArgument *argumentAt(const QList<ProgramArgument> &arguments, int position)
+{
+    for (const ProgramArgument &argument : arguments)
+        if (argument.position == position)
+            return &argument;
+    return nullptr;
+}
+
+bool sameArgument(const ProgramArgument &a, const ProgramArgument &b)
+{
+    return a.name == b.name && a.dataType == b.dataType && a.defaultValue == b.defaultValue && a.metadata == b.metadata;
+}
+
+QString defineArgument(const QString &fullName, const ProgramArgument &argument)
+{
+    return kSchedulerCall + QStringLiteral("define_program_argument(program_name => ") + SqlStringLiteral(fullName)
+           + QStringLiteral(", argument_position => ") + QString::number(argument.position) + QStringLiteral(", argument_name => ")
+           + SqlStringLiteral(argument.name) + QStringLiteral(", argument_type => ") + SqlStringLiteral(argument.dataType)
+           + QStringLiteral(", default_value => ") + SqlStringLiteral(argument.defaultValue) + QStringLiteral(");");
+}
+
+QString dropArgument(const QString &fullName, int position)
+{
+    return kSchedulerCall + QStringLiteral("drop_program_argument(program_name => ") + SqlStringLiteral(fullName)
+           + QStringLiteral(", argument_position => ") + QString::number(position) + QStringLiteral(");");
+}
+
+QString argumentCount(const QList<ProgramArgument> &arguments)
+{
+    return QString::number(arguments.size());
+}
+
+// The program's arguments against the loaded ones: the dropped, then the new and changed.
+QStringList argumentChanges(const QList<ProgramArgument> &loaded, const QList<ProgramArgument> &edited, const QString &fullName)
+{
+    QStringList lines;
+    for (const ProgramArgument &was : loaded)
+        if (!was.metadata && !argumentAt(edited, was.position))
+            lines << dropArgument(fullName, was.position);
+    for (const ProgramArgument &now : edited) {
+        const ProgramArgument *was = argumentAt(loaded, now.position);
+        if (!now.metadata && (!was || !sameArgument(*was, now)))
+            lines << defineArgument(fullName, now);
+    }
+    return lines;
+}
+
+QString setJobArgument(const QString &fullName, const JobArgumentValue &argument)
+{
+    return kSchedulerCall + QStringLiteral("set_job_argument_value(job_name => ") + SqlStringLiteral(fullName)
+           + QStringLiteral(", argument_position => ") + QString::number(argument.position) + QStringLiteral(", argument_value => ")
+           + SqlStringLiteral(argument.value) + QStringLiteral(");");
+}
+
+} // namespace
+
+QStringList ProgramChanges(const ProgramDef &loaded, const ProgramDef &edited, const QString &fullName)
+{
+    // The server takes a new argument count and arguments only while the program is disabled: an
+    // enabled program with changed arguments is disabled first and enabled again at the end.
+    QStringList arguments = argumentChanges(loaded.arguments, edited.arguments, fullName);
+    QStringList lines = withoutEmpty({textChange("program_type", loaded.type, edited.type, fullName),
+                                      textChange("program_action", loaded.action, edited.action, fullName),
+                                      textChange("number_of_arguments", argumentCount(loaded.arguments), argumentCount(edited.arguments),
+                                                 fullName, numberValue),
+                                      commentChange(loaded.comments, edited.comments, fullName)});
+    lines << arguments;
+    const bool reenable = !lines.isEmpty() && loaded.enabled == u"TRUE" && edited.enabled == u"TRUE";
+    if (reenable) {
+        lines.prepend(nameCall("disable", fullName));
+        lines << nameCall("enable", fullName);
+    } else if (const QString state = enabledChange(loaded.enabled, edited.enabled, fullName); !state.isEmpty()) {
+        // Disabled before the changes, enabled after them.
+        if (edited.enabled == u"TRUE")
+            lines << state;
+        else
+            lines.prepend(state);
+    }
+    return lines;
+}
+
+QStringList ProgramCreate(const ProgramDef &edited, const QString &fullName)
+{
+    QStringList arguments{QStringLiteral("program_name        => ") + SqlStringLiteral(fullName),
+                          QStringLiteral("program_type        => ") + SqlStringLiteral(edited.type),
+                          QStringLiteral("program_action      => ") + SqlStringLiteral(edited.action),
+                          QStringLiteral("number_of_arguments => ") + argumentCount(edited.arguments),
+                          QStringLiteral("enabled             => false")};
+    if (!edited.comments.isEmpty())
+        arguments << QStringLiteral("comments            => ") + SqlStringLiteral(edited.comments);
+    QStringList lines = callLines(kSchedulerCall + QStringLiteral("create_program("), arguments);
+    lines << argumentChanges({}, edited.arguments, fullName);
+    // Enabled once its arguments are defined.
+    if (edited.enabled == u"TRUE")
+        lines << nameCall("enable", fullName);
+    return lines;
+}
+
+QStringList JobChanges(const JobDef &loaded, const JobDef &edited, const QString &fullName)
+{
+    QStringList lines;
+    if (edited.program.isEmpty()) {
+        // A job that leaves its program takes its own type and action, whatever the rows showed.
+        const bool hadProgram = !loaded.program.isEmpty();
+        lines << withoutEmpty({textChange("program_name", loaded.program, edited.program, fullName),
+                               textChange("job_type", hadProgram ? QString() : loaded.type, edited.type, fullName),
+                               textChange("job_action", hadProgram ? QString() : loaded.action, edited.action, fullName)});
+    }
+    else if (edited.program != loaded.program)
+        lines << setAttribute(fullName, "program_name", SqlStringLiteral(edited.program));
+    if (edited.schedule.isEmpty())
+        lines << withoutEmpty({textChange("schedule_name", loaded.schedule, edited.schedule, fullName)})
+              << timingChanges(loaded.timing, edited.timing, fullName);
+    else if (edited.schedule != loaded.schedule)
+        lines << setAttribute(fullName, "schedule_name", SqlStringLiteral(edited.schedule));
+    lines << withoutEmpty({textChange("job_class", loaded.jobClass, edited.jobClass, fullName),
+                           textChange("auto_drop", loaded.autoDrop, edited.autoDrop, fullName, booleanValue),
+                           commentChange(loaded.comments, edited.comments, fullName)});
+    for (const JobArgumentValue &now : edited.arguments) {
+        const auto was = std::find_if(loaded.arguments.cbegin(), loaded.arguments.cend(),
+                                      [&now](const JobArgumentValue &a) { return a.position == now.position; });
+        if (was == loaded.arguments.cend() ? !now.value.isEmpty() : was->value != now.value)
+            lines << setJobArgument(fullName, now);
+    }
+    // The state last, so that an enabled job runs as changed.
+    lines << withoutEmpty({enabledChange(loaded.enabled, edited.enabled, fullName)});
+    return lines;
+}
+
+QStringList JobCreate(const JobDef &edited, const QString &fullName)
+{
+    QStringList arguments{QStringLiteral("job_name        => ") + SqlStringLiteral(fullName)};
+    if (!edited.program.isEmpty())
+        arguments << QStringLiteral("program_name    => ") + SqlStringLiteral(edited.program);
+    else
+        arguments << QStringLiteral("job_type        => ") + SqlStringLiteral(edited.type)
+                  << QStringLiteral("job_action      => ") + SqlStringLiteral(edited.action);
+    if (!edited.schedule.isEmpty())
+        arguments << QStringLiteral("schedule_name   => ") + SqlStringLiteral(edited.schedule);
+    else
+        arguments << timingArguments(edited.timing);
+    if (!edited.jobClass.isEmpty())
+        arguments << QStringLiteral("job_class       => ") + SqlStringLiteral(edited.jobClass);
+    arguments << QStringLiteral("enabled         => false")
+              << QStringLiteral("auto_drop       => ") + booleanValue(edited.autoDrop);
+    if (!edited.comments.isEmpty())
+        arguments << QStringLiteral("comments        => ") + SqlStringLiteral(edited.comments);
+    QStringList lines = callLines(kSchedulerCall + QStringLiteral("create_job("), arguments);
+    // Created disabled, so that it runs only with its argument values set.
+    for (const JobArgumentValue &argument : edited.arguments)
+        if (!argument.value.isEmpty())
+            lines << setJobArgument(fullName, argument);
+    if (edited.enabled == u"TRUE")
+        lines << nameCall("enable", fullName);
+    return lines;
+}
+
+DdlBlock SchedulerGrantChanges(const QList<SchedulerGrant> &loaded, const QList<SchedulerGrant> &edited, const QString &ownedObject)
+{
+    const auto find = [](const QList<SchedulerGrant> &grants, const SchedulerGrant &wanted) -> const SchedulerGrant * {
+        for (const SchedulerGrant &grant : grants)
+            if (grant.grantee.compare(wanted.grantee, Qt::CaseInsensitive) == 0
+                && grant.privilege.compare(wanted.privilege, Qt::CaseInsensitive) == 0)
+                return &grant;
+        return nullptr;
+    };
+    const auto grantee = [](const SchedulerGrant &grant) { return AnsiUpperCaseForObjNameIgnoreCase(grant.grantee.trimmed()); };
+    const auto revoke = [&](const SchedulerGrant &grant) {
+        return DdlStatement{{QStringLiteral("revoke ") + grant.privilege.toLower() + QStringLiteral(" on ") + ownedObject
+                             + QStringLiteral(" from ") + grantee(grant)}};
+    };
+    const auto grantOf = [&](const SchedulerGrant &grant) {
+        return DdlStatement{{QStringLiteral("grant ") + grant.privilege.toLower() + QStringLiteral(" on ") + ownedObject + QStringLiteral(" to ")
+                             + grantee(grant) + (grant.grantable ? QStringLiteral(" with grant option") : QString())}};
+    };
+    DdlBlock block{QStringLiteral("Grant/Revoke object privileges"), {}};
+    for (const SchedulerGrant &was : loaded)
+        if (!find(edited, was))
+            block.statements << revoke(was);
+    for (const SchedulerGrant &now : edited) {
+        if (now.grantee.trimmed().isEmpty() || now.privilege.isEmpty())
+            continue;
+        const SchedulerGrant *was = find(loaded, now);
+        if (was && was->grantable == now.grantable)
+            continue;
+        if (was && was->grantable)
+            block.statements << revoke(now);
+        block.statements << grantOf(now);
+    }
+    return block;
 }

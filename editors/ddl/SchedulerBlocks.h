@@ -62,6 +62,64 @@ struct ChainDef
     QString enabled; // TRUE or FALSE
 };
 
+struct JobClassDef
+{
+    QString name; // in written form
+    QString resourceConsumerGroup;
+    QString service;
+    QString loggingLevel; // OFF, RUNS, FAILED RUNS or FULL
+    QString logHistory;   // days, as digits
+    QString comments;
+};
+
+// One argument of a program, at its position (1 on).
+struct ProgramArgument
+{
+    int position = 0;
+    QString name;
+    QString dataType;
+    QString defaultValue;
+    bool metadata = false; // a metadata argument: its data type names the attribute
+};
+
+struct ProgramDef
+{
+    QString type; // PLSQL_BLOCK, STORED_PROCEDURE or EXECUTABLE
+    QString action;
+    QString enabled; // TRUE or FALSE
+    QString comments;
+    QList<ProgramArgument> arguments;
+};
+
+// A job's argument value, at its position (1 on).
+struct JobArgumentValue
+{
+    int position = 0;
+    QString value;
+};
+
+struct JobDef
+{
+    QString program;  // a named program (owner.name); none: the job's own type and action
+    QString type;     // PLSQL_BLOCK, STORED_PROCEDURE or EXECUTABLE
+    QString action;
+    QString schedule; // a named schedule; none: the job's own timing
+    SchedulerTiming timing;
+    QString jobClass;
+    QString enabled;  // TRUE or FALSE
+    QString autoDrop; // TRUE or FALSE
+    QString comments;
+    QList<JobArgumentValue> arguments;
+};
+
+// One object privilege granted on a scheduler object.
+struct SchedulerGrant
+{
+    QString grantee;
+    QString privilege; // EXECUTE or ALTER
+    bool grantable = false;
+};
+
 // The lines of the scheduler editors' blocks: the calls for what changed against the loaded object
 // (none when nothing did), and the calls that create the object. `fullName` is the object's written
 // name with its owner where it must be named. Texts are written as SQL literals, dates with a mask.
@@ -73,6 +131,18 @@ QStringList WindowGroupChanges(const WindowGroupDef &loaded, const WindowGroupDe
 QStringList WindowGroupCreate(const WindowGroupDef &edited, const QString &fullName);
 QStringList ChainChanges(const ChainDef &loaded, const ChainDef &edited, const QString &fullName);
 QStringList ChainCreate(const ChainDef &edited, const QString &fullName);
+QStringList JobClassChanges(const JobClassDef &loaded, const JobClassDef &edited, const QString &fullName);
+QStringList JobClassCreate(const JobClassDef &edited, const QString &fullName);
+// A metadata argument is written by neither: the server's call for it is not offered here.
+QStringList ProgramChanges(const ProgramDef &loaded, const ProgramDef &edited, const QString &fullName);
+QStringList ProgramCreate(const ProgramDef &edited, const QString &fullName);
+QStringList JobChanges(const JobDef &loaded, const JobDef &edited, const QString &fullName);
+QStringList JobCreate(const JobDef &edited, const QString &fullName);
+
+// The "Grant/Revoke object privileges" block: the revokes of privileges no longer granted, then the
+// grants of new ones, rows matched by grantee and privilege without regard to case. The grant option
+// is taken away by revoking the privilege and granting it again. `ownedObject` is named with its owner.
+DdlBlock SchedulerGrantChanges(const QList<SchedulerGrant> &loaded, const QList<SchedulerGrant> &edited, const QString &ownedObject);
 
 // The block of an editor: the changes, or the create calls of a new object or of one without changes.
 QList<DdlBlock> SchedulerBlock(const QStringList &changes, const QStringList &create);

@@ -56,23 +56,42 @@ void DictionaryGrid::showRows(const DictionaryRows &rows, bool fit)
         m_grid->fitColumns(20, 450);
 }
 
-DictionaryGrid *makePrivilegesGrid(const QStringList &privileges, QWidget *parent)
+PrivilegesGrid::PrivilegesGrid(const QStringList &privileges, QWidget *parent)
+    : DictionaryGrid(QStringLiteral("MT_Privileges"), QStringLiteral("DBGridEhPrivileges"),
+                     {{"GRANTEE", "Grantee", 30}, {"PRIVILEGE", "Privilege", 40}, {"GRANTABLE", "Grant option", 3}}, parent)
 {
-    auto *privilegesGrid = new DictionaryGrid(QStringLiteral("MT_Privileges"), QStringLiteral("DBGridEhPrivileges"),
-                                              {{"GRANTEE", "Grantee", 30}, {"PRIVILEGE", "Privilege", 40}, {"GRANTABLE", "Grant option", 3}},
-                                              parent);
-    MemTable &table = privilegesGrid->table();
-    DataGrid &grid = privilegesGrid->grid();
+    DataGrid &privilegesGrid = grid();
     const QStringList grantees = DM_SPR ? DM_SPR->GetUsersAndRoles().split(u'\n', Qt::SkipEmptyParts) : QStringList();
-    grid.setPickList(0, PickList{grantees, {}});
+    privilegesGrid.setPickList(0, PickList{grantees, {}});
     PickList shown;
     for (const QString &privilege : privileges) {
         shown.items << privilege.left(1) + privilege.mid(1).toLower();
         shown.keys << privilege;
     }
-    grid.setPickList(1, shown);
-    grid.setCheckBoxColumn(2, CheckBoxValues::yesNo());
-    grid.setEditTriggers(QAbstractItemView::AllEditTriggers);
-    table.setHandler(DataSetEvent::NewRecord, [](DataSet &record) { record.setValue(2, QStringLiteral("NO")); });
-    return privilegesGrid;
+    privilegesGrid.setPickList(1, shown);
+    privilegesGrid.setCheckBoxColumn(2, CheckBoxValues::yesNo());
+    privilegesGrid.setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table().setHandler(DataSetEvent::NewRecord, [](DataSet &record) { record.setValue(2, QStringLiteral("NO")); });
+}
+
+void PrivilegesGrid::showGranted(const DictionaryRows &rows)
+{
+    showRows(rows);
+    m_granted = shownGrants();
+}
+
+QList<SchedulerGrant> PrivilegesGrid::shownGrants() const
+{
+    const MemTable &rows = table();
+    QList<SchedulerGrant> grants;
+    // Every row, whatever the filter row hides.
+    for (int row = 0; row < rows.storedRowCount(); ++row)
+        grants << SchedulerGrant{rows.storedValueAt(row, 0).toString(), rows.storedValueAt(row, 1).toString(),
+                                 rows.storedValueAt(row, 2).toString() == u"YES"};
+    return grants;
+}
+
+DdlBlock PrivilegesGrid::grantChanges(const QString &ownedObject) const
+{
+    return SchedulerGrantChanges(m_granted, shownGrants(), ownedObject);
 }

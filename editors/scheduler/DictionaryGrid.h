@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/ddl/SchedulerBlocks.h"
 #include "objects/operations/DictionaryRows.h"
 
 #include <QWidget>
@@ -36,5 +37,23 @@ private:
 };
 
 // The object privileges tab of the scheduler editors: grantee (users and roles), privilege (from
-// `privileges`: "Execute" for EXECUTE, ...) and grant option; a new row has no grant option.
-DictionaryGrid *makePrivilegesGrid(const QStringList &privileges, QWidget *parent = nullptr);
+// `privileges`: "Execute" for EXECUTE, ...) and grant option; a new row has no grant option. Keeps
+// the rows last shown as the baseline of the grants and revokes of an edit.
+class PrivilegesGrid : public DictionaryGrid
+{
+    Q_OBJECT
+
+public:
+    explicit PrivilegesGrid(const QStringList &privileges, QWidget *parent = nullptr);
+
+    // The rows in place of those shown, taken as the object's grants.
+    void showGranted(const DictionaryRows &rows);
+    // The grants and revokes that make the shown rows the object's grants.
+    DdlBlock grantChanges(const QString &ownedObject) const;
+
+private:
+    QList<SchedulerGrant> shownGrants() const;
+
+    QList<SchedulerGrant> m_granted;
+};
+

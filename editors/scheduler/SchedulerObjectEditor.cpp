@@ -18,10 +18,12 @@ bool SchedulerObjectEditor::IsChangedForm()
     if (bNewObject)
         return false;
     const QStringList changes = changeLines();
-    if (changes.isEmpty() && unwrittenEdits().isEmpty())
+    const DdlBlock grants = grantChanges();
+    const bool changed = !changes.isEmpty() || !grants.statements.isEmpty();
+    if (!changed && unwrittenEdits().isEmpty())
         return false;
-    SMSQLWin->setText(script(changes, {}));
-    return !changes.isEmpty();
+    SMSQLWin->setText(script(changes, {}, grants));
+    return changed;
 }
 
 void SchedulerObjectEditor::GenerateSQL()
@@ -31,7 +33,9 @@ void SchedulerObjectEditor::GenerateSQL()
     InitFullObjectName();
     // The create lines serve only where nothing changed; a group's member list is long to walk twice.
     const QStringList changes = bNewObject ? QStringList() : changeLines();
-    SMSQLWin->setText(script(changes, changes.isEmpty() ? createLines() : QStringList()));
+    const DdlBlock grants = grantChanges();
+    const bool create = bNewObject || (changes.isEmpty() && grants.statements.isEmpty());
+    SMSQLWin->setText(script(changes, create ? createLines() : QStringList(), grants));
 }
 
 void SchedulerObjectEditor::AfterSetGeneratedSQL()
@@ -40,13 +44,17 @@ void SchedulerObjectEditor::AfterSetGeneratedSQL()
         UnwrittenEdits::refuseEmptyApply(SMSQLWin->text(), what);
 }
 
-QString SchedulerObjectEditor::script(const QStringList &changes, const QStringList &create) const
+QString SchedulerObjectEditor::script(const QStringList &changes, const QStringList &create, const DdlBlock &grants) const
 {
     QList<DdlBlock> blocks;
     if (const QString what = unwrittenEdits(); !what.isEmpty())
         blocks << UnwrittenEdits::noteBlock(what);
     if (!changes.isEmpty() || !create.isEmpty())
         blocks << SchedulerBlock(changes, create);
+    // Set apart from what stands above it only.
+    DdlBlock grantBlock = grants;
+    grantBlock.blankBefore = !blocks.isEmpty();
+    blocks << grantBlock;
     return RenderDdl(blocks, DdlContext::current());
 }
 

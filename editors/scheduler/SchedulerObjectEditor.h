@@ -1,8 +1,9 @@
 #pragma once
 
+#include "editors/ddl/DdlScript.h"
 #include "editors/framework/TFrmTemplateObjectEditor.h"
 
-// What the schedule, window and window group editors share: a vertical grid beside a page of its
+// What the scheduler editors that write share: a vertical grid beside a page of its
 // own, and one block that holds the calls of what changed or, for a new object or one without
 // changes, the create calls.
 class SchedulerObjectEditor : public TFrmTemplateObjectEditor
@@ -22,6 +23,8 @@ protected:
     void takeTypedIdentity(const QString &typed);
     // Ends the action when a new object's Name row is empty; `kind` as the message names it.
     void requireTypedName(const QString &typed, const QString &kind) const;
+    // The grants and revokes of the privileges tab against the loaded object; none where there is none.
+    virtual DdlBlock grantChanges() const { return {}; }
     // What of the form was edited but is not written ("chain steps"); empty when nothing was.
     virtual QString unwrittenEdits() const { return {}; }
 
@@ -30,7 +33,7 @@ protected:
     void GenerateSQL() override;
     void AfterSetGeneratedSQL() override;
 
-    // The block of the calls, after the comment line of unwritten edits when there are any.
-    QString script(const QStringList &changes, const QStringList &create) const;
+    // The block of the calls (and the grants), after the comment line of unwritten edits when there are any.
+    QString script(const QStringList &changes, const QStringList &create, const DdlBlock &grants = {}) const;
 
 };

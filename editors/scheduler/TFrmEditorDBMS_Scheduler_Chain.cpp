@@ -79,7 +79,7 @@ TFrmEditorDBMS_Scheduler_Chain::TFrmEditorDBMS_Scheduler_Chain(const QString &ca
     , m_rules(new DictionaryGrid(QStringLiteral("MT_Rules"), QStringLiteral("DBGridEhRules"),
                                  {{"RULE_NAME", "Name", 30}, {"CONDITION", "Condition", 4000}, {"ACTION", "Action", 4000},
                                   {"COMMENTS", "Comments", 4000}}))
-    , m_privileges(makePrivilegesGrid({QStringLiteral("EXECUTE"), QStringLiteral("ALTER")}))
+    , m_privileges(new PrivilegesGrid({QStringLiteral("EXECUTE"), QStringLiteral("ALTER")}))
     , m_edits(new EditWatch(this))
 {
     MT_Chain->setObjectName(QStringLiteral("MT_Chain"));

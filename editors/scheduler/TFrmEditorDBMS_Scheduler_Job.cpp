@@ -1,6 +1,7 @@
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Job.h"
 
 #include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/services/CodeAssistServices.h"
 #include "core/settings/SettingsStore.h"
@@ -9,6 +10,7 @@
 #include "editors/scheduler/RecordValues.h"
 #include "editors/scheduler/RepeatIntervalRows.h"
 #include "editors/scheduler/SchedulerPanels.h"
+#include "editors/scheduler/UnwrittenEdits.h"
 #include "platform/data/MemTable.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordView.h"
@@ -79,7 +81,7 @@ QString referenceOf(const DictionaryRows &job, const char *prefix)
 } // namespace
 
 TFrmEditorDBMS_Scheduler_Job::TFrmEditorDBMS_Scheduler_Job(const QString &caption, bool owned)
-    : UnwrittenObjectEditor(caption, owned, QStringLiteral("scheduler jobs"))
+    : SchedulerObjectEditor(caption, owned)
     , MT_Job(new MemTable(this))
     , DBVertGridJob(new RecordView)
     , PCJob(new QTabWidget)
@@ -89,7 +91,7 @@ TFrmEditorDBMS_Scheduler_Job::TFrmEditorDBMS_Scheduler_Job(const QString &captio
                                       {"ARGUMENT_TYPE", "Data type", 61},
                                       {"VALUE", "Value", 4000},
                                       {"OUT_ARGUMENT", nullptr, 5}}))
-    , m_privileges(makePrivilegesGrid({QStringLiteral("EXECUTE"), QStringLiteral("ALTER")}))
+    , m_privileges(new PrivilegesGrid({QStringLiteral("EXECUTE"), QStringLiteral("ALTER")}))
     , m_notifications(new DictionaryGrid(QStringLiteral("MT_EmailNotif"), QStringLiteral("DBGridEhMailNotif"),
                                          {{"RECIPIENT", "Recipient", 4000},
                                           {"SENDER", "Sender", 4000},
@@ -97,6 +99,7 @@ TFrmEditorDBMS_Scheduler_Job::TFrmEditorDBMS_Scheduler_Job(const QString &captio
                                           {"BODY", "Body", 4000},
                                           {"FILTER_CONDITION", "Filter", 4000},
                                           {"EVENT", "Event", 19}}))
+    , m_notificationEdits(new EditWatch(this))
     , m_runDetails(new JobLogPage(editorSession(), QStringLiteral("job_run_details"), kRunDetailColumns, QStringLiteral("SBRefreshRDet"),
                                   QStringLiteral("ERDetLogId"), QStringLiteral("DBGridEhRunDetails")))
     , m_log(new JobLogPage(editorSession(), QStringLiteral("job_log"), kLogColumns, QStringLiteral("sbRefreshLog"),
@@ -108,6 +111,7 @@ TFrmEditorDBMS_Scheduler_Job::TFrmEditorDBMS_Scheduler_Job(const QString &captio
     MT_Job->setHandler(DataSetEvent::NewRecord, [](DataSet &job) { RecordValues::set(job, "ENABLED", QStringLiteral("TRUE")); });
     MT_Job->setHandler(DataSetEvent::AfterPost, [this](DataSet &) { programChosen(); });
     MT_Job->open();
+    m_notificationEdits->watch(m_notifications->table());
     setUIObjectControl(buildPanel());
 }
 
@@ -170,9 +174,13 @@ void TFrmEditorDBMS_Scheduler_Job::LoadData(bool bFirst)
     TFrmTemplateObjectEditor::LoadData(bFirst);
     m_readTabs.clear();
     m_program.clear();
+    m_loaded.reset();
     RecordValues::renew(*MT_Job);
-    for (DictionaryGrid *tab : {m_arguments, m_privileges, m_notifications})
+    MT_Job->fieldByName(QStringLiteral("JOB_NAME")).setReadOnly(!bNewObject);
+    for (DictionaryGrid *tab : {m_arguments, m_notifications})
         tab->showRows({}, false);
+    m_privileges->showGranted({});
+    m_notificationEdits->reset();
     m_runDetails->clear();
     m_log->clear();
     struct Read
@@ -215,6 +223,7 @@ void TFrmEditorDBMS_Scheduler_Job::LoadData(bool bFirst)
             const DictionaryRows &job = read->job;
             if (job.isEmpty()) {
                 objectNotFound(QStringLiteral("DBMS_Scheduler.Job"), ObjectName);
+                MT_Job->fieldByName(QStringLiteral("JOB_NAME")).setReadOnly(false);
                 return;
             }
             MemTable &t = *MT_Job;
@@ -233,6 +242,7 @@ void TFrmEditorDBMS_Scheduler_Job::LoadData(bool bFirst)
             t.enableControls();
             UpdateProgramParam(m_program);
             m_arguments->showRows(read->arguments);
+            m_loaded = formDef();
             // The tab shown is read as on its first display.
             PCJobChange(PCJob->currentIndex());
         });
@@ -270,13 +280,14 @@ void TFrmEditorDBMS_Scheduler_Job::PCJobChange(int tab)
     m_readTabs.insert(page);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (page == m_privileges) {
-        m_privileges->showRows(ReadObjectPrivileges(editorSession(), ObjectOwnerLD, ObjectNameLD));
+        m_privileges->showGranted(ReadObjectPrivileges(editorSession(), ObjectOwnerLD, ObjectNameLD));
     } else if (page == m_notifications) {
         m_notifications->showRows(ReadRows(editorSession(),
                                            QStringLiteral("select\r\n  *\r\nfrom\r\n  sys.all_scheduler_notifications\r\nwhere\r\n"
                                                           "  owner = :o\r\n  and job_name = :n\r\norder by recipient"),
                                            {QStringLiteral("o"), QStringLiteral("n")}, {ObjectOwnerLD, ObjectNameLD}),
                                   false);
+        m_notificationEdits->reset();
     } else if (page == m_runDetails || page == m_log) {
         static_cast<JobLogPage *>(page)->read(ObjectOwnerLD, ObjectNameLD);
     }
@@ -314,4 +325,66 @@ void TFrmEditorDBMS_Scheduler_Job::editNotificationText(const QModelIndex &index
     table.edit();
     table.setValue(field, text);
     table.post();
+}
+
+QString TFrmEditorDBMS_Scheduler_Job::formName() const
+{
+    return RecordValues::text(*MT_Job, "JOB_NAME").trimmed();
+}
+
+JobDef TFrmEditorDBMS_Scheduler_Job::formDef() const
+{
+    const MemTable &t = *MT_Job;
+    JobDef def;
+    def.program = RecordValues::text(t, "ProgramOwnName").trimmed();
+    def.type = RecordValues::text(t, "JOB_TYPE");
+    def.action = RecordValues::text(t, "JOB_ACTION");
+    def.schedule = RecordValues::text(t, "ScheduleOwnName").trimmed();
+    def.timing.startDate = RecordValues::date(t, "START_DATE");
+    def.timing.endDate = RecordValues::date(t, "END_DATE");
+    def.timing.repeatInterval = RecordValues::text(t, "REPEAT_INTERVAL");
+    def.timing.fields = RepeatIntervalRows::read(t);
+    def.jobClass = RecordValues::text(t, "JOB_CLASS");
+    def.enabled = RecordValues::text(t, "ENABLED");
+    def.autoDrop = RecordValues::text(t, "AUTO_DROP");
+    def.comments = RecordValues::text(t, "COMMENTS");
+    const MemTable &arguments = m_arguments->table();
+    const int position = m_arguments->fieldOf("ARGUMENT_POSITION");
+    const int value = m_arguments->fieldOf("VALUE");
+    // A row typed in has no position of its own: its place in the list is its position.
+    for (int row = 0; row < arguments.storedRowCount(); ++row) {
+        const int at = arguments.storedValueAt(row, position).toInt();
+        def.arguments << JobArgumentValue{at > 0 ? at : row + 1, arguments.storedValueAt(row, value).toString()};
+    }
+    return def;
+}
+
+void TFrmEditorDBMS_Scheduler_Job::CheckBeforeGenerateSQL()
+{
+    requireTypedName(formName(), QStringLiteral("job"));
+}
+
+void TFrmEditorDBMS_Scheduler_Job::takeIdentity()
+{
+    takeTypedIdentity(AnsiUpperCaseForObjNameIgnoreCase(formName()));
+}
+
+QStringList TFrmEditorDBMS_Scheduler_Job::changeLines() const
+{
+    return m_loaded ? JobChanges(*m_loaded, formDef(), FullObjectName()) : QStringList();
+}
+
+QStringList TFrmEditorDBMS_Scheduler_Job::createLines() const
+{
+    return JobCreate(formDef(), FullObjectName());
+}
+
+DdlBlock TFrmEditorDBMS_Scheduler_Job::grantChanges() const
+{
+    return m_privileges->grantChanges(ObjectOwner + u'.' + ObjectName);
+}
+
+QString TFrmEditorDBMS_Scheduler_Job::unwrittenEdits() const
+{
+    return m_notificationEdits->edited() ? QStringLiteral("e-mail notifications") : QString();
 }

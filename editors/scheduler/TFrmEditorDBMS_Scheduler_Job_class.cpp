@@ -1,6 +1,7 @@
 #include "editors/scheduler/TFrmEditorDBMS_Scheduler_Job_class.h"
 
 #include "core/messages/Messages.h"
+#include "core/names/ObjectNames.h"
 #include "core/preferences/ViewPreferences.h"
 #include "core/settings/SettingsStore.h"
 #include "editors/ddl/SchedulerReads.h"
@@ -31,10 +32,10 @@ const PickList kLoggingLevels{{QStringLiteral("Off"), QStringLiteral("Runs"), QS
 } // namespace
 
 TFrmEditorDBMS_Scheduler_Job_class::TFrmEditorDBMS_Scheduler_Job_class(const QString &caption, bool owned)
-    : UnwrittenObjectEditor(caption, owned, QStringLiteral("job classes"))
+    : SchedulerObjectEditor(caption, owned)
     , MT_JobClass(new MemTable(this))
     , DBVertGridJobClass(new RecordView)
-    , m_privileges(makePrivilegesGrid({QStringLiteral("EXECUTE")}))
+    , m_privileges(new PrivilegesGrid({QStringLiteral("EXECUTE")}))
 {
     MT_JobClass->setObjectName(QStringLiteral("MT_JobClass"));
     RecordValues::addRows(*MT_JobClass, kJobClassRows);
@@ -61,8 +62,10 @@ void TFrmEditorDBMS_Scheduler_Job_class::LoadData(bool bFirst)
     ObjectOwner = kClassOwner;
     ObjectOwnerLD = kClassOwner;
     InitFullObjectName();
+    m_loaded.reset();
     RecordValues::renew(*MT_JobClass);
-    m_privileges->showRows({}, false);
+    MT_JobClass->fieldByName(QStringLiteral("JOB_CLASS_NAME")).setReadOnly(!bNewObject);
+    m_privileges->showGranted({});
     struct Read
     {
         QStringList consumerGroups;
@@ -96,6 +99,7 @@ void TFrmEditorDBMS_Scheduler_Job_class::LoadData(bool bFirst)
                 return;
             if (read->jobClass.isEmpty()) {
                 objectNotFound(QStringLiteral("DBMS_Scheduler.Job class"), ObjectName);
+                MT_JobClass->fieldByName(QStringLiteral("JOB_CLASS_NAME")).setReadOnly(false);
                 return;
             }
             MemTable &t = *MT_JobClass;
@@ -103,6 +107,51 @@ void TFrmEditorDBMS_Scheduler_Job_class::LoadData(bool bFirst)
             for (const RecordValues::Row &row : kJobClassRows)
                 RecordValues::set(t, row.field, read->jobClass.value(0, QLatin1StringView(row.field)));
             t.post();
-            m_privileges->showRows(read->privileges);
+            m_loaded = formDef();
+            m_privileges->showGranted(read->privileges);
         });
+}
+
+QString TFrmEditorDBMS_Scheduler_Job_class::formName() const
+{
+    return AnsiUpperCaseForObjNameIgnoreCase(RecordValues::text(*MT_JobClass, "JOB_CLASS_NAME").trimmed());
+}
+
+JobClassDef TFrmEditorDBMS_Scheduler_Job_class::formDef() const
+{
+    const MemTable &t = *MT_JobClass;
+    return {formName(),
+            RecordValues::text(t, "RESOURCE_CONSUMER_GROUP"),
+            RecordValues::text(t, "SERVICE"),
+            RecordValues::text(t, "LOGGING_LEVEL"),
+            RecordValues::text(t, "LOG_HISTORY"),
+            RecordValues::text(t, "COMMENTS")};
+}
+
+void TFrmEditorDBMS_Scheduler_Job_class::CheckBeforeGenerateSQL()
+{
+    requireTypedName(formName(), QStringLiteral("job class"));
+}
+
+void TFrmEditorDBMS_Scheduler_Job_class::takeIdentity()
+{
+    // Classes belong to SYS, whatever owner the name was typed with.
+    takeTypedIdentity(formName());
+    ObjectOwner = kClassOwner;
+    ObjectOwnerLD = kClassOwner;
+}
+
+QStringList TFrmEditorDBMS_Scheduler_Job_class::changeLines() const
+{
+    return m_loaded ? JobClassChanges(*m_loaded, formDef(), FullObjectName()) : QStringList();
+}
+
+QStringList TFrmEditorDBMS_Scheduler_Job_class::createLines() const
+{
+    return JobClassCreate(formDef(), FullObjectName());
+}
+
+DdlBlock TFrmEditorDBMS_Scheduler_Job_class::grantChanges() const
+{
+    return m_privileges->grantChanges(kClassOwner + u'.' + ObjectName);
 }

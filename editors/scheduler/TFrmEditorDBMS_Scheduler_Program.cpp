@@ -13,6 +13,7 @@
 #include "platform/grid/RecordView.h"
 
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +55,7 @@ DictionaryRows argumentRows(DictionaryRows rows)
 } // namespace
 
 TFrmEditorDBMS_Scheduler_Program::TFrmEditorDBMS_Scheduler_Program(const QString &caption, bool owned)
-    : UnwrittenObjectEditor(caption, owned, QStringLiteral("scheduler programs"))
+    : SchedulerObjectEditor(caption, owned)
     , MT_Program(new MemTable(this))
     , DBVertGridProgram(new RecordView)
     , m_arguments(new DictionaryGrid(QStringLiteral("MT_Arguments"), QStringLiteral("DBGridEhArguments"),
@@ -64,7 +65,7 @@ TFrmEditorDBMS_Scheduler_Program::TFrmEditorDBMS_Scheduler_Program(const QString
                                       {"DEFAULT_VALUE", "Default", 4000},
                                       {"ARGUMENT_POSITION", nullptr, 10},
                                       {"OUT_ARGUMENT", nullptr, 5}}))
-    , m_privileges(makePrivilegesGrid({QStringLiteral("EXECUTE"), QStringLiteral("ALTER")}))
+    , m_privileges(new PrivilegesGrid({QStringLiteral("EXECUTE"), QStringLiteral("ALTER")}))
 {
     MT_Program->setObjectName(QStringLiteral("MT_Program"));
     RecordValues::addRows(*MT_Program, kProgramRows);
@@ -116,10 +117,11 @@ void TFrmEditorDBMS_Scheduler_Program::LoadPreferences()
 void TFrmEditorDBMS_Scheduler_Program::LoadData(bool bFirst)
 {
     TFrmTemplateObjectEditor::LoadData(bFirst);
+    m_loaded.reset();
     RecordValues::renew(*MT_Program);
     MT_Program->fieldByName(QStringLiteral("ProgramOwnName")).setReadOnly(!bNewObject);
     m_arguments->showRows({}, false);
-    m_privileges->showRows({}, false);
+    m_privileges->showGranted({});
     if (bNewObject) {
         finishLoadWithoutReading();
         return;
@@ -157,14 +159,67 @@ void TFrmEditorDBMS_Scheduler_Program::LoadData(bool bFirst)
                 RecordValues::set(t, "ProgramOwnName", QString(read->program.text(0, QStringLiteral("OWNER")) + u'.' + name));
             t.post();
             m_arguments->showRows(argumentRows(read->arguments));
-            m_privileges->showRows(read->privileges);
+            m_privileges->showGranted(read->privileges);
+            m_loaded = formDef();
         });
 }
 
-void TFrmEditorDBMS_Scheduler_Program::GenerateSQL()
+QString TFrmEditorDBMS_Scheduler_Program::formName() const
 {
-    const QString name = RecordValues::text(*MT_Program, "ProgramOwnName").trimmed();
-    if (!name.isEmpty())
-        GetObjOwnAndName(name, ObjectOwner, ObjectName);
-    UnwrittenObjectEditor::GenerateSQL();
+    return RecordValues::text(*MT_Program, "ProgramOwnName").trimmed();
+}
+
+ProgramDef TFrmEditorDBMS_Scheduler_Program::formDef() const
+{
+    const MemTable &t = *MT_Program;
+    ProgramDef def{RecordValues::text(t, "PROGRAM_TYPE"), RecordValues::text(t, "PROGRAM_ACTION"), RecordValues::text(t, "ENABLED"),
+                   RecordValues::text(t, "COMMENTS"), {}};
+    // An argument's position is its row's: the stored rows are the program's arguments in order,
+    // whatever the grid's sort and filter show.
+    const MemTable &arguments = m_arguments->table();
+    const auto text = [this, &arguments](int row, const char *field) { return arguments.storedValueAt(row, m_arguments->fieldOf(field)).toString(); };
+    for (int row = 0; row < arguments.storedRowCount(); ++row)
+        def.arguments << ProgramArgument{row + 1, AnsiUpperCaseForObjNameIgnoreCase(text(row, "ARGUMENT_NAME").trimmed()), text(row, "DataType"),
+                                         text(row, "DEFAULT_VALUE"), text(row, "ArgumentKind") == kMetadata};
+    return def;
+}
+
+void TFrmEditorDBMS_Scheduler_Program::CheckBeforeGenerateSQL()
+{
+    requireTypedName(formName(), QStringLiteral("program"));
+}
+
+void TFrmEditorDBMS_Scheduler_Program::takeIdentity()
+{
+    takeTypedIdentity(formName());
+}
+
+QStringList TFrmEditorDBMS_Scheduler_Program::changeLines() const
+{
+    return m_loaded ? ProgramChanges(*m_loaded, formDef(), FullObjectName()) : QStringList();
+}
+
+QStringList TFrmEditorDBMS_Scheduler_Program::createLines() const
+{
+    return ProgramCreate(formDef(), FullObjectName());
+}
+
+DdlBlock TFrmEditorDBMS_Scheduler_Program::grantChanges() const
+{
+    return m_privileges->grantChanges(ObjectOwner + u'.' + ObjectName);
+}
+
+QString TFrmEditorDBMS_Scheduler_Program::unwrittenEdits() const
+{
+    const QList<ProgramArgument> loaded = m_loaded ? m_loaded->arguments : QList<ProgramArgument>();
+    for (const ProgramArgument &argument : formDef().arguments) {
+        if (!argument.metadata)
+            continue;
+        const auto was = std::find_if(loaded.cbegin(), loaded.cend(), [&argument](const ProgramArgument &a) {
+            return a.position == argument.position && a.metadata && a.name == argument.name && a.dataType == argument.dataType;
+        });
+        if (was == loaded.cend())
+            return QStringLiteral("metadata arguments");
+    }
+    return {};
 }

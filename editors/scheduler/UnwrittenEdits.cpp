@@ -28,10 +28,38 @@ void refuseEmptyApply(const QString &script, const QString &what)
 
 } // namespace UnwrittenEdits
 
+namespace {
+
+QList<QVariantList> storedRows(const DataSet &dataSet)
+{
+    QList<QVariantList> rows;
+    for (int row = 0; row < dataSet.storedRowCount(); ++row) {
+        QVariantList values;
+        for (int field = 0; field < dataSet.fieldCount(); ++field)
+            values << dataSet.storedValueAt(row, field);
+        rows << values;
+    }
+    return rows;
+}
+
+} // namespace
+
 void EditWatch::watch(const DataSet &dataSet)
 {
-    const auto edited = [this] { m_edited = true; };
-    connect(&dataSet, &DataSet::rowChanged, this, edited);
-    connect(&dataSet, &DataSet::rowsInserted, this, edited);
-    connect(&dataSet, &DataSet::rowRemoved, this, edited);
+    m_watched << &dataSet;
+    m_loaded << storedRows(dataSet);
+}
+
+void EditWatch::reset()
+{
+    for (qsizetype i = 0; i < m_watched.size(); ++i)
+        m_loaded[i] = storedRows(*m_watched.at(i));
+}
+
+bool EditWatch::edited() const
+{
+    for (qsizetype i = 0; i < m_watched.size(); ++i)
+        if (storedRows(*m_watched.at(i)) != m_loaded.at(i))
+            return true;
+    return false;
 }

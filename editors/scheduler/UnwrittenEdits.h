@@ -2,7 +2,9 @@
 
 #include "editors/ddl/DdlScript.h"
 
+#include <QList>
 #include <QObject>
+#include <QVariantList>
 #include <QString>
 
 class DataSet;
@@ -20,7 +22,8 @@ void refuseEmptyApply(const QString &script, const QString &what);
 
 } // namespace UnwrittenEdits
 
-// Notes whether the rows of watched data sets were edited since the last reset (a load).
+// Tells whether the rows of watched data sets differ from those they held at the last reset (a
+// load): an edit undone by hand counts as none, and rows changed with the controls disabled count too.
 class EditWatch : public QObject
 {
     Q_OBJECT
@@ -29,9 +32,10 @@ public:
     using QObject::QObject;
 
     void watch(const DataSet &dataSet);
-    void reset() { m_edited = false; }
-    bool edited() const { return m_edited; }
+    void reset();
+    bool edited() const;
 
 private:
-    bool m_edited = false;
+    QList<const DataSet *> m_watched;
+    QList<QList<QVariantList>> m_loaded; // each watched data set's stored rows at the last reset
 };

@@ -47,11 +47,11 @@ bool in(const KindSet &set, TObjectTypeWj ft)
 
 bool CheckMenuItem_New(TObjectTypeWj ft)
 {
-    // Scheduler jobs, job classes and programs are shown by editors that create nothing.
     static const KindSet set =
         tableKinds()
-        | kinds({wjDatabase_Links, wjDatabase_Link, wjChains, wjChain, wjSchedules, wjSchedule, wjWindows, wjWindow, wjWindows_Groups,
-                 wjWindows_Group, wjDBMS_Jobs, wjDBMS_Job, wjDirectories, wjDirectory, wjFunctions, wjFunction,
+        | kinds({wjDatabase_Links, wjDatabase_Link, wjChains, wjChain, wjJobs, wjJob, wjJob_Classes, wjJob_Class, wjPrograms,
+                 wjProgram, wjSchedules, wjSchedule, wjWindows, wjWindow, wjWindows_Groups, wjWindows_Group, wjDBMS_Jobs,
+                 wjDBMS_Job, wjDirectories, wjDirectory, wjFunctions, wjFunction,
                  wjJava_Sources, wjJava_Source, wjLibraries, wjLibrary, wjMaterialized_Views, wjMaterialized_View,
                  wjMaterialized_Views_Logs, wjMaterialized_View_Log, wjPackages, wjPackage, wjPackages_Headers,
                  wjPackage_Header, wjPackages_Bodies, wjPackage_Body, wjProcedures, wjProcedure, wjProfiles,

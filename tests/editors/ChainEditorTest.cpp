@@ -25,12 +25,6 @@ protected:
     {
         return statements.filter(QStringLiteral("dbms_scheduler."), Qt::CaseInsensitive);
     }
-
-    void apply(TFrmEditorDBMS_Scheduler_Chain &editor)
-    {
-        click(editor, "bApply");
-        waitForLoad(editor);
-    }
 };
 
 TEST_F(ChainEditorTest, LoadChainShowsItsStepsAndRuleAndDisablesWithOneCall)

@@ -35,6 +35,18 @@ protected:
                                            "end;"));
     }
 
+    // A row added to a tab's table, with the grid's cell editor kept out of it.
+    static void appendRow(DictionaryGrid &tab, const QList<std::pair<const char *, QString>> &values)
+    {
+        MemTable &table = tab.table();
+        table.disableControls();
+        table.append();
+        for (const auto &[field, value] : values)
+            table.setValue(tab.fieldOf(field), value);
+        table.post();
+        table.enableControls();
+    }
+
     static void showTab(TFrmEditorDBMS_Scheduler_Job &editor, const QString &title)
     {
         QTabWidget &tabs = editor.tabs();
@@ -179,20 +191,51 @@ TEST_F(JobEditorsTest, ATabIsReadOnceUntilRefresh)
     EXPECT_EQ(columnTexts(editor.privileges().grid(), grantee), (QStringList{QStringLiteral("PUBLIC"), QStringLiteral("SALES")}));
 }
 
-TEST_F(JobEditorsTest, EditsOfAJobAreNotWrittenAndApplySaysSo)
+TEST_F(JobEditorsTest, ANewJobIsCreatedAndReadsBack)
+{
+    // As the browser's New on the Jobs folder opens it: no owner, no name.
+    auto &editor = open<TFrmEditorDBMS_Scheduler_Job>(wjJob, QString(), QString(), true);
+    typeInto(editor.grid(), "JOB_NAME", QStringLiteral("new_job"));
+    pickLine(editor.grid(), "JOB_TYPE", QStringLiteral("PL/SQL Block"));
+    typeInto(editor.grid(), "JOB_ACTION", QStringLiteral("null;"));
+    typeInto(editor.grid(), "COMMENTS", QStringLiteral("It's new"));
+    apply(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select job_type || ' ' || job_action || ' ' || enabled || ' ' || comments "
+                                                "from all_scheduler_jobs where owner = 'DEMO' and job_name = 'NEW_JOB'")),
+              QStringLiteral("PLSQL_BLOCK null; TRUE It's new"));
+    EXPECT_FALSE(editor.bNewObject);
+    EXPECT_EQ(stored(editor.grid(), "COMMENTS"), QStringLiteral("It's new"));
+}
+
+TEST_F(JobEditorsTest, AChangeOfAJobWritesOnlyWhatChanged)
 {
     TFrmEditorDBMS_Scheduler_Job &editor = openJob(QStringLiteral("NIGHTLY_JOB"));
-    EXPECT_EQ(editor.findChild<QLabel *>(QStringLiteral("LNotWritten"))->text(), QStringLiteral("Changes are not written"));
     typeInto(editor.grid(), "COMMENTS", QStringLiteral("Edited"));
     statementsRun();
-    EXPECT_THROW(click(editor, "bApply"), SilentAbort);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Changes of scheduler jobs are not written: nothing was applied.")});
-    EXPECT_TRUE(statementsRun().filter(QStringLiteral("dbms_scheduler"), Qt::CaseInsensitive).isEmpty());
+    apply(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(statementsRun().filter(QStringLiteral("dbms_scheduler."), Qt::CaseInsensitive),
+              QStringList{QStringLiteral("begin\r\n"
+                                         "  sys.dbms_scheduler.set_attribute(name => 'NIGHTLY_JOB', attribute => 'comments', value => 'Edited');\r\n"
+                                         "end;")});
     EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select comments from user_scheduler_jobs where job_name = 'NIGHTLY_JOB'")),
-              QStringLiteral("Refreshes the night's reports"));
-    // SQL mode shows the note, whatever the panel held before.
+              QStringLiteral("Edited"));
+
+    // A grant on the privileges tab; an e-mail notification is noted as not written.
+    showTab(editor, QStringLiteral("Privileges"));
+    appendRow(editor.privileges(), {{"GRANTEE", QStringLiteral("SALES")}, {"PRIVILEGE", QStringLiteral("ALTER")}});
+    showTab(editor, QStringLiteral("Email notifications"));
+    appendRow(editor.notifications(), {{"RECIPIENT", QStringLiteral("ops@example.com")}});
     click(editor, "bSQLMode");
-    EXPECT_EQ(editor.activeEditor()->text(), QStringLiteral("-- Changes of scheduler jobs are not written\r\n"));
+    EXPECT_EQ(editor.activeEditor()->text(), QStringLiteral("-- Changes of e-mail notifications are not written\r\n"
+                                                           "\r\n"
+                                                           "-- Grant/Revoke object privileges\r\n"
+                                                           "grant alter on DEMO.NIGHTLY_JOB to SALES;\r\n"));
+    click(editor, "bSQLMode");
+    apply(editor);
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select privilege from all_tab_privs where table_name = 'NIGHTLY_JOB' and grantee = 'SALES'")),
+              QStringLiteral("ALTER"));
 }
 
 TEST_F(JobEditorsTest, JobClassShowsItsAttributesAndPrivileges)
@@ -207,9 +250,57 @@ TEST_F(JobEditorsTest, JobClassShowsItsAttributesAndPrivileges)
     EXPECT_EQ(grid.spinMinimum(fieldOf(grid, "LOG_HISTORY")), 0);
     EXPECT_EQ(columnTexts(editor.privileges().grid(), editor.privileges().fieldOf("GRANTEE")), QStringList{QStringLiteral("SALES")});
     EXPECT_EQ(columnTexts(editor.privileges().grid(), editor.privileges().fieldOf("PRIVILEGE")), QStringList{QStringLiteral("EXECUTE")});
+    pickLine(grid, "LOGGING_LEVEL", QStringLiteral("Runs"));
+    apply(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select logging_level from all_scheduler_job_classes where job_class_name = 'NIGHTLY_CLASS'")),
+              QStringLiteral("RUNS"));
+}
+
+TEST_F(JobEditorsTest, ANewJobClassIsCreatedInSys)
+{
+    auto &editor = open<TFrmEditorDBMS_Scheduler_Job_class>(wjJob_Class, QString(), QString(), true);
+    typeInto(editor.grid(), "JOB_CLASS_NAME", QStringLiteral("weekly_class"));
+    typeInto(editor.grid(), "COMMENTS", QStringLiteral("Weekly"));
+    apply(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select owner from all_objects where object_name = 'WEEKLY_CLASS'")), QStringLiteral("SYS"));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select comments from all_scheduler_job_classes where job_class_name = 'WEEKLY_CLASS'")),
+              QStringLiteral("Weekly"));
+}
+
+TEST_F(JobEditorsTest, ANewProgramIsCreatedWithItsArguments)
+{
+    auto &editor = open<TFrmEditorDBMS_Scheduler_Program>(wjProgram, QString(), QString(), true);
+    typeInto(editor.grid(), "ProgramOwnName", QStringLiteral("demo.load_two"));
+    pickLine(editor.grid(), "PROGRAM_TYPE", QStringLiteral("Stored procedure"));
+    typeInto(editor.grid(), "PROGRAM_ACTION", QStringLiteral("load_day"));
+    for (const char *name : {"day", "mode"})
+        appendRow(editor.arguments(), {{"ARGUMENT_NAME", QString::fromLatin1(name)},
+                                       {"ArgumentKind", QStringLiteral("Normal")},
+                                       {"DataType", QStringLiteral("VARCHAR2")}});
+    apply(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select number_of_arguments || ' ' || enabled from all_scheduler_programs "
+                                                "where owner = 'DEMO' and program_name = 'LOAD_TWO'")),
+              QStringLiteral("2 TRUE"));
+    EXPECT_EQ(columnTexts(editor.arguments().grid(), editor.arguments().fieldOf("ARGUMENT_NAME")),
+              (QStringList{QStringLiteral("DAY"), QStringLiteral("MODE")}));
+
+    // The second argument dropped: the program is disabled around the change and enabled again.
+    MemTable &arguments = editor.arguments().table();
+    arguments.disableControls();
+    arguments.last();
+    arguments.deleteRecord();
+    arguments.enableControls();
     statementsRun();
-    EXPECT_THROW(click(editor, "bApply"), SilentAbort);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Changes of job classes are not written: nothing was applied.")});
+    apply(editor);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select count(*) from all_scheduler_program_args where program_name = 'LOAD_TWO'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(SelectSQLCommandDM(QStringLiteral("select number_of_arguments || ' ' || enabled from all_scheduler_programs "
+                                                "where program_name = 'LOAD_TWO'")),
+              QStringLiteral("1 TRUE"));
 }
 
 TEST_F(JobEditorsTest, JobClassConsumerGroupsWithoutTheGrantStayEmpty)
@@ -245,8 +336,10 @@ TEST_F(JobEditorsTest, ProgramArgumentTypesOfferTheirDataTypes)
     EXPECT_EQ(cellItems(arguments.grid(), 0, type), normal);
     EXPECT_TRUE(TFrmEditorDBMS_Scheduler_Program::dataTypesOf(QStringLiteral("Other")).isEmpty());
 
+    // A metadata argument is not written, and Apply says so.
+    pickInCell(arguments.grid(), 0, kind, QStringLiteral("Metadata"));
     EXPECT_THROW(click(editor, "bApply"), SilentAbort);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Changes of scheduler programs are not written: nothing was applied.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Changes of metadata arguments are not written: nothing was applied.")});
 }
 
 } // namespace

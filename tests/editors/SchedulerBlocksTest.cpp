@@ -428,6 +428,218 @@ TEST(SchedulerBlocks, ChainChanges)
               QStringList{QStringLiteral("  sys.dbms_scheduler.enable(name => 'LOAD_CHAIN');")});
 }
 
+// The calls of a change, one a line, as the block holds them between begin and end.
+QString joined(const QStringList &lines)
+{
+    return lines.join(u'\n') + (lines.isEmpty() ? "" : "\n");
+}
+
+TEST(SchedulerBlocks, JobClassCreateAndChanges)
+{
+    JobClassDef loaded{QStringLiteral("NIGHTLY"), QStringLiteral("BATCH_GROUP"), {}, QStringLiteral("FAILED RUNS"), QStringLiteral("30"),
+                       QStringLiteral("Night's work")};
+    EXPECT_EQ(render(SchedulerBlock({}, JobClassCreate(loaded, QStringLiteral("SYS.NIGHTLY")))),
+              golden("begin\n"
+                     "  sys.dbms_scheduler.create_job_class(job_class_name          => 'SYS.NIGHTLY',\n"
+                     "                                      resource_consumer_group => 'BATCH_GROUP',\n"
+                     "                                      logging_level           => sys.dbms_scheduler.logging_failed_runs,\n"
+                     "                                      log_history             => 30,\n"
+                     "                                      comments                => 'Night''s work');\n"
+                     "end;\n"
+                     "/\n"));
+    EXPECT_TRUE(JobClassChanges(loaded, loaded, QStringLiteral("SYS.NIGHTLY")).isEmpty());
+    JobClassDef edited = loaded;
+    edited.resourceConsumerGroup.clear();
+    edited.loggingLevel = QStringLiteral("FULL");
+    edited.logHistory = QStringLiteral("7");
+    EXPECT_EQ(joined(JobClassChanges(loaded, edited, QStringLiteral("SYS.NIGHTLY"))),
+              QStringLiteral("  sys.dbms_scheduler.set_attribute_null(name => 'SYS.NIGHTLY', attribute => 'resource_consumer_group');\n"
+                             "  sys.dbms_scheduler.set_attribute(name => 'SYS.NIGHTLY', attribute => 'logging_level', value => sys.dbms_scheduler.logging_full);\n"
+                             "  sys.dbms_scheduler.set_attribute(name => 'SYS.NIGHTLY', attribute => 'log_history', value => 7);\n"));
+}
+
+ProgramDef loadProgram()
+{
+    return {QStringLiteral("STORED_PROCEDURE"),
+            QStringLiteral("LOAD_DAY"),
+            QStringLiteral("TRUE"),
+            {},
+            {{1, QStringLiteral("DAY"), QStringLiteral("DATE"), {}, false}, {2, QStringLiteral("JOB"), QStringLiteral("JOB_NAME"), {}, true}}};
+}
+
+TEST(SchedulerBlocks, ProgramCreateDefinesArgumentsBeforeEnabling)
+{
+    EXPECT_EQ(render(SchedulerBlock({}, ProgramCreate(loadProgram(), QStringLiteral("LOAD_PROG")))),
+              golden("begin\n"
+                     "  sys.dbms_scheduler.create_program(program_name        => 'LOAD_PROG',\n"
+                     "                                    program_type        => 'STORED_PROCEDURE',\n"
+                     "                                    program_action      => 'LOAD_DAY',\n"
+                     "                                    number_of_arguments => 2,\n"
+                     "                                    enabled             => false);\n"
+                     "  sys.dbms_scheduler.define_program_argument(program_name => 'LOAD_PROG', argument_position => 1, "
+                     "argument_name => 'DAY', argument_type => 'DATE', default_value => '');\n"
+                     "  sys.dbms_scheduler.enable(name => 'LOAD_PROG');\n"
+                     "end;\n"
+                     "/\n"));
+}
+
+TEST(SchedulerBlocks, ProgramChanges)
+{
+    const ProgramDef loaded = loadProgram();
+    const QString name = QStringLiteral("LOAD_PROG");
+    const struct
+    {
+        const char *what;
+        std::function<void(ProgramDef &)> edit;
+        const char *lines;
+    } cases[] = {
+        {"unchanged: nothing", [](ProgramDef &) {}, ""},
+        {"a comment alone, the program stays enabled", [](ProgramDef &d) { d.comments = QStringLiteral("Daily"); },
+         "  sys.dbms_scheduler.disable(name => 'LOAD_PROG');\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_PROG', attribute => 'comments', value => 'Daily');\n"
+         "  sys.dbms_scheduler.enable(name => 'LOAD_PROG');\n"},
+        {"disabled with an argument dropped and another added",
+         [](ProgramDef &d) {
+             d.enabled = QStringLiteral("FALSE");
+             d.arguments.removeFirst();
+             d.arguments << ProgramArgument{3, QStringLiteral("MODE"), QStringLiteral("VARCHAR2"), QStringLiteral("FULL"), false};
+         },
+         "  sys.dbms_scheduler.disable(name => 'LOAD_PROG');\n"
+         "  sys.dbms_scheduler.drop_program_argument(program_name => 'LOAD_PROG', argument_position => 1);\n"
+         "  sys.dbms_scheduler.define_program_argument(program_name => 'LOAD_PROG', argument_position => 3, "
+         "argument_name => 'MODE', argument_type => 'VARCHAR2', default_value => 'FULL');\n"},
+        {"an argument's default changed", [](ProgramDef &d) { d.arguments[0].defaultValue = QStringLiteral("SYSDATE"); },
+         "  sys.dbms_scheduler.disable(name => 'LOAD_PROG');\n"
+         "  sys.dbms_scheduler.define_program_argument(program_name => 'LOAD_PROG', argument_position => 1, "
+         "argument_name => 'DAY', argument_type => 'DATE', default_value => 'SYSDATE');\n"
+         "  sys.dbms_scheduler.enable(name => 'LOAD_PROG');\n"},
+    };
+    for (const auto &c : cases) {
+        ProgramDef edited = loaded;
+        c.edit(edited);
+        EXPECT_EQ(joined(ProgramChanges(loaded, edited, name)), QString::fromUtf8(c.lines)) << c.what;
+    }
+}
+
+JobDef loadJob()
+{
+    JobDef def;
+    def.type = QStringLiteral("PLSQL_BLOCK");
+    def.action = QStringLiteral("load_day;");
+    def.timing.repeatInterval = QStringLiteral("FREQ=DAILY");
+    ParseRepeatIntervalString(def.timing.repeatInterval, def.timing.fields);
+    def.enabled = QStringLiteral("TRUE");
+    def.autoDrop = QStringLiteral("FALSE");
+    return def;
+}
+
+TEST(SchedulerBlocks, JobCreate)
+{
+    JobDef def = loadJob();
+    def.timing.startDate = QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5));
+    def.comments = QStringLiteral("Loads");
+    EXPECT_EQ(render(SchedulerBlock({}, JobCreate(def, QStringLiteral("LOAD_JOB")))),
+              golden("begin\n"
+                     "  sys.dbms_scheduler.create_job(job_name        => 'LOAD_JOB',\n"
+                     "                                job_type        => 'PLSQL_BLOCK',\n"
+                     "                                job_action      => 'load_day;',\n"
+                     "                                start_date      => to_date('02-01-2027 03:04:05', 'dd-mm-yyyy hh24:mi:ss'),\n"
+                     "                                repeat_interval => 'FREQ=DAILY',\n"
+                     "                                end_date        => to_date(null),\n"
+                     "                                enabled         => false,\n"
+                     "                                auto_drop       => false,\n"
+                     "                                comments        => 'Loads');\n"
+                     "  sys.dbms_scheduler.enable(name => 'LOAD_JOB');\n"
+                     "end;\n"
+                     "/\n"));
+    def.program = QStringLiteral("APP.LOAD_PROG");
+    def.schedule = QStringLiteral("SYS.NIGHTS");
+    def.jobClass = QStringLiteral("NIGHTLY");
+    def.enabled = QStringLiteral("FALSE");
+    def.comments.clear();
+    def.arguments = {{1, QStringLiteral("01-01-2027")}, {2, {}}};
+    EXPECT_EQ(joined(JobCreate(def, QStringLiteral("LOAD_JOB"))),
+              QStringLiteral("  sys.dbms_scheduler.create_job(job_name        => 'LOAD_JOB',\n"
+                             "                                program_name    => 'APP.LOAD_PROG',\n"
+                             "                                schedule_name   => 'SYS.NIGHTS',\n"
+                             "                                job_class       => 'NIGHTLY',\n"
+                             "                                enabled         => false,\n"
+                             "                                auto_drop       => false);\n"
+                             "  sys.dbms_scheduler.set_job_argument_value(job_name => 'LOAD_JOB', argument_position => 1, "
+                             "argument_value => '01-01-2027');\n"));
+}
+
+TEST(SchedulerBlocks, JobChangesWriteOnlyWhatChanged)
+{
+    JobDef loaded = loadJob();
+    loaded.arguments = {{1, QStringLiteral("A")}};
+    const struct
+    {
+        const char *what;
+        std::function<void(JobDef &)> edit;
+        const char *lines;
+    } cases[] = {
+        {"unchanged: nothing", [](JobDef &) {}, ""},
+        {"the action and an argument value, then disabled",
+         [](JobDef &d) {
+             d.action = QStringLiteral("load_week;");
+             d.arguments[0].value = QStringLiteral("B");
+             d.enabled = QStringLiteral("FALSE");
+         },
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_JOB', attribute => 'job_action', value => 'load_week;');\n"
+         "  sys.dbms_scheduler.set_job_argument_value(job_name => 'LOAD_JOB', argument_position => 1, argument_value => 'B');\n"
+         "  sys.dbms_scheduler.disable(name => 'LOAD_JOB');\n"},
+        {"a program and a schedule named: the own type and timing are not written",
+         [](JobDef &d) {
+             d.program = QStringLiteral("APP.LOAD_PROG");
+             d.type = QStringLiteral("STORED_PROCEDURE");
+             d.schedule = QStringLiteral("SYS.NIGHTS");
+             d.timing.fields.Interval = QStringLiteral("2");
+         },
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_JOB', attribute => 'program_name', value => 'APP.LOAD_PROG');\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_JOB', attribute => 'schedule_name', value => 'SYS.NIGHTS');\n"},
+        {"auto drop on, the interval's field changed",
+         [](JobDef &d) {
+             d.autoDrop = QStringLiteral("TRUE");
+             d.timing.fields.Interval = QStringLiteral("2");
+         },
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_JOB', attribute => 'repeat_interval', value => 'Freq=DAILY;Interval=2');\n"
+         "  sys.dbms_scheduler.set_attribute(name => 'LOAD_JOB', attribute => 'auto_drop', value => true);\n"},
+    };
+    for (const auto &c : cases) {
+        JobDef edited = loaded;
+        c.edit(edited);
+        EXPECT_EQ(joined(JobChanges(loaded, edited, QStringLiteral("LOAD_JOB"))), QString::fromUtf8(c.lines)) << c.what;
+    }
+    JobDef fromProgram = loaded;
+    fromProgram.program = QStringLiteral("APP.LOAD_PROG");
+    EXPECT_EQ(joined(JobChanges(fromProgram, loaded, QStringLiteral("LOAD_JOB"))),
+              QStringLiteral("  sys.dbms_scheduler.set_attribute_null(name => 'LOAD_JOB', attribute => 'program_name');\n"
+                             "  sys.dbms_scheduler.set_attribute(name => 'LOAD_JOB', attribute => 'job_type', value => 'PLSQL_BLOCK');\n"
+                             "  sys.dbms_scheduler.set_attribute(name => 'LOAD_JOB', attribute => 'job_action', value => 'load_day;');\n"))
+        << "a job leaving its program writes its own type and action";
+}
+
+TEST(SchedulerBlocks, GrantChangesRevokeThenGrant)
+{
+    const QList<SchedulerGrant> loaded{{QStringLiteral("SALES"), QStringLiteral("EXECUTE"), true},
+                                       {QStringLiteral("HR"), QStringLiteral("ALTER"), false},
+                                       {QStringLiteral("PUBLIC"), QStringLiteral("EXECUTE"), false}};
+    const QList<SchedulerGrant> edited{{QStringLiteral("sales"), QStringLiteral("EXECUTE"), false},
+                                       {QStringLiteral("PUBLIC"), QStringLiteral("EXECUTE"), true},
+                                       {QStringLiteral("ops"), QStringLiteral("ALTER"), false},
+                                       {QString(), QStringLiteral("ALTER"), false}};
+    EXPECT_EQ(render({SchedulerGrantChanges(loaded, edited, QStringLiteral("DEMO.LOAD_JOB"))}),
+              golden("-- Grant/Revoke object privileges\n"
+                     "revoke alter on DEMO.LOAD_JOB from HR;\n"
+                     "revoke execute on DEMO.LOAD_JOB from SALES;\n"
+                     "grant execute on DEMO.LOAD_JOB to SALES;\n"
+                     "grant execute on DEMO.LOAD_JOB to PUBLIC with grant option;\n"
+                     "grant alter on DEMO.LOAD_JOB to OPS;\n"))
+        << "the grant option taken away is a revoke and a grant; a grantee matched without regard to case; a row without one ignored";
+    EXPECT_TRUE(SchedulerGrantChanges(loaded, loaded, QStringLiteral("DEMO.LOAD_JOB")).statements.isEmpty());
+}
+
 TEST(SchedulerReads, ChainRuleSetNameNamesAnotherOwnerOnly)
 {
     const struct

@@ -6,6 +6,7 @@
 #include "tests/editors/EditorFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTableView>
 
@@ -91,6 +92,27 @@ protected:
         QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
         // Another line commits the value.
+        lines.setCurrentIndex(grid.recordModel().index(line.row() == 1 ? 2 : 1, 0));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Apply, then the reload it starts.
+    static void apply(TFrmTemplateObjectEditor &editor)
+    {
+        click(editor, "bApply");
+        waitForLoad(editor);
+    }
+
+    // Picks an item of a line's list, as a user does: the line's list, the item, another line.
+    static void pickLine(RecordView &grid, const char *name, const QString &item)
+    {
+        QTableView &lines = grid.table();
+        const QModelIndex line = grid.indexOfField(fieldOf(grid, name));
+        lines.setCurrentIndex(line);
+        QTest::keyClick(&lines, Qt::Key_F2);
+        auto *box = lines.viewport()->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr) << name;
+        box->setCurrentIndex(box->findText(item));
         lines.setCurrentIndex(grid.recordModel().index(line.row() == 1 ? 2 : 1, 0));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

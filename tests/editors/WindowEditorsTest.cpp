@@ -40,12 +40,6 @@ protected:
                                                  "from all_scheduler_wingroup_members where window_group_name = '%1'")
                                       .arg(group));
     }
-
-    static void apply(TFrmTemplateObjectEditor &editor)
-    {
-        click(editor, "bApply");
-        waitForLoad(editor);
-    }
 };
 
 TEST_F(WindowEditorsTest, AWindowJoinsAGroupAndKeepsItsOwnTiming)

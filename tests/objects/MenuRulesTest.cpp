@@ -18,7 +18,7 @@ int acceptedCount(bool (*predicate)(TObjectTypeWj))
 
 TEST(MenuRulesTest, EachPredicateAcceptsItsSetOfKinds)
 {
-    EXPECT_EQ(acceptedCount(CheckMenuItem_New), 60);
+    EXPECT_EQ(acceptedCount(CheckMenuItem_New), 66);
     EXPECT_EQ(acceptedCount(CheckMenuItem_Open), 43);
     EXPECT_EQ(acceptedCount(CheckMenuItem_Drop), 37);
     EXPECT_EQ(acceptedCount(CheckMenuItem_ShowCountInObjectsTree), 39);
@@ -31,10 +31,9 @@ TEST(MenuRulesTest, EdgesBetweenNeighbouringKinds)
     EXPECT_TRUE(CheckMenuItem_Open(wjColumn));
     EXPECT_FALSE(CheckMenuItem_Drop(wjColumn));
     EXPECT_FALSE(CheckMenuItem_New(wjTemporaryTable));
-    // Chains are made by their editor; jobs, job classes and programs are not.
-    EXPECT_TRUE(CheckMenuItem_New(wjChains));
-    for (const TObjectTypeWj kind : {wjJobs, wjJob, wjJob_Classes, wjJob_Class, wjPrograms, wjProgram})
-        EXPECT_FALSE(CheckMenuItem_New(kind)) << qPrintable(GetObjectTypeAsTextUpper(kind));
+    // The scheduler's objects are made by their editors.
+    for (const TObjectTypeWj kind : {wjChains, wjJobs, wjJob, wjJob_Classes, wjJob_Class, wjPrograms, wjProgram})
+        EXPECT_TRUE(CheckMenuItem_New(kind)) << qPrintable(GetObjectTypeAsTextUpper(kind));
     EXPECT_TRUE(CheckMenuItem_Truncate(wjExternalTable));
     EXPECT_FALSE(CheckMenuItem_Analyze(wjExternalTable));
     EXPECT_FALSE(CheckMenuItem_Create_dbms_ErrLog_Table(wjExternalTable));
