@@ -47,7 +47,8 @@ void applyBatch(MemTable &table, const FoundRows::Batch &batch)
     QHash<int, int> storedRowOf;
     for (int stored = 0; stored < table.storedRowCount(); ++stored)
         storedRowOf.insert(table.storedValueAt(stored, RowNo).toInt(), stored);
-    const int current = table.recNo();
+    // The current row is named by its number: posting may move rows the filter now hides.
+    const QVariant current = table.recNo() > 0 ? table.fieldByName(QStringLiteral("RowNo")).value() : QVariant();
     for (const auto &[index, row] : batch.changed) {
         const auto stored = storedRowOf.constFind(index);
         if (stored == storedRowOf.cend())
@@ -64,8 +65,8 @@ void applyBatch(MemTable &table, const FoundRows::Batch &batch)
             table.setValue(field, value);
         table.post();
     }
-    if (current > 0 && current <= table.recordCount())
-        table.setRecNo(current);
+    if (current.isValid())
+        table.locate(QStringLiteral("RowNo"), current);
 }
 
 FoundRow rowAt(const MemTable &table, int row)
